@@ -1,0 +1,24 @@
+#pragma once
+// The language table: key to user-visible text, from "CHINESE.TXT",
+// "CHINESE2.TXT" or "ENGLISH.TXT" in the skin folder or the resources.
+
+#include <QJsonObject>
+#include <QString>
+
+class NSLangueManager {
+public:
+    NSLangueManager(); // loads nowLanguage (none yet, so "CHINESE.TXT")
+
+    bool loadLangue(const QString& fileName);
+    void setNowLanguage(const QString& fileName) { m_nowLanguage = fileName; }
+    QString nowLanguage() const { return m_nowLanguage; }
+
+    const QJsonObject& words() const { return m_words; }
+    void setWords(const QJsonObject& w) { m_words = w; }
+    // The text of a key; a null text when the file lacks it.
+    QString word(const QString& key) const;
+
+private:
+    QJsonObject m_words;
+    QString m_nowLanguage;
+};

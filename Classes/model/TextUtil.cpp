@@ -1,0 +1,167 @@
+#include "TextUtil.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+
+namespace TextUtil {
+namespace {
+
+// The leading number of a text as ASCII bytes, white space skipped.
+QByteArray leadingAscii(const QString& text) {
+    QByteArray out;
+    out.reserve(32);
+    int i = 0;
+    const int n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r' ||
+                     text[i] == u'\f' || text[i] == u'\v'))
+        ++i;
+    for (; i < n && out.size() < 400; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > 127) break;
+        out.append(char(c));
+    }
+    return out;
+}
+
+locale_t cLocale() {
+    static locale_t loc = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return loc;
+}
+
+} // namespace
+
+long long longLongValue(const QString& text) {
+    const QByteArray a = leadingAscii(text);
+    errno = 0;
+    const long long v = std::strtoll(a.constData(), nullptr, 10);
+    return v;
+}
+
+int intValue(const QString& text) {
+    const long long v = longLongValue(text);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return int(v);
+}
+
+double doubleValue(const QString& text) {
+    // Only a plain decimal number counts: no hexadecimal, "inf" or "nan".
+    const QByteArray a = leadingAscii(text);
+    qsizetype i = 0;
+    const qsizetype n = a.size();
+    auto digits = [&] {
+        const qsizetype start = i;
+        while (i < n && a[i] >= '0' && a[i] <= '9') ++i;
+        return i - start;
+    };
+    if (i < n && (a[i] == '+' || a[i] == '-')) ++i;
+    qsizetype mant = digits();
+    if (i < n && a[i] == '.') {
+        ++i;
+        mant += digits();
+    }
+    if (mant == 0) return 0.0;
+    if (i < n && (a[i] == 'e' || a[i] == 'E')) {
+        const qsizetype save = i;
+        ++i;
+        if (i < n && (a[i] == '+' || a[i] == '-')) ++i;
+        if (digits() == 0) i = save;
+    }
+    return strtod_l(a.left(i).constData(), nullptr, cLocale());
+}
+
+float floatValue(const QString& text) { return float(doubleValue(text)); }
+
+bool boolValue(const QString& text) {
+    const QByteArray a = leadingAscii(text);
+    int i = 0;
+    if (i < a.size() && (a[i] == '+' || a[i] == '-')) ++i;
+    while (i < a.size() && a[i] == '0') ++i;
+    if (i >= a.size()) return false;
+    const char c = a[i];
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+QString fmtG(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", value);
+    return QString::fromLatin1(buf);
+}
+
+QString format(const QString& fmt, const QVariantList& args) {
+    QString out;
+    out.reserve(fmt.size() + 16);
+    qsizetype next = 0;
+    const qsizetype n = fmt.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = fmt[i];
+        if (c != u'%' || i + 1 >= n) {
+            out.append(c);
+            continue;
+        }
+        // Optional precision ".N" for %f only.
+        qsizetype j = i + 1;
+        int precision = -1;
+        if (fmt[j] == u'.' && j + 1 < n && fmt[j + 1].isDigit()) {
+            precision = 0;
+            ++j;
+            while (j < n && fmt[j].isDigit() && precision < 20) precision = precision * 10 + fmt[j++].digitValue();
+            if (j >= n || fmt[j] != u'f') {
+                out.append(c);
+                continue;
+            }
+        }
+        const QChar spec = fmt[j];
+        if (spec == u'%') {
+            out.append(u'%');
+            i = j;
+            continue;
+        }
+        const bool known = spec == u'@' || spec == u'i' || spec == u'd' || spec == u'g' || spec == u's' ||
+                           spec == u'f' || spec == u'u' || spec == u'l';
+        if (!known || next >= args.size()) {
+            out.append(fmt.mid(i, j - i + 1));
+            i = j;
+            continue;
+        }
+        // "%ld", "%lu", "%li": one argument.
+        QChar conv = spec;
+        if (spec == u'l') {
+            if (j + 1 < n && (fmt[j + 1] == u'd' || fmt[j + 1] == u'i' || fmt[j + 1] == u'u')) {
+                ++j;
+                conv = u'd';
+            } else {
+                out.append(fmt.mid(i, j - i + 1));
+                i = j;
+                continue;
+            }
+        }
+        const QVariant& arg = args[next++];
+        if (conv == u'@' || conv == u's') {
+            out.append(arg.toString());
+        } else if (conv == u'i' || conv == u'd' || conv == u'u') {
+            out.append(QString::number(arg.toLongLong()));
+        } else if (conv == u'g') {
+            out.append(fmtG(arg.toDouble()));
+        } else { // f
+            char buf[400];
+            std::snprintf(buf, sizeof buf, "%.*f", precision < 0 ? 6 : precision, arg.toDouble());
+            out.append(QString::fromLatin1(buf));
+        }
+        i = j;
+    }
+    return out;
+}
+
+bool isSafeFileName(const QString& name) {
+    if (name.isEmpty() || name == u"." || name == u"..") return false;
+    for (const QChar c : name)
+        if (c == u'/' || c == u'\\' || c.unicode() == 0) return false;
+    return true;
+}
+
+} // namespace TextUtil

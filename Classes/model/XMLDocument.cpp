@@ -1,0 +1,147 @@
+#include "XMLDocument.h"
+
+#include <QStringDecoder>
+
+#include <libxml/parser.h>
+#include <libxml/xmlsave.h>
+
+namespace {
+
+xmlParserInputPtr noExternalEntities(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
+
+void silentErrors(void*, const char*, ...) {}
+
+struct LibXmlSetup {
+    LibXmlSetup() {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(noExternalEntities);
+        xmlSetGenericErrorFunc(nullptr, silentErrors);
+    }
+};
+
+void ensureSetup() {
+    static LibXmlSetup setup;
+    (void)setup;
+}
+
+const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+
+QString fromXml(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(""); }
+
+} // namespace
+
+Xml::Doc XMLDocument(const QByteArray& bytes, int /*options*/, int* error) {
+    ensureSetup();
+    if (error) *error = -1;
+
+    QByteArray toParse = bytes;
+    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (!decoder.hasError()) {
+        if (text.contains(QStringLiteral("encoding=\"GBK\""))) {
+            QString t = text;
+            t.replace(QStringLiteral("encoding=\"GBK\""), QStringLiteral("encoding=\"UTF-8\""));
+            toParse = t.toUtf8();
+        }
+    }
+    if (toParse.size() > INT_MAX) return {};
+
+    const int opts = XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR |
+                     XML_PARSE_NOWARNING;
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) return {};
+    Xml::Doc doc(xmlCtxtReadMemory(ctxt, toParse.constData(), int(toParse.size()), nullptr, nullptr, opts));
+    const bool wellFormed = ctxt->wellFormed;
+    xmlFreeParserCtxt(ctxt);
+    if (!doc || !wellFormed) return {};
+    // Our documents never carry a type definition; one that does is hostile
+    // (entity expansion) or not ours.
+    if (doc->intSubset || doc->extSubset) return {};
+    if (!xmlDocGetRootElement(doc.get())) return {};
+    if (error) *error = 0;
+    return doc;
+}
+
+namespace Xml {
+
+xmlNode* root(const xmlDoc* doc) { return doc ? xmlDocGetRootElement(doc) : nullptr; }
+
+xmlNode* child(const xmlNode* parent, const char* name) {
+    if (!parent) return nullptr;
+    for (xmlNode* n = parent->children; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE && (!name || xmlStrEqual(n->name, X(name)))) return n;
+    return nullptr;
+}
+
+QList<xmlNode*> children(const xmlNode* parent, const char* name) {
+    QList<xmlNode*> out;
+    if (!parent) return out;
+    for (xmlNode* n = parent->children; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE && (!name || xmlStrEqual(n->name, X(name)))) out.append(n);
+    return out;
+}
+
+QString name(const xmlNode* node) { return node ? fromXml(node->name) : QString(""); }
+
+QString text(const xmlNode* node) {
+    if (!node) return QString("");
+    xmlChar* s = xmlNodeGetContent(node);
+    QString out = fromXml(s);
+    xmlFree(s);
+    return out;
+}
+
+QString attr(const xmlNode* node, const char* name) {
+    if (!node || node->type != XML_ELEMENT_NODE) return QString("");
+    xmlChar* s = xmlGetProp(node, X(name));
+    QString out = fromXml(s);
+    xmlFree(s);
+    return out;
+}
+
+bool hasAttr(const xmlNode* node, const char* name) {
+    return node && node->type == XML_ELEMENT_NODE && xmlHasProp(node, X(name)) != nullptr;
+}
+
+QString childText(const xmlNode* parent, const char* name) { return text(child(parent, name)); }
+
+Doc newDoc(const char* rootName) {
+    ensureSetup();
+    Doc doc(xmlNewDoc(X("1.0")));
+    xmlNode* r = xmlNewDocNode(doc.get(), nullptr, X(rootName), nullptr);
+    xmlDocSetRootElement(doc.get(), r);
+    return doc;
+}
+
+xmlNode* addChild(xmlNode* parent, const char* name) { return xmlNewChild(parent, nullptr, X(name), nullptr); }
+
+xmlNode* addChild(xmlNode* parent, const char* name, const QString& text) {
+    xmlNode* n = addChild(parent, name);
+    setText(n, text);
+    return n;
+}
+
+void setText(xmlNode* node, const QString& text) {
+    if (!node) return;
+    const QByteArray utf8 = text.toUtf8();
+    // xmlNodeSetContent would parse entity references; a text node keeps the text as it is.
+    xmlNodeSetContent(node, nullptr);
+    if (!utf8.isEmpty()) xmlAddChild(node, xmlNewTextLen(X(utf8.constData()), int(utf8.size())));
+}
+
+void setAttr(xmlNode* node, const char* name, const QString& value) {
+    if (!node) return;
+    xmlSetProp(node, X(name), X(value.toUtf8().constData()));
+}
+
+QByteArray dump(const xmlDoc* doc, bool format) {
+    if (!doc) return {};
+    xmlChar* mem = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(const_cast<xmlDoc*>(doc), &mem, &size, "UTF-8", format ? 1 : 0);
+    QByteArray out(reinterpret_cast<const char*>(mem), size);
+    xmlFree(mem);
+    return out;
+}
+
+} // namespace Xml

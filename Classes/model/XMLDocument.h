@@ -1,0 +1,58 @@
+#pragma once
+// The XML document layer over libxml2: every XML read of the terminal (and of
+// the restaurant server) goes through XMLDocument(), and every document is
+// built and written with the helpers below.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include <libxml/tree.h>
+
+namespace Xml {
+
+struct DocFree {
+    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+};
+using Doc = std::unique_ptr<xmlDoc, DocFree>;
+
+// The root element, or null.
+xmlNode* root(const xmlDoc* doc);
+inline xmlNode* root(const Doc& doc) { return root(doc.get()); }
+// The first child element with the given name, or null (also for a null parent).
+xmlNode* child(const xmlNode* parent, const char* name);
+// Child elements in order; all of them when name is null.
+QList<xmlNode*> children(const xmlNode* parent, const char* name = nullptr);
+// The element's name as text ("" for null).
+QString name(const xmlNode* node);
+// The string value of an element (its text, children's text included); "" for null.
+QString text(const xmlNode* node);
+// The value of an attribute; "" when the node or the attribute is missing.
+QString attr(const xmlNode* node, const char* name);
+bool hasAttr(const xmlNode* node, const char* name);
+// text(child(parent, name)).
+QString childText(const xmlNode* parent, const char* name);
+
+// Building documents.
+Doc newDoc(const char* rootName);
+xmlNode* addChild(xmlNode* parent, const char* name);
+xmlNode* addChild(xmlNode* parent, const char* name, const QString& text);
+void setText(xmlNode* node, const QString& text);
+void setAttr(xmlNode* node, const char* name, const QString& value);
+
+// The document as UTF-8 text with the declaration line
+// <?xml version="1.0" encoding="UTF-8"?> and a final newline; format
+// indents child elements.
+QByteArray dump(const xmlDoc* doc, bool format = false);
+inline QByteArray dump(const Doc& doc, bool format = false) { return dump(doc.get(), format); }
+
+} // namespace Xml
+
+// Turns received or stored bytes into a document: the text is decoded as UTF-8,
+// a declared encoding="GBK" is rewritten to UTF-8, then parsed with CDATA
+// merged and blank text dropped. No network, no external entities and no
+// document type definitions (which is how entity expansion attacks arrive):
+// such input gives no document. `options` is not used; *error gets -1 when no
+// document results and 0 otherwise.
+Xml::Doc XMLDocument(const QByteArray& bytes, int options = 0, int* error = nullptr);

@@ -1,0 +1,71 @@
+#include "NSServer.h"
+
+#include "NSLangueManager.h"
+#include "ScreenHost.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+
+NSServer::State NSServer::s;
+
+void NSServer::resetState() { s = State{}; }
+NSServer::State& NSServer::state() { return s; }
+
+void NSServer::setMustShu(bool v) {
+    s.mustShu = v;
+    if (v) s.mustHeng = false;
+}
+
+void NSServer::setMustHeng(bool v) {
+    if (v) s.mustShu = false;
+    s.mustHeng = v;
+}
+
+std::shared_ptr<NSLangueManager> NSServer::getLangueManager() {
+    if (!s.langueManager) s.langueManager = std::make_shared<NSLangueManager>();
+    return s.langueManager;
+}
+
+void NSServer::releaseStatic() {
+    // The root controller is not owned and the flags are plain values; every
+    // owned object and text is dropped.
+    s.langueManager.reset();
+    s.tcp.reset();
+    s.copyDeskId = QString();
+    s.setDeskName = s.setUserName = s.setUserPassword = QString();
+    s.mac = QString();
+    s.ip = QString();
+    s.docPath = s.temPath = s.dataPath = s.caippicPath = s.skinsPath = s.mediaPath = QString();
+    s.caipDB.reset();
+    s.useCplbTree.reset();
+    s.deskArray.reset();
+    s.nowDesk.reset();
+    s.user.reset();
+    s.jtNO = QString();
+    s.welShowFormName = QString();
+    s.rubbishs.reset();
+    s.caipCopys.reset();
+}
+
+bool NSServer::playSound(const QString& name) {
+    QString path = s.skinsPath + QStringLiteral("/") + name + QStringLiteral(".WAV");
+    if (s.skinsPath.isEmpty() || !QFile::exists(path)) {
+        path = resourcePath(name + QStringLiteral(".WAV"));
+        if (!QFile::exists(path)) return false;
+    }
+    ScreenHost* host = s.rootController;
+    return host && host->playSoundFile(path);
+}
+
+void NSServer::saveDebugLog(const QString& text) {
+    const QString path = s.dataPath + QStringLiteral("/log.log");
+    QString old;
+    QFile in(path);
+    if (in.open(QIODevice::ReadOnly)) old = QString::fromUtf8(in.readAll());
+    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return;
+    out.write((old + QStringLiteral("\r\n") + line + QStringLiteral(" ") + text).toUtf8());
+    out.commit();
+}

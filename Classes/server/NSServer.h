@@ -1,0 +1,185 @@
+#pragma once
+// The terminal's process-wide state: a static facade of class-level values
+// read and written through get/is/set operations, and throw-away worker
+// objects whose instance operations are the server commands, the sync, the
+// file operations and the sound player. All class-level values live in one
+// State struct so tests can reset the whole state between cases.
+
+#include <QList>
+#include <QString>
+#include <QStringConverter>
+#include <memory>
+
+class NSCaipDBClass;
+class NSTcpNet;
+class NSCplbTreeClass;
+class NSATreeClass;
+class NSDeskClass;
+class NSDishClass;
+class NSUserClass;
+class NSLangueManager;
+class ScreenHost;
+
+using DeskPtr = std::shared_ptr<NSDeskClass>;
+using DishPtr = std::shared_ptr<NSDishClass>;
+
+class NSServer {
+public:
+    static constexpr int kServerPort = 7992;
+
+    struct State {
+        // Settings
+        QString ip, ip2;
+        int port = 0;
+        int outtime = 0;
+        bool isCaiph = false;
+        bool isLongSocket = false;
+        float FMIDSTYLE = 0.0f;
+        float FBIGSTYLE = 0.0f;
+        int interfacetype = 0;
+        bool canHeng = false;
+        bool isShowTitleMoney = false;
+        QString setDeskName, setUserName, setUserPassword;
+        // Server-pushed
+        bool isShowBigMoney = true;
+        bool canChooseDesk = true;
+        QString jtNO;
+        // Folders and text encoding
+        QStringConverter::Encoding enc = QStringConverter::Utf8;
+        QString docPath, temPath, dataPath, caippicPath, skinsPath, mediaPath;
+        // Identity
+        QString mac;
+        // Shared objects
+        std::shared_ptr<NSCaipDBClass> caipDB;
+        std::shared_ptr<NSTcpNet> tcp;
+        ScreenHost* rootController = nullptr; // not owned
+        std::shared_ptr<NSCplbTreeClass> useCplbTree;
+        QString welShowFormName;
+        std::shared_ptr<NSATreeClass> desks;
+        // Flags
+        bool isHengB = false;
+        bool canR = true;
+        bool mustShu = false;
+        bool mustHeng = false;
+        bool isSend = false;
+        bool isSendClose = false;
+        bool isWaiterUser = false;
+        // Current table, user and working lists
+        DeskPtr nowDesk;
+        std::shared_ptr<NSUserClass> user;
+        std::shared_ptr<QList<DeskPtr>> deskArray;
+        std::shared_ptr<QList<DishPtr>> rubbishs;
+        std::shared_ptr<QList<DishPtr>> caipCopys;
+        QString copyDeskId;
+        std::shared_ptr<NSLangueManager> langueManager;
+    };
+
+    // Back to the initial values of a fresh process (tests).
+    static void resetState();
+    static State& state();
+
+    // ---- Settings ----
+    static QString getIp() { return s.ip; }
+    static void setIP(const QString& v) { s.ip = v; }
+    static QString getIp2() { return s.ip2; }
+    static void setIP2(const QString& v) { s.ip2 = v; }
+    static int getPort() { return s.port; }
+    static void setPort(int v) { s.port = v; }
+    static int getOutTime() { return s.outtime; }
+    static void setOutTime(int v) { s.outtime = v; }
+    static bool isCaiph() { return s.isCaiph; }
+    static void setisCaiph(bool v) { s.isCaiph = v; }
+    static bool isLongSocket() { return s.isLongSocket; }
+    static void setIsLongSocket(bool v) { s.isLongSocket = v; }
+    static float getFMIDSTYLE() { return s.FMIDSTYLE; }
+    static void setFMIDSTYLE(float v) { s.FMIDSTYLE = v; }
+    static float getFBIGSTYLE() { return s.FBIGSTYLE; }
+    static void setFBIGSTYLE(float v) { s.FBIGSTYLE = v; }
+    static int getInterfaceType() { return s.interfacetype; }
+    static void setInterfaceType(int v) { s.interfacetype = v; }
+    static bool getCanHeng() { return s.canHeng; }
+    static void setCanHeng(bool v) { s.canHeng = v; }
+    static bool getIsShowTitleMoney() { return s.isShowTitleMoney; }
+    static void setIsShowTitleMoney(bool v) { s.isShowTitleMoney = v; }
+    static QString getSetDeskName() { return s.setDeskName; }
+    static void setSetDeskName(const QString& v) { s.setDeskName = v; }
+    static QString getSetUserName() { return s.setUserName; }
+    static void setSetUserName(const QString& v) { s.setUserName = v; }
+    static QString getSetUserPassword() { return s.setUserPassword; }
+    static void setSetUserPassword(const QString& v) { s.setUserPassword = v; }
+
+    // ---- Server-pushed ----
+    static bool getIsShowBigMoney() { return s.isShowBigMoney; }
+    static void setIsShowBigMoney(bool v) { s.isShowBigMoney = v; }
+    static bool getCanChooseDesk() { return s.canChooseDesk; }
+    static void setCanChooseDesk(bool v) { s.canChooseDesk = v; }
+    static QString getJtNO() { return s.jtNO.isNull() ? QStringLiteral("0") : s.jtNO; }
+    static void setJtNO(const QString& v) { s.jtNO = v; }
+
+    // ---- Folders and text encoding ----
+    static QStringConverter::Encoding getEnc() { return s.enc; }
+    static void setEnc(QStringConverter::Encoding v) { s.enc = v; }
+    static QString getDocPath() { return s.docPath; }
+    static void setDocPath(const QString& v) { s.docPath = v; }
+    static QString getTemPath() { return s.temPath; }
+    static void setTemPath(const QString& v) { s.temPath = v; }
+    static QString getDataPath() { return s.dataPath; }
+    static void setDataPath(const QString& v) { s.dataPath = v; }
+    static QString getCaippicPath() { return s.caippicPath; }
+    static void setCaippicPath(const QString& v) { s.caippicPath = v; }
+    static QString getSkinsPath() { return s.skinsPath; }
+    static void setSkinsPath(const QString& v) { s.skinsPath = v; }
+    static QString getMediaPath() { return s.mediaPath; }
+    static void setMediaPath(const QString& v) { s.mediaPath = v; }
+
+    // ---- Identity ----
+    static QString getMacAdr() { return s.mac; }
+    static void setMacAdr(const QString& v) { s.mac = v; }
+
+    // ---- Shared objects ----
+    static std::shared_ptr<NSCaipDBClass> getCaipDB() { return s.caipDB; }
+    static void setCaipDB(std::shared_ptr<NSCaipDBClass> v) { s.caipDB = std::move(v); }
+    static std::shared_ptr<NSTcpNet> getTcp() { return s.tcp; }
+    static void setTcp(std::shared_ptr<NSTcpNet> v) { s.tcp = std::move(v); }
+    static ScreenHost* getRootController() { return s.rootController; }
+    static void setRootController(ScreenHost* v) { s.rootController = v; }
+    static std::shared_ptr<NSCplbTreeClass> getUseCplbTree() { return s.useCplbTree; }
+    static void setUseCplbTree(std::shared_ptr<NSCplbTreeClass> v) { s.useCplbTree = std::move(v); }
+    static QString getWelShowFormName() { return s.welShowFormName; }
+    static void setWelShowFormName(const QString& v) { s.welShowFormName = v; }
+    static std::shared_ptr<NSATreeClass> getDesks() { return s.desks; }
+    static void setDesks(std::shared_ptr<NSATreeClass> v) { s.desks = std::move(v); }
+
+    // ---- Flags ----
+    static bool getIsHengB() { return s.isHengB; }
+    static void setIsHengB(bool v) { s.isHengB = v; }
+    static bool getCanR() { return s.canR; }
+    static void setCanR(bool v) { s.canR = v; }
+    static bool isMustShu() { return s.mustShu; }
+    static void setMustShu(bool v);
+    static bool isMustHeng() { return s.mustHeng; }
+    static void setMustHeng(bool v);
+    static bool isSend() { return s.isSend; }
+    static void setIsSend(bool v) { s.isSend = v; }
+    static bool isSendClose() { return s.isSendClose; }
+    static void setIsSendClose(bool v) { s.isSendClose = v; }
+    static bool isWaiterUser() { return s.isWaiterUser; }
+    static void setIsWaiterUser(bool v) { s.isWaiterUser = v; }
+
+    // ---- Current table, user and working lists ----
+    static std::shared_ptr<NSLangueManager> getLangueManager();
+    static void setLangueManager(std::shared_ptr<NSLangueManager> v) { s.langueManager = std::move(v); }
+    static QString getCopyDeskId() { return s.copyDeskId; }
+    static void setCopyDeskId(const QString& v) { s.copyDeskId = v; }
+    static void releaseStatic();
+
+    // The path of an application resource (compiled in as a Qt resource).
+    static QString resourcePath(const QString& name) { return QStringLiteral(":/") + name; }
+
+    // ---- Instance operations (a throw-away worker) ----
+    bool playSound(const QString& name);
+    void saveDebugLog(const QString& text);
+
+private:
+    static State s;
+};

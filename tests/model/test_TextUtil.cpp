@@ -1,0 +1,88 @@
+#include "NSStaticUnit.h"
+#include "PinyinFirstLetter.h"
+#include "TextUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace TextUtil;
+
+TEST(TextUtil, NumbersReadTheirLeadingDecimalNumber) {
+    struct Case {
+        const char* text;
+        int i;
+        float f;
+    };
+    const Case cases[] = {{"12", 12, 12.f},   {"  7abc", 7, 7.f},  {"abc", 0, 0.f},     {"", 0, 0.f},
+                          {"-3.5x", -3, -3.5f}, {"2.25", 2, 2.25f}, {"\t+4", 4, 4.f},    {"1e3", 1, 1000.f},
+                          {"0x10", 0, 0.f},   {"99999999999", INT_MAX, 1e11f}, {"nan", 0, 0.f}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(intValue(QString::fromUtf8(c.text)), c.i) << c.text;
+        EXPECT_FLOAT_EQ(floatValue(QString::fromUtf8(c.text)), c.f) << c.text;
+    }
+    EXPECT_EQ(intValue(QStringLiteral("３")), 0); // full-width digits are not numbers
+    EXPECT_TRUE(boolValue("1"));
+    EXPECT_TRUE(boolValue("YES"));
+    EXPECT_FALSE(boolValue("0"));
+    EXPECT_FALSE(boolValue(""));
+}
+
+TEST(TextUtil, GFormatOfFloats) {
+    struct Case {
+        float v;
+        const char* out;
+    };
+    const Case cases[] = {{1.f, "1"},           {0.5f, "0.5"},       {-1.f, "-1"},    {12.3456f, "12.3456"},
+                          {1234567.f, "1.23457e+06"}, {2.25f, "2.25"}, {125.f, "125"}, {0.1f, "0.1"},
+                          {0.00001f, "1e-05"}};
+    for (const auto& c : cases) EXPECT_EQ(fmtG(c.v), QString::fromLatin1(c.out)) << c.out;
+}
+
+TEST(TextUtil, FormatFillsOnlyTheArgumentsGiven) {
+    struct Case {
+        const char* fmt;
+        QVariantList args;
+        const char* out;
+    };
+    const QList<Case> cases = {
+        {"%i人 %i菜", {2, 3}, "2人 3菜"},
+        {"%g元", {35.5f}, "35.5元"},
+        {"%@ and %@", {"a"}, "a and %@"},
+        {"%@%@%@", {}, "%@%@%@"},
+        {"100%% sure %d", {7}, "100% sure 7"},
+        {"%x %n %@", {"z"}, "%x %n z"},
+        {"%.2f", {3.14159}, "3.14"},
+        {"end %", {1}, "end %"},
+        {"%s/%ld", {"a", 5}, "a/5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(format(QString::fromUtf8(c.fmt), c.args), QString::fromUtf8(c.out)) << c.fmt;
+    EXPECT_EQ(formatArgs(QStringLiteral("%@-%i"), QStringLiteral("a"), 4), QStringLiteral("a-4"));
+}
+
+TEST(TextUtil, SafeFileNames) {
+    for (const char* ok : {"12", "a.dat", "INTERFACE.XML", "菜.BMP", "..a", "a b"})
+        EXPECT_TRUE(isSafeFileName(QString::fromUtf8(ok))) << ok;
+    for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "/etc"}) EXPECT_FALSE(isSafeFileName(bad)) << bad;
+    EXPECT_FALSE(isSafeFileName(QString(QChar(0)) + "x"));
+}
+
+TEST(Pinyin, FirstLetters) {
+    EXPECT_EQ(pinyinFirstLetter('A'), 'A');
+    EXPECT_EQ(pinyinFirstLetter(0x4E00), 'y');
+    EXPECT_EQ(pinyinFirstLetter(0x4E2D), 'z');
+    EXPECT_EQ(pinyinFirstLetter(0x6C49), 'h');
+    EXPECT_EQ(pinyinFirstLetter(0x83DC), 'c');
+    EXPECT_EQ(pinyinFirstLetter(0x9F99), 'l');
+    EXPECT_EQ(pinyinFirstLetter(0x9FA5), firstLetterArray[kFirstLetterCount - 1]);
+    EXPECT_EQ(pinyinFirstLetter(0x9FA6), char(static_cast<signed char>(0xA6)));
+    for (int i = 0; i < kFirstLetterCount; ++i) {
+        const char c = firstLetterArray[i];
+        ASSERT_TRUE(c >= 'a' && c <= 'z' && c != 'i' && c != 'u' && c != 'v') << i;
+    }
+}
+
+TEST(NSStaticUnit, FitsPicturesKeepingProportions) {
+    EXPECT_EQ(NSStaticUnit::getCaipICGRect({200, 100}, {0, 0, 100, 100}), QRectF(0, 25, 100, 50));
+    EXPECT_EQ(NSStaticUnit::getCaipICGRect({100, 200}, {0, 0, 100, 100}), QRectF(25, 0, 50, 100));
+    EXPECT_EQ(NSStaticUnit::getCaipICGRect({0, 100}, {1, 2, 3, 4}), QRectF(1, 2, 3, 4));
+    EXPECT_EQ(NSStaticUnit::getCaipICGRect({50, 50}, {10, 10, 100, 200}), QRectF(10, 60, 100, 100));
+}

@@ -1,0 +1,89 @@
+#include "XMLDocument.h"
+
+#include <QStringEncoder>
+#include <gtest/gtest.h>
+
+TEST(XMLDocument, RewritesDeclaredGbkForUtf8Text) {
+    const QByteArray bytes = QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?><r><a>宫保鸡丁</a></r>").toUtf8();
+    int err = 5;
+    auto doc = XMLDocument(bytes, 0, &err);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(Xml::childText(Xml::root(doc), "a"), QStringLiteral("宫保鸡丁"));
+}
+
+TEST(XMLDocument, ParsesRealGbkBytesUnderTheirDeclaration) {
+    QStringEncoder enc("GB18030");
+    const QByteArray bytes = enc.encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?><r>红烧肉</r>"));
+    auto doc = XMLDocument(bytes);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(Xml::text(Xml::root(doc)), QStringLiteral("红烧肉"));
+}
+
+TEST(XMLDocument, LeavesSingleQuotedDeclarationAlone) {
+    // Stored in UTF-8 but declared GBK with single quotes: not rewritten, so
+    // libxml2 reads the bytes as GBK and the text comes out different.
+    const QByteArray bytes = QStringLiteral("<?xml version='1.0' encoding='GBK'?><r>鸡</r>").toUtf8();
+    auto doc = XMLDocument(bytes);
+    if (doc) {
+        EXPECT_NE(Xml::text(Xml::root(doc)), QStringLiteral("鸡"));
+    }
+}
+
+TEST(XMLDocument, DropsBlankTextAndMergesCdata) {
+    auto doc = XMLDocument("<r>\n  <a>1</a>\n  <b><![CDATA[x<y]]></b>\n</r>");
+    ASSERT_TRUE(doc);
+    xmlNode* r = Xml::root(doc);
+    int n = 0;
+    for (xmlNode* c = r->children; c; c = c->next) {
+        EXPECT_EQ(c->type, XML_ELEMENT_NODE);
+        ++n;
+    }
+    EXPECT_EQ(n, 2);
+    xmlNode* b = Xml::child(r, "b");
+    ASSERT_TRUE(b && b->children);
+    EXPECT_EQ(b->children->type, XML_TEXT_NODE);
+    EXPECT_EQ(Xml::text(b), "x<y");
+}
+
+TEST(XMLDocument, MalformedAndHostileInputGivesNoDocument) {
+    const QByteArray laughs =
+        "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;\">]><l>&d;&d;&d;</l>";
+    const QByteArray external =
+        "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><r>&x;</r>";
+    QByteArray deep;
+    for (int i = 0; i < 5 * 1024 * 1024 / 3; ++i) deep += "<a>";
+    const QList<QByteArray> inputs = {"", "<r>", "<r><a></r>", "not xml", QByteArray("\0\0\0", 3), laughs,
+                                      external, deep, "<r>&undefined;</r>"};
+    for (const QByteArray& in : inputs) {
+        int err = 0;
+        EXPECT_FALSE(XMLDocument(in, 0, &err)) << in.left(60).constData();
+        EXPECT_EQ(err, -1);
+    }
+}
+
+TEST(XmlHelpers, MissingElementsAndAttributesReadEmpty) {
+    auto doc = XMLDocument("<r a=\"1\"><x>t</x><x>u</x></r>");
+    xmlNode* r = Xml::root(doc);
+    EXPECT_EQ(Xml::attr(r, "a"), "1");
+    EXPECT_EQ(Xml::attr(r, "b"), "");
+    EXPECT_EQ(Xml::childText(r, "x"), "t"); // the first match counts
+    EXPECT_EQ(Xml::childText(r, "y"), "");
+    EXPECT_EQ(Xml::childText(nullptr, "y"), "");
+    EXPECT_EQ(Xml::children(r, "x").size(), 2);
+}
+
+TEST(XmlHelpers, BuiltDocumentsEscapeAndRoundTrip) {
+    auto doc = Xml::newDoc("quorvin");
+    xmlNode* r = Xml::root(doc);
+    Xml::setAttr(r, "UID", "a\"<&>");
+    Xml::addChild(r, "t", QStringLiteral("&amp; <b> 菜"));
+    const QByteArray out = Xml::dump(doc);
+    EXPECT_TRUE(out.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
+    EXPECT_TRUE(out.endsWith("\n"));
+    auto back = XMLDocument(out);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Xml::attr(Xml::root(back), "UID"), "a\"<&>");
+    EXPECT_EQ(Xml::childText(Xml::root(back), "t"), QStringLiteral("&amp; <b> 菜"));
+}
