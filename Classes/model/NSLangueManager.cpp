@@ -37,3 +37,5 @@ QString NSLangueManager::word(const QString& key) const {
     const QJsonValue v = m_words.value(key);
     return v.isString() ? v.toString() : QString();
 }
+
+QString langText(const char* key) { return NSServer::getLangueManager()->word(QString::fromLatin1(key)); }

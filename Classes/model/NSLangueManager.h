@@ -22,3 +22,8 @@ private:
     QJsonObject m_words;
     QString m_nowLanguage;
 };
+
+// The text of a language key from the application's language table; a null
+// text when the file lacks it. Every lookup of the program goes through here
+// so the key list can be checked against the language files.
+QString langText(const char* key);
