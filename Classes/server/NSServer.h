@@ -10,6 +10,8 @@
 #include <QStringConverter>
 #include <memory>
 
+#include "ModelTypes.h"
+
 class NSCaipDBClass;
 class NSTcpNet;
 class NSCplbTreeClass;
@@ -19,9 +21,6 @@ class NSDishClass;
 class NSUserClass;
 class NSLangueManager;
 class ScreenHost;
-
-using DeskPtr = std::shared_ptr<NSDeskClass>;
-using DishPtr = std::shared_ptr<NSDishClass>;
 
 class NSServer {
 public:

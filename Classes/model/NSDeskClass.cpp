@@ -1,0 +1,206 @@
+#include "NSDeskClass.h"
+
+#include "NSDishClass.h"
+#include "TextUtil.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isHead(const NSDishClass& d) { return d.m_bisSet && d.m_bisExp; }
+bool isMember(const NSDishClass& d) { return d.m_bisExp && !d.m_bisSet; }
+
+bool isCounted(const NSDishClass& d) {
+    if (!d.m_bisSet && !d.m_bAddOn) return true;              // plain line, set component
+    if (d.m_bisSet && !d.m_bisExp && !d.m_bAddOn) return true; // set without component lines
+    return d.m_bisSet && d.m_bisExp && d.m_bAddOn;             // dish with add-on lines
+}
+
+} // namespace
+
+NSDeskClass::NSDeskClass() {
+    m_kongjmc = m_strDeskID = m_strDeskName = m_strDeskState = m_strConsumeID = m_strWaiterID = m_strResName =
+        m_strBeginTime = m_strKongjID = m_strZTBZ = QStringLiteral("");
+}
+
+DeskPtr NSDeskClass::initWithCopy(const NSDeskClass& other) {
+    auto desk = std::make_shared<NSDeskClass>();
+    desk->CopyDesk(other);
+    return desk;
+}
+
+void NSDeskClass::Init() {
+    m_bOffLine = false;
+    m_iRes = m_iClientNum = m_iDeskConfirm = 0;
+    m_strBeginTime = m_strConsumeID = m_strDeskID = m_strDeskName = m_strKongjID = m_strWaiterID =
+        QStringLiteral("");
+    m_strDeskState = QStringLiteral("1");
+    m_DishList.clear();
+}
+
+float NSDeskClass::GetAllDishPrice() {
+    if (m_strAllDishPrice > 0.0f) return m_strAllDishPrice;
+    m_iCaipCount = 0;
+    float total = 0.0f;
+    // A set priced 0 lets the prices of its members count instead.
+    bool pending = false;
+    for (const DishPtr& p : std::as_const(m_DishList)) {
+        if (!p) continue;
+        const NSDishClass& d = *p;
+        if (d.m_iType != NSDishClass::kTypeNotCharged) {
+            const float price = d.GetPrice();
+            if (d.m_bisSet && price == 0.0f) {
+                pending = true;
+            } else if (pending || !d.m_bisExp || d.m_bisSet) {
+                total += price;
+                if (!d.m_bisExp) pending = false;
+            }
+        }
+        if (d.m_iState != NSDishClass::kStateVoid && isCounted(d)) ++m_iCaipCount;
+    }
+    return total;
+}
+
+bool NSDeskClass::HaveAddDish() const {
+    return std::any_of(m_DishList.cbegin(), m_DishList.cend(), [](const DishPtr& d) {
+        return d && (d->m_iState == NSDishClass::kStateNew || d->m_iState == NSDishClass::kStateSending) &&
+               d->m_fQuantity > 0.0f;
+    });
+}
+
+bool NSDeskClass::HaveDelDish() const {
+    return std::any_of(m_DishList.cbegin(), m_DishList.cend(), [](const DishPtr& d) {
+        return d && (d->m_iState == NSDishClass::kStateNew || d->m_iState == NSDishClass::kStateSending) &&
+               d->m_fQuantity < 0.0f;
+    });
+}
+
+float NSDeskClass::GetDelDishQty(const NSDishClass& line) const {
+    float sum = 0.0f;
+    for (const DishPtr& d : m_DishList)
+        if (d && d->sameOrigin(line)) sum += d->m_fQuantity;
+    return sum;
+}
+
+bool NSDeskClass::HasDishRemain(const NSDishClass& line) const { return double(GetDelDishQty(line)) > 0.001; }
+
+void NSDeskClass::OrderDish() {
+    std::stable_partition(m_DishList.begin(), m_DishList.end(),
+                          [](const DishPtr& d) { return !d || d->m_iState != NSDishClass::kStateNew; });
+    RenumberParentPos();
+}
+
+void NSDeskClass::RenumberParentPos() {
+    int head = -1;
+    for (qsizetype i = 0; i < m_DishList.size(); ++i) {
+        NSDishClass* d = m_DishList[i].get();
+        if (!d) continue;
+        if (isHead(*d)) {
+            d->m_parentpos = head = int(i);
+        } else if (isMember(*d)) {
+            if (head != -1) d->m_parentpos = head;
+        } else {
+            d->m_parentpos = int(i);
+            head = -1;
+        }
+    }
+}
+
+template <typename Pred>
+QList<DishPtr> NSDeskClass::removeGroupsIf(Pred drop) {
+    QList<DishPtr> kept, removed;
+    bool droppingGroup = false;
+    for (qsizetype i = 0; i < m_DishList.size(); ++i) {
+        const DishPtr& d = m_DishList[i];
+        // Members go with their head.
+        if (droppingGroup && d && isMember(*d)) {
+            removed.append(d);
+            continue;
+        }
+        droppingGroup = false;
+        if (drop(i, d)) {
+            removed.append(d);
+            droppingGroup = d && isHead(*d);
+        } else {
+            kept.append(d);
+        }
+    }
+    if (!removed.isEmpty()) {
+        m_DishList = std::move(kept);
+        RenumberParentPos();
+    }
+    return removed;
+}
+
+QList<DishPtr> NSDeskClass::RemoveDish(const DishPtr& line) {
+    if (!line) return {};
+    return RemoveDishAt(m_DishList.indexOf(line));
+}
+
+QList<DishPtr> NSDeskClass::RemoveDishAt(qsizetype index) {
+    if (index < 0 || index >= m_DishList.size()) return {};
+    return removeGroupsIf([index](qsizetype i, const DishPtr&) { return i == index; });
+}
+
+void NSDeskClass::clearAllChoose() {
+    for (const DishPtr& d : std::as_const(m_DishList))
+        if (d) d->m_bisChoose = false;
+}
+
+int NSDeskClass::GetChooseQuantity() const {
+    return int(std::count_if(m_DishList.cbegin(), m_DishList.cend(),
+                             [](const DishPtr& d) { return d && d->m_bisChoose; }));
+}
+
+float NSDeskClass::GetAllCost() const {
+    float total = 0.0f;
+    for (const DishPtr& d : m_DishList)
+        if (d && (d->m_bisSet || !d->m_bisExp)) total += TextUtil::floatValue(d->m_strCost) * d->m_fQuantity;
+    return total;
+}
+
+bool NSDeskClass::DelDelDish() {
+    removeGroupsIf([](qsizetype, const DishPtr& d) {
+        return d && d->m_iState == NSDishClass::kStateSending && d->m_fQuantity <= 0.0f;
+    });
+    return true;
+}
+
+bool NSDeskClass::DelAddDish() {
+    removeGroupsIf([](qsizetype, const DishPtr& d) {
+        return d && d->m_iState == NSDishClass::kStateSending && d->m_fQuantity >= 0.0f;
+    });
+    return true;
+}
+
+void NSDeskClass::CopyDesk(const NSDeskClass& o) {
+    if (&o == this) return;
+    m_strDeskID = o.m_strDeskID;
+    m_strDeskName = o.m_strDeskName;
+    m_strDeskState = o.m_strDeskState;
+    m_strConsumeID = o.m_strConsumeID;
+    m_strKongjID = o.m_strKongjID;
+    m_strWaiterID = o.m_strWaiterID;
+    m_iClientNum = o.m_iClientNum;
+    m_strBeginTime = o.m_strBeginTime;
+    m_strResName = o.m_strResName;
+    m_bSale = o.m_bSale;
+    m_bOffLine = o.m_bOffLine;
+    m_iRes = o.m_iRes;
+    m_iDeskConfirm = o.m_iDeskConfirm;
+    m_DishList = o.m_DishList;
+}
+
+void NSDeskClass::Adddesk(const NSDeskClass& o) {
+    if (&o == this) return; // a line record stands in one place of a list
+    for (const DishPtr& d : o.m_DishList) {
+        if (!d) continue;
+        if (d->m_iState != NSDishClass::kStateNew) {
+            d->m_iState = NSDishClass::kStateNew;
+            d->m_strWaiterID = o.m_strWaiterID;
+            d->m_strTime = QStringLiteral("");
+        }
+        m_DishList.append(d);
+    }
+    RenumberParentPos();
+}

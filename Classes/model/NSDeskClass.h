@@ -1,0 +1,91 @@
+#pragma once
+// One table of the restaurant with its order: the server's id, name, area and
+// state, the open bill, guests and waiter, and the order lines in the order
+// the order list shows them. A table whose id is "" is an offline table.
+//
+// Groups in the line list: a head (a set meal, or a dish with add-on lines)
+// is followed directly by its members. A head holds its own index in
+// m_parentpos, each member its head's index, any other line its own index.
+// Every operation here that moves or removes lines renumbers them, and a head
+// never leaves the list without its members.
+
+#include "ModelTypes.h"
+
+#include <QList>
+#include <QString>
+
+class NSDeskClass {
+public:
+    NSDeskClass();
+    // Lines are shared records; copies of a table go through CopyDesk.
+    NSDeskClass(const NSDeskClass&) = delete;
+    NSDeskClass& operator=(const NSDeskClass&) = delete;
+
+    // A new table that takes over the given one's identity and line records.
+    static DeskPtr initWithCopy(const NSDeskClass& other);
+
+    // Resets the table for reuse; the typed total and the remark stay.
+    void Init();
+
+    // The order total (a typed total above 0 wins); recounts m_iCaipCount.
+    float GetAllDishPrice();
+    // Some unsent line orders something / returns something.
+    bool HaveAddDish() const;
+    bool HaveDelDish() const;
+    // The quantity of the line's dish that remains on the table after its
+    // returns: the lines of the same origin, the given one only when listed.
+    float GetDelDishQty(const NSDishClass& line) const;
+    bool HasDishRemain(const NSDishClass& line) const;
+    // Sent lines first, unsent ones after, each in their former order.
+    void OrderDish();
+    // Points every member at its head's index and every other line at its own.
+    void RenumberParentPos();
+
+    // Takes the line, and with a head its members, out of the list and
+    // renumbers the rest; answers the lines taken, in list order (nothing
+    // when the line is not in the list).
+    QList<DishPtr> RemoveDish(const DishPtr& line);
+    QList<DishPtr> RemoveDishAt(qsizetype index);
+
+    void clearAllChoose();
+    int GetChooseQuantity() const;
+    void SetUpdate(bool confirmed) { m_iDeskConfirm = confirmed ? 1 : 0; }
+    bool GetUpdate() const { return m_iDeskConfirm == 1; }
+
+    // Cost price of the order: cost x quantity over heads and lines outside groups.
+    float GetAllCost() const;
+    // Drop the lines marked for sending that return / order something.
+    bool DelDelDish();
+    bool DelAddDish();
+    // Takes over the other table's identity and lets this list hold its line records.
+    void CopyDesk(const NSDeskClass& other);
+    // Appends the other table's line records, turning sent ones into new
+    // lines of the other table's waiter.
+    void Adddesk(const NSDeskClass& other);
+
+    void setM_DishList(const QList<DishPtr>& lines) { m_DishList = lines; }
+
+    QString m_kongjmc;        // area (room) name
+    int m_iDeskConfirm = 0;   // a reply confirmed the table
+    int m_iRes = 0;
+    int m_iCaipCount = 0;     // dish count of the last GetAllDishPrice
+    bool m_bOffLine = false;
+    bool m_bSale = false;
+    QString m_strDeskID;      // "" for an offline table
+    QString m_strDeskName;
+    QString m_strDeskState;   // "1" free, "6" open, "4"/"5" reserved, "7"
+    QString m_strConsumeID;   // the open bill
+    QString m_strWaiterID;
+    int m_iClientNum = 0;
+    QString m_strResName;
+    QString m_strBeginTime;
+    QString m_strKongjID;     // entry code of an offline table in the offline lists
+    QList<DishPtr> m_DishList;
+    float m_strAllDishPrice = 0.0f; // typed total; above 0 it replaces the computed one
+    QString m_strZTBZ;        // remark of the open-table dialog
+
+private:
+    // Removes the lines for which drop(index, line) holds, each head with its members.
+    template <typename Pred>
+    QList<DishPtr> removeGroupsIf(Pred drop);
+};
