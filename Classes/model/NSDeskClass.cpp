@@ -85,8 +85,23 @@ float NSDeskClass::GetDelDishQty(const NSDishClass& line) const {
 bool NSDeskClass::HasDishRemain(const NSDishClass& line) const { return double(GetDelDishQty(line)) > 0.001; }
 
 void NSDeskClass::OrderDish() {
-    std::stable_partition(m_DishList.begin(), m_DishList.end(),
-                          [](const DishPtr& d) { return !d || d->m_iState != NSDishClass::kStateNew; });
+    // A head moves with its members, by the head's state, so a set never
+    // loses its components to the line that happens to precede them.
+    QList<QList<DishPtr>> units;
+    bool inGroup = false;
+    for (const DishPtr& d : std::as_const(m_DishList)) {
+        if (inGroup && d && isMember(*d)) {
+            units.last().append(d);
+            continue;
+        }
+        units.append({d});
+        inGroup = d && isHead(*d);
+    }
+    std::stable_partition(units.begin(), units.end(), [](const QList<DishPtr>& u) {
+        return !u.first() || u.first()->m_iState != NSDishClass::kStateNew;
+    });
+    m_DishList.clear();
+    for (const QList<DishPtr>& u : std::as_const(units)) m_DishList.append(u);
     RenumberParentPos();
 }
 

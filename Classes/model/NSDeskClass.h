@@ -36,7 +36,8 @@ public:
     // returns: the lines of the same origin, the given one only when listed.
     float GetDelDishQty(const NSDishClass& line) const;
     bool HasDishRemain(const NSDishClass& line) const;
-    // Sent lines first, unsent ones after, each in their former order.
+    // Sent lines first, unsent ones after, each in their former order; a
+    // head takes its members along.
     void OrderDish();
     // Points every member at its head's index and every other line at its own.
     void RenumberParentPos();
