@@ -21,14 +21,14 @@ public:
 // Holds the database, so a sync that replaces it meanwhile leaves this one whole.
 class CaipDBLookup final : public DishMenuLookup {
 public:
-    explicit CaipDBLookup(std::shared_ptr<NSCaipDBClass> db) : m_db(std::move(db)) {}
+    explicit CaipDBLookup(std::shared_ptr<const NSCaipDBClass> db) : m_db(std::move(db)) {}
     bool FindKouwid(const QString& id) const override { return m_db->FindKouwid(id); }
     QString GetKouwNameByID(const QString& id) const override { return m_db->GetKouwNameByID(id); }
     QString GetKouwIDByName(const QString& name) const override { return m_db->GetKouwIDByName(name); }
-    const NSATreeClass* Units() const override { return &m_db->m_Units; }
+    const NSATreeClass* Units() const override { return m_db->m_Units.get(); }
 
 private:
-    std::shared_ptr<NSCaipDBClass> m_db;
+    std::shared_ptr<const NSCaipDBClass> m_db;
 };
 #endif
 
