@@ -8,12 +8,13 @@
 
 namespace {
 
-const QString kEmpty = QStringLiteral("");
+// Not a static object: lines may be made during static initialisation.
+QString emptyText() { return QStringLiteral(""); }
 
 // Texts of the model are never null; a menu item's missing attribute is.
-QString text(const QString& s) { return s.isNull() ? kEmpty : s; }
+QString text(const QString& s) { return s.isNull() ? emptyText() : s; }
 
-QString joined(const QStringList& list) { return list.isEmpty() ? kEmpty : list.join(u','); }
+QString joined(const QStringList& list) { return list.isEmpty() ? emptyText() : list.join(u','); }
 
 std::shared_ptr<const void> newOrigin() { return std::make_shared<const char>(0); }
 
@@ -38,10 +39,10 @@ void NSDishClass::Release() {
     m_KouwArray.clear();
     m_muNameArray.clear();
     m_muPriceArray.clear();
-    setM_strCaipID(kEmpty);
+    setM_strCaipID(emptyText());
     m_strCaipName = m_strKouw = m_strReason = m_strRemark = m_strPrice = m_strTime = m_strXfmxID = m_struid =
         m_strZuofID = m_strZuofShul = m_strZfjiag = m_strCost = m_strMLL = m_strUserID = m_strUserName =
-            m_strWaiterID = m_strWaiterName = m_strUnits = kEmpty;
+            m_strWaiterID = m_strWaiterName = m_strUnits = emptyText();
     m_iType = 0;
     m_iState = kStateNew;
     m_fQuantity = m_fQuantity2 = 0.0f;
@@ -112,7 +113,7 @@ void NSDishClass::CopyDish(const NSDishClass& o) {
     m_muNameArray = o.m_muNameArray;
     m_muPriceArray.clear();
     for (qsizetype i = 0; i < o.m_muNameArray.size(); ++i)
-        m_muPriceArray.append(i < o.m_muPriceArray.size() ? o.m_muPriceArray[i] : kEmpty);
+        m_muPriceArray.append(i < o.m_muPriceArray.size() ? o.m_muPriceArray[i] : emptyText());
     m_ExDishs = std::move(ex);
     m_iPrice2Type = o.m_iPrice2Type;
     m_Digits = o.m_Digits;
@@ -159,7 +160,7 @@ void NSDishClass::CopyCaip(const CaipPtr& caip, const DishMenuLookup& menu) {
             // A temporary dish may take any unit and keeps the price typed.
             if (!m_muNameArray.contains(name)) {
                 m_muNameArray.append(name);
-                m_muPriceArray.append(kEmpty);
+                m_muPriceArray.append(emptyText());
             }
         } else if (units->m_code[i] == c.m_strID) {
             m_muNameArray.append(name);
@@ -241,7 +242,7 @@ QString NSDishClass::GetKouwShulString() const { return GetKouwShulString(*DishM
 QString NSDishClass::GetKouwShulString(const DishMenuLookup& menu) const {
     const QStringList counts = m_strZuofShul.split(u',');
     const QStringList methods = m_strZuofID.split(u',');
-    QString out = kEmpty;
+    QString out = emptyText();
     for (qsizetype i = 0; i < m_KouwArray.size(); ++i) {
         const QString& e = m_KouwArray[i];
         if (i > 0) out += u',';
