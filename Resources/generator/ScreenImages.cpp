@@ -1,0 +1,411 @@
+// The screen images ("%i-NN.png" with interface type 2, and the fixed
+// "1-NN.png"), the default welcome backgrounds and the numbered pictures that
+// seed a new skin folder. Sizes are those the screens lay them out at.
+
+#include "Output.h"
+#include "Painting.h"
+
+#include <QLinearGradient>
+#include <QRadialGradient>
+#include <QtMath>
+
+using namespace paint;
+
+namespace {
+
+constexpr int kType = 2; // the interface type that numbers the screen images
+
+QString screenName(int number) { return QStringLiteral("%1-%2.png").arg(kType).arg(number); }
+
+// --- small glyphs ---------------------------------------------------------
+
+void bowlIcon(QPainter& p, const QRectF& r, const QColor& c) {
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    QPainterPath bowl;
+    bowl.moveTo(r.left(), r.top() + r.height() * 0.45);
+    bowl.lineTo(r.right(), r.top() + r.height() * 0.45);
+    bowl.arcTo(QRectF(r.left(), r.top() - r.height() * 0.1, r.width(), r.height() * 1.1), 0, -180);
+    p.drawPath(bowl);
+    p.setPen(QPen(c, 1.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(r.left() + r.width() * 0.55, r.top() + r.height() * 0.4),
+               QPointF(r.right(), r.top()));
+    p.restore();
+}
+
+void clockIcon(QPainter& p, const QRectF& r, const QColor& c) {
+    p.save();
+    p.setPen(QPen(c, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(r.adjusted(1, 1, -1, -1));
+    const QPointF m = r.center();
+    p.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(m, m + QPointF(0, -r.height() * 0.3));
+    p.drawLine(m, m + QPointF(r.width() * 0.25, 0));
+    p.restore();
+}
+
+void bookmarkIcon(QPainter& p, const QRectF& r, const QColor& c) {
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    QPainterPath path;
+    const qreal l = r.left() + r.width() * 0.2, rr = r.right() - r.width() * 0.2;
+    path.moveTo(l, r.top());
+    path.lineTo(rr, r.top());
+    path.lineTo(rr, r.bottom());
+    path.lineTo((l + rr) / 2, r.bottom() - r.height() * 0.3);
+    path.lineTo(l, r.bottom());
+    path.closeSubpath();
+    p.drawPath(path);
+    p.restore();
+}
+
+void chevron(QPainter& p, const QPointF& centre, qreal size, bool right, const QColor& c, qreal width) {
+    p.save();
+    p.setPen(QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const qreal d = right ? 1 : -1;
+    QPainterPath path;
+    path.moveTo(centre + QPointF(-d * size * 0.25, -size * 0.5));
+    path.lineTo(centre + QPointF(d * size * 0.25, 0));
+    path.lineTo(centre + QPointF(-d * size * 0.25, size * 0.5));
+    p.drawPath(path);
+    p.restore();
+}
+
+// A left arrow with a tail, the keypad's delete-one-character glyph.
+void eraseGlyph(QPainter& p, const QRectF& r, const QColor& c) {
+    p.save();
+    p.setPen(QPen(c, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const QPointF m = r.center();
+    const qreal w = 26, h = 16;
+    QPainterPath tag;
+    tag.moveTo(m + QPointF(-w / 2, 0));
+    tag.lineTo(m + QPointF(-w / 2 + 7, -h / 2));
+    tag.lineTo(m + QPointF(w / 2, -h / 2));
+    tag.lineTo(m + QPointF(w / 2, h / 2));
+    tag.lineTo(m + QPointF(-w / 2 + 7, h / 2));
+    tag.closeSubpath();
+    p.drawPath(tag);
+    p.drawLine(m + QPointF(0, -3.5), m + QPointF(7, 3.5));
+    p.drawLine(m + QPointF(0, 3.5), m + QPointF(7, -3.5));
+    p.restore();
+}
+
+// --- table-state marks of the selection dialog's entry buttons (80 x 47) ---
+
+QImage tableState(const QColor& tint, const QColor& accent, void (*icon)(QPainter&, const QRectF&, const QColor&)) {
+    QImage img = canvas(80, 47, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    panel(p, QRectF(0, 0, 80, 47), 7, tint.lighter(108), tint, accent);
+    // A band down the left edge says the state at a glance; the text of the
+    // entry is drawn over the middle by the button itself.
+    p.save();
+    p.setClipPath(rounded(QRectF(0.5, 0.5, 79, 46), 7));
+    p.fillRect(QRectF(0, 0, 5, 47), accent);
+    p.restore();
+    icon(p, QRectF(66, 4, 10, 10), accent);
+    return img;
+}
+
+// --- numeric keypad (315 x 463) and its pressed keys ------------------------
+
+QImage keypad() {
+    QImage img = canvas(315, 463, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF all(0, 0, 315, 463);
+    panel(p, all, 16, tone::cream, tone::paper, tone::line.darker(115));
+    // Title band; the title label lies at (12, 6, 291, 30) in white.
+    p.save();
+    p.setClipPath(rounded(all.adjusted(1, 1, -1, -1), 15));
+    QLinearGradient band(0, 0, 0, 40);
+    band.setColorAt(0, tone::terracotta.lighter(110));
+    band.setColorAt(1, tone::terracotta);
+    p.fillRect(QRectF(0, 0, 315, 40), band);
+    p.fillRect(QRectF(0, 39, 315, 1.5), tone::gold);
+    p.restore();
+    // The number: a label over (28, 46, 165, 45), right-aligned, dark ink.
+    well(p, QRectF(28, 46, 165, 45));
+
+    const qreal xs[] = {28, 116, 204};
+    const qreal ys[] = {103, 173, 241, 308};
+    const char* faces[4][3] = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {"0", ".", nullptr}};
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const QRectF r(xs[col], ys[row], 77, 58);
+            key(p, r, tone::white.darker(103), false);
+            if (faces[row][col])
+                text(p, r.adjusted(0, -2, 0, -2), QString::fromLatin1(faces[row][col]), 28, tone::ink, QFont::DemiBold);
+            else
+                eraseGlyph(p, r, tone::terracotta); // the clear key takes back one character
+        }
+    }
+    // Backspace: a light key whose caption ("del") the keypad draws in black.
+    key(p, QRectF(204, 46, 77, 45), tone::white.darker(103), false);
+    // Sign key.
+    key(p, QRectF(10, 376, 77, 58), tone::white.darker(103), false);
+    text(p, QRectF(10, 374, 77, 58), QStringLiteral("±"), 28, tone::ink, QFont::DemiBold);
+    // Cancel and OK, captions drawn in white by the keypad.
+    key(p, QRectF(97, 374, 77, 58), tone::brown, false);
+    key(p, QRectF(203, 374, 77, 58), tone::terracotta, false);
+    return img;
+}
+
+// A raised key face of its own (the keypad's pressed cancel and OK, the
+// dialog's pressed bottom keys, the login panel's OK and cancel).
+QImage face(int w, int h, const QColor& base, bool pressed) {
+    QImage img = canvas(w, h, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    key(p, QRectF(0, 0, w, h), base, pressed);
+    return img;
+}
+
+// --- selection dialog (508 x 363) ------------------------------------------
+
+QImage selectDialog(bool withWrite) {
+    QImage img = canvas(508, 363, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF all(0, 0, 508, 363);
+    panel(p, all, 16, tone::cream, tone::paper, tone::line.darker(115));
+    // Title band: the title label lies at (20, 6, 468, 30) in white.
+    p.save();
+    p.setClipPath(rounded(all.adjusted(1, 1, -1, -1), 15));
+    QLinearGradient band(0, 0, 0, 40);
+    band.setColorAt(0, tone::terracotta.lighter(110));
+    band.setColorAt(1, tone::terracotta);
+    p.fillRect(QRectF(0, 0, 508, 40), band);
+    p.fillRect(QRectF(0, 39, 508, 1.5), tone::gold);
+    p.restore();
+    // The choice (and the text field while writing) at (29, 46, 450, 32).
+    well(p, QRectF(29, 46, 450, 32));
+    // Twenty entry places, 4 rows of 5, under the entry buttons.
+    for (int k = 0; k < 20; ++k) {
+        const QRectF r(29 + 91.5 * (k % 5), 85 + 55 * (k / 5), 80, 47);
+        panel(p, r, 7, tone::white, QColor(0xF8, 0xF1, 0xE4), tone::line);
+    }
+    // Bottom keys: write, up, previous, next, OK; their captions are white.
+    if (withWrite) key(p, QRectF(94, 302, 59, 44), tone::brown, false);
+    for (qreal x : {174.0, 254.0, 335.0, 415.0}) key(p, QRectF(x, 302, 59, 44), tone::brown, false);
+    return img;
+}
+
+// --- default welcome screen --------------------------------------------------
+
+QImage toolbar() {
+    QImage img = canvas(1024, 64, false);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, 0, 64);
+    g.setColorAt(0, QColor(0x5E, 0x38, 0x24));
+    g.setColorAt(1, QColor(0x3A, 0x21, 0x15));
+    p.fillRect(img.rect(), g);
+    p.fillRect(QRectF(0, 0, 1024, 1), QColor(255, 255, 255, 50));
+    p.fillRect(QRectF(0, 62, 1024, 2), tone::gold);
+    return img;
+}
+
+void dumpling(QPainter& p, const QPointF& c, qreal w, qreal angle) {
+    p.save();
+    p.translate(c);
+    p.rotate(angle);
+    QPainterPath body;
+    body.moveTo(-w / 2, w * 0.12);
+    body.cubicTo(-w / 2, -w * 0.45, w / 2, -w * 0.45, w / 2, w * 0.12);
+    body.cubicTo(w * 0.3, w * 0.3, -w * 0.3, w * 0.3, -w / 2, w * 0.12);
+    QLinearGradient g(0, -w * 0.4, 0, w * 0.3);
+    g.setColorAt(0, QColor(0xFF, 0xFB, 0xF0));
+    g.setColorAt(1, QColor(0xEA, 0xDC, 0xC0));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(0xC9, 0xB5, 0x92), 1.2));
+    p.drawPath(body);
+    p.setPen(QPen(QColor(0xC9, 0xB5, 0x92), 1.2, Qt::SolidLine, Qt::RoundCap));
+    for (int i = -2; i <= 2; ++i)
+        p.drawLine(QPointF(i * w * 0.09, -w * 0.3), QPointF(i * w * 0.11, -w * 0.12));
+    p.restore();
+}
+
+void chopsticks(QPainter& p, const QPointF& from, qreal length, qreal angle) {
+    p.save();
+    p.translate(from);
+    p.rotate(angle);
+    for (int i = 0; i < 2; ++i) {
+        const qreal y = i * 14;
+        QLinearGradient g(0, 0, length, 0);
+        g.setColorAt(0, QColor(0x3A, 0x1E, 0x12));
+        g.setColorAt(0.7, QColor(0x5A, 0x32, 0x1E));
+        g.setColorAt(1, QColor(0x6E, 0x40, 0x28));
+        QPainterPath stick;
+        stick.moveTo(0, y - 4);
+        stick.lineTo(length, y - 2);
+        stick.lineTo(length, y + 2);
+        stick.lineTo(0, y + 4);
+        stick.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawPath(stick);
+        p.setBrush(tone::gold);
+        p.drawRect(QRectF(0, y - 4, length * 0.12, 8));
+    }
+    p.restore();
+}
+
+void steam(QPainter& p, const QPointF& base, qreal height) {
+    p.save();
+    p.setPen(QPen(QColor(255, 248, 235, 70), 7, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    for (int i = -1; i <= 1; ++i) {
+        QPainterPath s;
+        const QPointF b = base + QPointF(i * 36, 0);
+        s.moveTo(b);
+        s.cubicTo(b + QPointF(-18, -height * 0.33), b + QPointF(18, -height * 0.66), b + QPointF(0, -height));
+        p.drawPath(s);
+    }
+    p.restore();
+}
+
+// The dish of the welcome pictures: a plate of dumplings with chopsticks.
+void welcomeDish(QPainter& p, const QPointF& centre, qreal width) {
+    const qreal h = width * 0.62;
+    QRadialGradient glow(centre, width * 0.9);
+    glow.setColorAt(0, QColor(0xF0, 0x9A, 0x4A, 90));
+    glow.setColorAt(1, QColor(0xF0, 0x9A, 0x4A, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(centre, width * 0.9, width * 0.9);
+    plate(p, QRectF(centre.x() - width / 2, centre.y() - h / 2, width, h));
+    const qreal d = width * 0.2;
+    const QPointF spots[] = {{-0.9, 0.1}, {0, -0.35}, {0.9, 0.05}, {-0.35, 0.55}, {0.45, 0.55}};
+    const qreal angles[] = {-12, 4, 14, -6, 8};
+    for (int i = 0; i < 5; ++i) dumpling(p, centre + QPointF(spots[i].x() * d * 0.95, spots[i].y() * d), d, angles[i]);
+    // A sprig of green.
+    p.setBrush(QColor(0x6E, 0x9A, 0x3E));
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 3; ++i)
+        p.drawEllipse(centre + QPointF(width * 0.05 + i * 9, -h * 0.05 + i * 5), 7, 4);
+    chopsticks(p, centre + QPointF(width * 0.15, h * 0.52), width * 0.7, -8);
+    steam(p, centre + QPointF(0, -h * 0.35), h * 0.55);
+}
+
+QImage welcome(int w, int h) {
+    QImage img = canvas(w, h, false);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, QColor(0x8E, 0x2B, 0x1F));
+    g.setColorAt(0.65, QColor(0x5E, 0x1C, 0x14));
+    g.setColorAt(1, QColor(0x3C, 0x14, 0x0E));
+    p.fillRect(img.rect(), g);
+    // A gold frame with lattice corners.
+    const QColor frame(0xD8, 0xA6, 0x45, 150);
+    p.setPen(QPen(frame, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(24.5, 24.5, w - 49, h - 49));
+    const qreal c = 70;
+    latticeCorner(p, QPointF(34, 34), c, 1, 1, frame);
+    latticeCorner(p, QPointF(w - 34, 34), c, -1, 1, frame);
+    latticeCorner(p, QPointF(34, h - 34), c, 1, -1, frame);
+    latticeCorner(p, QPointF(w - 34, h - 34), c, -1, -1, frame);
+
+    const bool landscape = w > h;
+    const QRectF titleBox = landscape ? QRectF(80, 230, 430, 120) : QRectF(0, 150, w, 120);
+    const QRectF subBox = titleBox.translated(0, 110).adjusted(0, 0, 0, -60);
+    text(p, titleBox, QStringLiteral("欢迎光临"), 84, tone::cream, QFont::Bold);
+    p.save();
+    QFont f = font(30, QFont::Normal);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 10);
+    p.setFont(f);
+    p.setPen(tone::gold);
+    p.drawText(subBox, Qt::AlignCenter, QStringLiteral("WELCOME"));
+    p.restore();
+    p.setPen(QPen(tone::gold, 1.5));
+    const qreal ly = subBox.bottom() + 14;
+    p.drawLine(QPointF(subBox.center().x() - 90, ly), QPointF(subBox.center().x() + 90, ly));
+
+    if (landscape)
+        welcomeDish(p, QPointF(w * 0.7, h * 0.47), 400);
+    else
+        welcomeDish(p, QPointF(w * 0.5, h * 0.58), 460);
+    return img;
+}
+
+// --- numbered pictures: a small kit for skins -------------------------------
+
+QImage skinBackground(int w, int h) {
+    QImage img = canvas(w, h, false);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, tone::cream);
+    g.setColorAt(1, tone::paper);
+    p.fillRect(img.rect(), g);
+    QLinearGradient band(0, 0, 0, 90);
+    band.setColorAt(0, tone::terracotta.lighter(108));
+    band.setColorAt(1, tone::deepRed);
+    p.fillRect(QRectF(0, 0, w, 90), band);
+    p.fillRect(QRectF(0, 90, w, 3), tone::gold);
+    const QColor frame(0xC1, 0x50, 0x2E, 110);
+    latticeCorner(p, QPointF(20, 113), 60, 1, 1, frame);
+    latticeCorner(p, QPointF(w - 20, 113), 60, -1, 1, frame);
+    latticeCorner(p, QPointF(20, h - 20), 60, 1, -1, frame);
+    latticeCorner(p, QPointF(w - 20, h - 20), 60, -1, -1, frame);
+    return img;
+}
+
+QImage skinButton(bool pressed) {
+    QImage img = canvas(220, 70, false);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    key(p, QRectF(2, 2, 216, 66), pressed ? tone::deepRed : tone::terracotta, pressed, 12);
+    return img;
+}
+
+QImage skinArrow(bool next) {
+    QImage img = canvas(70, 70, false);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(tone::deepRed, 1));
+    QLinearGradient g(0, 0, 0, 70);
+    g.setColorAt(0, tone::terracotta.lighter(112));
+    g.setColorAt(1, tone::terracotta);
+    p.setBrush(g);
+    p.drawEllipse(QRectF(4, 4, 62, 62));
+    chevron(p, QPointF(next ? 37 : 33, 35), 26, next, tone::white, 5);
+    return img;
+}
+
+} // namespace
+
+void makeScreenImages(Output& out) {
+    // Entry marks of the selection dialog by table state: open, pending, reserved.
+    out.addImage(QStringLiteral("1-18.png"), tableState(QColor(0xF6, 0xCF, 0xBC), tone::terracotta, bowlIcon));
+    out.addImage(QStringLiteral("1-19.png"), tableState(QColor(0xF7, 0xE0, 0xA6), QColor(0xB7, 0x84, 0x1E), clockIcon));
+    out.addImage(QStringLiteral("1-20.png"), tableState(QColor(0xD5, 0xE3, 0xBE), tone::olive, bookmarkIcon));
+
+    out.addImage(screenName(2), toolbar());
+    out.addImage(screenName(6), keypad());
+    out.addImage(screenName(7), face(77, 58, tone::brown.darker(118), false));
+    out.addImage(screenName(8), face(77, 58, tone::terracotta.darker(118), false));
+    out.addImage(screenName(13), selectDialog(true));
+    out.addImage(screenName(14), selectDialog(false));
+    out.addImage(screenName(16), face(120, 44, tone::terracotta, false));
+    QImage separator(300, 1, QImage::Format_ARGB32);
+    separator.fill(tone::line);
+    out.addImage(screenName(100), separator);
+
+    // Default welcome backgrounds, numbered 1 whatever the interface type.
+    out.addImage(QStringLiteral("1-0.jpg"), welcome(1024, 748));
+    out.addImage(QStringLiteral("1-1.jpg"), welcome(768, 1004));
+
+    // Numbered pictures copied into a new skin folder (as 1.JPG, 2.JPG ...).
+    out.addImage(QStringLiteral("1.jpg"), skinBackground(1024, 748));
+    out.addImage(QStringLiteral("2.jpg"), skinBackground(768, 1004));
+    out.addImage(QStringLiteral("3.jpg"), skinButton(false));
+    out.addImage(QStringLiteral("4.jpg"), skinButton(true));
+    out.addImage(QStringLiteral("5.jpg"), skinArrow(true));
+    out.addImage(QStringLiteral("6.jpg"), skinArrow(false));
+}
