@@ -122,14 +122,17 @@ QStringList keystrokes() {
 }
 
 void BM_SearchKeystroke(benchmark::State& st) {
+    menu();
     NSCaipDBClass db;
     db.loadDB();
     const QStringList typed = keystrokes();
     qsizetype i = 0, hits = 0;
+    const auto start = Clock::now();
     for (auto _ : st) {
         QList<CaipPtr> found;
         hits += db.GetCaipArrayBySQCode(typed[i++ % typed.size()], found);
     }
+    const double search = std::chrono::duration<double>(Clock::now() - start).count();
     benchmark::DoNotOptimize(hits);
 
     // The same strings scanned bare: does any of the three hold the upper-cased text.
@@ -145,6 +148,7 @@ void BM_SearchKeystroke(benchmark::State& st) {
     benchmark::DoNotOptimize(bareHits);
     const double bare = std::chrono::duration<double>(Clock::now() - t0).count();
     st.counters["bare_ms"] = bare * 1e3 / double(st.iterations());
+    st.counters["vs_bare"] = search / bare;
 }
 
 } // namespace

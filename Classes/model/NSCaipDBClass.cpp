@@ -9,8 +9,6 @@
 #include <QSet>
 #include <QStringDecoder>
 
-#include <cstring>
-
 namespace {
 
 const QString kEmpty = QStringLiteral("");
@@ -336,29 +334,56 @@ void NSCaipDBClass::loadDefalutCaip() {
 // ---------------------------------------------------------------- lookups
 
 namespace {
-// The text holds the search text at some position; an empty search text is in
-// every text. Dish texts are short, so a plain scan for the first unit beats
-// a general substring search, whose setup costs more than the scan (this runs
-// over every dish at every keystroke).
-inline bool holds(const QString& text, const char16_t* q, qsizetype n) {
-    const qsizetype len = text.size();
-    if (n > len) return false;
-    if (n == 0) return true;
-    const auto* s = reinterpret_cast<const char16_t*>(text.constData());
-    const char16_t first = q[0];
-    const size_t rest = size_t(n - 1) * sizeof(char16_t);
-    for (qsizetype i = 0, last = len - n; i <= last; ++i)
-        if (s[i] == first && std::memcmp(s + i + 1, q + 1, rest) == 0) return true;
-    return false;
+// The text holds the search text at some position; an empty search text is in every text.
+inline bool holds(const QString& text, QStringView q) {
+    return q.size() <= text.size() && (q.isEmpty() || QStringView(text).contains(q));
 }
 } // namespace
 
+const NSCaipDBClass::SearchText& NSCaipDBClass::searchText() const {
+    // The records it holds stay alive, so equal pointers are the same dishes.
+    bool current = m_search && m_search->dishes.size() == m_CaipArray.size();
+    if (current && m_search->dishes.constData() != m_CaipArray.constData())
+        current = std::equal(m_CaipArray.cbegin(), m_CaipArray.cend(), m_search->dishes.cbegin());
+    if (current) return *m_search;
+
+    auto s = std::make_unique<SearchText>();
+    s->dishes = m_CaipArray;
+    s->ends.reserve(m_CaipArray.size());
+    for (const CaipPtr& c : m_CaipArray) {
+        for (const QString* field : {&c->m_strCXDM, &c->m_strName, &c->m_strID}) {
+            s->text.append(reinterpret_cast<const char16_t*>(field->constData()), size_t(field->size()));
+            s->text.push_back(u'\0');
+        }
+        s->ends.append(qsizetype(s->text.size()));
+    }
+    m_search = std::move(s);
+    return *m_search;
+}
+
 int NSCaipDBClass::GetCaipArrayBySQCode(const QString& text, QList<CaipPtr>& list) const {
-    const QString upper = text.toUpper();
-    const auto* q = reinterpret_cast<const char16_t*>(upper.constData());
-    const qsizetype n = upper.size();
-    for (const CaipPtr& c : m_CaipArray)
-        if (holds(c->m_strCXDM, q, n) || holds(c->m_strName, q, n) || holds(c->m_strID, q, n)) list.append(c);
+    const QString q = text.toUpper();
+    if (q.isEmpty()) {
+        list.append(m_CaipArray);
+        return int(list.size());
+    }
+    if (q.contains(QChar(u'\0'))) {
+        // Could match across the separators of the search text: test each field.
+        for (const CaipPtr& c : m_CaipArray)
+            if (holds(c->m_strCXDM, q) || holds(c->m_strName, q) || holds(c->m_strID, q)) list.append(c);
+        return int(list.size());
+    }
+    // A match lies inside one field, since the search text holds no separator;
+    // the dish is appended once and the scan goes on after its texts.
+    const SearchText& s = searchText();
+    const std::u16string_view all(s.text);
+    const std::u16string_view needle(reinterpret_cast<const char16_t*>(q.constData()), size_t(q.size()));
+    qsizetype dish = 0;
+    for (size_t at = all.find(needle); at != std::u16string_view::npos; at = all.find(needle, at)) {
+        while (s.ends[dish] <= qsizetype(at)) ++dish;
+        list.append(m_CaipArray[dish]);
+        at = size_t(s.ends[dish]);
+    }
     return int(list.size());
 }
 

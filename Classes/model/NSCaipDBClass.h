@@ -15,12 +15,15 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
 
 class NSWebSearchConditionClass;
 
 class NSCaipDBClass {
 public:
     NSCaipDBClass(); // init: every list empty, every table with its root row only
+    NSCaipDBClass(const NSCaipDBClass&) = delete; // one database, shared by pointer
+    NSCaipDBClass& operator=(const NSCaipDBClass&) = delete;
 
     // Tables are shared so a dialog that pages through one keeps it alive
     // even when the database is rebuilt meanwhile.
@@ -83,5 +86,17 @@ private:
     QString firstListedMenuId() const;
     void addUnit(const QString& unit);
 
+    // The quick codes, names and ids of m_CaipArray in one text, so that a
+    // search keystroke is one sequential scan instead of a walk through
+    // 60,000 separate strings. Made again whenever the dish list is not the one
+    // it was made from; dish records are not changed once loaded.
+    struct SearchText {
+        QList<CaipPtr> dishes; // shares the list it was made from and keeps its records
+        std::u16string text;   // per dish: quick code, NUL, name, NUL, id, NUL
+        QList<qsizetype> ends; // per dish: the offset just after its last NUL
+    };
+    const SearchText& searchText() const;
+
     NSCplbTreeClass::Cursor m_cplbCursor;
+    mutable std::unique_ptr<SearchText> m_search;
 };

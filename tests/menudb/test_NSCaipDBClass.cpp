@@ -452,6 +452,25 @@ TEST_F(MenuDB, SearchComparesStoredTextsAndKeepsFileOrder) {
     EXPECT_EQ(ids(search("")), QStringList({"1", "2", "3", "4", "ABC9"}));
 }
 
+TEST_F(MenuDB, SearchFollowsTheDishList) {
+    write("stCategory.dat", "record", {{"1", "A", "1", "1"}});
+    write("caip.dat", "row", {{"1", "", "AAA", "一", "", "份", "1", "1"}, {"2", "", "BBB", "二", "", "份", "1", "1"}});
+    ASSERT_TRUE(db.loadDB());
+    EXPECT_EQ(ids(search("a")), QStringList({"1"}));
+    // The same number of dishes, newly loaded: the search sees the new texts.
+    write("caip.dat", "row", {{"3", "", "CCC", "三", "", "份", "1", "1"}, {"4", "", "AAX", "四", "", "份", "1", "1"}});
+    ASSERT_TRUE(db.loadDBCaip(QString()));
+    EXPECT_EQ(ids(search("a")), QStringList({"4"}));
+    db.m_CaipArray.removeLast();
+    EXPECT_TRUE(search("a").isEmpty());
+    db.m_CaipArray.append(db.GetCaipFromID("3"));
+    EXPECT_EQ(ids(search("c")), QStringList({"3", "3"}));
+    // A separator character in the search text cannot join two fields.
+    const QChar nul(u'\0');
+    EXPECT_TRUE(search(QString("C") + nul + "三").isEmpty());
+    EXPECT_TRUE(search(QString("三") + nul + "3").isEmpty());
+}
+
 TEST_F(MenuDB, LookupsByIdNameSoldOutAndUser) {
     copyFixture("full");
     ASSERT_TRUE(db.loadDB());
