@@ -105,7 +105,7 @@ bool NSTcpPacket::sendPacketForGetFile(const QString& param1, qint64 expected, c
                 tcp->close();
                 return true;
             }
-            tcp->close();
+            // The read has broken the connection off already.
             toast(kFileReadFailed);
         }
         return false;
