@@ -65,8 +65,8 @@ DeskPtr table() {
 
 QString snapshot(const NSDeskClass& t) {
     QString s = t.m_strDeskState + u'|' + t.m_strConsumeID + u'|' + t.m_strWaiterID + u'|' +
-                QString::number(t.m_iClientNum) + u'|' + t.m_strBeginTime + u'|' + QString::number(t.m_iDeskConfirm) +
-                u'|' + QString::number(t.m_bSale);
+                QString::number(t.m_iClientNum) + u'|' + t.m_strBeginTime + u'|' +
+                QString::number(t.m_iDeskConfirm) + u'|' + QString::number(t.m_bSale);
     for (const DishPtr& d : t.m_DishList)
         s += u';' + QString::number(quintptr(d.get())) + u',' + QString::number(d->m_parentpos);
     return s;
@@ -92,7 +92,8 @@ void tableContents(const QByteArray& reply, bool detail) {
         check(sellOut() == soldBefore);
         return;
     }
-    for (const DishPtr& d : t->m_DishList) check(d && d->m_parentpos < t->m_DishList.size());
+    for (const DishPtr& d : t->m_DishList)
+        check(d && d->m_parentpos < t->m_DishList.size());
 }
 
 } // namespace

@@ -135,20 +135,22 @@ public:
     // Each fills the skeleton of its own type and answers NO, changing
     // nothing, for a request of another type. Tables and lines are read, never
     // changed. Numbers go out as "%g" (quantities, money) or "%i".
-    bool setOpenDesk(const NSDeskClass& desk);            // 800006
-    bool setAllDeskState();                               // 800004
-    bool setUpdateMenu(const NSDeskClass& desk);          // 800010, the table's own waiter
-    bool setClearDesk(const NSDeskClass& desk);           // 800013
-    bool setChangeDesk(const NSDeskClass& from, const NSDeskClass& to); // 800012
-    // 800008; the table is always the current one.
+    bool setOpenDesk(const NSDeskClass& desk);     // 800006
+    bool setAllDeskState();                        // 800004
+    bool setUpdateMenu(const NSDeskClass& desk);   // 800010, the table's own waiter
+    bool setClearDesk(const NSDeskClass& desk);    // 800013
+    // 800012: the table moved from and the table moved to.
+    bool setChangeDesk(const NSDeskClass& from, const NSDeskClass& to);
+    // 800008: the table is always the current one.
     bool setHasten(const NSDishClass& line, const QString& waiterId, const QString& type, const QString& msg);
-    bool SetCustom(const QString& userId, const QString& deskId, const QString& consumeId); // 800005
+    // 800005: the user, table and bill of a named request.
+    bool SetCustom(const QString& userId, const QString& deskId, const QString& consumeId);
     // 800007: lines being sent (state 102) with a quantity of 0 or more; NO
     // as well when the table orders nothing.
     bool setAddDish(const NSDeskClass& desk);
     // 800009: lines being sent with a quantity of 0 or less.
     bool setDelDish(const NSDeskClass& desk);
-    bool SetPrintAllDish(const NSDeskClass& desk);       // 800014: every line
+    bool SetPrintAllDish(const NSDeskClass& desk); // 800014: every line
     // Appends the reservation's tables and dishes (named "yudopen"/"yudopen2").
     bool setYuDing(const NSYuDingClass& yuding);
     // 800001: the table to fetch and its fields and param1 values, joined by ",".

@@ -16,12 +16,20 @@ namespace {
 
 const QString kOne = QStringLiteral("1");
 
-QString g(float v) { return TextUtil::fmtG(double(v)); }
-QString i(long long v) { return TextUtil::fmtI(v); }
+QString g(float v) {
+    return TextUtil::fmtG(double(v));
+}
+QString i(long long v) {
+    return TextUtil::fmtI(v);
+}
 
-QString currentUserId() { return NSServer::getNowUser()->m_strUserID; }
+QString currentUserId() {
+    return NSServer::getNowUser()->m_strUserID;
+}
 
-void setText(xmlNode* parent, const char* name, const QString& text) { Xml::setText(Xml::child(parent, name), text); }
+void setText(xmlNode* parent, const char* name, const QString& text) {
+    Xml::setText(Xml::child(parent, name), text);
+}
 
 // The four elements every line-carrying request starts with.
 void setTableHeader(xmlNode* data, const NSDeskClass& desk) {
@@ -31,7 +39,9 @@ void setTableHeader(xmlNode* data, const NSDeskClass& desk) {
     setText(data, "rens", i(desk.m_iClientNum));
 }
 
-bool isPortion(const QString& unit) { return unit == u"中" || unit == u"大"; }
+bool isPortion(const QString& unit) {
+    return unit == u"中" || unit == u"大";
+}
 
 void addOrderRow(xmlNode* detail, const NSDeskClass& desk, const NSDishClass& d) {
     xmlNode* row = Xml::addChild(detail, "row", d.m_strXfmxID);
@@ -73,7 +83,9 @@ void addLineElement(xmlNode* detail, const NSDishClass& d) {
     Xml::addChild(x, "price", d.m_iPrice == 1 ? d.m_strPrice : QStringLiteral("-1"));
 }
 
-bool isBeingSent(const NSDishClass& d) { return d.m_iState == NSDishClass::kStateSending; }
+bool isBeingSent(const NSDishClass& d) {
+    return d.m_iState == NSDishClass::kStateSending;
+}
 
 // "a" + "," + "b", or "b" when the attribute is still empty.
 void joinAttr(xmlNode* node, const char* name, const QString& value) {
@@ -84,7 +96,8 @@ void joinAttr(xmlNode* node, const char* name, const QString& value) {
 QString protectUnderCompany(const QString& text) {
     QStringEncoder encode(NSServer::getEnc());
     QStringEncoder key(NSServer::getEnc());
-    return QString::fromLatin1(NSEncDec::encodeBase64(NSEncDec().Decrypt(encode(text), key(NSServer::getJtNO()))));
+    return QString::fromLatin1(
+        NSEncDec::encodeBase64(NSEncDec().Decrypt(encode(text), key(NSServer::getJtNO()))));
 }
 
 } // namespace

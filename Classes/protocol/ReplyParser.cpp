@@ -30,11 +30,19 @@ xmlNode* replyData(const Xml::Doc& doc) {
 }
 
 // Model texts are never null.
-QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+QString text(const QString& s) {
+    return s.isNull() ? QStringLiteral("") : s;
+}
 
-bool isOne(const xmlNode* node, const char* name) { return Xml::attr(node, name) == u"1"; }
-int intAttr(const xmlNode* node, const char* name) { return TextUtil::intValue(Xml::attr(node, name)); }
-float floatAttr(const xmlNode* node, const char* name) { return TextUtil::floatValue(Xml::attr(node, name)); }
+bool isOne(const xmlNode* node, const char* name) {
+    return Xml::attr(node, name) == u"1";
+}
+int intAttr(const xmlNode* node, const char* name) {
+    return TextUtil::intValue(Xml::attr(node, name));
+}
+float floatAttr(const xmlNode* node, const char* name) {
+    return TextUtil::floatValue(Xml::attr(node, name));
+}
 
 // Sets the field only when the reply carries the attribute, so a field the
 // reply left out stays absent.
@@ -69,7 +77,8 @@ QList<SellOut> readSellOut(const xmlNode* data, const NSCaipDBClass& db) {
         if (!Xml::attr(gds, "txt").isEmpty()) {
             const QString reason = Xml::attr(gds, "reason");
             // A dish this menu does not know shows its reason alone.
-            e.name = e.name.isEmpty() ? reason : TextUtil::formatArgs(QStringLiteral("%@-%@"), e.name, reason);
+            e.name =
+                e.name.isEmpty() ? reason : TextUtil::formatArgs(QStringLiteral("%@-%@"), e.name, reason);
         }
         e.state = Xml::attr(gds, "qty");
         out.append(e);
@@ -79,7 +88,8 @@ QList<SellOut> readSellOut(const xmlNode* data, const NSCaipDBClass& db) {
 
 void applySellOut(NSATreeClass& tree, const QList<SellOut>& entries) {
     tree.RemoveAll();
-    for (const SellOut& e : entries) tree.AddItem(e.code, e.name, e.state);
+    for (const SellOut& e : entries)
+        tree.AddItem(e.code, e.name, e.state);
 }
 
 // ---- Table contents ----
@@ -191,7 +201,8 @@ bool login(const QByteArray& reply, NSUserClass& user, int& code) {
     const int serverCount = TextUtil::intValue(Xml::childText(data, "dishcount"));
     if (user.m_iDishCount < serverCount) user.m_iDishCount = serverCount;
     // A factor of 0 would sell medium and large portions for nothing.
-    if (hasNumber(data, "ScaleMid")) NSServer::setFMIDSTYLE(TextUtil::floatValue(Xml::childText(data, "ScaleMid")));
+    if (hasNumber(data, "ScaleMid"))
+        NSServer::setFMIDSTYLE(TextUtil::floatValue(Xml::childText(data, "ScaleMid")));
     if (hasNumber(data, "ScaleLarge"))
         NSServer::setFBIGSTYLE(TextUtil::floatValue(Xml::childText(data, "ScaleLarge")));
     const xmlNode* opt = Xml::child(data, "opt");
@@ -200,7 +211,9 @@ bool login(const QByteArray& reply, NSUserClass& user, int& code) {
     return true;
 }
 
-bool deskState(const QByteArray& reply) { return replyData(XMLDocument(reply)) != nullptr; }
+bool deskState(const QByteArray& reply) {
+    return replyData(XMLDocument(reply)) != nullptr;
+}
 
 bool openDesk(const QByteArray& reply, NSDeskClass& desk) {
     const Xml::Doc doc = XMLDocument(reply);
@@ -263,14 +276,19 @@ bool yudList(const QByteArray& reply, QList<NSDingDClass>& list) {
 QByteArray webPage(const QByteArray& reply) {
     const Xml::Doc doc = XMLDocument(reply);
     bool ok = false;
-    const QByteArray sealed = NSEncDec::decodeBase64(Xml::childText(replyData(doc), "encrypt").toLatin1(), &ok);
+    const QByteArray sealed =
+        NSEncDec::decodeBase64(Xml::childText(replyData(doc), "encrypt").toLatin1(), &ok);
     if (!ok) return {};
     return NSEncDec().Encrypt(sealed, QByteArray(NSEncDec::kPageKey));
 }
 
-bool updateMenu(const QByteArray& reply, NSDeskClass& desk) { return readTableContents(reply, desk, false); }
+bool updateMenu(const QByteArray& reply, NSDeskClass& desk) {
+    return readTableContents(reply, desk, false);
+}
 
-bool deskDetail(const QByteArray& reply, NSDeskClass& desk) { return readTableContents(reply, desk, true); }
+bool deskDetail(const QByteArray& reply, NSDeskClass& desk) {
+    return readTableContents(reply, desk, true);
+}
 
 bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding) {
     const Xml::Doc doc = XMLDocument(reply);
@@ -286,8 +304,8 @@ bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding) {
         // Rooms and the offline entries of the map have no id: an empty one names no table.
         if (id.isEmpty() || !map) continue;
         const NSATreeClass& m = *map;
-        const qsizetype n = std::min({qsizetype(m.m_length), m.m_code.size(), m.m_name.size(), m.m_pid.size(),
-                                      m.m_str1.size()});
+        const qsizetype n = std::min(
+            {qsizetype(m.m_length), m.m_code.size(), m.m_name.size(), m.m_pid.size(), m.m_str1.size()});
         for (qsizetype k = 0; k < n; ++k) {
             if (m.m_code[k] != id) continue;
             auto desk = std::make_shared<NSDeskClass>();

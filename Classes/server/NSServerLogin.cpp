@@ -12,7 +12,9 @@ namespace {
 
 constexpr const char* kDeviceIdFile = "device.id";
 
-bool isDeviceId(const QString& text) { return !QUuid::fromString(text).isNull(); }
+bool isDeviceId(const QString& text) {
+    return !QUuid::fromString(text).isNull();
+}
 
 } // namespace
 

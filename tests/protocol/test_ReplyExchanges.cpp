@@ -1,6 +1,7 @@
 // The exchanges that read their replies, against a scripted restaurant
 // server on 127.0.0.1: the login, the file download, the report page and the
 // lists, with the requests they put on the wire.
+#include "DataFile.h"
 #include "NSATreeClass.h"
 #include "NSDingDClass.h"
 #include "NSTcpNet.h"
@@ -23,11 +24,14 @@ const QString kFileFailed = QString::fromUtf8("接收图片数据异常,请检�
 // Answers every request of a connection with `answer` until the terminal closes.
 ScriptedPeer::Script answering(const QByteArray& answer) {
     return [answer](PeerConnection& c) {
-        for (QByteArray r = c.readRequest(); !r.isEmpty(); r = c.readRequest()) c.send(answer);
+        for (QByteArray r = c.readRequest(); !r.isEmpty(); r = c.readRequest())
+            c.send(answer);
     };
 }
 
-QByteArray replyFile(const char* file) { return testutil::fixture(QStringLiteral("protocol/replies/") + file); }
+QByteArray replyFile(const char* file) {
+    return testutil::fixture(QStringLiteral("protocol/replies/") + file);
+}
 
 void expectGolden(const char* file, const QByteArray& actual) {
     const QString path = testutil::fixturePath(QStringLiteral("protocol/builders/") + file);
@@ -94,6 +98,26 @@ TEST_F(ReplyExchanges, LoginSendsTheDeviceIdentifierAndAnswersTheServersCode) {
     EXPECT_EQ(NSServer::getFMIDSTYLE(), 2.0f);
 }
 
+TEST_F(ReplyExchanges, LoginForThisUserSavesFactorsAndConnectionMode) {
+    const QString ini = dataPath() + "/Orvex.ini";
+    NSUserClass user;
+    user.m_strUserID = "1001";
+    {
+        ScriptedPeer peer(answering(replyFile("login_other_user.xml")));
+        usePeer(peer);
+        EXPECT_EQ(NSServer().login(user), -1);
+        EXPECT_FALSE(QFile::exists(ini));
+    }
+    ScriptedPeer peer(answering(replyFile("login_refused.xml")));
+    usePeer(peer);
+    EXPECT_EQ(NSServer().login(user), 2);
+    const Xml::Doc saved = XMLDocument(testutil::readFile(ini));
+    const xmlNode* root = Xml::root(saved);
+    EXPECT_EQ(TextUtil::floatValue(Xml::childText(root, "FMIDSTYLE")), 1.8f);
+    EXPECT_EQ(TextUtil::floatValue(Xml::childText(root, "FBIGSTYLE")), 2.8f);
+    EXPECT_EQ(Xml::childText(root, "isLongSocket"), "1");
+}
+
 TEST_F(ReplyExchanges, DeviceIdentifierIsMadeOnceAndKept) {
     const QString first = NSServer::getDeviceId();
     EXPECT_EQ(first.size(), 36);
@@ -111,7 +135,8 @@ TEST_F(ReplyExchanges, DeviceIdentifierIsMadeOnceAndKept) {
 
 TEST_F(ReplyExchanges, FileDownloadTakesTheExpectedBytes) {
     QByteArray picture(70000, '\0');
-    for (int i = 0; i < picture.size(); ++i) picture[i] = char(i * 7);
+    for (int i = 0; i < picture.size(); ++i)
+        picture[i] = char(i * 7);
     ScriptedPeer peer([&](PeerConnection& c) {
         if (!c.readRequest().isEmpty()) c.sendInPieces(picture, 30000, 1000);
         c.waitForClose();
@@ -147,7 +172,8 @@ TEST_F(ReplyExchanges, FileCutShortIsAskedForTwiceThenGivenUp) {
 
 TEST_F(ReplyExchanges, ReportPageComesDecipheredAndEmptyWhenTheExchangeFails) {
     const QByteArray answer =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin><data><encrypt>jZ2q4bmDfs6ur/NwitlnkE3sECXbCG6D1WeNorq4"
+        "<?xml version=\"1.0\" "
+        "encoding=\"UTF-8\"?>\n<quorvin><data><encrypt>jZ2q4bmDfs6ur/NwitlnkE3sECXbCG6D1WeNorq4"
         "J97N/bYWXv0DbJt6oaOIaauj2HCGpJvJ1bGHpmLWpsHodw==</encrypt></data></quorvin>";
     {
         ScriptedPeer peer(answering(answer));
@@ -155,13 +181,15 @@ TEST_F(ReplyExchanges, ReportPageComesDecipheredAndEmptyWhenTheExchangeFails) {
         NSTcpPacket p(NSTcpPacket::kWebSearch);
         QByteArray page = "stale";
         EXPECT_TRUE(p.sendPacketForWebSearch("daysales", "2024-05-01", "", page));
-        EXPECT_EQ(QString::fromUtf8(page), QString::fromUtf8("<html><body><h1>日报</h1><p>营业额 1280.5</p></body></html>"));
+        EXPECT_EQ(QString::fromUtf8(page),
+                  QString::fromUtf8("<html><body><h1>日报</h1><p>营业额 1280.5</p></body></html>"));
         ASSERT_EQ(peer.requests().size(), 1);
         expectGolden("htmcx.xml", peer.requests()[0]);
     }
     // An error reply: the alert, and an empty page.
-    ScriptedPeer peer(answering("<quorvin><data><describe>error: 无此报表</describe><encrypt>jZ2q</encrypt></data>"
-                                "</quorvin>"));
+    ScriptedPeer peer(
+        answering("<quorvin><data><describe>error: 无此报表</describe><encrypt>jZ2q</encrypt></data>"
+                  "</quorvin>"));
     usePeer(peer);
     NSTcpPacket p(NSTcpPacket::kWebSearch);
     QByteArray page = "stale";
@@ -210,6 +238,25 @@ TEST_F(ReplyExchanges, ReservationSearchAppendsEntries) {
     EXPECT_EQ(list[0].m_strEatNum, "8");
 }
 
+TEST_F(ReplyExchanges, TableStatesRebuildTheTableMap) {
+    ASSERT_TRUE(DataFile::write(dataPath() + "/ssdept.dat", "record", {{"R1", "大厅"}}));
+    ASSERT_TRUE(DataFile::write(dataPath() + "/zuot.dat", "record",
+                                {{"A01", "1号桌", "R1", "1"}, {"A02", "2号桌", "R1", "1"}}));
+    ScriptedPeer peer(answering("<quorvin><data><desk f1=\"A01\" f2=\"6\" f3=\"B9\" f6=\"4人\" f7=\"4\"/>"
+                                "</data></quorvin>"));
+    usePeer(peer);
+    NSTcpPacket p(NSTcpPacket::kDeskState);
+    ASSERT_TRUE(p.setAllDeskState());
+    ASSERT_TRUE(p.sendPacketForDeskState(false));
+    const auto map = NSServer::getDesks();
+    ASSERT_TRUE(map);
+    const int t = map->FindID("A01");
+    ASSERT_GT(t, 0);
+    EXPECT_EQ(map->m_state[t], "6");
+    EXPECT_EQ(map->m_str1[t], "B9");
+    EXPECT_EQ(map->m_state[map->FindID("A02")], "1"); // not in the reply: free
+}
+
 TEST_F(ReplyExchanges, TableStatesThatDoNotReadLeaveTheTableMap) {
     auto map = std::make_shared<NSATreeClass>();
     NSServer::setDesks(map);
@@ -227,7 +274,8 @@ TEST_F(ReplyExchanges, TableStatesThatDoNotReadLeaveTheTableMap) {
 }
 
 TEST_F(ReplyExchanges, TableContentsAfterAnErrorReplyChangeNothing) {
-    ScriptedPeer peer(answering("<quorvin><data><describe>桌台 error</describe><desk>A01</desk></data></quorvin>"));
+    ScriptedPeer peer(
+        answering("<quorvin><data><describe>桌台 error</describe><desk>A01</desk></data></quorvin>"));
     usePeer(peer);
     DeskPtr t = table("A01", "B1", 2);
     DishPtr sent = line("1001", 1, 1);

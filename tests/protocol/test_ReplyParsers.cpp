@@ -18,12 +18,17 @@ namespace {
 
 constexpr int kNew = NSDishClass::kStateNew;
 
-QByteArray reply(const char* file) { return testutil::fixture(QStringLiteral("protocol/replies/") + file); }
+QByteArray reply(const char* file) {
+    return testutil::fixture(QStringLiteral("protocol/replies/") + file);
+}
 
-std::string str(const QStringList& l) { return l.join('\n').toStdString(); }
+std::string str(const QStringList& l) {
+    return l.join('\n').toStdString();
+}
 std::string lines(std::initializer_list<const char*> l) {
     QStringList out;
-    for (const char* s : l) out << QString::fromUtf8(s);
+    for (const char* s : l)
+        out << QString::fromUtf8(s);
     return str(out);
 }
 
@@ -37,7 +42,8 @@ const char* const kBadReplies[] = {
     "<other><data><desk>A01</desk><yud>Y1</yud><waiterid>dpSDZA==</waiterid></data></other>",
     "<quorvin/>",
     "<quorvin><desk>A01</desk><yud>Y1</yud><waiterid>dpSDZA==</waiterid></quorvin>",
-    "<!DOCTYPE quorvin [<!ENTITY a \"A01\">]><quorvin><data><desk>&a;</desk><deskid>&a;</deskid></data></quorvin>",
+    "<!DOCTYPE quorvin [<!ENTITY a "
+    "\"A01\">]><quorvin><data><desk>&a;</desk><deskid>&a;</deskid></data></quorvin>",
     "<!DOCTYPE q [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
     "<quorvin><data><desk>&b;</desk></data></quorvin>",
     "<quorvin><data><desk>A01</desk></data></quorvin>\xff\xfe",
@@ -71,9 +77,7 @@ protected:
     }
 
     // A sold-out list from an earlier reply.
-    void earlierSellOut() {
-        NSServer::getCaipDB()->m_SellOut->AddItem("2002", "米饭", "0");
-    }
+    void earlierSellOut() { NSServer::getCaipDB()->m_SellOut->AddItem("2002", "米饭", "0"); }
 };
 
 // ---- Login ----
@@ -144,19 +148,22 @@ struct OpenCase {
 TEST_F(ReplyParsers, OpeningRepliesMustNameTheTable) {
     const char* const before = "A01|0||1|||0|0";
     const OpenCase open[] = {
-        {"opened", "<quorvin><data><deskid>A01</deskid><state>6</state><rens>4</rens><waiter>2002</waiter>"
-                   "<consumeid>B9</consumeid></data></quorvin>",
+        {"opened",
+         "<quorvin><data><deskid>A01</deskid><state>6</state><rens>4</rens><waiter>2002</waiter>"
+         "<consumeid>B9</consumeid></data></quorvin>",
          true, "A01|4|B9|6|2002||1|1"},
         {"no state: sale", "<quorvin><data><deskid>A01</deskid><rens>x</rens></data></quorvin>", true,
          "A01|0|||||1|1"},
-        {"empty state: no sale", "<quorvin><data><deskid>A01</deskid><state/><consumeid/></data></quorvin>", true,
-         "A01|0|||||1|0"},
+        {"empty state: no sale", "<quorvin><data><deskid>A01</deskid><state/><consumeid/></data></quorvin>",
+         true, "A01|0|||||1|0"},
         {"waiter under the reservation name is not read",
          "<quorvin><data><deskid>A01</deskid><state>6</state><waiterid>2002</waiterid><xiaofid>B9</xiaofid>"
          "</data></quorvin>",
          true, "A01|0||6|||1|1"},
-        {"empty table id", "<quorvin><data><deskid/><state>6</state><rens>4</rens></data></quorvin>", false, before},
-        {"another table", "<quorvin><data><deskid>A02</deskid><state>6</state></data></quorvin>", false, before},
+        {"empty table id", "<quorvin><data><deskid/><state>6</state><rens>4</rens></data></quorvin>", false,
+         before},
+        {"another table", "<quorvin><data><deskid>A02</deskid><state>6</state></data></quorvin>", false,
+         before},
         {"no table id", "<quorvin><data><state>6</state><rens>4</rens></data></quorvin>", false, before},
     };
     for (const OpenCase& c : open) {
@@ -168,12 +175,13 @@ TEST_F(ReplyParsers, OpeningRepliesMustNameTheTable) {
     }
 
     const OpenCase yudOpen[] = {
-        {"opened", "<quorvin><data><deskid>A01</deskid><rens>8</rens><waiterid>2002</waiterid><xiaofid>B9</xiaofid>"
-                   "</data></quorvin>",
+        {"opened",
+         "<quorvin><data><deskid>A01</deskid><rens>8</rens><waiterid>2002</waiterid><xiaofid>B9</xiaofid>"
+         "</data></quorvin>",
          true, "A01|8|B9|1|2002||0|0"},
         {"the open-table names are not read",
-         "<quorvin><data><deskid>A01</deskid><waiter>2002</waiter><consumeid>B9</consumeid></data></quorvin>", true,
-         "A01|0||1|||0|0"},
+         "<quorvin><data><deskid>A01</deskid><waiter>2002</waiter><consumeid>B9</consumeid></data></quorvin>",
+         true, "A01|0||1|||0|0"},
         {"another table", "<quorvin><data><deskid>A02</deskid><rens>8</rens></data></quorvin>", false,
          "A01|0||1|||0|0"},
     };
@@ -198,15 +206,17 @@ TEST_F(ReplyParsers, QueryReplyKeepsTheTextBeforeTheFirstEndTag) {
 TEST_F(ReplyParsers, TreeRowsAreAppendedInReplyOrder) {
     NSATreeClass tree;
     tree.AddItem("X", "earlier", "1");
-    const QByteArray rows = "<quorvin><data><row code=\"R1\" stat=\"0.9\">九折</row><row code=\"R2\">会员 &amp; 价</row>"
-                            "<row>无码</row></data></quorvin>";
+    const QByteArray rows =
+        "<quorvin><data><row code=\"R1\" stat=\"0.9\">九折</row><row code=\"R2\">会员 &amp; 价</row>"
+        "<row>无码</row></data></quorvin>";
     ASSERT_TRUE(ReplyParser::treeData(rows, tree));
     ASSERT_TRUE(ReplyParser::treeData(rows, tree)); // not emptied: twice gives every row twice
     QStringList got;
     for (int i = 1; i < tree.m_length; ++i)
-        got << tree.m_code[i] + "|" + tree.m_name[i] + "|" + tree.m_state[i] + "|" + QString::number(tree.m_pid[i]);
-    EXPECT_EQ(str(got), lines({"X|earlier|1|0", "R1|九折|0.9|0", "R2|会员 & 价||0", "|无码||0", "R1|九折|0.9|0",
-                               "R2|会员 & 价||0", "|无码||0"}));
+        got << tree.m_code[i] + "|" + tree.m_name[i] + "|" + tree.m_state[i] + "|" +
+                   QString::number(tree.m_pid[i]);
+    EXPECT_EQ(str(got), lines({"X|earlier|1|0", "R1|九折|0.9|0", "R2|会员 & 价||0", "|无码||0",
+                               "R1|九折|0.9|0", "R2|会员 & 价||0", "|无码||0"}));
 
     NSATreeClass empty;
     EXPECT_TRUE(ReplyParser::treeData("<quorvin><data/></quorvin>", empty));
@@ -241,12 +251,14 @@ TEST_F(ReplyParsers, ReportPageIsDecipheredUnderThePageKey) {
         QByteArray page;
     } const cases[] = {
         {"page",
-         "<quorvin><data><encrypt>jZ2q4bmDfs6ur/NwitlnkE3sECXbCG6D1WeNorq4J97N/bYWXv0DbJt6oaOIaauj2HCGpJvJ1bGHpmLWpsHo"
+         "<quorvin><data><encrypt>jZ2q4bmDfs6ur/NwitlnkE3sECXbCG6D1WeNorq4J97N/"
+         "bYWXv0DbJt6oaOIaauj2HCGpJvJ1bGHpmLWpsHo"
          "dw==</encrypt></data></quorvin>",
          html},
         // The server breaks "error" out of Base64 with a line break.
         {"page with line breaks",
-         "<quorvin><data><encrypt>jZ2q4bmDfs6ur/NwitlnkE3sECXbCG6D1WeNorq4J97N/bYWXv0DbJt6oaOIaauj2HCGpJvJ1bGHpmLWps\n"
+         "<quorvin><data><encrypt>jZ2q4bmDfs6ur/NwitlnkE3sECXbCG6D1WeNorq4J97N/"
+         "bYWXv0DbJt6oaOIaauj2HCGpJvJ1bGHpmLWps\n"
          "Hodw==</encrypt></data></quorvin>",
          html},
         {"no encrypt", "<quorvin><data/></quorvin>", QByteArray()},
@@ -266,7 +278,7 @@ struct ContentsCase {
     bool detail;
     std::function<DeskPtr()> before;
     bool ok;
-    const char* table; // describeTable afterwards, or null: unchanged
+    const char* table;                        // describeTable afterwards, or null: unchanged
     std::initializer_list<const char*> lines; // empty list with ok false: unchanged
     std::initializer_list<const char*> sellOut;
 };
@@ -287,28 +299,44 @@ TEST_F(ReplyParsers, TableContentsReplaceEveryLineThatIsNotNew) {
     const char* const u1 = "|1001|1|101|-|0|||0|28|||0|份||0||-1";
     const char* const u2 = "8002|1001|-1|101|-|1|||0|28|||0|份||0||-1";
     const ContentsCase cases[] = {
-        {"updatemenu_rows.xml", false, base, true, "A01|5|B9|6|1001||0|0",
+        {"updatemenu_rows.xml",
+         false,
+         base,
+         true,
+         "A01|5|B9|6|1001||0|0",
          {u1, u2, "9001|1001|2|1|-|2|01,T3|辣,少冰|1|28|2002|1001|0|份||0|12:01|",
           "9002|2001|1|3|SE|3|||0|88|2002|1001|0|套||0||", "9003|2002|2|3|E|3|||0|0|||0|碗||0||",
           "9004|9999|0.5|4|-|5|||0||||2.5|斤||1||"},
          {"1001|宫保鸡丁-售完|0", "3001|鲈鱼|3", "7777|停售|0", "4001|啤酒|1.5"}},
         {"updatemenu_no_rows.xml", false, base, true, "A01|2|B1|6|1001||0|0", {u1, u2}, {}},
         // Group indexes 2, 2, 2, 5, 5: "pare" makes a member, an empty one does not.
-        {"updatemenu_groups.xml", false, base, true, "A01|2|B1|6|1001||0|0",
+        {"updatemenu_groups.xml",
+         false,
+         base,
+         true,
+         "A01|2|B1|6|1001||0|0",
          {u1, u2, "9101|2001|1|1|SE|2|||0||||0|||0||", "9102|2002|1|1|E|2|||0||||0|||0||",
           "9103|2002|1|1|E|2|||0||||0|||0||", "9104|4001|1|1|-|5|||0||||0|||0||",
           "9105|4001|1|1|EA|5|||0||||0|||0||"},
          {}},
         // The unsent set moves to the front with its member; a member before
         // any head of the reply belongs to no group.
-        {"updatemenu_member_first.xml", false, newSetBehindSent, true, "A01|2|B1||1001||0|0",
+        {"updatemenu_member_first.xml",
+         false,
+         newSetBehindSent,
+         true,
+         "A01|2|B1||1001||0|0",
          {"|2001|1|101|SE|0|||0|88|||0|套||0||-1", "|2002|1|101|E|0|||0|2|||0|碗||0||-1",
           "9201|2002|1|1|E|-1|||0||||0|||0||", "9202|1001|1|1|-|3|||0||||0|||0||"},
          {"1001|宫保鸡丁|0"}},
         {"updatemenu_other_table.xml", false, base, false, nullptr, {}, {"2002|米饭|0"}},
         // "deskdetail" also takes state, waiter, opening time and remarks, and
         // finds a member's head by its server line id.
-        {"deskdetail_open.xml", true, base, true, "A01|3|B9|6|2002|2024-05-01 12:00|1|0",
+        {"deskdetail_open.xml",
+         true,
+         base,
+         true,
+         "A01|3|B9|6|2002|2024-05-01 12:00|1|0",
          {u1, u2, "9401|2001|1|1|SE|2|||0||||0|||0||", "9402|1001|1|1|-|3|||0||||0||少辣|0||",
           "9403|4001|2|3|-|4|||0||||0|||0||", "9404|2002|1|1|E|2|||0||||0|||0||",
           "9405|4001|1|1|E|1|||0||||0|||0||", "9406|4001|1|1|E|4|||0||||0|||0||"},
@@ -316,7 +344,11 @@ TEST_F(ReplyParsers, TableContentsReplaceEveryLineThatIsNotNew) {
         {"deskdetail_free.xml", true, base, true, "A01|2|B1|1|1001||0|0", {}, {"2002|米饭|0"}},
         {"deskdetail_other_table.xml", true, base, false, nullptr, {}, {"2002|米饭|0"}},
         // The "updatemenu" reader reads neither state nor remarks nor a head by id.
-        {"deskdetail_open.xml", false, base, true, "A01|3|B9|6|1001||0|0",
+        {"deskdetail_open.xml",
+         false,
+         base,
+         true,
+         "A01|3|B9|6|1001||0|0",
          {u1, u2, "9401|2001|1|1|SE|2|||0||||0|||0||", "9402|1001|1|1|-|3|||0||||0|||0||",
           "9403|4001|2|3|-|4|||0||||0|||0||", "9404|2002|1|1|E|4|||0||||0|||0||",
           "9405|4001|1|1|E|4|||0||||0|||0||", "9406|4001|1|1|E|4|||0||||0|||0||"},
@@ -334,7 +366,8 @@ TEST_F(ReplyParsers, TableContentsReplaceEveryLineThatIsNotNew) {
         const QByteArray r = reply(c.file);
         EXPECT_EQ(c.detail ? ReplyParser::deskDetail(r, *t) : ReplyParser::updateMenu(r, *t), c.ok);
 
-        EXPECT_EQ(describeTable(*t).toStdString(), c.table ? std::string(c.table) : tableBefore.toStdString());
+        EXPECT_EQ(describeTable(*t).toStdString(),
+                  c.table ? std::string(c.table) : tableBefore.toStdString());
         if (c.lines.size() == 0) {
             EXPECT_EQ(str(describeLines(t->m_DishList)), str(linesBefore));
             EXPECT_EQ(t->m_DishList, recordsBefore);
@@ -365,7 +398,8 @@ TEST_F(ReplyParsers, TableContentsWithoutAMenuDatabaseLeaveNoSoldOutList) {
     DeskPtr t = baseTable();
     ASSERT_TRUE(ReplyParser::updateMenu(reply("updatemenu_rows.xml"), *t));
     // Without the menu the taste texts are the ids.
-    EXPECT_EQ(describe(*t->m_DishList[2]).toStdString(), "9001|1001|2|1|-|2|01,T3|01,T3|1|28|2002|1001|0|份||0|12:01|");
+    EXPECT_EQ(describe(*t->m_DishList[2]).toStdString(),
+              "9001|1001|2|1|-|2|01,T3|01,T3|1|28|2002|1001|0|份||0|12:01|");
 }
 
 // ---- Reservation details ----
@@ -389,15 +423,26 @@ protected:
 
 QStringList describeReservation(const NSYuDingClass& r) {
     auto text = [](const QString& s) { return s.isNull() ? QStringLiteral("(none)") : s; };
-    QStringList out{QString::number(r.clientNum), text(r.CompanyName), text(r.DiningTime), text(r.GuestName),
-                    text(r.telephone), text(r.YuDingTime), text(r.consumeid), text(r.bz)};
+    QStringList out{QString::number(r.clientNum),
+                    text(r.CompanyName),
+                    text(r.DiningTime),
+                    text(r.GuestName),
+                    text(r.telephone),
+                    text(r.YuDingTime),
+                    text(r.consumeid),
+                    text(r.bz)};
     for (const DeskPtr& d : r.m_DeskList)
-        out << "desk " + QStringList{d->m_strDeskID, d->m_strDeskName, d->m_kongjmc, d->m_strConsumeID,
-                                     d->m_strWaiterID, QString::number(d->m_iClientNum)}
+        out << "desk " + QStringList{d->m_strDeskID,    d->m_strDeskName, d->m_kongjmc,
+                                     d->m_strConsumeID, d->m_strWaiterID, QString::number(d->m_iClientNum)}
                              .join('|');
     for (const DishPtr& d : r.m_DishList)
-        out << "dish " + QStringList{d->m_strCaipID(), d->m_strCaipName, TextUtil::fmtG(d->m_fQuantity),
-                                     d->m_KouwArray.join(','), d->m_strKouw, QString::number(d->m_iType), d->m_struid,
+        out << "dish " + QStringList{d->m_strCaipID(),
+                                     d->m_strCaipName,
+                                     TextUtil::fmtG(d->m_fQuantity),
+                                     d->m_KouwArray.join(','),
+                                     d->m_strKouw,
+                                     QString::number(d->m_iType),
+                                     d->m_struid,
                                      QString(d->m_bisSet ? "S" : "") + (d->m_bisExp ? "E" : ""),
                                      QString::number(d->m_parentpos)}
                              .join('|');
@@ -414,15 +459,18 @@ TEST_F(ReservationReply, ReservationReplyFillsGuestTablesAndDishes) {
         // the table and each bill; a dish the menu lacks still becomes a line.
         {"yudinfo_full.xml",
          true,
-         {"8", "星辰科技", "2024-05-01 18:30", "李女士", "13800000000", "2024-04-28 10:02", "Y20", "靠窗 & 安静",
-          "desk A01|1号桌|大厅||1001|4", "desk A02|2号桌|大厅||1001|2", "desk A02|2号桌|2号桌|B5|1001|2",
-          "desk A02|2号桌|2号桌|B6|1001|2", "desk A01|1号桌|大厅||1001|3", "dish 2001|双人套餐|1|||0|2001|SE|-1",
-          "dish 2002|米饭|2|||0|2002|E|0", "dish 2002|米饭|1|||0|2002|E|0", "dish 3001|鲈鱼|1.5|02,T3|清蒸,少冰|1|3001||-1",
+         {"8", "星辰科技", "2024-05-01 18:30", "李女士", "13800000000", "2024-04-28 10:02", "Y20",
+          "靠窗 & 安静", "desk A01|1号桌|大厅||1001|4", "desk A02|2号桌|大厅||1001|2",
+          "desk A02|2号桌|2号桌|B5|1001|2", "desk A02|2号桌|2号桌|B6|1001|2", "desk A01|1号桌|大厅||1001|3",
+          "dish 2001|双人套餐|1|||0|2001|SE|-1", "dish 2002|米饭|2|||0|2002|E|0",
+          "dish 2002|米饭|1|||0|2002|E|0", "dish 3001|鲈鱼|1.5|02,T3|清蒸,少冰|1|3001||-1",
           "dish ||1|01|辣|0|8888|E|-1"}},
         {"yudinfo_guest_only.xml",
          true,
          {"2", "(none)", "(none)", "王先生", "(none)", "(none)", "Y21", "(none)"}},
-        {"yudinfo_without_yud.xml", false, {"0", "(none)", "(none)", "(none)", "(none)", "(none)", "(none)", "(none)"}},
+        {"yudinfo_without_yud.xml",
+         false,
+         {"0", "(none)", "(none)", "(none)", "(none)", "(none)", "(none)", "(none)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

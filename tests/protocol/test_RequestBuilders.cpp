@@ -221,7 +221,8 @@ TEST_F(RequestBuilders, EveryBuilderWritesItsGoldenRequest) {
          [] {
              NSTcpPacket p(NSTcpPacket::kQuery);
              EXPECT_TRUE(p.setTableName("caip"));
-             for (const char* f : {"f1", "f2", "f3"}) EXPECT_TRUE(p.addFieldName(f));
+             for (const char* f : {"f1", "f2", "f3"})
+                 EXPECT_TRUE(p.addFieldName(f));
              EXPECT_TRUE(p.addParam1Att("M01"));
              EXPECT_TRUE(p.addParam1Att("1"));
              return p;
@@ -295,24 +296,29 @@ TEST_F(RequestBuilders, OrderRowsCarryGroupPriceAndQuantityAttributes) {
         const char* row;
     } const cases[] = {
         // Tastes with the method counts; the surcharge goes as addamt; the menu price stays the server's.
-        {57, "|uid=57 gds=1001 qty=2 tasteid=01,T3,少盐 taste=辣×2,少冰,少盐 dishremark=不要花生 & <葱> chucfs=1 "
-             "price=-1 danw=份 addamt=3"},
+        {57,
+         "|uid=57 gds=1001 qty=2 tasteid=01,T3,少盐 taste=辣×2,少冰,少盐 dishremark=不要花生 & <葱> chucfs=1 "
+         "price=-1 danw=份 addamt=3"},
         // A set sent for the first time: head and component carry Exp "1" and their own prices.
         {58, "|Set=1 Exp=1 uid=58 gds=2001 qty=1 tasteid= taste= dishremark= chucfs=0 price=88 danw=套"},
         {59, "|Exp=1 uid=59 gds=2002 qty=2 tasteid= taste= dishremark= chucfs=0 price=2 danw=碗"},
         // Market price with weighing and pieces: 2.25 pieces stay 2.25.
-        {60, "|uid=60 gds=3001 qty=1.25 VarQty=1 tasteid= taste= dishremark= chucfs=0 price=68.5 qty2=2.25 danw=条"},
+        {60, "|uid=60 gds=3001 qty=1.25 VarQty=1 tasteid= taste= dishremark= chucfs=0 price=68.5 qty2=2.25 "
+             "danw=条"},
         // A medium portion sends its own price.
         {61, "|uid=61 gds=1001 qty=1 tasteid= taste= dishremark= chucfs=0 price=56 danw=中"},
         {62, "|uid=62 gds=4001 qty=0 tasteid= taste= dishremark= chucfs=0 price=-1 danw=瓶"},
         // A component added to a set the server holds names the set's server line.
         {63, "|Exp=9100 uid=63 gds=2002 qty=1 tasteid= taste= dishremark= chucfs=0 price=2 danw=碗"},
-        {64, "|Set=1 AddOn=1 Exp=1 uid=64 gds=1001 qty=1 tasteid= taste= dishremark= chucfs=0 price=28 danw=份"},
-        {65, "|AddOn=1 Exp=1 uid=65 gds=4001 qty=1 tasteid= taste= dishremark= chucfs=0 price=12 danw=瓶 addamt=1.5"},
+        {64,
+         "|Set=1 AddOn=1 Exp=1 uid=64 gds=1001 qty=1 tasteid= taste= dishremark= chucfs=0 price=28 danw=份"},
+        {65, "|AddOn=1 Exp=1 uid=65 gds=4001 qty=1 tasteid= taste= dishremark= chucfs=0 price=12 danw=瓶 "
+             "addamt=1.5"},
         // A head outside the list: no Exp; 125 pieces are not sent as 1.2e+02.
         {66, "|uid=66 gds=2002 qty=1 tasteid= taste= dishremark= chucfs=0 price=2 qty2=125 danw=碗"},
     };
-    for (const Case& c : cases) EXPECT_EQ(orderRow(p, c.uid).toStdString(), c.row) << c.uid;
+    for (const Case& c : cases)
+        EXPECT_EQ(orderRow(p, c.uid).toStdString(), c.row) << c.uid;
     // New lines, returns and sent lines are not ordered.
     EXPECT_EQ(Xml::children(p.dataChild("detail"), "row").size(), qsizetype(std::size(cases)));
 }
@@ -322,7 +328,8 @@ TEST_F(RequestBuilders, ReturnAndPrintRequestsFilterTheirLines) {
     auto lineIds = [](NSTcpPacket& p) {
         QStringList ids;
         for (xmlNode* x : Xml::children(p.dataChild("detail"), "xiaofmx"))
-            ids << Xml::childText(x, "dishid") + ":" + Xml::childText(x, "qty") + ":" + Xml::childText(x, "price");
+            ids << Xml::childText(x, "dishid") + ":" + Xml::childText(x, "qty") + ":" +
+                       Xml::childText(x, "price");
         return ids;
     };
     NSTcpPacket del(NSTcpPacket::kDelDish);
@@ -342,8 +349,13 @@ TEST_F(RequestBuilders, NothingToOrderSendsNothing) {
     } const cases[] = {
         {"no lines", [](NSDeskClass&) {}},
         {"only returns and zeros",
-         [](NSDeskClass& t) { t.m_DishList = {line("1001", -1, kSending), line("1001", 0, kSending)}; }},
-        {"only sent lines", [](NSDeskClass& t) { t.m_DishList = {line("1001", 2, 1), line("4001", 1, 3)}; }},
+         [](NSDeskClass& t) {
+             t.m_DishList = {line("1001", -1, kSending), line("1001", 0, kSending)};
+         }},
+        {"only sent lines",
+         [](NSDeskClass& t) {
+             t.m_DishList = {line("1001", 2, 1), line("4001", 1, 3)};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,7 +424,8 @@ TEST_F(RequestBuilders, TableRequestsNameTheRightWaiterAndTable) {
 TEST_F(RequestBuilders, QueryFieldsJoinInCallOrderAndResetEmptiesThem) {
     NSTcpPacket p(NSTcpPacket::kQuery);
     ASSERT_TRUE(p.setTableName("kouw"));
-    for (const char* f : {"f1", "f2", "f3"}) ASSERT_TRUE(p.addFieldName(f));
+    for (const char* f : {"f1", "f2", "f3"})
+        ASSERT_TRUE(p.addFieldName(f));
     ASSERT_TRUE(p.addParam1Att("x"));
     xmlNode* table = p.dataChild("table");
     EXPECT_EQ(Xml::attr(table, "field"), "f1,f2,f3");
