@@ -94,7 +94,7 @@ Answer Handlers::addDish(Context& ctx) {
     WriteTxn txn(ctx.pool, ctx.db());
     const QString deskId = ctx.req.param("deskid");
     std::optional<Bill> bill;
-    auto openBill = [&]() -> const Bill& {
+    auto currentBill = [&]() -> const Bill& {
         if (!bill) bill = requireOpenBill(ctx.db(), deskId, ctx.req.param("consumeid"));
         return *bill;
     };
@@ -125,7 +125,7 @@ Answer Handlers::addDish(Context& ctx) {
             // bill holds the same dish ordered in the same quantity.
             Stmt s = ctx.db().prepare("SELECT id FROM line WHERE bill_id = ? AND dish_id = ? AND abs(ordered_qty - ?) < 1e-6 "
                                     "ORDER BY id LIMIT 1");
-            s.args(openBill().id, dishId, qty);
+            s.args(currentBill().id, dishId, qty);
             if (s.step()) existing = s.integer(0);
         }
         if (existing) {
@@ -133,7 +133,7 @@ Answer Handlers::addDish(Context& ctx) {
             continue;
         }
 
-        const Bill& b = openBill();
+        const Bill& b = currentBill();
         NewLine l;
         l.billId = b.id;
         l.dishId = dish->id;
@@ -201,7 +201,8 @@ Answer Handlers::delDish(Context& ctx) {
             if (s.step()) continue; // returned already
         }
         if (q > line.qty + kEpsilon) {
-            const QString name = findDish(ctx.db(), line.dishId) ? findDish(ctx.db(), line.dishId)->name : line.dishId;
+            const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
+            const QString name = dish ? dish->name : line.dishId;
             throw Refusal(QStringLiteral("%1 退菜数量 %2 超过剩余数量 %3")
                               .arg(name, TextUtil::fmtG(q), TextUtil::fmtG(line.qty)));
         }
