@@ -173,24 +173,30 @@ QList<Line> lines(Db& db, qint64 billId) {
 
 Totals totals(Db& db, const Bill& bill, const QList<Line>& lines) {
     Totals t;
-    // The same walk as the tablets' own sum, so the two agree: a priced set
-    // carries its own price, a set priced 0 lets its members count instead.
-    bool pending = false;
+    // The tablets' rule: a priced set (or dish with add-ons) carries its own
+    // price and its members add nothing; a set priced 0 lets its members count
+    // instead. Unlike the tablets' walk, that is decided per set: a set priced
+    // 0 does not make the members of the next set count too.
+    bool membersCount = false;
+    auto add = [&](const Line& l, double price) {
+        t.total += price;
+        if (l.discountable) t.discountable += price;
+    };
     for (const Line& l : lines) {
         const double price = TextUtil::doubleValue(l.price) * l.qty + l.addAmount;
+        const bool given = l.serveType == kGiftServeType;
         // A set head with component lines and an add-on line are no dishes of their own.
         const bool setHeadWithMembers = l.isSet && l.isMember && !l.isAddOn;
         const bool addOnLine = !l.isSet && l.isMember && l.isAddOn;
         if (l.state != Void && !setHeadWithMembers && !addOnLine) ++t.count;
-        if (l.serveType == kGiftServeType) continue;
-        if (l.isSet && price == 0) {
-            pending = true;
-            continue;
-        }
-        if (pending || !l.isMember || l.isSet) {
-            t.total += price;
-            if (l.discountable) t.discountable += price;
-            if (!l.isMember) pending = false;
+        if (l.isSet) {
+            membersCount = !given && price == 0;
+            if (!given) add(l, price);
+        } else if (l.isMember) {
+            if (membersCount && !given) add(l, price);
+        } else {
+            membersCount = false;
+            if (!given) add(l, price);
         }
     }
     if (!bill.discountId.isEmpty()) {

@@ -187,7 +187,8 @@ bool Listener::sendAll(int fd, const QByteArray& bytes) {
 void Listener::serve(int fd, const QString& peer) {
     QByteArray buf;
     char chunk[65536];
-    auto idleDeadline = Clock::now() + std::chrono::milliseconds(m_config.firstByteTimeoutMs);
+    auto idleDeadline =
+        Clock::now() + std::chrono::milliseconds(std::min(m_config.firstByteTimeoutMs, m_config.idleTimeoutMs));
     bool inRequest = false; // a request has begun: it must be complete by requestDeadline
     Clock::time_point requestDeadline{};
     qsizetype scanned = 0; // bytes already searched for the end tag

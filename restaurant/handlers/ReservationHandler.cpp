@@ -120,7 +120,8 @@ Answer open(Context& ctx, bool withDishes) {
             const std::optional<Dish> dish = findDish(ctx.db, l.dishId);
             if (!dish) throw Refusal(QStringLiteral("预订的菜品 %1 已不存在").arg(l.dishId));
             const qint64 parent = seqs[i].second;
-            l.isMember = parent >= 0;
+            // A reserved set is always followed by its component lines.
+            l.isMember = parent >= 0 || l.isSet;
             if (l.isMember && !l.isSet) l.headId = lineOfSeq.value(parent);
             l.unit = dish->unit;
             l.price = dish->price;

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <ostream>
+
 class WireRequest {
 public:
     // A numbered command with its skeleton (800001 ... 820001).
@@ -76,6 +78,9 @@ private:
     QString m_uid;
     int m_fd = -1;
 };
+
+// Readable test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // One UDP datagram to 127.0.0.1:port.
 bool sendDatagram(int port, const QByteArray& bytes);
