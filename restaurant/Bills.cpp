@@ -54,19 +54,19 @@ Bill requireOpenBill(Db& db, const QString& deskId, const QString& billId) {
 
 qint64 openBill(Context& ctx, const QString& deskId, int guests, const QString& waiterId,
                 const QString& waiterNote, const QString& remark) {
-    Stmt ins = ctx.db.prepare("INSERT INTO bill (desk_id, guests, waiter_id, waiter_note, remark, opened_at, opened_by) "
+    Stmt ins = ctx.db().prepare("INSERT INTO bill (desk_id, guests, waiter_id, waiter_note, remark, opened_at, opened_by) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?)");
     ins.args(deskId, guests, waiterId, waiterNote, remark, ctx.timestamp(), ctx.req.uid).run();
-    const qint64 id = ctx.db.lastInsertId();
-    Stmt up = ctx.db.prepare("UPDATE desk SET bill_id = ? WHERE id = ?");
+    const qint64 id = ctx.db().lastInsertId();
+    Stmt up = ctx.db().prepare("UPDATE desk SET bill_id = ? WHERE id = ?");
     up.args(id, deskId).run();
     return id;
 }
 
 void closeBill(Context& ctx, qint64 billId, const QString& status) {
-    Stmt free = ctx.db.prepare("UPDATE desk SET bill_id = NULL WHERE bill_id = ?");
+    Stmt free = ctx.db().prepare("UPDATE desk SET bill_id = NULL WHERE bill_id = ?");
     free.bind(1, billId).run();
-    Stmt close = ctx.db.prepare("UPDATE bill SET status = ?, closed_at = ? WHERE id = ?");
+    Stmt close = ctx.db().prepare("UPDATE bill SET status = ?, closed_at = ? WHERE id = ?");
     close.args(status, ctx.timestamp(), billId).run();
 }
 
@@ -78,7 +78,7 @@ qint64 uidNumber(const QString& uid) {
 }
 
 qint64 insertLine(Context& ctx, const NewLine& l) {
-    Stmt s = ctx.db.prepare(
+    Stmt s = ctx.db().prepare(
         "INSERT INTO line (bill_id, dish_id, head_id, is_set, is_member, is_addon, qty, ordered_qty, qty2, var_qty, "
         "tastes, taste_text, remark, serve_type, price, unit, add_amount, state, ordered_at, waiter_id, entered_by, "
         "terminal, uid, uid_num) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, "
@@ -101,7 +101,7 @@ qint64 insertLine(Context& ctx, const NewLine& l) {
     else
         s.bindNull(23);
     s.run();
-    return ctx.db.lastInsertId();
+    return ctx.db().lastInsertId();
 }
 
 std::optional<Dish> findDish(Db& db, const QString& id) {

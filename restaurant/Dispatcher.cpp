@@ -46,8 +46,8 @@ const QHash<QString, Handler>& commands() {
 
 } // namespace
 
-void Context::requireLogin(const QString& staffId) const {
-    Stmt s = db.prepare("SELECT 1 FROM staff_session s JOIN staff u ON u.id = s.staff_id "
+void Context::requireLogin(const QString& staffId) {
+    Stmt s = db().prepare("SELECT 1 FROM staff_session s JOIN staff u ON u.id = s.staff_id "
                         "WHERE s.terminal = ? AND s.staff_id = ? AND u.active = 1");
     s.args(req.uid, staffId);
     if (!s.step()) throw Refusal(QStringLiteral("请先登录（工号 %1 未在本机登录）").arg(staffId));
@@ -78,8 +78,7 @@ Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& p
     }
     if (m_config.verbose) Log::line(QStringLiteral("%1 %2: %3").arg(peer, req.uid, req.command));
     try {
-        StorePool::Lease db = m_pool.acquire();
-        Context ctx(m_pool, *db, m_config, req);
+        Context ctx(m_pool, m_config, req);
         Answer a = handler(ctx);
         out.bytes = std::move(a.bytes);
         out.send = !a.none;

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -59,6 +60,13 @@ void trimLeadingSpace(QByteArray& b) {
 }
 
 } // namespace
+
+// A connection thread waiting for its next connection.
+struct Listener::Worker {
+    std::condition_variable wake;
+    int fd = -1;
+    QString peer;
+};
 
 Listener::Listener(const ServerConfig& config, Dispatcher& dispatcher, StorePool& pool)
     : m_config(config), m_dispatcher(dispatcher), m_pool(pool) {}
@@ -120,7 +128,8 @@ void Listener::stop() {
     if (m_udpThread.joinable()) m_udpThread.join();
     {
         std::unique_lock<std::mutex> lk(m_mutex);
-        m_idle.wait(lk, [this] { return m_active == 0; });
+        for (Worker* w : m_idleWorkers) w->wake.notify_one();
+        m_allDone.wait(lk, [this] { return m_threads == 0; });
     }
     closeFd(m_tcp);
     closeFd(m_udp);
@@ -141,30 +150,55 @@ void Listener::acceptLoop() {
             if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }
-        {
-            std::lock_guard<std::mutex> g(m_mutex);
-            if (m_active >= m_config.maxConnections) {
-                const QByteArray busy = Reply::error(QStringLiteral("服务器连接已满，请稍后重试"));
-                (void)!::send(fd, busy.constData(), size_t(busy.size()), MSG_NOSIGNAL);
-                ::close(fd);
-                continue;
-            }
-            ++m_active;
-        }
         const QString name = peerName(peer);
+        std::lock_guard<std::mutex> g(m_mutex);
+        if (m_active >= m_config.maxConnections) {
+            const QByteArray busy = Reply::error(QStringLiteral("服务器连接已满，请稍后重试"));
+            (void)!::send(fd, busy.constData(), size_t(busy.size()), MSG_NOSIGNAL);
+            ::close(fd);
+            continue;
+        }
+        ++m_active;
+        if (!m_idleWorkers.empty()) {
+            Worker* w = m_idleWorkers.back();
+            m_idleWorkers.pop_back();
+            w->fd = fd;
+            w->peer = name;
+            w->wake.notify_one();
+            continue;
+        }
         try {
-            std::thread([this, fd, name] {
-                serve(fd, name);
-                ::close(fd);
-                std::lock_guard<std::mutex> g(m_mutex);
-                if (--m_active == 0) m_idle.notify_all();
-            }).detach();
+            std::thread([this, fd, name] { work(fd, name); }).detach();
+            ++m_threads;
         } catch (const std::system_error&) {
             ::close(fd);
-            std::lock_guard<std::mutex> g(m_mutex);
-            if (--m_active == 0) m_idle.notify_all();
+            --m_active;
         }
     }
+}
+
+void Listener::work(int fd, QString peer) {
+    constexpr auto kKeepIdle = std::chrono::seconds(60);
+    Worker self;
+    for (;;) {
+        serve(fd, peer);
+        ::close(fd);
+        std::unique_lock<std::mutex> lk(m_mutex);
+        --m_active;
+        if (m_stopping) break;
+        self.fd = -1;
+        m_idleWorkers.push_back(&self);
+        self.wake.wait_for(lk, kKeepIdle, [&] { return self.fd >= 0 || m_stopping; });
+        if (self.fd < 0) {
+            // Not handed a connection: leave the idle list and end.
+            m_idleWorkers.erase(std::remove(m_idleWorkers.begin(), m_idleWorkers.end(), &self), m_idleWorkers.end());
+            break;
+        }
+        fd = self.fd;
+        peer = self.peer;
+    }
+    std::lock_guard<std::mutex> g(m_mutex);
+    if (--m_threads == 0) m_allDone.notify_all();
 }
 
 bool Listener::sendAll(int fd, const QByteArray& bytes) {

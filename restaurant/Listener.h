@@ -2,6 +2,9 @@
 // The sockets: TCP for the requests, one thread per connection, and UDP on
 // the same port for the tablets' screen notices. Every wait is bounded, so a
 // silent, slow or oversized peer costs one thread for a limited time only.
+// Threads are kept for the next connection a while, since most tablets
+// connect anew for every request and starting a thread costs more than
+// serving a request.
 
 #include "ServerConfig.h"
 
@@ -13,6 +16,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class Dispatcher;
 class StorePool;
@@ -30,7 +34,9 @@ public:
     void stop();
 
 private:
+    struct Worker;
     void acceptLoop();
+    void work(int fd, QString peer);
     void serve(int fd, const QString& peer);
     void udpLoop();
     void storeNotice(const QByteArray& datagram, const QString& peer);
@@ -47,6 +53,8 @@ private:
     std::thread m_acceptThread;
     std::thread m_udpThread;
     std::mutex m_mutex;
-    std::condition_variable m_idle;
-    int m_active = 0;
+    std::condition_variable m_allDone;
+    std::vector<Worker*> m_idleWorkers; // threads waiting for a connection
+    int m_threads = 0;                  // connection threads alive
+    int m_active = 0;                   // connections accepted and not yet closed
 };

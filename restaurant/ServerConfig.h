@@ -14,7 +14,7 @@ struct ServerConfig {
     int idleTimeoutMs = 4 * 3600 * 1000; // an idle kept-open connection is closed after this
     int firstByteTimeoutMs = 60000;      // a new connection must start its request within this
     int maxConnections = 512;
-    int poolSize = 8;              // database connections shared by the connection threads
+    int poolSize = 16;             // database connections shared by the connection threads
     qsizetype maxRequestBytes = 1 << 20;
     bool verbose = false;          // log every request
 };

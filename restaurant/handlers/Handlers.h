@@ -11,23 +11,34 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 struct ServerConfig;
 
 class Context {
 public:
-    Context(StorePool& pool, Db& db, const ServerConfig& config, const Request& req)
-        : pool(pool), db(db), config(config), req(req), now(QDateTime::currentDateTime()) {}
+    Context(StorePool& pool, const ServerConfig& config, const Request& req)
+        : pool(pool), config(config), req(req), now(QDateTime::currentDateTime()) {}
+
+    // A pooled database connection, taken on first use for the rest of the
+    // request unless given back with releaseDb().
+    Db& db() {
+        if (!m_lease) m_lease.emplace(pool.acquire());
+        return **m_lease;
+    }
+    void releaseDb() { m_lease.reset(); }
 
     StorePool& pool;
-    Db& db;
     const ServerConfig& config;
     const Request& req;
     QDateTime now;
 
     QString timestamp() const { return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
     // Refuses unless this staff member has logged in from this terminal.
-    void requireLogin(const QString& staffId) const;
+    void requireLogin(const QString& staffId);
+
+private:
+    std::optional<StorePool::Lease> m_lease;
 };
 
 // What a handler hands back: reply bytes, or raw file bytes, or nothing.

@@ -128,7 +128,7 @@ const QList<TableDef>& tables() {
 // The menu list with the settings the server pushes to each tablet.
 QByteArray menuListDocument(Context& ctx) {
     ReplyDoc doc;
-    Db& db = ctx.db;
+    Db& db = ctx.db();
     doc.add("showdetailprice", db.setting("showdetailprice", QStringLiteral("YES")));
     QString user, deskName, lock = QStringLiteral("0");
     Stmt t = db.prepare("SELECT IFNULL(s.name, ''), IFNULL(d.name, ''), t.lock_desk FROM terminal t "
@@ -214,7 +214,7 @@ Answer Handlers::query(Context& ctx) {
     for (const QString& f : Xml::attr(table, "field").split(u',', Qt::SkipEmptyParts)) fields << f.trimmed();
 
     QByteArray plain;
-    ReadTxn txn(ctx.db);
+    ReadTxn txn(ctx.db());
     if (name.compare(QLatin1String("caipu"), Qt::CaseInsensitive) == 0) {
         plain = menuListDocument(ctx);
     } else {
@@ -222,7 +222,7 @@ Answer Handlers::query(Context& ctx) {
         for (const TableDef& d : tables())
             if (name.compare(QLatin1String(d.name), Qt::CaseInsensitive) == 0) def = &d;
         if (!def) throw Refusal(QStringLiteral("没有数据表 %1").arg(name));
-        plain = tableDocument(*def, fields, ctx.db, menuId);
+        plain = tableDocument(*def, fields, ctx.db(), menuId);
     }
     // The reply is the data file itself, protected under the tablet's identifier.
     return {Reply::protect(plain, ctx.req.uid.toUtf8()) + "</quorvin>"};
@@ -236,12 +236,12 @@ Answer Handlers::treeData(Context& ctx) {
         Xml::setAttr(r, "code", code);
         Xml::setAttr(r, "stat", stat);
     };
-    ReadTxn txn(ctx.db);
+    ReadTxn txn(ctx.db());
     if (list == QLatin1String("rebate")) {
-        Stmt s = ctx.db.prepare("SELECT id, name, rate FROM discount ORDER BY sort, id");
+        Stmt s = ctx.db().prepare("SELECT id, name, rate FROM discount ORDER BY sort, id");
         while (s.step()) row(s.text(0), s.text(1), s.text(2));
     } else if (list == QLatin1String("Dailynew") || list == QLatin1String("Recommend")) {
-        Stmt s = ctx.db.prepare("SELECT d.id, d.name, d.price FROM dish_list l JOIN dish d ON d.id = l.dish_id "
+        Stmt s = ctx.db().prepare("SELECT d.id, d.name, d.price FROM dish_list l JOIN dish d ON d.id = l.dish_id "
                                 "WHERE l.list = ? ORDER BY l.sort, d.id");
         s.bind(1, list);
         while (s.step()) row(s.text(0), s.text(1), s.text(2));
@@ -250,7 +250,7 @@ Answer Handlers::treeData(Context& ctx) {
         for (const FileSet& f : kFileSets)
             if (list == QLatin1String(f.list)) set = &f;
         if (!set) throw Refusal(QStringLiteral("没有列表 %1").arg(list));
-        Stmt s = ctx.db.prepare("SELECT name, length(data), version FROM file WHERE kind = ? ORDER BY name");
+        Stmt s = ctx.db().prepare("SELECT name, length(data), version FROM file WHERE kind = ? ORDER BY name");
         s.bind(1, set->store);
         while (s.step()) row(s.text(1), s.text(0), s.text(2));
     }
@@ -264,7 +264,7 @@ Answer Handlers::getFile(Context& ctx) {
     for (const FileSet& f : kFileSets)
         if (kind == QLatin1String(f.kind)) set = &f;
     if (!set || !TextUtil::isSafeFileName(name)) throw Refusal(QStringLiteral("没有文件 %1").arg(name));
-    Stmt s = ctx.db.prepare("SELECT data FROM file WHERE kind = ? AND upper(name) = ?");
+    Stmt s = ctx.db().prepare("SELECT data FROM file WHERE kind = ? AND upper(name) = ?");
     s.args(QString::fromLatin1(set->store), name);
     if (!s.step()) throw Refusal(QStringLiteral("没有文件 %1").arg(name));
     QByteArray bytes = s.blob(0);

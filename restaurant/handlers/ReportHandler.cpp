@@ -77,15 +77,15 @@ void salesReport(Context& ctx, Page& page) {
         double total = 0, discount = 0, payable = 0;
     };
     QMap<QString, Day> days;
-    Stmt s = ctx.db.prepare("SELECT id FROM bill WHERE opened_at >= ? AND opened_at < ? AND status <> 'joined' "
+    Stmt s = ctx.db().prepare("SELECT id FROM bill WHERE opened_at >= ? AND opened_at < ? AND status <> 'joined' "
                             "ORDER BY opened_at");
     s.args(r.from, r.to);
     QList<qint64> ids;
     while (s.step()) ids << s.integer(0);
     Day sum;
     for (qint64 id : ids) {
-        const Bill b = *findBill(ctx.db, id);
-        const Totals t = totals(ctx.db, b, lines(ctx.db, id));
+        const Bill b = *findBill(ctx.db(), id);
+        const Totals t = totals(ctx.db(), b, lines(ctx.db(), id));
         for (Day* d : {&days[b.openedAt.left(10)], &sum}) {
             d->bills += 1;
             d->guests += b.guests;
@@ -110,7 +110,7 @@ void dishReport(Context& ctx, Page& page) {
     const Range r = range(ctx);
     page.para(r.label);
     // Members of a set are counted as dishes but their amount is the set's.
-    Stmt s = ctx.db.prepare(
+    Stmt s = ctx.db().prepare(
         "SELECT IFNULL(d.name, l.dish_id), SUM(l.qty), l.unit, "
         "SUM(CASE WHEN l.serve_type = 7 OR (l.is_member = 1 AND l.is_set = 0) THEN 0 "
         "ELSE CAST(l.price AS REAL) * l.qty + l.add_amount END) AS amount "
@@ -126,15 +126,15 @@ void dishReport(Context& ctx, Page& page) {
 }
 
 void tableReport(Context& ctx, Page& page) {
-    Stmt s = ctx.db.prepare("SELECT d.id, d.bill_id FROM desk d JOIN room r ON r.id = d.room_id "
+    Stmt s = ctx.db().prepare("SELECT d.id, d.bill_id FROM desk d JOIN room r ON r.id = d.room_id "
                             "WHERE d.bill_id IS NOT NULL ORDER BY r.sort, d.sort, d.id");
     QList<QStringList> rows;
     QList<std::pair<QString, qint64>> open;
     while (s.step()) open << std::make_pair(s.text(0), s.integer(1));
     for (const auto& [deskId, billId] : open) {
-        const Desk desk = requireDesk(ctx.db, deskId);
-        const Bill b = *findBill(ctx.db, billId);
-        const Totals t = totals(ctx.db, b, lines(ctx.db, billId));
+        const Desk desk = requireDesk(ctx.db(), deskId);
+        const Bill b = *findBill(ctx.db(), billId);
+        const Totals t = totals(ctx.db(), b, lines(ctx.db(), billId));
         rows << QStringList{desk.name, QString::number(b.id), QString::number(b.guests), b.openedAt.left(16),
                             b.waiterId, money(t.total), money(t.payable)};
     }
@@ -149,7 +149,7 @@ void serviceReport(Context& ctx, Page& page) {
     const QString from = day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
     const QString to = day.addDays(1).toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
     page.para(day.toString(Qt::ISODate));
-    Stmt s = ctx.db.prepare(
+    Stmt s = ctx.db().prepare(
         "SELECT at, '呼叫服务员', desk_id, '', waiter_id FROM waiter_call WHERE at >= ?1 AND at < ?2 "
         "UNION ALL SELECT e.at, CASE e.kind WHEN 'hasten' THEN '催菜' WHEN 'serve' THEN '划菜' "
         "WHEN 'release' THEN '起菜' WHEN 'gift' THEN '赠菜' ELSE '改数量' END, b.desk_id, IFNULL(d.name, ''), "
@@ -172,8 +172,8 @@ void serviceReport(Context& ctx, Page& page) {
 
 Answer Handlers::reportQuery(Context& ctx) {
     const QString id = ctx.req.param("file");
-    ReadTxn txn(ctx.db);
-    Stmt s = ctx.db.prepare("SELECT title FROM report WHERE id = ?");
+    ReadTxn txn(ctx.db());
+    Stmt s = ctx.db().prepare("SELECT title FROM report WHERE id = ?");
     s.bind(1, id);
     if (!s.step()) throw Refusal(QStringLiteral("没有报表 %1").arg(id));
     Page page(s.text(0));

@@ -72,31 +72,31 @@ QByteArray openedReply(const QString& deskId, const Bill& bill) {
 Answer open(Context& ctx, bool withDishes) {
     const QString waiterId = ctx.req.param("waiterid");
     ctx.requireLogin(waiterId);
-    WriteTxn txn(ctx.pool, ctx.db);
+    WriteTxn txn(ctx.pool, ctx.db());
     const QString key = ctx.req.param("param1").isEmpty() ? ctx.req.param("consumeid") : ctx.req.param("param1");
-    const Reservation res = requireReservation(ctx.db, key);
+    const Reservation res = requireReservation(ctx.db(), key);
     const QString deskId = ctx.req.param("param2").isEmpty() ? ctx.req.param("deskid") : ctx.req.param("param2");
-    const Desk desk = requireDesk(ctx.db, deskId);
+    const Desk desk = requireDesk(ctx.db(), deskId);
     if (res.status == QLatin1String("cancelled")) throw Refusal(QStringLiteral("预订 %1 已取消").arg(res.id));
     if (res.status == QLatin1String("arrived")) {
         // Asked again after it went through: the same answer.
-        if (desk.billId && desk.billId == res.billId) return {openedReply(desk.id, *findBill(ctx.db, res.billId))};
+        if (desk.billId && desk.billId == res.billId) return {openedReply(desk.id, *findBill(ctx.db(), res.billId))};
         throw Refusal(QStringLiteral("预订 %1 已经开台").arg(res.id));
     }
     qint64 billId = desk.billId;
     if (billId && withDishes) throw Refusal(QStringLiteral("桌台 %1 已开台").arg(desk.name));
     if (!billId) billId = openBill(ctx, desk.id, res.guests, waiterId, QString(), res.remark);
-    Stmt link = ctx.db.prepare("UPDATE bill SET reservation_id = IFNULL(reservation_id, ?) WHERE id = ?");
+    Stmt link = ctx.db().prepare("UPDATE bill SET reservation_id = IFNULL(reservation_id, ?) WHERE id = ?");
     link.args(res.id, billId).run();
 
     if (withDishes) {
         // The reservation's other tables join the bill where they are free.
-        Stmt others = ctx.db.prepare("UPDATE desk SET bill_id = ? WHERE bill_id IS NULL AND id IN "
+        Stmt others = ctx.db().prepare("UPDATE desk SET bill_id = ? WHERE bill_id IS NULL AND id IN "
                                      "(SELECT desk_id FROM reservation_desk WHERE reservation_id = ?)");
         others.args(billId, res.id).run();
-        const Bill bill = *findBill(ctx.db, billId);
+        const Bill bill = *findBill(ctx.db(), billId);
         QHash<qint64, qint64> lineOfSeq;
-        Stmt s = ctx.db.prepare("SELECT seq, dish_id, qty, tastes, serve_type, var_qty, is_set, IFNULL(parent_seq, -1) "
+        Stmt s = ctx.db().prepare("SELECT seq, dish_id, qty, tastes, serve_type, var_qty, is_set, IFNULL(parent_seq, -1) "
                                 "FROM reservation_dish WHERE reservation_id = ? ORDER BY seq");
         s.bind(1, res.id);
         QList<NewLine> pending;
@@ -117,7 +117,7 @@ Answer open(Context& ctx, bool withDishes) {
         }
         for (int i = 0; i < pending.size(); ++i) {
             NewLine& l = pending[i];
-            const std::optional<Dish> dish = findDish(ctx.db, l.dishId);
+            const std::optional<Dish> dish = findDish(ctx.db(), l.dishId);
             if (!dish) throw Refusal(QStringLiteral("预订的菜品 %1 已不存在").arg(l.dishId));
             const qint64 parent = seqs[i].second;
             // A reserved set is always followed by its component lines.
@@ -125,14 +125,14 @@ Answer open(Context& ctx, bool withDishes) {
             if (l.isMember && !l.isSet) l.headId = lineOfSeq.value(parent);
             l.unit = dish->unit;
             l.price = dish->price;
-            l.tasteText = tasteNames(ctx.db, l.tastes);
+            l.tasteText = tasteNames(ctx.db(), l.tastes);
             lineOfSeq.insert(seqs[i].first, insertLine(ctx, l));
         }
     }
-    Stmt done = ctx.db.prepare("UPDATE reservation SET status = 'arrived', bill_id = ? WHERE id = ?");
+    Stmt done = ctx.db().prepare("UPDATE reservation SET status = 'arrived', bill_id = ? WHERE id = ?");
     done.args(billId, res.id).run();
     txn.commit();
-    return {openedReply(desk.id, *findBill(ctx.db, billId))};
+    return {openedReply(desk.id, *findBill(ctx.db(), billId))};
 }
 
 } // namespace
@@ -140,13 +140,13 @@ Answer open(Context& ctx, bool withDishes) {
 Answer Handlers::yudQuery(Context& ctx) {
     const QString text = ctx.req.param("param1").trimmed();
     ReplyDoc reply;
-    ReadTxn txn(ctx.db);
-    Stmt s = ctx.db.prepare("SELECT id FROM reservation WHERE status = 'booked' AND (?1 = '' "
+    ReadTxn txn(ctx.db());
+    Stmt s = ctx.db().prepare("SELECT id FROM reservation WHERE status = 'booked' AND (?1 = '' "
                             "OR instr(id, ?1) OR instr(guest, ?1) OR instr(phone, ?1) OR instr(company, ?1)) "
                             "ORDER BY dining_at, id LIMIT ?2");
     s.args(text, kMaxResults);
     while (s.step()) {
-        const Reservation r = *findReservation(ctx.db, s.text(0));
+        const Reservation r = *findReservation(ctx.db(), s.text(0));
         xmlNode* y = reply.add("yud", r.id);
         writeSummaryAttrs(y, r);
         Xml::setAttr(y, "amt", r.amount);
@@ -156,19 +156,19 @@ Answer Handlers::yudQuery(Context& ctx) {
 
 Answer Handlers::yudInfo(Context& ctx) {
     ReplyDoc reply;
-    ReadTxn txn(ctx.db);
+    ReadTxn txn(ctx.db());
     const QString key = ctx.req.param("param1").isEmpty() ? ctx.req.param("consumeid") : ctx.req.param("param1");
-    const Reservation r = requireReservation(ctx.db, key);
+    const Reservation r = requireReservation(ctx.db(), key);
     xmlNode* y = reply.add("yud", r.id);
     writeSummaryAttrs(y, r);
     reply.add("bz", r.remark);
     xmlNode* desks = reply.add("desk");
-    Stmt d = ctx.db.prepare("SELECT rd.desk_id, rd.guests FROM reservation_desk rd JOIN desk d ON d.id = rd.desk_id "
+    Stmt d = ctx.db().prepare("SELECT rd.desk_id, rd.guests FROM reservation_desk rd JOIN desk d ON d.id = rd.desk_id "
                             "WHERE rd.reservation_id = ? ORDER BY d.sort, d.id");
     d.bind(1, r.id);
     while (d.step()) Xml::setAttr(ReplyDoc::add(desks, "row", d.text(0)), "rens", d.text(1));
     xmlNode* dishes = reply.add("caip");
-    Stmt c = ctx.db.prepare("SELECT dish_id, qty, tastes, serve_type, is_set, parent_seq, seq FROM reservation_dish "
+    Stmt c = ctx.db().prepare("SELECT dish_id, qty, tastes, serve_type, is_set, parent_seq, seq FROM reservation_dish "
                             "WHERE reservation_id = ? ORDER BY seq");
     c.bind(1, r.id);
     // Positions in the list the tablet builds: a member points at its set's
@@ -179,7 +179,7 @@ Answer Handlers::yudInfo(Context& ctx) {
         position.insert(c.integer(6), index);
         xmlNode* row = ReplyDoc::add(dishes, "row", c.text(0));
         Xml::setAttr(row, "qty", TextUtil::fmtG(c.real(1)));
-        Xml::setAttr(row, "kw", tasteNames(ctx.db, c.text(2)));
+        Xml::setAttr(row, "kw", tasteNames(ctx.db(), c.text(2)));
         Xml::setAttr(row, "fs", c.text(3));
         const bool isSet = c.integer(4);
         Xml::setAttr(row, "Set", isSet ? QStringLiteral("1") : QStringLiteral("0"));

@@ -40,8 +40,9 @@ struct OrderLine {
 };
 
 inline WireRequest addDishRequest(const QString& uid, const QString& desk, const QString& bill,
-                                  const QString& waiter, const QList<OrderLine>& lines, int guests = 4) {
-    WireRequest r = WireRequest::typed(800007, uid);
+                                  const QString& waiter, const QList<OrderLine>& lines, int guests = 4,
+                                  bool longMode = false) {
+    WireRequest r = WireRequest::typed(800007, uid, longMode);
     r.set("deskid", desk);
     r.set("consumeid", bill);
     r.set("waiterid", waiter);
