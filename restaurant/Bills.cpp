@@ -215,14 +215,21 @@ Totals totals(Db& db, const Bill& bill, const QList<Line>& lines) {
 
 QString money(double v) { return TextUtil::fmtG(std::round(v * 100.0) / 100.0); }
 
+std::optional<Booking> bookingOf(Db& db, const QString& deskId) {
+    Stmt s = db.prepare("SELECT r.id, r.guest, r.dining_at, rd.guests, "
+                        "EXISTS (SELECT 1 FROM reservation_dish x WHERE x.reservation_id = r.id) "
+                        "FROM reservation r JOIN reservation_desk rd ON rd.reservation_id = r.id "
+                        "WHERE rd.desk_id = ? AND r.status = 'booked' ORDER BY r.dining_at, r.id LIMIT 1");
+    s.bind(1, deskId);
+    if (!s.step()) return std::nullopt;
+    return Booking{s.text(0), s.text(1), s.text(2), int(s.integer(3)), s.integer(4) != 0};
+}
+
 QString deskState(Db& db, const Desk& desk) {
     if (desk.billId) return kOpen;
-    Stmt s = db.prepare("SELECT EXISTS (SELECT 1 FROM reservation_dish x WHERE x.reservation_id = r.id) "
-                        "FROM reservation r JOIN reservation_desk rd ON rd.reservation_id = r.id "
-                        "WHERE rd.desk_id = ? AND r.status = 'booked' ORDER BY r.dining_at LIMIT 1");
-    s.bind(1, desk.id);
-    if (!s.step()) return kFree;
-    return s.integer(0) ? kReservedWithDishes : kReserved;
+    const std::optional<Booking> b = bookingOf(db, desk.id);
+    if (!b) return kFree;
+    return b->withDishes ? kReservedWithDishes : kReserved;
 }
 
 void writeSellout(Db& db, ReplyDoc& reply) {
@@ -243,11 +250,27 @@ void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId) {
     std::optional<Bill> bill = desk.billId ? findBill(db, desk.billId) : std::nullopt;
 
     xmlNode* d = reply.add("desk", desk.id);
-    Xml::setAttr(d, "rens", bill ? QString::number(bill->guests) : QStringLiteral("0"));
-    Xml::setAttr(d, "bill", bill ? QString::number(bill->id) : QString(""));
-    Xml::setAttr(d, "state", state);
-    Xml::setAttr(d, "waiter", bill ? bill->waiterId : QString(""));
-    Xml::setAttr(d, "time", bill ? bill->openedAt.left(16) : QString(""));
+    if (bill) {
+        Xml::setAttr(d, "rens", QString::number(bill->guests));
+        Xml::setAttr(d, "bill", QString::number(bill->id));
+        Xml::setAttr(d, "state", state);
+        Xml::setAttr(d, "waiter", bill->waiterId);
+        Xml::setAttr(d, "time", bill->openedAt.left(16));
+    } else if (const std::optional<Booking> booking = bookingOf(db, desk.id)) {
+        // A reserved table names its reservation where an open one names its
+        // bill: the tablet asks for the reservation by that id.
+        Xml::setAttr(d, "rens", QString::number(booking->guests));
+        Xml::setAttr(d, "bill", booking->id);
+        Xml::setAttr(d, "state", state);
+        Xml::setAttr(d, "waiter", QString(""));
+        Xml::setAttr(d, "time", booking->diningAt.left(16));
+    } else {
+        Xml::setAttr(d, "rens", QStringLiteral("0"));
+        Xml::setAttr(d, "bill", QString(""));
+        Xml::setAttr(d, "state", state);
+        Xml::setAttr(d, "waiter", QString(""));
+        Xml::setAttr(d, "time", QString(""));
+    }
     if (bill) {
         for (const Line& l : lines(db, bill->id)) {
             xmlNode* r = reply.add("row", QString::number(l.id));

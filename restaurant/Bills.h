@@ -101,6 +101,14 @@ Totals totals(Db& db, const Bill& bill, const QList<Line>& lines);
 // "%g" of a money or quantity value, rounded to cents first.
 QString money(double v);
 
+// The reservation a free table is kept for: the earliest one still booked.
+struct Booking {
+    QString id, guest, diningAt;
+    int guests = 0;
+    bool withDishes = false;
+};
+std::optional<Booking> bookingOf(Db& db, const QString& deskId);
+
 // The state a table shows: free, reserved (with or without dishes), open.
 QString deskState(Db& db, const Desk& desk);
 

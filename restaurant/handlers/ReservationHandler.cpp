@@ -29,13 +29,18 @@ std::optional<Reservation> findReservation(Db& db, const QString& id) {
                        s.text(6), s.text(7), s.text(8), int(s.integer(9)), s.integer(10)};
 }
 
-// The reservation named by its id, or by the bill it was opened into.
-Reservation requireReservation(Db& db, const QString& idOrBill) {
+// The reservation named by its id, or by the bill it was opened into, or
+// the one the table is booked for.
+Reservation requireReservation(Db& db, const QString& idOrBill, const QString& deskId) {
     if (auto r = findReservation(db, idOrBill)) return *r;
-    Stmt s = db.prepare("SELECT reservation_id FROM bill WHERE id = ? AND reservation_id IS NOT NULL");
-    s.bind(1, TextUtil::longLongValue(idOrBill));
-    if (s.step())
-        if (auto r = findReservation(db, s.text(0))) return *r;
+    if (!idOrBill.isEmpty()) {
+        Stmt s = db.prepare("SELECT reservation_id FROM bill WHERE id = ? AND reservation_id IS NOT NULL");
+        s.bind(1, TextUtil::longLongValue(idOrBill));
+        if (s.step())
+            if (auto r = findReservation(db, s.text(0))) return *r;
+    }
+    if (const std::optional<Booking> b = bookingOf(db, deskId))
+        if (auto r = findReservation(db, b->id)) return *r;
     throw Refusal(QStringLiteral("预订 %1 不存在").arg(idOrBill));
 }
 
@@ -74,8 +79,8 @@ Answer open(Context& ctx, bool withDishes) {
     ctx.requireLogin(waiterId);
     WriteTxn txn(ctx.pool, ctx.db());
     const QString key = ctx.req.param("param1").isEmpty() ? ctx.req.param("consumeid") : ctx.req.param("param1");
-    const Reservation res = requireReservation(ctx.db(), key);
     const QString deskId = ctx.req.param("param2").isEmpty() ? ctx.req.param("deskid") : ctx.req.param("param2");
+    const Reservation res = requireReservation(ctx.db(), key, deskId);
     const Desk desk = requireDesk(ctx.db(), deskId);
     if (res.status == QLatin1String("cancelled")) throw Refusal(QStringLiteral("预订 %1 已取消").arg(res.id));
     if (res.status == QLatin1String("arrived")) {
@@ -158,7 +163,8 @@ Answer Handlers::yudInfo(Context& ctx) {
     ReplyDoc reply;
     ReadTxn txn(ctx.db());
     const QString key = ctx.req.param("param1").isEmpty() ? ctx.req.param("consumeid") : ctx.req.param("param1");
-    const Reservation r = requireReservation(ctx.db(), key);
+    const QString deskId = ctx.req.param("param2").isEmpty() ? ctx.req.param("deskid") : ctx.req.param("param2");
+    const Reservation r = requireReservation(ctx.db(), key, deskId);
     xmlNode* y = reply.add("yud", r.id);
     writeSummaryAttrs(y, r);
     reply.add("bz", r.remark);

@@ -42,17 +42,11 @@ Answer Handlers::deskState(Context& ctx) {
             bill = QString::number(b.id);
             guests = b.guests;
             line2 = QStringLiteral("%1人 %2元").arg(guests).arg(money(t.total));
-        } else if (state != kFree) {
+        } else if (const std::optional<Booking> b = bookingOf(ctx.db(), desk.id)) {
             // A reserved table names its reservation where an open one names its bill.
-            Stmt r = ctx.db().prepare("SELECT r.id, r.guest, substr(r.dining_at, 12, 5), rd.guests FROM reservation r "
-                                    "JOIN reservation_desk rd ON rd.reservation_id = r.id "
-                                    "WHERE rd.desk_id = ? AND r.status = 'booked' ORDER BY r.dining_at LIMIT 1");
-            r.bind(1, desk.id);
-            if (r.step()) {
-                bill = r.text(0);
-                line2 = QStringLiteral("预订 %1 %2").arg(r.text(2), r.text(1));
-                guests = int(r.integer(3));
-            }
+            bill = b->id;
+            line2 = QStringLiteral("预订 %1 %2").arg(b->diningAt.mid(11, 5), b->guest);
+            guests = b->guests;
         }
         xmlNode* d = reply.add("desk");
         Xml::setAttr(d, "f1", desk.id);

@@ -509,6 +509,12 @@ TEST_F(EndToEnd, ReservationsAreFoundShownOpenedAndImported) {
     Xml::Doc states = good(*c, WireRequest::typed(800004, uid));
     EXPECT_EQ(attrs(deskOf(states, "V01"), {"f2", "f3"}), (QStringList{"5", "Y0001"}));
     EXPECT_EQ(attrs(deskOf(states, "V05"), {"f2", "f3"}), (QStringList{"4", "Y0002"}));
+    // Chosen on a tablet, a reserved table names its reservation as its bill.
+    Xml::Doc reserved = good(*c, updateMenuRequest(uid, QStringLiteral("V05"), QString(), QStringLiteral("1001")));
+    EXPECT_EQ(attrs(Xml::child(replyData(reserved), "desk"), {"state", "bill", "rens"}), (QStringList{"4", "Y0002", "10"}));
+    WireRequest byTable = WireRequest::custom(QStringLiteral("yudinfo"), QString(), QStringLiteral("V05"), uid);
+    byTable.setCustom(QStringLiteral("1001"), QStringLiteral("V05"), QString());
+    EXPECT_EQ(Xml::childText(replyData(good(*c, byTable)), "yud"), QStringLiteral("Y0002"));
 
     auto search = [&](const QString& text) {
         WireRequest r = WireRequest::custom(QStringLiteral("yudquery"), text, QString(), uid);
