@@ -245,6 +245,19 @@ public:
     static void loadIni();
     static void writeINI();
 
+    // ---- Administrator code (NSServerAdmin.cpp) ----
+    // The local administrator's code: 4 digits kept in the credential store
+    // (never in a file, never shown), "3749" until one is set.
+    static constexpr const char* kAdminCodeSecret = "AdminCode";
+    static constexpr const char* kDefaultAdminCode = "3749";
+    static QString getAdminCode();
+    // NO, and the code stays, for a text that is not 4 digits.
+    static bool setAdminCode(const QString& code);
+    // The description the local administrator's user carries.
+    static QString adminUserDesc();
+    // The local administrator: that description and the code as user name.
+    static bool isAdminUser(const NSUserClass& user);
+
     // ---- Start-up loading (NSServerStartup.cpp) ----
     // The documents folder is the application's data location.
     static void loadPath();
