@@ -21,7 +21,7 @@ QList<QPointer<UIMyAlertViewController>>& registry() {
     return r;
 }
 
-const char* const kButtonStyle = "QPushButton { border: none; background: transparent; color: #0b62d6; }"
+const char* const kButtonStyle = "QPushButton { border: none; background: transparent; color: #a8432a; }"
                                  "QPushButton:pressed { background: #e3e3e8; }";
 
 } // namespace

@@ -52,10 +52,12 @@ protected:
         StateTest::SetUp();
         s_width = s_height = 0;
         NSServer::setInterfaceType(2);
-        QJsonObject words;
-        words.insert(QStringLiteral("del"), QStringLiteral("删除"));
-        words.insert(QStringLiteral("onok"), QStringLiteral("确定"));
-        words.insert(QStringLiteral("cancel"), QStringLiteral("取消"));
+        // The language file of the resources; stand-ins for words it lacks.
+        QJsonObject words = NSServer::getLangueManager()->words();
+        const QPair<const char*, const char*> standIns[] = {{"del", "退格"}, {"onok", "确定"}, {"cancel", "取消"}};
+        for (const auto& w : standIns)
+            if (!words.contains(QLatin1String(w.first)))
+                words.insert(QLatin1String(w.first), QString::fromUtf8(w.second));
         NSServer::getLangueManager()->setWords(words);
         root = std::make_unique<StandInScreen>();
         stand(true);

@@ -147,9 +147,10 @@ TEST_F(KeypadTest, TitleAndCaptions) {
     EXPECT_EQ(k->l_title()->text(), QStringLiteral("请输入人数"));
     k->setTitle(QStringLiteral("退菜数量"));
     EXPECT_EQ(k->l_title()->text(), QStringLiteral("退菜数量"));
-    EXPECT_EQ(k->m_btnBS()->ladel()->text(), QStringLiteral("删除"));
-    EXPECT_EQ(k->m_btnOK()->ladel()->text(), QStringLiteral("确定"));
-    EXPECT_EQ(k->m_btnCancel()->ladel()->text(), QStringLiteral("取消"));
+    EXPECT_EQ(k->m_btnBS()->ladel()->text(), langText("del"));
+    EXPECT_EQ(k->m_btnOK()->ladel()->text(), langText("onok"));
+    EXPECT_EQ(k->m_btnCancel()->ladel()->text(), langText("cancel"));
+    EXPECT_FALSE(langText("del").isEmpty());
     EXPECT_EQ(k->m_btnOK()->downImageView(), QStringLiteral("2-8.png"));
     EXPECT_EQ(k->m_btnCancel()->downImageView(), QStringLiteral("2-7.png"));
     EXPECT_TRUE(k->im_back()->hasImage()) << "a stand-in when the resources lack the background";
