@@ -82,6 +82,13 @@ bool SoundPlayer::playNamed(const QString& name, const QStringList& folders) {
     return !path.isEmpty() && play(path);
 }
 
+int SoundPlayer::loadingCount() {
+    int n = 0;
+    for (const Cached& c : cache())
+        if (c.effect && c.effect->status() == QSoundEffect::Loading) ++n;
+    return n;
+}
+
 void SoundPlayer::setRecording(bool on) {
     QMutexLocker lock(&g_mutex);
     g_recording = on;

@@ -19,6 +19,9 @@ public:
     // YES when the bytes begin like a RIFF WAVE file.
     static bool isWav(const QString& path);
 
+    // Sounds whose file is still being read (played once it is).
+    static int loadingCount();
+
     static void setRecording(bool on);
     static bool isRecording();
     static QStringList recorded();

@@ -1,7 +1,9 @@
 #include "IdleTimer.h"
 #include "SoundPlayer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -66,6 +68,11 @@ TEST(SoundPlayer, RealPlaybackStartsWithoutError) {
     // No sound device is needed: playing is started and left to the device.
     EXPECT_TRUE(SoundPlayer::play(dir.path() + QStringLiteral("/WELC.WAV")));
     SoundPlayer::setRecording(true);
+    // Reading the file runs on; let it end before the file goes away.
+    QElapsedTimer t;
+    t.start();
+    while (SoundPlayer::loadingCount() > 0 && t.elapsed() < 10000) QTest::qWait(10);
+    EXPECT_EQ(SoundPlayer::loadingCount(), 0);
 }
 
 TEST(IdleTimer, RecordsItsState) {

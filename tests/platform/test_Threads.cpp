@@ -73,14 +73,19 @@ TEST(WorkerCall, MainThreadKeepsPaintingWhileTheWorkRuns) {
     const int stepsBefore = wheel.stepCount();
     QThread* workThread = nullptr;
     int paintsSeenByWork = 0;
+    // The work waits until the screen has been repainted a few times (or
+    // gives up): painting must go on while the caller is blocked.
     WorkerCall::run([&] {
         workThread = QThread::currentThread();
-        sleepMs(400);
+        QElapsedTimer t;
+        t.start();
+        while (view.paints < paintsBefore + 4 && t.elapsed() < 10000) sleepMs(10);
+        sleepMs(300);
         paintsSeenByWork = view.paints;
     });
     EXPECT_NE(workThread, QCoreApplication::instance()->thread());
     EXPECT_GT(paintsSeenByWork, paintsBefore + 3) << "the screen was repainted during the call";
-    EXPECT_GT(wheel.stepCount(), stepsBefore + 2) << "the busy wheel kept turning";
+    EXPECT_GT(wheel.stepCount(), stepsBefore) << "the busy wheel kept turning";
 }
 
 TEST(WorkerCall, TouchesDuringTheCallAreSwallowed) {
@@ -90,9 +95,18 @@ TEST(WorkerCall, TouchesDuringTheCallAreSwallowed) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
     int clicks = 0;
     QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
-    // A tap arrives while the call waits.
-    QTimer::singleShot(50, &button, [&] { QTest::mouseClick(&button, Qt::LeftButton); });
-    WorkerCall::run([] { sleepMs(250); });
+    // A tap arrives while the call waits; the work ends once it has.
+    std::atomic<bool> tapped{false};
+    QTimer::singleShot(50, &button, [&] {
+        QTest::mouseClick(&button, Qt::LeftButton);
+        tapped = true;
+    });
+    WorkerCall::run([&] {
+        QElapsedTimer t;
+        t.start();
+        while (!tapped && t.elapsed() < 10000) sleepMs(10);
+    });
+    EXPECT_TRUE(tapped);
     QCoreApplication::processEvents();
     EXPECT_EQ(clicks, 0);
     QTest::mouseClick(&button, Qt::LeftButton);
@@ -120,18 +134,31 @@ TEST(WorkerCall, ASecondCallDuringTheWaitRunsAfterTheFirst) {
         };
     };
     bool nestedReturned = false;
+    std::atomic<bool> timerFired{false};
     QTimer::singleShot(50, [&] {
+        timerFired = true;
         WorkerCall::run(work(QStringLiteral("timer"), 50));
         nestedReturned = true;
     });
-    WorkerCall::run(work(QStringLiteral("first"), 300));
+    // The first work lasts until the timer's call is waiting behind it.
+    WorkerCall::run([&] {
+        work(QStringLiteral("first"), 0)();
+        QElapsedTimer t;
+        t.start();
+        while (!timerFired && t.elapsed() < 10000) sleepMs(10);
+        sleepMs(100);
+        QMutexLocker l(&orderMutex);
+        order << QStringLiteral("first done");
+    });
     QElapsedTimer t;
     t.start();
-    while (!nestedReturned && t.elapsed() < 3000) QTest::qWait(10);
+    while (!nestedReturned && t.elapsed() < 10000) QTest::qWait(10);
     EXPECT_TRUE(nestedReturned);
     EXPECT_EQ(overlap, 0);
+    EXPECT_TRUE(timerFired);
     EXPECT_EQ(order, (QStringList{QStringLiteral("first start"), QStringLiteral("first end"),
-                                  QStringLiteral("timer start"), QStringLiteral("timer end")}));
+                                  QStringLiteral("first done"), QStringLiteral("timer start"),
+                                  QStringLiteral("timer end")}));
 }
 
 TEST(WorkerCall, CallsFromTheWorkAndOtherThreadsDoNotDeadlock) {

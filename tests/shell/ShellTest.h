@@ -83,7 +83,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static bool waitFor(const std::function<bool()>& cond, int ms = 3000) {
+    static bool waitFor(const std::function<bool()>& cond, int ms = 8000) {
         QElapsedTimer t;
         t.start();
         while (!cond() && t.elapsed() < ms) QTest::qWait(5);

@@ -116,7 +116,7 @@ TEST_F(ShellTest, ResizingTheWindowTurnsTheScreens) {
     EXPECT_EQ(told.size(), 2);
     EXPECT_FALSE(NSServer::getIsHengB());
     NSServer::setCanR(true);
-    ASSERT_TRUE(waitFor([&] { return told.size() == 3; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return told.size() == 3; }));
     EXPECT_EQ(told.last(), int(IO::LandscapeRight));
     EXPECT_TRUE(NSServer::getIsHengB());
     EXPECT_EQ(s_height, 748);

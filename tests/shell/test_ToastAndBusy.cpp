@@ -9,6 +9,7 @@
 #include "WaitLogo.h"
 
 #include <QTimer>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -57,15 +58,19 @@ TEST_F(ToastTest, TwoTextsOneSecondApartShowOneToastThatLeavesOnTime) {
     clock.start();
     toast().showMessage(QStringLiteral("第一条"));
     QTest::qWait(1000);
+    ASSERT_TRUE(toast().timer().isActive());
+    const int remaining = toast().timer().remainingTime();
+    EXPECT_LT(remaining, ToastPresenter::kStayMs - 500);
     toast().showMessage(QStringLiteral("第二条"));
-    QTest::qWait(1500);
-    ASSERT_NE(shown(), nullptr) << "still shown 2.5 s after the first text";
+    settle();
+    // The closing timer runs on from the first toast's fade-in.
+    EXPECT_LE(toast().timer().remainingTime(), remaining);
+    QTest::qWait(1000);
+    ASSERT_NE(shown(), nullptr) << "still shown 2 s after the first text";
     EXPECT_EQ(shown()->message(), QStringLiteral("第二条"));
-    ASSERT_TRUE(waitFor([&] { return shown() == nullptr; }, 4000));
-    const qint64 gone = clock.elapsed();
-    // 3.0 s from the first text's fade-in (instant here), not from the second.
-    EXPECT_GE(gone, 2900);
-    EXPECT_LT(gone, 3900);
+    EXPECT_EQ(root->findChildren<UIMessageShowViewController*>().size(), 1);
+    ASSERT_TRUE(waitFor([&] { return shown() == nullptr; }, 6000));
+    EXPECT_GE(clock.elapsed(), 2800); // a coarse timer may fire 5 % early
 }
 
 TEST_F(ToastTest, TouchClosesAtOnceAndTheOldTimerSparesTheNextToast) {
@@ -76,11 +81,20 @@ TEST_F(ToastTest, TouchClosesAtOnceAndTheOldTimerSparesTheNextToast) {
     settle();
     EXPECT_EQ(shown(), nullptr);
     EXPECT_TRUE(root->findChildren<UIMessageShowViewController*>().isEmpty());
+    EXPECT_TRUE(toast().timer().isActive()) << "the old closing timer is still pending";
 
-    QTest::qWait(1500);
+    QTest::qWait(1000);
+    QElapsedTimer clock;
+    clock.start();
     toast().showMessage(QStringLiteral("新的提示"));
-    QTest::qWait(2000); // past the first toast's 3 s
-    EXPECT_NE(shown(), nullptr) << "the new toast keeps its own 3 s";
+    settle();
+    // The new toast's fade-in restarted the timer: it keeps its own 3 s.
+    EXPECT_GT(toast().timer().remainingTime(), ToastPresenter::kStayMs - 500);
+    ASSERT_TRUE(waitFor([&] { return shown() == nullptr; }, 8000));
+    EXPECT_GE(clock.elapsed(), 2800); // a coarse timer may fire 5 % early
+
+    toast().showMessage(QStringLiteral("再一条"));
+    settle();
     toast().clearShow();
     toast().clearShow(); // a second close while fading out changes nothing
     settle();
@@ -145,27 +159,34 @@ TEST_F(ToastTest, BusyIndicatorGoesAmongTheFirstHundredViews) {
 }
 
 TEST_F(ToastTest, ToastAndBusyIndicatorShowAndTurnWhileAnExchangeRuns) {
-    // Seen from the main loop while the worker sleeps inside the exchange.
+    // The main loop samples the screen while the worker waits inside the
+    // exchange; the work ends once the wheel was seen turning (or gives up).
     QString toastSeen;
-    int stepsAtStart = -1, stepsLater = -1;
-    QTimer::singleShot(150, root.get(), [&] {
+    int firstSteps = -1, lastSteps = -1;
+    std::atomic<bool> seenTurning{false};
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, root.get(), [&] {
         if (shown()) toastSeen = shown()->message();
-        if (auto* ind = qtHost->waitLogo().progressInd()) stepsAtStart = ind->stepCount();
+        if (auto* ind = qtHost->waitLogo().progressInd()) {
+            if (firstSteps < 0) firstSteps = ind->stepCount();
+            lastSteps = ind->stepCount();
+            if (lastSteps > firstSteps + 2 && !toastSeen.isEmpty()) seenTurning = true;
+        }
     });
-    QTimer::singleShot(450, root.get(), [&] {
-        if (auto* ind = qtHost->waitLogo().progressInd()) stepsLater = ind->stepCount();
-    });
+    sampler.start(20);
     ScreenHost* host = NSServer::getRootController();
     host->runExchange([&] {
         host->showWaitLogo();
         host->showAyncStyle(QStringLiteral("网络连接失败"));
-        sleepMs(600);
+        QElapsedTimer t;
+        t.start();
+        while (!seenTurning && t.elapsed() < 10000) sleepMs(10);
         host->releaseWaitLogo();
     });
+    sampler.stop();
     settle();
+    EXPECT_TRUE(seenTurning) << "toast and turning wheel seen during the exchange";
     EXPECT_EQ(toastSeen, QStringLiteral("网络连接失败"));
-    EXPECT_GE(stepsAtStart, 0);
-    EXPECT_GT(stepsLater, stepsAtStart) << "the wheel kept turning during the exchange";
     EXPECT_EQ(qtHost->waitLogo().progressInd(), nullptr);
     EXPECT_EQ(qtHost->toast().style(), QStringLiteral("网络连接失败"));
 }
