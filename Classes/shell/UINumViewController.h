@@ -1,0 +1,88 @@
+#pragma once
+// The numeric keypad: a small panel over the current screen on which the
+// user types a number. It only edits a text; the owner (NSNumDlg) converts
+// and checks it, tells the values apart by the tag it set, and removes the
+// keypad. The keys are skinned buttons over a background that carries the
+// faces of the digit keys.
+
+#include "TouchView.h"
+#include "VirtualButton.h"
+
+#include <QString>
+#include <memory>
+
+class ImageView;
+class NSNumDlg;
+class QLabel;
+
+class UINumViewController : public TouchView {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 315;
+    static constexpr int kHeight = 463;
+    // Owners' tags whose keypad greets with the "RENS" sound (guest counts).
+    static constexpr int kTagGuests = 760002;
+    static constexpr int kTagOpenGuests = 760004;
+
+    explicit UINumViewController(QWidget* parent = nullptr);
+    ~UINumViewController() override;
+
+    // Set before the keypad is first shown: opening reads them.
+    void setM_tag(int tag) { m_tagValue = tag; }
+    int m_tag() const { return m_tagValue; }
+    void setM_strNum(const QString& text);
+    QString m_strNum() const { return m_strNumValue; }
+    void setCanFuS(bool on) { m_canFuSValue = on; }
+    bool canFuS() const { return m_canFuSValue; }
+    void setS_title(const QString& title) { m_sTitle = title; }
+    QString s_title() const { return m_sTitle; }
+    void setUpViewController(NSNumDlg* owner) { m_upViewController = owner; }
+    NSNumDlg* upViewController() const { return m_upViewController; }
+    // Shows in the title label once the keypad has loaded.
+    void setTitle(const QString& text);
+
+    bool isfirst() const { return m_isfirst; }
+    bool isViewLoaded() const { return m_loaded; }
+    // Places and builds the keypad (done on first show; idempotent).
+    void loadView();
+    // Places the keypad for the current overlay area; answers YES.
+    bool shouldAutorotateToInterfaceOrientation(int orientation);
+
+    QLabel* l_title() const { return m_lTitle; }
+    QLabel* label() const { return m_label; }
+    ImageView* im_back() const { return m_imBack; }
+    VirtualButton* m_btn(int digit) const; // 0..9
+    VirtualButton* m_btdot() const { return m_btdotKey.get(); }
+    VirtualButton* m_btClear() const { return m_btClearKey.get(); }
+    VirtualButton* m_btnBS() const { return m_btnBSKey.get(); }
+    VirtualButton* m_btnOK() const { return m_btnOKKey.get(); }
+    VirtualButton* m_btnCancel() const { return m_btnCancelKey.get(); }
+    VirtualButton* m_btnFuS() const { return m_btnFuSKey.get(); }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void touchesBegan(const QPointF& pos, int tapCount) override;
+    void touchesEnded(const QPointF& pos, int tapCount) override;
+
+private:
+    void place();
+    void build();
+    void addCharacter(const QString& c);
+    void deleteOne();
+    void changeSign();
+    QPixmap standInBackground() const;
+
+    int m_tagValue = 0;
+    QString m_strNumValue;
+    bool m_isfirst = false;
+    bool m_canFuSValue = false;
+    bool m_loaded = false;
+    NSNumDlg* m_upViewController = nullptr; // not owned
+    QString m_sTitle;
+
+    QLabel* m_lTitle = nullptr;
+    QLabel* m_label = nullptr;
+    ImageView* m_imBack = nullptr;
+    std::unique_ptr<VirtualButton> m_digits[10];
+    std::unique_ptr<VirtualButton> m_btdotKey, m_btClearKey, m_btnBSKey, m_btnOKKey, m_btnCancelKey, m_btnFuSKey;
+};
