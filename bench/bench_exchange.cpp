@@ -1,7 +1,8 @@
 // The exchange of a 20-line order and its reply against a local peer, beside
 // a bare TCP round trip of the same bytes, in short mode (a connection per
 // exchange) and long mode (one connection). "vs_bare" is the exchange's time
-// over the bare round trip's of the same run.
+// over the bare round trip's of the same run; "vs_bare_wire" leaves out the
+// serialisation of the request (BM_SerialiseOrder).
 #include "NSServer.h"
 #include "NSTcpNet.h"
 #include "NSTcpPacket.h"
@@ -163,15 +164,20 @@ void timed(benchmark::State& st, const std::string& name, const std::string& bar
         if (!body()) st.SkipWithError("exchange failed");
     const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     if (st.iterations() > 0) timings()[name] = ns / double(st.iterations());
-    if (!bare.empty() && timings().count(bare) && timings()[bare] > 0)
+    if (!bare.empty() && timings().count(bare) && timings()[bare] > 0) {
         st.counters["vs_bare"] = timings()[name] / timings()[bare];
+        // Without the libxml2 serialisation of the request, which the bare
+        // round trip does not do: what the transport itself adds.
+        if (timings().count("serialise"))
+            st.counters["vs_bare_wire"] = (timings()[name] - timings()["serialise"]) / timings()[bare];
+    }
 }
 
 void BM_BareRoundTripShort(benchmark::State& st) {
     setUp(false);
     NSTcpPacket p = orderRequest();
     p.serialiseRequest();
-    const QByteArray request = p.sendMessage().toUtf8();
+    const QByteArray request = p.sendBytes();
     timed(st, "short", "", [&] {
         const int fd = connectBare();
         const bool ok = roundTripBare(fd, request);
@@ -191,7 +197,7 @@ void BM_BareRoundTripLong(benchmark::State& st) {
     setUp(true);
     NSTcpPacket p = orderRequest();
     p.serialiseRequest();
-    const QByteArray request = p.sendMessage().toUtf8();
+    const QByteArray request = p.sendBytes();
     const int fd = connectBare();
     timed(st, "long", "", [&] { return roundTripBare(fd, request); });
     ::close(fd);
@@ -204,8 +210,20 @@ void BM_ExchangeLong(benchmark::State& st) {
     NSServer::resetState(); // says "disconnect"
 }
 
+// The part of an exchange that is not the network: the request as text.
+void BM_SerialiseOrder(benchmark::State& st) {
+    setUp(false);
+    NSTcpPacket p = orderRequest();
+    timed(st, "serialise", "", [&] {
+        p.serialiseRequest();
+        benchmark::DoNotOptimize(p.sendBytes().size());
+        return true;
+    });
+}
+
 } // namespace
 
+BENCHMARK(BM_SerialiseOrder)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareRoundTripShort)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 BENCHMARK(BM_ExchangeShort)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 BENCHMARK(BM_BareRoundTripLong)->Unit(benchmark::kMicrosecond);

@@ -161,19 +161,16 @@ bool NSTcpNet::connectTo(const QString& address, int port) {
 
 bool NSTcpNet::isSocketLink() {
     if (m_fd < 0) return false;
-    int err = -1;
-    socklen_t len = sizeof err;
-    bool healthy = ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
-    if (healthy) {
-        // A connection the server has closed since is of no use for a request.
-        pollfd p{m_fd, short(POLLIN | POLLRDHUP), 0};
-        if (::poll(&p, 1, 0) > 0) {
-            if (p.revents & (POLLERR | POLLHUP | POLLRDHUP | POLLNVAL)) {
-                healthy = false;
-            } else if (p.revents & POLLIN) {
-                char c;
-                healthy = ::recv(m_fd, &c, 1, MSG_PEEK) != 0;
-            }
+    // POLLERR stands for a pending socket error; a connection the server has
+    // closed since is of no use for a request either.
+    bool healthy = true;
+    pollfd p{m_fd, short(POLLIN | POLLRDHUP), 0};
+    if (::poll(&p, 1, 0) > 0) {
+        if (p.revents & (POLLERR | POLLHUP | POLLRDHUP | POLLNVAL)) {
+            healthy = false;
+        } else if (p.revents & POLLIN) {
+            char c;
+            healthy = ::recv(m_fd, &c, 1, MSG_PEEK) != 0;
         }
     }
     if (!healthy) closeForBreak();
@@ -182,7 +179,10 @@ bool NSTcpNet::isSocketLink() {
 
 qint64 NSTcpNet::writeNSString(const QString& text) {
     QStringEncoder encode(NSServer::getEnc());
-    const QByteArray bytes = encode(text);
+    return writeData(encode(text));
+}
+
+qint64 NSTcpNet::writeData(const QByteArray& bytes) {
     if (m_fd < 0 || !writeBytes(bytes)) {
         closeForBreak();
         return -1;
@@ -211,7 +211,9 @@ bool NSTcpNet::writeBytes(const QByteArray& bytes) {
 }
 
 QString NSTcpNet::readNSString() {
-    QByteArray got;
+    // The bytes live only until they are decoded: one buffer serves every read.
+    QByteArray& got = m_replyBuffer;
+    got.resize(0);
     QString text;
     bool tagSeen = false;
     const QByteArray tag(kEndTag);
@@ -226,6 +228,7 @@ QString NSTcpNet::readNSString() {
             // Bytes that are not text yet may still be completed by the next read.
             return !decode.hasError();
         });
+    if (got.capacity() > 4 * kReadChunk) got = QByteArray();
     if (!complete) {
         closeForBreak();
         return {};
@@ -260,8 +263,8 @@ void NSTcpNet::allclose() {
     if (m_fd < 0) return;
     if (isSocketLink()) {
         // Said on this very connection: the shared object may already be another one.
-        const QString bye = NSTcpPacket::serialise(NSTcpPacket::createDocument(NSTcpPacket::kDisconnect).get());
-        if (writeNSString(bye) >= 0) close();
+        const QByteArray bye = NSTcpPacket::serialise(NSTcpPacket::createDocument(NSTcpPacket::kDisconnect).get());
+        if (writeData(bye) >= 0) close();
     }
     dropSocket();
 }

@@ -44,6 +44,8 @@ public:
     // Writes the whole text in the application encoding; the number of bytes
     // written, or -1 (the connection is then broken off).
     qint64 writeNSString(const QString& text);
+    // The same for bytes already in the application encoding.
+    qint64 writeData(const QByteArray& bytes);
     // Reads until the reply holds "</quorvin>"; null when it does not come
     // within the reply time-out of silence, the peer closes first, or the
     // reply cannot be decoded (the connection is then broken off).
@@ -73,5 +75,6 @@ private:
     void releaseBusy();
 
     int m_fd = -1;
+    QByteArray m_replyBuffer;
     bool m_busyShown = false;
 };

@@ -149,9 +149,17 @@ Xml::Doc NSTcpPacket::createDocument(int type, const QString& name, const QStrin
     return doc;
 }
 
-QString NSTcpPacket::serialise(const xmlDoc* doc) {
+QByteArray NSTcpPacket::serialise(const xmlDoc* doc) { return Xml::dump(doc); }
+
+QString NSTcpPacket::sendMessage() const {
+    if (m_sendBytes.isNull()) return {};
     QStringDecoder decode(NSServer::getEnc());
-    return decode(Xml::dump(doc));
+    return decode(m_sendBytes);
+}
+
+void NSTcpPacket::setSendMessage(const QString& v) {
+    QStringEncoder encode(NSServer::getEnc());
+    m_sendBytes = v.isNull() ? QByteArray() : QByteArray(encode(v));
 }
 
 QString NSTcpPacket::clientVersion() {
@@ -174,7 +182,7 @@ void NSTcpPacket::reset() {
         Xml::setAttr(table, "field", QString());
         Xml::setAttr(table, "param1", QString());
     }
-    m_sendMessage = QString();
+    m_sendBytes = QByteArray();
     m_receiveMessage = QString();
 }
 
@@ -182,7 +190,7 @@ xmlNode* NSTcpPacket::data() const { return Xml::child(Xml::root(m_doc.get()), "
 
 xmlNode* NSTcpPacket::dataChild(const char* name) const { return Xml::child(data(), name); }
 
-void NSTcpPacket::serialiseRequest() { m_sendMessage = serialise(m_doc.get()); }
+void NSTcpPacket::serialiseRequest() { m_sendBytes = serialise(m_doc.get()); }
 
 std::shared_ptr<NSTcpNet> NSTcpPacket::sharedTcp() {
     std::shared_ptr<NSTcpNet> tcp = NSServer::getTcp();
@@ -240,7 +248,7 @@ bool NSTcpPacket::exchange(bool wantReply) {
     const std::shared_ptr<NSTcpNet> tcp = sharedTcp();
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!connectForExchange(*tcp)) continue;
-        if (tcp->writeNSString(m_sendMessage) < 0) {
+        if (tcp->writeData(m_sendBytes) < 0) {
             tcp->close();
             continue;
         }

@@ -72,9 +72,9 @@ public:
     // `name` is the command name and the params fill param1 and param2.
     static Xml::Doc createDocument(int type, const QString& name = QString(), const QString& param1 = QString(),
                                    const QString& param2 = QString());
-    // The document as it goes on the wire (declaration line, the root on the
-    // second line, final newline), as text in the application encoding.
-    static QString serialise(const xmlDoc* doc);
+    // The document as it goes on the wire: the declaration line, the root on
+    // the second line, a final newline; UTF-8.
+    static QByteArray serialise(const xmlDoc* doc);
     // The login's client version: "<application version>版1310281026".
     static QString clientVersion();
 
@@ -90,8 +90,11 @@ public:
     // The `data` element, and its first child of a name (null when missing).
     xmlNode* data() const;
     xmlNode* dataChild(const char* name) const;
-    QString sendMessage() const { return m_sendMessage; }
-    void setSendMessage(const QString& v) { m_sendMessage = v; }
+    // The serialised request as text (null before the exchange serialised
+    // it), and as the bytes that are written.
+    QString sendMessage() const;
+    void setSendMessage(const QString& v);
+    const QByteArray& sendBytes() const { return m_sendBytes; }
     // Null until a reply was read.
     QString receiveMessage() const { return m_receiveMessage; }
     void setReceiveMessage(const QString& v) { m_receiveMessage = v; }
@@ -108,7 +111,7 @@ public:
     bool messageIsError(const QString& reply) const;
 
     // Pieces of the exchange that the file download shares.
-    // Serialises the document into sendMessage.
+    // Serialises the document into sendMessage (kept as its bytes).
     void serialiseRequest();
     // Opens the chosen address, falling back from the primary to the
     // secondary (which is then kept); the toast when neither connects.
@@ -125,7 +128,7 @@ private:
     bool exchange(bool wantReply);
 
     Xml::Doc m_doc;
-    QString m_sendMessage;
+    QByteArray m_sendBytes;
     QString m_receiveMessage;
     int m_type = 0;
     bool m_isUseIP2 = false;

@@ -57,7 +57,7 @@ TEST_F(Exchange, ReplyInOneBytePiecesComesBackWhole) {
     ASSERT_TRUE(p.sendPacketForNone(true));
     EXPECT_EQ(p.receiveMessage(), QString::fromUtf8(answer));
     ASSERT_EQ(peer.requests().size(), 1);
-    EXPECT_EQ(peer.requests()[0], p.sendMessage().toUtf8());
+    EXPECT_EQ(peer.requests()[0], p.sendBytes());
     EXPECT_TRUE(host.toasts().isEmpty());
     EXPECT_TRUE(host.alerts().isEmpty());
     EXPECT_GE(host.waitLogoShown(), 1);
@@ -196,7 +196,7 @@ TEST_F(Exchange, LargeRequestIsWrittenWhole) {
     NSTcpPacket p(NSTcpPacket::kAddDish);
     p.addElement("remark", QString(4 << 20, QLatin1Char('x')) + QString::fromUtf8("尾"));
     ASSERT_TRUE(p.sendPacketForNone(true));
-    EXPECT_EQ(got.size(), p.sendMessage().toUtf8().size());
+    EXPECT_EQ(got.size(), p.sendBytes().size());
     EXPECT_TRUE(got.endsWith(QByteArray("尾</remark></data></quorvin>\n")));
 }
 

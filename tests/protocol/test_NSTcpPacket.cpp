@@ -48,12 +48,12 @@ TEST_F(RequestEnvelope, EveryCommandTypeMatchesItsGoldenFile) {
         NSTcpPacket p(g.type);
         ASSERT_EQ(p.type(), g.type);
         p.serialiseRequest();
-        expectGolden(QString::fromLatin1(g.file), p.sendMessage().toUtf8());
+        expectGolden(QString::fromLatin1(g.file), p.sendBytes());
     }
     NSTcpPacket custom(QStringLiteral("call"), QString(), QString());
     EXPECT_EQ(custom.type(), NSTcpPacket::kCustom);
     custom.serialiseRequest();
-    expectGolden(QStringLiteral("request_800005_call.xml"), custom.sendMessage().toUtf8());
+    expectGolden(QStringLiteral("request_800005_call.xml"), custom.sendBytes());
 }
 
 TEST_F(RequestEnvelope, CommandNameIsProtectedUnderTheTerminalIdentifier) {
@@ -120,7 +120,7 @@ TEST_F(RequestEnvelope, ResetReadiesAQueryForTheNextTable) {
     p.setReceiveMessage("got");
     p.reset();
     p.serialiseRequest();
-    EXPECT_EQ(p.sendMessage().toUtf8(), testutil::fixture("protocol/request_800001_query.xml"));
+    EXPECT_EQ(p.sendBytes(), testutil::fixture("protocol/request_800001_query.xml"));
     EXPECT_TRUE(p.receiveMessage().isNull());
 }
 
