@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringConverter>
+#include <functional>
 #include <memory>
 
 #include "ModelTypes.h"
@@ -39,6 +40,12 @@ public:
         bool canHeng = false;
         bool isShowTitleMoney = false;
         QString setDeskName, setUserName, setUserPassword;
+        // The server host of the demo configuration (no addresses set).
+        QString defaultHost = QStringLiteral("127.0.0.1");
+        // Interfaces that count as Wi-Fi, comma-separated; empty: any
+        // non-loopback interface. A set check replaces the interface query.
+        QString wifiInterfaces;
+        std::function<bool()> wifiCheck;
         // Server-pushed
         bool isShowBigMoney = true;
         bool canChooseDesk = true;
@@ -106,6 +113,12 @@ public:
     static void setSetUserName(const QString& v) { s.setUserName = v; }
     static QString getSetUserPassword() { return s.setUserPassword; }
     static void setSetUserPassword(const QString& v) { s.setUserPassword = v; }
+    static QString getDefaultHost() { return s.defaultHost; }
+    static void setDefaultHost(const QString& v) { s.defaultHost = v; }
+    static QString getWifiInterfaces() { return s.wifiInterfaces; }
+    static void setWifiInterfaces(const QString& v) { s.wifiInterfaces = v; }
+    static std::function<bool()> getWifiCheck() { return s.wifiCheck; }
+    static void setWifiCheck(std::function<bool()> v) { s.wifiCheck = std::move(v); }
 
     // ---- Server-pushed ----
     static bool getIsShowBigMoney() { return s.isShowBigMoney; }

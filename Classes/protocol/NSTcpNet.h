@@ -1,0 +1,80 @@
+#pragma once
+// The terminal's one TCP connection to the restaurant server (held by
+// NSServer::getTcp). Short mode opens a connection per exchange; long mode
+// keeps it open between exchanges while it stays healthy.
+//
+// Every operation blocks the calling thread (the exchange runs it on a worker
+// thread while the screens keep painting). The socket is non-blocking and
+// every wait is a poll() on it, so nothing sleeps longer than the data takes
+// to arrive. One exchange uses the object at a time (NSTcpPacket's guard).
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class NSTcpNet {
+public:
+    static constexpr int kConnectTimeoutMs = 5000;
+    // A reply that needs more reads than this is given up.
+    static constexpr int kMaxDataReads = 10000;
+    static constexpr qsizetype kReadChunk = 102400;
+    static constexpr const char* kEndTag = "</quorvin>";
+
+    NSTcpNet() = default;
+    ~NSTcpNet(); // allclose
+    NSTcpNet(const NSTcpNet&) = delete;
+    NSTcpNet& operator=(const NSTcpNet&) = delete;
+
+    // Wi-Fi is up: NSServer's injected check when one is set, otherwise
+    // hasUpIPv4Interface over the interface names of the settings.
+    static bool IsWIFIConnection();
+    // An interface that is up, not loopback, and has an IPv4 address; only
+    // the named ones count when names is not empty.
+    static bool hasUpIPv4Interface(const QStringList& names = {});
+    // The first IPv4 address of a host name or dotted address; null when none.
+    static QString getIpAddressForHost(const QString& host);
+
+    // Connects (or keeps a healthy held connection, whatever its address).
+    // An empty address in the demo configuration (company number at most 1,
+    // no primary address) goes to NSServer::getDefaultHost().
+    bool openWithIp(const QString& ip, int port);
+    // A connection is held, has no pending error and the peer has not closed it.
+    bool isSocketLink();
+    // Writes the whole text in the application encoding; the number of bytes
+    // written, or -1 (the connection is then broken off).
+    qint64 writeNSString(const QString& text);
+    // The same for bytes already in the application encoding.
+    qint64 writeData(const QByteArray& bytes);
+    // Reads until the reply holds "</quorvin>"; null when it does not come
+    // within the reply time-out of silence, the peer closes first, or the
+    // reply cannot be decoded (the connection is then broken off).
+    QString readNSString();
+    // Reads exactly `expected` bytes; nothing when they do not all come
+    // within the reply time-out of silence (the connection is then broken off).
+    std::optional<QByteArray> readPic(qint64 expected);
+
+    // Ends an exchange: the busy indicator goes; short mode also closes.
+    void close();
+    // Breaks the connection off after a failure, in both modes.
+    void closeForBreak();
+    // Ends the connection for good, telling the server with "disconnect"
+    // when the connection is still usable.
+    void allclose();
+
+    // -1 when no connection is held.
+    int sockfd() const { return m_fd; }
+    // Takes over a connected descriptor; a different one held before is closed.
+    void setSockfd(int fd);
+
+private:
+    bool connectTo(const QString& address, int port);
+    bool writeBytes(const QByteArray& bytes);
+    void dropSocket();
+    void showBusy();
+    void releaseBusy();
+
+    int m_fd = -1;
+    QByteArray m_replyBuffer;
+    bool m_busyShown = false;
+};

@@ -1,0 +1,280 @@
+#include "NSTcpPacket.h"
+
+#include "NSEncDec.h"
+#include "NSServer.h"
+#include "NSTcpNet.h"
+#include "ScreenHost.h"
+
+#include <QCoreApplication>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <atomic>
+#include <initializer_list>
+
+namespace {
+
+std::atomic<bool> g_exchangeRunning{false};
+
+void addEmpty(xmlNode* parent, std::initializer_list<const char*> names) {
+    for (const char* n : names) Xml::addChild(parent, n);
+}
+
+// The parameters of a type, created empty in the order the server reads them.
+void addSkeleton(xmlNode* data, int type, const QString& param1, const QString& param2) {
+    switch (type) {
+    case NSTcpPacket::kQuery: {
+        xmlNode* table = Xml::addChild(data, "table");
+        Xml::setAttr(table, "field", QString());
+        Xml::setAttr(table, "param1", QString());
+        break;
+    }
+    case NSTcpPacket::kTreeData:
+    case NSTcpPacket::kGetFile:
+        addEmpty(data, {"waiterid", "deskid", "consumeid", "param1", "param2"});
+        break;
+    case NSTcpPacket::kDeskState:
+        addEmpty(data, {"spaceid", "deskid"});
+        break;
+    case NSTcpPacket::kCustom:
+        addEmpty(data, {"waiterid", "deskid", "consumeid"});
+        Xml::addChild(data, "param1", param1);
+        Xml::addChild(data, "param2", param2);
+        break;
+    case NSTcpPacket::kOpenDesk:
+        Xml::addChild(data, "type", QStringLiteral("1"));
+        addEmpty(Xml::addChild(data, "desk"), {"deskid", "rens", "waiterid"});
+        break;
+    case NSTcpPacket::kAddDish:
+    case NSTcpPacket::kDelDish:
+    case NSTcpPacket::kPrintAllDish:
+        addEmpty(data, {"deskid", "rens", "waiterid", "consumeid", "detail"});
+        break;
+    case NSTcpPacket::kHasten:
+        addEmpty(data, {"waiterid", "xiaofmxid", "deskid", "caipid", "type", "msg"});
+        break;
+    case NSTcpPacket::kUpdateMenu:
+        addEmpty(data, {"deskid", "rens", "waiterid", "consumeid"});
+        break;
+    case NSTcpPacket::kDisconnect:
+        addEmpty(data, {"param1", "param2"});
+        break;
+    case NSTcpPacket::kChangeDesk:
+        addEmpty(data, {"waiterid", "deskid", "consumeid", "tardeskid", "tarconsumeid"});
+        break;
+    case NSTcpPacket::kClearDesk:
+        addEmpty(data, {"waiterid", "deskid", "deskstate", "consumeid"});
+        break;
+    case NSTcpPacket::kWebSearch:
+        addEmpty(data, {"file", "param1", "param2"});
+        break;
+    case NSTcpPacket::kLogin:
+        addEmpty(data, {"waiterid", "password", "lostdish", "maxdishid"});
+        Xml::addChild(data, "clientver", NSTcpPacket::clientVersion());
+        break;
+    default:
+        break;
+    }
+}
+
+QString terminalId() {
+    const QString mac = NSServer::getMacAdr();
+    return mac.isEmpty() ? QStringLiteral("null") : mac;
+}
+
+void toast(const char* text) {
+    if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(QString::fromUtf8(text));
+}
+
+} // namespace
+
+NSTcpPacket::NSTcpPacket() {
+    sharedTcp();
+    m_isUseIP2 = NSTcpNet::IsWIFIConnection() ? NSServer::getIp().isEmpty() : !NSServer::getIp2().isEmpty();
+}
+
+NSTcpPacket::NSTcpPacket(int type) : NSTcpPacket() {
+    if (type == kCustom) return;
+    m_doc = createDocument(type);
+    if (m_doc) m_type = type;
+}
+
+NSTcpPacket::NSTcpPacket(const QString& name, const QString& param1, const QString& param2) : NSTcpPacket() {
+    m_doc = createDocument(kCustom, name, param1, param2);
+    m_type = kCustom;
+}
+
+QString NSTcpPacket::commandName(int type) {
+    switch (type) {
+    case kQuery: return QStringLiteral("query");
+    case kTreeData: return QStringLiteral("treedata");
+    case kGetFile: return QStringLiteral("getfile");
+    case kDeskState: return QStringLiteral("deskstate");
+    case kOpenDesk: return QStringLiteral("opendesk");
+    case kAddDish: return QStringLiteral("adddish");
+    case kHasten: return QStringLiteral("hasten");
+    case kDelDish: return QStringLiteral("deldish");
+    case kUpdateMenu: return QStringLiteral("updatemenu");
+    case kDisconnect: return QStringLiteral("disconnect");
+    case kChangeDesk: return QStringLiteral("changedesk");
+    case kClearDesk: return QStringLiteral("cleardesk");
+    case kPrintAllDish: return QStringLiteral("printalldish");
+    case kWebSearch: return QStringLiteral("htmcx");
+    case kLogin: return QStringLiteral("login");
+    default: return QString();
+    }
+}
+
+Xml::Doc NSTcpPacket::createDocument(int type, const QString& name, const QString& param1, const QString& param2) {
+    const QString command = type == kCustom ? name : commandName(type);
+    if (type != kCustom && command.isNull()) return {};
+
+    const QString id = terminalId();
+    QString cmd;
+    if (type == kDisconnect) {
+        cmd = command;
+    } else {
+        QStringEncoder encode(NSServer::getEnc());
+        cmd = QString::fromLatin1(NSEncDec::protect(encode(command), id));
+    }
+
+    Xml::Doc doc = Xml::newDoc(kRoot);
+    xmlNode* root = Xml::root(doc);
+    Xml::setAttr(root, "UID", id);
+    Xml::setAttr(root, "dev", QString::fromLatin1(kClientKind));
+    Xml::setAttr(root, "cmd", cmd);
+    Xml::setAttr(root, "seq", QStringLiteral("0"));
+    Xml::setAttr(root, "dnt", NSServer::isLongSocket() ? QStringLiteral("0") : QStringLiteral("1"));
+    addSkeleton(Xml::addChild(root, "data"), type, param1, param2);
+    return doc;
+}
+
+QByteArray NSTcpPacket::serialise(const xmlDoc* doc) { return Xml::dump(doc); }
+
+QString NSTcpPacket::sendMessage() const {
+    if (m_sendBytes.isNull()) return {};
+    QStringDecoder decode(NSServer::getEnc());
+    return decode(m_sendBytes);
+}
+
+void NSTcpPacket::setSendMessage(const QString& v) {
+    QStringEncoder encode(NSServer::getEnc());
+    m_sendBytes = v.isNull() ? QByteArray() : QByteArray(encode(v));
+}
+
+QString NSTcpPacket::clientVersion() {
+    QString version = QCoreApplication::applicationVersion();
+    if (version.isEmpty()) version = QStringLiteral("1.0");
+    return version + QStringLiteral("版") + QString::fromLatin1(kBuildStamp);
+}
+
+bool NSTcpPacket::addElement(const QString& name, const QString& value) {
+    xmlNode* d = data();
+    if (!d) return false;
+    Xml::addChild(d, name.toUtf8().constData(), value);
+    return true;
+}
+
+void NSTcpPacket::reset() {
+    if (m_type == kQuery) {
+        xmlNode* table = dataChild("table");
+        Xml::setText(table, QString());
+        Xml::setAttr(table, "field", QString());
+        Xml::setAttr(table, "param1", QString());
+    }
+    m_sendBytes = QByteArray();
+    m_receiveMessage = QString();
+}
+
+xmlNode* NSTcpPacket::data() const { return Xml::child(Xml::root(m_doc.get()), "data"); }
+
+xmlNode* NSTcpPacket::dataChild(const char* name) const { return Xml::child(data(), name); }
+
+void NSTcpPacket::serialiseRequest() { m_sendBytes = serialise(m_doc.get()); }
+
+std::shared_ptr<NSTcpNet> NSTcpPacket::sharedTcp() {
+    std::shared_ptr<NSTcpNet> tcp = NSServer::getTcp();
+    if (!tcp) {
+        tcp = std::make_shared<NSTcpNet>();
+        NSServer::setTcp(tcp);
+    }
+    return tcp;
+}
+
+bool NSTcpPacket::runExchange(const std::function<bool()>& work) {
+    bool idle = false;
+    if (!g_exchangeRunning.compare_exchange_strong(idle, true)) return false;
+    struct Done {
+        ~Done() { g_exchangeRunning = false; }
+    } done;
+    bool ok = false;
+    if (ScreenHost* host = NSServer::getRootController())
+        host->runExchange([&] { ok = work(); });
+    else
+        ok = work();
+    return ok;
+}
+
+bool NSTcpPacket::isExchangeRunning() { return g_exchangeRunning; }
+
+bool NSTcpPacket::sendPacketForNone(bool wantReply) {
+    if (!m_doc) return false;
+    serialiseRequest();
+    return runExchange([&] { return exchange(wantReply); });
+}
+
+bool NSTcpPacket::connectForExchange(NSTcpNet& tcp) {
+    const int port = NSServer::getPort();
+    if (m_isUseIP2) {
+        if (tcp.openWithIp(NSServer::getIp2(), port)) return true;
+        tcp.close();
+        toast(kNetworkFailed);
+        return false;
+    }
+    if (tcp.openWithIp(NSServer::getIp(), port)) return true;
+    tcp.close();
+    if (tcp.openWithIp(NSServer::getIp2(), port)) {
+        m_isUseIP2 = true;
+        return true;
+    }
+    toast(kNetworkFailed);
+    tcp.close();
+    return false;
+}
+
+bool NSTcpPacket::exchange(bool wantReply) {
+    // Held for the whole exchange: dropping the shared object meanwhile
+    // does not pull the connection from under it.
+    const std::shared_ptr<NSTcpNet> tcp = sharedTcp();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!connectForExchange(*tcp)) continue;
+        if (tcp->writeData(m_sendBytes) < 0) {
+            tcp->close();
+            continue;
+        }
+        if (!wantReply) {
+            tcp->close();
+            return true;
+        }
+        const QString reply = tcp->readNSString();
+        if (reply.isEmpty()) {
+            tcp->close();
+            return false;
+        }
+        m_receiveMessage = reply;
+        const bool good = !messageIsError(reply) && reply.contains(QLatin1String(NSTcpNet::kEndTag));
+        tcp->close();
+        return good;
+    }
+    return false;
+}
+
+bool NSTcpPacket::messageIsError(const QString& reply) const {
+    if (reply.isEmpty() || !reply.contains(QLatin1String("error"))) return false;
+    QStringEncoder encode(NSServer::getEnc());
+    const Xml::Doc doc = XMLDocument(encode(reply));
+    const QString describe = Xml::childText(Xml::child(Xml::root(doc), "data"), "describe");
+    if (ScreenHost* host = NSServer::getRootController())
+        host->showAlert(QString::fromUtf8(kErrorTitle), describe, QString::fromUtf8(kErrorButton));
+    return true;
+}

@@ -1,0 +1,135 @@
+#pragma once
+// One request to the restaurant server with its reply.
+//
+// The request is an XML document: root `quorvin` with the attributes UID
+// (terminal identifier), dev (client kind), cmd (the command name enciphered
+// under the terminal identifier, Base64), seq and dnt (1 short, 0 long
+// connection), and one `data` element that holds the command's parameters,
+// created empty in the order of the command type's skeleton. The builders
+// only set texts or append children, so the order on the wire is the
+// skeleton's.
+//
+// Creation: NSTcpPacket() is `init`, NSTcpPacket(type) `initWithType:`,
+// NSTcpPacket(name, param1, param2) `initWithCustom:::`.
+//
+// The exchange (sendPacketForNone) makes at most two attempts, and a second
+// only when the first could not connect or could not write the whole
+// request: once a request is out the server may have carried it out, so a
+// missing reply fails the exchange instead of sending it twice.
+
+#include "XMLDocument.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class NSTcpNet;
+
+class NSTcpPacket {
+public:
+    // Command types.
+    static constexpr int kQuery = 800001;
+    static constexpr int kTreeData = 800002;
+    static constexpr int kGetFile = 800003;
+    static constexpr int kDeskState = 800004;
+    static constexpr int kCustom = 800005;
+    static constexpr int kOpenDesk = 800006;
+    static constexpr int kAddDish = 800007;
+    static constexpr int kHasten = 800008;
+    static constexpr int kDelDish = 800009;
+    static constexpr int kUpdateMenu = 800010;
+    static constexpr int kDisconnect = 800011;
+    static constexpr int kChangeDesk = 800012;
+    static constexpr int kClearDesk = 800013;
+    static constexpr int kPrintAllDish = 800014;
+    static constexpr int kWebSearch = 800015;
+    static constexpr int kLogin = 820001;
+
+    static constexpr const char* kRoot = "quorvin";
+    static constexpr const char* kClientKind = "tavqen";
+    static constexpr const char* kBuildStamp = "1310281026";
+    // Fixed texts of the exchange (not from the language table).
+    static constexpr const char* kNetworkFailed = "网络连接失败";
+    static constexpr const char* kErrorTitle = "提示";
+    static constexpr const char* kErrorButton = "确定";
+
+    // init: makes sure NSServer holds the shared connection object and
+    // chooses the address: on Wi-Fi the secondary only when no primary is
+    // set, off Wi-Fi the secondary whenever one is set.
+    NSTcpPacket();
+    // initWithType: the envelope and skeleton of a numbered type; a code
+    // without one (and kCustom) leaves type 0 and no document.
+    explicit NSTcpPacket(int type);
+    // initWithCustom::: a named command (type kCustom).
+    NSTcpPacket(const QString& name, const QString& param1, const QString& param2);
+
+    NSTcpPacket(NSTcpPacket&&) = default;
+    NSTcpPacket& operator=(NSTcpPacket&&) = default;
+
+    // The command name of a numbered type; null for kCustom and unknown codes.
+    static QString commandName(int type);
+    // The envelope and skeleton; null for a code without one. For kCustom
+    // `name` is the command name and the params fill param1 and param2.
+    static Xml::Doc createDocument(int type, const QString& name = QString(), const QString& param1 = QString(),
+                                   const QString& param2 = QString());
+    // The document as it goes on the wire: the declaration line, the root on
+    // the second line, a final newline; UTF-8.
+    static QByteArray serialise(const xmlDoc* doc);
+    // The login's client version: "<application version>版1310281026".
+    static QString clientVersion();
+
+    // Appends an element as the last child of `data`; NO only when there is
+    // no document.
+    bool addElement(const QString& name, const QString& value);
+    // Readies a query for the next table: the table name, `field` and
+    // `param1` empty. Every type drops the last request and reply texts.
+    void reset();
+
+    xmlDoc* sendDocument() const { return m_doc.get(); }
+    void setSendDocument(Xml::Doc doc) { m_doc = std::move(doc); }
+    // The `data` element, and its first child of a name (null when missing).
+    xmlNode* data() const;
+    xmlNode* dataChild(const char* name) const;
+    // The serialised request as text (null before the exchange serialised
+    // it), and as the bytes that are written.
+    QString sendMessage() const;
+    void setSendMessage(const QString& v);
+    const QByteArray& sendBytes() const { return m_sendBytes; }
+    // Null until a reply was read.
+    QString receiveMessage() const { return m_receiveMessage; }
+    void setReceiveMessage(const QString& v) { m_receiveMessage = v; }
+    int type() const { return m_type; }
+    bool isUseIP2() const { return m_isUseIP2; }
+    void setIsUseIP2(bool v) { m_isUseIP2 = v; }
+
+    // The exchange; YES when the request was written and, when a reply is
+    // wanted, a complete reply without "error" came back.
+    bool sendPacketForNone(bool wantReply);
+    bool sendPacketForDelCaip() { return sendPacketForNone(true); }
+    // A reply containing "error": shows the server's `describe` text in an
+    // alert and answers YES.
+    bool messageIsError(const QString& reply) const;
+
+    // Pieces of the exchange that the file download shares.
+    // Serialises the document into sendMessage (kept as its bytes).
+    void serialiseRequest();
+    // Opens the chosen address, falling back from the primary to the
+    // secondary (which is then kept); the toast when neither connects.
+    bool connectForExchange(NSTcpNet& tcp);
+    // The shared connection object, created when none is held.
+    static std::shared_ptr<NSTcpNet> sharedTcp();
+    // Runs blocking network work through the screens (busy, no input) or
+    // inline without a root controller. Only one runs at a time: a second
+    // one, started meanwhile, is refused with NO.
+    static bool runExchange(const std::function<bool()>& work);
+    static bool isExchangeRunning();
+
+private:
+    bool exchange(bool wantReply);
+
+    Xml::Doc m_doc;
+    QByteArray m_sendBytes;
+    QString m_receiveMessage;
+    int m_type = 0;
+    bool m_isUseIP2 = false;
+};
