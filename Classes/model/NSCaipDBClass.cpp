@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace {
 
 const QString kEmpty = QStringLiteral("");
@@ -334,16 +336,29 @@ void NSCaipDBClass::loadDefalutCaip() {
 // ---------------------------------------------------------------- lookups
 
 namespace {
-// The text holds the search text at some position; an empty search text is in every text.
-inline bool holds(const QString& text, QStringView q) {
-    return q.size() <= text.size() && (q.isEmpty() || QStringView(text).contains(q));
+// The text holds the search text at some position; an empty search text is in
+// every text. Dish texts are short, so a plain scan for the first unit beats
+// a general substring search, whose setup costs more than the scan (this runs
+// over every dish at every keystroke).
+inline bool holds(const QString& text, const char16_t* q, qsizetype n) {
+    const qsizetype len = text.size();
+    if (n > len) return false;
+    if (n == 0) return true;
+    const auto* s = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t first = q[0];
+    const size_t rest = size_t(n - 1) * sizeof(char16_t);
+    for (qsizetype i = 0, last = len - n; i <= last; ++i)
+        if (s[i] == first && std::memcmp(s + i + 1, q + 1, rest) == 0) return true;
+    return false;
 }
 } // namespace
 
 int NSCaipDBClass::GetCaipArrayBySQCode(const QString& text, QList<CaipPtr>& list) const {
-    const QString q = text.toUpper();
+    const QString upper = text.toUpper();
+    const auto* q = reinterpret_cast<const char16_t*>(upper.constData());
+    const qsizetype n = upper.size();
     for (const CaipPtr& c : m_CaipArray)
-        if (holds(c->m_strCXDM, q) || holds(c->m_strName, q) || holds(c->m_strID, q)) list.append(c);
+        if (holds(c->m_strCXDM, q, n) || holds(c->m_strName, q, n) || holds(c->m_strID, q, n)) list.append(c);
     return int(list.size());
 }
 

@@ -310,6 +310,19 @@ TEST_F(MenuDB, DishInACategoryThatDoesNotExistStaysInTheList) {
     EXPECT_TRUE(db.rootCplbTrees[0]->caips.isEmpty());
 }
 
+TEST_F(MenuDB, ARebuildOfTheCategoriesStartsAFreshTree) {
+    write("stCategory.dat", "record", {{"A", "A", "A", "1"}, {"B", "B", "A", "2"}});
+    ASSERT_TRUE(db.loadDBCplb(QString()));
+    const CplbTreePtr oldTop = db.rootCplbTrees[0];
+    // The new file starts with a sub-category of a category only the old tree had.
+    write("stCategory.dat", "record", {{"C", "C", "A", "1"}, {"D", "D", "D", "2"}});
+    ASSERT_TRUE(db.loadDBCplb(QString()));
+    EXPECT_EQ(nodeIds(oldTop->subCplbTrees), QStringList({"B"}));
+    EXPECT_EQ(nodeIds(db.rootCplbTrees), QStringList({"D"}));
+    EXPECT_TRUE(db.rootCplbTrees[0]->subCplbTrees.isEmpty());
+    EXPECT_FALSE(db.isOneLevel);
+}
+
 // ---------------------------------------------------------------- menus and "now.dat"
 
 TEST_F(MenuDB, MenuIdWithoutItsOwnCategoryFileUsesTheDefaultOne) {
