@@ -10,6 +10,7 @@
 #include <QStringConverter>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "ModelTypes.h"
 
@@ -191,6 +192,21 @@ public:
     // ---- Instance operations (a throw-away worker) ----
     bool playSound(const QString& name);
     void saveDebugLog(const QString& text);
+
+    // Protected files (NSServerFiles.cpp). Without a key the terminal
+    // identifier is the key. Every writer replaces the file as a whole.
+    // Base64 text of enciphered bytes -> the plain bytes; nothing for a
+    // missing file, bad Base64 or an unusable key.
+    QByteArray stringDataReadFromFile(const QString& path, const std::optional<QByteArray>& key = std::nullopt);
+    bool stringDataWriteToFile(const QString& path, const std::optional<QByteArray>& key, const QByteArray& data);
+    bool stringWriterToFile(const QString& path, const QString& text);
+    bool dataWriterToFile(const QString& path, const QByteArray& data);
+    // A dish picture with its first 1024 bytes deciphered; empty when the file
+    // is missing or empty. Decoding the image is the screens' business (core
+    // has no image decoder), and they treat bytes that do not decode as no picture.
+    QByteArray readCaipImage(const QString& path);
+    // The terminal identifier as cipher key bytes.
+    static QByteArray terminalKey();
 
 private:
     static State s;

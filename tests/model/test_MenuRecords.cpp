@@ -64,3 +64,13 @@ TEST(NSCplbClass, ClearBlanksTheId) {
     c.Clear();
     EXPECT_EQ(c.m_strUid, "");
 }
+
+TEST(NSUserClass, LineCounterStopsAtTheTopOfItsRange) {
+    NSUserClass u;
+    u.m_iDishCount = 5;
+    u.CheckDishUid("99999999999");
+    EXPECT_EQ(u.m_iDishCount, 2147483647);
+    EXPECT_EQ(u.GetDishCount(), "2147483647");
+    EXPECT_EQ(u.GetDishCount(), "2147483647");
+    EXPECT_EQ(u.m_iDishCount, 2147483647);
+}

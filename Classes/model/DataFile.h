@@ -1,0 +1,43 @@
+#pragma once
+// The master-data files of the data folder: a protected XML document whose
+// root's first "data" element holds one element per row ("row" in the dish
+// file, "record" in every other), the columns as attributes f1, f2, ... The
+// reader takes the rows in document order; the writer makes the same form (the
+// server's query replies, test fixtures, benchmarks).
+
+#include "XMLDocument.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class DataFile {
+public:
+    DataFile() = default;
+
+    // Reads a protected file (Base64 of the enciphered XML) under the key
+    // (absent: the terminal identifier). A missing or damaged file, a wrong key
+    // or a document without "data" gives no rows.
+    static DataFile read(const QString& path, const char* rowName,
+                         const std::optional<QByteArray>& key = std::nullopt);
+    // The same from the deciphered XML.
+    static DataFile fromXml(const QByteArray& xml, const char* rowName);
+
+    int count() const { return int(m_rows.size()); }
+    // The columns f1..f<columns> of a row: entry 0 holds f1. A column the row
+    // lacks is a null text, so callers can tell a missing column from an empty one.
+    QStringList columns(int row, int columns) const;
+
+    // One row per entry, f1 first; a null text leaves that attribute out.
+    using Rows = QList<QStringList>;
+    static QByteArray build(const char* rowName, const Rows& rows);
+    // build(), protected under the key and written whole. YES when written.
+    static bool write(const QString& path, const char* rowName, const Rows& rows,
+                      const std::optional<QByteArray>& key = std::nullopt);
+
+private:
+    Xml::Doc m_doc;
+    QList<xmlNode*> m_rows;
+};

@@ -1,0 +1,402 @@
+#include "NSCaipDBClass.h"
+
+#include "DataFile.h"
+#include "NSServer.h"
+#include "TextUtil.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <cstring>
+
+namespace {
+
+const QString kEmpty = QStringLiteral("");
+
+// A column as the tree tables and records keep it: a missing one is "".
+const QString& orEmpty(const QString& s) { return s.isNull() ? kEmpty : s; }
+
+// A file of the data folder; no path at all while the folder is unknown.
+QString dataFile(const QString& name) {
+    const QString dir = NSServer::getDataPath();
+    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + name;
+}
+
+bool fileExists(const QString& path) { return !path.isEmpty() && QFile::exists(path); }
+
+} // namespace
+
+NSCaipDBClass::NSCaipDBClass()
+    : m_Units(std::make_shared<NSATreeClass>()), m_AllUnits(std::make_shared<NSATreeClass>()),
+      m_kouws(std::make_shared<NSATreeClass>()), m_users(std::make_shared<NSATreeClass>()),
+      m_SellOut(std::make_shared<NSATreeClass>()), m_Tuidyy(std::make_shared<NSATreeClass>()),
+      m_Bom(std::make_shared<NSATreeClass>()), m_rebate(std::make_shared<NSATreeClass>()),
+      m_BomTitles{kEmpty} {}
+
+QString NSCaipDBClass::menuFilePath(const QString& prefix, const QString& caipuID) {
+    // The id comes from the server's menu list or from "now.dat": it may only
+    // name a file inside the data folder.
+    if (!TextUtil::isSafeFileName(caipuID)) return QString();
+    return dataFile(prefix + caipuID + QStringLiteral(".dat"));
+}
+
+QString NSCaipDBClass::firstListedMenuId() const {
+    return m_AllCaip.isEmpty() ? QString() : m_AllCaip.first().section(QLatin1Char(','), 0, 0);
+}
+
+// ---------------------------------------------------------------- loading
+
+bool NSCaipDBClass::loadDB() {
+    loadNowCaipuID();
+    if (!loadDBCplb(selectCaipuID)) return false;
+    loadDBCaip(selectCaipuID);
+    loadDBKwzf();
+    loadDBUsers();
+    loadDBTuidyy();
+    loadDBBom();
+    m_SellOut->RemoveAll();
+    return true;
+}
+
+bool NSCaipDBClass::loadNowCaipuID() {
+    QFile f(dataFile(QStringLiteral("now.dat")));
+    if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        selectCaipuID = QString();
+        return true;
+    }
+    QStringDecoder dec(NSServer::getEnc());
+    const QString id = dec.decode(f.readAll());
+    selectCaipuID = orEmpty(id);
+    return true;
+}
+
+bool NSCaipDBClass::saveNowCaipuID() {
+    if (selectCaipuID.isNull()) return true;
+    const QString path = dataFile(QStringLiteral("now.dat"));
+    return !path.isEmpty() && NSServer().stringWriterToFile(path, selectCaipuID);
+}
+
+bool NSCaipDBClass::loadDBCplb(QString caipuID) {
+    rootCplbTrees.clear();
+    isOneLevel = true;
+    m_cplbCursor.reset();
+
+    QString path = menuFilePath(QStringLiteral("stc"), caipuID);
+    if (!fileExists(path)) {
+        path = dataFile(QStringLiteral("stCategory.dat"));
+        if (!fileExists(path) && !m_AllCaip.isEmpty()) {
+            selectCaipuID = firstListedMenuId();
+            path = menuFilePath(QStringLiteral("stc"), selectCaipuID);
+        }
+    }
+    if (!fileExists(path)) {
+        loadDefalutCaip();
+        return false;
+    }
+
+    const DataFile file = DataFile::read(path, "record");
+    for (int i = 0; i < file.count(); ++i) {
+        const QStringList f = file.columns(i, 4);
+        auto cplb = std::make_shared<NSCplbClass>();
+        cplb->m_strUid = orEmpty(f[0]);
+        cplb->m_strCtname = orEmpty(f[1]);
+        cplb->m_strCtparentid = orEmpty(f[2]);
+        cplb->m_strCtorder = orEmpty(f[3]);
+        NSCplbTreeClass::addCplbTreeToCplbTrees(std::make_shared<NSCplbTreeClass>(std::move(cplb)), rootCplbTrees,
+                                                m_cplbCursor, &isOneLevel);
+    }
+    return true;
+}
+
+bool NSCaipDBClass::loadDBCaip(QString caipuID) {
+    m_CaipArray.clear();
+    m_AllUnits->RemoveAll();
+
+    QString path = menuFilePath(QString(), caipuID);
+    if (!fileExists(path)) {
+        path = dataFile(QStringLiteral("caip.dat"));
+        if (!fileExists(path) && !m_AllCaip.isEmpty()) {
+            selectCaipuID = firstListedMenuId();
+            path = menuFilePath(QString(), selectCaipuID);
+        }
+    }
+    const DataFile file = path.isEmpty() ? DataFile() : DataFile::read(path, "row");
+
+    // The unit table and the category nodes are looked up once per distinct
+    // text, which keeps a large menu linear in its size.
+    QSet<QString> units(m_AllUnits->m_code.cbegin(), m_AllUnits->m_code.cend());
+    QHash<QString, QList<NSCplbTreeClass*>> nodes;
+    m_CaipArray.reserve(file.count());
+
+    for (int i = 0; i < file.count(); ++i) {
+        const QStringList f = file.columns(i, 17);
+        auto c = std::make_shared<NSCaipClass>();
+        c->Clear();
+        auto take = [&f](int column, QString& field) {
+            if (!f[column - 1].isNull()) field = f[column - 1];
+        };
+        take(1, c->m_strID);
+        take(2, c->m_strCode);
+        take(3, c->m_strCXDM);
+        take(4, c->m_strName);
+        take(5, c->m_strFenl);
+        take(6, c->m_strDanw);
+        take(7, c->m_strPrice);
+        take(8, c->m_strCategory);
+        c->m_iPrice = f[8] == u"1" ? 1 : 0;
+        c->m_iMultizuof = f[9] == u"1" ? 1 : 0;
+        take(11, c->m_strZuofID);
+        const int flags = TextUtil::intValue(f[11]);
+        c->m_bisSet = flags & 0x1;
+        c->m_bCustom = flags & 0x2;
+        c->m_bVarQty = flags & 0x4;
+        c->m_iMustzuof = flags & 0x8;
+        c->m_Digits = flags & 0x20;
+        c->m_bRebate = flags & 0x40;
+        c->m_bAddOn = flags & 0x80;
+        c->m_bFixedSet = flags & 0x100;
+        take(13, c->m_strZfjiag);
+        take(14, c->m_strCost);
+        take(15, c->m_strMLL);
+        take(16, c->m_strName2);
+        take(17, c->m_strName3);
+
+        m_CaipArray.append(c);
+        if (!units.contains(c->m_strDanw)) {
+            m_AllUnits->AddItem(c->m_strDanw, c->m_strDanw, kEmpty);
+            units.insert(c->m_strDanw);
+        }
+        if (!f[7].isNull()) {
+            auto it = nodes.find(c->m_strCategory);
+            if (it == nodes.end())
+                it = nodes.insert(c->m_strCategory, NSCplbTreeClass::nodesForCategory(c->m_strCategory, rootCplbTrees));
+            for (NSCplbTreeClass* n : *it) n->caips.append(c);
+        }
+    }
+    return true;
+}
+
+bool NSCaipDBClass::loadDBKwzf() {
+    const DataFile file = DataFile::read(dataFile(QStringLiteral("kouw.dat")), "record");
+    QString previous = kEmpty; // id of the last record that named a taste category
+    QString parent = kEmpty;   // the taste category the next sibling belongs to
+    NSATreeClass& t = *m_kouws;
+    for (int i = 0; i < file.count(); ++i) {
+        const QStringList f = file.columns(i, 4);
+        NSKouwClass k;
+        k.m_strKouwid = orEmpty(f[0]);
+        k.m_strKouw = orEmpty(f[1]);
+        if (f[2] == u"1") {
+            k.m_bZuof = true;
+        } else if (f[3].isNull()) {
+            t.AddItem(k.m_strKouwid, k.m_strKouw, kEmpty);
+        } else {
+            hasKouwC = true;
+            const QString& cat = f[3];
+            k.m_strCtparentid = cat;
+            if (cat == k.m_strKouwid) {
+                t.AddChild(0, k.m_strKouwid, k.m_strKouw, kEmpty);
+                parent = kEmpty;
+            } else if (cat == previous && t.m_iPos < t.m_length) {
+                // Only under a row that exists: the first record would otherwise be its own parent.
+                t.AddChild(k.m_strKouwid, k.m_strKouw, kEmpty);
+                parent = previous;
+            } else if (cat == parent) {
+                t.AddItem(k.m_strKouwid, k.m_strKouw, kEmpty);
+            } else if (const int row = t.FindID(cat); row >= 0) {
+                t.AddChild(row, k.m_strKouwid, k.m_strKouw, kEmpty);
+                parent = k.m_strKouwid;
+            } else {
+                t.AddChild(0, k.m_strKouwid, k.m_strKouw, kEmpty);
+                parent = kEmpty;
+            }
+            previous = k.m_strKouwid;
+        }
+        m_KwzfArray.append(k);
+    }
+    return true;
+}
+
+bool NSCaipDBClass::loadDBUsers() {
+    const DataFile file = DataFile::read(dataFile(QStringLiteral("yonghxx.dat")), "record");
+    for (int i = 0; i < file.count(); ++i) {
+        const QStringList f = file.columns(i, 4);
+        const int row = m_users->AddItem(orEmpty(f[0]), orEmpty(f[1]), orEmpty(f[3]));
+        m_users->m_str1[row] = orEmpty(f[2]);
+    }
+    return true;
+}
+
+bool NSCaipDBClass::loadDBTuidyy() {
+    const DataFile file = DataFile::read(dataFile(QStringLiteral("tuidyy.dat")), "record");
+    for (int i = 0; i < file.count(); ++i) {
+        const QStringList f = file.columns(i, 3);
+        m_Tuidyy->AddItem(orEmpty(f[0]), orEmpty(f[1]), orEmpty(f[2]));
+    }
+    return true;
+}
+
+bool NSCaipDBClass::loadDBBom() {
+    const DataFile bom = DataFile::read(dataFile(QStringLiteral("stBom.dat")), "record");
+    for (int i = 0; i < bom.count(); ++i) {
+        const QStringList f = bom.columns(i, 6);
+        // Record n is row n of every column; its caption stays on its own row.
+        const int row = m_Bom->AddChild(0, orEmpty(f[3]), orEmpty(f[2]), orEmpty(f[4]));
+        m_Bom->m_str1[row] = orEmpty(f[0]);
+        m_Bom->m_str2[row] = orEmpty(f[1]);
+        while (m_BomTitles.size() < row) m_BomTitles.append(kEmpty);
+        m_BomTitles.resize(row);
+        m_BomTitles.append(orEmpty(f[5]));
+    }
+    const DataFile units = DataFile::read(dataFile(QStringLiteral("stUnits.dat")), "record");
+    for (int i = 0; i < units.count(); ++i) {
+        const QStringList f = units.columns(i, 4);
+        m_Units->AddItem(orEmpty(f[1]), orEmpty(f[2]), orEmpty(f[3]));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- demo menu
+
+void NSCaipDBClass::addUnit(const QString& unit) {
+    if (m_AllUnits->FindID(unit) < 0) m_AllUnits->AddItem(unit, unit, kEmpty);
+}
+
+void NSCaipDBClass::loadDefalutCaip() {
+    struct Cat {
+        int number;
+        const char16_t* name;
+        const char16_t* order;
+    };
+    for (const Cat& c : {Cat{1, u"热菜", u"001"}, Cat{2, u"汤羹", u"002"}}) {
+        auto cplb = std::make_shared<NSCplbClass>();
+        cplb->m_strUid = QStringLiteral("00000%1").arg(c.number);
+        cplb->m_strCtname = QString::fromUtf16(c.name);
+        cplb->m_strCtparentid = cplb->m_strUid;
+        cplb->m_strCtorder = QString::fromUtf16(c.order);
+        NSCplbTreeClass::addCplbTreeToCplbTrees(std::make_shared<NSCplbTreeClass>(std::move(cplb)), rootCplbTrees,
+                                                m_cplbCursor, &isOneLevel);
+    }
+
+    struct Dish {
+        const char16_t* code;
+        const char16_t* name;
+    };
+    static const Dish hot[] = {
+        {u"ZCHGBBF", u"翡翠花菇扒鲍脯"}, {u"HZXRJGC", u"黄焖蟹肉金钩翅"}, {u"MZAZXBY", u"秘制澳洲鲜鲍鱼"},
+        {u"JPLXSLG", u"极品龙虾酸辣羹"}, {u"BHBGHSGY", u"百花北姑红烧官燕"}, {u"BFJHZGY", u"冰纷菊花炸桂鱼"},
+        {u"DXB", u"东星斑"}, {u"YSJWX", u"游水基围虾"}, {u"HHX", u"红花蟹"}, {u"AZLX", u"澳洲龙虾"}, {u"ZY", u"鲫鱼"}};
+    static const Dish soup[] = {
+        {u"CCHZTGT", u"虫草花炖土鸽汤"}, {u"SSYRG", u"宋嫂鱼肉羹"}, {u"SRLHLT", u"是日老火例汤"}, {u"FTQ", u"佛跳墙"}};
+
+    const QString portion = QStringLiteral("份");
+    auto make = [&](const Dish& d, int id, int price, int category, int marker) {
+        auto c = std::make_shared<NSCaipClass>();
+        c->Clear();
+        c->m_strID = QString::number(id);
+        c->m_strCode = QStringLiteral("01001");
+        c->m_strCXDM = QString::fromUtf16(d.code);
+        c->m_strName = QString::fromUtf16(d.name);
+        c->m_strName2 = c->m_strCXDM;
+        c->m_strName3 = QStringLiteral("测试^") + QString::number(marker);
+        c->m_strFenl = kEmpty;
+        c->m_strDanw = portion;
+        c->m_strPrice = QString::number(price);
+        c->m_strCategory = QStringLiteral("00000%1").arg(category);
+        c->m_iPrice = 0;
+        c->m_iMultizuof = 1;
+        c->m_strZuofID = QStringLiteral("00001,");
+        c->m_bRebate = 0x40;
+        c->m_strZfjiag = kEmpty;
+        c->m_strCost = QStringLiteral("0");
+        c->m_strMLL = QStringLiteral("100");
+        addUnit(portion);
+        NSCplbTreeClass::addCaipToCplbTrees(c, rootCplbTrees);
+        m_CaipArray.append(c);
+    };
+    for (int n = 0; n < 11; ++n) make(hot[n], 4001 + n, 20 + 5 * n, 1, n + 1);
+    for (int n = 0; n < 4; ++n) make(soup[n], 9001 + n, 20 + 5 * n, 2, n + 2);
+
+    auto kouw = [](const char16_t* id, const char16_t* text, bool zuof) {
+        NSKouwClass k;
+        k.m_strKouwid = QString::fromUtf16(id);
+        k.m_strKouw = QString::fromUtf16(text);
+        k.m_bZuof = zuof;
+        return k;
+    };
+    for (const NSKouwClass& k : {kouw(u"001", u"微辣", false), kouw(u"002", u"苏邦菜", false)}) {
+        m_kouws->AddItem(k.m_strKouwid, k.m_strKouw, kEmpty);
+        m_KwzfArray.append(k);
+    }
+    m_KwzfArray.append(kouw(u"00001", u"温热", true));
+}
+
+// ---------------------------------------------------------------- lookups
+
+namespace {
+// The text holds the search text at some position; an empty search text is in
+// every text. Dish texts are short, so a plain scan for the first unit beats
+// a general substring search, whose setup costs more than the scan (this runs
+// over every dish at every keystroke).
+inline bool holds(const QString& text, const char16_t* q, qsizetype n) {
+    const qsizetype len = text.size();
+    if (n > len) return false;
+    if (n == 0) return true;
+    const auto* s = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t first = q[0];
+    const size_t rest = size_t(n - 1) * sizeof(char16_t);
+    for (qsizetype i = 0, last = len - n; i <= last; ++i)
+        if (s[i] == first && std::memcmp(s + i + 1, q + 1, rest) == 0) return true;
+    return false;
+}
+} // namespace
+
+int NSCaipDBClass::GetCaipArrayBySQCode(const QString& text, QList<CaipPtr>& list) const {
+    const QString upper = text.toUpper();
+    const auto* q = reinterpret_cast<const char16_t*>(upper.constData());
+    const qsizetype n = upper.size();
+    for (const CaipPtr& c : m_CaipArray)
+        if (holds(c->m_strCXDM, q, n) || holds(c->m_strName, q, n) || holds(c->m_strID, q, n)) list.append(c);
+    return int(list.size());
+}
+
+CaipPtr NSCaipDBClass::GetCaipFromID(const QString& id) const {
+    for (const CaipPtr& c : m_CaipArray)
+        if (c->m_strID == id) return c;
+    return nullptr;
+}
+
+CaipPtr NSCaipDBClass::GetCaipFromName(const QString& name) const {
+    for (const CaipPtr& c : m_CaipArray)
+        if (c->m_strName == name) return c;
+    return nullptr;
+}
+
+bool NSCaipDBClass::IsCaipSellOut(const QString& id) const {
+    const int row = m_SellOut->FindID(id);
+    return row >= 0 && m_SellOut->m_state[row] == u"0";
+}
+
+QString NSCaipDBClass::GetUserIDFromUserName(const QString& name) const { return m_users->GetIDFromName(name); }
+
+QString NSCaipDBClass::GetUserNameFromUserID(const QString& id) const { return m_users->GetNameFromID(id); }
+
+bool NSCaipDBClass::FindKouwid(const QString& id) const {
+    for (const NSKouwClass& k : m_KwzfArray)
+        if (k.m_strKouwid == id) return true;
+    return false;
+}
+
+QString NSCaipDBClass::GetKouwIDByName(const QString& name) const {
+    for (const NSKouwClass& k : m_KwzfArray)
+        if (k.m_strKouw == name) return k.m_strKouwid;
+    return name;
+}
+
+QString NSCaipDBClass::GetKouwNameByID(const QString& id) const {
+    for (const NSKouwClass& k : m_KwzfArray)
+        if (k.m_strKouwid == id) return k.m_strKouw;
+    return id;
+}

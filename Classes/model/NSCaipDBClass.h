@@ -1,0 +1,87 @@
+#pragma once
+// The menu database: dishes of the current menu with their category tree,
+// tastes and cooking methods, users, reasons, set-meal components and extra
+// units, read from the master-data files of the data folder (the built-in demo
+// menu when there is no category file), and the lists other parts fill: the
+// sold-out list, the discount list, the menus and report queries of the menu
+// list. One current instance, held by NSServer (getCaipDB). Main thread only.
+
+#include "NSATreeClass.h"
+#include "NSCaipClass.h"
+#include "NSCplbTreeClass.h"
+#include "NSKouwClass.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class NSWebSearchConditionClass;
+
+class NSCaipDBClass {
+public:
+    NSCaipDBClass(); // init: every list empty, every table with its root row only
+
+    // Tables are shared so a dialog that pages through one keeps it alive
+    // even when the database is rebuilt meanwhile.
+    using Table = std::shared_ptr<NSATreeClass>;
+
+    QList<CplbTreePtr> rootCplbTrees;
+    QList<std::shared_ptr<NSWebSearchConditionClass>> m_webSearchConditions;
+    bool isOneLevel = false;
+    Table m_Units;       // code dish id, name unit name, state unit price
+    QList<NSKouwClass> m_KwzfArray; // tastes and cooking methods, file order
+    Table m_AllUnits;    // distinct unit names of the menu's dishes
+    QList<CaipPtr> m_CaipArray;
+    Table m_kouws;       // tastes only (taste categories as parents)
+    Table m_users;       // code user id, name user name, state, m_str1 description
+    Table m_SellOut;     // code dish id, name text, state remaining quantity ("0" sold out)
+    Table m_Tuidyy;      // reasons: code id, name text, state type
+    Table m_Bom;         // set-meal components, one row per record (see loadDBBom)
+    Table m_rebate;      // discount templates
+    QStringList m_AllCaip; // "id,name" per menu of the menu list
+    QString selectCaipuID; // current menu id; null while none is known
+    bool hasKouwC = false;
+    QString m_strSpec = QStringLiteral("");
+    // The group caption (f6) of each m_Bom row, row 0 the root's "": a row
+    // whose record has no caption has "" here, so captions stay on their own rows.
+    QStringList m_BomTitles;
+
+    // ---- Loading ----
+    bool loadDB();
+    bool loadNowCaipuID();
+    bool saveNowCaipuID();
+    bool loadDBCplb(QString caipuID);
+    bool loadDBCaip(QString caipuID);
+    bool loadDBKwzf();
+    bool loadDBUsers();
+    bool loadDBTuidyy();
+    bool loadDBBom();
+    void loadDefalutCaip();
+
+    // ---- Lookups ----
+    // Appends every dish whose quick code, else name, else id contains the
+    // upper-cased text (compared as stored); answers the list's size afterwards.
+    int GetCaipArrayBySQCode(const QString& text, QList<CaipPtr>& list) const;
+    CaipPtr GetCaipFromID(const QString& id) const;
+    CaipPtr GetCaipFromName(const QString& name) const;
+    bool IsCaipSellOut(const QString& id) const;
+    QString GetUserIDFromUserName(const QString& name) const;
+    QString GetUserNameFromUserID(const QString& id) const;
+    bool FindKouwid(const QString& id) const;
+    QString GetKouwIDByName(const QString& name) const;
+    QString GetKouwNameByID(const QString& id) const;
+
+    // The group caption of m_Bom row `row`; "" when its record had none.
+    QString bomTitle(int row) const { return row >= 0 && row < m_BomTitles.size() ? m_BomTitles[row] : QString(""); }
+
+    // The data file of a menu: "<data>/<prefix><id>.dat", or an empty path for
+    // an id that cannot be part of a file name (a menu without files).
+    static QString menuFilePath(const QString& prefix, const QString& caipuID);
+
+private:
+    QString firstListedMenuId() const;
+    void addUnit(const QString& unit);
+
+    NSCplbTreeClass::Cursor m_cplbCursor;
+};
