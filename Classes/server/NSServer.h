@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <optional>
 
 #include "ModelTypes.h"
 
@@ -188,6 +189,13 @@ public:
 
     // The path of an application resource (compiled in as a Qt resource).
     static QString resourcePath(const QString& name) { return QStringLiteral(":/") + name; }
+
+    // ---- Stand-ins until the terminal state lands (NSServerStandIns.cpp) ----
+    static DeskPtr getNowDesk();
+    static std::shared_ptr<NSUserClass> getNowUser();
+    static void setNowUser(std::shared_ptr<NSUserClass> user);
+    static void loadDesks(const std::optional<QString>& reply, bool addOffline);
+    static void writeINI();
 
     // ---- Instance operations (a throw-away worker) ----
     bool playSound(const QString& name);
