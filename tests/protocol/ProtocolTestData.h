@@ -11,6 +11,8 @@
 #include "NSKouwClass.h"
 #include "NSServer.h"
 #include "NSUserClass.h"
+#include "NSYuDingClass.h"
+#include "TextUtil.h"
 
 #include <QStringList>
 
@@ -71,6 +73,42 @@ inline DishPtr line(const char* dishId, float qty, int state) {
     d->m_iState = state;
     d->m_struid = QStringLiteral("-1");
     return d;
+}
+
+// One line as the table-contents readers fill it:
+// id|dish|qty|state|flags|group|taste ids|taste text|serving|price|waiter|user|pieces|unit|remark|var|time|uid
+inline QString describe(const NSDishClass& d) {
+    QString flags = QString(d.m_bisSet ? "S" : "") + (d.m_bisExp ? "E" : "") + (d.m_bAddOn ? "A" : "");
+    if (flags.isEmpty()) flags = "-";
+    return QStringList{d.m_strXfmxID, d.m_strCaipID(), TextUtil::fmtG(d.m_fQuantity), QString::number(d.m_iState),
+                       flags, QString::number(d.m_parentpos), d.m_KouwArray.join(','), d.m_strKouw,
+                       QString::number(d.m_iType), d.m_strPrice, d.m_strWaiterID, d.m_strUserID,
+                       TextUtil::fmtG(d.m_fQuantity2), d.m_strUnits, d.m_strRemark, QString::number(d.m_iVarQty),
+                       d.m_strTime, d.m_struid}
+        .join('|');
+}
+
+inline QStringList describeLines(const QList<DishPtr>& lines) {
+    QStringList out;
+    for (const DishPtr& d : lines) out << (d ? describe(*d) : QStringLiteral("null"));
+    return out;
+}
+
+// The table's own fields: id|guests|bill|state|waiter|opened|confirmed|sale
+inline QString describeTable(const NSDeskClass& t) {
+    return QStringList{t.m_strDeskID, QString::number(t.m_iClientNum), t.m_strConsumeID, t.m_strDeskState,
+                       t.m_strWaiterID, t.m_strBeginTime, QString::number(t.m_iDeskConfirm), QString::number(t.m_bSale)}
+        .join('|');
+}
+
+// The sold-out list: code|name|state per entry.
+inline QStringList describeSellOut() {
+    QStringList out;
+    auto db = NSServer::getCaipDB();
+    if (!db || !db->m_SellOut) return out;
+    const NSATreeClass& t = *db->m_SellOut;
+    for (int i = 1; i < t.m_length; ++i) out << t.m_code[i] + "|" + t.m_name[i] + "|" + t.m_state[i];
+    return out;
 }
 
 } // namespace protodata
