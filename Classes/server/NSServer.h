@@ -79,6 +79,8 @@ public:
         std::shared_ptr<QList<DishPtr>> caipCopys;
         QString copyDeskId;
         std::shared_ptr<NSLangueManager> langueManager;
+        // The tablet's persistent device identifier (NSServerLogin.cpp)
+        QString deviceId;
     };
 
     // Back to the initial values of a fresh process (tests).
@@ -189,9 +191,25 @@ public:
     // The path of an application resource (compiled in as a Qt resource).
     static QString resourcePath(const QString& name) { return QStringLiteral(":/") + name; }
 
+    // ---- Stand-ins until the terminal state lands (NSServerStandIns.cpp) ----
+    static DeskPtr getNowDesk();
+    static std::shared_ptr<NSUserClass> getNowUser();
+    static void setNowUser(std::shared_ptr<NSUserClass> user);
+    static void loadDesks(const std::optional<QString>& reply, bool addOffline);
+    static void writeINI();
+
     // ---- Instance operations (a throw-away worker) ----
     bool playSound(const QString& name);
     void saveDebugLog(const QString& text);
+
+    // ---- Login (NSServerLogin.cpp) ----
+    // Logs the user in: the server's code (0 accepted), or -1 when the
+    // exchange failed or the reply was not for this user.
+    int login(NSUserClass& user);
+    // A UUID made once and kept in the data folder ("device.id"); the login
+    // sends it. Tests set their own.
+    static QString getDeviceId();
+    static void setDeviceId(const QString& v) { s.deviceId = v; }
 
     // Protected files (NSServerFiles.cpp). Without a key the terminal
     // identifier is the key. Every writer replaces the file as a whole.
