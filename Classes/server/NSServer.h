@@ -80,6 +80,8 @@ public:
         std::shared_ptr<QList<DishPtr>> caipCopys;
         QString copyDeskId;
         std::shared_ptr<NSLangueManager> langueManager;
+        // The tablet's persistent device identifier (NSServerLogin.cpp)
+        QString deviceId;
         // Secrets of the settings (the preset waiter password)
         std::shared_ptr<CredentialStore> credentialStore;
         // Where application resources are looked up (tests point it at a folder)
@@ -258,6 +260,15 @@ public:
     void saveDebugLog(const QString& text);
     // Applies the menu list "caipu.dat": pushed settings, report queries, menus.
     bool loadCaipu();
+
+    // ---- Login (NSServerLogin.cpp) ----
+    // Logs the user in: the server's code (0 accepted), or -1 when the
+    // exchange failed or the reply was not for this user.
+    int login(NSUserClass& user);
+    // A UUID made once and kept in the data folder ("device.id"); the login
+    // sends it. Tests set their own.
+    static QString getDeviceId();
+    static void setDeviceId(const QString& v) { s.deviceId = v; }
 
     // Protected files (NSServerFiles.cpp). Without a key the terminal
     // identifier is the key. Every writer replaces the file as a whole.
