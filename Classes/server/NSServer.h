@@ -10,6 +10,7 @@
 #include <QStringConverter>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "ModelTypes.h"
 
@@ -22,6 +23,7 @@ class NSDishClass;
 class NSUserClass;
 class NSLangueManager;
 class ScreenHost;
+class CredentialStore;
 
 class NSServer {
 public:
@@ -78,6 +80,10 @@ public:
         std::shared_ptr<QList<DishPtr>> caipCopys;
         QString copyDeskId;
         std::shared_ptr<NSLangueManager> langueManager;
+        // Secrets of the settings (the preset waiter password)
+        std::shared_ptr<CredentialStore> credentialStore;
+        // Where application resources are looked up (tests point it at a folder)
+        QString resourceRoot = QStringLiteral(":/");
     };
 
     // Back to the initial values of a fresh process (tests).
@@ -186,11 +192,37 @@ public:
     static void releaseStatic();
 
     // The path of an application resource (compiled in as a Qt resource).
-    static QString resourcePath(const QString& name) { return QStringLiteral(":/") + name; }
+    static QString resourcePath(const QString& name) { return s.resourceRoot + name; }
+    // Tests: resources from a folder ("/path/"); ":/" is the program's own.
+    static void setResourceRoot(const QString& root) { s.resourceRoot = root; }
+
+    // ---- Settings file and secrets (NSServerSettings.cpp) ----
+    // Name of the preset waiter password in the credential store.
+    static constexpr const char* kUserPasswordSecret = "SetUserPassword";
+    // The store of secrets; an in-memory one until the program installs its own.
+    static std::shared_ptr<CredentialStore> getCredentialStore();
+    static void setCredentialStore(std::shared_ptr<CredentialStore> v);
+    static void loadEnc();
+    static void loadIni();
+    static void writeINI();
+
+    // ---- Start-up loading (NSServerStartup.cpp) ----
+    // The documents folder is the application's data location.
+    static void loadPath();
+    // The same with a documents folder of the caller's (tests).
+    static void loadPath(const QString& docPath);
+    static void createDir();
+    static void loadCaipXml();
+    // The whole state load of a process start, in its fixed order (without
+    // the phone listener, which the application starts itself).
+    static void loadState();
+    static void loadState(const QString& docPath);
 
     // ---- Instance operations (a throw-away worker) ----
     bool playSound(const QString& name);
     void saveDebugLog(const QString& text);
+    // Applies the menu list "caipu.dat": pushed settings, report queries, menus.
+    bool loadCaipu();
 
 private:
     static State s;

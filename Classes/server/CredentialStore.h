@@ -1,0 +1,33 @@
+#pragma once
+// Where the terminal keeps its secrets (the preset waiter password): never in
+// a settings file. The program installs a store backed by the desktop's
+// keyring; tests and a terminal without one use the in-memory store, which
+// keeps a secret for the running process only.
+
+#include <QHash>
+#include <QString>
+
+class CredentialStore {
+public:
+    virtual ~CredentialStore() = default;
+    // The secret kept under `name`; a null text when there is none.
+    virtual QString readSecret(const QString& name) = 0;
+    // Keeps `secret` under `name`; an empty secret removes the entry.
+    // YES when the secret will outlive the process.
+    virtual bool writeSecret(const QString& name, const QString& secret) = 0;
+};
+
+class MemoryCredentialStore : public CredentialStore {
+public:
+    QString readSecret(const QString& name) override { return m_secrets.value(name); }
+    bool writeSecret(const QString& name, const QString& secret) override {
+        if (secret.isEmpty())
+            m_secrets.remove(name);
+        else
+            m_secrets.insert(name, secret);
+        return false;
+    }
+
+private:
+    QHash<QString, QString> m_secrets;
+};
