@@ -57,3 +57,21 @@ void NSServer::createDir() {
     }
     makeFolder(getMediaPath());
 }
+
+void NSServer::loadState() {
+    loadState(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+void NSServer::loadState(const QString& docPath) {
+    // The data files are keyed with the terminal identifier.
+    if (getMacAdr().isEmpty()) setMacAdr(QStringLiteral("null"));
+    loadEnc();
+    loadPath(docPath);
+    loadIni();
+    createDir();
+    loadCaipXml();
+    loadOutDesk();
+    loadDesks(std::nullopt, false);
+    getLangueManager();
+    setInterfaceType(2);
+}
