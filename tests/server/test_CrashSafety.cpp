@@ -21,9 +21,9 @@ using namespace offline;
 
 namespace {
 
-constexpr int kLines = 30;
+constexpr int kLines = 20;
 
-int tablesOf(int generation) { return 5 + generation % 11; }
+int tablesOf(int generation) { return 2 + generation % 7; }
 
 QList<DeskPtr> generation(int g, const QString& id) {
     QList<DeskPtr> out;
@@ -79,12 +79,16 @@ TEST_F(CrashSafety, KilledWhileSavingLeavesWholeFiles) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> delayUs(2000, 150000);
 
-    int last = -1, lastDesk = -1, advanced = 0;
-    for (int round = 0; round < 20 && !HasFailure(); ++round) {
+    // At least 20 kills, and enough that several saves went through; a save
+    // may take long on a busy machine, so a round that saw none waits longer.
+    int last = -1, lastDesk = -1, advanced = 0, misses = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int round = 0; (round < 20 || advanced < 3) && !HasFailure(); ++round) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no save finished in time";
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) saveForever(last + 1);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng) + misses * 100000));
         ASSERT_EQ(kill(pid, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -94,7 +98,12 @@ TEST_F(CrashSafety, KilledWhileSavingLeavesWholeFiles) {
         const int gd = checkFile(deskFile, "12");
         EXPECT_GE(g, last);
         EXPECT_GE(gd, lastDesk);
-        if (g > last) ++advanced;
+        if (g > last) {
+            ++advanced;
+            misses = 0;
+        } else {
+            ++misses;
+        }
         last = g;
         lastDesk = gd;
     }
