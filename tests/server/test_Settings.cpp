@@ -289,3 +289,33 @@ TEST_F(Folders, WithoutResourcesTheSkinFolderStaysEmpty) {
     NSServer::createDir();
     EXPECT_TRUE(QDir(doc + "/skins").isEmpty());
 }
+
+// ---- The store the program installs ----
+
+namespace {
+// A store with the platform store's shape that records what reaches it.
+struct RecordingStore {
+    explicit RecordingStore(QStringList* log) : log(log) {}
+    QString readSecret(const QString& name) { return secrets.value(name); }
+    bool writeSecret(const QString& name, const QString& secret) {
+        *log << name + "=" + secret;
+        secrets[name] = secret;
+        return true;
+    }
+    QStringList* log;
+    QHash<QString, QString> secrets;
+};
+} // namespace
+
+TEST_F(Settings, AnInstalledStoreReceivesThePasswordOnlyWhenItChanges) {
+    QStringList log;
+    NSServer::setCredentialStore(std::make_shared<CredentialStoreOver<RecordingStore>>(&log));
+    NSServer::setSetUserPassword("a");
+    NSServer::writeINI();
+    NSServer::writeINI();
+    NSServer::setSetUserPassword("b");
+    NSServer::writeINI();
+    EXPECT_EQ(log, QStringList({"SetUserPassword=a", "SetUserPassword=b"}));
+    restart();
+    EXPECT_EQ(NSServer::getSetUserPassword(), "b");
+}

@@ -3,19 +3,20 @@
 // Where no keyring answers, a secret is kept for the running process only:
 // it is never written to a file in the clear.
 
-#include "CredentialStore.h"
-
 #include <QHash>
 #include <QString>
 
-class KeychainCredentialStore : public CredentialStore {
+class KeychainStore {
 public:
     // `service` names the application's entries in the keyring; each call
-    // waits for the keyring at most `timeoutMs`.
-    explicit KeychainCredentialStore(QString service, int timeoutMs = 5000);
+    // waits for the keyring at most `timeoutMs`, in a local event loop.
+    explicit KeychainStore(QString service, int timeoutMs = 5000);
 
-    QString readSecret(const QString& name) override;
-    bool writeSecret(const QString& name, const QString& secret) override;
+    // The secret kept under `name`; a null text when there is none.
+    QString readSecret(const QString& name);
+    // Keeps the secret (an empty one removes the entry); YES when the keyring
+    // took it, NO when it is kept for this process only.
+    bool writeSecret(const QString& name, const QString& secret);
 
     // NO once the keyring failed to answer; secrets then stay in this process.
     bool keyringReachable() const { return m_reachable; }

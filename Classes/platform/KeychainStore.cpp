@@ -1,4 +1,4 @@
-#include "KeychainCredentialStore.h"
+#include "KeychainStore.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -15,11 +15,12 @@ struct Outcome {
 };
 
 // Runs a keychain job to its end (or the time-out) in a local event loop. The
-// job deletes itself when it finishes, also after a time-out: a keyring that
-// answers late must not find its job gone.
+// job deletes itself when it finishes, also after a time-out, so a keyring
+// that answers late finds its job alive.
 std::shared_ptr<Outcome> run(QKeychain::Job* job, int timeoutMs) {
     auto outcome = std::make_shared<Outcome>();
     job->setAutoDelete(true);
+    // Never the plain-text settings file that QtKeychain can fall back to.
     job->setInsecureFallback(false);
     QEventLoop loop;
     QObject::connect(job, &QKeychain::Job::finished, &loop, [outcome, &loop](QKeychain::Job* j) {
@@ -31,17 +32,16 @@ std::shared_ptr<Outcome> run(QKeychain::Job* job, int timeoutMs) {
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     job->start();
     if (!outcome->done) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // Leaving the scope ends the connection (the loop is its context), so a
+    // The loop is the connection's context: leaving this scope ends it, so a
     // late answer touches nothing of ours.
     return outcome;
 }
 
 } // namespace
 
-KeychainCredentialStore::KeychainCredentialStore(QString service, int timeoutMs)
-    : m_service(std::move(service)), m_timeoutMs(timeoutMs) {}
+KeychainStore::KeychainStore(QString service, int timeoutMs) : m_service(std::move(service)), m_timeoutMs(timeoutMs) {}
 
-QString KeychainCredentialStore::readSecret(const QString& name) {
+QString KeychainStore::readSecret(const QString& name) {
     if (m_processOnly.contains(name)) return m_processOnly.value(name);
     if (!m_reachable) return QString();
     auto* job = new QKeychain::ReadPasswordJob(m_service);
@@ -52,7 +52,7 @@ QString KeychainCredentialStore::readSecret(const QString& name) {
     return QString();
 }
 
-bool KeychainCredentialStore::writeSecret(const QString& name, const QString& secret) {
+bool KeychainStore::writeSecret(const QString& name, const QString& secret) {
     if (m_reachable) {
         QKeychain::Job* job = nullptr;
         if (secret.isEmpty()) {
