@@ -1,5 +1,6 @@
 // Saving and loading the offline tables file (50 tables of 40 lines) beside a
-// bare write and read of the same bytes.
+// bare write and read of the same bytes. "vs_bare" is the save's (load's)
+// time over the bare write's (read's) of the same run.
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "OfflineOrderFile.h"
@@ -8,6 +9,9 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <map>
+#include <string>
 
 using OfflineOrderFile::Kind;
 
@@ -40,6 +44,21 @@ QList<DeskPtr> offlineList() {
     return desks;
 }
 
+std::map<std::string, double>& timings() {
+    static std::map<std::string, double> t;
+    return t;
+}
+
+template <typename Body>
+void timed(benchmark::State& st, const std::string& name, const std::string& bare, Body body) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : st) body();
+    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    if (st.iterations() > 0) timings()[name] = ns / double(st.iterations());
+    if (!bare.empty() && timings().count(bare) && timings()[bare] > 0)
+        st.counters["vs_bare"] = timings()[name] / timings()[bare];
+}
+
 struct Files {
     QTemporaryDir dir;
     QString path() const { return dir.path() + QStringLiteral("/OUTDESK.ATD"); }
@@ -53,12 +72,12 @@ QByteArray readAll(const QString& path) {
 void BM_BareWrite(benchmark::State& st) {
     Files files;
     const QByteArray bytes = OfflineOrderFile::write(offlineList(), Kind::OfflineTables);
-    for (auto _ : st) {
+    timed(st, "write", "", [&] {
         QSaveFile out(files.path());
         out.open(QIODevice::WriteOnly);
         out.write(bytes);
         benchmark::DoNotOptimize(out.commit());
-    }
+    });
     st.SetBytesProcessed(st.iterations() * bytes.size());
 }
 
@@ -66,11 +85,11 @@ void BM_SaveOfflineTables(benchmark::State& st) {
     Files files;
     const QList<DeskPtr> desks = offlineList();
     qsizetype size = 0;
-    for (auto _ : st) {
+    timed(st, "save", "write", [&] {
         const QByteArray bytes = OfflineOrderFile::write(desks, Kind::OfflineTables);
         size = bytes.size();
         benchmark::DoNotOptimize(OfflineOrderFile::save(files.path(), bytes));
-    }
+    });
     st.SetBytesProcessed(st.iterations() * size);
 }
 
@@ -78,7 +97,7 @@ void BM_BareRead(benchmark::State& st) {
     Files files;
     const QByteArray bytes = OfflineOrderFile::write(offlineList(), Kind::OfflineTables);
     OfflineOrderFile::save(files.path(), bytes);
-    for (auto _ : st) benchmark::DoNotOptimize(readAll(files.path()));
+    timed(st, "read", "", [&] { benchmark::DoNotOptimize(readAll(files.path())); });
     st.SetBytesProcessed(st.iterations() * bytes.size());
 }
 
@@ -86,7 +105,8 @@ void BM_LoadOfflineTables(benchmark::State& st) {
     Files files;
     const QByteArray bytes = OfflineOrderFile::write(offlineList(), Kind::OfflineTables);
     OfflineOrderFile::save(files.path(), bytes);
-    for (auto _ : st) benchmark::DoNotOptimize(OfflineOrderFile::read(readAll(files.path()), Kind::OfflineTables));
+    timed(st, "load", "read",
+          [&] { benchmark::DoNotOptimize(OfflineOrderFile::read(readAll(files.path()), Kind::OfflineTables)); });
     st.SetBytesProcessed(st.iterations() * bytes.size());
 }
 

@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <climits>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 namespace OfflineOrderFile {
 namespace {
@@ -67,44 +69,80 @@ int truncatedInt(float v) {
     return int(v);
 }
 
-// A number too large for a float reads as infinite; it is no quantity or
-// price, and it would spoil every total of the table.
-float number(const xmlNode* dish, const char* name) {
-    const float v = TextUtil::floatValue(Xml::childText(dish, name));
-    return std::isfinite(v) ? v : 0.0f;
+// The stored fields of a line, in the order written.
+enum Field {
+    CaipID, CaipName, XfmxID, IsSet, IsExp, AddOn, Uid, Quantity, PriceKind, Type, Kouw, ZuofShul, Price, Reason,
+    Remark, VarQty, Quantity2, Units, WaiterID, WaiterName, Price2, Price3, FieldCount
+};
+
+int fieldOf(const xmlChar* name) {
+    static const std::unordered_map<std::string_view, int> fields = {
+        {"m_strCaipID", CaipID},     {"m_strCaipName", CaipName},     {"m_strXfmxID", XfmxID},
+        {"m_bisSet", IsSet},         {"m_bisExp", IsExp},             {"m_bAddOn", AddOn},
+        {"m_struid", Uid},           {"m_fQuantity", Quantity},       {"m_iPrice", PriceKind},
+        {"m_iType", Type},           {"KouwIDString", Kouw},          {"m_strZuofShul", ZuofShul},
+        {"m_strPrice", Price},       {"m_strReason", Reason},         {"m_strRemark", Remark},
+        {"m_iVarQty", VarQty},       {"m_fQuantity2", Quantity2},     {"m_strUnits", Units},
+        {"m_strWaiterID", WaiterID}, {"m_strWaiterName", WaiterName}, {"m_fPrice2", Price2},
+        {"m_fPrice3", Price3}};
+    const auto it = fields.find(reinterpret_cast<const char*>(name));
+    return it == fields.end() ? -1 : it->second;
 }
 
-bool flag(const xmlNode* n) { return TextUtil::intValue(Xml::text(n)) != 0; }
+// The first child element of each field name, in one pass over the children.
+struct DishFields {
+    const xmlNode* node[FieldCount] = {};
+    explicit DishFields(const xmlNode* dish) {
+        for (const xmlNode* c = dish->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE) continue;
+            const int f = fieldOf(c->name);
+            if (f >= 0 && !node[f]) node[f] = c;
+        }
+    }
+    QString text(Field f) const { return Xml::text(node[f]); }
+    int integer(Field f) const { return TextUtil::intValue(text(f)); }
+    // A number too large for a float reads as infinite; it is no quantity or
+    // price, and it would spoil every total of the table.
+    float number(Field f) const {
+        const float v = TextUtil::floatValue(text(f));
+        return std::isfinite(v) ? v : 0.0f;
+    }
+    // Flags are stored only when set; an absent one keeps what the line has.
+    void flag(Field f, bool& value) const {
+        if (node[f]) value = integer(f) != 0;
+    }
+};
 
 // One line; `lastSet` is the list index of the set line read most recently
 // in this table (-1 none).
 DishPtr readDish(const xmlNode* n, const NSDeskClass& desk, int& lastSet) {
+    const DishFields f(n);
     auto d = std::make_shared<NSDishClass>();
-    d->setM_strCaipID(Xml::childText(n, "m_strCaipID"));
+    d->setM_strCaipID(f.text(CaipID));
     if (const auto db = NSServer::getCaipDB())
         if (const CaipPtr caip = db->GetCaipFromID(d->m_strCaipID())) d->CopyCaip(caip);
-    d->m_strCaipName = Xml::childText(n, "m_strCaipName");
-    d->m_strXfmxID = Xml::childText(n, "m_strXfmxID");
-    if (const xmlNode* f = Xml::child(n, "m_bisSet")) d->m_bisSet = flag(f);
-    if (const xmlNode* f = Xml::child(n, "m_bisExp")) d->m_bisExp = flag(f);
-    if (const xmlNode* f = Xml::child(n, "m_bAddOn")) d->m_bAddOn = flag(f);
-    d->m_struid = Xml::childText(n, "m_struid");
-    d->m_fQuantity = number(n, "m_fQuantity");
-    d->m_iPrice = truncatedInt(number(n, "m_iPrice"));
-    d->m_iType = TextUtil::intValue(Xml::childText(n, "m_iType"));
-    d->GetKouwIDFromstrID(Xml::childText(n, "KouwIDString"));
+    d->m_strCaipName = f.text(CaipName);
+    d->m_strXfmxID = f.text(XfmxID);
+    f.flag(IsSet, d->m_bisSet);
+    f.flag(IsExp, d->m_bisExp);
+    f.flag(AddOn, d->m_bAddOn);
+    d->m_struid = f.text(Uid);
+    d->m_fQuantity = f.number(Quantity);
+    d->m_iPrice = truncatedInt(f.number(PriceKind));
+    d->m_iType = f.integer(Type);
+    d->GetKouwIDFromstrID(f.text(Kouw));
     d->CreateKouwString();
-    d->m_strZuofShul = Xml::childText(n, "m_strZuofShul");
-    d->m_strPrice = Xml::childText(n, "m_strPrice");
-    d->m_strReason = Xml::childText(n, "m_strReason");
-    d->m_strRemark = Xml::childText(n, "m_strRemark");
-    d->m_iVarQty = TextUtil::intValue(Xml::childText(n, "m_iVarQty"));
-    d->m_fQuantity2 = number(n, "m_fQuantity2");
-    d->m_strUnits = Xml::childText(n, "m_strUnits");
-    d->m_strWaiterID = Xml::childText(n, "m_strWaiterID");
-    d->m_strWaiterName = Xml::childText(n, "m_strWaiterName");
-    d->m_fPrice2 = number(n, "m_fPrice2");
-    d->m_fPrice3 = number(n, "m_fPrice3");
+    d->m_strZuofShul = f.text(ZuofShul);
+    d->m_strPrice = f.text(Price);
+    d->m_strReason = f.text(Reason);
+    d->m_strRemark = f.text(Remark);
+    d->m_iVarQty = f.integer(VarQty);
+    d->m_fQuantity2 = f.number(Quantity2);
+    d->m_strUnits = f.text(Units);
+    d->m_strWaiterID = f.text(WaiterID);
+    d->m_strWaiterName = f.text(WaiterName);
+    d->m_fPrice2 = f.number(Price2);
+    d->m_fPrice3 = f.number(Price3);
     d->m_iState = NSDishClass::kStateNew;
 
     if (d->m_bisSet) {
