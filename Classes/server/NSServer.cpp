@@ -46,6 +46,9 @@ void NSServer::releaseStatic() {
     s.welShowFormName = QString();
     s.rubbishs.reset();
     s.caipCopys.reset();
+    s.ip2 = QString();
+    s.desks.reset();
+    s.credentialStore.reset();
 }
 
 bool NSServer::playSound(const QString& name) {

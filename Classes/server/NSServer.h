@@ -23,6 +23,7 @@ class NSDishClass;
 class NSUserClass;
 class NSLangueManager;
 class ScreenHost;
+class CredentialStore;
 
 class NSServer {
 public:
@@ -79,6 +80,10 @@ public:
         std::shared_ptr<QList<DishPtr>> caipCopys;
         QString copyDeskId;
         std::shared_ptr<NSLangueManager> langueManager;
+        // Secrets of the settings (the preset waiter password)
+        std::shared_ptr<CredentialStore> credentialStore;
+        // Where application resources are looked up (tests point it at a folder)
+        QString resourceRoot = QStringLiteral(":/");
     };
 
     // Back to the initial values of a fresh process (tests).
@@ -162,6 +167,10 @@ public:
     static void setWelShowFormName(const QString& v) { s.welShowFormName = v; }
     static std::shared_ptr<NSATreeClass> getDesks() { return s.desks; }
     static void setDesks(std::shared_ptr<NSATreeClass> v) { s.desks = std::move(v); }
+    // Builds the table map from "ssdept.dat" and "zuot.dat"; with a
+    // "deskstate" reply the tables take its states, and with addOffline (and
+    // a reply) the offline tables follow (NSServerTableMap.cpp).
+    static void loadDesks(const std::optional<QString>& reply, bool addOffline);
 
     // ---- Flags ----
     static bool getIsHengB() { return s.isHengB; }
@@ -180,18 +189,75 @@ public:
     static void setIsWaiterUser(bool v) { s.isWaiterUser = v; }
 
     // ---- Current table, user and working lists ----
+    // (NSServerDesks.cpp) The current table; never null: without one the first
+    // offline table, or a new empty one appended to the offline list.
+    static DeskPtr getNowDesk();
+    // Makes the table current; a server table (id not "") that was not
+    // current already takes the unsent lines saved for it.
+    static void setNowDesk(DeskPtr desk);
+    // The current user; an empty one when nobody has logged in.
+    static std::shared_ptr<NSUserClass> getNowUser();
+    static void setNowUser(std::shared_ptr<NSUserClass> user);
+    // The offline list (tables with id ""); created empty on first use.
+    static std::shared_ptr<QList<DeskPtr>> getOutDesk();
+    static void setOutDesk(std::shared_ptr<QList<DeskPtr>> list);
+    // The deleted lines and the copied lines; created empty on first use.
+    static std::shared_ptr<QList<DishPtr>> getRubbishs();
+    static std::shared_ptr<QList<DishPtr>> getCaipCopys();
     static std::shared_ptr<NSLangueManager> getLangueManager();
     static void setLangueManager(std::shared_ptr<NSLangueManager> v) { s.langueManager = std::move(v); }
     static QString getCopyDeskId() { return s.copyDeskId; }
     static void setCopyDeskId(const QString& v) { s.copyDeskId = v; }
     static void releaseStatic();
 
+    // ---- Offline store (NSServerOffline.cpp) ----
+    // "OUTDESK.ATD", and "<id>.ATD" of a server table: empty for an id that
+    // is not a plain file name, which names no file.
+    static QString outDeskPath();
+    static QString deskFilePath(const QString& deskId);
+    static void loadOutDesk();
+    static void saveOutDesk();
+    static void saveSelectDish(const DeskPtr& desk);
+    static void saveNowDesk();
+    // After every change of the current table's lines: the offline list for
+    // an offline table, the table's own file for a server table.
+    static void saveSelectDish();
+    static void loadSelectDish(const DeskPtr& desk);
+    static void loadNowDesk();
+    static void delSaveDish(const QString& deskId);
+
     // The path of an application resource (compiled in as a Qt resource).
-    static QString resourcePath(const QString& name) { return QStringLiteral(":/") + name; }
+    static QString resourcePath(const QString& name) { return s.resourceRoot + name; }
+    // Tests: resources from a folder ("/path/"); ":/" is the program's own.
+    static void setResourceRoot(const QString& root) { s.resourceRoot = root; }
+
+    // ---- Settings file and secrets (NSServerSettings.cpp) ----
+    // Name of the preset waiter password in the credential store.
+    static constexpr const char* kUserPasswordSecret = "SetUserPassword";
+    // The store of secrets; an in-memory one until the program installs its own.
+    static std::shared_ptr<CredentialStore> getCredentialStore();
+    static void setCredentialStore(std::shared_ptr<CredentialStore> v);
+    static void loadEnc();
+    static void loadIni();
+    static void writeINI();
+
+    // ---- Start-up loading (NSServerStartup.cpp) ----
+    // The documents folder is the application's data location.
+    static void loadPath();
+    // The same with a documents folder of the caller's (tests).
+    static void loadPath(const QString& docPath);
+    static void createDir();
+    static void loadCaipXml();
+    // The whole state load of a process start, in its fixed order (without
+    // the phone listener, which the application starts itself).
+    static void loadState();
+    static void loadState(const QString& docPath);
 
     // ---- Instance operations (a throw-away worker) ----
     bool playSound(const QString& name);
     void saveDebugLog(const QString& text);
+    // Applies the menu list "caipu.dat": pushed settings, report queries, menus.
+    bool loadCaipu();
 
     // Protected files (NSServerFiles.cpp). Without a key the terminal
     // identifier is the key. Every writer replaces the file as a whole.

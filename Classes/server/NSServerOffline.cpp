@@ -1,0 +1,72 @@
+// The offline store: the offline tables and the unsent lines of each server
+// table, kept in the offline order files so they survive a restart.
+
+#include "NSDeskClass.h"
+#include "NSServer.h"
+#include "OfflineOrderFile.h"
+#include "TextUtil.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using OfflineOrderFile::Kind;
+
+namespace {
+
+QByteArray readWhole(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+} // namespace
+
+QString NSServer::outDeskPath() { return getDataPath() + QStringLiteral("/OUTDESK.ATD"); }
+
+QString NSServer::deskFilePath(const QString& deskId) {
+    // The id comes from the server or a phone: it may only ever name a file
+    // of the data folder.
+    if (!TextUtil::isSafeFileName(deskId)) return QString();
+    return getDataPath() + QStringLiteral("/") + deskId + QStringLiteral(".ATD");
+}
+
+void NSServer::loadOutDesk() {
+    auto list = std::make_shared<QList<DeskPtr>>();
+    const QString path = outDeskPath();
+    if (QFileInfo(path).isFile()) *list = OfflineOrderFile::read(readWhole(path), Kind::OfflineTables);
+    setOutDesk(list);
+}
+
+void NSServer::saveOutDesk() {
+    OfflineOrderFile::save(outDeskPath(), OfflineOrderFile::write(*getOutDesk(), Kind::OfflineTables));
+}
+
+void NSServer::saveSelectDish(const DeskPtr& desk) {
+    if (!desk) return;
+    const QString path = deskFilePath(desk->m_strDeskID);
+    if (path.isEmpty()) return;
+    OfflineOrderFile::save(path, OfflineOrderFile::write({desk}, Kind::TableOrder));
+}
+
+void NSServer::saveNowDesk() { saveSelectDish(getNowDesk()); }
+
+void NSServer::saveSelectDish() {
+    if (getNowDesk()->m_strDeskID.isEmpty())
+        saveOutDesk();
+    else
+        saveNowDesk();
+}
+
+void NSServer::loadSelectDish(const DeskPtr& desk) {
+    if (!desk) return;
+    const QString path = deskFilePath(desk->m_strDeskID);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+    OfflineOrderFile::readInto(readWhole(path), *desk);
+}
+
+void NSServer::loadNowDesk() { loadSelectDish(getNowDesk()); }
+
+void NSServer::delSaveDish(const QString& deskId) {
+    const QString path = deskFilePath(deskId);
+    if (!path.isEmpty() && QFileInfo(path).isFile()) QFile::remove(path);
+}

@@ -1,0 +1,216 @@
+#include "OfflineOrderFile.h"
+
+#include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "NSServer.h"
+#include "TextUtil.h"
+#include "XMLDocument.h"
+#include "XmlText.h"
+
+#include <QSaveFile>
+#include <climits>
+#include <cmath>
+#include <string_view>
+#include <unordered_map>
+
+namespace OfflineOrderFile {
+namespace {
+
+const QString kEmpty = QStringLiteral("");
+
+void addText(xmlNode* parent, const char* name, const QString& value) {
+    Xml::addChild(parent, name, XmlText::validChars(value));
+}
+
+void writeDish(xmlNode* deskNode, const NSDishClass& d) {
+    xmlNode* n = Xml::addChild(deskNode, "dish");
+    addText(n, "m_strCaipID", d.m_strCaipID());
+    addText(n, "m_strCaipName", d.m_strCaipName);
+    addText(n, "m_strXfmxID", d.m_strXfmxID);
+    if (d.m_bisSet) Xml::addChild(n, "m_bisSet", QStringLiteral("1"));
+    if (d.m_bisExp) Xml::addChild(n, "m_bisExp", QStringLiteral("1"));
+    if (d.m_bAddOn) Xml::addChild(n, "m_bAddOn", QStringLiteral("1"));
+    addText(n, "m_struid", d.m_struid);
+    Xml::addChild(n, "m_fQuantity", TextUtil::fmtG(d.m_fQuantity));
+    Xml::addChild(n, "m_iPrice", TextUtil::fmtI(d.m_iPrice));
+    Xml::addChild(n, "m_iType", TextUtil::fmtI(d.m_iType));
+    addText(n, "KouwIDString", d.GetKouwIDString());
+    addText(n, "m_strZuofShul", d.m_strZuofShul);
+    addText(n, "m_strPrice", d.m_strPrice);
+    addText(n, "m_strReason", d.m_strReason);
+    addText(n, "m_strRemark", d.m_strRemark);
+    Xml::addChild(n, "m_iVarQty", TextUtil::fmtI(d.m_iVarQty));
+    Xml::addChild(n, "m_fQuantity2", TextUtil::fmtG(d.m_fQuantity2));
+    addText(n, "m_strUnits", d.m_strUnits);
+    addText(n, "m_strWaiterID", d.m_strWaiterID);
+    addText(n, "m_strWaiterName", d.m_strWaiterName);
+    Xml::addChild(n, "m_fPrice2", TextUtil::fmtG(d.m_fPrice2));
+    Xml::addChild(n, "m_fPrice3", TextUtil::fmtG(d.m_fPrice3));
+}
+
+void writeDesk(xmlNode* root, const NSDeskClass& desk, Kind kind) {
+    xmlNode* n = Xml::addChild(root, "desk");
+    Xml::setAttr(n, "m_strDeskID", XmlText::validChars(desk.m_strDeskID));
+    Xml::setAttr(n, "m_iClientNum", TextUtil::fmtI(desk.m_iClientNum));
+    Xml::setAttr(n, "m_strWaiterID", XmlText::validChars(desk.m_strWaiterID));
+    if (kind == Kind::OfflineTables) Xml::setAttr(n, "m_strZTBZ", XmlText::validChars(desk.m_strZTBZ));
+    for (const DishPtr& d : desk.m_DishList) {
+        if (!d) continue;
+        if (kind == Kind::TableOrder && d->m_iState != NSDishClass::kStateNew) continue;
+        writeDish(n, *d);
+    }
+}
+
+// The stored price kind is read as a float and cut toward zero; a value
+// beyond the integers is no price kind at all.
+int truncatedInt(float v) {
+    if (!std::isfinite(v) || v >= float(INT_MAX) || v <= float(INT_MIN)) return 0;
+    return int(v);
+}
+
+// The stored fields of a line, in the order written.
+enum Field {
+    CaipID, CaipName, XfmxID, IsSet, IsExp, AddOn, Uid, Quantity, PriceKind, Type, Kouw, ZuofShul, Price, Reason,
+    Remark, VarQty, Quantity2, Units, WaiterID, WaiterName, Price2, Price3, FieldCount
+};
+
+int fieldOf(const xmlChar* name) {
+    static const std::unordered_map<std::string_view, int> fields = {
+        {"m_strCaipID", CaipID},     {"m_strCaipName", CaipName},     {"m_strXfmxID", XfmxID},
+        {"m_bisSet", IsSet},         {"m_bisExp", IsExp},             {"m_bAddOn", AddOn},
+        {"m_struid", Uid},           {"m_fQuantity", Quantity},       {"m_iPrice", PriceKind},
+        {"m_iType", Type},           {"KouwIDString", Kouw},          {"m_strZuofShul", ZuofShul},
+        {"m_strPrice", Price},       {"m_strReason", Reason},         {"m_strRemark", Remark},
+        {"m_iVarQty", VarQty},       {"m_fQuantity2", Quantity2},     {"m_strUnits", Units},
+        {"m_strWaiterID", WaiterID}, {"m_strWaiterName", WaiterName}, {"m_fPrice2", Price2},
+        {"m_fPrice3", Price3}};
+    const auto it = fields.find(reinterpret_cast<const char*>(name));
+    return it == fields.end() ? -1 : it->second;
+}
+
+// The first child element of each field name, in one pass over the children.
+struct DishFields {
+    const xmlNode* node[FieldCount] = {};
+    explicit DishFields(const xmlNode* dish) {
+        for (const xmlNode* c = dish->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE) continue;
+            const int f = fieldOf(c->name);
+            if (f >= 0 && !node[f]) node[f] = c;
+        }
+    }
+    QString text(Field f) const { return Xml::text(node[f]); }
+    int integer(Field f) const { return TextUtil::intValue(text(f)); }
+    // A number too large for a float reads as infinite; it is no quantity or
+    // price, and it would spoil every total of the table.
+    float number(Field f) const {
+        const float v = TextUtil::floatValue(text(f));
+        return std::isfinite(v) ? v : 0.0f;
+    }
+    // Flags are stored only when set; an absent one keeps what the line has.
+    void flag(Field f, bool& value) const {
+        if (node[f]) value = integer(f) != 0;
+    }
+};
+
+// One line; `lastSet` is the list index of the set line read most recently
+// in this table (-1 none).
+DishPtr readDish(const xmlNode* n, const NSDeskClass& desk, int& lastSet) {
+    const DishFields f(n);
+    auto d = std::make_shared<NSDishClass>();
+    d->setM_strCaipID(f.text(CaipID));
+    if (const auto db = NSServer::getCaipDB())
+        if (const CaipPtr caip = db->GetCaipFromID(d->m_strCaipID())) d->CopyCaip(caip);
+    d->m_strCaipName = f.text(CaipName);
+    d->m_strXfmxID = f.text(XfmxID);
+    f.flag(IsSet, d->m_bisSet);
+    f.flag(IsExp, d->m_bisExp);
+    f.flag(AddOn, d->m_bAddOn);
+    d->m_struid = f.text(Uid);
+    d->m_fQuantity = f.number(Quantity);
+    d->m_iPrice = truncatedInt(f.number(PriceKind));
+    d->m_iType = f.integer(Type);
+    d->GetKouwIDFromstrID(f.text(Kouw));
+    d->CreateKouwString();
+    d->m_strZuofShul = f.text(ZuofShul);
+    d->m_strPrice = f.text(Price);
+    d->m_strReason = f.text(Reason);
+    d->m_strRemark = f.text(Remark);
+    d->m_iVarQty = f.integer(VarQty);
+    d->m_fQuantity2 = f.number(Quantity2);
+    d->m_strUnits = f.text(Units);
+    d->m_strWaiterID = f.text(WaiterID);
+    d->m_strWaiterName = f.text(WaiterName);
+    d->m_fPrice2 = f.number(Price2);
+    d->m_fPrice3 = f.number(Price3);
+    d->m_iState = NSDishClass::kStateNew;
+
+    if (d->m_bisSet) {
+        lastSet = int(desk.m_DishList.size());
+        d->m_parentpos = lastSet;
+    } else if (d->m_bisExp) {
+        // A component without a set line before it has no group.
+        d->m_parentpos = lastSet;
+    } else {
+        d->m_parentpos = -1;
+    }
+    return d;
+}
+
+void readLines(const xmlNode* deskNode, NSDeskClass& desk) {
+    int lastSet = -1;
+    for (const xmlNode* n : Xml::children(deskNode, "dish")) desk.m_DishList.append(readDish(n, desk, lastSet));
+}
+
+const xmlNode* rootOf(const Xml::Doc& doc) { return Xml::root(doc); }
+
+} // namespace
+
+QByteArray write(const QList<DeskPtr>& desks, Kind kind) {
+    Xml::Doc doc = Xml::newDoc("quorvin");
+    xmlNode* root = Xml::root(doc);
+    for (const DeskPtr& desk : desks)
+        if (desk) writeDesk(root, *desk, kind);
+    return Xml::dump(doc);
+}
+
+QList<DeskPtr> read(const QByteArray& bytes, Kind kind) {
+    QList<DeskPtr> out;
+    const Xml::Doc doc = XMLDocument(bytes);
+    for (const xmlNode* n : Xml::children(rootOf(doc), "desk")) {
+        auto desk = std::make_shared<NSDeskClass>();
+        desk->m_strDeskID = Xml::attr(n, "m_strDeskID");
+        desk->m_iClientNum = TextUtil::intValue(Xml::attr(n, "m_iClientNum"));
+        if (kind == Kind::OfflineTables) {
+            desk->m_strWaiterID = Xml::attr(n, "m_strWaiterID");
+            desk->m_strZTBZ = Xml::attr(n, "m_strZTBZ");
+        }
+        readLines(n, *desk);
+        out.append(desk);
+    }
+    return out;
+}
+
+bool readInto(const QByteArray& bytes, NSDeskClass& desk) {
+    const Xml::Doc doc = XMLDocument(bytes);
+    const xmlNode* n = Xml::child(rootOf(doc), "desk");
+    if (!n) return false;
+    // The table keeps its own id: it names the file, and a damaged file must
+    // not turn a server table into an offline one.
+    desk.m_iClientNum = TextUtil::intValue(Xml::attr(n, "m_iClientNum"));
+    readLines(n, desk);
+    return true;
+}
+
+bool save(const QString& path, const QByteArray& bytes) {
+    if (path.isEmpty()) return false;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+} // namespace OfflineOrderFile

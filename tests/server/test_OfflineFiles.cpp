@@ -1,0 +1,262 @@
+#include "NSCaipDBClass.h"
+#include "NSServer.h"
+#include "OfflineOrderFile.h"
+#include "OfflineTestData.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using OfflineOrderFile::Kind;
+using namespace offline;
+
+namespace {
+
+// Every stored field of two lines, side by side.
+void expectSameStoredFields(const NSDishClass& a, const NSDishClass& b) {
+    EXPECT_EQ(a.m_strCaipID(), b.m_strCaipID());
+    EXPECT_EQ(a.m_strCaipName, b.m_strCaipName);
+    EXPECT_EQ(a.m_strXfmxID, b.m_strXfmxID);
+    EXPECT_EQ(a.m_bisSet, b.m_bisSet);
+    EXPECT_EQ(a.m_bisExp, b.m_bisExp);
+    EXPECT_EQ(a.m_bAddOn, b.m_bAddOn);
+    EXPECT_EQ(a.m_struid, b.m_struid);
+    EXPECT_EQ(a.m_fQuantity, b.m_fQuantity);
+    EXPECT_EQ(a.m_iPrice, b.m_iPrice);
+    EXPECT_EQ(a.m_iType, b.m_iType);
+    EXPECT_EQ(a.GetKouwIDString(), b.GetKouwIDString());
+    EXPECT_EQ(a.m_strZuofShul, b.m_strZuofShul);
+    EXPECT_EQ(a.m_strPrice, b.m_strPrice);
+    EXPECT_EQ(a.m_strReason, b.m_strReason);
+    EXPECT_EQ(a.m_strRemark, b.m_strRemark);
+    EXPECT_EQ(a.m_iVarQty, b.m_iVarQty);
+    EXPECT_EQ(a.m_fQuantity2, b.m_fQuantity2);
+    EXPECT_EQ(a.m_strUnits, b.m_strUnits);
+    EXPECT_EQ(a.m_strWaiterID, b.m_strWaiterID);
+    EXPECT_EQ(a.m_strWaiterName, b.m_strWaiterName);
+    EXPECT_EQ(a.m_fPrice2, b.m_fPrice2);
+    EXPECT_EQ(a.m_fPrice3, b.m_fPrice3);
+    EXPECT_EQ(a.m_parentpos, b.m_parentpos);
+}
+
+class OfflineFile : public StateTest {};
+
+} // namespace
+
+TEST_F(OfflineFile, OfflineTablesFileHasItsExactForm) {
+    auto empty = desk("", 0);
+    const QByteArray bytes = OfflineOrderFile::write({richDesk(""), empty}, Kind::OfflineTables);
+    EXPECT_EQ(bytes, testutil::fixture("offline/OUTDESK.ATD"));
+}
+
+TEST_F(OfflineFile, TableOrderFileHoldsOnlyNewLinesAndNoRemark) {
+    auto t = richDesk("12");
+    t->m_DishList[5]->m_iState = 102; // being sent
+    t->m_DishList[6]->m_iState = 3;   // held by the server
+    const QByteArray bytes = OfflineOrderFile::write({t}, Kind::TableOrder);
+    EXPECT_EQ(bytes, testutil::fixture("offline/12.ATD"));
+    EXPECT_FALSE(bytes.contains("m_strZTBZ"));
+}
+
+TEST_F(OfflineFile, EveryStoredFieldComesBack) {
+    const DeskPtr original = richDesk("");
+    original->m_DishList[5]->m_iState = 3;
+    const QList<DeskPtr> back =
+        OfflineOrderFile::read(OfflineOrderFile::write({original}, Kind::OfflineTables), Kind::OfflineTables);
+    ASSERT_EQ(back.size(), 1);
+    const NSDeskClass& t = *back[0];
+    EXPECT_EQ(t.m_strDeskID, "");
+    EXPECT_EQ(t.m_iClientNum, 4);
+    EXPECT_EQ(t.m_strWaiterID, "w07");
+    EXPECT_EQ(t.m_strZTBZ, original->m_strZTBZ);
+    ASSERT_EQ(t.m_DishList.size(), original->m_DishList.size());
+    for (qsizetype i = 0; i < t.m_DishList.size(); ++i) {
+        SCOPED_TRACE(i);
+        const NSDishClass& a = *original->m_DishList[i];
+        const NSDishClass& b = *t.m_DishList[i];
+        if (i == 5) {
+            EXPECT_EQ(b.m_fQuantity, 1234570.0f); // six significant digits
+            EXPECT_EQ(b.m_iState, 101);          // every line read back is new
+            continue;
+        }
+        expectSameStoredFields(a, b);
+        EXPECT_EQ(b.m_iState, 101);
+    }
+    // The taste text is rebuilt from the ids (unknown ids stand for themselves).
+    EXPECT_EQ(t.m_DishList[3]->m_strKouw, "01,T3,少辣");
+    // A line read back starts an origin of its own.
+    EXPECT_FALSE(t.m_DishList[0]->sameOrigin(*original->m_DishList[0]));
+}
+
+struct NumberCase {
+    const char* name;
+    float quantity;
+    int priceKind;
+    const char* written;
+    float readBack;
+};
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+
+class OfflineNumbers : public OfflineFile, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(OfflineNumbers, QuantitiesAreWrittenWithG) {
+    const NumberCase& c = GetParam();
+    auto t = desk("", 1);
+    auto d = line("D", "d", c.quantity, "1");
+    d->m_iPrice = c.priceKind;
+    t->m_DishList = {d};
+    const QByteArray bytes = OfflineOrderFile::write({t}, Kind::OfflineTables);
+    EXPECT_TRUE(bytes.contains(QByteArray("<m_fQuantity>") + c.written + "</m_fQuantity>")) << bytes.constData();
+    const auto back = OfflineOrderFile::read(bytes, Kind::OfflineTables);
+    ASSERT_EQ(back.size(), 1);
+    ASSERT_EQ(back[0]->m_DishList.size(), 1);
+    EXPECT_EQ(back[0]->m_DishList[0]->m_fQuantity, c.readBack);
+    EXPECT_EQ(back[0]->m_DishList[0]->m_iPrice, c.priceKind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OfflineNumbers,
+                         ::testing::Values(NumberCase{"One", 1, 1, "1", 1}, NumberCase{"Half", 0.5f, 0, "0.5", 0.5f},
+                                           NumberCase{"Fraction", 12.3456f, -1, "12.3456", 12.3456f},
+                                           NumberCase{"Large", 1234567, 1, "1.23457e+06", 1234570},
+                                           NumberCase{"Return", -2, 0, "-2", -2},
+                                           NumberCase{"Small", 0.00001f, 0, "1e-05", 0.00001f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OfflineFile, ReaderTakesTheFirstElementOfANameAndIgnoresTheRest) {
+    const QByteArray doc =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin><desk m_iClientNum=\"3\" extra=\"x\">"
+        "<note>ignored</note>"
+        "<dish><m_fPrice3>2</m_fPrice3><m_strRemark>first</m_strRemark><m_strRemark>second</m_strRemark>"
+        "<m_strCaipID>Z</m_strCaipID><junk/><m_iPrice>1.9</m_iPrice><m_iType>  4x</m_iType><m_fQuantity>1e99</m_fQuantity></dish>"
+        "</desk></quorvin>\n";
+    const auto back = OfflineOrderFile::read(doc, Kind::OfflineTables);
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(back[0]->m_strDeskID, ""); // no id attribute: an offline table
+    EXPECT_EQ(back[0]->m_iClientNum, 3);
+    ASSERT_EQ(back[0]->m_DishList.size(), 1);
+    const NSDishClass& d = *back[0]->m_DishList[0];
+    EXPECT_EQ(d.m_strCaipID(), "Z");
+    EXPECT_EQ(d.m_strRemark, "first");
+    EXPECT_EQ(d.m_fPrice3, 2.0f);
+    EXPECT_EQ(d.m_iPrice, 1); // a float cut toward zero
+    EXPECT_EQ(d.m_iType, 4);
+    EXPECT_EQ(d.m_fQuantity, 0.0f); // beyond a float: no quantity
+    EXPECT_EQ(d.m_strCaipName, "");
+    EXPECT_EQ(d.m_parentpos, -1);
+}
+
+TEST_F(OfflineFile, SetLinksAreRebuiltFromTheOrderOfTheLines) {
+    auto set = line("S", "s", 1, "10");
+    set->m_bisSet = set->m_bisExp = true;
+    auto c1 = line("C1", "c", 1, "0");
+    c1->m_bisExp = true;
+    auto c2 = line("C2", "c", 1, "0");
+    c2->m_bisExp = true;
+    auto plain = line("P", "p", 1, "3");
+    auto stray = line("C3", "c", 1, "0"); // a component without a set before it
+    stray->m_bisExp = true;
+    auto file = desk("12", 2);
+    file->m_DishList = {set, c1, c2, plain};
+    auto strayFile = desk("12", 2);
+    strayFile->m_DishList = {stray};
+
+    auto target = desk("12", 9);
+    target->m_DishList = {line("A", "a", 1, "1"), line("B", "b", 1, "1"), line("C", "c", 1, "1")};
+    ASSERT_TRUE(OfflineOrderFile::readInto(OfflineOrderFile::write({file}, Kind::TableOrder), *target));
+    ASSERT_EQ(target->m_DishList.size(), 7);
+    EXPECT_EQ(target->m_iClientNum, 2);
+    EXPECT_EQ(target->m_DishList[3]->m_parentpos, 3);
+    EXPECT_EQ(target->m_DishList[4]->m_parentpos, 3);
+    EXPECT_EQ(target->m_DishList[5]->m_parentpos, 3);
+    EXPECT_EQ(target->m_DishList[6]->m_parentpos, -1);
+
+    ASSERT_TRUE(OfflineOrderFile::readInto(OfflineOrderFile::write({strayFile}, Kind::TableOrder), *target));
+    EXPECT_EQ(target->m_DishList.last()->m_parentpos, -1);
+}
+
+TEST_F(OfflineFile, LinesAreCompletedFromTheMenuAndTheFileWins) {
+    auto db = std::make_shared<NSCaipDBClass>();
+    auto caip = std::make_shared<NSCaipClass>();
+    caip->Clear();
+    caip->m_strID = QStringLiteral("S1");
+    caip->m_strName = QStringLiteral("套餐");
+    caip->m_strPrice = QStringLiteral("50");
+    caip->m_bisSet = 1;
+    caip->m_strCost = QStringLiteral("20");
+    caip->m_strZuofID = QStringLiteral("01,02");
+    db->m_CaipArray.append(caip);
+    NSServer::setCaipDB(db);
+
+    auto known = line("S1", "改名", 2, "45");
+    auto unknown = line("Q9", "未知", 1, "7");
+    auto t = desk("", 1);
+    t->m_DishList = {known, unknown};
+    const auto back = OfflineOrderFile::read(OfflineOrderFile::write({t}, Kind::OfflineTables), Kind::OfflineTables);
+    ASSERT_EQ(back.size(), 1);
+    const NSDishClass& k = *back[0]->m_DishList[0];
+    EXPECT_TRUE(k.m_bisSet);   // no flag element: the menu's set flag
+    EXPECT_EQ(k.m_parentpos, 0);
+    EXPECT_EQ(k.m_strCaipName, "改名");
+    EXPECT_EQ(k.m_strPrice, "45");
+    EXPECT_EQ(k.m_strCost, "20"); // menu-only fields from the menu
+    EXPECT_EQ(k.m_strZuofID, "01,02");
+    const NSDishClass& u = *back[0]->m_DishList[1];
+    EXPECT_FALSE(u.m_bisSet);
+    EXPECT_EQ(u.m_strCost, "");
+    EXPECT_EQ(u.m_strZuofID, "");
+    EXPECT_EQ(u.m_strCaipName, "未知");
+}
+
+TEST_F(OfflineFile, EmptyTablesAndEmptyTextsRoundTrip) {
+    auto d = line("D", "", 1, "");
+    d->m_struid = QString();
+    auto t = desk("", 0);
+    t->m_DishList = {d};
+    const QByteArray bytes = OfflineOrderFile::write({desk("", 2), t}, Kind::OfflineTables);
+    EXPECT_TRUE(bytes.contains("<desk m_strDeskID=\"\" m_iClientNum=\"2\" m_strWaiterID=\"\" m_strZTBZ=\"\"/>"));
+    EXPECT_TRUE(bytes.contains("<m_strRemark/>"));
+    EXPECT_FALSE(bytes.contains("m_bisSet"));
+    const auto back = OfflineOrderFile::read(bytes, Kind::OfflineTables);
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_TRUE(back[0]->m_DishList.isEmpty());
+    EXPECT_EQ(back[0]->m_iClientNum, 2);
+    const NSDishClass& b = *back[1]->m_DishList[0];
+    EXPECT_FALSE(b.m_strRemark.isNull());
+    EXPECT_EQ(b.m_strRemark, "");
+    EXPECT_EQ(b.m_struid, "");
+}
+
+TEST_F(OfflineFile, ControlCharactersInTextsDoNotSpoilTheFile) {
+    auto d = line("D", QStringLiteral("鱼\x01"), 1, "1");
+    d->m_strRemark = QStringLiteral("a\x0b" "b\tc");
+    auto t = desk("", 1);
+    t->m_strZTBZ = QStringLiteral("x\x02y");
+    t->m_DishList = {d};
+    const auto back = OfflineOrderFile::read(OfflineOrderFile::write({t}, Kind::OfflineTables), Kind::OfflineTables);
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(back[0]->m_strZTBZ, "xy");
+    EXPECT_EQ(back[0]->m_DishList[0]->m_strCaipName, "鱼");
+    EXPECT_EQ(back[0]->m_DishList[0]->m_strRemark, "ab\tc");
+}
+
+TEST_F(OfflineFile, DocumentsWithoutTablesGiveNone) {
+    for (const QByteArray& bytes :
+         {QByteArray("<?xml version=\"1.0\"?><quorvin/>"), QByteArray("<quorvin><table/></quorvin>"), QByteArray(),
+          QByteArray("\xff\xfe\x00garbage", 10), testutil::fixture("offline/OUTDESK.ATD").left(300)}) {
+        EXPECT_TRUE(OfflineOrderFile::read(bytes, Kind::OfflineTables).isEmpty());
+        auto t = desk("5", 3);
+        EXPECT_FALSE(OfflineOrderFile::readInto(bytes, *t));
+        EXPECT_EQ(t->m_iClientNum, 3);
+    }
+}
+
+TEST_F(OfflineFile, SaveReplacesTheWholeFileAndRefusesAFolder) {
+    const QString path = dataPath() + "/x.ATD";
+    ASSERT_TRUE(OfflineOrderFile::save(path, "one"));
+    ASSERT_TRUE(OfflineOrderFile::save(path, "two"));
+    EXPECT_EQ(testutil::readFile(path), "two");
+    ASSERT_TRUE(QDir().mkpath(dataPath() + "/dir.ATD"));
+    EXPECT_FALSE(OfflineOrderFile::save(dataPath() + "/dir.ATD", "x"));
+    EXPECT_FALSE(OfflineOrderFile::save(QString(), "x"));
+}
