@@ -19,11 +19,18 @@
 
 #include "XMLDocument.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
 
 class NSTcpNet;
+class NSATreeClass;
+class NSDeskClass;
+class NSDingDClass;
+class NSDishClass;
+class NSUserClass;
+class NSYuDingClass;
 
 class NSTcpPacket {
 public:
@@ -123,6 +130,58 @@ public:
     // one, started meanwhile, is refused with NO.
     static bool runExchange(const std::function<bool()>& work);
     static bool isExchangeRunning();
+
+    // ---- Request builders (NSTcpPacketBuilders.cpp) ----
+    // Each fills the skeleton of its own type and answers NO, changing
+    // nothing, for a request of another type. Tables and lines are read, never
+    // changed. Numbers go out as "%g" (quantities, money) or "%i".
+    bool setOpenDesk(const NSDeskClass& desk);            // 800006
+    bool setAllDeskState();                               // 800004
+    bool setUpdateMenu(const NSDeskClass& desk);          // 800010, the table's own waiter
+    bool setClearDesk(const NSDeskClass& desk);           // 800013
+    bool setChangeDesk(const NSDeskClass& from, const NSDeskClass& to); // 800012
+    // 800008; the table is always the current one.
+    bool setHasten(const NSDishClass& line, const QString& waiterId, const QString& type, const QString& msg);
+    bool SetCustom(const QString& userId, const QString& deskId, const QString& consumeId); // 800005
+    // 800007: lines being sent (state 102) with a quantity of 0 or more; NO
+    // as well when the table orders nothing.
+    bool setAddDish(const NSDeskClass& desk);
+    // 800009: lines being sent with a quantity of 0 or less.
+    bool setDelDish(const NSDeskClass& desk);
+    bool SetPrintAllDish(const NSDeskClass& desk);       // 800014: every line
+    // Appends the reservation's tables and dishes (named "yudopen"/"yudopen2").
+    bool setYuDing(const NSYuDingClass& yuding);
+    // 800001: the table to fetch and its fields and param1 values, joined by ",".
+    bool setTableName(const QString& name);
+    bool addFieldName(const QString& field);
+    bool addParam1Att(const QString& value);
+    // 820001: user id and password enciphered under the company number.
+    bool setUser(const NSUserClass& user);
+
+    // ---- Exchanges with their replies (NSTcpPacketReplies.cpp) ----
+    // Each exchanges the request and folds the reply in through ReplyParser:
+    // NO when the exchange failed or the reply does not read, and then
+    // nothing was changed.
+    // The reply must echo the user's id; then `code` holds the server's code.
+    bool sendPacketForLogin(int& code, NSUserClass& user);
+    // Rebuilds the table map from the reply (with the offline tables).
+    bool sendPacketForDeskState(bool addOffline);
+    bool sendPacketForOpenDesk(NSDeskClass& desk);
+    bool sendPacketForYuding(NSDeskClass& desk); // "yudopen", "yudopen2"
+    // receiveMessage becomes the data-file text before "</quorvin>".
+    bool sendPacketForRecord();
+    // Appends the reply's rows to the tree (a new one when none is given).
+    bool sendPacketForTreeData(const QString& name, std::shared_ptr<NSATreeClass>& tree);
+    bool sendPacketForYuDingList(QList<NSDingDClass>& list);
+    // The report page, deciphered; empty when the exchange failed. YES for a
+    // report request (800015).
+    bool sendPacketForWebSearch(const QString& file, const QString& param1, const QString& param2, QByteArray& page);
+    // Downloads `expected` raw bytes, two attempts.
+    bool sendPacketForGetFile(const QString& param1, qint64 expected, const QString& param2, QByteArray& file);
+    // NO also when the reply names another table.
+    bool sendPacketForUpdateMenu(NSDeskClass& desk);
+    bool sendPacketForDeskDetail(NSDeskClass& desk);
+    bool sendPacketForYuDing(NSYuDingClass& yuding); // "yudinfo", "yudinfo2"
 
 private:
     bool exchange(bool wantReply);

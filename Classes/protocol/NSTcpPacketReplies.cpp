@@ -1,0 +1,125 @@
+// Exchanges that read their replies into the model (ReplyParser).
+
+#include "NSTcpPacket.h"
+
+#include "NSATreeClass.h"
+#include "NSDingDClass.h"
+#include "NSServer.h"
+#include "NSTcpNet.h"
+#include "NSUserClass.h"
+#include "ReplyParser.h"
+#include "ScreenHost.h"
+
+#include <QStringEncoder>
+
+namespace {
+
+constexpr const char* kFileReadFailed = "接收图片数据异常,请检查网络";
+
+QByteArray bytesOf(const QString& text) {
+    QStringEncoder encode(NSServer::getEnc());
+    return encode(text);
+}
+
+void toast(const char* text) {
+    if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(QString::fromUtf8(text));
+}
+
+} // namespace
+
+bool NSTcpPacket::sendPacketForLogin(int& code, NSUserClass& user) {
+    if (!sendPacketForNone(true)) return false;
+    int replyCode = 0;
+    if (!ReplyParser::login(bytesOf(m_receiveMessage), user, replyCode)) return false;
+    code = replyCode;
+    NSServer::writeINI();
+    return true;
+}
+
+bool NSTcpPacket::sendPacketForDeskState(bool addOffline) {
+    if (!sendPacketForNone(true) || !ReplyParser::deskState(bytesOf(m_receiveMessage))) return false;
+    NSServer::loadDesks(m_receiveMessage, addOffline);
+    return true;
+}
+
+bool NSTcpPacket::sendPacketForOpenDesk(NSDeskClass& desk) {
+    return sendPacketForNone(true) && ReplyParser::openDesk(bytesOf(m_receiveMessage), desk);
+}
+
+bool NSTcpPacket::sendPacketForYuding(NSDeskClass& desk) {
+    return sendPacketForNone(true) && ReplyParser::yudOpen(bytesOf(m_receiveMessage), desk);
+}
+
+bool NSTcpPacket::sendPacketForRecord() {
+    if (!sendPacketForNone(true)) return false;
+    const QString text = ReplyParser::record(m_receiveMessage);
+    if (text.isNull()) return false;
+    m_receiveMessage = text;
+    return true;
+}
+
+bool NSTcpPacket::sendPacketForTreeData(const QString& name, std::shared_ptr<NSATreeClass>& tree) {
+    if (!tree) tree = std::make_shared<NSATreeClass>();
+    if (m_type != kTreeData) return false;
+    Xml::setText(dataChild("param1"), name);
+    return sendPacketForNone(true) && ReplyParser::treeData(bytesOf(m_receiveMessage), *tree);
+}
+
+bool NSTcpPacket::sendPacketForYuDingList(QList<NSDingDClass>& list) {
+    return sendPacketForNone(true) && ReplyParser::yudList(bytesOf(m_receiveMessage), list);
+}
+
+bool NSTcpPacket::sendPacketForWebSearch(const QString& file, const QString& param1, const QString& param2,
+                                         QByteArray& page) {
+    page.clear();
+    if (m_type != kWebSearch) return false;
+    xmlNode* d = data();
+    Xml::setText(Xml::child(d, "file"), file);
+    Xml::setText(Xml::child(d, "param1"), param1);
+    Xml::setText(Xml::child(d, "param2"), param2);
+    // The screen shows an empty page when this fails; the exchange has told the user why.
+    if (sendPacketForNone(true)) page = ReplyParser::webPage(bytesOf(m_receiveMessage));
+    return true;
+}
+
+bool NSTcpPacket::sendPacketForGetFile(const QString& param1, qint64 expected, const QString& param2,
+                                       QByteArray& file) {
+    if (m_type != kGetFile) return false;
+    Xml::setText(dataChild("param1"), param1);
+    Xml::setText(dataChild("param2"), param2);
+    serialiseRequest();
+    return runExchange([&] {
+        // Held for the whole download, like the exchange.
+        const std::shared_ptr<NSTcpNet> tcp = sharedTcp();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!connectForExchange(*tcp)) continue;
+            if (tcp->writeData(m_sendBytes) < 0) {
+                tcp->close();
+                continue;
+            }
+            // Asking for a file again changes nothing on the server, so a
+            // short read may be retried.
+            std::optional<QByteArray> bytes = tcp->readPic(expected);
+            if (bytes) {
+                file = std::move(*bytes);
+                tcp->close();
+                return true;
+            }
+            tcp->close();
+            toast(kFileReadFailed);
+        }
+        return false;
+    });
+}
+
+bool NSTcpPacket::sendPacketForUpdateMenu(NSDeskClass& desk) {
+    return sendPacketForNone(true) && ReplyParser::updateMenu(bytesOf(m_receiveMessage), desk);
+}
+
+bool NSTcpPacket::sendPacketForDeskDetail(NSDeskClass& desk) {
+    return sendPacketForNone(true) && ReplyParser::deskDetail(bytesOf(m_receiveMessage), desk);
+}
+
+bool NSTcpPacket::sendPacketForYuDing(NSYuDingClass& yuding) {
+    return sendPacketForNone(true) && ReplyParser::yudInfo(bytesOf(m_receiveMessage), yuding);
+}

@@ -1,0 +1,337 @@
+#include "ReplyParser.h"
+
+#include "DishMenuLookup.h"
+#include "NSATreeClass.h"
+#include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
+#include "NSDingDClass.h"
+#include "NSDishClass.h"
+#include "NSEncDec.h"
+#include "NSServer.h"
+#include "NSUserClass.h"
+#include "NSYuDingClass.h"
+#include "TextUtil.h"
+#include "XMLDocument.h"
+
+#include <QHash>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+const char* const kRoot = "quorvin";
+const char* const kEndTag = "</quorvin>";
+
+// The reply's first `data` under the root `quorvin`; null for anything else.
+xmlNode* replyData(const Xml::Doc& doc) {
+    xmlNode* root = Xml::root(doc);
+    if (!root || Xml::name(root) != QLatin1String(kRoot)) return nullptr;
+    return Xml::child(root, "data");
+}
+
+bool isOne(const xmlNode* node, const char* name) { return Xml::attr(node, name) == u"1"; }
+int intAttr(const xmlNode* node, const char* name) { return TextUtil::intValue(Xml::attr(node, name)); }
+float floatAttr(const xmlNode* node, const char* name) { return TextUtil::floatValue(Xml::attr(node, name)); }
+
+// Sets the field only when the reply carries the attribute, so a field the
+// reply left out stays absent.
+void takeAttr(QString& field, const xmlNode* node, const char* name) {
+    if (Xml::hasAttr(node, name)) field = Xml::attr(node, name);
+}
+
+QByteArray companyKey() {
+    QStringEncoder encode(NSServer::getEnc());
+    return encode(NSServer::getJtNO());
+}
+
+// An element whose text reads as a number; a missing or empty one does not.
+bool hasNumber(const xmlNode* parent, const char* name) {
+    const xmlNode* n = Xml::child(parent, name);
+    return n && !Xml::text(n).trimmed().isEmpty();
+}
+
+// ---- Sold-out list ----
+
+struct SellOut {
+    QString code, name, state;
+};
+
+QList<SellOut> readSellOut(const xmlNode* data, const NSCaipDBClass& db) {
+    QList<SellOut> out;
+    for (const xmlNode* gds : Xml::children(Xml::child(data, "sellout"), "gds")) {
+        SellOut e;
+        e.code = Xml::text(gds);
+        const CaipPtr caip = db.GetCaipFromID(e.code);
+        e.name = caip && !caip->m_strName.isNull() ? caip->m_strName : QStringLiteral("");
+        if (!Xml::attr(gds, "txt").isEmpty()) {
+            const QString reason = Xml::attr(gds, "reason");
+            // A dish this menu does not know shows its reason alone.
+            e.name = e.name.isEmpty() ? reason : TextUtil::formatArgs(QStringLiteral("%@-%@"), e.name, reason);
+        }
+        e.state = Xml::attr(gds, "qty");
+        out.append(e);
+    }
+    return out;
+}
+
+void applySellOut(NSATreeClass& tree, const QList<SellOut>& entries) {
+    tree.RemoveAll();
+    for (const SellOut& e : entries) tree.AddItem(e.code, e.name, e.state);
+}
+
+// ---- Table contents ----
+
+DishPtr readRow(const xmlNode* row, bool detail, const DishMenuLookup& menu) {
+    auto line = std::make_shared<NSDishClass>();
+    NSDishClass& d = *line;
+    d.m_strXfmxID = Xml::attr(row, "id");
+    d.m_bisSet = isOne(row, "Set");
+    d.m_bisExp = isOne(row, "Exp");
+    d.m_bAddOn = isOne(row, "AddOn");
+    d.setM_strCaipID(Xml::attr(row, "gds"));
+    d.m_fQuantity = floatAttr(row, "qty");
+    d.m_iVarQty = isOne(row, "Var") ? 1 : 0;
+    d.GetKouwIDFromstrID(Xml::attr(row, "kw"));
+    d.CreateKouwString(menu);
+    d.m_iState = intAttr(row, "stat");
+    d.m_strTime = Xml::attr(row, "time");
+    d.m_iType = intAttr(row, "fs");
+    d.m_strPrice = Xml::attr(row, "prc");
+    d.m_strWaiterID = Xml::attr(row, "usr");
+    d.m_strUserID = Xml::attr(row, "cz");
+    d.m_fQuantity2 = floatAttr(row, "qty2");
+    d.m_strUnits = Xml::attr(row, "dw");
+    if (detail) d.m_strRemark = Xml::attr(row, "pf");
+    if (!Xml::attr(row, "pare").isEmpty()) d.m_bisExp = true;
+    return line;
+}
+
+bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail) {
+    const Xml::Doc doc = XMLDocument(reply);
+    const xmlNode* data = replyData(doc);
+    const xmlNode* deskNode = Xml::child(data, "desk");
+    if (!deskNode || Xml::text(deskNode) != desk.m_strDeskID) return false;
+
+    const QString state = Xml::attr(deskNode, "state");
+    if (detail && state == u"1") {
+        // A free table has no bill: nothing else of it is read.
+        desk.m_strDeskState = state;
+        return true;
+    }
+
+    QList<DishPtr> lines;
+    for (const DishPtr& d : std::as_const(desk.m_DishList))
+        if (d && d->m_iState == NSDishClass::kStateNew) lines.append(d);
+    const qsizetype kept = lines.size();
+
+    // Server line id -> index of the last line holding it, for "pare".
+    QHash<QString, int> byServerId;
+    if (detail)
+        for (qsizetype k = 0; k < kept; ++k)
+            if (!lines[k]->m_strXfmxID.isEmpty()) byServerId.insert(lines[k]->m_strXfmxID, int(k));
+
+    const std::shared_ptr<const DishMenuLookup> menu = DishMenuLookup::current();
+    // A member before any head of the reply belongs to no group.
+    int lastHead = -1;
+    for (const xmlNode* row : Xml::children(data, "row")) {
+        DishPtr line = readRow(row, detail, *menu);
+        const int index = int(lines.size());
+        if (!line->m_bisExp || line->m_bisSet) {
+            line->m_parentpos = lastHead = index;
+        } else {
+            line->m_parentpos = lastHead;
+        }
+        if (detail) {
+            const QString pare = Xml::attr(row, "pare");
+            if (!pare.isEmpty()) line->m_parentpos = byServerId.value(pare, line->m_parentpos);
+            if (!line->m_strXfmxID.isEmpty()) byServerId.insert(line->m_strXfmxID, index);
+        }
+        lines.append(std::move(line));
+    }
+
+    const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
+    const QList<SellOut> sellOut = db ? readSellOut(data, *db) : QList<SellOut>();
+
+    // Everything is read: take it over.
+    desk.m_iClientNum = intAttr(deskNode, "rens");
+    desk.m_strConsumeID = Xml::attr(deskNode, "bill");
+    if (detail) {
+        desk.m_strDeskState = state;
+        desk.m_strWaiterID = Xml::attr(deskNode, "waiter");
+        desk.m_strBeginTime = Xml::attr(deskNode, "time");
+        desk.SetUpdate(true);
+    }
+    desk.m_DishList = lines.mid(0, kept);
+    desk.RenumberParentPos();
+    desk.m_DishList.append(lines.mid(kept));
+    if (db && db->m_SellOut) applySellOut(*db->m_SellOut, sellOut);
+    return true;
+}
+
+} // namespace
+
+namespace ReplyParser {
+
+bool login(const QByteArray& reply, NSUserClass& user, int& code) {
+    const Xml::Doc doc = XMLDocument(reply);
+    const xmlNode* data = replyData(doc);
+    if (!data) return false;
+
+    bool ok = false;
+    const QByteArray sealed = NSEncDec::decodeBase64(Xml::childText(data, "waiterid").toLatin1(), &ok);
+    if (!ok) return false;
+    QStringDecoder decode(NSServer::getEnc());
+    const QString echoed = decode(NSEncDec().Encrypt(sealed, companyKey()));
+    if (decode.hasError() || echoed != user.m_strUserID) return false;
+
+    code = TextUtil::intValue(Xml::childText(data, "code"));
+    const int serverCount = TextUtil::intValue(Xml::childText(data, "dishcount"));
+    if (user.m_iDishCount < serverCount) user.m_iDishCount = serverCount;
+    // A factor of 0 would sell medium and large portions for nothing.
+    if (hasNumber(data, "ScaleMid")) NSServer::setFMIDSTYLE(TextUtil::floatValue(Xml::childText(data, "ScaleMid")));
+    if (hasNumber(data, "ScaleLarge"))
+        NSServer::setFBIGSTYLE(TextUtil::floatValue(Xml::childText(data, "ScaleLarge")));
+    const xmlNode* opt = Xml::child(data, "opt");
+    NSServer::setIsSendClose(Xml::hasAttr(opt, "SendClose") && intAttr(opt, "SendClose") != 0);
+    NSServer::setIsLongSocket(Xml::hasAttr(opt, "LongSocket") && intAttr(opt, "LongSocket") != 0);
+    return true;
+}
+
+bool deskState(const QByteArray& reply) { return replyData(XMLDocument(reply)) != nullptr; }
+
+bool openDesk(const QByteArray& reply, NSDeskClass& desk) {
+    const Xml::Doc doc = XMLDocument(reply);
+    const xmlNode* data = replyData(doc);
+    if (!data || Xml::childText(data, "deskid") != desk.m_strDeskID) return false;
+    const xmlNode* state = Xml::child(data, "state");
+    desk.m_bSale = !(state && Xml::text(state).isEmpty());
+    desk.m_strDeskState = Xml::text(state);
+    desk.m_iClientNum = TextUtil::intValue(Xml::childText(data, "rens"));
+    desk.m_strWaiterID = Xml::childText(data, "waiter");
+    desk.m_strConsumeID = Xml::childText(data, "consumeid");
+    desk.SetUpdate(true);
+    return true;
+}
+
+bool yudOpen(const QByteArray& reply, NSDeskClass& desk) {
+    const Xml::Doc doc = XMLDocument(reply);
+    const xmlNode* data = replyData(doc);
+    if (!data || Xml::childText(data, "deskid") != desk.m_strDeskID) return false;
+    desk.m_iClientNum = TextUtil::intValue(Xml::childText(data, "rens"));
+    desk.m_strWaiterID = Xml::childText(data, "waiterid");
+    desk.m_strConsumeID = Xml::childText(data, "xiaofid");
+    return true;
+}
+
+QString record(const QString& reply) {
+    const qsizetype end = reply.indexOf(QLatin1String(kEndTag));
+    if (end < 0) return {};
+    return reply.left(end);
+}
+
+bool treeData(const QByteArray& reply, NSATreeClass& tree) {
+    const Xml::Doc doc = XMLDocument(reply);
+    const xmlNode* data = replyData(doc);
+    if (!data) return false;
+    for (const xmlNode* row : Xml::children(data, "row"))
+        tree.AddItem(Xml::attr(row, "code"), Xml::text(row), Xml::attr(row, "stat"));
+    return true;
+}
+
+bool yudList(const QByteArray& reply, QList<NSDingDClass>& list) {
+    const Xml::Doc doc = XMLDocument(reply);
+    const xmlNode* data = replyData(doc);
+    if (!data) return false;
+    for (const xmlNode* yud : Xml::children(data, "yud")) {
+        NSDingDClass e;
+        takeAttr(e.m_strTogoName, yud, "dwmc");
+        takeAttr(e.m_strUserName, yud, "grmc");
+        takeAttr(e.m_strUserTel, yud, "lxdh");
+        takeAttr(e.m_strOrderTime, yud, "ydsj");
+        takeAttr(e.m_strSendTime, yud, "jcsj");
+        takeAttr(e.m_strEatNum, yud, "rens");
+        takeAttr(e.m_strTotalPrice, yud, "amt");
+        e.m_strOrderid = Xml::text(yud);
+        list.append(e);
+    }
+    return true;
+}
+
+QByteArray webPage(const QByteArray& reply) {
+    const Xml::Doc doc = XMLDocument(reply);
+    bool ok = false;
+    const QByteArray sealed = NSEncDec::decodeBase64(Xml::childText(replyData(doc), "encrypt").toLatin1(), &ok);
+    if (!ok) return {};
+    return NSEncDec().Encrypt(sealed, QByteArray(NSEncDec::kPageKey));
+}
+
+bool updateMenu(const QByteArray& reply, NSDeskClass& desk) { return readTableContents(reply, desk, false); }
+
+bool deskDetail(const QByteArray& reply, NSDeskClass& desk) { return readTableContents(reply, desk, true); }
+
+bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding) {
+    const Xml::Doc doc = XMLDocument(reply);
+    const xmlNode* data = replyData(doc);
+    const xmlNode* yud = Xml::child(data, "yud");
+    if (!yud) return false;
+
+    QList<DeskPtr> desks;
+    const std::shared_ptr<NSATreeClass> map = NSServer::getDesks();
+    const QString waiter = NSServer::getNowUser()->m_strUserID;
+    for (const xmlNode* row : Xml::children(Xml::child(data, "desk"), "row")) {
+        const QString id = Xml::text(row);
+        // Rooms and the offline entries of the map have no id: an empty one names no table.
+        if (id.isEmpty() || !map) continue;
+        const NSATreeClass& m = *map;
+        const qsizetype n = std::min({qsizetype(m.m_length), m.m_code.size(), m.m_name.size(), m.m_pid.size(),
+                                      m.m_str1.size()});
+        for (qsizetype k = 0; k < n; ++k) {
+            if (m.m_code[k] != id) continue;
+            auto desk = std::make_shared<NSDeskClass>();
+            desk->m_strDeskID = m.m_code[k];
+            desk->m_strDeskName = m.m_name[k];
+            const int parent = m.m_pid[k];
+            desk->m_kongjmc = parent >= 0 && parent < n ? m.m_name[parent] : QStringLiteral("");
+            desk->m_strConsumeID = m.m_str1[k];
+            desk->m_strWaiterID = waiter;
+            desk->m_iClientNum = intAttr(row, "rens");
+            desks.append(desk);
+        }
+    }
+
+    QList<DishPtr> dishes;
+    const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
+    const std::shared_ptr<const DishMenuLookup> menu = DishMenuLookup::current();
+    for (const xmlNode* row : Xml::children(Xml::child(data, "caip"), "row")) {
+        const QString id = Xml::text(row);
+        auto line = std::make_shared<NSDishClass>();
+        if (db) line->CopyCaip(db->GetCaipFromID(id), *menu);
+        line->m_fQuantity = floatAttr(row, "qty");
+        line->AddKouwIDFromString(Xml::attr(row, "kw"), *menu);
+        line->CreateKouwString(*menu);
+        line->m_iType = intAttr(row, "fs");
+        line->m_struid = id;
+        line->m_bisSet = isOne(row, "Set");
+        line->m_bisExp = false;
+        if (Xml::hasAttr(row, "pare")) {
+            line->m_parentpos = intAttr(row, "pare");
+            line->m_bisExp = true;
+        }
+        if (isOne(row, "Exp")) line->m_bisExp = true;
+        dishes.append(line);
+    }
+
+    yuding.clientNum = intAttr(yud, "rens");
+    takeAttr(yuding.CompanyName, yud, "dwmc");
+    takeAttr(yuding.DiningTime, yud, "jcsj");
+    takeAttr(yuding.GuestName, yud, "grmc");
+    takeAttr(yuding.telephone, yud, "lxdh");
+    takeAttr(yuding.YuDingTime, yud, "ydsj");
+    yuding.consumeid = Xml::text(yud);
+    if (const xmlNode* bz = Xml::child(data, "bz")) yuding.bz = Xml::text(bz);
+    yuding.m_DeskList.append(desks);
+    yuding.m_DishList.append(dishes);
+    return true;
+}
+
+} // namespace ReplyParser

@@ -1,0 +1,64 @@
+#pragma once
+// Readers of the server's replies. Each takes the reply bytes (UTF-8) and
+// folds them into the model; the exchanges of NSTcpPacket call them after a
+// successful exchange, and tests and the fuzzer call them directly.
+//
+// A reply is read only when it is a document with the root `quorvin` and a
+// `data` element in it; anything else answers NO. A reader first reads the
+// whole reply and only then changes the model, so a NO leaves the model
+// exactly as it was. Inside a good reply a missing element or attribute
+// reads as the empty text, or 0 where a number is read.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class NSATreeClass;
+class NSDeskClass;
+class NSDingDClass;
+class NSUserClass;
+class NSYuDingClass;
+
+namespace ReplyParser {
+
+// Login: the reply must echo the user's id (enciphered under the company
+// number). Then `code` is the server's result, the user's line counter rises
+// to the server's, and the portion factors and the send-close and long
+// connection flags are taken over; a factor the reply leaves out or leaves
+// empty stays as it was. The caller saves the settings.
+bool login(const QByteArray& reply, NSUserClass& user, int& code);
+
+// Table states: YES when the reply can be handed to the table map.
+bool deskState(const QByteArray& reply);
+
+// Opening a table ("opendesk") and a reservation's table ("yudopen",
+// "yudopen2"): the reply must name the table.
+bool openDesk(const QByteArray& reply, NSDeskClass& desk);
+bool yudOpen(const QByteArray& reply, NSDeskClass& desk);
+
+// The data-file text of a query reply: everything before the first
+// "</quorvin>"; null when there is none.
+QString record(const QString& reply);
+
+// Rows of a list (code, text, state) appended to the tree.
+bool treeData(const QByteArray& reply, NSATreeClass& tree);
+
+// Reservation list entries appended to the list.
+bool yudList(const QByteArray& reply, QList<NSDingDClass>& list);
+
+// The deciphered report page; empty for a reply without a readable page.
+QByteArray webPage(const QByteArray& reply);
+
+// Table contents ("updatemenu", "deskdetail"): the reply must name the
+// table. Lines not in state 101 are replaced by the reply's rows, which are
+// appended after the unsent lines, and the menu database's sold-out list is
+// rebuilt. A "deskdetail" of a free table takes only its state.
+bool updateMenu(const QByteArray& reply, NSDeskClass& desk);
+bool deskDetail(const QByteArray& reply, NSDeskClass& desk);
+
+// Reservation details ("yudinfo", "yudinfo2"): guest data, the reserved
+// tables found in the table map and the pre-ordered dishes, appended to the
+// record's lists.
+bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding);
+
+} // namespace ReplyParser

@@ -1,0 +1,49 @@
+// The waiter login and the device identifier it carries.
+
+#include "NSServer.h"
+#include "NSTcpPacket.h"
+#include "NSUserClass.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace {
+
+constexpr const char* kDeviceIdFile = "device.id";
+
+bool isDeviceId(const QString& text) { return !QUuid::fromString(text).isNull(); }
+
+} // namespace
+
+QString NSServer::getDeviceId() {
+    if (!s.deviceId.isEmpty()) return s.deviceId;
+    const QString folder = getDataPath();
+    const QString path = folder + u'/' + QLatin1String(kDeviceIdFile);
+    if (!folder.isEmpty()) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QString stored = QString::fromLatin1(f.read(64)).trimmed();
+            if (isDeviceId(stored)) return s.deviceId = stored;
+        }
+    }
+    s.deviceId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Without a data folder the identifier lasts for this process only.
+    if (!folder.isEmpty()) {
+        QSaveFile out(path);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(s.deviceId.toLatin1());
+            out.commit();
+        }
+    }
+    return s.deviceId;
+}
+
+int NSServer::login(NSUserClass& user) {
+    NSTcpPacket packet(NSTcpPacket::kLogin);
+    if (!packet.setUser(user)) return -1;
+    packet.addElement(QStringLiteral("openuid"), getDeviceId());
+    int code = -1;
+    if (!packet.sendPacketForLogin(code, user)) return -1;
+    return code;
+}
