@@ -80,12 +80,12 @@ public:
         std::shared_ptr<QList<DishPtr>> caipCopys;
         QString copyDeskId;
         std::shared_ptr<NSLangueManager> langueManager;
-        // The tablet's persistent device identifier (NSServerLogin.cpp)
-        QString deviceId;
         // Secrets of the settings (the preset waiter password)
         std::shared_ptr<CredentialStore> credentialStore;
         // Where application resources are looked up (tests point it at a folder)
         QString resourceRoot = QStringLiteral(":/");
+        // The tablet's persistent device identifier (NSServerLogin.cpp)
+        QString deviceId;
     };
 
     // Back to the initial values of a fresh process (tests).
@@ -284,6 +284,15 @@ public:
     QByteArray readCaipImage(const QString& path);
     // The terminal identifier as cipher key bytes.
     static QByteArray terminalKey();
+
+    // ---- Login (NSServerLogin.cpp) ----
+    // Logs the user in: the server's code (0 accepted), or -1 when the
+    // exchange failed or the reply was not for this user.
+    int login(NSUserClass& user);
+    // A UUID made once and kept in the data folder ("device.id"); the login
+    // sends it. Tests set their own.
+    static QString getDeviceId();
+    static void setDeviceId(const QString& v) { s.deviceId = v; }
 
 private:
     static State s;
