@@ -285,15 +285,6 @@ public:
     // The terminal identifier as cipher key bytes.
     static QByteArray terminalKey();
 
-    // ---- Login (NSServerLogin.cpp) ----
-    // Logs the user in: the server's code (0 accepted), or -1 when the
-    // exchange failed or the reply was not for this user.
-    int login(NSUserClass& user);
-    // A UUID made once and kept in the data folder ("device.id"); the login
-    // sends it. Tests set their own.
-    static QString getDeviceId();
-    static void setDeviceId(const QString& v) { s.deviceId = v; }
-
 private:
     static State s;
 };
