@@ -24,6 +24,7 @@ class NSUserClass;
 class NSLangueManager;
 class ScreenHost;
 class CredentialStore;
+class NSYuDingClass;
 
 class NSServer {
 public:
@@ -255,6 +256,13 @@ public:
     static void loadState();
     static void loadState(const QString& docPath);
 
+    // ---- Screen notice (NSServerNotice.cpp) ----
+    // Tells the restaurant's side what the tablet shows for a server table:
+    // one UDP datagram "<screen:table:detail>" in GB18030 to the primary
+    // address on the server port. Nothing for an offline table (id "") or
+    // without a primary address; never waits, and failures stay silent.
+    static void sendTV(const QString& screen, const QString& deskId, const QString& detail = QString());
+
     // ---- Instance operations (a throw-away worker) ----
     bool playSound(const QString& name);
     void saveDebugLog(const QString& text);
@@ -269,6 +277,71 @@ public:
     // sends it. Tests set their own.
     static QString getDeviceId();
     static void setDeviceId(const QString& v) { s.deviceId = v; }
+
+    // ---- Server commands: tables and reservations (NSServerTableCommands.cpp) ----
+    // Every command answers YES only when its request was filled and the
+    // exchange, with its reply read, succeeded. On NO the table or record
+    // passed in is as it was; the exchange has shown the network toast or the
+    // server's message. No command saves the offline files: callers do.
+    // The table map with every table's state (and the offline tables).
+    bool DownloadDeskState(bool addOffline);
+    // The table's state, guests, waiter, bill and sent lines from the server,
+    // each line completed from the menu database. A line whose dish the menu
+    // lacks stays as read; one alert tells the user to sync, and the answer is NO.
+    bool XDeskDetail(NSDeskClass& desk);
+    // Opens the table with its guest count; the reply sets state, guests,
+    // waiter and bill. The long form also sends a waiter text and a remark.
+    bool OpenDesk(NSDeskClass& desk);
+    bool OpenDesk(NSDeskClass& desk, const QString& waiter, const QString& remark);
+    // Guests (as typed), waiter and remark of the current, open table.
+    bool changeDesk(const QString& guests, const QString& waiter, const QString& remark);
+    // The guest count of the current table; the table itself is not changed.
+    bool setDeskPeoples(int guests);
+    // Moves the current table's bill to the target table.
+    bool XDeskChange(const NSDeskClass& target);
+    // Clears the current table on the server.
+    bool clearDesk();
+    // The reservation of the table's bill, into a fresh record; the second
+    // form for a reservation picked from the list (its id in m_strConsumeID).
+    bool XYuDingInfo(const NSDeskClass& desk, NSYuDingClass& yuding);
+    bool XYuDingInfo2(const NSDeskClass& desk, NSYuDingClass& yuding);
+    // Opens the reservation on the current table (with its dishes; the second
+    // form imports it into the table); the reply sets guests, waiter and bill.
+    bool OpenYudingDesk(const NSYuDingClass& yuding);
+    bool OpenYudingDesk2(const NSYuDingClass& yuding);
+
+    // ---- Server commands: order lines, printing, discounts and calls (NSServerOrderCommands.cpp) ----
+    // Sends the table's lines in state 102 that order something; NO without
+    // sending when the table orders nothing (only returns, or nothing new).
+    bool addDish(const NSDeskClass& desk);
+    // Sends the table's lines in state 102 that return something.
+    bool XDelDish(const NSDeskClass& desk);
+    // Reads the table's sent lines, guests and bill back, and the sold-out list.
+    bool XRefreshDishList(NSDeskClass& desk);
+    // The new quantity (as text) of a sent line of the table.
+    bool XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, const QString& qty);
+    // Hastens (or with type "2" marks as served) a sent line of the current table.
+    bool XHastenDish(const NSDishClass& line, const QString& waiterId, const QString& type, const QString& msg);
+    // The bill of the current table; the guest list of every line; a waiter call.
+    bool XPrint();
+    bool XPrint2();
+    bool XCall();
+    // The discount page of the current table's bill: the text between
+    // "<html>" and "</html>" of the reply, "" when it holds no whole page,
+    // nothing when the exchange failed. No template: the bill's own ("get");
+    // "" cancels the discount. An amount of 0 sends none.
+    std::optional<QString> getNowRebate(const std::optional<QString>& templateId, float amount);
+    // Rebuilds the menu database's discount list from the server, ending
+    // with the cancelling entry "取消折扣"; a failure leaves the list empty.
+    bool getRebate();
+    // Removes the line (a set or dish with add-ons together with its
+    // component and add-on lines) from the current table, renumbers the
+    // groups and saves the table; NO when the line is not on the table.
+    bool deleteCaip(const DishPtr& line);
+    // The exchange's error test: YES (after the alert) for a reply holding "error".
+    bool messageIsError(const QString& reply);
+    // Kept for callers of the old interface: always NO, no effect.
+    bool selectCaip(const DishPtr& line);
 
     // Protected files (NSServerFiles.cpp). Without a key the terminal
     // identifier is the key. Every writer replaces the file as a whole.

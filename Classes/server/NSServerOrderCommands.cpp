@@ -1,0 +1,105 @@
+// Server commands on order lines, printing, discounts and calls, and the
+// local removal of a line.
+
+#include "NSATreeClass.h"
+#include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "NSServer.h"
+#include "NSTcpPacket.h"
+#include "NSUserClass.h"
+#include "TextUtil.h"
+
+namespace {
+
+constexpr const char* kCancelRebate = "取消折扣";
+
+QString userId() { return NSServer::getNowUser()->m_strUserID; }
+
+// A named request about the current table, sent for its acknowledgement.
+bool acknowledged(const char* name) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    NSTcpPacket packet(QString::fromLatin1(name), QString(""), QString(""));
+    return packet.SetCustom(userId(), desk->m_strDeskID, desk->m_strConsumeID) && packet.sendPacketForNone(true);
+}
+
+} // namespace
+
+bool NSServer::addDish(const NSDeskClass& desk) {
+    NSTcpPacket packet(NSTcpPacket::kAddDish);
+    return packet.setAddDish(desk) && packet.sendPacketForNone(true);
+}
+
+bool NSServer::XDelDish(const NSDeskClass& desk) {
+    NSTcpPacket packet(NSTcpPacket::kDelDish);
+    return packet.setDelDish(desk) && packet.sendPacketForDelCaip();
+}
+
+bool NSServer::XRefreshDishList(NSDeskClass& desk) {
+    NSTcpPacket packet(NSTcpPacket::kUpdateMenu);
+    return packet.setUpdateMenu(desk) && packet.sendPacketForUpdateMenu(desk);
+}
+
+bool NSServer::XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, const QString& qty) {
+    NSTcpPacket packet(QStringLiteral("modifyqty"), line.m_strXfmxID, qty);
+    return packet.SetCustom(userId(), desk.m_strDeskID, desk.m_strConsumeID) && packet.sendPacketForNone(true);
+}
+
+bool NSServer::XHastenDish(const NSDishClass& line, const QString& waiterId, const QString& type,
+                           const QString& msg) {
+    NSTcpPacket packet(NSTcpPacket::kHasten);
+    return packet.setHasten(line, waiterId, type, msg) && packet.sendPacketForNone(true);
+}
+
+bool NSServer::XPrint() { return acknowledged("print"); }
+
+bool NSServer::XPrint2() {
+    NSTcpPacket packet(NSTcpPacket::kPrintAllDish);
+    return packet.SetPrintAllDish(*getNowDesk()) && packet.sendPacketForNone(true);
+}
+
+bool NSServer::XCall() { return acknowledged("call"); }
+
+std::optional<QString> NSServer::getNowRebate(const std::optional<QString>& templateId, float amount) {
+    const DeskPtr desk = getNowDesk();
+    const QString param1 = templateId ? (templateId->isNull() ? QString("") : *templateId) : QStringLiteral("get");
+    const QString param2 = amount == 0.0f ? QString("") : TextUtil::fmtG(amount);
+    NSTcpPacket packet(QStringLiteral("rebatexiaof"), param1, param2);
+    if (!packet.SetCustom(userId(), desk->m_strDeskID, desk->m_strConsumeID) || !packet.sendPacketForNone(true))
+        return std::nullopt;
+    static const QString open = QStringLiteral("<html>"), close = QStringLiteral("</html>");
+    const QString reply = packet.receiveMessage();
+    const qsizetype start = reply.indexOf(open);
+    if (start < 0) return QString("");
+    const qsizetype from = start + open.size();
+    const qsizetype end = reply.indexOf(close, from);
+    // A page that never ends is no page.
+    if (end < 0) return QString("");
+    return reply.mid(from, end - from);
+}
+
+bool NSServer::getRebate() {
+    const std::shared_ptr<NSCaipDBClass> db = getCaipDB();
+    if (!db) return false;
+    if (!db->m_rebate) db->m_rebate = std::make_shared<NSATreeClass>();
+    db->m_rebate->RemoveAll();
+    NSTcpPacket packet(NSTcpPacket::kTreeData);
+    if (!packet.sendPacketForTreeData(QStringLiteral("rebate"), db->m_rebate)) return false;
+    db->m_rebate->AddItem(QString(""), QString::fromUtf8(kCancelRebate), QStringLiteral("/"));
+    return true;
+}
+
+bool NSServer::deleteCaip(const DishPtr& line) {
+    const DeskPtr desk = getNowDesk();
+    // The very record, not an equal one: two lines of a dish may look alike.
+    if (desk->RemoveDish(line).isEmpty()) return false;
+    saveSelectDish();
+    return true;
+}
+
+bool NSServer::messageIsError(const QString& reply) {
+    if (reply.isNull()) return false;
+    return NSTcpPacket().messageIsError(reply);
+}
+
+bool NSServer::selectCaip(const DishPtr&) { return false; }

@@ -1,0 +1,160 @@
+// Server commands on tables and reservations. Each one builds a fresh
+// request, fills it, exchanges it and reads the reply; the readers change the
+// table or record only after the whole reply was read, so a NO leaves them as
+// they were.
+
+#include "NSCaipClass.h"
+#include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "NSServer.h"
+#include "NSTcpPacket.h"
+#include "NSUserClass.h"
+#include "NSYuDingClass.h"
+#include "ScreenHost.h"
+
+namespace {
+
+constexpr const char* kAlertTitle = "提示";
+constexpr const char* kAlertButton = "确定";
+constexpr const char* kDishMissing =
+    "接收的菜品在本地数据库菜品表中不存在，可能是菜品没有同步，请先同步然后选择桌台！";
+
+QString userId() { return NSServer::getNowUser()->m_strUserID; }
+
+// Model texts are never null.
+QString text(const QString& v) { return v.isNull() ? QString("") : v; }
+
+// A named request filled with the current user and the given table.
+NSTcpPacket custom(const char* name, const QString& param1, const QString& param2, const NSDeskClass& desk,
+                   bool& filled) {
+    NSTcpPacket packet(QString::fromLatin1(name), param1, param2);
+    filled = packet.SetCustom(userId(), desk.m_strDeskID, desk.m_strConsumeID);
+    return packet;
+}
+
+// One user-name lookup per run of equal ids, as the lines of one waiter come together.
+class UserNames {
+public:
+    explicit UserNames(const NSCaipDBClass& db) : m_db(db) {}
+    QString nameOf(const QString& id) {
+        if (!m_valid || id != m_id) {
+            m_id = id;
+            m_name = text(m_db.GetUserNameFromUserID(id));
+            m_valid = true;
+        }
+        return m_name;
+    }
+
+private:
+    const NSCaipDBClass& m_db;
+    QString m_id, m_name;
+    bool m_valid = false;
+};
+
+bool deskSetPeoples(const QString& newCount, const QString* waiter, const QString* remark) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    bool filled = false;
+    NSTcpPacket packet = custom("setdeskpeoples", QString::number(desk->m_iClientNum), newCount, *desk, filled);
+    if (!filled) return false;
+    if (waiter) packet.addElement(QStringLiteral("param3"), *waiter);
+    if (remark) packet.addElement(QStringLiteral("param4"), *remark);
+    return packet.sendPacketForNone(true);
+}
+
+bool reservationInfo(const char* name, const NSDeskClass& desk, NSYuDingClass& yuding) {
+    bool filled = false;
+    NSTcpPacket packet = custom(name, desk.m_strConsumeID, desk.m_strDeskID, desk, filled);
+    return filled && packet.sendPacketForYuDing(yuding);
+}
+
+bool openReservation(const char* name, const NSYuDingClass& yuding) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    bool filled = false;
+    NSTcpPacket packet = custom(name, desk->m_strConsumeID, desk->m_strDeskID, *desk, filled);
+    return filled && packet.setYuDing(yuding) && packet.sendPacketForYuding(*desk);
+}
+
+} // namespace
+
+bool NSServer::DownloadDeskState(bool addOffline) {
+    NSTcpPacket packet(NSTcpPacket::kDeskState);
+    return packet.setAllDeskState() && packet.sendPacketForDeskState(addOffline);
+}
+
+bool NSServer::XDeskDetail(NSDeskClass& desk) {
+    bool filled = false;
+    NSTcpPacket packet = custom("deskdetail", QString(""), QString(""), desk, filled);
+    if (!filled || !packet.sendPacketForDeskDetail(desk)) return false;
+
+    const std::shared_ptr<NSCaipDBClass> db = getCaipDB();
+    std::optional<UserNames> users, waiters;
+    if (db) users.emplace(*db), waiters.emplace(*db);
+    // Every line the menu knows is completed, also after one it does not, so
+    // the table reads as far as it can; the user is told once to sync.
+    bool allKnown = true;
+    for (const DishPtr& line : std::as_const(desk.m_DishList)) {
+        if (!line) continue;
+        const CaipPtr dish = db ? db->GetCaipFromID(line->m_strCaipID()) : nullptr;
+        if (!dish) {
+            allKnown = false;
+            continue;
+        }
+        line->m_strCaipName = text(dish->m_strName);
+        if (line->m_strUnits.isEmpty()) line->m_strUnits = text(dish->m_strDanw);
+        line->m_iPrice = dish->m_iPrice;
+        line->m_strZuofID = text(dish->m_strZuofID);
+        line->m_strCost = text(dish->m_strCost);
+        line->m_strMLL = text(dish->m_strMLL);
+        line->m_strUserName = users->nameOf(line->m_strUserID);
+        line->m_strWaiterName = waiters->nameOf(line->m_strWaiterID);
+    }
+    if (!allKnown) {
+        if (ScreenHost* host = getRootController())
+            host->showAlert(QString::fromUtf8(kAlertTitle), QString::fromUtf8(kDishMissing),
+                            QString::fromUtf8(kAlertButton));
+        return false;
+    }
+    return true;
+}
+
+bool NSServer::OpenDesk(NSDeskClass& desk) {
+    NSTcpPacket packet(NSTcpPacket::kOpenDesk);
+    return packet.setOpenDesk(desk) && packet.sendPacketForOpenDesk(desk);
+}
+
+bool NSServer::OpenDesk(NSDeskClass& desk, const QString& waiter, const QString& remark) {
+    NSTcpPacket packet(NSTcpPacket::kOpenDesk);
+    if (!packet.setOpenDesk(desk)) return false;
+    packet.addElement(QStringLiteral("param3"), waiter);
+    packet.addElement(QStringLiteral("param4"), remark);
+    return packet.sendPacketForOpenDesk(desk);
+}
+
+bool NSServer::changeDesk(const QString& guests, const QString& waiter, const QString& remark) {
+    return deskSetPeoples(guests, &waiter, &remark);
+}
+
+bool NSServer::setDeskPeoples(int guests) { return deskSetPeoples(QString::number(guests), nullptr, nullptr); }
+
+bool NSServer::XDeskChange(const NSDeskClass& target) {
+    NSTcpPacket packet(NSTcpPacket::kChangeDesk);
+    return packet.setChangeDesk(*getNowDesk(), target) && packet.sendPacketForNone(true);
+}
+
+bool NSServer::clearDesk() {
+    NSTcpPacket packet(NSTcpPacket::kClearDesk);
+    return packet.setClearDesk(*getNowDesk()) && packet.sendPacketForNone(true);
+}
+
+bool NSServer::XYuDingInfo(const NSDeskClass& desk, NSYuDingClass& yuding) {
+    return reservationInfo("yudinfo", desk, yuding);
+}
+
+bool NSServer::XYuDingInfo2(const NSDeskClass& desk, NSYuDingClass& yuding) {
+    return reservationInfo("yudinfo2", desk, yuding);
+}
+
+bool NSServer::OpenYudingDesk(const NSYuDingClass& yuding) { return openReservation("yudopen", yuding); }
+
+bool NSServer::OpenYudingDesk2(const NSYuDingClass& yuding) { return openReservation("yudopen2", yuding); }
