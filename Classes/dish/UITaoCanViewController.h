@@ -1,0 +1,22 @@
+#pragma once
+// The components of a set line (type 1) or the read-only sold-out list
+// (type 2). Stand-in until the real screen comes.
+
+#include "ModelTypes.h"
+#include "PlaceholderScreen.h"
+
+class UITaoCanViewController : public PlaceholderScreen {
+public:
+    explicit UITaoCanViewController(QWidget* parent = nullptr);
+    bool getSelectDish(const DishPtr& line);
+    void loadExDishs();
+    void setType(int type);
+    int type() const { return m_type; }
+    const DishPtr& m_dish() const { return m_line; }
+    // Reload of the list's table (tb_dishs).
+    void reloadData() { record(QStringLiteral("reloadData")); }
+
+private:
+    int m_type = 1;
+    DishPtr m_line;
+};

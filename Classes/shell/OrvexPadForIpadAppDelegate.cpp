@@ -1,0 +1,45 @@
+#include "OrvexPadForIpadAppDelegate.h"
+
+#include "DeviceInfo.h"
+#include "NSIphoneLoadServer.h"
+#include "NSServer.h"
+#include "SwitchViewController.h"
+
+OrvexPadForIpadAppDelegate::OrvexPadForIpadAppDelegate(const std::optional<QString>& docPath)
+    : m_ils(std::make_unique<NSIphoneLoadServer>()) {
+    // Later steps read what earlier ones set up: encoding, paths, settings
+    // (the terminal identifier comes with them), menu database.
+    // Data files, pictures and request names are keyed with the terminal
+    // identifier: it is set before anything protected is read.
+    if (NSServer::getMacAdr().isEmpty()) NSServer::setMacAdr(DeviceInfo::hardwareAddress());
+    NSServer::loadEnc();
+    if (docPath) NSServer::loadPath(*docPath);
+    else NSServer::loadPath();
+    NSServer::loadIni();
+    NSServer::createDir();
+    NSServer::loadCaipXml();
+    NSServer::loadOutDesk();
+    NSServer::loadDesks(std::nullopt, false);
+    NSServer::getLangueManager();
+    NSServer::setInterfaceType(2);
+    // The company number does not hold the listener back: a primary address
+    // is what phones reach the tablet's server through.
+    if (!NSServer::getIp().isEmpty()) m_ils->beginServer();
+}
+
+OrvexPadForIpadAppDelegate::~OrvexPadForIpadAppDelegate() { applicationWillTerminate(); }
+
+bool OrvexPadForIpadAppDelegate::didFinishLaunching() {
+    m_root = std::make_unique<SwitchViewController>();
+    NSServer::setRootController(m_root.get());
+    m_root->setWindowTitle(QStringLiteral("Orvexpad"));
+    m_root->resize(1024, 748);
+    m_root->show();
+    return true;
+}
+
+void OrvexPadForIpadAppDelegate::applicationWillTerminate() {
+    if (!m_root) return;
+    NSServer::releaseStatic();
+    m_root.reset();
+}

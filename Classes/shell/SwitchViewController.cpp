@@ -1,0 +1,602 @@
+#include "SwitchViewController.h"
+
+#include "AlertView.h"
+#include "Animator.h"
+#include "NSATreeClass.h"
+#include "NSCaipDBClass.h"
+#include "NSCplbTreeClass.h"
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "NSLangueManager.h"
+#include "NSServer.h"
+#include "NSUserClass.h"
+#include "ScreenSize.h"
+#include "UICaipViewController.h"
+#include "UICplb2ViewController.h"
+#include "UIDishLViewController.h"
+#include "UINumViewController.h"
+#include "UIQuickCaipViewController.h"
+#include "UISearchViewController.h"
+#include "UISelectBomViewController.h"
+#include "UISelectCaipViewController.h"
+#include "UISetViewController.h"
+#include "UITaoCanViewController.h"
+#include "UIWebSearchViewController.h"
+#include "UIWelcomeViewController.h"
+#include "UIYuDingChooseViewController.h"
+#include "UIYuDingViewController.h"
+#include "ViewProps.h"
+#include "VirtualForm.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+SwitchViewController::SwitchViewController(QWidget* parent)
+    : QWidget(parent), QtScreenHost(this), m_orientation(this, [this](int o) { tellHeld(o); }) {
+    setObjectName(QStringLiteral("SwitchViewController"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    viewDidLoad();
+}
+
+SwitchViewController::~SwitchViewController() {
+    if (NSServer::getRootController() == static_cast<ScreenHost*>(this)) NSServer::setRootController(nullptr);
+}
+
+// ---- first screen ------------------------------------------------------------
+
+void SwitchViewController::viewDidLoad() {
+    NSServer::setRootController(this);
+    QTimer::singleShot(200, this, [this] { firstAutorotate(); });
+    NSServer().playSound(QStringLiteral("WELC"));
+    newWelcome(QRect());
+    QTimer::singleShot(500, this, [this] { chooseSetDesk(QString()); });
+    downloadData(false);
+}
+
+void SwitchViewController::newWelcome(const QRect& frame) {
+    auto* welcome = new UIWelcomeViewController(false, this);
+    welcome->setRootController(this);
+    m_welcome = welcome;
+    if (frame.isValid()) welcome->setGeometry(frame);
+    else if (s_width > 0) welcome->setGeometry(fullArea());
+    else welcome->setGeometry(rect());
+    putOnTop(welcome);
+}
+
+void SwitchViewController::downloadData(bool download) {
+    const QString marker = QStringLiteral("%1/%2").arg(NSServer::getDataPath(), QLatin1String(kDemoMarker));
+    if (!download) {
+        if (QFileInfo::exists(marker) || !NSServer::getIp().isEmpty()) return;
+        showDemoOffer(QStringLiteral("您需要下载演示数据么？"));
+        return;
+    }
+    if (m_demoDownload && m_demoDownload()) {
+        NSServer().stringWriterToFile(marker, marker);
+        if (m_welcome) takeOut(m_welcome), release(m_welcome);
+        newWelcome(fullArea());
+    } else {
+        showDemoOffer(QStringLiteral("演示数据下载失败，是否续传？"));
+    }
+}
+
+void SwitchViewController::showDemoOffer(const QString& message) {
+    auto* alert = new AlertView(QStringLiteral("提示"), message, this, QStringLiteral("否"), {QStringLiteral("是")}, this);
+    alert->setTag(kAlertDemoData);
+    alert->show();
+}
+
+// ---- geometry and stacking ---------------------------------------------------------
+
+QRect SwitchViewController::fullArea() const { return QRect(0, 0, s_width, s_height); }
+QRect SwitchViewController::belowArea() const { return QRect(0, s_height, s_width, s_height); }
+
+bool SwitchViewController::isShown(const QWidget* view) const {
+    return view && view->parentWidget() == this && !view->isHidden();
+}
+
+void SwitchViewController::putOnTop(QWidget* view) {
+    if (view->parentWidget() != this) view->setParent(this);
+    view->show();
+    view->raise();
+}
+
+void SwitchViewController::insertAt(QWidget* view, int index) {
+    if (view->parentWidget() != this) view->setParent(this);
+    QList<QWidget*> stack;
+    for (QObject* o : children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w != view && !w->isHidden()) stack << w;
+    view->show();
+    if (index < stack.size()) view->stackUnder(stack[index]);
+    else view->raise();
+}
+
+void SwitchViewController::takeOut(QWidget* view) {
+    if (view) view->hide();
+}
+
+void SwitchViewController::notice(const QString& screen, const QString& detail) {
+    NSServer::sendTV(screen, NSServer::getNowDesk()->m_strDeskID, detail);
+}
+
+CplbTreePtr SwitchViewController::firstCplb() const {
+    auto db = NSServer::getCaipDB();
+    if (!db || db->rootCplbTrees.isEmpty()) return nullptr;
+    const CplbTreePtr& top = db->rootCplbTrees.first();
+    return top->subCplbTrees.isEmpty() ? top : top->subCplbTrees.first();
+}
+
+void SwitchViewController::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+}
+
+// ---- welcome screen and menu browsing -----------------------------------------
+
+void SwitchViewController::begin(const std::optional<QString>& cplbId) {
+    auto db = NSServer::getCaipDB();
+    if (!db || db->rootCplbTrees.isEmpty()) {
+        auto* alert = new AlertView(langText("tishi"), langText("switch2"), this, langText("onok"), {}, this);
+        alert->show();
+        return;
+    }
+    CplbTreePtr use;
+    if (cplbId) use = NSCplbTreeClass::getCplbTreeFromCplbTrees(*cplbId, db->rootCplbTrees);
+    NSServer::setUseCplbTree(use);
+
+    auto* browse = new UISelectCaipViewController(this);
+    browse->setType(0);
+    browse->setRootController(this);
+    m_selectCaip = browse;
+    if (use) browse->setNowCplb(use->subCplbTrees.isEmpty() ? use : use->subCplbTrees.first());
+    else browse->setNowCplb(firstCplb());
+    browse->setGeometry(fullArea());
+
+    notice(QStringLiteral("selectcaipdlg"), cplbId.value_or(QString()));
+    putOnTop(browse);
+    ViewProps::setAlpha(browse, 0.0);
+    Animator::animate(QStringLiteral("begin"), 400, {Animator::alpha(browse, 1.0)}, this,
+                      [this](const QString& n, bool f) { animationFinish(n, f); }, QEasingCurve::InOutQuad);
+    if (m_welcome) takeOut(m_welcome), release(m_welcome);
+    browse->flashCaip();
+}
+
+void SwitchViewController::backToWel() {
+    if (!m_welcome) newWelcome(fullArea());
+    else putOnTop(m_welcome);
+    ViewProps::setAlpha(m_welcome, 0.0);
+    Animator::animate(QStringLiteral("View Flip"), 400, {Animator::alpha(m_welcome, 1.0)});
+    if (m_selectCaip) takeOut(m_selectCaip), release(m_selectCaip);
+    notice(QStringLiteral("orvexpaddlg"), QString());
+}
+
+void SwitchViewController::set() {
+    auto* settings = new UISetViewController(this);
+    settings->setRootController(this);
+    m_set = settings;
+    settings->setGeometry(s_width, 0, s_width, s_height);
+    putOnTop(settings);
+    QList<Animator::Change> changes{Animator::frame(settings, fullArea())};
+    if (m_welcome) changes << Animator::frame(m_welcome, QRect(-s_width, 0, s_width, s_height));
+    Animator::animate(QStringLiteral("showSet"), 300, changes, this,
+                      [this](const QString& n, bool f) { animationFinish(n, f); });
+}
+
+void SwitchViewController::setBack() {
+    newWelcome(QRect(-s_width, 0, s_width, s_height));
+    QList<Animator::Change> changes{Animator::frame(m_welcome, fullArea())};
+    if (m_set) changes << Animator::frame(m_set, QRect(s_width, 0, s_width, s_height));
+    Animator::animate(QStringLiteral("showSetBack"), 300, changes, this,
+                      [this](const QString& n, bool f) { animationFinish(n, f); });
+}
+
+void SwitchViewController::showSearchViewController() {
+    auto* search = new UISearchViewController(this);
+    m_search = search;
+    search->setGeometry(0, -600, 768, 1004);
+    putOnTop(search);
+    Animator::animate(QString(), 400, {Animator::frame(search, fullArea())});
+}
+
+void SwitchViewController::searchBack() {
+    if (!m_search) return;
+    Animator::animate(QStringLiteral("searchBack"), 400,
+                      {Animator::frame(m_search, QRect(0, -600, s_width, s_height))}, this,
+                      [this](const QString& n, bool f) { animationFinish(n, f); });
+}
+
+void SwitchViewController::showCplb2(const QRect& rect, QObject* delegate) {
+    if (!m_welcome) return;
+    unShowCplb2();
+    auto* picker = new UICplb2ViewController(m_welcome);
+    picker->setFrame(rect);
+    picker->setDelegate(delegate);
+    picker->show();
+    picker->raise();
+    m_cplb2 = picker;
+}
+
+void SwitchViewController::unShowCplb2() {
+    if (!m_cplb2) return;
+    UICplb2ViewController* picker = m_cplb2.data();
+    m_cplb2.clear();
+    picker->hide();
+    picker->deleteLater();
+}
+
+// ---- dish detail ------------------------------------------------------------------
+
+bool SwitchViewController::showBigCaip(const CaipPtr& caip) {
+    auto* detail = new UICaipViewController(this);
+    detail->hide();
+    detail->setRootController(this);
+    detail->getSelectCaip(caip);
+    detail->setType(0);
+    detail->setGeometry(fullArea());
+    m_caip = detail;
+
+    const DishPtr& line = detail->m_dish();
+    bool choose = false;
+    if (line && line->m_bisSet && !line->m_bAddOn) {
+        if (caip && caip->m_bFixedSet) {
+            choose = true;
+        } else if (auto db = NSServer::getCaipDB(); db && db->m_Bom) {
+            const NSATreeClass& bom = *db->m_Bom;
+            for (int i = 0; i < bom.m_length && i < bom.m_str1.size(); ++i) {
+                if (bom.m_str1[i] == line->m_strCaipID() && i < bom.m_str2.size() &&
+                    bom.m_str2[i].contains(QLatin1Char(';'))) {
+                    choose = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (choose) {
+        auto* panel = new UISelectBomViewController(this);
+        m_selectBom = panel;
+        panel->setM_dish(line);
+        panel->setRootController(this);
+        panel->setGeometry(fullArea());
+        putOnTop(panel);
+        ViewProps::setAlpha(panel, 0.0);
+        Animator::animate(QString(), 300, {Animator::alpha(panel, 1.0)});
+        return false;
+    }
+    insertAt(detail, 0);
+    return true;
+}
+
+void SwitchViewController::showBigCaip() {
+    if (!m_caip) return;
+    putOnTop(m_caip);
+    notice(QStringLiteral("caipdlg"), m_caip->m_dish() ? m_caip->m_dish()->m_strCaipID() : QString());
+}
+
+void SwitchViewController::backToSelectCaip(bool clearSearch) {
+    release(m_caip);
+    if (m_selectCaip) m_selectCaip->bigCaiBack(clearSearch);
+    notice(QStringLiteral("selectcaipdlg"), QString());
+}
+
+void SwitchViewController::modifyCaip(const DishPtr& line) {
+    auto* detail = new UICaipViewController(this);
+    detail->setRootController(this);
+    detail->getSelectDish(line);
+    detail->setType(1);
+    detail->setGeometry(fullArea());
+    m_caip = detail;
+    putOnTop(detail);
+    takeOut(m_list);
+}
+
+void SwitchViewController::caipBackToDishlist() {
+    takeOut(m_caip);
+    if (m_list) putOnTop(m_list);
+    release(m_caip);
+    if (m_list) m_list->reloadData();
+}
+
+void SwitchViewController::welShowBigCaip(const CaipPtr& caip) {
+    auto* detail = new UICaipViewController(this);
+    detail->setRootController(this);
+    detail->getSelectCaip(caip);
+    detail->setType(3);
+    detail->setGeometry(fullArea());
+    m_caip = detail;
+    takeOut(m_welcome);
+    putOnTop(detail);
+    notice(QStringLiteral("caipdlg"), caip ? caip->m_strID : QString());
+}
+
+void SwitchViewController::welBigCaipBack() {
+    release(m_caip);
+    if (m_welcome) {
+        putOnTop(m_welcome);
+        if (VirtualForm* form = m_welcome->nowForm()) form->flashCaip(m_welcome);
+    }
+    notice(QStringLiteral("orvexpaddlg"), QString());
+}
+
+void SwitchViewController::bom_showBigCaip(const CaipPtr& caip) {
+    auto* detail = new UICaipViewController(this);
+    detail->hide();
+    detail->setRootController(this);
+    detail->getSelectCaip(caip);
+    detail->setType(4);
+    detail->setGeometry(fullArea());
+    m_bomCaip = detail;
+    insertAt(detail, 0);
+}
+
+void SwitchViewController::bom_showBigCaip() {
+    if (m_bomCaip) putOnTop(m_bomCaip);
+}
+
+void SwitchViewController::bom_backToSelectCaip(bool clearSearch) {
+    release(m_bomCaip);
+    if (m_bomSelectCaip) m_bomSelectCaip->bigCaiBack(clearSearch);
+}
+
+void SwitchViewController::showBigCaipForEx(const DishPtr& line) {
+    auto* detail = new UICaipViewController(this);
+    detail->setRootController(this);
+    detail->getSelectDish(line);
+    detail->setType(5);
+    detail->setGeometry(fullArea());
+    m_bomCaip = detail;
+    putOnTop(detail);
+}
+
+void SwitchViewController::BigCaipExBack() {
+    release(m_bomCaip);
+    if (m_taoCan) m_taoCan->reloadData();
+}
+
+// ---- set meals and the sold-out list -------------------------------------------------
+
+void SwitchViewController::showBomDish(const DishPtr& line) {
+    auto* list = new UITaoCanViewController(this);
+    m_taoCan = list;
+    list->setType(1);
+    list->setRootController(this);
+    list->getSelectDish(line);
+    list->loadExDishs();
+    list->setGeometry(belowArea());
+    putOnTop(list);
+    Animator::animate(QStringLiteral("bomcai"), 500, {Animator::frame(list, fullArea())}, this,
+                      [this](const QString& n, bool f) { animationFinish(n, f); });
+}
+
+void SwitchViewController::BomCaiBackToSelect() {
+    if (m_caip && (m_caip->type() == 0 || m_caip->type() == 1 || m_caip->type() == 3)) insertAt(m_caip, 1);
+    if (!m_taoCan) return;
+    Animator::animate(QStringLiteral("bomcaiback"), 500, {Animator::frame(m_taoCan, belowArea())}, this,
+                      [this](const QString& n, bool f) { animationFinish(n, f); });
+}
+
+void SwitchViewController::bomAddCaip() {
+    auto* picker = new UISelectCaipViewController(this);
+    picker->setType(4);
+    picker->setRootController(this);
+    picker->setNowCplb(firstCplb());
+    picker->setGeometry(fullArea());
+    m_bomSelectCaip = picker;
+    putOnTop(picker);
+    if (m_taoCan) {
+        m_taoCan->raise();
+        Animator::animate(QStringLiteral("bomaddcaip"), 500, {Animator::frame(m_taoCan, belowArea())});
+    }
+}
+
+void SwitchViewController::bomAddCaipBack() {
+    if (m_taoCan) {
+        m_taoCan->reloadData();
+        m_taoCan->raise();
+        Animator::animate(QStringLiteral("bomaddcaipback"), 500, {Animator::frame(m_taoCan, fullArea())}, this,
+                          [this](const QString& n, bool f) { animationFinish(n, f); });
+    } else {
+        release(m_bomSelectCaip);
+    }
+}
+
+void SwitchViewController::bomSelectCaipBack() {
+    if (!m_selectBom) return;
+    Animator::animate(QStringLiteral("bomsb"), 300, {Animator::alpha(m_selectBom, 0.0)}, this,
+                      [this](const QString& n, bool f) { animationFinish(n, f); });
+}
+
+void SwitchViewController::showSellOutList() {
+    auto line = std::make_shared<NSDishClass>();
+    line->setM_strCaipID(QString(""));
+    line->m_strCaipName = QStringLiteral("沽清列表");
+    if (auto db = NSServer::getCaipDB(); db && db->m_SellOut) {
+        const NSATreeClass& sellOut = *db->m_SellOut;
+        for (int i = 0; i < sellOut.m_length && i < sellOut.m_code.size(); ++i) {
+            const QString& code = sellOut.m_code[i];
+            if (code.isEmpty()) continue;
+            auto component = std::make_shared<NSDishClass>();
+            if (CaipPtr caip = db->GetCaipFromID(code)) component->CopyCaip(caip);
+            component->m_fQuantity = 1.0f;
+            line->m_ExDishs << component;
+        }
+    }
+    line->m_bisSet = true;
+    line->m_bisExp = true;
+
+    auto* list = new UITaoCanViewController(this);
+    m_taoCan = list;
+    list->setType(2);
+    list->setRootController(this);
+    list->getSelectDish(line);
+    list->loadExDishs();
+    list->setGeometry(belowArea());
+    putOnTop(list);
+    Animator::animate(QString(), 500, {Animator::frame(list, fullArea())});
+}
+
+// ---- ordered-dish list ------------------------------------------------------------------
+
+void SwitchViewController::dishlist() {
+    auto* list = new UIDishLViewController(this);
+    list->setRootController(this);
+    list->setIsBackToWel(false);
+    list->setGeometry(belowArea());
+    m_list = list;
+    putOnTop(list);
+    Animator::animate(QStringLiteral("dishlist"), 500, {Animator::frame(list, fullArea())}, this,
+                      [this](const QString& n, bool f) { animationFinish(n, f); });
+    notice(QStringLiteral("dishlistdlg"), QString());
+}
+
+void SwitchViewController::dishlistBackToSelectCaip() {
+    if (m_selectCaip) m_selectCaip->flashCaip();
+    if (m_list)
+        Animator::animate(QStringLiteral("dishlistb"), 500, {Animator::frame(m_list, belowArea())}, this,
+                          [this](const QString& n, bool f) { animationFinish(n, f); });
+    notice(QStringLiteral("selectcaipdlg"), QString());
+}
+
+void SwitchViewController::welShowDishList() {
+    // A list kept after welDishListBack is replaced now.
+    release(m_list);
+    auto* list = new UIDishLViewController(this);
+    list->setRootController(this);
+    list->setIsBackToWel(true);
+    list->setGeometry(fullArea());
+    m_list = list;
+    putOnTop(list);
+    notice(QStringLiteral("dishlistdlg"), QString());
+}
+
+void SwitchViewController::welDishListBack() {
+    takeOut(m_list);
+    if (m_welcome) {
+        putOnTop(m_welcome);
+        if (VirtualForm* form = m_welcome->nowForm()) form->flashCaip(m_welcome);
+    }
+    notice(QStringLiteral("orvexpaddlg"), QString());
+}
+
+// ---- overlays ------------------------------------------------------------------------------
+
+void SwitchViewController::showQuickCaip(const CaipPtr& caip, const DishPtr& line) {
+    auto* dlg = new UIQuickCaipViewController(this);
+    dlg->setM_caip(caip);
+    dlg->setM_dish(line);
+    dlg->setRootController(this);
+    dlg->setGeometry(fullArea());
+    m_quickCaip = dlg;
+    putOnTop(dlg);
+}
+
+void SwitchViewController::quickCaipBack() {
+    release(m_quickCaip);
+    if (m_selectCaip) m_selectCaip->flashCaip();
+    if (m_welcome)
+        if (VirtualForm* form = m_welcome->nowForm()) form->flashCaip(m_welcome);
+    if (m_search) m_search->flashCaip();
+}
+
+void SwitchViewController::showYudingChoose() {
+    auto* list = new UIYuDingChooseViewController(this);
+    list->setGeometry(fullArea());
+    m_yuDingChoose = list;
+    putOnTop(list);
+}
+
+void SwitchViewController::yudingChooseBack() { release(m_yuDingChoose); }
+
+void SwitchViewController::showWebSearch() {
+    auto* web = new UIWebSearchViewController(this);
+    web->setRootController(this);
+    web->setGeometry(fullArea());
+    m_webSearch = web;
+    putOnTop(web);
+}
+
+void SwitchViewController::WebSearchBack() { release(m_webSearch); }
+
+// ---- login -------------------------------------------------------------------------------------
+
+void SwitchViewController::login(QWidget* caller, int loginType) {
+    const bool skin = QFileInfo::exists(QStringLiteral("%1/%2").arg(NSServer::getSkinsPath(), QStringLiteral("INTERFACE.XML")));
+    if (!skin && NSServer::getJtNO().toInt() <= 1 && NSServer::getIp().isEmpty()) {
+        NSServer::setJtNO(QStringLiteral("0"));
+        auto user = std::make_shared<NSUserClass>();
+        user->m_strUserID = QStringLiteral("User");
+        user->m_strUserName = QStringLiteral("User");
+        user->m_strPassword = QString("");
+        user->m_strUserDesc = QStringLiteral("*测试");
+        NSServer::setNowUser(user);
+        if (NSServer().login(*user) == 0) {
+            QPointer<QWidget> guard(caller);
+            if (auto* welcome = dynamic_cast<UIWelcomeViewController*>(guard.data())) welcome->loginBack(loginType, true);
+            else if (auto* list = dynamic_cast<UIDishLViewController*>(guard.data())) list->loginBack(loginType, true);
+        }
+        return;
+    }
+    // The waiter's login panel comes with the shared dialogs; until then the
+    // caller is not answered, as after a cancelled panel.
+    (void)caller;
+}
+
+void SwitchViewController::loginBack() {
+    if (!m_login) return;
+    QWidget* panel = m_login.data();
+    m_login.clear();
+    panel->deleteLater();
+}
+
+// ---- orientation ---------------------------------------------------------------------------
+
+void SwitchViewController::tellHeld(int o) {
+    auto tell = [o](auto* screen) {
+        if (screen) screen->shouldAutorotateToInterfaceOrientation(o);
+    };
+    tell(m_bomCaip.data());
+    tell(m_bomSelectCaip.data());
+    tell(m_welcome.data());
+    tell(m_set.data());
+    tell(m_selectCaip.data());
+    tell(m_list.data());
+    tell(m_num.data());
+    tell(m_caip.data());
+    tell(m_taoCan.data());
+    tell(m_yuding.data());
+    tell(m_selectBom.data());
+    tell(m_quickCaip.data());
+    tell(m_webSearch.data());
+    tell(m_yuDingChoose.data());
+}
+
+// ---- ends of animations ------------------------------------------------------------------
+
+void SwitchViewController::animationFinish(const QString& name, bool) {
+    if (name == QLatin1String("searchBack")) {
+        release(m_search);
+    } else if (name == QLatin1String("dishlistb")) {
+        release(m_list);
+    } else if (name == QLatin1String("numback")) {
+        release(m_num);
+    } else if (name == QLatin1String("showSetBack")) {
+        release(m_set);
+    } else if (name == QLatin1String("showSet")) {
+        release(m_welcome);
+    } else if (name == QLatin1String("bomcai")) {
+        takeOut(m_caip);
+    } else if (name == QLatin1String("bomcaiback")) {
+        release(m_taoCan);
+        if (m_caip && !isShown(m_caip)) putOnTop(m_caip);
+    } else if (name == QLatin1String("bomaddcaipback")) {
+        release(m_bomSelectCaip);
+    } else if (name == QLatin1String("yudingback") || name == QLatin1String("yudingback2")) {
+        release(m_yuding);
+    } else if (name == QLatin1String("bomsb")) {
+        release(m_selectBom);
+        backToSelectCaip(false);
+        if (m_welcome)
+            if (VirtualForm* form = m_welcome->nowForm()) form->flashCaip(m_welcome);
+    }
+}

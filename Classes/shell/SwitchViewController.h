@@ -1,0 +1,226 @@
+#pragma once
+// The one root controller of the terminal. Its view fills the window; it
+// creates every full-screen screen, places it, animates it in and releases
+// it when the leaving animation (known by its name) has ended. Screens ask
+// it for transitions, the login panel, the table dialogs and toasts; core
+// reaches it through NSServer::getRootController as its ScreenHost.
+
+#include "AlertViewDelegate.h"
+#include "ModelTypes.h"
+#include "NSCaipClass.h"
+#include "NSNumDlg.h"
+#include "OrientationController.h"
+#include "QtScreenHost.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "NSCplbTreeClass.h"
+#include "UICaipViewController.h"
+#include "UICplb2ViewController.h"
+#include "UIDishLViewController.h"
+#include "UINumViewController.h"
+#include "UIQuickCaipViewController.h"
+#include "UISearchViewController.h"
+#include "UISelectBomViewController.h"
+#include "UISelectCaipViewController.h"
+#include "UISetViewController.h"
+#include "UITaoCanViewController.h"
+#include "UIWebSearchViewController.h"
+#include "UIWelcomeViewController.h"
+#include "UIYuDingChooseViewController.h"
+#include "UIYuDingViewController.h"
+
+class NSATreeClass;
+class NSYuDingClass;
+
+class SwitchViewController : public QWidget, public QtScreenHost, public NSNumDlg, public AlertViewDelegate {
+public:
+    // Alert tags of the root.
+    static constexpr int kAlertChangeDesk = 4;
+    static constexpr int kAlertMoveOutDesk = 5;
+    static constexpr int kAlertDemoData = 6;
+    // Selection dialog tags of the table workflow.
+    static constexpr int kSelectOpenDesk = 980003;
+    static constexpr int kSelectChangeDesk = 980008;
+    static constexpr int kSelectOutDesk = 980012;
+    // Login types the root starts.
+    static constexpr int kLoginSetDesk = 765006;
+    // The demo-data marker in the data folder.
+    static constexpr const char* kDemoMarker = "CSH.dat";
+
+    explicit SwitchViewController(QWidget* parent = nullptr);
+    ~SwitchViewController() override;
+
+    // ---- Transitions ----
+    void begin(const std::optional<QString>& cplbId = std::nullopt);
+    void backToWel();
+    void set();
+    void setBack();
+    void showSearchViewController();
+    void searchBack();
+    void showCplb2(const QRect& rect, QObject* delegate);
+    void unShowCplb2();
+    bool showBigCaip(const CaipPtr& caip);
+    void showBigCaip();
+    void backToSelectCaip(bool clearSearch);
+    void modifyCaip(const DishPtr& line);
+    void caipBackToDishlist();
+    void welShowBigCaip(const CaipPtr& caip);
+    void welBigCaipBack();
+    void bom_showBigCaip(const CaipPtr& caip);
+    void bom_showBigCaip();
+    void bom_backToSelectCaip(bool clearSearch);
+    void showBigCaipForEx(const DishPtr& line);
+    void BigCaipExBack();
+    void showBomDish(const DishPtr& line);
+    void BomCaiBackToSelect();
+    void bomAddCaip();
+    void bomAddCaipBack();
+    void bomSelectCaipBack();
+    void showSellOutList();
+    void dishlist();
+    void dishlistBackToSelectCaip();
+    void welShowDishList();
+    void welDishListBack();
+    void showQuickCaip(const CaipPtr& caip, const DishPtr& line);
+    void quickCaipBack();
+    void showYudingChoose();
+    void yudingChooseBack();
+    void showWebSearch();
+    void WebSearchBack();
+    // The demo login, or the login panel over the caller; the caller is
+    // answered with loginBack(type, success).
+    void login(QWidget* caller, int loginType);
+    void loginBack();
+    // NO: offer the demo data (unless the marker exists or a server is set);
+    // YES: download it.
+    void downloadData(bool download);
+    // What downloads the demo data (the sync's downloadCSH once it is merged);
+    // without one the download counts as failed and is offered again.
+    void setDemoDownload(std::function<bool()> fn) { m_demoDownload = std::move(fn); }
+
+    // ---- Table workflow ----
+    void chooseDesk(bool withOffline);
+    void trunDesk();
+    void chooseOutDesk();
+    void chooseSetDesk(const QString& marker);
+    void SelectDlgOk();
+    void SelectDlgCancel();
+    void NumDlgOk() override;
+    void NumDlgCancel() override;
+    void outDeskAddToDesk(const std::optional<QString>& marker);
+    void yudingOpen(const NSYuDingClass& yuding);
+    bool yudingOpen2(const NSYuDingClass& yuding);
+    void yudingBack();
+    void yudingBackOK();
+    bool yudingBackOK2();
+    void show1();
+    void downloadData();
+
+    // Alerts raised with the root as delegate.
+    void alertView(QWidget* alertView, int buttonIndex) override;
+
+    // ---- Orientation ----
+    OrientationController& orientation() { return m_orientation; }
+    void firstAutorotate() { m_orientation.firstAutorotate(); }
+    // Tells every held screen the orientation, in the root's order.
+    void tellHeld(int orientation);
+
+    // ---- Held screens (null when not held) ----
+    UIWelcomeViewController* welcomeViewController() const { return m_welcome; }
+    UISelectCaipViewController* selectCaipViewController() const { return m_selectCaip; }
+    UICaipViewController* caipViewController() const { return m_caip; }
+    UISelectCaipViewController* bom_selectCaipViewController() const { return m_bomSelectCaip; }
+    UICaipViewController* bom_caipViewController() const { return m_bomCaip; }
+    UITaoCanViewController* taoCanViewController() const { return m_taoCan; }
+    UISelectBomViewController* selectBomViewController() const { return m_selectBom; }
+    UIQuickCaipViewController* quickCaipViewController() const { return m_quickCaip; }
+    UIDishLViewController* listViewController() const { return m_list; }
+    UIYuDingChooseViewController* yuDingChooseViewController() const { return m_yuDingChoose; }
+    UIYuDingViewController* yudingViewController() const { return m_yuding; }
+    UISearchViewController* searchViewController() const { return m_search; }
+    UISetViewController* setViewController() const { return m_set; }
+    UIWebSearchViewController* webSearchViewController() const { return m_webSearch; }
+    UICplb2ViewController* cplb2ViewController() const { return m_cplb2; }
+    UINumViewController* numViewController() const { return m_num; }
+    QWidget* loginViewController() const { return m_login; }
+    const DeskPtr& chooseDeskBuffer() const { return m_chooseDeskBuffer; }
+
+    // The root's open selection dialog: what it lists and what was chosen.
+    struct SelectDlg {
+        std::shared_ptr<NSATreeClass> tree;
+        int tag = 0;
+        QString title;
+        int m_pos = -1;        // the chosen entry, -1 none
+        QString m_writeText;   // a typed code
+    };
+    const std::optional<SelectDlg>& selectViewController() const { return m_selectDlg; }
+    // The user's choice in the open selection dialog (entry and typed text).
+    void chooseInSelectDlg(int pos, const QString& writeText = QString());
+
+    // Whether the view is shown in the root view now.
+    bool isShown(const QWidget* view) const;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void viewDidLoad();
+    void animationFinish(const QString& name, bool finished);
+    void notice(const QString& screen, const QString& detail);
+    QRect fullArea() const;
+    QRect belowArea() const;
+    void putOnTop(QWidget* view);
+    void insertAt(QWidget* view, int index);
+    void takeOut(QWidget* view);
+    template <class T> void release(QPointer<T>& p);
+    void newWelcome(const QRect& frame);
+    CplbTreePtr firstCplb() const;
+    void showDemoOffer(const QString& message);
+
+    // Table workflow steps.
+    void openSelectDlg(std::shared_ptr<NSATreeClass> tree, int tag, const QString& title);
+    void openNumDlg(bool centred);
+    void selectOpenDesk(int p, bool fromSetDesk);
+    void uidRule(const DeskPtr& desk, bool fromSetDesk);
+    void refreshAfterDeskChange();
+    void changeDeskConfirmed();
+    void reloadList();
+    DeskPtr deskFromEntry(int p) const;
+    void fadeOutYuding(const QString& name);
+
+    OrientationController m_orientation;
+    QPointer<UIWelcomeViewController> m_welcome;
+    QPointer<UISelectCaipViewController> m_selectCaip;
+    QPointer<UICaipViewController> m_caip;
+    QPointer<UISelectCaipViewController> m_bomSelectCaip;
+    QPointer<UICaipViewController> m_bomCaip;
+    QPointer<UITaoCanViewController> m_taoCan;
+    QPointer<UISelectBomViewController> m_selectBom;
+    QPointer<UIQuickCaipViewController> m_quickCaip;
+    QPointer<UIDishLViewController> m_list;
+    QPointer<UIYuDingChooseViewController> m_yuDingChoose;
+    QPointer<UIYuDingViewController> m_yuding;
+    QPointer<UISearchViewController> m_search;
+    QPointer<UISetViewController> m_set;
+    QPointer<UIWebSearchViewController> m_webSearch;
+    QPointer<UICplb2ViewController> m_cplb2;
+    QPointer<UINumViewController> m_num;
+    QPointer<QWidget> m_login;
+    std::optional<SelectDlg> m_selectDlg;
+    DeskPtr m_chooseDeskBuffer;
+    std::function<bool()> m_demoDownload;
+};
+
+template <class T> inline void SwitchViewController::release(QPointer<T>& p) {
+    if (!p) return;
+    T* view = p.data();
+    p.clear();
+    view->hide();
+    // The screen's own handler may still be on the stack.
+    view->deleteLater();
+}

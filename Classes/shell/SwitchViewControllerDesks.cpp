@@ -1,0 +1,433 @@
+// The table workflow of the root: choosing, opening and changing tables,
+// offline tables and the move of their lines, the preset table at start and
+// the reservation returns.
+
+#include "SwitchViewController.h"
+
+#include "AlertView.h"
+#include "Animator.h"
+#include "NSATreeClass.h"
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "NSLangueManager.h"
+#include "NSServer.h"
+#include "NSTcpNet.h"
+#include "NSUserClass.h"
+#include "NSYuDingClass.h"
+#include "ScreenSize.h"
+#include "TextUtil.h"
+#include "UIDishLViewController.h"
+#include "UINumViewController.h"
+#include "UISelectCaipViewController.h"
+#include "UIWelcomeViewController.h"
+#include "UIYuDingChooseViewController.h"
+#include "UIYuDingViewController.h"
+#include "ViewProps.h"
+
+#include <QTimer>
+
+namespace {
+
+const QString kNoLogin = QStringLiteral("NO_LOGIN");
+const QString kNoAlert = QStringLiteral("NOALERT");
+const QString kNewOutDesk = QStringLiteral("离线点菜");
+const QString kOutDeskState = QStringLiteral("离线新建");
+
+void raiseAlert(const QString& title, const QString& message, AlertViewDelegate* delegate, const QString& cancel,
+                const QStringList& others, int tag, QWidget* host) {
+    auto* alert = new AlertView(title, message, delegate, cancel, others, host);
+    if (tag) alert->setTag(tag);
+    alert->show();
+}
+
+} // namespace
+
+// ---- the root's selection dialog ----------------------------------------------------
+
+void SwitchViewController::openSelectDlg(std::shared_ptr<NSATreeClass> tree, int tag, const QString& title) {
+    SelectDlg dlg;
+    dlg.tree = std::move(tree);
+    dlg.tag = tag;
+    dlg.title = title;
+    m_selectDlg = std::move(dlg);
+}
+
+void SwitchViewController::chooseInSelectDlg(int pos, const QString& writeText) {
+    if (!m_selectDlg) return;
+    m_selectDlg->m_pos = pos;
+    m_selectDlg->m_writeText = writeText;
+}
+
+void SwitchViewController::SelectDlgCancel() { m_selectDlg.reset(); }
+
+void SwitchViewController::chooseDesk(bool withOffline) {
+    NSServer().DownloadDeskState(withOffline);
+    openSelectDlg(NSServer::getDesks(), kSelectOpenDesk, QString(""));
+}
+
+void SwitchViewController::trunDesk() {
+    NSServer().DownloadDeskState(false);
+    openSelectDlg(NSServer::getDesks(), kSelectChangeDesk, langText("switch3"));
+}
+
+void SwitchViewController::chooseOutDesk() {
+    auto tree = std::make_shared<NSATreeClass>();
+    int entry = tree->AddChild(0, QString(""), kNewOutDesk, QStringLiteral("新建"));
+    tree->m_str2[entry] = QStringLiteral("新建");
+    const auto outDesks = NSServer::getOutDesk();
+    for (int i = 0; i < outDesks->size(); ++i) {
+        const DeskPtr& desk = outDesks->at(i);
+        entry = tree->AddChild(0, desk->m_strKongjID,
+                               QStringLiteral("%1人 %2菜").arg(desk->m_iClientNum).arg(desk->m_DishList.size()),
+                               kOutDeskState);
+        tree->m_str2[entry] = QStringLiteral("%1元").arg(TextUtil::fmtG(desk->GetAllDishPrice()));
+        tree->m_uint[entry] = i;
+    }
+    openSelectDlg(tree, kSelectOutDesk, QString(""));
+}
+
+DeskPtr SwitchViewController::deskFromEntry(int p) const {
+    const auto map = NSServer::getDesks();
+    auto desk = std::make_shared<NSDeskClass>();
+    desk->m_strDeskID = map->m_code.value(p);
+    desk->m_strDeskName = map->m_name.value(p);
+    desk->m_strResName = map->m_name.value(map->m_pid.value(p));
+    desk->m_strConsumeID = map->m_str1.value(p);
+    desk->m_strWaiterID = NSServer::getNowUser()->m_strUserID;
+    return desk;
+}
+
+void SwitchViewController::reloadList() {
+    if (isShown(m_list)) m_list->reloadData();
+}
+
+void SwitchViewController::SelectDlgOk() {
+    if (!m_selectDlg) return;
+    int p = m_selectDlg->m_pos;
+    const QString typed = m_selectDlg->m_writeText;
+    m_chooseDeskBuffer = NSServer::getNowDesk();
+    switch (m_selectDlg->tag) {
+    case kSelectOpenDesk: {
+        const auto map = NSServer::getDesks();
+        if (p < 1 && !typed.isEmpty()) {
+            p = -1;
+            for (int i = 0; i < map->m_length && i < map->m_code.size(); ++i)
+                if (map->m_code[i] == typed) p = i;
+            if (p < 0) {
+                map->m_code[0] = typed;
+                map->m_name[0] = typed;
+                p = 0;
+            }
+        }
+        if (p < 0 || p >= map->m_length) return;
+        selectOpenDesk(p, false);
+        break;
+    }
+    case kSelectChangeDesk: {
+        if (p < 0 || p >= NSServer::getDesks()->m_length) return;
+        SelectDlgCancel();
+        m_chooseDeskBuffer = deskFromEntry(p);
+        raiseAlert(langText("isok"),
+                   TextUtil::formatArgs(langText("switch5"),
+                                        NSServer::getNowDesk()->m_strDeskName, m_chooseDeskBuffer->m_strDeskName),
+                   this, langText("cancel"), {langText("onok")}, kAlertChangeDesk, this);
+        break;
+    }
+    case kSelectOutDesk: {
+        const auto tree = m_selectDlg->tree;
+        if (p >= 1 && p < tree->m_length && tree->m_name.value(p) == kNewOutDesk) {
+            auto desk = std::make_shared<NSDeskClass>();
+            NSServer::setNowDesk(desk);
+            NSServer::getOutDesk()->append(desk);
+            SelectDlgCancel();
+            reloadList();
+        } else if (p >= 1 && p < tree->m_length && tree->m_state.value(p) == kOutDeskState) {
+            const auto outDesks = NSServer::getOutDesk();
+            if (p - 2 >= 0 && p - 2 < outDesks->size()) NSServer::setNowDesk(outDesks->at(p - 2));
+            SelectDlgCancel();
+            reloadList();
+        } else {
+            outDeskAddToDesk(std::nullopt);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Entry p of the table map chosen to work on (2a steps 2 to 5); from the
+// preset-table step without the buffer, the list reloads and the move offer.
+void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
+    const auto map = NSServer::getDesks();
+    if (map->m_name.value(p) == kNewOutDesk) {
+        auto desk = std::make_shared<NSDeskClass>();
+        NSServer::setNowDesk(desk);
+        NSServer::getOutDesk()->append(desk);
+        if (!fromSetDesk) SelectDlgCancel(), reloadList();
+        return;
+    }
+    if (map->m_state.value(p) == kOutDeskState) {
+        const auto outDesks = NSServer::getOutDesk();
+        const int i = map->m_uint.value(p);
+        if (i >= 0 && i < outDesks->size()) NSServer::setNowDesk(outDesks->at(i));
+        if (!fromSetDesk) SelectDlgCancel(), reloadList();
+        return;
+    }
+    if (map->m_code.value(p).isEmpty()) return;
+
+    DeskPtr desk = deskFromEntry(p);
+    const QString noted = map->m_state.value(p);
+    if (!NSServer().XDeskDetail(*desk)) return;
+    if (!fromSetDesk) m_chooseDeskBuffer = NSServer::getNowDesk();
+    NSServer::setNowDesk(desk);
+    uidRule(desk, fromSetDesk);
+    if (desk->m_strDeskState != noted && p < map->m_state.size()) map->m_state[p] = desk->m_strDeskState;
+    SelectDlgCancel();
+
+    const QString state = desk->m_strDeskState;
+    if (state == QLatin1String("1")) {
+        if (fromSetDesk || !isShown(m_list)) {
+            desk->m_iClientNum = 0;
+            openNumDlg(!fromSetDesk);
+        } else {
+            desk->m_iClientNum = 1;
+            m_list->changeDeskTitle(true);
+        }
+    } else if (fromSetDesk) {
+        refreshAfterDeskChange();
+    } else if (state == QLatin1String("4") || state == QLatin1String("5")) {
+        auto yuding = std::make_shared<NSYuDingClass>();
+        NSServer().XYuDingInfo(*desk, *yuding);
+        auto* view = new UIYuDingViewController(this);
+        view->setM_selectDesk(desk);
+        view->setM_yuDing(yuding);
+        view->setRootController(this);
+        view->setGeometry(fullArea());
+        m_yuding = view;
+        putOnTop(view);
+        ViewProps::setAlpha(view, 0.0);
+        Animator::animate(QString(), 300, {Animator::alpha(view, 1.0)});
+    } else {
+        outDeskAddToDesk(std::nullopt);
+    }
+}
+
+// Unsent lines of the table just made current: a line that will be sent
+// again takes a new uid, unless a send is pending and the server already
+// holds the same line (same dish, methods and quantity).
+void SwitchViewController::uidRule(const DeskPtr& desk, bool fromSetDesk) {
+    const bool pending = isShown(m_list) && m_list->sendIndex() >= -1;
+    for (const DishPtr& line : desk->m_DishList) {
+        if (line->m_iState != NSDishClass::kStateNew && line->m_iState != NSDishClass::kStateSending) continue;
+        if (line->m_struid == QLatin1String("-1")) continue;
+        if (!pending) {
+            line->m_struid = QStringLiteral("-1");
+        } else if (!fromSetDesk) {
+            for (const DishPtr& sent : desk->m_DishList) {
+                if (sent->m_iState == NSDishClass::kStateNew || sent->m_iState == NSDishClass::kStateSending) continue;
+                if (sent->m_strCaipID() == line->m_strCaipID() && sent->m_strZuofID == line->m_strZuofID &&
+                    sent->m_fQuantity == line->m_fQuantity) {
+                    line->m_struid = QStringLiteral("-2");
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// ---- the root's keypad ----------------------------------------------------------------
+
+void SwitchViewController::openNumDlg(bool centred) {
+    if (m_num) {
+        UINumViewController* old = m_num.data();
+        m_num.clear();
+        old->deleteLater();
+    }
+    auto* num = new UINumViewController(this);
+    num->setUpViewController(this);
+    num->setM_tag(UINumViewController::kTagOpenGuests);
+    num->setS_title(TextUtil::formatArgs(langText("switch1"), NSServer::getNowDesk()->m_strDeskName));
+    m_num = num;
+    num->loadView();
+    if (centred)
+        num->setGeometry((s_width - UINumViewController::kWidth) / 2, (s_height - UINumViewController::kHeight) / 2 - 30,
+                         UINumViewController::kWidth, UINumViewController::kHeight);
+    putOnTop(num);
+    ViewProps::setAlpha(num, 0.0);
+    Animator::animate(QString(), 300, {Animator::alpha(num, 1.0)});
+}
+
+void SwitchViewController::NumDlgOk() {
+    if (!m_num) return;
+    if (m_num->m_tag() == UINumViewController::kTagOpenGuests) {
+        const QString text = m_num->m_strNum();
+        const int guests = TextUtil::intValue(text);
+        if (text.isEmpty() || guests == 0) {
+            raiseAlert(langText("tishi"), langText("switch7"), this, langText("onok"), {}, 0, this);
+            return;
+        }
+        DeskPtr desk = NSServer::getNowDesk();
+        desk->m_iClientNum = guests;
+        if (!NSServer().OpenDesk(*desk)) return;
+        desk->m_strDeskState = QStringLiteral("6");
+        outDeskAddToDesk(std::nullopt);
+    }
+    if (m_num)
+        Animator::animate(QStringLiteral("numback"), 300, {Animator::alpha(m_num, 0.0)}, this,
+                          [this](const QString&, bool) { release(m_num); });
+}
+
+void SwitchViewController::NumDlgCancel() {
+    // The previous table comes back as it is: setNowDesk would merge its
+    // saved lines into it a second time.
+    if (m_chooseDeskBuffer) NSServer::state().nowDesk = m_chooseDeskBuffer;
+    if (m_num)
+        Animator::animate(QStringLiteral("numback"), 300, {Animator::alpha(m_num, 0.0)}, this,
+                          [this](const QString&, bool) { release(m_num); });
+}
+
+// ---- offline lines onto a server table ------------------------------------------------
+
+void SwitchViewController::outDeskAddToDesk(const std::optional<QString>& marker) {
+    std::optional<QString> t = marker;
+    const DeskPtr now = NSServer::getNowDesk();
+    const bool possible = m_chooseDeskBuffer && !now->m_strDeskID.isEmpty() && m_chooseDeskBuffer->m_strDeskID.isEmpty() &&
+                          !m_chooseDeskBuffer->m_DishList.isEmpty();
+    if (!possible) t = QString("");
+    if (!t) {
+        raiseAlert(langText("isok"), TextUtil::formatArgs(langText("switch6"), now->m_strDeskName), this,
+                   langText("no"), {langText("yes")}, kAlertMoveOutDesk, this);
+        return;
+    }
+    if (*t == kNoAlert && m_chooseDeskBuffer) {
+        for (const DishPtr& line : m_chooseDeskBuffer->m_DishList) now->m_DishList.append(line);
+        NSServer::getOutDesk()->removeAll(m_chooseDeskBuffer);
+        m_chooseDeskBuffer.reset();
+        NSServer::saveOutDesk();
+        NSServer::saveNowDesk();
+    }
+    refreshAfterDeskChange();
+}
+
+void SwitchViewController::refreshAfterDeskChange() {
+    if (isShown(m_selectCaip)) m_selectCaip->flashCaip();
+    if (isShown(m_list)) {
+        const int sendIndex = m_list->sendIndex();
+        if (sendIndex == -2) m_list->reloadData();
+        else if (sendIndex >= -1) m_list->onSendCaip(QStringLiteral("NO_LOGIN"), sendIndex);
+    }
+}
+
+// ---- table change ---------------------------------------------------------------------------
+
+void SwitchViewController::changeDeskConfirmed() {
+    const DeskPtr target = m_chooseDeskBuffer;
+    if (!target) return;
+    auto scratch = std::make_shared<NSDeskClass>();
+    scratch->m_strDeskID = target->m_strDeskID;
+    scratch->m_strDeskName = target->m_strDeskName;
+    scratch->m_strResName = target->m_strResName;
+    NSServer::loadSelectDish(scratch);
+    if (!NSServer().XDeskChange(*target)) return;
+    const DeskPtr now = NSServer::getNowDesk();
+    scratch->m_strDeskID = now->m_strDeskID;
+    scratch->m_strDeskName = now->m_strDeskName;
+    scratch->m_strResName = now->m_strResName;
+    NSServer::saveSelectDish(scratch);
+    now->m_strDeskID = target->m_strDeskID;
+    now->m_strDeskName = target->m_strDeskName;
+    now->m_strResName = target->m_strResName;
+    NSServer::saveSelectDish();
+    if (isShown(m_list)) {
+        m_list->updateMenu();
+        m_list->reloadData();
+    }
+    QTimer::singleShot(1000, this, [this] { show1(); });
+}
+
+void SwitchViewController::show1() {
+    raiseAlert(langText("tishi"), langText("switch8"), this, langText("onok"), {}, 0, this);
+}
+
+// ---- preset table -------------------------------------------------------------------------------
+
+void SwitchViewController::chooseSetDesk(const QString& marker) {
+    if (!NSTcpNet::IsWIFIConnection()) return;
+    const QString name = NSServer::getSetDeskName();
+    if (name.isEmpty()) return;
+    const auto map = NSServer::getDesks();
+    if (!map) return;
+    int p = -1;
+    for (int i = 0; i < map->m_length && i < map->m_name.size(); ++i)
+        if (map->m_name[i] == name) {
+            p = i;
+            break;
+        }
+    if (p < 0) return;
+    if (marker != kNoLogin) {
+        login(m_welcome, kLoginSetDesk);
+        return;
+    }
+    selectOpenDesk(p, true);
+}
+
+// ---- reservations --------------------------------------------------------------------------------
+
+void SwitchViewController::yudingOpen(const NSYuDingClass& yuding) {
+    NSServer().OpenYudingDesk(yuding);
+    NSServer().XDeskDetail(*NSServer::getNowDesk());
+    reloadList();
+}
+
+bool SwitchViewController::yudingOpen2(const NSYuDingClass& yuding) {
+    if (!NSServer().OpenYudingDesk2(yuding)) return false;
+    NSServer().XDeskDetail(*NSServer::getNowDesk());
+    reloadList();
+    return true;
+}
+
+void SwitchViewController::fadeOutYuding(const QString& name) {
+    if (!m_yuding) return;
+    Animator::animate(name, 300, {Animator::alpha(m_yuding, 0.0)}, this,
+                      [this](const QString&, bool) { release(m_yuding); });
+}
+
+void SwitchViewController::yudingBackOK() {
+    if (m_yuding && m_yuding->m_yuDing()) yudingOpen(*m_yuding->m_yuDing());
+    fadeOutYuding(QStringLiteral("yudingback"));
+}
+
+bool SwitchViewController::yudingBackOK2() {
+    if (!m_yuding || !m_yuding->m_yuDing() || !yudingOpen2(*m_yuding->m_yuDing())) return false;
+    fadeOutYuding(QStringLiteral("yudingback2"));
+    release(m_yuDingChoose);
+    return true;
+}
+
+void SwitchViewController::yudingBack() { fadeOutYuding(QStringLiteral("yudingback")); }
+
+// ---- alerts ------------------------------------------------------------------------------------------
+
+void SwitchViewController::alertView(QWidget* alert, int buttonIndex) {
+    switch (ViewProps::tag(alert)) {
+    case kAlertChangeDesk:
+        if (buttonIndex == 1) changeDeskConfirmed();
+        break;
+    case kAlertMoveOutDesk:
+        if (buttonIndex == 1) outDeskAddToDesk(kNoAlert);
+        else if (buttonIndex == 0) outDeskAddToDesk(QString(""));
+        break;
+    case kAlertDemoData:
+        if (buttonIndex == 1) QTimer::singleShot(300, this, [this] { downloadData(); });
+        break;
+    default:
+        break;
+    }
+}
+
+void SwitchViewController::downloadData() {
+    downloadData(true);
+    clearShow();
+    NSServer::setTcp(nullptr);
+}

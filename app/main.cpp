@@ -1,0 +1,25 @@
+// The terminal program.
+
+#include "CredentialStore.h"
+#include "KeychainStore.h"
+#include "NSServer.h"
+#include "OrvexPadForIpadAppDelegate.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    // The GStreamer media backend aborts when its plugins are missing.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvexpad"));
+    QApplication::setOrganizationName(QStringLiteral("orvex"));
+    // The preset waiter password lives in the desktop keyring.
+    NSServer::setCredentialStore(std::make_shared<CredentialStoreOver<KeychainStore>>(QStringLiteral("orvexpad")));
+
+    OrvexPadForIpadAppDelegate delegate;
+    delegate.didFinishLaunching();
+    const int code = QApplication::exec();
+    delegate.applicationWillTerminate();
+    return code;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The terminal as a person meets it: a fresh documents folder, the state load
+// of a start, the root controller in its window, and screenshots into the
+// build folder.
+
+#include "InterfaceOrientation.h"
+#include "NSServer.h"
+#include "OrvexPadForIpadAppDelegate.h"
+#include "ScreenSize.h"
+#include "SwitchViewController.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        NSServer::resetState();
+        s_width = s_height = 0;
+        NSServer::setMacAdr(QStringLiteral("null"));
+        // No Wi-Fi unless a test says so: the preset-table step stays quiet.
+        NSServer::setWifiCheck([] { return false; });
+    }
+    void TearDown() override {
+        delegate.reset();
+        settle();
+        NSServer::resetState();
+        s_width = s_height = 0;
+    }
+
+    QString docPath() const { return m_dir.path() + QStringLiteral("/doc"); }
+
+    // The state load of a start on the documents folder.
+    void load() { delegate = std::make_unique<OrvexPadForIpadAppDelegate>(docPath()); }
+    // Launch: the root controller in its window, past its first timers.
+    SwitchViewController* launch() {
+        if (!delegate) load();
+        delegate->didFinishLaunching();
+        root()->orientation().firstAutorotate();
+        return root();
+    }
+    SwitchViewController* root() const { return delegate ? delegate->switchViewController() : nullptr; }
+
+    void stand(bool landscape) {
+        root()->resize(landscape ? QSize(1024, 748) : QSize(768, 1004));
+        settle();
+        root()->orientation().willAnimateRotationToInterfaceOrientation(
+            landscape ? InterfaceOrientation::LandscapeRight : InterfaceOrientation::Portrait, 0);
+        settle();
+    }
+
+    static void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    static bool waitFor(const std::function<bool()>& cond, int ms = 10000) {
+        QElapsedTimer t;
+        t.start();
+        while (!cond() && t.elapsed() < ms) QTest::qWait(5);
+        return cond();
+    }
+
+    void shot(const QString& name) {
+        const QString dir = testutil::buildDir() + QStringLiteral("/screenshots");
+        QDir().mkpath(dir);
+        const QString o = NSServer::getIsHengB() ? QStringLiteral("landscape") : QStringLiteral("portrait");
+        EXPECT_TRUE(root()->grab().save(dir + QStringLiteral("/app-%1-%2.png").arg(name, o)));
+    }
+
+    std::unique_ptr<OrvexPadForIpadAppDelegate> delegate;
+
+private:
+    QTemporaryDir m_dir;
+};

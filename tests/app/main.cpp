@@ -1,0 +1,15 @@
+#include "Animator.h"
+#include "SoundPlayer.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Widget tests never need a display (also when CTest lists them).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Animator::setInstant(true);
+    SoundPlayer::setRecording(true);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,93 @@
+#include "AppTest.h"
+
+#include "AlertView.h"
+#include "NSIphoneLoadServer.h"
+#include "NSLangueManager.h"
+#include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
+#include "SoundPlayer.h"
+#include "UISelectCaipViewController.h"
+#include "UISetViewController.h"
+#include "UIWelcomeViewController.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+AlertView* openAlert(int tag) {
+    for (AlertView* a : AlertView::openAlerts())
+        if (a->tag() == tag) return a;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(AppTest, FirstStartOnAnEmptyFolderShowsTheWelcomeScreenAndOffersTheDemoData) {
+    load();
+    for (const char* sub : {"data", "caippic", "skins", "media"})
+        EXPECT_TRUE(QFileInfo(docPath() + QLatin1Char('/') + QLatin1String(sub)).isDir()) << sub;
+    EXPECT_TRUE(QFileInfo::exists(docPath() + QStringLiteral("/skins/1.JPG")));
+    ASSERT_TRUE(NSServer::getCaipDB());
+    EXPECT_FALSE(NSServer::getCaipDB()->m_CaipArray.isEmpty()) << "demo menu";
+    EXPECT_TRUE(NSServer::getOutDesk()->isEmpty());
+    EXPECT_EQ(NSServer::getInterfaceType(), 2);
+    EXPECT_FALSE(delegate->ils().isRunning());
+
+    SoundPlayer::clearRecorded();
+    SwitchViewController* r = launch();
+    EXPECT_EQ(NSServer::getRootController(), static_cast<ScreenHost*>(r));
+    ASSERT_TRUE(r->welcomeViewController());
+    EXPECT_TRUE(r->isShown(r->welcomeViewController()));
+    EXPECT_TRUE(SoundPlayer::recorded().join(QLatin1Char(',')).contains(QStringLiteral("WELC")));
+    AlertView* offer = openAlert(SwitchViewController::kAlertDemoData);
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(offer->title(), QStringLiteral("提示"));
+    EXPECT_EQ(offer->message(), QStringLiteral("您需要下载演示数据么？"));
+    EXPECT_EQ(offer->buttonTitleAtIndex(0), QStringLiteral("否"));
+    EXPECT_EQ(offer->buttonTitleAtIndex(1), QStringLiteral("是"));
+    offer->pressButton(0);
+    settle();
+    EXPECT_EQ(s_width, r->width() > r->height() ? 1024 : 768);
+}
+
+TEST_F(AppTest, NoDemoOfferWithTheMarkerOrAServer) {
+    QDir().mkpath(docPath() + QStringLiteral("/data"));
+    QFile marker(docPath() + QStringLiteral("/data/CSH.dat"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    launch();
+    EXPECT_FALSE(openAlert(SwitchViewController::kAlertDemoData));
+    delegate.reset();
+    settle();
+
+    NSServer::resetState();
+    NSServer::setWifiCheck([] { return false; });
+    QFile::remove(docPath() + QStringLiteral("/data/CSH.dat"));
+    load();
+    NSServer::setIP(QStringLiteral("127.0.0.1"));
+    delegate->didFinishLaunching();
+    EXPECT_FALSE(openAlert(SwitchViewController::kAlertDemoData));
+}
+
+TEST_F(AppTest, ASettingsFileWithAnotherInterfaceTypeStartsWithTwo) {
+    load();
+    NSServer::setInterfaceType(5);
+    NSServer::writeINI();
+    delegate.reset();
+    NSServer::resetState();
+    load();
+    EXPECT_EQ(NSServer::getInterfaceType(), 2);
+}
+
+TEST_F(AppTest, WelcomeScreenAndSettingsInBothOrientations) {
+    SwitchViewController* r = launch();
+    for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+    for (bool landscape : {true, false}) {
+        stand(landscape);
+        EXPECT_EQ(NSServer::getIsHengB(), landscape);
+        ASSERT_TRUE(r->welcomeViewController());
+        EXPECT_EQ(r->welcomeViewController()->size(), QSize(s_width, s_height));
+        shot(QStringLiteral("welcome"));
+    }
+}
