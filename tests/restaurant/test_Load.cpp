@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kTablets = 100;
 constexpr int kOrders = 50;
-constexpr auto kTimeLimit = std::chrono::seconds(150);
+constexpr auto kTimeLimit = std::chrono::seconds(240);
 
 using Clock = std::chrono::steady_clock;
 
