@@ -3,7 +3,7 @@
 ORVEX_PACKAGES=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     qt6-base-dev qt6-multimedia-dev qtkeychain-qt6-dev
-    libxml2-dev libsqlite3-dev sqlite3 libicu-dev
+    libxml2-dev libsqlite3-dev sqlite3 libcrypt-dev libicu-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-microhei
 )

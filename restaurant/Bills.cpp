@@ -1,0 +1,324 @@
+#include "Bills.h"
+
+#include "TextUtil.h"
+#include "handlers/Handlers.h"
+
+#include <cmath>
+
+namespace Bills {
+
+std::optional<Desk> findDesk(Db& db, const QString& id) {
+    Stmt s = db.prepare("SELECT id, name, room_id, max_guests, IFNULL(bill_id, 0) FROM desk WHERE id = ?");
+    s.bind(1, id);
+    if (!s.step()) return std::nullopt;
+    return Desk{s.text(0), s.text(1), s.text(2), int(s.integer(3)), s.integer(4)};
+}
+
+Desk requireDesk(Db& db, const QString& id) {
+    if (id.isEmpty()) throw Refusal(QStringLiteral("请先选择桌台"));
+    auto d = findDesk(db, id);
+    if (!d) throw Refusal(QStringLiteral("桌台 %1 不存在").arg(id));
+    return *d;
+}
+
+std::optional<Bill> findBill(Db& db, qint64 id) {
+    Stmt s = db.prepare("SELECT id, desk_id, guests, waiter_id, waiter_note, remark, status, opened_at, opened_by, "
+                        "IFNULL(discount_id, ''), discount_amount, IFNULL(reservation_id, '') FROM bill WHERE id = ?");
+    s.bind(1, id);
+    if (!s.step()) return std::nullopt;
+    Bill b;
+    b.id = s.integer(0);
+    b.deskId = s.text(1);
+    b.guests = int(s.integer(2));
+    b.waiterId = s.text(3);
+    b.waiterNote = s.text(4);
+    b.remark = s.text(5);
+    b.status = s.text(6);
+    b.openedAt = s.text(7);
+    b.openedBy = s.text(8);
+    b.discountId = s.text(9);
+    b.discountAmount = s.real(10);
+    b.reservationId = s.text(11);
+    return b;
+}
+
+Bill requireOpenBill(Db& db, const QString& deskId, const QString& billId) {
+    const Desk desk = requireDesk(db, deskId);
+    if (!desk.billId) throw Refusal(QStringLiteral("桌台 %1 尚未开台").arg(desk.name));
+    if (!billId.isEmpty() && billId != QString::number(desk.billId))
+        throw Refusal(QStringLiteral("桌台 %1 的账单已变更，请重新选择桌台").arg(desk.name));
+    auto bill = findBill(db, desk.billId);
+    if (!bill) throw Refusal(QStringLiteral("桌台 %1 的账单不存在").arg(desk.name));
+    return *bill;
+}
+
+qint64 openBill(Context& ctx, const QString& deskId, int guests, const QString& waiterId,
+                const QString& waiterNote, const QString& remark) {
+    Stmt ins = ctx.db().prepare("INSERT INTO bill (desk_id, guests, waiter_id, waiter_note, remark, opened_at, opened_by) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    ins.args(deskId, guests, waiterId, waiterNote, remark, ctx.timestamp(), ctx.req.uid).run();
+    const qint64 id = ctx.db().lastInsertId();
+    Stmt up = ctx.db().prepare("UPDATE desk SET bill_id = ? WHERE id = ?");
+    up.args(id, deskId).run();
+    return id;
+}
+
+void closeBill(Context& ctx, qint64 billId, const QString& status) {
+    Stmt free = ctx.db().prepare("UPDATE desk SET bill_id = NULL WHERE bill_id = ?");
+    free.bind(1, billId).run();
+    Stmt close = ctx.db().prepare("UPDATE bill SET status = ?, closed_at = ? WHERE id = ?");
+    close.args(status, ctx.timestamp(), billId).run();
+}
+
+qint64 uidNumber(const QString& uid) {
+    if (uid.isEmpty() || uid.size() > 15) return -1;
+    for (const QChar c : uid)
+        if (c < u'0' || c > u'9') return -1;
+    return uid.toLongLong();
+}
+
+qint64 insertLine(Context& ctx, const NewLine& l) {
+    Stmt s = ctx.db().prepare(
+        "INSERT INTO line (bill_id, dish_id, head_id, is_set, is_member, is_addon, qty, ordered_qty, qty2, var_qty, "
+        "tastes, taste_text, remark, serve_type, price, unit, add_amount, state, ordered_at, waiter_id, entered_by, "
+        "terminal, uid, uid_num) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, "
+        "?17, ?18, ?19, ?20, ?21, ?22, ?23)");
+    s.bind(1, l.billId).bind(2, l.dishId);
+    if (l.headId)
+        s.bind(3, l.headId);
+    else
+        s.bindNull(3);
+    s.bind(4, int(l.isSet)).bind(5, int(l.isMember)).bind(6, int(l.isAddOn));
+    s.bind(7, l.qty).bind(8, l.qty2).bind(9, int(l.varQty));
+    s.bind(10, l.tastes).bind(11, l.tasteText).bind(12, l.remark).bind(13, l.serveType);
+    s.bind(14, l.price).bind(15, l.unit).bind(16, l.addAmount);
+    // "Hold until called": the kitchen is not told until the line is hastened.
+    s.bind(17, l.serveType == 1 ? int(Held) : int(Waiting));
+    s.bind(18, ctx.timestamp()).bind(19, l.waiterId).bind(20, l.enteredBy).bind(21, ctx.req.uid).bind(22, l.uid);
+    const qint64 n = uidNumber(l.uid);
+    if (n >= 0)
+        s.bind(23, n);
+    else
+        s.bindNull(23);
+    s.run();
+    return ctx.db().lastInsertId();
+}
+
+std::optional<Dish> findDish(Db& db, const QString& id) {
+    Stmt s = db.prepare("SELECT id, name, unit, price, flags, market_price FROM dish WHERE id = ?");
+    s.bind(1, id);
+    if (!s.step()) return std::nullopt;
+    return Dish{s.text(0), s.text(1), s.text(2), s.text(3), int(s.integer(4)), s.integer(5) != 0};
+}
+
+QString unitPrice(Db& db, const Dish& dish, const QString& unit) {
+    if (!unit.isEmpty() && unit != dish.unit) {
+        Stmt s = db.prepare("SELECT price FROM dish_unit WHERE dish_id = ? AND name = ? ORDER BY id LIMIT 1");
+        s.args(dish.id, unit);
+        if (s.step()) return s.text(0);
+    }
+    return dish.price;
+}
+
+void takeFromSellout(Db& db, const Dish& dish, double qty) {
+    Stmt s = db.prepare("SELECT remaining FROM sellout WHERE dish_id = ?");
+    s.bind(1, dish.id);
+    if (!s.step()) return;
+    const double remaining = s.real(0);
+    if (qty > 0 && remaining + 1e-6 < qty) {
+        if (remaining <= 1e-6) throw Refusal(QStringLiteral("%1 已沽清").arg(dish.name));
+        throw Refusal(QStringLiteral("%1 仅剩 %2").arg(dish.name, TextUtil::fmtG(remaining)));
+    }
+    Stmt u = db.prepare("UPDATE sellout SET remaining = max(0, remaining - ?) WHERE dish_id = ?");
+    u.args(qty, dish.id).run();
+}
+
+QList<Line> lines(Db& db, qint64 billId) {
+    QList<Line> out;
+    Stmt s = db.prepare(
+        "SELECT l.id, IFNULL(l.head_id, 0), l.dish_id, IFNULL(d.name, l.dish_id), l.tastes, l.taste_text, l.remark, "
+        "l.price, l.unit, l.ordered_at, l.waiter_id, l.entered_by, l.is_set, l.is_member, l.is_addon, l.var_qty, "
+        "IFNULL(d.flags, 0) & 64, l.qty, l.qty2, l.add_amount, l.serve_type, l.state "
+        "FROM line l LEFT JOIN dish d ON d.id = l.dish_id WHERE l.bill_id = ? "
+        "ORDER BY IFNULL(l.head_id, l.id), l.id");
+    s.bind(1, billId);
+    while (s.step()) {
+        Line l;
+        l.id = s.integer(0);
+        l.headId = s.integer(1);
+        l.dishId = s.text(2);
+        l.dishName = s.text(3);
+        l.tastes = s.text(4);
+        l.tasteText = s.text(5);
+        l.remark = s.text(6);
+        l.price = s.text(7);
+        l.unit = s.text(8);
+        l.orderedAt = s.text(9);
+        l.waiterId = s.text(10);
+        l.enteredBy = s.text(11);
+        l.isSet = s.integer(12);
+        l.isMember = s.integer(13);
+        l.isAddOn = s.integer(14);
+        l.varQty = s.integer(15);
+        l.discountable = s.integer(16);
+        l.qty = s.real(17);
+        l.qty2 = s.real(18);
+        l.addAmount = s.real(19);
+        l.serveType = int(s.integer(20));
+        l.state = int(s.integer(21));
+        out.append(l);
+    }
+    return out;
+}
+
+Totals totals(Db& db, const Bill& bill, const QList<Line>& lines) {
+    Totals t;
+    // The tablets' rule: a priced set (or dish with add-ons) carries its own
+    // price and its members add nothing; a set priced 0 lets its members count
+    // instead. Unlike the tablets' walk, that is decided per set: a set priced
+    // 0 does not make the members of the next set count too.
+    bool membersCount = false;
+    auto add = [&](const Line& l, double price) {
+        t.total += price;
+        if (l.discountable) t.discountable += price;
+    };
+    for (const Line& l : lines) {
+        const double price = TextUtil::doubleValue(l.price) * l.qty + l.addAmount;
+        const bool given = l.serveType == kGiftServeType;
+        // A set head with component lines and an add-on line are no dishes of their own.
+        const bool setHeadWithMembers = l.isSet && l.isMember && !l.isAddOn;
+        const bool addOnLine = !l.isSet && l.isMember && l.isAddOn;
+        if (l.state != Void && !setHeadWithMembers && !addOnLine) ++t.count;
+        if (l.isSet) {
+            membersCount = !given && price == 0;
+            if (!given) add(l, price);
+        } else if (l.isMember) {
+            if (membersCount && !given) add(l, price);
+        } else {
+            membersCount = false;
+            if (!given) add(l, price);
+        }
+    }
+    if (!bill.discountId.isEmpty()) {
+        Stmt s = db.prepare("SELECT name, rate FROM discount WHERE id = ?");
+        s.bind(1, bill.discountId);
+        if (s.step()) {
+            t.discountName = s.text(0);
+            t.rate = int(s.integer(1));
+        }
+    }
+    t.discount = std::round(t.discountable * (100 - t.rate)) / 100.0;
+    t.amountOff = std::min(bill.discountAmount, std::max(0.0, t.total - t.discount));
+    t.payable = std::max(0.0, t.total - t.discount - t.amountOff);
+    return t;
+}
+
+QString money(double v) { return TextUtil::fmtG(std::round(v * 100.0) / 100.0); }
+
+std::optional<Booking> bookingOf(Db& db, const QString& deskId) {
+    Stmt s = db.prepare("SELECT r.id, r.guest, r.dining_at, rd.guests, "
+                        "EXISTS (SELECT 1 FROM reservation_dish x WHERE x.reservation_id = r.id) "
+                        "FROM reservation r JOIN reservation_desk rd ON rd.reservation_id = r.id "
+                        "WHERE rd.desk_id = ? AND r.status = 'booked' ORDER BY r.dining_at, r.id LIMIT 1");
+    s.bind(1, deskId);
+    if (!s.step()) return std::nullopt;
+    return Booking{s.text(0), s.text(1), s.text(2), int(s.integer(3)), s.integer(4) != 0};
+}
+
+QString deskState(Db& db, const Desk& desk) {
+    if (desk.billId) return kOpen;
+    const std::optional<Booking> b = bookingOf(db, desk.id);
+    if (!b) return kFree;
+    return b->withDishes ? kReservedWithDishes : kReserved;
+}
+
+void writeSellout(Db& db, ReplyDoc& reply) {
+    xmlNode* sellout = reply.add("sellout");
+    Stmt s = db.prepare("SELECT dish_id, remaining, reason FROM sellout ORDER BY dish_id");
+    while (s.step()) {
+        xmlNode* g = ReplyDoc::add(sellout, "gds", s.text(0));
+        Xml::setAttr(g, "qty", TextUtil::fmtG(std::max(0.0, s.real(1))));
+        const QString reason = s.text(2);
+        Xml::setAttr(g, "txt", reason.isEmpty() ? QString("") : QStringLiteral("1"));
+        Xml::setAttr(g, "reason", reason);
+    }
+}
+
+void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId) {
+    const Desk desk = requireDesk(db, deskId);
+    const QString state = deskState(db, desk);
+    std::optional<Bill> bill = desk.billId ? findBill(db, desk.billId) : std::nullopt;
+
+    xmlNode* d = reply.add("desk", desk.id);
+    if (bill) {
+        Xml::setAttr(d, "rens", QString::number(bill->guests));
+        Xml::setAttr(d, "bill", QString::number(bill->id));
+        Xml::setAttr(d, "state", state);
+        Xml::setAttr(d, "waiter", bill->waiterId);
+        Xml::setAttr(d, "time", bill->openedAt.left(16));
+    } else if (const std::optional<Booking> booking = bookingOf(db, desk.id)) {
+        // A reserved table names its reservation where an open one names its
+        // bill: the tablet asks for the reservation by that id.
+        Xml::setAttr(d, "rens", QString::number(booking->guests));
+        Xml::setAttr(d, "bill", booking->id);
+        Xml::setAttr(d, "state", state);
+        Xml::setAttr(d, "waiter", QString(""));
+        Xml::setAttr(d, "time", booking->diningAt.left(16));
+    } else {
+        Xml::setAttr(d, "rens", QStringLiteral("0"));
+        Xml::setAttr(d, "bill", QString(""));
+        Xml::setAttr(d, "state", state);
+        Xml::setAttr(d, "waiter", QString(""));
+        Xml::setAttr(d, "time", QString(""));
+    }
+    if (bill) {
+        for (const Line& l : lines(db, bill->id)) {
+            xmlNode* r = reply.add("row", QString::number(l.id));
+            Xml::setAttr(r, "id", QString::number(l.id));
+            Xml::setAttr(r, "Set", l.isSet ? QStringLiteral("1") : QStringLiteral("0"));
+            Xml::setAttr(r, "Exp", l.isMember ? QStringLiteral("1") : QStringLiteral("0"));
+            Xml::setAttr(r, "AddOn", l.isAddOn ? QStringLiteral("1") : QStringLiteral("0"));
+            Xml::setAttr(r, "gds", l.dishId);
+            Xml::setAttr(r, "qty", TextUtil::fmtG(l.qty));
+            Xml::setAttr(r, "Var", l.varQty ? QStringLiteral("1") : QStringLiteral("0"));
+            Xml::setAttr(r, "kw", l.tastes);
+            Xml::setAttr(r, "stat", QString::number(l.state));
+            Xml::setAttr(r, "time", l.orderedAt.mid(11, 5));
+            Xml::setAttr(r, "fs", QString::number(l.serveType));
+            Xml::setAttr(r, "prc", l.price);
+            Xml::setAttr(r, "usr", l.waiterId);
+            Xml::setAttr(r, "cz", l.enteredBy);
+            Xml::setAttr(r, "qty2", TextUtil::fmtG(l.qty2));
+            Xml::setAttr(r, "dw", l.unit);
+            Xml::setAttr(r, "pf", l.remark);
+            if (l.headId) Xml::setAttr(r, "pare", QString::number(l.headId));
+        }
+    }
+    writeSellout(db, reply);
+}
+
+QString billText(Db& db, const Bill& bill, const QString& title) {
+    const QList<Line> ls = lines(db, bill.id);
+    const Totals t = totals(db, bill, ls);
+    const Desk desk = requireDesk(db, bill.deskId);
+    QStringList out;
+    out << db.setting("restaurant_name") << title
+        << QStringLiteral("桌台: %1  账单: %2  人数: %3").arg(desk.name).arg(bill.id).arg(bill.guests)
+        << QStringLiteral("开台: %1  服务员: %2").arg(bill.openedAt.left(16), bill.waiterId)
+        << QStringLiteral("--------------------------------");
+    for (const Line& l : ls) {
+        if (l.state == Void) continue;
+        QString name = l.isMember ? (QStringLiteral("  ") + l.dishName) : l.dishName;
+        if (l.serveType == kGiftServeType) name += QStringLiteral("(赠)");
+        out << QStringLiteral("%1  %2%3  %4")
+                   .arg(name, TextUtil::fmtG(l.qty), l.unit,
+                        money(TextUtil::doubleValue(l.price) * l.qty + l.addAmount));
+    }
+    out << QStringLiteral("--------------------------------") << QStringLiteral("合计: %1").arg(money(t.total));
+    if (t.discount > 0) out << QStringLiteral("折扣(%1): -%2").arg(t.discountName, money(t.discount));
+    if (t.amountOff > 0) out << QStringLiteral("优惠: -%1").arg(money(t.amountOff));
+    out << QStringLiteral("应付: %1").arg(money(t.payable));
+    return out.join(u'\n');
+}
+
+} // namespace Bills

@@ -1,0 +1,123 @@
+#pragma once
+// Tables, bills and their lines as the store holds them, shared by the
+// command handlers: lookups, the state a table shows, the table-contents
+// reply, and the bill's sums with its discount.
+
+#include "Message.h"
+#include "Store.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+class Context;
+
+namespace Bills {
+
+// Table states as the terminals read them.
+inline const QString kFree = QStringLiteral("1");
+inline const QString kReserved = QStringLiteral("4");
+inline const QString kReservedWithDishes = QStringLiteral("5");
+inline const QString kOpen = QStringLiteral("6");
+
+// Line states: 0 held back (kitchen not told yet), 1 waiting, 3 served, 4 void.
+enum LineState { Held = 0, Waiting = 1, Served = 3, Void = 4 };
+// Serving type of a given (free) line: left out of the bill's sum.
+inline constexpr int kGiftServeType = 7;
+
+struct Desk {
+    QString id, name, roomId;
+    int maxGuests = 0;
+    qint64 billId = 0; // 0: no open bill
+};
+std::optional<Desk> findDesk(Db& db, const QString& id);
+Desk requireDesk(Db& db, const QString& id);
+
+struct Bill {
+    qint64 id = 0;
+    QString deskId;
+    int guests = 0;
+    QString waiterId, waiterNote, remark, status, openedAt, openedBy, discountId, reservationId;
+    double discountAmount = 0;
+};
+std::optional<Bill> findBill(Db& db, qint64 id);
+// The open bill of the table. A non-empty bill id must name that bill: a
+// tablet that still holds an older bill of the table is told to reload it.
+Bill requireOpenBill(Db& db, const QString& deskId, const QString& billId);
+// Opens a new bill on a free table and answers its id.
+qint64 openBill(Context& ctx, const QString& deskId, int guests, const QString& waiterId,
+                const QString& waiterNote, const QString& remark);
+// Frees every table of the bill and closes it with the given status.
+void closeBill(Context& ctx, qint64 billId, const QString& status);
+
+struct Line {
+    qint64 id = 0, headId = 0;
+    QString dishId, dishName, tastes, tasteText, remark, price, unit, orderedAt, waiterId, enteredBy;
+    bool isSet = false, isMember = false, isAddOn = false, varQty = false, discountable = false;
+    double qty = 0, qty2 = 0, addAmount = 0;
+    int serveType = 0, state = Waiting;
+};
+// The bill's lines in the order a table lists them: each head followed by its members.
+QList<Line> lines(Db& db, qint64 billId);
+
+// A line to store; the uid is the tablet's line number ("" when none).
+struct NewLine {
+    qint64 billId = 0, headId = 0;
+    QString dishId, tastes, tasteText, remark, price, unit, waiterId, enteredBy, uid;
+    bool isSet = false, isMember = false, isAddOn = false, varQty = false;
+    double qty = 0, qty2 = 0, addAmount = 0;
+    int serveType = 0;
+};
+// Stores the line (held back when it is to wait until called) and answers its id.
+qint64 insertLine(Context& ctx, const NewLine& line);
+// The numeric value of a line uid, or -1 when it is no plain number.
+qint64 uidNumber(const QString& uid);
+
+struct Dish {
+    QString id, name, unit, price;
+    int flags = 0;
+    bool marketPrice = false;
+};
+std::optional<Dish> findDish(Db& db, const QString& id);
+// The price of the dish in the given unit: the unit's own price when the
+// dish has one under that name, else the dish's price.
+QString unitPrice(Db& db, const Dish& dish, const QString& unit);
+// Takes an ordered quantity from a dish with a remaining quantity, refusing
+// what is no longer there; a negative quantity gives it back.
+void takeFromSellout(Db& db, const Dish& dish, double qty);
+
+struct Totals {
+    double total = 0;         // sum as the tablets compute it (sets, add-ons and gifts counted once)
+    double discountable = 0;  // the part of the sum on discountable dishes
+    double discount = 0;      // taken off by the discount template
+    double amountOff = 0;     // the discount amount typed on the tablet
+    double payable = 0;
+    int count = 0;            // dishes, as the tablets count them
+    QString discountName;
+    int rate = 100;
+};
+Totals totals(Db& db, const Bill& bill, const QList<Line>& lines);
+
+// "%g" of a money or quantity value, rounded to cents first.
+QString money(double v);
+
+// The reservation a free table is kept for: the earliest one still booked.
+struct Booking {
+    QString id, guest, diningAt;
+    int guests = 0;
+    bool withDishes = false;
+};
+std::optional<Booking> bookingOf(Db& db, const QString& deskId);
+
+// The state a table shows: free, reserved (with or without dishes), open.
+QString deskState(Db& db, const Desk& desk);
+
+// Writes the table-contents reply ("deskdetail", "updatemenu") for the table.
+void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId);
+// The sold-out rows (<sellout><gds .../></sellout>).
+void writeSellout(Db& db, ReplyDoc& reply);
+
+// The printed bill as plain text.
+QString billText(Db& db, const Bill& bill, const QString& title);
+
+} // namespace Bills

@@ -1,0 +1,96 @@
+#include "Dispatcher.h"
+
+#include "Log.h"
+#include "Message.h"
+#include "Store.h"
+#include "handlers/Handlers.h"
+
+#include <QHash>
+
+namespace {
+
+using Handler = Answer (*)(Context&);
+
+const QHash<QString, Handler>& commands() {
+    static const QHash<QString, Handler> table = {
+        {QStringLiteral("login"), Handlers::login},
+        {QStringLiteral("query"), Handlers::query},
+        {QStringLiteral("treedata"), Handlers::treeData},
+        {QStringLiteral("getfile"), Handlers::getFile},
+        {QStringLiteral("deskstate"), Handlers::deskState},
+        {QStringLiteral("opendesk"), Handlers::openDesk},
+        {QStringLiteral("setdeskpeoples"), Handlers::setDeskPeoples},
+        {QStringLiteral("changedesk"), Handlers::changeDesk},
+        {QStringLiteral("cleardesk"), Handlers::clearDesk},
+        {QStringLiteral("deskunion"), Handlers::deskUnion},
+        {QStringLiteral("deskdetail"), Handlers::deskDetail},
+        {QStringLiteral("updatemenu"), Handlers::updateMenu},
+        {QStringLiteral("adddish"), Handlers::addDish},
+        {QStringLiteral("deldish"), Handlers::delDish},
+        {QStringLiteral("modifyqty"), Handlers::modifyQty},
+        {QStringLiteral("hasten"), Handlers::hasten},
+        {QStringLiteral("rebatedish"), Handlers::rebateDish},
+        {QStringLiteral("rebatexiaof"), Handlers::rebateXiaof},
+        {QStringLiteral("print"), Handlers::print},
+        {QStringLiteral("printalldish"), Handlers::printAllDish},
+        {QStringLiteral("call"), Handlers::call},
+        {QStringLiteral("yudquery"), Handlers::yudQuery},
+        {QStringLiteral("yudinfo"), Handlers::yudInfo},
+        {QStringLiteral("yudinfo2"), Handlers::yudInfo},
+        {QStringLiteral("yudopen"), Handlers::yudOpen},
+        {QStringLiteral("yudopen2"), Handlers::yudOpen2},
+        {QStringLiteral("htmcx"), Handlers::reportQuery},
+    };
+    return table;
+}
+
+} // namespace
+
+void Context::requireLogin(const QString& staffId) {
+    Stmt s = db().prepare("SELECT 1 FROM staff_session s JOIN staff u ON u.id = s.staff_id "
+                        "WHERE s.terminal = ? AND s.staff_id = ? AND u.active = 1");
+    s.args(req.uid, staffId);
+    if (!s.step()) throw Refusal(QStringLiteral("请先登录（工号 %1 未在本机登录）").arg(staffId));
+}
+
+Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& peer) {
+    Outcome out;
+    Request req;
+    req.peer = peer;
+    QString message;
+    if (!parseRequest(bytes, req, &message)) {
+        Log::line(QStringLiteral("%1: refused request: %2").arg(peer, message));
+        out.bytes = Reply::error(message);
+        out.close = true;
+        return out;
+    }
+    out.close = !req.keepOpen;
+    if (req.command == QLatin1String("disconnect")) {
+        out.send = false;
+        out.close = true;
+        return out;
+    }
+    const Handler handler = commands().value(req.command);
+    if (!handler) {
+        Log::line(QStringLiteral("%1 %2: unknown command %3").arg(peer, req.uid, req.command));
+        out.bytes = Reply::error(QStringLiteral("服务器不支持此命令：%1").arg(req.command));
+        return out;
+    }
+    if (m_config.verbose) Log::line(QStringLiteral("%1 %2: %3").arg(peer, req.uid, req.command));
+    try {
+        Context ctx(m_pool, m_config, req);
+        Answer a = handler(ctx);
+        out.bytes = std::move(a.bytes);
+        out.send = !a.none;
+    } catch (const Refusal& r) {
+        Log::line(QStringLiteral("%1 %2: %3 refused: %4").arg(peer, req.uid, req.command, r.message()));
+        out.bytes = Reply::error(r.message());
+    } catch (const DbError& e) {
+        Log::line(QStringLiteral("%1 %2: %3 failed: %4").arg(peer, req.uid, req.command, QString::fromStdString(e.what())));
+        out.bytes = Reply::error(QStringLiteral("服务器数据库忙或出错，请稍后重试"));
+    } catch (const std::exception& e) {
+        Log::line(QStringLiteral("%1 %2: %3 failed: %4").arg(peer, req.uid, req.command, QString::fromStdString(e.what())));
+        out.bytes = Reply::error(QStringLiteral("服务器内部错误"));
+    }
+    return out;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Turns one complete request into its reply: reads the envelope, deciphers
+// the command name, runs the command's handler on a pooled database
+// connection, and turns refusals and failures into error replies.
+
+#include "ServerConfig.h"
+
+#include <QByteArray>
+#include <QString>
+
+class StorePool;
+
+class Dispatcher {
+public:
+    Dispatcher(StorePool& pool, const ServerConfig& config) : m_pool(pool), m_config(config) {}
+
+    struct Outcome {
+        QByteArray bytes;   // what to send (may be empty)
+        bool send = true;   // false: send nothing
+        bool close = false; // close the connection afterwards
+    };
+    Outcome handle(const QByteArray& request, const QString& peer);
+
+private:
+    StorePool& m_pool;
+    const ServerConfig& m_config;
+};

@@ -1,0 +1,331 @@
+#include "Listener.h"
+
+#include "Dispatcher.h"
+#include "Log.h"
+#include "Message.h"
+#include "Store.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const QByteArray kEndTag = "</quorvin>";
+
+int msUntil(Clock::time_point t) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count();
+    return ms < 0 ? 0 : int(std::min<long long>(ms, 1 << 30));
+}
+
+void closeFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+bool resolve(const QString& host, in_addr* out) {
+    if (inet_pton(AF_INET, host.toLatin1().constData(), out) == 1) return true;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* res = nullptr;
+    if (getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &res) != 0 || !res) return false;
+    *out = reinterpret_cast<sockaddr_in*>(res->ai_addr)->sin_addr;
+    freeaddrinfo(res);
+    return true;
+}
+
+QString peerName(const sockaddr_in& a) {
+    char buf[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &a.sin_addr, buf, sizeof buf);
+    return QStringLiteral("%1:%2").arg(QLatin1String(buf)).arg(ntohs(a.sin_port));
+}
+
+void trimLeadingSpace(QByteArray& b) {
+    qsizetype i = 0;
+    while (i < b.size() && (b[i] == ' ' || b[i] == '\n' || b[i] == '\r' || b[i] == '\t' || b[i] == '\0')) ++i;
+    if (i) b.remove(0, i);
+}
+
+} // namespace
+
+// A connection thread waiting for its next connection.
+struct Listener::Worker {
+    std::condition_variable wake;
+    int fd = -1;
+    QString peer;
+};
+
+Listener::Listener(const ServerConfig& config, Dispatcher& dispatcher, StorePool& pool)
+    : m_config(config), m_dispatcher(dispatcher), m_pool(pool) {}
+
+Listener::~Listener() { stop(); }
+
+bool Listener::start(QString* error) {
+    in_addr addr{};
+    if (!resolve(m_config.address, &addr)) {
+        *error = QStringLiteral("cannot resolve %1").arg(m_config.address);
+        return false;
+    }
+    if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr = addr;
+    sa.sin_port = htons(quint16(m_config.port));
+
+    m_tcp = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int one = 1;
+    setsockopt(m_tcp, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (m_tcp < 0 || ::bind(m_tcp, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(m_tcp, 256) != 0) {
+        *error = QStringLiteral("cannot listen on %1:%2: %3")
+                     .arg(m_config.address)
+                     .arg(m_config.port)
+                     .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        closeFd(m_tcp);
+        return false;
+    }
+    socklen_t len = sizeof sa;
+    getsockname(m_tcp, reinterpret_cast<sockaddr*>(&sa), &len);
+    m_port = ntohs(sa.sin_port);
+
+    // The screen notices arrive on the same port number.
+    m_udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (m_udp < 0 || ::bind(m_udp, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        *error = QStringLiteral("cannot receive UDP on port %1: %2")
+                     .arg(m_port)
+                     .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        closeFd(m_tcp);
+        closeFd(m_udp);
+        return false;
+    }
+    m_acceptThread = std::thread([this] { acceptLoop(); });
+    m_udpThread = std::thread([this] { udpLoop(); });
+    return true;
+}
+
+void Listener::stop() {
+    if (m_stopping.exchange(true)) return;
+    if (m_wake[1] >= 0) {
+        const char c = 'x';
+        (void)!::write(m_wake[1], &c, 1);
+    }
+    if (m_acceptThread.joinable()) m_acceptThread.join();
+    if (m_udpThread.joinable()) m_udpThread.join();
+    {
+        std::unique_lock<std::mutex> lk(m_mutex);
+        for (Worker* w : m_idleWorkers) w->wake.notify_one();
+        m_allDone.wait(lk, [this] { return m_threads == 0; });
+    }
+    closeFd(m_tcp);
+    closeFd(m_udp);
+    closeFd(m_wake[0]);
+    closeFd(m_wake[1]);
+}
+
+void Listener::acceptLoop() {
+    for (;;) {
+        pollfd fds[2] = {{m_tcp, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
+        if (fds[1].revents || m_stopping) break;
+        if (!(fds[0].revents & POLLIN)) continue;
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        const int fd = ::accept4(m_tcp, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
+        const QString name = peerName(peer);
+        std::lock_guard<std::mutex> g(m_mutex);
+        if (m_active >= m_config.maxConnections) {
+            const QByteArray busy = Reply::error(QStringLiteral("服务器连接已满，请稍后重试"));
+            (void)!::send(fd, busy.constData(), size_t(busy.size()), MSG_NOSIGNAL);
+            ::close(fd);
+            continue;
+        }
+        ++m_active;
+        if (!m_idleWorkers.empty()) {
+            Worker* w = m_idleWorkers.back();
+            m_idleWorkers.pop_back();
+            w->fd = fd;
+            w->peer = name;
+            w->wake.notify_one();
+            continue;
+        }
+        try {
+            std::thread([this, fd, name] { work(fd, name); }).detach();
+            ++m_threads;
+        } catch (const std::system_error&) {
+            ::close(fd);
+            --m_active;
+        }
+    }
+}
+
+void Listener::work(int fd, QString peer) {
+    constexpr auto kKeepIdle = std::chrono::seconds(60);
+    Worker self;
+    for (;;) {
+        serve(fd, peer);
+        ::close(fd);
+        std::unique_lock<std::mutex> lk(m_mutex);
+        --m_active;
+        if (m_stopping) break;
+        self.fd = -1;
+        m_idleWorkers.push_back(&self);
+        self.wake.wait_for(lk, kKeepIdle, [&] { return self.fd >= 0 || m_stopping; });
+        if (self.fd < 0) {
+            // Not handed a connection: leave the idle list and end.
+            m_idleWorkers.erase(std::remove(m_idleWorkers.begin(), m_idleWorkers.end(), &self), m_idleWorkers.end());
+            break;
+        }
+        fd = self.fd;
+        peer = self.peer;
+    }
+    std::lock_guard<std::mutex> g(m_mutex);
+    if (--m_threads == 0) m_allDone.notify_all();
+}
+
+bool Listener::sendAll(int fd, const QByteArray& bytes) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(m_config.requestTimeoutMs);
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {m_wake[0], POLLIN, 0}};
+        const int wait = msUntil(deadline);
+        if (wait == 0 || ::poll(fds, 2, wait) <= 0 || fds[1].revents) return false;
+    }
+    return true;
+}
+
+void Listener::serve(int fd, const QString& peer) {
+    QByteArray buf;
+    char chunk[65536];
+    auto idleDeadline =
+        Clock::now() + std::chrono::milliseconds(std::min(m_config.firstByteTimeoutMs, m_config.idleTimeoutMs));
+    bool inRequest = false; // a request has begun: it must be complete by requestDeadline
+    Clock::time_point requestDeadline{};
+    qsizetype scanned = 0; // bytes already searched for the end tag
+    for (;;) {
+        const qsizetype end = buf.indexOf(kEndTag, std::max<qsizetype>(0, scanned - kEndTag.size() + 1));
+        scanned = buf.size();
+        if (end >= 0) {
+            scanned = 0;
+            const QByteArray request = buf.left(end + kEndTag.size());
+            buf.remove(0, end + kEndTag.size());
+            trimLeadingSpace(buf);
+            if (request.size() > m_config.maxRequestBytes) {
+                sendAll(fd, Reply::error(QStringLiteral("请求过大")));
+                return;
+            }
+            const Dispatcher::Outcome out = m_dispatcher.handle(request, peer);
+            if (out.send && !sendAll(fd, out.bytes)) return;
+            if (out.close || m_stopping) return;
+            idleDeadline = Clock::now() + std::chrono::milliseconds(m_config.idleTimeoutMs);
+            inRequest = !buf.isEmpty();
+            if (inRequest) requestDeadline = Clock::now() + std::chrono::milliseconds(m_config.requestTimeoutMs);
+            continue;
+        }
+        if (buf.size() > m_config.maxRequestBytes) {
+            Log::line(QStringLiteral("%1: request over %2 bytes refused").arg(peer).arg(m_config.maxRequestBytes));
+            sendAll(fd, Reply::error(QStringLiteral("请求过大")));
+            return;
+        }
+        const int wait = msUntil(inRequest ? requestDeadline : idleDeadline);
+        if (wait == 0) {
+            if (inRequest) {
+                Log::line(QStringLiteral("%1: request not completed in time").arg(peer));
+                sendAll(fd, Reply::error(QStringLiteral("请求超时")));
+            }
+            return;
+        }
+        pollfd fds[2] = {{fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        const int rc = ::poll(fds, 2, wait);
+        if (rc < 0 && errno != EINTR) return;
+        if (fds[1].revents || m_stopping) return;
+        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n == 0) return;
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
+            return;
+        }
+        const bool wasEmpty = buf.isEmpty();
+        buf.append(chunk, n);
+        if (wasEmpty) {
+            trimLeadingSpace(buf);
+            scanned = 0;
+            inRequest = !buf.isEmpty();
+            if (inRequest) requestDeadline = Clock::now() + std::chrono::milliseconds(m_config.requestTimeoutMs);
+        }
+    }
+}
+
+void Listener::udpLoop() {
+    // A flood of notices must not turn into a flood of disk writes.
+    constexpr int kPerSecond = 200;
+    auto windowStart = Clock::now();
+    int inWindow = 0;
+    char buf[2048];
+    for (;;) {
+        pollfd fds[2] = {{m_udp, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
+        if (fds[1].revents || m_stopping) break;
+        if (!(fds[0].revents & POLLIN)) continue;
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        const ssize_t n = ::recvfrom(m_udp, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&peer), &len);
+        if (n <= 0) continue;
+        if (Clock::now() - windowStart > std::chrono::seconds(1)) {
+            windowStart = Clock::now();
+            inWindow = 0;
+        }
+        if (++inWindow > kPerSecond) continue;
+        storeNotice(QByteArray(buf, n), peerName(peer));
+    }
+}
+
+void Listener::storeNotice(const QByteArray& datagram, const QString& peer) {
+    auto decoder = QStringDecoder("GB18030");
+    const QString text = decoder.decode(datagram);
+    if (decoder.hasError()) return;
+    // "<screen:table:detail>"
+    static const QRegularExpression form(QStringLiteral("^<([A-Za-z]{1,32}):([^:<>]{1,64}):([^<>]{0,256})>$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch()) return;
+    try {
+        StorePool::Lease db = m_pool.acquire();
+        WriteTxn txn(m_pool, *db);
+        // Only the restaurant's own tables are kept: one row each, the last notice.
+        Stmt s = db->prepare("INSERT INTO screen_notice (desk_id, screen, detail, peer, at) "
+                             "SELECT id, ?2, ?3, ?4, ?5 FROM desk WHERE id = ?1 "
+                             "ON CONFLICT (desk_id) DO UPDATE SET screen = excluded.screen, detail = excluded.detail, "
+                             "peer = excluded.peer, at = excluded.at");
+        s.args(m.captured(2), m.captured(1), m.captured(3), peer,
+               QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        s.run();
+        txn.commit();
+    } catch (const DbError& e) {
+        Log::line(QStringLiteral("%1: screen notice not stored: %2").arg(peer, QString::fromStdString(e.what())));
+    }
+}

@@ -1,0 +1,280 @@
+#pragma once
+// The store's schema (user_version 1). README.md describes each table for
+// restaurants that load their own data with the sqlite3 shell.
+
+namespace Schema {
+
+inline constexpr const char* kCreate = R"SQL(
+CREATE TABLE setting (
+    key   TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
+CREATE TABLE staff (
+    id            TEXT PRIMARY KEY,
+    name          TEXT NOT NULL,
+    description   TEXT NOT NULL DEFAULT '',
+    password_hash TEXT,
+    active        INTEGER NOT NULL DEFAULT 1,
+    sort          INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE staff_session (
+    terminal TEXT NOT NULL,
+    staff_id TEXT NOT NULL REFERENCES staff(id) ON DELETE CASCADE,
+    since    TEXT NOT NULL,
+    PRIMARY KEY (terminal, staff_id)
+) WITHOUT ROWID;
+CREATE TABLE menu (
+    id   TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    sort INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE category (
+    id          TEXT PRIMARY KEY,
+    name        TEXT NOT NULL,
+    parent_id   TEXT NOT NULL,
+    sort        INTEGER NOT NULL DEFAULT 0,
+    description TEXT
+);
+CREATE TABLE dish (
+    id            TEXT PRIMARY KEY,
+    code          TEXT NOT NULL DEFAULT '',
+    quick_code    TEXT NOT NULL DEFAULT '',
+    name          TEXT NOT NULL,
+    size          TEXT NOT NULL DEFAULT '',
+    unit          TEXT NOT NULL DEFAULT '份',
+    price         TEXT NOT NULL DEFAULT '0',
+    category_id   TEXT NOT NULL REFERENCES category(id),
+    market_price  INTEGER NOT NULL DEFAULT 0,
+    multi_method  INTEGER NOT NULL DEFAULT 1,
+    methods       TEXT NOT NULL DEFAULT '',
+    flags         INTEGER NOT NULL DEFAULT 0,
+    method_prices TEXT NOT NULL DEFAULT '',
+    cost          TEXT NOT NULL DEFAULT '',
+    margin        TEXT NOT NULL DEFAULT '',
+    name2         TEXT NOT NULL DEFAULT '',
+    name3         TEXT NOT NULL DEFAULT '',
+    description   TEXT,
+    sort          INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE menu_dish (
+    menu_id TEXT NOT NULL REFERENCES menu(id) ON DELETE CASCADE,
+    dish_id TEXT NOT NULL REFERENCES dish(id) ON DELETE CASCADE,
+    PRIMARY KEY (menu_id, dish_id)
+) WITHOUT ROWID;
+CREATE TABLE dish_unit (
+    id      INTEGER PRIMARY KEY,
+    dish_id TEXT NOT NULL REFERENCES dish(id) ON DELETE CASCADE,
+    name    TEXT NOT NULL,
+    price   TEXT NOT NULL
+);
+CREATE TABLE taste (
+    id        TEXT PRIMARY KEY,
+    text      TEXT NOT NULL,
+    is_method INTEGER NOT NULL DEFAULT 0,
+    group_id  TEXT,
+    sort      INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE set_group (
+    id         INTEGER PRIMARY KEY,
+    set_id     TEXT NOT NULL REFERENCES dish(id) ON DELETE CASCADE,
+    components TEXT NOT NULL,
+    count      TEXT NOT NULL,
+    kind       TEXT NOT NULL DEFAULT '',
+    extra      TEXT NOT NULL DEFAULT '',
+    title      TEXT,
+    sort       INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE reason (
+    id   TEXT PRIMARY KEY,
+    text TEXT NOT NULL,
+    type TEXT NOT NULL DEFAULT '',
+    sort INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE room (
+    id   TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    sort INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE bill (
+    id              INTEGER PRIMARY KEY,
+    desk_id         TEXT NOT NULL,
+    guests          INTEGER NOT NULL DEFAULT 0,
+    waiter_id       TEXT NOT NULL DEFAULT '',
+    waiter_note     TEXT NOT NULL DEFAULT '',
+    remark          TEXT NOT NULL DEFAULT '',
+    status          TEXT NOT NULL DEFAULT 'open' CHECK (status IN ('open', 'cleared', 'joined')),
+    opened_at       TEXT NOT NULL,
+    opened_by       TEXT NOT NULL DEFAULT '',
+    closed_at       TEXT,
+    joined_into     INTEGER REFERENCES bill(id),
+    discount_id     TEXT,
+    discount_amount REAL NOT NULL DEFAULT 0,
+    reservation_id  TEXT
+);
+CREATE TABLE desk (
+    id         TEXT PRIMARY KEY,
+    name       TEXT NOT NULL,
+    room_id    TEXT NOT NULL REFERENCES room(id),
+    max_guests INTEGER NOT NULL DEFAULT 4,
+    sort       INTEGER NOT NULL DEFAULT 0,
+    bill_id    INTEGER REFERENCES bill(id)
+);
+CREATE TABLE terminal (
+    uid       TEXT PRIMARY KEY,
+    desk_id   TEXT REFERENCES desk(id),
+    staff_id  TEXT REFERENCES staff(id),
+    lock_desk INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE desk_state (
+    code  TEXT PRIMARY KEY,
+    name  TEXT NOT NULL,
+    color TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE discount (
+    id   TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    rate INTEGER NOT NULL CHECK (rate BETWEEN 0 AND 100),
+    sort INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE sellout (
+    dish_id   TEXT PRIMARY KEY REFERENCES dish(id) ON DELETE CASCADE,
+    remaining REAL NOT NULL,
+    reason    TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE dish_list (
+    list    TEXT NOT NULL CHECK (list IN ('Dailynew', 'Recommend')),
+    dish_id TEXT NOT NULL REFERENCES dish(id) ON DELETE CASCADE,
+    sort    INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (list, dish_id)
+) WITHOUT ROWID;
+CREATE TABLE report (
+    id      TEXT PRIMARY KEY,
+    title   TEXT NOT NULL,
+    prompt1 TEXT NOT NULL DEFAULT '',
+    prompt2 TEXT NOT NULL DEFAULT '',
+    sort    INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE file (
+    id      INTEGER PRIMARY KEY,
+    kind    TEXT NOT NULL CHECK (kind IN ('skin', 'media', 'picture')),
+    name    TEXT NOT NULL,
+    version INTEGER NOT NULL DEFAULT 1,
+    data    BLOB NOT NULL,
+    UNIQUE (kind, name)
+);
+CREATE TABLE line (
+    id          INTEGER PRIMARY KEY,
+    bill_id     INTEGER NOT NULL REFERENCES bill(id),
+    dish_id     TEXT NOT NULL,
+    head_id     INTEGER REFERENCES line(id),
+    is_set      INTEGER NOT NULL DEFAULT 0,
+    is_member   INTEGER NOT NULL DEFAULT 0,
+    is_addon    INTEGER NOT NULL DEFAULT 0,
+    qty         REAL NOT NULL,
+    ordered_qty REAL NOT NULL,
+    qty2        REAL NOT NULL DEFAULT 0,
+    var_qty     INTEGER NOT NULL DEFAULT 0,
+    tastes      TEXT NOT NULL DEFAULT '',
+    taste_text  TEXT NOT NULL DEFAULT '',
+    remark      TEXT NOT NULL DEFAULT '',
+    serve_type  INTEGER NOT NULL DEFAULT 0,
+    price       TEXT NOT NULL,
+    unit        TEXT NOT NULL DEFAULT '',
+    add_amount  REAL NOT NULL DEFAULT 0,
+    state       INTEGER NOT NULL DEFAULT 1,
+    ordered_at  TEXT NOT NULL,
+    waiter_id   TEXT NOT NULL DEFAULT '',
+    entered_by  TEXT NOT NULL DEFAULT '',
+    terminal    TEXT NOT NULL DEFAULT '',
+    uid         TEXT NOT NULL DEFAULT '',
+    uid_num     INTEGER
+);
+CREATE INDEX line_bill ON line(bill_id);
+CREATE INDEX line_user_uid ON line(entered_by, uid_num);
+CREATE UNIQUE INDEX line_once ON line(entered_by, terminal, uid_num, dish_id) WHERE uid_num IS NOT NULL;
+CREATE TABLE line_return (
+    id        INTEGER PRIMARY KEY,
+    line_id   INTEGER NOT NULL REFERENCES line(id),
+    qty       REAL NOT NULL,
+    reason    TEXT NOT NULL DEFAULT '',
+    waiter_id TEXT NOT NULL DEFAULT '',
+    terminal  TEXT NOT NULL DEFAULT '',
+    uid       TEXT NOT NULL DEFAULT '',
+    uid_num   INTEGER,
+    at        TEXT NOT NULL
+);
+CREATE INDEX line_return_user_uid ON line_return(waiter_id, uid_num);
+CREATE UNIQUE INDEX line_return_once ON line_return(waiter_id, terminal, uid_num, line_id) WHERE uid_num IS NOT NULL;
+CREATE TABLE line_event (
+    id        INTEGER PRIMARY KEY,
+    line_id   INTEGER REFERENCES line(id),
+    bill_id   INTEGER,
+    kind      TEXT NOT NULL,
+    code      TEXT NOT NULL DEFAULT '',
+    message   TEXT NOT NULL DEFAULT '',
+    qty       REAL,
+    waiter_id TEXT NOT NULL DEFAULT '',
+    terminal  TEXT NOT NULL DEFAULT '',
+    at        TEXT NOT NULL
+);
+CREATE TABLE print_job (
+    id        INTEGER PRIMARY KEY,
+    bill_id   INTEGER NOT NULL REFERENCES bill(id),
+    desk_id   TEXT NOT NULL,
+    kind      TEXT NOT NULL CHECK (kind IN ('statement', 'guest')),
+    text      TEXT NOT NULL,
+    waiter_id TEXT NOT NULL DEFAULT '',
+    terminal  TEXT NOT NULL DEFAULT '',
+    at        TEXT NOT NULL
+);
+CREATE TABLE waiter_call (
+    id          INTEGER PRIMARY KEY,
+    desk_id     TEXT NOT NULL DEFAULT '',
+    bill_id     INTEGER,
+    waiter_id   TEXT NOT NULL DEFAULT '',
+    terminal    TEXT NOT NULL DEFAULT '',
+    at          TEXT NOT NULL,
+    answered_at TEXT
+);
+CREATE TABLE reservation (
+    id        TEXT PRIMARY KEY,
+    company   TEXT NOT NULL DEFAULT '',
+    guest     TEXT NOT NULL DEFAULT '',
+    phone     TEXT NOT NULL DEFAULT '',
+    booked_at TEXT NOT NULL,
+    dining_at TEXT NOT NULL,
+    guests    INTEGER NOT NULL DEFAULT 0,
+    amount    TEXT NOT NULL DEFAULT '',
+    remark    TEXT NOT NULL DEFAULT '',
+    status    TEXT NOT NULL DEFAULT 'booked' CHECK (status IN ('booked', 'arrived', 'cancelled')),
+    bill_id   INTEGER REFERENCES bill(id)
+);
+CREATE TABLE reservation_desk (
+    reservation_id TEXT NOT NULL REFERENCES reservation(id) ON DELETE CASCADE,
+    desk_id        TEXT NOT NULL REFERENCES desk(id),
+    guests         INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (reservation_id, desk_id)
+) WITHOUT ROWID;
+CREATE TABLE reservation_dish (
+    id             INTEGER PRIMARY KEY,
+    reservation_id TEXT NOT NULL REFERENCES reservation(id) ON DELETE CASCADE,
+    seq            INTEGER NOT NULL,
+    dish_id        TEXT NOT NULL REFERENCES dish(id),
+    qty            REAL NOT NULL,
+    tastes         TEXT NOT NULL DEFAULT '',
+    serve_type     INTEGER NOT NULL DEFAULT 0,
+    var_qty        INTEGER NOT NULL DEFAULT 0,
+    is_set         INTEGER NOT NULL DEFAULT 0,
+    parent_seq     INTEGER,
+    UNIQUE (reservation_id, seq)
+);
+CREATE TABLE screen_notice (
+    desk_id TEXT PRIMARY KEY,
+    screen  TEXT NOT NULL,
+    detail  TEXT NOT NULL DEFAULT '',
+    peer    TEXT NOT NULL DEFAULT '',
+    at      TEXT NOT NULL
+);
+)SQL";
+
+} // namespace Schema

@@ -1,0 +1,20 @@
+#pragma once
+// Settings of one server process (command line), as opposed to the
+// restaurant's own settings in the store's "setting" table.
+
+#include <QString>
+
+struct ServerConfig {
+    QString address = QStringLiteral("0.0.0.0");
+    int port = 7992;               // 0: any free port (tests)
+    QString dbPath;
+    bool seedDemo = true;          // fill a new database with the demo restaurant
+    bool durable = true;           // fsync every commit
+    int requestTimeoutMs = 30000;  // a started request must be complete within this
+    int idleTimeoutMs = 4 * 3600 * 1000; // an idle kept-open connection is closed after this
+    int firstByteTimeoutMs = 60000;      // a new connection must start its request within this
+    int maxConnections = 512;
+    int poolSize = 16;             // database connections shared by the connection threads
+    qsizetype maxRequestBytes = 1 << 20;
+    bool verbose = false;          // log every request
+};

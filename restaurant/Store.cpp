@@ -1,0 +1,230 @@
+#include "Store.h"
+
+#include "DemoData.h"
+#include "Schema.h"
+
+#include <sqlite3.h>
+
+namespace {
+QByteArray utf8(const QString& s) { return s.toUtf8(); }
+} // namespace
+
+// ---------------------------------------------------------------- Stmt
+
+Stmt::~Stmt() {
+    if (m_s) {
+        sqlite3_reset(m_s);
+        sqlite3_clear_bindings(m_s);
+    }
+}
+
+Stmt& Stmt::bind(int i, const QString& v) {
+    const QByteArray b = utf8(v);
+    sqlite3_bind_text(m_s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Stmt& Stmt::bind(int i, qint64 v) {
+    sqlite3_bind_int64(m_s, i, v);
+    return *this;
+}
+
+Stmt& Stmt::bind(int i, double v) {
+    sqlite3_bind_double(m_s, i, v);
+    return *this;
+}
+
+Stmt& Stmt::bindBlob(int i, const QByteArray& v) {
+    sqlite3_bind_blob(m_s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Stmt& Stmt::bindNull(int i) {
+    sqlite3_bind_null(m_s, i);
+    return *this;
+}
+
+bool Stmt::step() {
+    const int rc = sqlite3_step(m_s);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw DbError(QStringLiteral("%1 (%2)").arg(m_db->errorText(), QString::fromUtf8(sqlite3_sql(m_s))).toStdString());
+}
+
+void Stmt::run() {
+    while (step()) {
+    }
+}
+
+QString Stmt::text(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_s, col));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_s, col)) : QString("");
+}
+
+qint64 Stmt::integer(int col) const { return sqlite3_column_int64(m_s, col); }
+double Stmt::real(int col) const { return sqlite3_column_double(m_s, col); }
+
+QByteArray Stmt::blob(int col) const {
+    const void* p = sqlite3_column_blob(m_s, col);
+    return p ? QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(m_s, col)) : QByteArray();
+}
+
+bool Stmt::isNull(int col) const { return sqlite3_column_type(m_s, col) == SQLITE_NULL; }
+
+// ---------------------------------------------------------------- Db
+
+std::unique_ptr<Db> Db::open(const QString& path, bool durable, QString* error) {
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(utf8(path).constData(), &h,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error) *error = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("cannot open database");
+        sqlite3_close(h);
+        return nullptr;
+    }
+    std::unique_ptr<Db> db(new Db(h));
+    sqlite3_busy_timeout(h, 10000);
+    try {
+        db->exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
+        // FULL: an order acknowledged to a tablet survives a power cut too.
+        db->exec(durable ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
+    } catch (const DbError& e) {
+        if (error) *error = QString::fromStdString(e.what());
+        return nullptr;
+    }
+    return db;
+}
+
+Db::~Db() {
+    for (auto& [sql, s] : m_cache) sqlite3_finalize(s);
+    sqlite3_close(m_db);
+}
+
+Stmt Db::prepare(const char* sql) {
+    auto it = m_cache.find(sql);
+    if (it != m_cache.end()) return Stmt(*this, it->second);
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("%1 (%2)").arg(errorText(), QString::fromUtf8(sql)).toStdString());
+    m_cache.emplace(sql, s);
+    return Stmt(*this, s);
+}
+
+void Db::exec(const char* sql) {
+    char* msg = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+        const std::string text = msg ? msg : "sqlite error";
+        sqlite3_free(msg);
+        throw DbError(text);
+    }
+}
+
+qint64 Db::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
+int Db::changes() const { return sqlite3_changes(m_db); }
+QString Db::errorText() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
+
+QString Db::setting(const char* key, const QString& fallback) const {
+    Stmt s = const_cast<Db*>(this)->prepare("SELECT value FROM setting WHERE key=?");
+    s.bind(1, key);
+    return s.step() ? s.text(0) : fallback;
+}
+
+// ---------------------------------------------------------------- pool
+
+StorePool::StorePool(QString path, bool durable, int size)
+    : m_path(std::move(path)), m_durable(durable), m_size(size < 1 ? 1 : size) {}
+
+bool StorePool::init(bool seedDemo, QString* error) {
+    std::unique_ptr<Db> db = Db::open(m_path, m_durable, error);
+    if (!db) return false;
+    try {
+        Stmt v = db->prepare("PRAGMA user_version");
+        const qint64 version = v.step() ? v.integer(0) : 0;
+        if (version == 0) {
+            // A new file: the schema, then the demo restaurant, in one transaction
+            // so a failed first start leaves a file that starts over next time.
+            db->exec("BEGIN IMMEDIATE");
+            try {
+                db->exec(Schema::kCreate);
+                if (seedDemo) DemoData::seed(*db);
+                db->exec("PRAGMA user_version=1");
+                db->exec("COMMIT");
+            } catch (...) {
+                db->exec("ROLLBACK");
+                throw;
+            }
+        } else if (version > 1) {
+            if (error) *error = QStringLiteral("database schema %1 is newer than this server").arg(version);
+            return false;
+        }
+    } catch (const DbError& e) {
+        if (error) *error = QString::fromStdString(e.what());
+        return false;
+    }
+    std::lock_guard<std::mutex> g(m_mutex);
+    ++m_open;
+    m_free.push_back(std::move(db));
+    return true;
+}
+
+StorePool::Lease StorePool::acquire() {
+    std::unique_lock<std::mutex> lk(m_mutex);
+    for (;;) {
+        if (!m_free.empty()) {
+            std::unique_ptr<Db> db = std::move(m_free.back());
+            m_free.pop_back();
+            return Lease(*this, std::move(db));
+        }
+        if (m_open < m_size) {
+            ++m_open;
+            lk.unlock();
+            QString error;
+            std::unique_ptr<Db> db = Db::open(m_path, m_durable, &error);
+            if (!db) {
+                lk.lock();
+                --m_open;
+                m_cv.notify_one();
+                throw DbError(error.toStdString());
+            }
+            return Lease(*this, std::move(db));
+        }
+        m_cv.wait(lk);
+    }
+}
+
+void StorePool::giveBack(std::unique_ptr<Db> db) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_free.push_back(std::move(db));
+    m_cv.notify_one();
+}
+
+StorePool::Lease::~Lease() {
+    if (m_db) m_pool->giveBack(std::move(m_db));
+}
+
+// ---------------------------------------------------------------- transactions
+
+WriteTxn::WriteTxn(StorePool& pool, Db& db) : m_lock(pool.writeLock()), m_db(db) { m_db.exec("BEGIN IMMEDIATE"); }
+
+WriteTxn::~WriteTxn() {
+    if (!m_done) {
+        try {
+            m_db.exec("ROLLBACK");
+        } catch (const DbError&) {
+        }
+    }
+}
+
+void WriteTxn::commit() {
+    m_db.exec("COMMIT");
+    m_done = true;
+}
+
+ReadTxn::ReadTxn(Db& db) : m_db(db) { m_db.exec("BEGIN"); }
+
+ReadTxn::~ReadTxn() {
+    try {
+        m_db.exec("COMMIT");
+    } catch (const DbError&) {
+    }
+}

@@ -1,0 +1,153 @@
+#pragma once
+// The server's SQLite store: connections with cached statements, a small pool
+// of them shared by the connection threads, and the two kinds of transaction.
+// Writers take one in-process lock, so they queue here instead of spinning on
+// SQLite's busy handler; readers run beside them on WAL snapshots.
+
+#include <QByteArray>
+#include <QString>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A failure of the database itself (not of the request): logged, answered
+// with a generic message, and the transaction is rolled back.
+class DbError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Db;
+
+// A cached prepared statement, borrowed for one use; it is reset and its
+// bindings cleared when the borrow ends.
+class Stmt {
+public:
+    Stmt(Db& db, sqlite3_stmt* s) : m_db(&db), m_s(s) {}
+    Stmt(Stmt&& o) noexcept : m_db(o.m_db), m_s(o.m_s) { o.m_s = nullptr; }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    ~Stmt();
+
+    Stmt& bind(int i, const QString& v);
+    Stmt& bind(int i, const char* v) { return bind(i, QString::fromUtf8(v)); }
+    Stmt& bind(int i, qint64 v);
+    Stmt& bind(int i, int v) { return bind(i, qint64(v)); }
+    Stmt& bind(int i, double v);
+    Stmt& bindBlob(int i, const QByteArray& v);
+    Stmt& bindNull(int i);
+    // Binds the arguments to the parameters 1, 2, ... in order.
+    template <typename... A>
+    Stmt& args(const A&... a) {
+        int i = 1;
+        (bind(i++, a), ...);
+        return *this;
+    }
+
+    bool step();  // true while a row is ready
+    void run();   // steps to the end, rows ignored
+
+    QString text(int col) const;
+    qint64 integer(int col) const;
+    double real(int col) const;
+    QByteArray blob(int col) const;
+    bool isNull(int col) const;
+
+private:
+    Db* m_db;
+    sqlite3_stmt* m_s;
+};
+
+class Db {
+public:
+    // Opens (and creates) the database file with the server's connection
+    // settings; null and *error when that fails.
+    static std::unique_ptr<Db> open(const QString& path, bool durable, QString* error);
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    Stmt prepare(const char* sql);
+    void exec(const char* sql); // one or more statements, no results
+    qint64 lastInsertId() const;
+    int changes() const;
+    QString errorText() const;
+    sqlite3* handle() const { return m_db; }
+
+    // Values of the one-row "setting" table, with a fallback.
+    QString setting(const char* key, const QString& fallback = QString()) const;
+
+private:
+    explicit Db(sqlite3* db) : m_db(db) {}
+    sqlite3* m_db;
+    std::unordered_map<std::string, sqlite3_stmt*> m_cache;
+};
+
+class StorePool {
+public:
+    StorePool(QString path, bool durable, int size);
+    // Opens the first connection, creates the schema of a new file and fills
+    // it with the demo restaurant when asked. False and *error on failure.
+    bool init(bool seedDemo, QString* error);
+
+    class Lease {
+    public:
+        Lease(StorePool& pool, std::unique_ptr<Db> db) : m_pool(&pool), m_db(std::move(db)) {}
+        Lease(Lease&&) = default;
+        ~Lease();
+        Db& operator*() const { return *m_db; }
+        Db* operator->() const { return m_db.get(); }
+
+    private:
+        StorePool* m_pool;
+        std::unique_ptr<Db> m_db;
+    };
+    // Waits for a free connection (opening one while fewer than the pool size exist).
+    Lease acquire();
+    std::mutex& writeLock() { return m_writeLock; }
+    const QString& path() const { return m_path; }
+
+private:
+    void giveBack(std::unique_ptr<Db> db);
+
+    QString m_path;
+    bool m_durable;
+    int m_size;
+    int m_open = 0;
+    std::vector<std::unique_ptr<Db>> m_free;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::mutex m_writeLock;
+};
+
+// One write transaction: the pool's writer lock, BEGIN IMMEDIATE, and a
+// rollback unless commit() was reached.
+class WriteTxn {
+public:
+    WriteTxn(StorePool& pool, Db& db);
+    ~WriteTxn();
+    void commit();
+
+private:
+    std::unique_lock<std::mutex> m_lock;
+    Db& m_db;
+    bool m_done = false;
+};
+
+// A read transaction: every query inside sees the same snapshot.
+class ReadTxn {
+public:
+    explicit ReadTxn(Db& db);
+    ~ReadTxn();
+
+private:
+    Db& m_db;
+};

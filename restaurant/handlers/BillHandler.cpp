@@ -1,0 +1,126 @@
+// The bill: the discount preview ("rebatexiaof"), the statement ("print") and
+// the guest bill ("printalldish"), and calling a waiter. No printer is
+// driven: each print is kept as a record with the text that was printed.
+#include "Handlers.h"
+
+#include "Bills.h"
+#include "TextUtil.h"
+
+#include <QStringList>
+
+using namespace Bills;
+
+namespace {
+
+QByteArray ok() {
+    ReplyDoc reply;
+    reply.add("result", QStringLiteral("ok"));
+    return reply.bytes();
+}
+
+// The preview is taken from the reply text as it stands (not parsed), so it
+// must read the same escaped and unescaped.
+QString previewSafe(QString text) {
+    return text.replace(u'&', u'＆').replace(u'<', u'＜').replace(u'>', u'＞');
+}
+
+void recordPrint(Context& ctx, const Bill& bill, const char* kind, const QString& text) {
+    Stmt s = ctx.db().prepare("INSERT INTO print_job (bill_id, desk_id, kind, text, waiter_id, terminal, at) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    s.bind(1, bill.id).bind(2, bill.deskId).bind(3, kind).bind(4, text).bind(5, ctx.req.param("waiterid"));
+    s.bind(6, ctx.req.uid).bind(7, ctx.timestamp()).run();
+}
+
+} // namespace
+
+Answer Handlers::rebateXiaof(Context& ctx) {
+    ctx.requireLogin(ctx.req.param("waiterid"));
+    const QString templateId = ctx.req.param("param1");
+    const QString amountText = ctx.req.param("param2").trimmed();
+    const double amount = TextUtil::doubleValue(amountText);
+    if (amount < 0) throw Refusal(QStringLiteral("折扣金额无效：%1").arg(amountText));
+
+    WriteTxn txn(ctx.pool, ctx.db());
+    const Bill before = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
+    // "get": keep the template the bill has; "": no template; else that template.
+    if (templateId != QLatin1String("get")) {
+        Stmt s = ctx.db().prepare("UPDATE bill SET discount_id = ? WHERE id = ?");
+        if (templateId.isEmpty()) {
+            s.bindNull(1);
+        } else {
+            Stmt t = ctx.db().prepare("SELECT 1 FROM discount WHERE id = ?");
+            t.bind(1, templateId);
+            if (!t.step()) throw Refusal(QStringLiteral("折扣模板 %1 不存在").arg(templateId));
+            s.bind(1, templateId);
+        }
+        s.bind(2, before.id).run();
+    }
+    Stmt a = ctx.db().prepare("UPDATE bill SET discount_amount = ? WHERE id = ?");
+    a.args(amount, before.id).run();
+    txn.commit();
+
+    const Bill bill = *findBill(ctx.db(), before.id);
+    const QList<Line> ls = lines(ctx.db(), bill.id);
+    ReplyDoc reply;
+    bool anyLine = false;
+    for (const Line& l : ls) anyLine = anyLine || l.state != Void;
+    // Nothing on the bill: no page, and the tablet prints the statement at once.
+    if (anyLine) {
+        const Totals t = totals(ctx.db(), bill, ls);
+        const Desk desk = requireDesk(ctx.db(), bill.deskId);
+        QStringList page;
+        page << QStringLiteral("桌台: %1  账单: %2").arg(desk.name).arg(bill.id)
+             << QStringLiteral("消费合计: %1 元").arg(money(t.total))
+             << QStringLiteral("可折金额: %1 元").arg(money(t.discountable))
+             << (t.discountName.isEmpty() ? QStringLiteral("折扣: 无")
+                                          : QStringLiteral("折扣: %1 (%2%) -%3 元")
+                                                .arg(t.discountName)
+                                                .arg(t.rate)
+                                                .arg(money(t.discount)))
+             << QStringLiteral("优惠金额: -%1 元").arg(money(t.amountOff))
+             << QStringLiteral("应付金额: %1 元").arg(money(t.payable));
+        reply.add("html", previewSafe(page.join(u'\n')));
+    }
+    return {reply.bytes()};
+}
+
+Answer Handlers::print(Context& ctx) {
+    ctx.requireLogin(ctx.req.param("waiterid"));
+    WriteTxn txn(ctx.pool, ctx.db());
+    const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
+    recordPrint(ctx, bill, "statement", billText(ctx.db(), bill, QStringLiteral("对账单")));
+    txn.commit();
+    return {ok()};
+}
+
+Answer Handlers::printAllDish(Context& ctx) {
+    ctx.requireLogin(ctx.req.param("waiterid"));
+    WriteTxn txn(ctx.pool, ctx.db());
+    const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
+    QString text = billText(ctx.db(), bill, QStringLiteral("客用单"));
+    // The tablet lists its unsent lines too; the bill holds only what was sent.
+    int unsent = 0;
+    for (xmlNode* x : Xml::children(Xml::child(ctx.req.data, "detail"), "xiaofmx"))
+        if (Xml::childText(x, "xiaofmxid").isEmpty() && TextUtil::doubleValue(Xml::childText(x, "qty")) > 0) ++unsent;
+    if (unsent) text += QStringLiteral("\n（另有 %1 行菜品尚未送单）").arg(unsent);
+    recordPrint(ctx, bill, "guest", text);
+    txn.commit();
+    return {ok()};
+}
+
+Answer Handlers::call(Context& ctx) {
+    // A guest may call without anybody logged in, from any table or none.
+    const QString deskId = ctx.req.param("deskid");
+    WriteTxn txn(ctx.pool, ctx.db());
+    qint64 billId = 0;
+    if (!deskId.isEmpty()) billId = requireDesk(ctx.db(), deskId).billId;
+    Stmt s = ctx.db().prepare("INSERT INTO waiter_call (desk_id, bill_id, waiter_id, terminal, at) VALUES (?, ?, ?, ?, ?)");
+    s.bind(1, deskId);
+    if (billId)
+        s.bind(2, billId);
+    else
+        s.bindNull(2);
+    s.bind(3, ctx.req.param("waiterid")).bind(4, ctx.req.uid).bind(5, ctx.timestamp()).run();
+    txn.commit();
+    return {ok()};
+}

@@ -1,0 +1,86 @@
+#pragma once
+// What every command handler gets, and the handlers of each area.
+//
+// A handler answers the reply bytes, or throws Refusal (an error reply with a
+// message for the user) or DbError (logged; a generic error reply). Handlers
+// that change data do so in one WriteTxn and commit before answering, so an
+// acknowledged change is on disk.
+
+#include "Message.h"
+#include "Store.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+struct ServerConfig;
+
+class Context {
+public:
+    Context(StorePool& pool, const ServerConfig& config, const Request& req)
+        : pool(pool), config(config), req(req), now(QDateTime::currentDateTime()) {}
+
+    // A pooled database connection, taken on first use for the rest of the
+    // request unless given back with releaseDb().
+    Db& db() {
+        if (!m_lease) m_lease.emplace(pool.acquire());
+        return **m_lease;
+    }
+    void releaseDb() { m_lease.reset(); }
+
+    StorePool& pool;
+    const ServerConfig& config;
+    const Request& req;
+    QDateTime now;
+
+    QString timestamp() const { return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+    // Refuses unless this staff member has logged in from this terminal.
+    void requireLogin(const QString& staffId);
+
+private:
+    std::optional<StorePool::Lease> m_lease;
+};
+
+// What a handler hands back: reply bytes, or raw file bytes, or nothing.
+struct Answer {
+    QByteArray bytes;
+    bool none = false; // send nothing (the "disconnect" command)
+};
+
+namespace Handlers {
+
+// Login.
+Answer login(Context& ctx);
+// Master data, lists and files.
+Answer query(Context& ctx);
+Answer treeData(Context& ctx);
+Answer getFile(Context& ctx);
+// Tables.
+Answer deskState(Context& ctx);
+Answer openDesk(Context& ctx);
+Answer setDeskPeoples(Context& ctx);
+Answer changeDesk(Context& ctx);
+Answer clearDesk(Context& ctx);
+Answer deskUnion(Context& ctx);
+Answer deskDetail(Context& ctx);
+Answer updateMenu(Context& ctx);
+// Order lines.
+Answer addDish(Context& ctx);
+Answer delDish(Context& ctx);
+Answer modifyQty(Context& ctx);
+Answer hasten(Context& ctx);
+Answer rebateDish(Context& ctx);
+// Bills, printing and calls.
+Answer rebateXiaof(Context& ctx);
+Answer print(Context& ctx);
+Answer printAllDish(Context& ctx);
+Answer call(Context& ctx);
+// Reservations.
+Answer yudQuery(Context& ctx);
+Answer yudInfo(Context& ctx);
+Answer yudOpen(Context& ctx);
+Answer yudOpen2(Context& ctx);
+// Reports.
+Answer reportQuery(Context& ctx);
+
+} // namespace Handlers

@@ -1,0 +1,127 @@
+// "login": a waiter's user id and password, both protected under the company number.
+#include "Handlers.h"
+
+#include "Log.h"
+#include "NSEncDec.h"
+#include "Password.h"
+#include "ServerConfig.h"
+
+#include <QStringList>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Result codes the tablets tell apart.
+enum Code { Accepted = 0, UnknownUser = 1, WrongPassword = 2, Disabled = 4 };
+
+struct Staff {
+    QString id, hash;
+    bool active = false;
+};
+
+// The tablets protect the id under their company number: the restaurant's
+// own, or "0" while a tablet has none yet (the demo login uses "0").
+QStringList keyCandidates(Db& db) {
+    QStringList keys{db.setting("compid", QStringLiteral("0")), QStringLiteral("0"), QStringLiteral("1")};
+    keys.removeDuplicates();
+    return keys;
+}
+
+// At most as many password checks at once as there are processors.
+class HashGate {
+public:
+    HashGate() : m_free(int(std::max(2u, std::thread::hardware_concurrency()))) {}
+    void lock() {
+        std::unique_lock<std::mutex> lk(m_mutex);
+        m_cv.wait(lk, [this] { return m_free > 0; });
+        --m_free;
+    }
+    void unlock() {
+        std::lock_guard<std::mutex> g(m_mutex);
+        ++m_free;
+        m_cv.notify_one();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int m_free;
+};
+
+HashGate& hashGate() {
+    static HashGate gate;
+    return gate;
+}
+
+qint64 nextLineNumber(Db& db, const QString& staffId) {
+    Stmt s = db.prepare("SELECT MAX(IFNULL((SELECT MAX(uid_num) FROM line WHERE entered_by = ?1), 0), "
+                        "IFNULL((SELECT MAX(uid_num) FROM line_return WHERE waiter_id = ?1), 0))");
+    s.bind(1, staffId);
+    return (s.step() ? s.integer(0) : 0) + 1;
+}
+
+} // namespace
+
+Answer Handlers::login(Context& ctx) {
+    const QString protectedId = ctx.req.param("waiterid");
+    bool ok = false;
+    const QByteArray idBytes = NSEncDec::decodeBase64(protectedId.toLatin1(), &ok);
+    const QByteArray passBytes = NSEncDec::decodeBase64(ctx.req.param("password").toLatin1());
+
+    std::optional<Staff> staff;
+    QByteArray key;
+    if (ok) {
+        for (const QString& k : keyCandidates(ctx.db())) {
+            const QByteArray kb = k.toUtf8();
+            if (!NSEncDec::isUsableKey(kb)) continue;
+            const QString id = QString::fromUtf8(NSEncDec().Encrypt(idBytes, kb));
+            Stmt s = ctx.db().prepare("SELECT id, IFNULL(password_hash, ''), active FROM staff WHERE id = ?");
+            s.bind(1, id);
+            if (s.step() && !id.isEmpty()) {
+                staff = Staff{s.text(0), s.text(1), s.integer(2) != 0};
+                key = kb;
+                break;
+            }
+        }
+    }
+
+    int code = UnknownUser;
+    if (staff) {
+        const QString password = QString::fromUtf8(NSEncDec().Encrypt(passBytes, key));
+        if (!staff->active) {
+            code = Disabled;
+        } else {
+            // The hash is slow and takes memory on purpose: no database
+            // connection is held meanwhile, and only a few run at once.
+            ctx.releaseDb();
+            std::lock_guard<HashGate> g(hashGate());
+            code = Password::verify(password, staff->hash) ? Accepted : WrongPassword;
+        }
+    }
+    qint64 dishCount = 0;
+    if (code == Accepted) {
+        WriteTxn txn(ctx.pool, ctx.db());
+        Stmt s = ctx.db().prepare("INSERT OR REPLACE INTO staff_session (terminal, staff_id, since) VALUES (?, ?, ?)");
+        s.args(ctx.req.uid, staff->id, ctx.timestamp()).run();
+        dishCount = nextLineNumber(ctx.db(), staff->id);
+        txn.commit();
+    }
+    Log::line(QStringLiteral("%1 %2: login %3 %4")
+                  .arg(ctx.req.peer, ctx.req.uid, staff ? staff->id : QStringLiteral("(unknown user)"),
+                       code == Accepted ? QStringLiteral("accepted") : QStringLiteral("refused (%1)").arg(code)));
+
+    ReplyDoc reply;
+    // The id goes back exactly as it came, so it deciphers under the tablet's own key.
+    reply.add("waiterid", protectedId);
+    reply.add("code", QString::number(code));
+    reply.add("dishcount", QString::number(dishCount));
+    reply.add("ScaleMid", ctx.db().setting("scale_mid", QStringLiteral("1.5")));
+    reply.add("ScaleLarge", ctx.db().setting("scale_large", QStringLiteral("2")));
+    xmlNode* opt = reply.add("opt");
+    Xml::setAttr(opt, "SendClose", ctx.db().setting("send_close", QStringLiteral("0")));
+    Xml::setAttr(opt, "LongSocket", ctx.db().setting("long_socket", QStringLiteral("0")));
+    return {reply.bytes()};
+}

@@ -1,0 +1,306 @@
+// Order lines: ordering ("adddish"), returning ("deldish"), changing the
+// quantity of a sent line, hastening and serving, and giving a dish free.
+//
+// A line is stored once per (waiter, tablet, line uid, dish): a request that
+// arrives a second time, after its reply was lost, stores nothing new.
+#include "Handlers.h"
+
+#include "Bills.h"
+#include "TextUtil.h"
+
+#include <QSet>
+
+using namespace Bills;
+
+namespace {
+
+constexpr int kMaxRowsPerRequest = 500;
+constexpr double kEpsilon = 1e-6;
+
+QByteArray ok() {
+    ReplyDoc reply;
+    reply.add("result", QStringLiteral("ok"));
+    return reply.bytes();
+}
+
+bool isNumberText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    bool ok = false;
+    t.toDouble(&ok);
+    return ok;
+}
+
+struct StoredLine {
+    qint64 id = 0, headId = 0;
+    QString dishId;
+    double qty = 0;
+    int state = Waiting, serveType = 0;
+    bool isSet = false;
+};
+
+std::optional<StoredLine> lineOfBill(Db& db, qint64 lineId, qint64 billId) {
+    Stmt s = db.prepare("SELECT id, IFNULL(head_id, 0), dish_id, qty, state, serve_type, is_set FROM line "
+                        "WHERE id = ? AND bill_id = ?");
+    s.args(lineId, billId);
+    if (!s.step()) return std::nullopt;
+    return StoredLine{s.integer(0), s.integer(1), s.text(2), s.real(3), int(s.integer(4)), int(s.integer(5)),
+                      s.integer(6) != 0};
+}
+
+StoredLine requireLine(Db& db, const QString& lineId, qint64 billId) {
+    auto l = lineOfBill(db, TextUtil::longLongValue(lineId), billId);
+    if (!l) throw Refusal(QStringLiteral("菜品记录 %1 不在本桌账单中，请刷新").arg(lineId));
+    return *l;
+}
+
+void recordEvent(Context& ctx, qint64 lineId, qint64 billId, const char* kind, const QString& code,
+                 const QString& message, double qty, const QString& waiterId) {
+    Stmt s = ctx.db().prepare("INSERT INTO line_event (line_id, bill_id, kind, code, message, qty, waiter_id, terminal, at) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    s.bind(1, lineId).bind(2, billId).bind(3, kind).bind(4, code).bind(5, message).bind(6, qty);
+    s.bind(7, waiterId).bind(8, ctx.req.uid).bind(9, ctx.timestamp()).run();
+}
+
+// Takes q off a line; a line with nothing left is void. A line still held
+// back was never cooked, so its portions go back to a dish that is counted.
+void applyReturn(Context& ctx, const StoredLine& l, double q, const QString& reason, const QString& uid,
+                 const QString& waiterId) {
+    Stmt u = ctx.db().prepare("UPDATE line SET qty = max(0, qty - ?1), "
+                            "state = CASE WHEN qty - ?1 <= 1e-6 THEN 4 ELSE state END WHERE id = ?2");
+    u.args(q, l.id).run();
+    Stmt r = ctx.db().prepare("INSERT INTO line_return (line_id, qty, reason, waiter_id, terminal, uid, uid_num, at) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    r.bind(1, l.id).bind(2, q).bind(3, reason).bind(4, waiterId).bind(5, ctx.req.uid).bind(6, uid);
+    const qint64 n = uidNumber(uid);
+    if (n >= 0)
+        r.bind(7, n);
+    else
+        r.bindNull(7);
+    r.bind(8, ctx.timestamp()).run();
+    if (l.state == Held) {
+        if (auto dish = findDish(ctx.db(), l.dishId)) takeFromSellout(ctx.db(), *dish, -q);
+    }
+}
+
+} // namespace
+
+Answer Handlers::addDish(Context& ctx) {
+    const QString waiterId = ctx.req.param("waiterid");
+    ctx.requireLogin(waiterId);
+    const QList<xmlNode*> rows = Xml::children(Xml::child(ctx.req.data, "detail"), "row");
+    if (rows.size() > kMaxRowsPerRequest) throw Refusal(QStringLiteral("一次点菜不能超过 %1 行").arg(kMaxRowsPerRequest));
+
+    WriteTxn txn(ctx.pool, ctx.db());
+    const QString deskId = ctx.req.param("deskid");
+    std::optional<Bill> bill;
+    auto currentBill = [&]() -> const Bill& {
+        if (!bill) bill = requireOpenBill(ctx.db(), deskId, ctx.req.param("consumeid"));
+        return *bill;
+    };
+    qint64 lastHead = 0; // the set or add-on dish that the following members belong to
+    for (xmlNode* row : rows) {
+        const QString uid = Xml::attr(row, "uid");
+        const QString dishId = Xml::attr(row, "gds");
+        const QString qtyText = Xml::attr(row, "qty");
+        const double qty = TextUtil::doubleValue(qtyText);
+        const bool isSet = Xml::attr(row, "Set") == QLatin1String("1");
+        if (qty <= 0) {
+            if (isSet) lastHead = 0;
+            continue;
+        }
+        const std::optional<Dish> dish = findDish(ctx.db(), dishId);
+        if (!dish) throw Refusal(QStringLiteral("菜品 %1 不存在，请先同步数据").arg(dishId));
+
+        // Already stored from an earlier copy of this request?
+        qint64 existing = 0;
+        const qint64 uidNum = uidNumber(uid);
+        if (uidNum >= 0) {
+            Stmt s = ctx.db().prepare("SELECT id FROM line WHERE entered_by = ? AND terminal = ? AND uid_num = ? "
+                                    "AND dish_id = ?");
+            s.args(waiterId, ctx.req.uid, uidNum, dishId);
+            if (s.step()) existing = s.integer(0);
+        } else if (uid == QLatin1String("-2")) {
+            // The tablet suspects the line was stored before: it is when the
+            // bill holds the same dish ordered in the same quantity.
+            Stmt s = ctx.db().prepare("SELECT id FROM line WHERE bill_id = ? AND dish_id = ? AND abs(ordered_qty - ?) < 1e-6 "
+                                    "ORDER BY id LIMIT 1");
+            s.args(currentBill().id, dishId, qty);
+            if (s.step()) existing = s.integer(0);
+        }
+        if (existing) {
+            if (isSet) lastHead = existing;
+            continue;
+        }
+
+        const Bill& b = currentBill();
+        NewLine l;
+        l.billId = b.id;
+        l.dishId = dish->id;
+        l.isSet = isSet;
+        l.isMember = Xml::hasAttr(row, "Exp");
+        l.isAddOn = Xml::attr(row, "AddOn") == QLatin1String("1");
+        if (l.isMember && !isSet) {
+            // "1": the head sent just before in this request; else the head's line id.
+            const QString exp = Xml::attr(row, "Exp");
+            l.headId = lastHead;
+            if (exp != QLatin1String("1") && !exp.isEmpty()) {
+                if (auto head = lineOfBill(ctx.db(), TextUtil::longLongValue(exp), b.id)) l.headId = head->id;
+            }
+        }
+        l.qty = qty;
+        l.qty2 = TextUtil::doubleValue(Xml::attr(row, "qty2"));
+        l.varQty = Xml::attr(row, "VarQty") == QLatin1String("1");
+        l.tastes = Xml::attr(row, "tasteid");
+        l.tasteText = Xml::attr(row, "taste");
+        l.remark = Xml::attr(row, "dishremark");
+        l.serveType = TextUtil::intValue(Xml::attr(row, "chucfs"));
+        l.unit = Xml::attr(row, "danw");
+        if (l.unit.isEmpty()) l.unit = dish->unit;
+        const QString price = Xml::attr(row, "price").trimmed();
+        if (price.isEmpty() || price == QLatin1String("-1")) {
+            l.price = unitPrice(ctx.db(), *dish, l.unit);
+        } else {
+            if (!isNumberText(price) || TextUtil::doubleValue(price) < 0)
+                throw Refusal(QStringLiteral("%1 的价格无效：%2").arg(dish->name, price));
+            l.price = price;
+        }
+        l.addAmount = TextUtil::doubleValue(Xml::attr(row, "addamt"));
+        l.waiterId = b.waiterId;
+        l.enteredBy = waiterId;
+        l.uid = uid;
+        takeFromSellout(ctx.db(), *dish, qty);
+        const qint64 id = insertLine(ctx, l);
+        if (isSet) lastHead = id;
+    }
+    txn.commit();
+    return {ok()};
+}
+
+Answer Handlers::delDish(Context& ctx) {
+    const QString waiterId = ctx.req.param("waiterid");
+    ctx.requireLogin(waiterId);
+    const QList<xmlNode*> rows = Xml::children(Xml::child(ctx.req.data, "detail"), "xiaofmx");
+    if (rows.size() > kMaxRowsPerRequest) throw Refusal(QStringLiteral("一次退菜不能超过 %1 行").arg(kMaxRowsPerRequest));
+
+    WriteTxn txn(ctx.pool, ctx.db());
+    const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
+    QSet<qint64> named;
+    for (xmlNode* x : rows) named.insert(TextUtil::longLongValue(Xml::childText(x, "xiaofmxid")));
+
+    for (xmlNode* x : rows) {
+        const double q = -TextUtil::doubleValue(Xml::childText(x, "qty"));
+        if (q <= kEpsilon) continue;
+        const StoredLine line = requireLine(ctx.db(), Xml::childText(x, "xiaofmxid"), bill.id);
+        const QString uid = Xml::childText(x, "uid");
+        const qint64 uidNum = uidNumber(uid);
+        if (uidNum >= 0) {
+            Stmt s = ctx.db().prepare("SELECT 1 FROM line_return WHERE waiter_id = ? AND terminal = ? AND uid_num = ? "
+                                    "AND line_id = ?");
+            s.args(waiterId, ctx.req.uid, uidNum, line.id);
+            if (s.step()) continue; // returned already
+        }
+        if (q > line.qty + kEpsilon) {
+            const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
+            const QString name = dish ? dish->name : line.dishId;
+            throw Refusal(QStringLiteral("%1 退菜数量 %2 超过剩余数量 %3")
+                              .arg(name, TextUtil::fmtG(q), TextUtil::fmtG(line.qty)));
+        }
+        const QString reason = Xml::childText(x, "dishremark");
+        applyReturn(ctx, line, q, reason, uid, waiterId);
+        // The members of a returned set or add-on dish go with it in proportion,
+        // unless the tablet named them itself.
+        if (line.isSet && line.qty > 0) {
+            Stmt m = ctx.db().prepare("SELECT id FROM line WHERE head_id = ? AND state <> 4");
+            m.bind(1, line.id);
+            QList<qint64> members;
+            while (m.step()) members << m.integer(0);
+            for (qint64 id : members) {
+                if (named.contains(id)) continue;
+                const StoredLine member = *lineOfBill(ctx.db(), id, bill.id);
+                applyReturn(ctx, member, member.qty * q / line.qty, reason, QString(), waiterId);
+            }
+        }
+    }
+    txn.commit();
+    return {ok()};
+}
+
+Answer Handlers::modifyQty(Context& ctx) {
+    const QString waiterId = ctx.req.param("waiterid");
+    ctx.requireLogin(waiterId);
+    const QString qtyText = ctx.req.param("param2");
+    const double qty = TextUtil::doubleValue(qtyText);
+    if (!isNumberText(qtyText) || qty <= 0) throw Refusal(QStringLiteral("数量无效：%1").arg(qtyText));
+    WriteTxn txn(ctx.pool, ctx.db());
+    const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
+    const StoredLine line = requireLine(ctx.db(), ctx.req.param("param1"), bill.id);
+    if (line.state == Void) throw Refusal(QStringLiteral("已退的菜品不能修改数量"));
+    if (auto dish = findDish(ctx.db(), line.dishId)) takeFromSellout(ctx.db(), *dish, qty - line.qty);
+    // A weighed quantity is exact from now on.
+    Stmt u = ctx.db().prepare("UPDATE line SET qty = ?, var_qty = 0 WHERE id = ?");
+    u.args(qty, line.id).run();
+    recordEvent(ctx, line.id, bill.id, "quantity", QString(), TextUtil::fmtG(line.qty), qty, waiterId);
+    txn.commit();
+    return {ok()};
+}
+
+Answer Handlers::hasten(Context& ctx) {
+    const QString waiterId = ctx.req.param("waiterid");
+    ctx.requireLogin(waiterId);
+    const QString type = ctx.req.param("type");
+    WriteTxn txn(ctx.pool, ctx.db());
+    const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), QString());
+    const StoredLine line = requireLine(ctx.db(), ctx.req.param("xiaofmxid"), bill.id);
+    const QString dishId = ctx.req.param("caipid");
+    if (!dishId.isEmpty() && dishId != line.dishId) throw Refusal(QStringLiteral("菜品不符，请刷新"));
+    if (line.state == Void) throw Refusal(QStringLiteral("已退的菜品不能催菜"));
+    const char* kind = "hasten";
+    int state = line.state;
+    if (type == QLatin1String("2")) {
+        // The fixed kind "2" marks a line as served.
+        kind = "serve";
+        state = Served;
+    } else if (line.state == Held) {
+        kind = "release"; // a held line goes to the kitchen when it is asked for
+        state = Waiting;
+    }
+    Stmt u = ctx.db().prepare("UPDATE line SET state = ? WHERE id = ?");
+    u.args(state, line.id).run();
+    recordEvent(ctx, line.id, bill.id, kind, type, ctx.req.param("msg"), line.qty, waiterId);
+    txn.commit();
+    return {ok()};
+}
+
+Answer Handlers::rebateDish(Context& ctx) {
+    const QString waiterId = ctx.req.param("waiterid");
+    ctx.requireLogin(waiterId);
+    const QString qtyText = ctx.req.param("qty");
+    const double qty = TextUtil::doubleValue(qtyText);
+    WriteTxn txn(ctx.pool, ctx.db());
+    const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
+    const StoredLine line = requireLine(ctx.db(), ctx.req.param("param1"), bill.id);
+    if (line.serveType == kGiftServeType) return {ok()}; // given already
+    if (line.state == Void || line.state == Held) throw Refusal(QStringLiteral("该菜品不能赠送"));
+    if (qty <= 0 || qty > line.qty + kEpsilon) throw Refusal(QStringLiteral("赠送数量无效：%1").arg(qtyText));
+    qint64 given = line.id;
+    if (qty >= line.qty - kEpsilon) {
+        Stmt u = ctx.db().prepare("UPDATE line SET serve_type = ? WHERE id = ?");
+        u.args(kGiftServeType, line.id).run();
+    } else {
+        // Part of the line is given: it becomes a line of its own.
+        Stmt u = ctx.db().prepare("UPDATE line SET qty = qty - ? WHERE id = ?");
+        u.args(qty, line.id).run();
+        Stmt c = ctx.db().prepare(
+            "INSERT INTO line (bill_id, dish_id, head_id, is_set, is_member, is_addon, qty, ordered_qty, qty2, var_qty, "
+            "tastes, taste_text, remark, serve_type, price, unit, add_amount, state, ordered_at, waiter_id, entered_by, "
+            "terminal, uid, uid_num) SELECT bill_id, dish_id, head_id, 0, is_member, is_addon, ?1, ?1, qty2, var_qty, "
+            "tastes, taste_text, remark, ?2, price, unit, 0, state, ordered_at, waiter_id, entered_by, terminal, '', NULL "
+            "FROM line WHERE id = ?3");
+        c.args(qty, kGiftServeType, line.id).run();
+        given = ctx.db().lastInsertId();
+    }
+    recordEvent(ctx, given, bill.id, "gift", ctx.req.param("param2"), QString(), qty, waiterId);
+    txn.commit();
+    return {ok()};
+}

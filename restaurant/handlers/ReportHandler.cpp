@@ -1,0 +1,193 @@
+// "htmcx": the report queries the menu list offers, answered as an HTML page
+// protected under the fixed page key.
+#include "Handlers.h"
+
+#include "Bills.h"
+#include "NSEncDec.h"
+
+#include <QDate>
+#include <QMap>
+#include <QStringList>
+
+using namespace Bills;
+
+namespace {
+
+QString esc(const QString& s) { return s.toHtmlEscaped(); }
+
+QDate dateParam(const QString& text, const QDate& fallback) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return fallback;
+    const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) throw Refusal(QStringLiteral("日期格式应为 YYYY-MM-DD：%1").arg(t));
+    return d;
+}
+
+class Page {
+public:
+    explicit Page(const QString& title) : m_title(title) {}
+    void para(const QString& text) { m_body << QStringLiteral("<p>%1</p>").arg(esc(text)); }
+    void table(const QStringList& head, const QList<QStringList>& rows) {
+        QString t = QStringLiteral("<table><tr>");
+        for (const QString& h : head) t += QStringLiteral("<th>%1</th>").arg(esc(h));
+        t += QStringLiteral("</tr>");
+        for (const QStringList& r : rows) {
+            t += QStringLiteral("<tr>");
+            for (const QString& c : r) t += QStringLiteral("<td>%1</td>").arg(esc(c));
+            t += QStringLiteral("</tr>");
+        }
+        if (rows.isEmpty())
+            t += QStringLiteral("<tr><td colspan=\"%1\">（无记录）</td></tr>").arg(head.size());
+        m_body << t + QStringLiteral("</table>");
+    }
+    QByteArray html() const {
+        return QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title><style>"
+                              "body{font-family:sans-serif;margin:12px}table{border-collapse:collapse}"
+                              "th,td{border:1px solid #999;padding:4px 8px;text-align:left}th{background:#eee}"
+                              "</style></head><body><h2>%1</h2>%2</body></html>")
+            .arg(esc(m_title), m_body.join(QString()))
+            .toUtf8();
+    }
+
+private:
+    QString m_title;
+    QStringList m_body;
+};
+
+struct Range {
+    QString from, to; // "yyyy-MM-dd 00:00:00" inclusive, exclusive
+    QString label;
+};
+
+Range range(Context& ctx) {
+    const QDate from = dateParam(ctx.req.param("param1"), ctx.now.date());
+    const QDate to = dateParam(ctx.req.param("param2"), from);
+    if (to < from) throw Refusal(QStringLiteral("结束日期早于开始日期"));
+    if (from.daysTo(to) > 366) throw Refusal(QStringLiteral("查询范围不能超过一年"));
+    return {from.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
+            to.addDays(1).toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
+            QStringLiteral("%1 至 %2").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate))};
+}
+
+void salesReport(Context& ctx, Page& page) {
+    const Range r = range(ctx);
+    page.para(r.label);
+    struct Day {
+        int bills = 0, guests = 0;
+        double total = 0, discount = 0, payable = 0;
+    };
+    QMap<QString, Day> days;
+    Stmt s = ctx.db().prepare("SELECT id FROM bill WHERE opened_at >= ? AND opened_at < ? AND status <> 'joined' "
+                            "ORDER BY opened_at");
+    s.args(r.from, r.to);
+    QList<qint64> ids;
+    while (s.step()) ids << s.integer(0);
+    Day sum;
+    for (qint64 id : ids) {
+        const Bill b = *findBill(ctx.db(), id);
+        const Totals t = totals(ctx.db(), b, lines(ctx.db(), id));
+        for (Day* d : {&days[b.openedAt.left(10)], &sum}) {
+            d->bills += 1;
+            d->guests += b.guests;
+            d->total += t.total;
+            d->discount += t.discount + t.amountOff;
+            d->payable += t.payable;
+        }
+    }
+    QList<QStringList> rows;
+    auto row = [](const QString& label, const Day& d) {
+        return QStringList{label, QString::number(d.bills), QString::number(d.guests), money(d.total),
+                           money(d.discount), money(d.payable)};
+    };
+    for (auto it = days.cbegin(); it != days.cend(); ++it) rows << row(it.key(), it.value());
+    if (!days.isEmpty()) rows << row(QStringLiteral("合计"), sum);
+    page.table({QStringLiteral("日期"), QStringLiteral("账单数"), QStringLiteral("人数"), QStringLiteral("消费"),
+                QStringLiteral("折扣优惠"), QStringLiteral("应收")},
+               rows);
+}
+
+void dishReport(Context& ctx, Page& page) {
+    const Range r = range(ctx);
+    page.para(r.label);
+    // Members of a set are counted as dishes but their amount is the set's.
+    Stmt s = ctx.db().prepare(
+        "SELECT IFNULL(d.name, l.dish_id), SUM(l.qty), l.unit, "
+        "SUM(CASE WHEN l.serve_type = 7 OR (l.is_member = 1 AND l.is_set = 0) THEN 0 "
+        "ELSE CAST(l.price AS REAL) * l.qty + l.add_amount END) AS amount "
+        "FROM line l JOIN bill b ON b.id = l.bill_id LEFT JOIN dish d ON d.id = l.dish_id "
+        "WHERE b.opened_at >= ? AND b.opened_at < ? AND l.state <> 4 "
+        "GROUP BY l.dish_id, l.unit ORDER BY SUM(l.qty) DESC, amount DESC LIMIT 100");
+    s.args(r.from, r.to);
+    QList<QStringList> rows;
+    int rank = 0;
+    while (s.step())
+        rows << QStringList{QString::number(++rank), s.text(0), money(s.real(1)) + s.text(2), money(s.real(3))};
+    page.table({QStringLiteral("名次"), QStringLiteral("菜品"), QStringLiteral("数量"), QStringLiteral("金额")}, rows);
+}
+
+void tableReport(Context& ctx, Page& page) {
+    Stmt s = ctx.db().prepare("SELECT d.id, d.bill_id FROM desk d JOIN room r ON r.id = d.room_id "
+                            "WHERE d.bill_id IS NOT NULL ORDER BY r.sort, d.sort, d.id");
+    QList<QStringList> rows;
+    QList<std::pair<QString, qint64>> open;
+    while (s.step()) open << std::make_pair(s.text(0), s.integer(1));
+    for (const auto& [deskId, billId] : open) {
+        const Desk desk = requireDesk(ctx.db(), deskId);
+        const Bill b = *findBill(ctx.db(), billId);
+        const Totals t = totals(ctx.db(), b, lines(ctx.db(), billId));
+        rows << QStringList{desk.name, QString::number(b.id), QString::number(b.guests), b.openedAt.left(16),
+                            b.waiterId, money(t.total), money(t.payable)};
+    }
+    page.para(QStringLiteral("在台 %1 桌").arg(rows.size()));
+    page.table({QStringLiteral("桌台"), QStringLiteral("账单"), QStringLiteral("人数"), QStringLiteral("开台时间"),
+                QStringLiteral("服务员"), QStringLiteral("消费"), QStringLiteral("应收")},
+               rows);
+}
+
+void serviceReport(Context& ctx, Page& page) {
+    const QDate day = dateParam(ctx.req.param("param1"), ctx.now.date());
+    const QString from = day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
+    const QString to = day.addDays(1).toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
+    page.para(day.toString(Qt::ISODate));
+    Stmt s = ctx.db().prepare(
+        "SELECT at, '呼叫服务员', desk_id, '', waiter_id FROM waiter_call WHERE at >= ?1 AND at < ?2 "
+        "UNION ALL SELECT e.at, CASE e.kind WHEN 'hasten' THEN '催菜' WHEN 'serve' THEN '划菜' "
+        "WHEN 'release' THEN '起菜' WHEN 'gift' THEN '赠菜' ELSE '改数量' END, b.desk_id, IFNULL(d.name, ''), "
+        "e.waiter_id FROM line_event e LEFT JOIN line l ON l.id = e.line_id LEFT JOIN dish d ON d.id = l.dish_id "
+        "LEFT JOIN bill b ON b.id = e.bill_id WHERE e.at >= ?1 AND e.at < ?2 "
+        "UNION ALL SELECT r.at, '退菜', b.desk_id, IFNULL(d.name, ''), r.waiter_id FROM line_return r "
+        "JOIN line l ON l.id = r.line_id JOIN bill b ON b.id = l.bill_id LEFT JOIN dish d ON d.id = l.dish_id "
+        "WHERE r.at >= ?1 AND r.at < ?2 "
+        "UNION ALL SELECT at, CASE kind WHEN 'guest' THEN '打印客用单' ELSE '打印对账单' END, desk_id, '', waiter_id "
+        "FROM print_job WHERE at >= ?1 AND at < ?2 ORDER BY 1 LIMIT 500");
+    s.args(from, to);
+    QList<QStringList> rows;
+    while (s.step()) rows << QStringList{s.text(0).mid(11, 8), s.text(1), s.text(2), s.text(3), s.text(4)};
+    page.table({QStringLiteral("时间"), QStringLiteral("事项"), QStringLiteral("桌台"), QStringLiteral("菜品"),
+                QStringLiteral("员工")},
+               rows);
+}
+
+} // namespace
+
+Answer Handlers::reportQuery(Context& ctx) {
+    const QString id = ctx.req.param("file");
+    ReadTxn txn(ctx.db());
+    Stmt s = ctx.db().prepare("SELECT title FROM report WHERE id = ?");
+    s.bind(1, id);
+    if (!s.step()) throw Refusal(QStringLiteral("没有报表 %1").arg(id));
+    Page page(s.text(0));
+    if (id == QLatin1String("sales"))
+        salesReport(ctx, page);
+    else if (id == QLatin1String("dishes"))
+        dishReport(ctx, page);
+    else if (id == QLatin1String("tables"))
+        tableReport(ctx, page);
+    else if (id == QLatin1String("service"))
+        serviceReport(ctx, page);
+    else
+        throw Refusal(QStringLiteral("报表 %1 尚未提供").arg(id));
+    ReplyDoc reply;
+    reply.add("encrypt", QString::fromLatin1(Reply::protect(page.html(), NSEncDec::kPageKey)));
+    return {reply.bytes()};
+}

@@ -1,0 +1,205 @@
+// Reservations: searching ("yudquery"), reading one ("yudinfo", "yudinfo2")
+// and opening its table ("yudopen", with its pre-ordered dishes as lines) or
+// importing it into a table ("yudopen2", the tablet sends the dishes itself).
+#include "Handlers.h"
+
+#include "Bills.h"
+#include "TextUtil.h"
+
+#include <QHash>
+
+using namespace Bills;
+
+namespace {
+
+constexpr int kMaxResults = 200;
+
+struct Reservation {
+    QString id, company, guest, phone, bookedAt, diningAt, amount, remark, status;
+    int guests = 0;
+    qint64 billId = 0;
+};
+
+std::optional<Reservation> findReservation(Db& db, const QString& id) {
+    Stmt s = db.prepare("SELECT id, company, guest, phone, booked_at, dining_at, amount, remark, status, guests, "
+                        "IFNULL(bill_id, 0) FROM reservation WHERE id = ?");
+    s.bind(1, id);
+    if (!s.step()) return std::nullopt;
+    return Reservation{s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5),
+                       s.text(6), s.text(7), s.text(8), int(s.integer(9)), s.integer(10)};
+}
+
+// The reservation named by its id, or by the bill it was opened into, or
+// the one the table is booked for.
+Reservation requireReservation(Db& db, const QString& idOrBill, const QString& deskId) {
+    if (auto r = findReservation(db, idOrBill)) return *r;
+    if (!idOrBill.isEmpty()) {
+        Stmt s = db.prepare("SELECT reservation_id FROM bill WHERE id = ? AND reservation_id IS NOT NULL");
+        s.bind(1, TextUtil::longLongValue(idOrBill));
+        if (s.step())
+            if (auto r = findReservation(db, s.text(0))) return *r;
+    }
+    if (const std::optional<Booking> b = bookingOf(db, deskId))
+        if (auto r = findReservation(db, b->id)) return *r;
+    throw Refusal(QStringLiteral("预订 %1 不存在").arg(idOrBill));
+}
+
+QString tasteNames(Db& db, const QString& ids) {
+    QStringList out;
+    for (const QString& id : ids.split(u',', Qt::SkipEmptyParts)) {
+        Stmt s = db.prepare("SELECT text FROM taste WHERE id = ?");
+        s.bind(1, id);
+        out << (s.step() ? s.text(0) : id);
+    }
+    return out.join(u',');
+}
+
+void writeSummaryAttrs(xmlNode* n, const Reservation& r) {
+    Xml::setAttr(n, "dwmc", r.company);
+    Xml::setAttr(n, "grmc", r.guest);
+    Xml::setAttr(n, "lxdh", r.phone);
+    Xml::setAttr(n, "ydsj", r.bookedAt.left(16));
+    Xml::setAttr(n, "jcsj", r.diningAt.left(16));
+    Xml::setAttr(n, "rens", QString::number(r.guests));
+}
+
+QByteArray openedReply(const QString& deskId, const Bill& bill) {
+    ReplyDoc reply;
+    reply.add("deskid", deskId);
+    reply.add("rens", QString::number(bill.guests));
+    reply.add("waiterid", bill.waiterId);
+    reply.add("xiaofid", QString::number(bill.id));
+    return reply.bytes();
+}
+
+// Opens the reservation on the table (or joins the table's open bill when
+// importing) and answers the bill.
+Answer open(Context& ctx, bool withDishes) {
+    const QString waiterId = ctx.req.param("waiterid");
+    ctx.requireLogin(waiterId);
+    WriteTxn txn(ctx.pool, ctx.db());
+    const QString key = ctx.req.param("param1").isEmpty() ? ctx.req.param("consumeid") : ctx.req.param("param1");
+    const QString deskId = ctx.req.param("param2").isEmpty() ? ctx.req.param("deskid") : ctx.req.param("param2");
+    const Reservation res = requireReservation(ctx.db(), key, deskId);
+    const Desk desk = requireDesk(ctx.db(), deskId);
+    if (res.status == QLatin1String("cancelled")) throw Refusal(QStringLiteral("预订 %1 已取消").arg(res.id));
+    if (res.status == QLatin1String("arrived")) {
+        // Asked again after it went through: the same answer.
+        if (desk.billId && desk.billId == res.billId) return {openedReply(desk.id, *findBill(ctx.db(), res.billId))};
+        throw Refusal(QStringLiteral("预订 %1 已经开台").arg(res.id));
+    }
+    qint64 billId = desk.billId;
+    if (billId && withDishes) throw Refusal(QStringLiteral("桌台 %1 已开台").arg(desk.name));
+    if (!billId) billId = openBill(ctx, desk.id, res.guests, waiterId, QString(), res.remark);
+    Stmt link = ctx.db().prepare("UPDATE bill SET reservation_id = IFNULL(reservation_id, ?) WHERE id = ?");
+    link.args(res.id, billId).run();
+
+    if (withDishes) {
+        // The reservation's other tables join the bill where they are free.
+        Stmt others = ctx.db().prepare("UPDATE desk SET bill_id = ? WHERE bill_id IS NULL AND id IN "
+                                     "(SELECT desk_id FROM reservation_desk WHERE reservation_id = ?)");
+        others.args(billId, res.id).run();
+        const Bill bill = *findBill(ctx.db(), billId);
+        QHash<qint64, qint64> lineOfSeq;
+        Stmt s = ctx.db().prepare("SELECT seq, dish_id, qty, tastes, serve_type, var_qty, is_set, IFNULL(parent_seq, -1) "
+                                "FROM reservation_dish WHERE reservation_id = ? ORDER BY seq");
+        s.bind(1, res.id);
+        QList<NewLine> pending;
+        QList<std::pair<qint64, qint64>> seqs; // (seq, parent seq)
+        while (s.step()) {
+            NewLine l;
+            l.billId = billId;
+            l.dishId = s.text(1);
+            l.qty = s.real(2);
+            l.tastes = s.text(3);
+            l.serveType = int(s.integer(4));
+            l.varQty = s.integer(5);
+            l.isSet = s.integer(6);
+            l.waiterId = bill.waiterId;
+            l.enteredBy = waiterId;
+            pending << l;
+            seqs << std::make_pair(s.integer(0), s.integer(7));
+        }
+        for (int i = 0; i < pending.size(); ++i) {
+            NewLine& l = pending[i];
+            const std::optional<Dish> dish = findDish(ctx.db(), l.dishId);
+            if (!dish) throw Refusal(QStringLiteral("预订的菜品 %1 已不存在").arg(l.dishId));
+            const qint64 parent = seqs[i].second;
+            // A reserved set is always followed by its component lines.
+            l.isMember = parent >= 0 || l.isSet;
+            if (l.isMember && !l.isSet) l.headId = lineOfSeq.value(parent);
+            l.unit = dish->unit;
+            l.price = dish->price;
+            l.tasteText = tasteNames(ctx.db(), l.tastes);
+            lineOfSeq.insert(seqs[i].first, insertLine(ctx, l));
+        }
+    }
+    Stmt done = ctx.db().prepare("UPDATE reservation SET status = 'arrived', bill_id = ? WHERE id = ?");
+    done.args(billId, res.id).run();
+    txn.commit();
+    return {openedReply(desk.id, *findBill(ctx.db(), billId))};
+}
+
+} // namespace
+
+Answer Handlers::yudQuery(Context& ctx) {
+    const QString text = ctx.req.param("param1").trimmed();
+    ReplyDoc reply;
+    ReadTxn txn(ctx.db());
+    Stmt s = ctx.db().prepare("SELECT id FROM reservation WHERE status = 'booked' AND (?1 = '' "
+                            "OR instr(id, ?1) OR instr(guest, ?1) OR instr(phone, ?1) OR instr(company, ?1)) "
+                            "ORDER BY dining_at, id LIMIT ?2");
+    s.args(text, kMaxResults);
+    while (s.step()) {
+        const Reservation r = *findReservation(ctx.db(), s.text(0));
+        xmlNode* y = reply.add("yud", r.id);
+        writeSummaryAttrs(y, r);
+        Xml::setAttr(y, "amt", r.amount);
+    }
+    return {reply.bytes()};
+}
+
+Answer Handlers::yudInfo(Context& ctx) {
+    ReplyDoc reply;
+    ReadTxn txn(ctx.db());
+    const QString key = ctx.req.param("param1").isEmpty() ? ctx.req.param("consumeid") : ctx.req.param("param1");
+    const QString deskId = ctx.req.param("param2").isEmpty() ? ctx.req.param("deskid") : ctx.req.param("param2");
+    const Reservation r = requireReservation(ctx.db(), key, deskId);
+    xmlNode* y = reply.add("yud", r.id);
+    writeSummaryAttrs(y, r);
+    reply.add("bz", r.remark);
+    xmlNode* desks = reply.add("desk");
+    Stmt d = ctx.db().prepare("SELECT rd.desk_id, rd.guests FROM reservation_desk rd JOIN desk d ON d.id = rd.desk_id "
+                            "WHERE rd.reservation_id = ? ORDER BY d.sort, d.id");
+    d.bind(1, r.id);
+    while (d.step()) Xml::setAttr(ReplyDoc::add(desks, "row", d.text(0)), "rens", d.text(1));
+    xmlNode* dishes = reply.add("caip");
+    Stmt c = ctx.db().prepare("SELECT dish_id, qty, tastes, serve_type, is_set, parent_seq, seq FROM reservation_dish "
+                            "WHERE reservation_id = ? ORDER BY seq");
+    c.bind(1, r.id);
+    // Positions in the list the tablet builds: a member points at its set's
+    // position, a set at its own.
+    QHash<qint64, int> position;
+    int index = 0;
+    while (c.step()) {
+        position.insert(c.integer(6), index);
+        xmlNode* row = ReplyDoc::add(dishes, "row", c.text(0));
+        Xml::setAttr(row, "qty", TextUtil::fmtG(c.real(1)));
+        Xml::setAttr(row, "kw", tasteNames(ctx.db(), c.text(2)));
+        Xml::setAttr(row, "fs", c.text(3));
+        const bool isSet = c.integer(4);
+        Xml::setAttr(row, "Set", isSet ? QStringLiteral("1") : QStringLiteral("0"));
+        if (isSet) {
+            Xml::setAttr(row, "pare", QString::number(index));
+            Xml::setAttr(row, "Exp", QStringLiteral("1"));
+        } else if (!c.isNull(5)) {
+            Xml::setAttr(row, "pare", QString::number(position.value(c.integer(5))));
+            Xml::setAttr(row, "Exp", QStringLiteral("1"));
+        }
+        ++index;
+    }
+    return {reply.bytes()};
+}
+
+Answer Handlers::yudOpen(Context& ctx) { return open(ctx, true); }
+Answer Handlers::yudOpen2(Context& ctx) { return open(ctx, false); }

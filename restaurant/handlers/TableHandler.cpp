@@ -1,0 +1,200 @@
+// Table commands: states of all tables, opening, guests, moving a bill to
+// another table, clearing, joining another table's bill, and the contents of
+// one table ("deskdetail", "updatemenu").
+#include "Handlers.h"
+
+#include "Bills.h"
+#include "TextUtil.h"
+
+using namespace Bills;
+
+namespace {
+
+constexpr int kMaxGuests = 999;
+
+QByteArray ok(const QString& deskId = QString()) {
+    ReplyDoc reply;
+    reply.add("result", QStringLiteral("ok"));
+    if (!deskId.isNull()) reply.add("deskid", deskId);
+    return reply.bytes();
+}
+
+int guestCount(const QString& text) {
+    const int n = TextUtil::intValue(text);
+    if (n <= 0 || n > kMaxGuests) throw Refusal(QStringLiteral("人数无效：%1").arg(text));
+    return n;
+}
+
+} // namespace
+
+Answer Handlers::deskState(Context& ctx) {
+    ReplyDoc reply;
+    ReadTxn txn(ctx.db());
+    Stmt s = ctx.db().prepare("SELECT d.id FROM desk d JOIN room r ON r.id = d.room_id ORDER BY r.sort, d.sort, d.id");
+    while (s.step()) {
+        const Desk desk = *findDesk(ctx.db(), s.text(0));
+        const QString state = Bills::deskState(ctx.db(), desk);
+        QString bill, line2;
+        int guests = 0;
+        if (state == kOpen) {
+            const Bill b = *findBill(ctx.db(), desk.billId);
+            const Totals t = totals(ctx.db(), b, lines(ctx.db(), b.id));
+            bill = QString::number(b.id);
+            guests = b.guests;
+            line2 = QStringLiteral("%1人 %2元").arg(guests).arg(money(t.total));
+        } else if (const std::optional<Booking> b = bookingOf(ctx.db(), desk.id)) {
+            // A reserved table names its reservation where an open one names its bill.
+            bill = b->id;
+            line2 = QStringLiteral("预订 %1 %2").arg(b->diningAt.mid(11, 5), b->guest);
+            guests = b->guests;
+        }
+        xmlNode* d = reply.add("desk");
+        Xml::setAttr(d, "f1", desk.id);
+        Xml::setAttr(d, "f2", state);
+        Xml::setAttr(d, "f3", bill);
+        Xml::setAttr(d, "f4", QStringLiteral("0"));
+        Xml::setAttr(d, "f6", line2);
+        Xml::setAttr(d, "f7", QString::number(guests));
+    }
+    return {reply.bytes()};
+}
+
+Answer Handlers::openDesk(Context& ctx) {
+    xmlNode* deskNode = Xml::child(ctx.req.data, "desk");
+    const QString deskId = Xml::childText(deskNode, "deskid");
+    const QString waiterId = Xml::childText(deskNode, "waiterid");
+    const QString rens = Xml::childText(deskNode, "rens");
+    ctx.requireLogin(waiterId);
+    const int guests = TextUtil::intValue(rens);
+    if (guests < 0 || guests > kMaxGuests) throw Refusal(QStringLiteral("人数无效：%1").arg(rens));
+
+    WriteTxn txn(ctx.pool, ctx.db());
+    const Desk desk = requireDesk(ctx.db(), deskId);
+    qint64 billId = desk.billId;
+    if (billId) {
+        // The same tablet asking again (its reply was lost) gets the bill it opened.
+        const Bill b = *findBill(ctx.db(), billId);
+        if (b.openedBy != ctx.req.uid) throw Refusal(QStringLiteral("桌台 %1 已开台").arg(desk.name));
+    } else {
+        billId = openBill(ctx, desk.id, guests, waiterId, ctx.req.param("param3"), ctx.req.param("param4"));
+    }
+    txn.commit();
+    const Bill b = *findBill(ctx.db(), billId);
+    ReplyDoc reply;
+    reply.add("deskid", desk.id);
+    reply.add("state", kOpen);
+    reply.add("rens", QString::number(b.guests));
+    reply.add("waiter", b.waiterId);
+    reply.add("consumeid", QString::number(b.id));
+    return {reply.bytes()};
+}
+
+Answer Handlers::setDeskPeoples(Context& ctx) {
+    ctx.requireLogin(ctx.req.param("waiterid"));
+    const int guests = guestCount(ctx.req.param("param2"));
+    WriteTxn txn(ctx.pool, ctx.db());
+    const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
+    Stmt s = ctx.db().prepare("UPDATE bill SET guests = ? WHERE id = ?");
+    s.args(guests, bill.id).run();
+    // The open-table dialog sends the waiter text and remark too.
+    if (Xml::child(ctx.req.data, "param3")) {
+        Stmt w = ctx.db().prepare("UPDATE bill SET waiter_note = ? WHERE id = ?");
+        w.args(ctx.req.param("param3"), bill.id).run();
+    }
+    if (Xml::child(ctx.req.data, "param4")) {
+        Stmt r = ctx.db().prepare("UPDATE bill SET remark = ? WHERE id = ?");
+        r.args(ctx.req.param("param4"), bill.id).run();
+    }
+    txn.commit();
+    return {ok(bill.deskId)};
+}
+
+Answer Handlers::changeDesk(Context& ctx) {
+    ctx.requireLogin(ctx.req.param("waiterid"));
+    const QString fromId = ctx.req.param("deskid");
+    const QString billText = ctx.req.param("consumeid");
+    WriteTxn txn(ctx.pool, ctx.db());
+    const Desk from = requireDesk(ctx.db(), fromId);
+    const Desk to = requireDesk(ctx.db(), ctx.req.param("tardeskid"));
+    if (from.id == to.id) throw Refusal(QStringLiteral("请选择另一张桌台"));
+    // Asked again after the move went through: nothing more to do.
+    if (!from.billId && to.billId && QString::number(to.billId) == billText) return {ok(to.id)};
+    const Bill bill = requireOpenBill(ctx.db(), from.id, billText);
+    if (to.billId) throw Refusal(QStringLiteral("桌台 %1 已开台，不能换到该桌").arg(to.name));
+    Stmt freeFrom = ctx.db().prepare("UPDATE desk SET bill_id = NULL WHERE id = ?");
+    freeFrom.bind(1, from.id).run();
+    Stmt take = ctx.db().prepare("UPDATE desk SET bill_id = ? WHERE id = ?");
+    take.args(bill.id, to.id).run();
+    Stmt primary = ctx.db().prepare("UPDATE bill SET desk_id = ?1 WHERE id = ?2 AND desk_id = ?3");
+    primary.args(to.id, bill.id, from.id).run();
+    txn.commit();
+    return {ok(to.id)};
+}
+
+Answer Handlers::clearDesk(Context& ctx) {
+    ctx.requireLogin(ctx.req.param("waiterid"));
+    const QString billText = ctx.req.param("consumeid");
+    WriteTxn txn(ctx.pool, ctx.db());
+    const Desk desk = requireDesk(ctx.db(), ctx.req.param("deskid"));
+    if (!desk.billId) return {ok(desk.id)}; // already free
+    if (!billText.isEmpty() && billText != QString::number(desk.billId))
+        throw Refusal(QStringLiteral("桌台 %1 的账单已变更，请重新选择桌台").arg(desk.name));
+    Stmt detach = ctx.db().prepare("UPDATE desk SET bill_id = NULL WHERE id = ?");
+    detach.bind(1, desk.id).run();
+    // A bill spread over several tables stays open on the others.
+    Stmt rest = ctx.db().prepare("SELECT id FROM desk WHERE bill_id = ? ORDER BY sort, id LIMIT 1");
+    rest.bind(1, desk.billId);
+    if (rest.step()) {
+        const QString other = rest.text(0);
+        Stmt primary = ctx.db().prepare("UPDATE bill SET desk_id = ?1 WHERE id = ?2 AND desk_id = ?3");
+        primary.args(other, desk.billId, desk.id).run();
+    } else {
+        closeBill(ctx, desk.billId, QStringLiteral("cleared"));
+    }
+    txn.commit();
+    return {ok(desk.id)};
+}
+
+Answer Handlers::deskUnion(Context& ctx) {
+    ctx.requireLogin(ctx.req.param("waiterid"));
+    const QString otherId = ctx.req.param("param1");
+    const qint64 targetId = TextUtil::longLongValue(ctx.req.param("param2"));
+    WriteTxn txn(ctx.pool, ctx.db());
+    const std::optional<Bill> target = findBill(ctx.db(), targetId);
+    if (!target || target->status != QLatin1String("open")) throw Refusal(QStringLiteral("当前桌台尚未开台"));
+    const Desk other = requireDesk(ctx.db(), otherId);
+    if (other.billId == target->id) return {ok(other.id)}; // joined already
+    if (other.billId) {
+        // An open table: its bill, lines and guests move into the current bill.
+        const QString otherBill = ctx.req.param("deskid");
+        if (!otherBill.isEmpty() && otherBill != QString::number(other.billId))
+            throw Refusal(QStringLiteral("桌台 %1 的账单已变更，请重新选择").arg(other.name));
+        const Bill from = *findBill(ctx.db(), other.billId);
+        Stmt move = ctx.db().prepare("UPDATE line SET bill_id = ? WHERE bill_id = ?");
+        move.args(target->id, from.id).run();
+        Stmt desks = ctx.db().prepare("UPDATE desk SET bill_id = ? WHERE bill_id = ?");
+        desks.args(target->id, from.id).run();
+        Stmt guests = ctx.db().prepare("UPDATE bill SET guests = guests + ? WHERE id = ?");
+        guests.args(from.guests, target->id).run();
+        Stmt close = ctx.db().prepare("UPDATE bill SET status = 'joined', joined_into = ?, closed_at = ? WHERE id = ?");
+        close.args(target->id, ctx.timestamp(), from.id).run();
+    } else {
+        // A free table joins the bill with the guests typed for it.
+        const int guests = std::max(0, std::min(kMaxGuests, TextUtil::intValue(ctx.req.param("consumeid"))));
+        Stmt take = ctx.db().prepare("UPDATE desk SET bill_id = ? WHERE id = ?");
+        take.args(target->id, other.id).run();
+        Stmt add = ctx.db().prepare("UPDATE bill SET guests = guests + ? WHERE id = ?");
+        add.args(guests, target->id).run();
+    }
+    txn.commit();
+    return {ok(other.id)};
+}
+
+Answer Handlers::deskDetail(Context& ctx) {
+    ReplyDoc reply;
+    ReadTxn txn(ctx.db());
+    writeTableContents(ctx.db(), reply, ctx.req.param("deskid"));
+    return {reply.bytes()};
+}
+
+Answer Handlers::updateMenu(Context& ctx) { return deskDetail(ctx); }

@@ -1,0 +1,110 @@
+// The bill's sum as the tablets show it, and the discount on top.
+#include "Bills.h"
+#include "Store.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct L {
+    const char* dish;
+    double qty;
+    const char* price;
+    bool set = false, member = false, addOn = false;
+    double addAmount = 0;
+    int serveType = 0;
+    int state = Bills::Waiting;
+};
+
+class BillSums : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_pool = std::make_unique<StorePool>(m_dir.path() + QStringLiteral("/b.db"), false, 1);
+        QString error;
+        ASSERT_TRUE(m_pool->init(false, &error)) << qPrintable(error);
+        m_lease.emplace(m_pool->acquire());
+        db().exec("INSERT INTO category (id, name, parent_id) VALUES ('c', 'c', 'c');"
+                  "INSERT INTO dish (id, name, category_id, flags) VALUES ('d', 'discountable', 'c', 64), "
+                  "('n', 'not discountable', 'c', 0);"
+                  "INSERT INTO discount (id, name, rate) VALUES ('D90', '九折', 90);"
+                  "INSERT INTO bill (id, desk_id, opened_at) VALUES (1, 'x', '2024-01-01 12:00:00');");
+    }
+    Db& db() { return **m_lease; }
+
+    Bills::Totals sum(const QList<L>& ls, const QString& discount = QString(), double amount = 0) {
+        db().exec("DELETE FROM line");
+        qint64 head = 0;
+        for (const L& l : ls) {
+            Stmt s = db().prepare("INSERT INTO line (bill_id, dish_id, head_id, is_set, is_member, is_addon, qty, "
+                                  "ordered_qty, price, add_amount, serve_type, state, ordered_at) "
+                                  "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')");
+            s.bind(1, l.dish);
+            if (l.member && !l.set)
+                s.bind(2, head);
+            else
+                s.bindNull(2);
+            s.bind(3, int(l.set)).bind(4, int(l.member)).bind(5, int(l.addOn)).bind(6, l.qty).bind(7, l.qty);
+            s.bind(8, l.price).bind(9, l.addAmount).bind(10, l.serveType).bind(11, l.state).run();
+            if (l.set) head = db().lastInsertId();
+        }
+        Bills::Bill bill;
+        bill.id = 1;
+        bill.discountId = discount;
+        bill.discountAmount = amount;
+        return Bills::totals(db(), bill, Bills::lines(db(), 1));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<StorePool> m_pool;
+    std::optional<StorePool::Lease> m_lease;
+};
+
+} // namespace
+
+TEST_F(BillSums, SetsAddOnsGiftsAndVoidLinesCountAsOnTheTablets) {
+    struct Case {
+        const char* what;
+        QList<L> lines;
+        double total;
+        int count;
+    };
+    const Case cases[] = {
+        {"plain lines with surcharges", {{"d", 2, "12.5", false, false, false, 4}, {"n", 1, "3"}}, 32, 2},
+        {"priced set, components free with surcharges",
+         {{"d", 1, "30", true, true}, {"d", 1, "0", false, true, false, 2}, {"d", 1, "0", false, true, false, 2}}, 30, 2},
+        {"set priced 0: its members count", {{"d", 1, "0", true, true}, {"d", 1, "10", false, true}, {"d", 1, "12", false, true}}, 22, 2},
+        {"a set priced 0 does not make the next set's members count",
+         {{"d", 1, "0", true, true}, {"d", 1, "10", false, true}, {"d", 1, "12", false, true},
+          {"d", 1, "30", true, true}, {"d", 1, "0", false, true, false, 2}},
+         52, 3},
+        {"dish with add-ons", {{"d", 1, "20", true, true, true}, {"d", 1, "5", false, true, true}, {"d", 1, "5", false, true, true}}, 20, 1},
+        {"given dish counts as a dish, not in the sum", {{"d", 1, "15", false, false, false, 0, 7}, {"n", 1, "8"}}, 8, 2},
+        {"fully returned line", {{"d", 0, "15", false, false, false, 0, 0, Bills::Void}, {"n", 1, "8"}}, 8, 1},
+    };
+    for (const Case& c : cases) {
+        const Bills::Totals t = sum(c.lines);
+        EXPECT_DOUBLE_EQ(t.total, c.total) << c.what;
+        EXPECT_EQ(t.count, c.count) << c.what;
+        EXPECT_DOUBLE_EQ(t.payable, c.total) << c.what;
+    }
+}
+
+TEST_F(BillSums, DiscountTakesItsRateOffDiscountableDishesThenTheAmount) {
+    const QList<L> ls = {{"d", 2, "50"}, {"n", 1, "20"}};
+    Bills::Totals t = sum(ls, QStringLiteral("D90"), 5);
+    EXPECT_DOUBLE_EQ(t.total, 120);
+    EXPECT_DOUBLE_EQ(t.discountable, 100);
+    EXPECT_DOUBLE_EQ(t.discount, 10);
+    EXPECT_DOUBLE_EQ(t.amountOff, 5);
+    EXPECT_DOUBLE_EQ(t.payable, 105);
+    EXPECT_EQ(t.discountName, QStringLiteral("九折"));
+    // An amount beyond the bill leaves nothing to pay, never less.
+    t = sum(ls, QStringLiteral("D90"), 500);
+    EXPECT_DOUBLE_EQ(t.amountOff, 110);
+    EXPECT_DOUBLE_EQ(t.payable, 0);
+    // A template that no longer exists takes nothing off.
+    t = sum(ls, QStringLiteral("gone"), 0);
+    EXPECT_DOUBLE_EQ(t.payable, 120);
+}
