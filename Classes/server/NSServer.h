@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringConverter>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -284,6 +285,22 @@ public:
     QByteArray readCaipImage(const QString& path);
     // The terminal identifier as cipher key bytes.
     static QByteArray terminalKey();
+
+    // ---- Master-data sync and downloads (NSServerSync.cpp, NSServerDownload.cpp) ----
+    // Each runs to its end on the calling thread, shows its progress as
+    // toasts and nothing else: the caller reports a NO. `sender` is the
+    // caller's value; nothing uses it.
+    // The master data table by table into the data folder, then the dish
+    // pictures, then a new menu database: NO when a step before the
+    // pictures failed, otherwise what the picture download answered.
+    bool ayncCaip(const QVariant& sender = QVariant());
+    // The skin files, then the movies; NO at the first failure.
+    bool updateSys(const QVariant& sender = QVariant());
+    // The dish pictures; NO at the first failure.
+    bool ayncPic(const QVariant& sender = QVariant());
+    // The demo data: skins and movies, then the whole sync, with the screen
+    // kept awake meanwhile.
+    bool downloadCSH();
 
 private:
     static State s;

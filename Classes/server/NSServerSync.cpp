@@ -1,0 +1,98 @@
+// The master-data sync: every table of the restaurant's master data into its
+// data file, the new-dish and recommended lists, the dish pictures, and a new
+// menu database built from the new files.
+
+#include "NSATreeClass.h"
+#include "NSCaipDBClass.h"
+#include "NSServer.h"
+#include "NSTcpPacket.h"
+#include "ScreenHost.h"
+#include "TextUtil.h"
+
+#include <initializer_list>
+
+namespace {
+
+struct QueryStep {
+    const char* progress; // toast before the request; none when null
+    const char* table;
+    std::initializer_list<const char*> fields;
+    const char* file;
+};
+
+const QueryStep kUsers{"正在更新用户数据...", "yonghxx", {"yonghxx_yhm", "yonghxx_qm", "yonghxx_mm"}, "yonghxx.dat"};
+const QueryStep kMenuList{"正在更新菜谱列表...", "caipu", {"caipu_id", "caipu_mingc"}, "caipu.dat"};
+const QueryStep kDishes{"正在更新菜品数据...",
+                        "caip",
+                        {"cp_id", "cp_code", "cp_qcode", "cp_name", "cp_size", "cp_unit", "cp_price", "cp_cate",
+                         "cp_var", "cp_mzuof", "cp_azuof"},
+                        "caip.dat"};
+const QueryStep kCategories{"正在更新类别数据...", "stCategory", {"uid", "ctname", "ctparentid", "ctorder"},
+                            "stCategory.dat"};
+const QueryStep kAfterMenus[] = {
+    {"正在更新房间信息...", "ssdept", {"uid", "dptName"}, "ssdept.dat"},
+    {"正在更新退单原因...", "tuidyy", {"tuidyy_id", "tuidyy_neir"}, "tuidyy.dat"},
+    {"正在更新桌台数据...", "zuot", {"zuot_id", "zuot_mingc", "ZUOT_CANTID", "zuot_maxrs"}, "zuot.dat"},
+    {"正在更新桌台状态...", "zuotzt", {"zuotzt_id", "zuotzt_mingc", "zuotzt_color"}, "zuotzt.dat"},
+    {"正在更新套餐列表...", "stBom", {"BmPuid", "BmCuid", "BmQty", "BmType", "BmShl"}, "stBom.dat"},
+    {"正在更新多单位列表...", "stUnits", {"*"}, "stUnits.dat"},
+    {"正在更新口味做法...", "kouw", {"kouw_id", "kouw_neir", "kouw_bz"}, "kouw.dat"},
+};
+const char* const kTreeSteps[][2] = {{"Dailynew", "Dailynew.dat"}, {"Recommend", "Recommend.dat"}};
+
+void toast(const char* text) {
+    if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(QString::fromUtf8(text));
+}
+
+} // namespace
+
+bool NSServer::ayncCaip(const QVariant& sender) {
+    createDir();
+    const QString data = getDataPath() + QStringLiteral("/");
+    // One query request serves every table of the sync.
+    NSTcpPacket query(NSTcpPacket::kQuery);
+
+    const auto fetch = [&](const QueryStep& step, const QString& file, const QString& menuId = QString()) {
+        if (step.progress) toast(step.progress);
+        query.reset();
+        bool filled = query.setTableName(QString::fromLatin1(step.table));
+        for (const char* field : step.fields) filled = filled && query.addFieldName(QString::fromLatin1(field));
+        if (!menuId.isNull()) filled = filled && query.addParam1Att(menuId);
+        return filled && query.sendPacketForRecord() && stringWriterToFile(data + file, query.receiveMessage());
+    };
+
+    if (!fetch(kUsers, QString::fromLatin1(kUsers.file))) return false;
+    if (!fetch(kMenuList, QString::fromLatin1(kMenuList.file))) return false;
+    // The new menu list and the settings it pushes count from here on.
+    loadCaipu();
+
+    const auto db = getCaipDB();
+    const QStringList menus = db ? db->m_AllCaip : QStringList();
+    if (menus.isEmpty()) {
+        if (!fetch(kDishes, QString::fromLatin1(kDishes.file))) return false;
+        if (!fetch(kCategories, QString::fromLatin1(kCategories.file))) return false;
+    } else {
+        for (const QString& entry : menus) {
+            const QString id = entry.section(QLatin1Char(','), 0, 0);
+            // A menu id only ever names files of the data folder.
+            if (!TextUtil::isSafeFileName(id)) continue;
+            if (!fetch(kDishes, id + QStringLiteral(".dat"), id)) return false;
+            if (!fetch(kCategories, QStringLiteral("stc") + id + QStringLiteral(".dat"), id)) return false;
+        }
+    }
+    for (const QueryStep& step : kAfterMenus)
+        if (!fetch(step, QString::fromLatin1(step.file))) return false;
+
+    for (const auto& [name, file] : kTreeSteps) {
+        NSTcpPacket tree(NSTcpPacket::kTreeData);
+        std::shared_ptr<NSATreeClass> rows = std::make_shared<NSATreeClass>();
+        if (!tree.sendPacketForTreeData(QString::fromLatin1(name), rows)) return false;
+        if (!stringWriterToFile(data + QString::fromLatin1(file), tree.receiveMessage())) return false;
+    }
+
+    const bool pictures = ayncPic(sender);
+    // The new files are complete: the screens see them from now on, even
+    // when some pictures are still missing.
+    loadCaipXml();
+    return pictures;
+}
