@@ -1,0 +1,278 @@
+// A full master-data sync of the demo restaurant with 500 dish pictures from
+// a restaurant-server on loopback, into an empty documents folder each time,
+// beside a bare TCP transfer of the same bytes (one connection per stored
+// file, as the sync makes them) in the same run. All report bytes per second
+// of stored data; "sync_vs_bare" is the sync's time over the bare transfer's.
+// Every stored file and every version-map update is a durable write (written
+// whole, synced, renamed), so the third row adds exactly those writes to the
+// bare transfer: "sync_vs_bare_saved" is what the protocol, the server and
+// the XML add beyond the network and the disk.
+#include "NSServer.h"
+#include "PropertyList.h"
+#include "ServerProcess.h"
+#include "Store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kPictures = 500;
+
+// The server with its demo restaurant, its pictures copied up to kPictures.
+struct Restaurant {
+    ServerProcess server;
+    bool ok = false;
+    Restaurant() {
+        if (!server.start()) return;
+        QString error;
+        std::unique_ptr<Db> db = Db::open(server.dbPath(), false, &error);
+        if (!db) return;
+        QList<QByteArray> demo;
+        Stmt s = db->prepare("SELECT data FROM file WHERE kind = 'picture' AND upper(name) LIKE '%.BMP'");
+        while (s.step()) demo << s.blob(0);
+        int have = int(demo.size());
+        if (demo.isEmpty()) return;
+        for (int i = 0; have < kPictures; ++i, ++have) {
+            Stmt add = db->prepare("INSERT INTO file (kind, name, version, data) VALUES ('picture', ?, 1, ?)");
+            add.bind(1, QStringLiteral("X%1.BMP").arg(i, 4, 10, QLatin1Char('0')));
+            add.bindBlob(2, demo[i % demo.size()]);
+            add.run();
+        }
+        ok = true;
+    }
+};
+
+Restaurant& restaurant() {
+    static Restaurant r;
+    return r;
+}
+
+void pointStateAt(const QString& doc) {
+    NSServer::resetState();
+    NSServer::setMacAdr(QStringLiteral("null"));
+    NSServer::setDocPath(doc);
+    NSServer::setDataPath(doc + QStringLiteral("/data"));
+    NSServer::setCaippicPath(doc + QStringLiteral("/caippic"));
+    NSServer::setSkinsPath(doc + QStringLiteral("/skins"));
+    NSServer::setMediaPath(doc + QStringLiteral("/media"));
+    NSServer::setJtNO(QStringLiteral("25")); // no default skin copied
+    NSServer::setIP(QStringLiteral("127.0.0.1"));
+    NSServer::setPort(restaurant().server.port());
+    NSServer::setOutTime(30);
+    NSServer::setWifiCheck([] { return true; });
+}
+
+// The sizes of every file a sync stored, in the documents folder, and how
+// many of them came with a version-map update.
+QList<qint64> storedSizes(const QString& doc, int* mapped = nullptr) {
+    QList<qint64> out;
+    int pictures = 0;
+    QDirIterator it(doc, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo f(it.next());
+        out << f.size();
+        if (f.path().endsWith(QLatin1String("/caippic")) && f.fileName() != QLatin1String("caippic.dat")) ++pictures;
+    }
+    if (mapped) *mapped = pictures;
+    return out;
+}
+
+qint64 sum(const QList<qint64>& sizes) {
+    qint64 n = 0;
+    for (qint64 s : sizes) n += s;
+    return n;
+}
+
+// Sends each connection the next size's worth of bytes after a request of
+// the size the sync's requests have, then closes it.
+class BarePeer {
+public:
+    explicit BarePeer(QList<qint64> sizes) : m_sizes(std::move(sizes)) {
+        qint64 most = 0;
+        for (qint64 s : m_sizes) most = std::max(most, s);
+        m_payload = QByteArray(qsizetype(most), 'x');
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(m_listen, 64);
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~BarePeer() {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listen);
+    }
+    int port() const { return m_port; }
+    qsizetype count() const { return m_sizes.size(); }
+    qint64 size(qsizetype i) const { return m_sizes[i]; }
+
+private:
+    void run() {
+        qsizetype next = 0;
+        while (!m_stop) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) continue;
+            char request[512];
+            if (::recv(fd, request, sizeof request, 0) > 0) {
+                qint64 left = m_sizes[next];
+                next = (next + 1) % m_sizes.size();
+                const char* at = m_payload.constData();
+                while (left > 0) {
+                    const ssize_t n = ::send(fd, at, size_t(left), MSG_NOSIGNAL);
+                    if (n <= 0) break;
+                    left -= n;
+                }
+            }
+            ::close(fd);
+        }
+    }
+    QList<qint64> m_sizes;
+    QByteArray m_payload;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+bool fetchBare(int port, qint64 expected) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return false;
+    }
+    static const QByteArray request(300, 'r');
+    ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+    static char buf[102400];
+    qint64 got = 0;
+    for (;;) {
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        got += n;
+    }
+    ::close(fd);
+    return got == expected;
+}
+
+QList<qint64>& syncSizes() {
+    static QList<qint64> sizes;
+    return sizes;
+}
+int& syncMapped() {
+    static int n = 0;
+    return n;
+}
+double& syncSeconds() {
+    static double s = 0;
+    return s;
+}
+
+void BM_FullSync(benchmark::State& st) {
+    if (!restaurant().ok) {
+        st.SkipWithError("restaurant-server did not start");
+        return;
+    }
+    qint64 bytes = 0;
+    double seconds = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        QTemporaryDir doc;
+        pointStateAt(doc.path());
+        NSServer::createDir();
+        NSServer::loadCaipXml();
+        st.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = NSServer().ayncCaip();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        st.PauseTiming();
+        if (!ok) st.SkipWithError("sync failed");
+        syncSizes() = storedSizes(doc.path(), &syncMapped());
+        bytes += sum(syncSizes());
+        NSServer::resetState();
+        st.ResumeTiming();
+    }
+    syncSeconds() = seconds / double(std::max<int64_t>(1, st.iterations()));
+    st.SetBytesProcessed(bytes);
+    st.counters["files"] = double(syncSizes().size());
+    st.counters["MB"] = double(sum(syncSizes())) / 1e6;
+}
+
+bool saveWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+// The bare transfer; with `saved`, each file is also written durably and
+// each of the first syncMapped() files also updates a version map.
+void bareTransfer(benchmark::State& st, bool saved) {
+    if (syncSizes().isEmpty()) {
+        st.SkipWithError("no sync to compare with");
+        return;
+    }
+    BarePeer peer(syncSizes());
+    const QByteArray payload(qsizetype(*std::max_element(syncSizes().cbegin(), syncSizes().cend())), 'x');
+    qint64 bytes = 0;
+    double seconds = 0;
+    for (auto _ : st) {
+        QTemporaryDir dir;
+        PropertyList::Dict map;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (qsizetype i = 0; i < peer.count(); ++i) {
+            if (!fetchBare(peer.port(), peer.size(i))) st.SkipWithError("bare transfer failed");
+            if (!saved) continue;
+            const QString name = QStringLiteral("F%1.BMP").arg(i);
+            if (!saveWhole(dir.path() + QLatin1Char('/') + name, payload.left(qsizetype(peer.size(i)))))
+                st.SkipWithError("write failed");
+            if (i < syncMapped()) {
+                map.insert(name, QStringLiteral("1"));
+                if (!PropertyList::writeDict(dir.path() + QStringLiteral("/caippic.dat"), map))
+                    st.SkipWithError("write failed");
+            }
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        bytes += sum(syncSizes());
+    }
+    st.SetBytesProcessed(bytes);
+    const double bare = seconds / double(std::max<int64_t>(1, st.iterations()));
+    if (bare > 0) st.counters[saved ? "sync_vs_bare_saved" : "sync_vs_bare"] = syncSeconds() / bare;
+}
+
+void BM_BareTransfer(benchmark::State& st) { bareTransfer(st, false); }
+void BM_BareTransferSaved(benchmark::State& st) { bareTransfer(st, true); }
+
+} // namespace
+
+BENCHMARK(BM_FullSync)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_BareTransfer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_BareTransferSaved)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_MAIN();
