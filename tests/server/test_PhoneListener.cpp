@@ -17,8 +17,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int connectTo(int port) {
+int connectTo(int port, int receiveBuffer = 0) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(uint16_t(port));
@@ -179,14 +180,13 @@ TEST_F(PhoneListener, APeerThatHangsUpDuringTheReplyEndsOnlyThatExchange) {
     const int port = start();
     ASSERT_GT(port, 0);
 
-    const int fd = connectTo(port);
+    const int fd = connectTo(port, 4096);
     ASSERT_GE(fd, 0);
-    int small = 4096;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     ::send(fd, "<deskid>9</deskid>", 18, MSG_NOSIGNAL);
     char first[16];
     pollfd p{fd, POLLIN, 0};
-    ASSERT_EQ(::poll(&p, 1, 5000), 1);
+    // Reading and checking 16 MB takes a while under the sanitizers.
+    ASSERT_EQ(::poll(&p, 1, 60000), 1);
     ASSERT_GT(::recv(fd, first, sizeof first, 0), 0);
     linger reset{1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
