@@ -74,7 +74,8 @@ void SwitchViewController::downloadData(bool download) {
         showDemoOffer(QStringLiteral("您需要下载演示数据么？"));
         return;
     }
-    if (m_demoDownload && m_demoDownload()) {
+    const bool done = m_demoDownload ? m_demoDownload() : NSServer().downloadCSH();
+    if (done) {
         NSServer().stringWriterToFile(marker, marker);
         if (m_welcome) takeOut(m_welcome), release(m_welcome);
         newWelcome(fullArea());

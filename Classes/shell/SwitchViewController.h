@@ -99,8 +99,7 @@ public:
     // NO: offer the demo data (unless the marker exists or a server is set);
     // YES: download it.
     void downloadData(bool download);
-    // What downloads the demo data (the sync's downloadCSH once it is merged);
-    // without one the download counts as failed and is offered again.
+    // What downloads the demo data; the sync's downloadCSH unless a test sets another.
     void setDemoDownload(std::function<bool()> fn) { m_demoDownload = std::move(fn); }
 
     // ---- Table workflow ----
