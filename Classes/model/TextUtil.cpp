@@ -115,22 +115,22 @@ QString format(const QString& fmt, const QVariantList& args) {
                 continue;
             }
         }
-        const QChar spec = fmt[j];
-        if (spec == u'%') {
+        const QChar kind = fmt[j];
+        if (kind == u'%') {
             out.append(u'%');
             i = j;
             continue;
         }
-        const bool known = spec == u'@' || spec == u'i' || spec == u'd' || spec == u'g' || spec == u's' ||
-                           spec == u'f' || spec == u'u' || spec == u'l';
+        const bool known = kind == u'@' || kind == u'i' || kind == u'd' || kind == u'g' || kind == u's' ||
+                           kind == u'f' || kind == u'u' || kind == u'l';
         if (!known || next >= args.size()) {
             out.append(fmt.mid(i, j - i + 1));
             i = j;
             continue;
         }
         // "%ld", "%lu", "%li": one argument.
-        QChar conv = spec;
-        if (spec == u'l') {
+        QChar conv = kind;
+        if (kind == u'l') {
             if (j + 1 < n && (fmt[j + 1] == u'd' || fmt[j + 1] == u'i' || fmt[j + 1] == u'u')) {
                 ++j;
                 conv = u'd';
