@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kTablets = 100;
 constexpr int kOrders = 50;
-constexpr auto kTimeLimit = std::chrono::seconds(240);
+constexpr auto kTimeLimit = std::chrono::seconds(400); // sanitizer builds on a busy machine need a few minutes
 
 using Clock = std::chrono::steady_clock;
 
