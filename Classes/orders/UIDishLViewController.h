@@ -3,9 +3,10 @@
 // comes: it answers what the root and the table workflow ask of it and
 // records it; its back returns where it was opened from.
 
+#include "NSLoginDlg.h"
 #include "PlaceholderScreen.h"
 
-class UIDishLViewController : public PlaceholderScreen {
+class UIDishLViewController : public PlaceholderScreen, public NSLoginDlg {
 public:
     explicit UIDishLViewController(QWidget* parent = nullptr);
 
@@ -18,7 +19,7 @@ public:
     void reloadData() { record(QStringLiteral("reloadData")); }
     bool onSendCaip(const QString& marker, int index);
     void changeDeskTitle(bool fromChoice) { record(QStringLiteral("changeDeskTitle:%1").arg(fromChoice)); }
-    void loginBack(int loginType, bool success) {
+    void loginBack(int loginType, bool success) override {
         record(QStringLiteral("loginBack:%1:%2").arg(loginType).arg(success));
     }
     bool updateMenu() {

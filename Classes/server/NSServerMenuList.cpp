@@ -6,10 +6,32 @@
 #include "NSWebSearchConditionClass.h"
 #include "XMLDocument.h"
 
+namespace {
+
+// One "id,name" entry per menu of the list.
+QStringList menuEntries(const xmlNode* data) {
+    QStringList entries;
+    for (const xmlNode* n : Xml::children(data, "caipu"))
+        entries.append(Xml::attr(n, "id") + QStringLiteral(",") + Xml::attr(n, "name"));
+    return entries;
+}
+
+const xmlNode* menuListData(const Xml::Doc& doc) { return Xml::child(Xml::root(doc), "data"); }
+
+} // namespace
+
 void NSServer::loadCaipXml() {
     auto db = std::make_shared<NSCaipDBClass>();
     // Current first: the loading itself reaches the database through the facade.
     setCaipDB(db);
+    // A restaurant with menus has only per-menu dish and category files; the
+    // build finds the first menu's files through the list, so the list must
+    // be known before it, or the restaurant's dishes would give way to the
+    // demo menu.
+    {
+        const Xml::Doc doc = XMLDocument(NSServer().stringDataReadFromFile(getDataPath() + QStringLiteral("/caipu.dat")));
+        db->m_AllCaip = menuEntries(menuListData(doc));
+    }
     db->loadDB();
     NSServer().loadCaipu();
 }
@@ -17,7 +39,7 @@ void NSServer::loadCaipXml() {
 bool NSServer::loadCaipu() {
     const QByteArray plain = stringDataReadFromFile(getDataPath() + QStringLiteral("/caipu.dat"));
     const Xml::Doc doc = XMLDocument(plain);
-    const xmlNode* data = Xml::child(Xml::root(doc), "data");
+    const xmlNode* data = menuListData(doc);
 
     setIsShowBigMoney(Xml::childText(data, "showdetailprice") != QLatin1String("NO"));
     setSetUserName(Xml::childText(data, "user"));
@@ -43,7 +65,6 @@ bool NSServer::loadCaipu() {
     db->m_AllCaip.clear();
     db->selectCaipuID = QStringLiteral("");
     db->saveNowCaipuID();
-    for (const xmlNode* n : Xml::children(data, "caipu"))
-        db->m_AllCaip.append(Xml::attr(n, "id") + QStringLiteral(",") + Xml::attr(n, "name"));
+    db->m_AllCaip = menuEntries(data);
     return true;
 }

@@ -43,6 +43,9 @@ SwitchViewController::SwitchViewController(QWidget* parent)
 }
 
 SwitchViewController::~SwitchViewController() {
+    // A panel ending with the root must not answer a screen that would call
+    // back into a root being destroyed.
+    if (m_login) m_login->setLastViewController(nullptr);
     if (NSServer::getRootController() == static_cast<ScreenHost*>(this)) NSServer::setRootController(nullptr);
 }
 
@@ -521,7 +524,7 @@ void SwitchViewController::WebSearchBack() { release(m_webSearch); }
 
 // ---- login -------------------------------------------------------------------------------------
 
-void SwitchViewController::login(QWidget* caller, int loginType) {
+void SwitchViewController::login(NSLoginDlg* caller, int loginType) {
     const bool skin = QFileInfo::exists(QStringLiteral("%1/%2").arg(NSServer::getSkinsPath(), QStringLiteral("INTERFACE.XML")));
     if (!skin && NSServer::getJtNO().toInt() <= 1 && NSServer::getIp().isEmpty()) {
         NSServer::setJtNO(QStringLiteral("0"));
@@ -531,23 +534,31 @@ void SwitchViewController::login(QWidget* caller, int loginType) {
         user->m_strPassword = QString("");
         user->m_strUserDesc = QStringLiteral("*测试");
         NSServer::setNowUser(user);
-        if (NSServer().login(*user) == 0) {
-            QPointer<QWidget> guard(caller);
-            if (auto* welcome = dynamic_cast<UIWelcomeViewController*>(guard.data())) welcome->loginBack(loginType, true);
-            else if (auto* list = dynamic_cast<UIDishLViewController*>(guard.data())) list->loginBack(loginType, true);
-        }
+        // The caller may be gone once the exchange has let the loop run.
+        QPointer<QObject> guard(dynamic_cast<QObject*>(caller));
+        const bool callerIsObject = guard;
+        if (NSServer().login(*user) == 0 && caller && (!callerIsObject || guard)) caller->loginBack(loginType, true);
         return;
     }
-    // The waiter's login panel comes with the shared dialogs; until then the
-    // caller is not answered, as after a cancelled panel.
-    (void)caller;
+    if (m_login) {
+        // One panel at a time: the open one ends as if cancelled.
+        m_login->onCancel();
+        m_login.clear();
+    }
+    auto* panel = new UILoginViewController(this);
+    m_login = panel;
+    panel->setLastViewController(caller);
+    panel->setLoginType(loginType);
+    panel->setRootController(this);
+    panel->presentIn(this);
 }
 
 void SwitchViewController::loginBack() {
-    if (!m_login) return;
-    QWidget* panel = m_login.data();
-    m_login.clear();
-    panel->deleteLater();
+    if (m_login) m_login->onCancel();
+}
+
+void SwitchViewController::setLoginViewController(UILoginViewController* panel) {
+    if (!panel || m_login == panel) m_login = panel;
 }
 
 // ---- orientation ---------------------------------------------------------------------------

@@ -6,9 +6,12 @@
 // reaches it through NSServer::getRootController as its ScreenHost.
 
 #include "AlertViewDelegate.h"
+#include "Animator.h"
 #include "ModelTypes.h"
 #include "NSCaipClass.h"
 #include "NSNumDlg.h"
+#include "NSSelectDlg.h"
+#include "UILoginOwner.h"
 #include "OrientationController.h"
 #include "QtScreenHost.h"
 
@@ -22,11 +25,13 @@
 #include "UICaipViewController.h"
 #include "UICplb2ViewController.h"
 #include "UIDishLViewController.h"
+#include "UILoginViewController.h"
 #include "UINumViewController.h"
 #include "UIQuickCaipViewController.h"
 #include "UISearchViewController.h"
 #include "UISelectBomViewController.h"
 #include "UISelectCaipViewController.h"
+#include "UISelectViewController.h"
 #include "UISetViewController.h"
 #include "UITaoCanViewController.h"
 #include "UIWebSearchViewController.h"
@@ -37,7 +42,12 @@
 class NSATreeClass;
 class NSYuDingClass;
 
-class SwitchViewController : public QWidget, public QtScreenHost, public NSNumDlg, public AlertViewDelegate {
+class SwitchViewController : public QWidget,
+                             public QtScreenHost,
+                             public NSSelectDlg,
+                             public NSNumDlg,
+                             public UILoginOwner,
+                             public AlertViewDelegate {
 public:
     // Alert tags of the root.
     static constexpr int kAlertChangeDesk = 4;
@@ -94,8 +104,9 @@ public:
     void WebSearchBack();
     // The demo login, or the login panel over the caller; the caller is
     // answered with loginBack(type, success).
-    void login(QWidget* caller, int loginType);
-    void loginBack();
+    void login(NSLoginDlg* caller, int loginType);
+    void loginBack() override;
+    void setLoginViewController(UILoginViewController* panel) override;
     // NO: offer the demo data (unless the marker exists or a server is set);
     // YES: download it.
     void downloadData(bool download);
@@ -107,8 +118,8 @@ public:
     void trunDesk();
     void chooseOutDesk();
     void chooseSetDesk(const QString& marker);
-    void SelectDlgOk();
-    void SelectDlgCancel();
+    void SelectDlgOk() override;
+    void SelectDlgCancel() override;
     void NumDlgOk() override;
     void NumDlgCancel() override;
     void outDeskAddToDesk(const std::optional<QString>& marker);
@@ -146,20 +157,9 @@ public:
     UIWebSearchViewController* webSearchViewController() const { return m_webSearch; }
     UICplb2ViewController* cplb2ViewController() const { return m_cplb2; }
     UINumViewController* numViewController() const { return m_num; }
-    QWidget* loginViewController() const { return m_login; }
+    UILoginViewController* loginViewController() const { return m_login; }
+    UISelectViewController* selectViewController() const { return m_select; }
     const DeskPtr& chooseDeskBuffer() const { return m_chooseDeskBuffer; }
-
-    // The root's open selection dialog: what it lists and what was chosen.
-    struct SelectDlg {
-        std::shared_ptr<NSATreeClass> tree;
-        int tag = 0;
-        QString title;
-        int m_pos = -1;        // the chosen entry, -1 none
-        QString m_writeText;   // a typed code
-    };
-    const std::optional<SelectDlg>& selectViewController() const { return m_selectDlg; }
-    // The user's choice in the open selection dialog (entry and typed text).
-    void chooseInSelectDlg(int pos, const QString& writeText = QString());
 
     // Whether the view is shown in the root view now.
     bool isShown(const QWidget* view) const;
@@ -190,7 +190,9 @@ private:
     void changeDeskConfirmed();
     void reloadList();
     DeskPtr deskFromEntry(int p) const;
-    void fadeOutYuding(const QString& name);
+    // Fades the held view out under the animation's name and drops it at the
+    // end, unless a newer view has taken its place meanwhile.
+    template <class T> void fadeOutAndRelease(QPointer<T>& ref, const QString& name);
 
     OrientationController m_orientation;
     QPointer<UIWelcomeViewController> m_welcome;
@@ -209,11 +211,25 @@ private:
     QPointer<UIWebSearchViewController> m_webSearch;
     QPointer<UICplb2ViewController> m_cplb2;
     QPointer<UINumViewController> m_num;
-    QPointer<QWidget> m_login;
-    std::optional<SelectDlg> m_selectDlg;
+    QPointer<UILoginViewController> m_login;
+    QPointer<UISelectViewController> m_select;
     DeskPtr m_chooseDeskBuffer;
     std::function<bool()> m_demoDownload;
 };
+
+template <class T> inline void SwitchViewController::fadeOutAndRelease(QPointer<T>& ref, const QString& name) {
+    if (!ref) return;
+    QPointer<T> view = ref;
+    // A closing view takes no more input.
+    view->setEnabled(false);
+    Animator::animate(name, 300, {Animator::alpha(view.data(), 0.0)}, this, [this, &ref, view](const QString&, bool) {
+        if (ref == view) ref.clear();
+        if (view) {
+            view->hide();
+            view->deleteLater();
+        }
+    });
+}
 
 template <class T> inline void SwitchViewController::release(QPointer<T>& p) {
     if (!p) return;

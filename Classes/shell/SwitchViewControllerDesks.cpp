@@ -45,20 +45,25 @@ void raiseAlert(const QString& title, const QString& message, AlertViewDelegate*
 // ---- the root's selection dialog ----------------------------------------------------
 
 void SwitchViewController::openSelectDlg(std::shared_ptr<NSATreeClass> tree, int tag, const QString& title) {
-    SelectDlg dlg;
-    dlg.tree = std::move(tree);
-    dlg.tag = tag;
-    dlg.title = title;
-    m_selectDlg = std::move(dlg);
+    if (m_select) {
+        UISelectViewController* old = m_select.data();
+        m_select.clear();
+        old->hide();
+        old->deleteLater();
+    }
+    auto* dlg = new UISelectViewController(this);
+    dlg->setUpViewController(this);
+    dlg->setM_tree(std::move(tree));
+    dlg->setM_tag(tag);
+    dlg->loadView();
+    dlg->m_title()->setText(title);
+    m_select = dlg;
+    putOnTop(dlg);
+    ViewProps::setAlpha(dlg, 0.0);
+    Animator::animate(QString(), 300, {Animator::alpha(dlg, 1.0)});
 }
 
-void SwitchViewController::chooseInSelectDlg(int pos, const QString& writeText) {
-    if (!m_selectDlg) return;
-    m_selectDlg->m_pos = pos;
-    m_selectDlg->m_writeText = writeText;
-}
-
-void SwitchViewController::SelectDlgCancel() { m_selectDlg.reset(); }
+void SwitchViewController::SelectDlgCancel() { fadeOutAndRelease(m_select, QStringLiteral("selectback")); }
 
 void SwitchViewController::chooseDesk(bool withOffline) {
     NSServer().DownloadDeskState(withOffline);
@@ -102,11 +107,12 @@ void SwitchViewController::reloadList() {
 }
 
 void SwitchViewController::SelectDlgOk() {
-    if (!m_selectDlg) return;
-    int p = m_selectDlg->m_pos;
-    const QString typed = m_selectDlg->m_writeText;
+    // A closing dialog has answered already.
+    if (!m_select || !m_select->isEnabled()) return;
+    int p = m_select->m_pos();
+    const QString typed = m_select->m_writeText();
     m_chooseDeskBuffer = NSServer::getNowDesk();
-    switch (m_selectDlg->tag) {
+    switch (m_select->m_tag()) {
     case kSelectOpenDesk: {
         const auto map = NSServer::getDesks();
         if (p < 1 && !typed.isEmpty()) {
@@ -134,7 +140,7 @@ void SwitchViewController::SelectDlgOk() {
         break;
     }
     case kSelectOutDesk: {
-        const auto tree = m_selectDlg->tree;
+        const auto tree = m_select->m_tree();
         if (p >= 1 && p < tree->m_length && tree->m_name.value(p) == kNewOutDesk) {
             auto desk = std::make_shared<NSDeskClass>();
             NSServer::setNowDesk(desk);
@@ -259,7 +265,8 @@ void SwitchViewController::openNumDlg(bool centred) {
 }
 
 void SwitchViewController::NumDlgOk() {
-    if (!m_num) return;
+    // A closing keypad has answered already.
+    if (!m_num || !m_num->isEnabled()) return;
     if (m_num->m_tag() == UINumViewController::kTagOpenGuests) {
         const QString text = m_num->m_strNum();
         const int guests = TextUtil::intValue(text);
@@ -273,18 +280,14 @@ void SwitchViewController::NumDlgOk() {
         desk->m_strDeskState = QStringLiteral("6");
         outDeskAddToDesk(std::nullopt);
     }
-    if (m_num)
-        Animator::animate(QStringLiteral("numback"), 300, {Animator::alpha(m_num, 0.0)}, this,
-                          [this](const QString&, bool) { release(m_num); });
+    fadeOutAndRelease(m_num, QStringLiteral("numback"));
 }
 
 void SwitchViewController::NumDlgCancel() {
     // The previous table comes back as it is: setNowDesk would merge its
     // saved lines into it a second time.
     if (m_chooseDeskBuffer) NSServer::state().nowDesk = m_chooseDeskBuffer;
-    if (m_num)
-        Animator::animate(QStringLiteral("numback"), 300, {Animator::alpha(m_num, 0.0)}, this,
-                          [this](const QString&, bool) { release(m_num); });
+    fadeOutAndRelease(m_num, QStringLiteral("numback"));
 }
 
 // ---- offline lines onto a server table ------------------------------------------------
@@ -366,7 +369,11 @@ void SwitchViewController::chooseSetDesk(const QString& marker) {
         }
     if (p < 0) return;
     if (marker != kNoLogin) {
-        login(m_welcome, kLoginSetDesk);
+        login(m_welcome.data(), kLoginSetDesk);
+        if (m_login) {
+            m_login->loadView();
+            m_login->loginBySetUser();
+        }
         return;
     }
     selectOpenDesk(p, true);
@@ -387,25 +394,19 @@ bool SwitchViewController::yudingOpen2(const NSYuDingClass& yuding) {
     return true;
 }
 
-void SwitchViewController::fadeOutYuding(const QString& name) {
-    if (!m_yuding) return;
-    Animator::animate(name, 300, {Animator::alpha(m_yuding, 0.0)}, this,
-                      [this](const QString&, bool) { release(m_yuding); });
-}
-
 void SwitchViewController::yudingBackOK() {
     if (m_yuding && m_yuding->m_yuDing()) yudingOpen(*m_yuding->m_yuDing());
-    fadeOutYuding(QStringLiteral("yudingback"));
+    fadeOutAndRelease(m_yuding, QStringLiteral("yudingback"));
 }
 
 bool SwitchViewController::yudingBackOK2() {
     if (!m_yuding || !m_yuding->m_yuDing() || !yudingOpen2(*m_yuding->m_yuDing())) return false;
-    fadeOutYuding(QStringLiteral("yudingback2"));
+    fadeOutAndRelease(m_yuding, QStringLiteral("yudingback2"));
     release(m_yuDingChoose);
     return true;
 }
 
-void SwitchViewController::yudingBack() { fadeOutYuding(QStringLiteral("yudingback")); }
+void SwitchViewController::yudingBack() { fadeOutAndRelease(m_yuding, QStringLiteral("yudingback")); }
 
 // ---- alerts ------------------------------------------------------------------------------------------
 

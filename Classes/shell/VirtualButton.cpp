@@ -34,6 +34,18 @@ QString atMostThreeLines(const QString& text, const QFont& font, int width) {
     return lines.size() < 3 ? text : lines.join(QLatin1Char('\n'));
 }
 
+// Lines that would not fit the button's height are drawn smaller rather than
+// cut at the top and bottom (a reserved table has three).
+QFont fittingFont(const QString& text, QFont font, const QRect& frame) {
+    if (frame.isEmpty() || text.isEmpty()) return font;
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    // Fonts here are sized in pixels.
+    while (font.pixelSize() > 9 &&
+           QFontMetrics(font).boundingRect(QRect(0, 0, frame.width(), 10000), flags, text).height() > frame.height())
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
 QLabel* makeLabel(QWidget* parent, const QRect& frame, const QString& text, const QColor& color,
                   const QColor& back, const QFont& font, Qt::Alignment align) {
     auto* l = new QLabel(parent);
@@ -166,8 +178,9 @@ void VirtualButton::drawLabel(const QString& text, const QColor& textColor, cons
     removeText();
     if (!view) return;
     const QFont f = font.value_or(PlatformFont::system(17));
-    m_ladel = makeLabel(view, frame, atMostThreeLines(text, f, frame.width()),
-                        textColor.isValid() ? textColor : QColor(Qt::black), backColor, f, Qt::AlignCenter);
+    const QString lines = atMostThreeLines(text, f, frame.width());
+    m_ladel = makeLabel(view, frame, lines, textColor.isValid() ? textColor : QColor(Qt::black), backColor,
+                        fittingFont(lines, f, frame), Qt::AlignCenter);
 }
 
 void VirtualButton::removeText() {

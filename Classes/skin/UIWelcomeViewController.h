@@ -4,12 +4,13 @@
 // that opens menu browsing, the order-list and search buttons, and the
 // settings gate.
 
+#include "NSLoginDlg.h"
 #include "PlaceholderScreen.h"
 
 class VirtualForm;
 class QPushButton;
 
-class UIWelcomeViewController : public PlaceholderScreen {
+class UIWelcomeViewController : public PlaceholderScreen, public NSLoginDlg {
 public:
     // `reload` is NO for the root's screens: the skin description of the
     // skin folder is read; whether it was found is recorded.
@@ -20,7 +21,7 @@ public:
     VirtualForm* nowForm() const { return nullptr; }
     bool shouldAutorotateToInterfaceOrientation(int orientation);
     // The login panel's answer.
-    void loginBack(int loginType, bool success);
+    void loginBack(int loginType, bool success) override;
 
     QPushButton* beginButton() const { return m_begin; }
     QPushButton* setButton() const { return m_set; }

@@ -5,6 +5,7 @@
 #include "NSLangueManager.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
+#include "ServerProcess.h"
 #include "SoundPlayer.h"
 #include "UISelectCaipViewController.h"
 #include "UISetViewController.h"
@@ -49,6 +50,37 @@ TEST_F(AppTest, FirstStartOnAnEmptyFolderShowsTheWelcomeScreenAndOffersTheDemoDa
     offer->pressButton(0);
     settle();
     EXPECT_EQ(s_width, r->width() > r->height() ? 1024 : 768);
+}
+
+TEST_F(AppTest, AcceptingTheDemoOfferDownloadsTheDemoRestaurant) {
+    ServerProcess server;
+    ASSERT_TRUE(server.start());
+    load();
+    // The demo configuration talks to the default host on the product port;
+    // the test's server listens on a port of its own.
+    NSServer::setPort(server.port());
+    const QString demoDish = NSServer::getCaipDB()->m_CaipArray.first()->m_strName3;
+    SwitchViewController* r = launch();
+    QPointer<UIWelcomeViewController> first = r->welcomeViewController();
+    AlertView* offer = openAlert(SwitchViewController::kAlertDemoData);
+    ASSERT_TRUE(offer);
+    offer->pressButton(1);
+
+    const QString marker = docPath() + QStringLiteral("/data/CSH.dat");
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(marker); }, 60000));
+    settle();
+    EXPECT_EQ(testutil::readFile(marker), marker.toUtf8());
+    EXPECT_FALSE(first) << "a new welcome screen shows the downloaded skin";
+    ASSERT_TRUE(r->welcomeViewController());
+    EXPECT_TRUE(r->isShown(r->welcomeViewController()));
+    EXPECT_TRUE(QFileInfo::exists(docPath() + QStringLiteral("/skins/LOGO.PNG")));
+    // The menu database holds the restaurant's dishes, not the demo menu.
+    const auto db = NSServer::getCaipDB();
+    EXPECT_GT(db->m_CaipArray.size(), 10);
+    EXPECT_NE(db->m_CaipArray.first()->m_strName3, demoDish);
+    EXPECT_TRUE(db->GetCaipFromID(QStringLiteral("101")));
+    EXPECT_FALSE(openAlert(SwitchViewController::kAlertDemoData));
+    server.stop();
 }
 
 TEST_F(AppTest, NoDemoOfferWithTheMarkerOrAServer) {

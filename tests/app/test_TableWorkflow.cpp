@@ -1,17 +1,26 @@
-// The table workflow against the real restaurant server on a free loopback port.
+// The table workflow against the real restaurant server on a free loopback
+// port, driven through the root's own dialogs: the table list, the guest
+// keypad, the login panel and the alerts.
 
 #include "AppTest.h"
 
 #include "AlertView.h"
-#include "NSLangueManager.h"
 #include "NSATreeClass.h"
+#include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
+#include "NSLangueManager.h"
 #include "NSUserClass.h"
 #include "ServerProcess.h"
+#include "UILoginViewController.h"
 #include "UINumViewController.h"
+#include "UISelectViewController.h"
+#include "UIWelcomeViewController.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <sqlite3.h>
 
 class TableWorkflowTest : public AppTest {
 protected:
@@ -19,17 +28,11 @@ protected:
         AppTest::SetUp();
         ASSERT_TRUE(server.start());
         load();
+        NSServer::setIP(QStringLiteral("127.0.0.1"));
         NSServer::setPort(server.port());
         NSServer::setOutTime(10);
-        launch();
-        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
-        stand(true);
-        // A waiter logs in.
-        auto waiter = std::make_shared<NSUserClass>();
-        waiter->m_strUserID = QStringLiteral("1001");
-        waiter->m_strPassword = QStringLiteral("1234");
-        NSServer::setNowUser(waiter);
-        ASSERT_EQ(NSServer().login(*waiter), 0);
+        // The demo restaurant's rooms, tables and menus.
+        ASSERT_TRUE(NSServer().ayncCaip());
     }
     void TearDown() override {
         for (AlertView* a : AlertView::openAlerts()) a->dismiss();
@@ -37,18 +40,80 @@ protected:
         server.stop();
     }
 
-    // Types a table code into the table dialog and confirms it.
-    void chooseTyped(const QString& code) {
-        root()->chooseDesk(true);
-        ASSERT_TRUE(root()->selectViewController());
-        EXPECT_EQ(root()->selectViewController()->tag, SwitchViewController::kSelectOpenDesk);
-        root()->chooseInSelectDlg(-1, code);
-        root()->SelectDlgOk();
+    // Launched, upright, with a waiter logged in.
+    void start() {
+        launch();
+        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        stand(true);
+        auto waiter = std::make_shared<NSUserClass>();
+        waiter->m_strUserID = QStringLiteral("1001");
+        waiter->m_strPassword = QStringLiteral("1234");
+        NSServer::setNowUser(waiter);
+        ASSERT_EQ(NSServer().login(*waiter), 0);
+    }
+
+    UISelectViewController* dialog(int tag) {
+        UISelectViewController* d = root()->selectViewController();
+        EXPECT_TRUE(d);
+        if (d) EXPECT_EQ(d->m_tag(), tag);
+        return d;
+    }
+    static void tap(QWidget* view, const QRectF& where) {
+        QTest::mouseClick(view, Qt::LeftButton, {}, where.center().toPoint());
         settle();
     }
+    // Taps down to entry k of the dialog's list: its room first, paging on
+    // where the entry is not on the page shown.
+    static void pick(UISelectViewController* d, int k) {
+        const auto tree = d->m_tree();
+        QList<int> path;
+        // From the level the dialog shows now.
+        for (int e = k; e > 0 && e != d->m_parent(); e = tree->m_pid[e]) path.prepend(e);
+        for (int e : path) {
+            bool found = false;
+            for (int page = 0; page <= d->m_maxpage() + 1 && !found; ++page) {
+                for (int b = 0; b < UISelectViewController::kPageSize; ++b) {
+                    if (d->m_bt(b)->m_tag() != e) continue;
+                    tap(d, d->m_bt(b)->location());
+                    found = true;
+                    break;
+                }
+                if (!found) d->OnButtonNext();
+            }
+            ASSERT_TRUE(found) << "entry " << e << " not shown; parent " << d->m_parent() << " page " << d->m_page();
+        }
+    }
+    static void ok(UISelectViewController* d) { tap(d, d->m_btOK()->location()); }
+    // Types a table code into the open-table dialog and confirms it.
+    static void typeCode(UISelectViewController* d, const QString& code) {
+        tap(d, d->m_btWrite()->location());
+        ASSERT_TRUE(d->m_writer());
+        QTest::keyClicks(d->m_writer(), code);
+        QTest::keyClick(d->m_writer(), Qt::Key_Return);
+        settle();
+        ok(d);
+    }
+    static int entryOf(const QString& code) {
+        const auto map = NSServer::getDesks();
+        for (int i = 1; i < map->m_length; ++i)
+            if (map->m_code[i] == code && map->GetChildNumber(i) == 0) return i;
+        return -1;
+    }
+    // Chooses a table of the map in the open-table dialog.
+    void chooseTable(const QString& code) {
+        root()->chooseDesk(true);
+        UISelectViewController* d = dialog(SwitchViewController::kSelectOpenDesk);
+        ASSERT_TRUE(d);
+        const int k = entryOf(code);
+        ASSERT_GT(k, 0) << qPrintable(code);
+        pick(d, k);
+        EXPECT_EQ(d->m_pos(), k);
+        ok(d);
+    }
     void guests(const QString& text) {
-        ASSERT_TRUE(root()->numViewController());
-        root()->numViewController()->setM_strNum(text);
+        UINumViewController* num = root()->numViewController();
+        ASSERT_TRUE(num);
+        num->setM_strNum(text);
         root()->NumDlgOk();
         settle();
     }
@@ -56,6 +121,11 @@ protected:
         for (AlertView* a : AlertView::openAlerts())
             if (a->tag() == tag) return a;
         return nullptr;
+    }
+    static bool alertSays(const QString& message) {
+        for (AlertView* a : AlertView::openAlerts())
+            if (a->message() == message) return true;
+        return false;
     }
     static DishPtr line(const QString& id, float qty) {
         auto d = std::make_shared<NSDishClass>();
@@ -65,21 +135,62 @@ protected:
         d->m_struid = QStringLiteral("-1");
         return d;
     }
+    static DeskPtr onServer(const QString& id) {
+        auto desk = std::make_shared<NSDeskClass>();
+        desk->m_strDeskID = id;
+        EXPECT_TRUE(NSServer().XDeskDetail(*desk));
+        return desk;
+    }
+    bool serverSql(const char* sql) {
+        sqlite3* db = nullptr;
+        bool done = sqlite3_open(server.dbPath().toUtf8().constData(), &db) == SQLITE_OK &&
+                    sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        return done;
+    }
 
     ServerProcess server;
 };
 
+TEST_F(TableWorkflowTest, AWaiterLogsInThroughThePanel) {
+    start();
+    NSServer::setNowUser(std::make_shared<NSUserClass>());
+    UIWelcomeViewController* welcome = root()->welcomeViewController();
+    root()->login(welcome, UILoginViewController::kTypeChooseDesk);
+    UILoginViewController* panel = root()->loginViewController();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->geometry(), QRect(0, s_height - 250, s_width, 250));
+    settle();
+    shot(QStringLiteral("login"));
+
+    // A wrong password leaves the panel open for another try.
+    panel->userId()->setText(QStringLiteral("张敏"));
+    panel->userPassword()->setText(QStringLiteral("9999"));
+    QTest::mouseClick(panel->m_btnOK(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(root()->loginViewController(), panel);
+    for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+
+    panel->userPassword()->setText(QStringLiteral("1234"));
+    QTest::mouseClick(panel->m_btnOK(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !root()->loginViewController(); }));
+    settle();
+    EXPECT_EQ(NSServer::getNowUser()->m_strUserID, QStringLiteral("1001"));
+    EXPECT_TRUE(welcome->calls().contains(QStringLiteral("loginBack:765002:1")));
+}
+
 TEST_F(TableWorkflowTest, AFreeTableOpensWithItsGuestCount) {
-    chooseTyped(QStringLiteral("A01"));
+    start();
+    chooseTable(QStringLiteral("A01"));
     DeskPtr now = NSServer::getNowDesk();
     EXPECT_EQ(now->m_strDeskID, QStringLiteral("A01"));
+    EXPECT_EQ(now->m_strResName, QStringLiteral("大厅"));
     EXPECT_EQ(now->m_strDeskState, QStringLiteral("1"));
-    EXPECT_FALSE(root()->selectViewController()) << "dialog closed";
+    EXPECT_EQ(now->m_strWaiterID, QStringLiteral("1001"));
+    ASSERT_TRUE(waitFor([&] { return !root()->selectViewController(); })) << "dialog closed";
     ASSERT_TRUE(root()->numViewController());
     EXPECT_EQ(root()->numViewController()->m_tag(), 760004);
-    EXPECT_EQ(root()->numViewController()->geometry(),
-              QRect((1024 - 315) / 2, (748 - 463) / 2 - 30, 315, 463));
-    shot(QStringLiteral("guests-keypad"));
+    EXPECT_EQ(root()->numViewController()->geometry(), QRect((1024 - 315) / 2, (748 - 463) / 2 - 30, 315, 463));
 
     guests(QStringLiteral("0"));
     EXPECT_TRUE(root()->numViewController()) << "zero guests: keypad stays";
@@ -92,22 +203,46 @@ TEST_F(TableWorkflowTest, AFreeTableOpensWithItsGuestCount) {
     EXPECT_EQ(now->m_iClientNum, 4);
     ASSERT_TRUE(waitFor([&] { return !root()->numViewController(); }));
 
-    // The server holds it open now.
-    auto check = std::make_shared<NSDeskClass>();
-    check->m_strDeskID = QStringLiteral("A01");
-    ASSERT_TRUE(NSServer().XDeskDetail(*check));
+    const DeskPtr check = onServer(QStringLiteral("A01"));
     EXPECT_EQ(check->m_strDeskState, QStringLiteral("6"));
     EXPECT_EQ(check->m_iClientNum, 4);
 }
 
+TEST_F(TableWorkflowTest, TypedCodesAndEmptyAnswers) {
+    start();
+    // OK with nothing chosen and nothing typed: the dialog stays.
+    root()->chooseDesk(true);
+    UISelectViewController* d = dialog(SwitchViewController::kSelectOpenDesk);
+    ASSERT_TRUE(d);
+    ok(d);
+    EXPECT_EQ(root()->selectViewController(), d);
+    EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, QString());
+
+    // A typed code opens that table.
+    typeCode(d, QStringLiteral("A02"));
+    EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, QStringLiteral("A02"));
+    EXPECT_TRUE(root()->numViewController());
+    root()->NumDlgCancel();
+    settle();
+
+    // A code the server does not know: the dialog stays and nothing changes.
+    root()->chooseDesk(true);
+    d = dialog(SwitchViewController::kSelectOpenDesk);
+    ASSERT_TRUE(d);
+    typeCode(d, QStringLiteral("ZZ9"));
+    EXPECT_EQ(root()->selectViewController(), d);
+    EXPECT_NE(NSServer::getNowDesk()->m_strDeskID, QStringLiteral("ZZ9"));
+}
+
 TEST_F(TableWorkflowTest, CancellingTheGuestKeypadRestoresThePreviousTableWithoutDuplicatingItsLines) {
-    chooseTyped(QStringLiteral("A02"));
+    start();
+    chooseTable(QStringLiteral("A02"));
     guests(QStringLiteral("2"));
     DeskPtr a02 = NSServer::getNowDesk();
-    a02->m_DishList << line(QStringLiteral("04001"), 1.0f);
+    a02->m_DishList << line(QStringLiteral("101"), 1.0f);
     NSServer::saveSelectDish();
 
-    chooseTyped(QStringLiteral("A03"));
+    chooseTable(QStringLiteral("A03"));
     EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, QStringLiteral("A03"));
     root()->NumDlgCancel();
     settle();
@@ -116,25 +251,32 @@ TEST_F(TableWorkflowTest, CancellingTheGuestKeypadRestoresThePreviousTableWithou
 }
 
 TEST_F(TableWorkflowTest, OfflineLinesMoveOntoAServerTable) {
+    start();
     root()->chooseOutDesk();
-    ASSERT_TRUE(root()->selectViewController());
-    EXPECT_EQ(root()->selectViewController()->tree->m_name.value(1), QStringLiteral("离线点菜"));
-    root()->chooseInSelectDlg(1);
-    root()->SelectDlgOk();
+    UISelectViewController* d = dialog(SwitchViewController::kSelectOutDesk);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->m_tree()->m_name.value(1), QStringLiteral("离线点菜"));
+    pick(d, 1);
+    ok(d);
     DeskPtr offline = NSServer::getNowDesk();
     EXPECT_TRUE(offline->m_strDeskID.isEmpty());
     ASSERT_TRUE(NSServer::getOutDesk()->contains(offline));
-    offline->m_DishList << line(QStringLiteral("04002"), 2.0f) << line(QStringLiteral("04003"), 1.0f);
+    offline->m_DishList << line(QStringLiteral("201"), 2.0f) << line(QStringLiteral("301"), 1.0f);
     NSServer::saveSelectDish();
+    ASSERT_TRUE(waitFor([&] { return !root()->selectViewController(); }));
 
-    // Offline table i is entry i + 2.
+    // Offline table i is entry i + 2; it opens without the server.
     root()->chooseOutDesk();
+    d = dialog(SwitchViewController::kSelectOutDesk);
+    ASSERT_TRUE(d);
     const int entry = NSServer::getOutDesk()->indexOf(offline) + 2;
-    EXPECT_EQ(root()->selectViewController()->tree->m_state.value(entry), QStringLiteral("离线新建"));
-    EXPECT_EQ(root()->selectViewController()->tree->m_name.value(entry), QStringLiteral("0人 2菜"));
-    root()->SelectDlgCancel();
+    EXPECT_EQ(d->m_tree()->m_state.value(entry), QStringLiteral("离线新建"));
+    EXPECT_EQ(d->m_tree()->m_name.value(entry), QStringLiteral("0人 2菜"));
+    pick(d, entry);
+    ok(d);
+    EXPECT_EQ(NSServer::getNowDesk(), offline);
 
-    chooseTyped(QStringLiteral("A04"));
+    chooseTable(QStringLiteral("A04"));
     guests(QStringLiteral("3"));
     AlertView* move = alert(SwitchViewController::kAlertMoveOutDesk);
     ASSERT_TRUE(move);
@@ -147,43 +289,125 @@ TEST_F(TableWorkflowTest, OfflineLinesMoveOntoAServerTable) {
     EXPECT_EQ(a04->m_DishList[0], offline->m_DishList[0]) << "the same line objects";
     EXPECT_FALSE(NSServer::getOutDesk()->contains(offline));
     EXPECT_FALSE(root()->chooseDeskBuffer());
-    EXPECT_TRUE(QFileInfo::exists(NSServer::deskFilePath(QStringLiteral("A04"))));
-    EXPECT_FALSE(testutil::readFile(NSServer::outDeskPath()).contains("04002"));
+    EXPECT_TRUE(testutil::readFile(NSServer::deskFilePath(QStringLiteral("A04"))).contains("201"));
+    EXPECT_FALSE(testutil::readFile(NSServer::outDeskPath()).contains("201"));
+}
+
+TEST_F(TableWorkflowTest, DecliningTheMoveKeepsTheOfflineTable) {
+    start();
+    auto offline = std::make_shared<NSDeskClass>();
+    offline->m_DishList << line(QStringLiteral("201"), 1.0f);
+    NSServer::getOutDesk()->append(offline);
+    NSServer::setNowDesk(offline);
+
+    chooseTable(QStringLiteral("A09"));
+    guests(QStringLiteral("2"));
+    AlertView* move = alert(SwitchViewController::kAlertMoveOutDesk);
+    ASSERT_TRUE(move);
+    move->pressButton(0);
+    settle();
+    EXPECT_TRUE(NSServer::getNowDesk()->m_DishList.isEmpty());
+    EXPECT_TRUE(NSServer::getOutDesk()->contains(offline));
+    EXPECT_EQ(offline->m_DishList.size(), 1);
 }
 
 TEST_F(TableWorkflowTest, ChangingTableMovesTheBillAndSwapsTheOrderFiles) {
-    chooseTyped(QStringLiteral("A07"));
+    start();
+    chooseTable(QStringLiteral("A07"));
     guests(QStringLiteral("2"));
     DeskPtr now = NSServer::getNowDesk();
-    now->m_DishList << line(QStringLiteral("04004"), 1.0f);
+    now->m_DishList << line(QStringLiteral("101"), 1.0f);
     NSServer::saveSelectDish();
 
     root()->trunDesk();
-    ASSERT_TRUE(root()->selectViewController());
-    auto map = NSServer::getDesks();
-    const int p = map->AddChild(0, QStringLiteral("A08"), QStringLiteral("A08"), QStringLiteral("1"));
-    root()->chooseInSelectDlg(p);
-    root()->SelectDlgOk();
+    UISelectViewController* d = dialog(SwitchViewController::kSelectChangeDesk);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->m_title()->text(), langText("switch3"));
+    pick(d, entryOf(QStringLiteral("A08")));
+    ok(d);
     AlertView* confirm = alert(SwitchViewController::kAlertChangeDesk);
     ASSERT_TRUE(confirm);
     shot(QStringLiteral("change-table"));
     confirm->pressButton(1);
     settle();
     EXPECT_EQ(now->m_strDeskID, QStringLiteral("A08"));
-    EXPECT_TRUE(testutil::readFile(NSServer::deskFilePath(QStringLiteral("A08"))).contains("04004"));
-    EXPECT_FALSE(testutil::readFile(NSServer::deskFilePath(QStringLiteral("A07"))).contains("04004"));
-    ASSERT_TRUE(waitFor([] {
-        for (AlertView* a : AlertView::openAlerts())
-            if (a->message() == langText("switch8")) return true;
-        return false;
-    }));
+    EXPECT_TRUE(testutil::readFile(NSServer::deskFilePath(QStringLiteral("A08"))).contains("101"));
+    EXPECT_FALSE(testutil::readFile(NSServer::deskFilePath(QStringLiteral("A07"))).contains("101"));
+    EXPECT_EQ(onServer(QStringLiteral("A08"))->m_strDeskState, QStringLiteral("6"));
+    EXPECT_EQ(onServer(QStringLiteral("A07"))->m_strDeskState, QStringLiteral("1"));
+    ASSERT_TRUE(waitFor([] { return alertSays(langText("switch8")); }));
 }
 
 TEST_F(TableWorkflowTest, AReservedTableOpensTheReservationView) {
-    chooseTyped(QStringLiteral("A05"));
+    start();
+    chooseTable(QStringLiteral("A05"));
     EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, QStringLiteral("A05"));
     ASSERT_TRUE(root()->yudingViewController());
     EXPECT_FALSE(root()->numViewController());
     root()->yudingBack();
     ASSERT_TRUE(waitFor([&] { return !root()->yudingViewController(); }));
+}
+
+TEST_F(TableWorkflowTest, ThePresetTableIsLoggedIntoAndMadeCurrentAtStart) {
+    // The restaurant presets table A06 and its demo user for this tablet.
+    ASSERT_TRUE(serverSql("INSERT INTO terminal (uid, desk_id, staff_id) VALUES ('null', 'A06', 'User')"));
+    ASSERT_TRUE(NSServer().ayncCaip());
+    delegate.reset();
+    settle();
+    NSServer::resetState();
+    NSServer::setMacAdr(QStringLiteral("null"));
+    NSServer::setWifiCheck([] { return true; });
+    load();
+    NSServer::setIP(QStringLiteral("127.0.0.1"));
+    NSServer::setPort(server.port());
+    EXPECT_EQ(NSServer::getSetDeskName(), QStringLiteral("A06"));
+
+    launch();
+    stand(true);
+    // Half a second after the first screen: the login with the preset user,
+    // then the table, free, asks for its guests.
+    ASSERT_TRUE(waitFor([&] { return root()->numViewController() != nullptr; }));
+    EXPECT_EQ(NSServer::getNowUser()->m_strUserID, QStringLiteral("User"));
+    EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, QStringLiteral("A06"));
+    EXPECT_TRUE(root()->welcomeViewController()->calls().contains(QStringLiteral("loginBack:765006:1")));
+    settle();
+    shot(QStringLiteral("preset-keypad"));
+    guests(QStringLiteral("2"));
+    EXPECT_EQ(onServer(QStringLiteral("A06"))->m_strDeskState, QStringLiteral("6"));
+}
+
+TEST_F(TableWorkflowTest, TableDialogsInBothOrientations) {
+    start();
+    auto offline = std::make_shared<NSDeskClass>();
+    offline->m_iClientNum = 2;
+    offline->m_DishList << line(QStringLiteral("201"), 1.0f);
+    NSServer::getOutDesk()->append(offline);
+    for (bool landscape : {true, false}) {
+        stand(landscape);
+        root()->chooseDesk(true);
+        UISelectViewController* d = dialog(SwitchViewController::kSelectOpenDesk);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->geometry().left(), (s_width - UISelectViewController::kWidth) / 2);
+        shot(QStringLiteral("select-tables"));
+        pick(d, NSServer::getDesks()->m_pid[entryOf(QStringLiteral("V01"))]);
+        shot(QStringLiteral("select-rooms"));
+        pick(d, entryOf(QStringLiteral("V02")));
+        ok(d);
+        ASSERT_TRUE(root()->numViewController());
+        settle();
+        shot(QStringLiteral("guests-keypad"));
+        root()->NumDlgCancel();
+        settle();
+
+        root()->trunDesk();
+        settle();
+        shot(QStringLiteral("select-change"));
+        root()->SelectDlgCancel();
+        settle();
+        root()->chooseOutDesk();
+        settle();
+        shot(QStringLiteral("select-offline"));
+        root()->SelectDlgCancel();
+        ASSERT_TRUE(waitFor([&] { return !root()->selectViewController(); }));
+    }
 }
