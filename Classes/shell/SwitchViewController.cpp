@@ -572,8 +572,10 @@ void SwitchViewController::tellHeld(int o) {
     tell(m_welcome.data());
     tell(m_set.data());
     tell(m_selectCaip.data());
+    tell(m_login.data());
     tell(m_list.data());
     tell(m_num.data());
+    tell(m_select.data());
     tell(m_caip.data());
     tell(m_taoCan.data());
     tell(m_yuding.data());

@@ -410,4 +410,10 @@ TEST_F(TableWorkflowTest, TableDialogsInBothOrientations) {
         root()->SelectDlgCancel();
         ASSERT_TRUE(waitFor([&] { return !root()->selectViewController(); }));
     }
+    // An open dialog follows a turn.
+    root()->chooseDesk(true);
+    stand(true);
+    ASSERT_TRUE(root()->selectViewController());
+    EXPECT_EQ(root()->selectViewController()->geometry().topLeft(),
+              QPoint((1024 - UISelectViewController::kWidth) / 2, (748 - UISelectViewController::kHeight) / 2 - 30));
 }
