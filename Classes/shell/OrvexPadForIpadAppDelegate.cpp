@@ -5,7 +5,8 @@
 #include "NSServer.h"
 #include "SwitchViewController.h"
 
-OrvexPadForIpadAppDelegate::OrvexPadForIpadAppDelegate(const std::optional<QString>& docPath)
+OrvexPadForIpadAppDelegate::OrvexPadForIpadAppDelegate(const std::optional<QString>& docPath,
+                                                       const std::optional<ListenerAt>& listener)
     : m_ils(std::make_unique<NSIphoneLoadServer>()) {
     // Later steps read what earlier ones set up: encoding, paths, settings
     // (the terminal identifier comes with them), menu database.
@@ -24,7 +25,14 @@ OrvexPadForIpadAppDelegate::OrvexPadForIpadAppDelegate(const std::optional<QStri
     NSServer::setInterfaceType(2);
     // The company number does not hold the listener back: a primary address
     // is what phones reach the tablet's server through.
-    if (!NSServer::getIp().isEmpty()) m_ils->beginServer();
+    if (!NSServer::getIp().isEmpty()) {
+        if (listener) {
+            m_ils->setBindAddress(listener->address);
+            m_ils->beginServer(listener->port);
+        } else {
+            m_ils->beginServer();
+        }
+    }
 }
 
 OrvexPadForIpadAppDelegate::~OrvexPadForIpadAppDelegate() { applicationWillTerminate(); }

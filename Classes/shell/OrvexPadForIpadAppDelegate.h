@@ -12,9 +12,17 @@ class SwitchViewController;
 
 class OrvexPadForIpadAppDelegate {
 public:
+    // Where a test's phone listener listens instead of the product's port on
+    // every interface.
+    struct ListenerAt {
+        QString address;
+        int port = 0;
+    };
+
     // The state load; a documents folder of the caller's (tests) or the
     // application's data location.
-    explicit OrvexPadForIpadAppDelegate(const std::optional<QString>& docPath = std::nullopt);
+    explicit OrvexPadForIpadAppDelegate(const std::optional<QString>& docPath = std::nullopt,
+                                        const std::optional<ListenerAt>& listener = std::nullopt);
     ~OrvexPadForIpadAppDelegate();
 
     // Installs the root controller and shows the window; answers YES.

@@ -102,6 +102,19 @@ TEST_F(AppTest, NoDemoOfferWithTheMarkerOrAServer) {
     EXPECT_FALSE(openAlert(SwitchViewController::kAlertDemoData));
 }
 
+TEST_F(AppTest, APrimaryAddressInTheSettingsStartsThePhoneListenerBeforeTheRoot) {
+    load();
+    NSServer::setIP(QStringLiteral("127.0.0.1"));
+    NSServer::writeINI();
+    delegate.reset();
+    NSServer::resetState();
+    delegate = std::make_unique<OrvexPadForIpadAppDelegate>(
+        docPath(), OrvexPadForIpadAppDelegate::ListenerAt{QStringLiteral("127.0.0.1"), 0});
+    EXPECT_FALSE(root());
+    ASSERT_TRUE(delegate->ils().isRunning());
+    EXPECT_GT(delegate->ils().listeningPort(), 0);
+}
+
 TEST_F(AppTest, ASettingsFileWithAnotherInterfaceTypeStartsWithTwo) {
     load();
     NSServer::setInterfaceType(5);
