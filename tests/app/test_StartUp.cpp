@@ -8,6 +8,8 @@
 #include "ServerProcess.h"
 #include "SoundPlayer.h"
 #include "UISelectCaipViewController.h"
+#include "NSUserClass.h"
+#include "UILoginViewController.h"
 #include "UISetViewController.h"
 #include "UIWelcomeViewController.h"
 
@@ -134,5 +136,45 @@ TEST_F(AppTest, WelcomeScreenAndSettingsInBothOrientations) {
         ASSERT_TRUE(r->welcomeViewController());
         EXPECT_EQ(r->welcomeViewController()->size(), QSize(s_width, s_height));
         shot(QStringLiteral("welcome"));
+    }
+}
+
+TEST_F(AppTest, TheDemoConfigurationLogsInWithoutThePanel) {
+    ServerProcess server;
+    ASSERT_TRUE(server.start());
+    load();
+    NSServer::setPort(server.port());
+    SwitchViewController* r = launch();
+    for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+    UIWelcomeViewController* welcome = r->welcomeViewController();
+    r->login(welcome, UILoginViewController::kTypeChooseDesk);
+    EXPECT_FALSE(r->loginViewController());
+    EXPECT_EQ(NSServer::getNowUser()->m_strUserID, QStringLiteral("User"));
+    EXPECT_EQ(NSServer::getNowUser()->m_strUserDesc, QStringLiteral("*测试"));
+    EXPECT_EQ(NSServer::getJtNO(), QStringLiteral("0"));
+    EXPECT_TRUE(welcome->calls().contains(QStringLiteral("loginBack:765002:1")));
+    server.stop();
+}
+
+TEST_F(AppTest, AnyOfSkinCompanyOrServerAddressBringsTheLoginPanel) {
+    const std::function<void()> setups[] = {
+        [this] { testutil::writeFile(docPath() + QStringLiteral("/skins/INTERFACE.XML"), "<form/>"); },
+        [] { NSServer::setJtNO(QStringLiteral("2")); },
+        [] { NSServer::setIP(QStringLiteral("127.0.0.1")); },
+    };
+    for (const auto& setup : setups) {
+        load();
+        setup();
+        SwitchViewController* r = launch();
+        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        r->login(r->welcomeViewController(), UILoginViewController::kTypeChooseDesk);
+        EXPECT_TRUE(r->loginViewController());
+        EXPECT_NE(NSServer::getNowUser()->m_strUserID, QStringLiteral("User"));
+        delegate.reset();
+        settle();
+        NSServer::resetState();
+        NSServer::setMacAdr(QStringLiteral("null"));
+        NSServer::setWifiCheck([] { return false; });
+        QFile::remove(docPath() + QStringLiteral("/skins/INTERFACE.XML"));
     }
 }
