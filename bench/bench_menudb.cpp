@@ -3,7 +3,7 @@
 // libxml2's bare parse of the same deciphered XML; and the quick-code search
 // per keystroke, beside a bare linear scan of the same strings. Each
 // benchmark reports "vs_bare", its time over the baseline's in the same run.
-#include "DataFile.h"
+#include "GeneratedMenu.h"
 #include "NSCaipDBClass.h"
 #include "NSServer.h"
 
@@ -11,14 +11,10 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <libxml/parser.h>
-#include <random>
 
 namespace {
 
-constexpr int kDishes = 20000;
-constexpr int kTopCategories = 100;
-constexpr int kSubPerTop = 4; // 500 categories in all
-constexpr int kTastes = 2000;
+using benchmenu::kDishes;
 
 struct Menu {
     QTemporaryDir dir;
@@ -26,54 +22,13 @@ struct Menu {
     QStringList quickCodes;
 };
 
-QString letters(std::mt19937& rng, int n, char16_t first, int span) {
-    QString s;
-    for (int i = 0; i < n; ++i) s += QChar(char16_t(first + rng() % span));
-    return s;
-}
-
 Menu& menu() {
     static Menu m = [] {
         Menu m;
-        std::mt19937 rng(42);
-        DataFile::Rows cats, dishes, tastes;
-        QStringList catIds;
-        for (int t = 0; t < kTopCategories; ++t) {
-            const QString top = QStringLiteral("C%1").arg(t, 3, 10, QLatin1Char('0'));
-            cats << QStringList{top, letters(rng, 3, u'\u4e00', 2000), top, QString::number(cats.size())};
-            catIds << top;
-            for (int s = 0; s < kSubPerTop; ++s) {
-                const QString sub = top + QStringLiteral("S%1").arg(s);
-                cats << QStringList{sub, letters(rng, 4, u'\u4e00', 2000), top, QString::number(cats.size())};
-                catIds << sub;
-            }
-        }
-        const QStringList units{"份", "例", "瓶", "斤", "只", "套"};
-        for (int i = 0; i < kDishes; ++i) {
-            const QString code = letters(rng, 3 + rng() % 6, u'A', 26);
-            m.quickCodes << code;
-            dishes << QStringList{QString::number(100000 + i), QStringLiteral("P%1").arg(i), code,
-                                  letters(rng, 2 + rng() % 6, u'\u4e00', 3000), "", units[rng() % units.size()],
-                                  QString::number(10 + rng() % 300), catIds[rng() % catIds.size()], "0", "1",
-                                  "Z1,Z2,", QString::number(rng() % 512), "0,5,", "8", "60", code, ""};
-        }
-        for (int i = 0; i < kTastes; ++i) {
-            const QString id = QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0'));
-            const bool category = i % 20 == 0;
-            const QString parent = QStringLiteral("K%1").arg(i - i % 20, 4, 10, QLatin1Char('0'));
-            tastes << QStringList{id, letters(rng, 2, u'\u4e00', 3000), i % 7 == 3 ? "1" : "0", category ? id : parent};
-        }
+        benchmenu::Written w = benchmenu::write(m.dir.path());
+        m.xml = std::move(w.xml);
+        m.quickCodes = std::move(w.quickCodes);
         NSServer::setDataPath(m.dir.path());
-        NSServer::setMacAdr(QStringLiteral("null"));
-        const struct {
-            const char* file;
-            const char* row;
-            const DataFile::Rows& rows;
-        } files[] = {{"stCategory.dat", "record", cats}, {"caip.dat", "row", dishes}, {"kouw.dat", "record", tastes}};
-        for (const auto& f : files) {
-            m.xml << DataFile::build(f.row, f.rows);
-            if (!DataFile::write(m.dir.path() + "/" + f.file, f.row, f.rows)) std::abort();
-        }
         return m;
     }();
     return m;
