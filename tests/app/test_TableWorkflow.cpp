@@ -402,7 +402,14 @@ TEST_F(TableWorkflowTest, TableDialogsInBothOrientations) {
         root()->trunDesk();
         settle();
         shot(QStringLiteral("select-change"));
-        root()->SelectDlgCancel();
+        UISelectViewController* change = dialog(SwitchViewController::kSelectChangeDesk);
+        ASSERT_TRUE(change);
+        pick(change, entryOf(QStringLiteral("T01")));
+        ok(change);
+        AlertView* confirm = alert(SwitchViewController::kAlertChangeDesk);
+        ASSERT_TRUE(confirm);
+        shot(QStringLiteral("change-confirm"));
+        confirm->pressButton(0);
         settle();
         root()->chooseOutDesk();
         settle();
