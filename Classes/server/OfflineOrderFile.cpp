@@ -8,7 +8,6 @@
 #include "XMLDocument.h"
 #include "XmlText.h"
 
-#include <QSaveFile>
 #include <climits>
 #include <cmath>
 #include <string_view>
@@ -202,15 +201,6 @@ bool readInto(const QByteArray& bytes, NSDeskClass& desk) {
     return true;
 }
 
-bool save(const QString& path, const QByteArray& bytes) {
-    if (path.isEmpty()) return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
-}
+bool save(const QString& path, const QByteArray& bytes) { return NSServer().dataWriterToFile(path, bytes); }
 
 } // namespace OfflineOrderFile
