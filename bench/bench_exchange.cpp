@@ -3,6 +3,7 @@
 // exchange) and long mode (one connection). "vs_bare" is the exchange's time
 // over the bare round trip's of the same run; "vs_bare_wire" leaves out the
 // serialisation of the request (BM_SerialiseOrder).
+#include "LoopbackPeer.h"
 #include "NSServer.h"
 #include "NSTcpNet.h"
 #include "NSTcpPacket.h"
@@ -10,15 +11,12 @@
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
-#include <atomic>
 #include <chrono>
 #include <map>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <string>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -38,39 +36,12 @@ QByteArray makeReply() {
 // Answers every request with the same reply, one connection after another.
 class Peer {
 public:
-    Peer() : m_reply(makeReply()) {
-        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(m_listen, 64);
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
-        m_port = ntohs(a.sin_port);
-        m_thread = std::thread([this] { run(); });
-    }
-    ~Peer() {
-        m_stop = true;
-        m_thread.join();
-        ::close(m_listen);
-    }
-    int port() const { return m_port; }
+    int port() const { return m_listener.port(); }
 
 private:
-    void run() {
-        while (!m_stop) {
-            pollfd p{m_listen, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) continue;
-            const int one = 1;
-            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            serve(fd);
-            ::close(fd);
-        }
-    }
     void serve(int fd) {
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         QByteArray got;
         char buf[65536];
         for (;;) {
@@ -83,11 +54,9 @@ private:
             }
         }
     }
-    QByteArray m_reply;
-    int m_listen = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    QByteArray m_reply = makeReply();
+    // Last: its thread serves with the members above.
+    LoopbackListener m_listener{[this](int fd) { serve(fd); }};
 };
 
 Peer& peer() {

@@ -1,6 +1,7 @@
 // The screen notice beside a bare datagram of the same bytes to a local UDP
 // socket (socket, sendto, close), in the same run. "vs_bare" is the notice's
 // time over the bare send's: what a screen change pays for its notice.
+#include "LoopbackPeer.h"
 #include "NSServer.h"
 
 #include <benchmark/benchmark.h>
@@ -23,14 +24,7 @@ const QString kScreen = QStringLiteral("goform"), kDesk = QStringLiteral("A12"),
 class Sink {
 public:
     Sink() {
-        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
-        m_port = ntohs(a.sin_port);
+        m_fd = bindLoopback(SOCK_DGRAM, m_port);
         m_thread = std::thread([this] {
             char buf[2048];
             while (!m_stop) {

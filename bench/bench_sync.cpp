@@ -7,6 +7,7 @@
 // whole, synced, renamed), so the third row adds exactly those writes to the
 // bare transfer: "sync_vs_bare_saved" is what the protocol, the server and
 // the XML add beyond the network and the disk.
+#include "LoopbackPeer.h"
 #include "NSServer.h"
 #include "PropertyList.h"
 #include "ServerProcess.h"
@@ -22,14 +23,11 @@
 
 #include <arpa/inet.h>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -105,58 +103,35 @@ qint64 sum(const QList<qint64>& sizes) {
 // the size the sync's requests have, then closes it.
 class BarePeer {
 public:
-    explicit BarePeer(QList<qint64> sizes) : m_sizes(std::move(sizes)) {
-        qint64 most = 0;
-        for (qint64 s : m_sizes) most = std::max(most, s);
-        m_payload = QByteArray(qsizetype(most), 'x');
-        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(m_listen, 64);
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
-        m_port = ntohs(a.sin_port);
-        m_thread = std::thread([this] { run(); });
-    }
-    ~BarePeer() {
-        m_stop = true;
-        m_thread.join();
-        ::close(m_listen);
-    }
-    int port() const { return m_port; }
+    // The payload is ready before the listener's thread starts.
+    explicit BarePeer(QList<qint64> sizes) : m_sizes(std::move(sizes)), m_payload(qsizetype(largest(m_sizes)), 'x') {}
+    int port() const { return m_listener.port(); }
     qsizetype count() const { return m_sizes.size(); }
     qint64 size(qsizetype i) const { return m_sizes[i]; }
 
 private:
-    void run() {
-        qsizetype next = 0;
-        while (!m_stop) {
-            pollfd p{m_listen, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) continue;
-            char request[512];
-            if (::recv(fd, request, sizeof request, 0) > 0) {
-                qint64 left = m_sizes[next];
-                next = (next + 1) % m_sizes.size();
-                const char* at = m_payload.constData();
-                while (left > 0) {
-                    const ssize_t n = ::send(fd, at, size_t(left), MSG_NOSIGNAL);
-                    if (n <= 0) break;
-                    left -= n;
-                }
-            }
-            ::close(fd);
+    static qint64 largest(const QList<qint64>& sizes) {
+        qint64 most = 0;
+        for (qint64 s : sizes) most = std::max(most, s);
+        return most;
+    }
+    void serve(int fd) {
+        char request[512];
+        if (::recv(fd, request, sizeof request, 0) <= 0) return;
+        qint64 left = m_sizes[m_next];
+        m_next = (m_next + 1) % m_sizes.size();
+        const char* at = m_payload.constData();
+        while (left > 0) {
+            const ssize_t n = ::send(fd, at, size_t(left), MSG_NOSIGNAL);
+            if (n <= 0) break;
+            left -= n;
         }
     }
     QList<qint64> m_sizes;
     QByteArray m_payload;
-    int m_listen = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    qsizetype m_next = 0; // the listener's thread only
+    // Last: its thread serves with the members above.
+    LoopbackListener m_listener{[this](int fd) { serve(fd); }};
 };
 
 bool fetchBare(int port, qint64 expected) {
