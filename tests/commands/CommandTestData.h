@@ -9,11 +9,16 @@
 #include "NSEncDec.h"
 #include "NSServer.h"
 #include "NSUserClass.h"
+#include "OrderTestData.h"
 #include "XMLDocument.h"
 
 #include <QStringList>
 
 namespace cmdtest {
+
+using testdata::line;
+using testdata::logIn;
+using testdata::table;
 
 // A reply of the scripted server.
 inline QByteArray reply(const QByteArray& body) {
@@ -73,32 +78,6 @@ inline std::shared_ptr<NSCaipDBClass> installMenu() {
     db->m_users->AddItem(QStringLiteral("1002"), QStringLiteral("李强"), QString(""));
     NSServer::setCaipDB(db);
     return db;
-}
-
-inline void logInLocally(const char* userId, const char* password = "") {
-    auto user = std::make_shared<NSUserClass>();
-    user->m_strUserID = QString::fromUtf8(userId);
-    user->m_strPassword = QString::fromUtf8(password);
-    NSServer::setNowUser(user);
-}
-
-inline DeskPtr table(const char* id, const char* bill = "", int guests = 0) {
-    auto d = std::make_shared<NSDeskClass>();
-    d->m_strDeskID = QString::fromUtf8(id);
-    d->m_strConsumeID = QString::fromUtf8(bill);
-    d->m_iClientNum = guests;
-    return d;
-}
-
-// A line of a dish of the local menu (or only its id when the menu lacks it).
-inline DishPtr line(const char* dishId, float qty, int state = NSDishClass::kStateNew) {
-    auto d = std::make_shared<NSDishClass>();
-    if (auto db = NSServer::getCaipDB()) d->CopyCaip(db->GetCaipFromID(QString::fromUtf8(dishId)));
-    if (d->m_strCaipID().isEmpty()) d->setM_strCaipID(QString::fromUtf8(dishId));
-    d->m_fQuantity = qty;
-    d->m_iState = state;
-    d->m_struid = QStringLiteral("-1");
-    return d;
 }
 
 // Everything of a table a failed command must leave as it was.

@@ -32,7 +32,7 @@ protected:
         NSServer::setWifiCheck([] { return true; });
         NSServer::setIP(QStringLiteral("127.0.0.1"));
         installMenu();
-        logInLocally("1001");
+        logIn("1001");
         now = table("A05", "77", 4);
         NSServer::setNowDesk(now);
     }

@@ -12,11 +12,16 @@
 #include "NSServer.h"
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
+#include "OrderTestData.h"
 #include "TextUtil.h"
 
 #include <QStringList>
 
 namespace protodata {
+
+using testdata::line;
+using testdata::logIn;
+using testdata::table;
 
 inline CaipPtr dish(const char* id, const char* name, const char* price, const char* unit, int isSet = 0,
                     int marketPrice = 0) {
@@ -47,32 +52,6 @@ inline std::shared_ptr<NSCaipDBClass> installMenu() {
     db->m_KwzfArray = {taste("01", "辣", true), taste("02", "清蒸", true), taste("T3", "少冰", false)};
     NSServer::setCaipDB(db);
     return db;
-}
-
-inline void logIn(const char* userId) {
-    auto user = std::make_shared<NSUserClass>();
-    user->m_strUserID = QString::fromUtf8(userId);
-    NSServer::setNowUser(user);
-}
-
-inline DeskPtr table(const char* id, const char* bill, int guests, const char* waiter = "") {
-    auto d = std::make_shared<NSDeskClass>();
-    d->m_strDeskID = QString::fromUtf8(id);
-    d->m_strConsumeID = QString::fromUtf8(bill);
-    d->m_iClientNum = guests;
-    d->m_strWaiterID = QString::fromUtf8(waiter);
-    return d;
-}
-
-// A line of a dish of the menu above, filled from its menu item.
-inline DishPtr line(const char* dishId, float qty, int state) {
-    auto d = std::make_shared<NSDishClass>();
-    if (auto db = NSServer::getCaipDB()) d->CopyCaip(db->GetCaipFromID(QString::fromUtf8(dishId)));
-    if (d->m_strCaipID().isEmpty()) d->setM_strCaipID(QString::fromUtf8(dishId));
-    d->m_fQuantity = qty;
-    d->m_iState = state;
-    d->m_struid = QStringLiteral("-1");
-    return d;
 }
 
 // One line as the table-contents readers fill it:
