@@ -1,3 +1,5 @@
+// The main of the test programs whose tests need a QApplication: screens and
+// the platform stand-ins.
 #include "Animator.h"
 #include "SoundPlayer.h"
 
