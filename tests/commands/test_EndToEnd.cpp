@@ -5,7 +5,7 @@
 #include "NSTcpPacket.h"
 #include "NSYuDingClass.h"
 #include "ServerDb.h"
-#include "ServerProcess.h"
+#include "ServerSuite.h"
 #include "TestSupport.h"
 
 #include <chrono>
@@ -13,18 +13,8 @@
 
 using namespace cmdtest;
 
-class CommandsEndToEnd : public StateTest {
+class CommandsEndToEnd : public ServerSuite<StateTest> {
 protected:
-    static void SetUpTestSuite() {
-        server = new ServerProcess;
-        ASSERT_TRUE(server->start()) << qPrintable(server->log());
-    }
-    static void TearDownTestSuite() {
-        EXPECT_EQ(server->stop(), 0) << qPrintable(server->log());
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override {
         StateTest::SetUp();
         ASSERT_TRUE(server && server->running());
@@ -37,11 +27,6 @@ protected:
         installMenu();
         logIn("1001", "1234");
     }
-    void TearDown() override {
-        if (HasFailure()) std::fprintf(stderr, "server log:\n%s\n", qPrintable(server->log()));
-        StateTest::TearDown();
-    }
-
     static void logIn(const char* id, const char* password) {
         auto user = std::make_shared<NSUserClass>();
         user->m_strUserID = QString::fromUtf8(id);
@@ -97,11 +82,8 @@ protected:
                                              query.receiveMessage());
     }
 
-    static ServerProcess* server;
     int uid = 0;
 };
-
-ServerProcess* CommandsEndToEnd::server = nullptr;
 
 TEST_F(CommandsEndToEnd, TableMapCarriesTheServersStates) {
     ASSERT_TRUE(fetchDataFile("ssdept", {"uid", "dptName"}, "ssdept.dat"));

@@ -3,7 +3,7 @@
 #include "DbPeek.h"
 #include "NSEncDec.h"
 #include "Orders.h"
-#include "ServerProcess.h"
+#include "ServerSuite.h"
 #include "WireClient.h"
 
 #include <QImage>
@@ -47,21 +47,8 @@ struct TableRows {
 
 } // namespace
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public ServerSuite<> {
 protected:
-    static void SetUpTestSuite() {
-        server = new ServerProcess;
-        ASSERT_TRUE(server->start()) << qPrintable(server->log());
-    }
-    static void TearDownTestSuite() {
-        EXPECT_EQ(server->stop(), 0) << qPrintable(server->log());
-        delete server;
-        server = nullptr;
-    }
-    void TearDown() override {
-        if (HasFailure()) std::fprintf(stderr, "server log:\n%s\n", qPrintable(server->log()));
-    }
-
     static int port() { return server->port(); }
     static QString db() { return server->dbPath(); }
 
@@ -100,11 +87,7 @@ protected:
             if (Xml::attr(d, "f1") == id) return d;
         return nullptr;
     }
-
-    static ServerProcess* server;
 };
-
-ServerProcess* EndToEnd::server = nullptr;
 
 TEST_F(EndToEnd, LoginAnswersByCodeAndNeverAcceptsAWrongPassword) {
     struct Case {

@@ -4,7 +4,7 @@
 #include "DbPeek.h"
 #include "NSServer.h"
 #include "NSTcpPacket.h"
-#include "ServerProcess.h"
+#include "ServerSuite.h"
 #include "TestSupport.h"
 #include "WireClient.h"
 
@@ -26,27 +26,15 @@ TEST(ProjectSkeletons, TabletClientBuildsTheTerminalsRequestSkeletons) {
               testutil::readFile(golden.filePath(QStringLiteral("request_800005_call.xml"))));
 }
 
-class ProjectExchange : public StateTest {
+class ProjectExchange : public ServerSuite<StateTest> {
 protected:
-    static void SetUpTestSuite() {
-        server = new ServerProcess;
-        ASSERT_TRUE(server->start()) << qPrintable(server->log());
-    }
-    static void TearDownTestSuite() {
-        server->stop();
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override {
         StateTest::SetUp();
         NSServer::setWifiCheck([] { return true; });
         NSServer::setIP(QStringLiteral("127.0.0.1"));
         NSServer::setPort(server->port());
     }
-    static ServerProcess* server;
 };
-
-ServerProcess* ProjectExchange::server = nullptr;
 
 TEST_F(ProjectExchange, ExchangeTakesTheServersRepliesAndRefusals) {
     NSTcpPacket states(NSTcpPacket::kDeskState);
