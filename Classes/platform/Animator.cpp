@@ -82,6 +82,21 @@ void cancelPart(const Key& key) {
     }
 }
 
+// The animation as the run's part for the key, until it finishes or goes away.
+std::shared_ptr<PartState> addPart(const std::shared_ptr<RunState>& run, const Key& key, QPropertyAnimation* anim,
+                                   const QRect& targetFrame = {}) {
+    auto part = std::make_shared<PartState>();
+    part->run = run;
+    part->anim = anim;
+    part->view = key.first;
+    part->kind = key.second;
+    part->targetFrame = targetFrame;
+    parts().insert(key, part);
+    ++run->pending;
+    QObject::connect(anim, &QObject::destroyed, core(), [part] { endPart(part, false); });
+    return part;
+}
+
 QGraphicsOpacityEffect* opacityEffect(QWidget* view) {
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
     if (!effect) {
@@ -126,14 +141,7 @@ void Animator::animate(const QString& name, int durationMs, const QList<Change>&
             anim->setEndValue(ViewProps::alpha(view));
             anim->setDuration(durationMs);
             anim->setEasingCurve(curve);
-            auto part = std::make_shared<PartState>();
-            part->run = run;
-            part->anim = anim;
-            part->view = view;
-            part->kind = c.kind;
-            parts().insert(key, part);
-            ++run->pending;
-            QObject::connect(anim, &QObject::destroyed, core(), [part] { endPart(part, false); });
+            const auto part = addPart(run, key, anim);
             QPointer<QWidget> guard(view);
             QObject::connect(anim, &QAbstractAnimation::finished, core(), [part, anim, guard] {
                 endPart(part, true);
@@ -156,15 +164,7 @@ void Animator::animate(const QString& name, int durationMs, const QList<Change>&
             anim->setEndValue(c.frame);
             anim->setDuration(durationMs);
             anim->setEasingCurve(curve);
-            auto part = std::make_shared<PartState>();
-            part->run = run;
-            part->anim = anim;
-            part->view = view;
-            part->kind = c.kind;
-            part->targetFrame = c.frame;
-            parts().insert(key, part);
-            ++run->pending;
-            QObject::connect(anim, &QObject::destroyed, core(), [part] { endPart(part, false); });
+            const auto part = addPart(run, key, anim, c.frame);
             QObject::connect(anim, &QAbstractAnimation::finished, core(), [part, anim] {
                 endPart(part, true);
                 anim->deleteLater();
