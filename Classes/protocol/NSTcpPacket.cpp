@@ -242,16 +242,19 @@ bool NSTcpPacket::connectForExchange(NSTcpNet& tcp) {
     return false;
 }
 
+bool NSTcpPacket::sendRequest(NSTcpNet& tcp) {
+    if (!connectForExchange(tcp)) return false;
+    if (tcp.writeData(m_sendBytes) >= 0) return true;
+    tcp.close();
+    return false;
+}
+
 bool NSTcpPacket::exchange(bool wantReply) {
     // Held for the whole exchange: dropping the shared object meanwhile
     // does not pull the connection from under it.
     const std::shared_ptr<NSTcpNet> tcp = sharedTcp();
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!connectForExchange(*tcp)) continue;
-        if (tcp->writeData(m_sendBytes) < 0) {
-            tcp->close();
-            continue;
-        }
+        if (!sendRequest(*tcp)) continue;
         if (!wantReply) {
             tcp->close();
             return true;

@@ -123,6 +123,9 @@ public:
     // Opens the chosen address, falling back from the primary to the
     // secondary (which is then kept); the toast when neither connects.
     bool connectForExchange(NSTcpNet& tcp);
+    // Connects as above and writes the request; NO, with the connection
+    // closed, when either fails.
+    bool sendRequest(NSTcpNet& tcp);
     // The shared connection object, created when none is held.
     static std::shared_ptr<NSTcpNet> sharedTcp();
     // Runs blocking network work through the screens (busy, no input) or

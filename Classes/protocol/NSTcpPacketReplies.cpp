@@ -92,11 +92,7 @@ bool NSTcpPacket::sendPacketForGetFile(const QString& param1, qint64 expected, c
         // Held for the whole download, like the exchange.
         const std::shared_ptr<NSTcpNet> tcp = sharedTcp();
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!connectForExchange(*tcp)) continue;
-            if (tcp->writeData(m_sendBytes) < 0) {
-                tcp->close();
-                continue;
-            }
+            if (!sendRequest(*tcp)) continue;
             // Asking for a file again changes nothing on the server, so a
             // short read may be retried.
             std::optional<QByteArray> bytes = tcp->readPic(expected);
