@@ -26,6 +26,17 @@ QPointer<QWidget>& defaultHostRef() {
     return h;
 }
 
+// A text line of the panel; an empty one takes no room.
+QLabel* centredText(const QString& text, const QFont& font, const QString& style, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setStyleSheet(style);
+    label->setVisible(!text.isEmpty());
+    return label;
+}
+
 constexpr int kPanelWidth = 300;
 constexpr int kButtonHeight = 46;
 
@@ -62,18 +73,8 @@ AlertView::AlertView(const QString& title, const QString& message, AlertViewDele
     auto* textBox = new QVBoxLayout();
     textBox->setContentsMargins(16, 0, 16, 14);
     textBox->setSpacing(6);
-    m_titleLabel = new QLabel(title, panel);
-    m_titleLabel->setFont(PlatformFont::boldSystem(18));
-    m_titleLabel->setAlignment(Qt::AlignCenter);
-    m_titleLabel->setWordWrap(true);
-    m_titleLabel->setStyleSheet(QStringLiteral("color: #111;"));
-    m_titleLabel->setVisible(!title.isEmpty());
-    m_messageLabel = new QLabel(message, panel);
-    m_messageLabel->setFont(PlatformFont::system(15));
-    m_messageLabel->setAlignment(Qt::AlignCenter);
-    m_messageLabel->setWordWrap(true);
-    m_messageLabel->setStyleSheet(QStringLiteral("color: #222;"));
-    m_messageLabel->setVisible(!message.isEmpty());
+    m_titleLabel = centredText(title, PlatformFont::boldSystem(18), QStringLiteral("color: #111;"), panel);
+    m_messageLabel = centredText(message, PlatformFont::system(15), QStringLiteral("color: #222;"), panel);
     textBox->addWidget(m_titleLabel);
     textBox->addWidget(m_messageLabel);
     outer->addLayout(textBox);
