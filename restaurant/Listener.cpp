@@ -137,12 +137,17 @@ void Listener::stop() {
     closeFd(m_wake[1]);
 }
 
-void Listener::acceptLoop() {
+bool Listener::waitReadable(int fd) {
     for (;;) {
-        pollfd fds[2] = {{m_tcp, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
-        if (fds[1].revents || m_stopping) break;
-        if (!(fds[0].revents & POLLIN)) continue;
+        pollfd fds[2] = {{fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) return false;
+        if (fds[1].revents || m_stopping) return false;
+        if (fds[0].revents & POLLIN) return true;
+    }
+}
+
+void Listener::acceptLoop() {
+    while (waitReadable(m_tcp)) {
         sockaddr_in peer{};
         socklen_t len = sizeof peer;
         const int fd = ::accept4(m_tcp, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -287,11 +292,7 @@ void Listener::udpLoop() {
     auto windowStart = Clock::now();
     int inWindow = 0;
     char buf[2048];
-    for (;;) {
-        pollfd fds[2] = {{m_udp, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
-        if (fds[1].revents || m_stopping) break;
-        if (!(fds[0].revents & POLLIN)) continue;
+    while (waitReadable(m_udp)) {
         sockaddr_in peer{};
         socklen_t len = sizeof peer;
         const ssize_t n = ::recvfrom(m_udp, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&peer), &len);

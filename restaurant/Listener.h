@@ -35,6 +35,9 @@ public:
 
 private:
     struct Worker;
+    // Waits until the socket has input; false once the listener stops (or the
+    // wait itself fails).
+    bool waitReadable(int fd);
     void acceptLoop();
     void work(int fd, QString peer);
     void serve(int fd, const QString& peer);
