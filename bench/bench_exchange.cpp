@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <map>
 #include <netinet/in.h>
@@ -96,17 +95,7 @@ void setUp(bool longMode) {
     NSServer::setWifiCheck([] { return true; });
 }
 
-int connectBare() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(uint16_t(peer().port()));
-    ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    return fd;
-}
+int connectBare() { return connectLoopback(peer().port()); }
 
 bool roundTripBare(int fd, const QByteArray& request) {
     if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size()) return false;

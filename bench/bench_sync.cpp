@@ -21,12 +21,9 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -135,17 +132,8 @@ private:
 };
 
 bool fetchBare(int port, qint64 expected) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(uint16_t(port));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return false;
-    }
+    const int fd = connectLoopback(port);
+    if (fd < 0) return false;
     static const QByteArray request(300, 'r');
     ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
     static char buf[102400];
