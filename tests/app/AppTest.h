@@ -9,6 +9,7 @@
 #include "ScreenSize.h"
 #include "SwitchViewController.h"
 #include "TestSupport.h"
+#include "WidgetTestUtil.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -60,19 +61,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
-    static bool waitFor(const std::function<bool()>& cond, int ms = 10000) {
-        QElapsedTimer t;
-        t.start();
-        while (!cond() && t.elapsed() < ms) QTest::qWait(5);
-        return cond();
-    }
-
-    void shot(const QString& name) {
-        const QString dir = testutil::buildDir() + QStringLiteral("/screenshots");
-        QDir().mkpath(dir);
-        const QString o = NSServer::getIsHengB() ? QStringLiteral("landscape") : QStringLiteral("portrait");
-        EXPECT_TRUE(root()->grab().save(dir + QStringLiteral("/app-%1-%2.png").arg(name, o)));
-    }
+    static bool waitFor(const std::function<bool()>& cond, int ms = 10000) { return testutil::waitFor(cond, ms); }
+    void shot(const QString& name) { testutil::shot(root(), QStringLiteral("app"), name); }
 
     std::unique_ptr<OrvexPadForIpadAppDelegate> delegate;
 

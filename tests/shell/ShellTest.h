@@ -8,6 +8,7 @@
 #include "OrientationController.h"
 #include "ScreenSize.h"
 #include "TestSupport.h"
+#include "WidgetTestUtil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,20 +84,10 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static bool waitFor(const std::function<bool()>& cond, int ms = 8000) {
-        QElapsedTimer t;
-        t.start();
-        while (!cond() && t.elapsed() < ms) QTest::qWait(5);
-        return cond();
-    }
+    static bool waitFor(const std::function<bool()>& cond, int ms = 8000) { return testutil::waitFor(cond, ms); }
 
     // Saves the root view as it looks now.
-    void shot(const QString& name) {
-        const QString dir = testutil::buildDir() + QStringLiteral("/screenshots");
-        QDir().mkpath(dir);
-        const QString orientation = NSServer::getIsHengB() ? QStringLiteral("landscape") : QStringLiteral("portrait");
-        EXPECT_TRUE(root->grab().save(dir + QStringLiteral("/shell-%1-%2.png").arg(name, orientation)));
-    }
+    void shot(const QString& name) { testutil::shot(root.get(), QStringLiteral("shell"), name); }
 
     std::unique_ptr<StandInScreen> root;
 };
