@@ -55,6 +55,7 @@ QPoint ScrollView::contentOffset() const {
 }
 
 void ScrollView::setContentOffset(const QPoint& offset, bool animated) {
+    syncViewport();
     const QPoint target(offset.x() + m_insets.left(), offset.y() + m_insets.top());
     if (animated && !Animator::isInstant()) {
         QScroller::scroller(viewport())->scrollTo(target, kAnimatedScrollMs);
@@ -105,7 +106,14 @@ void ScrollView::replaceContentView(QWidget* view) {
     m_content->show();
 }
 
+void ScrollView::syncViewport() {
+    if (viewport()->size() == maximumViewportSize()) return;
+    QResizeEvent e(size(), size());
+    QCoreApplication::sendEvent(this, &e);
+}
+
 void ScrollView::layoutContent() {
+    syncViewport();
     m_content->setGeometry(QRect(QPoint(m_insets.left(), m_insets.top()), m_contentSize));
     const QSize old = m_canvas->size();
     m_canvas->resize(m_contentSize.width() + m_insets.left() + m_insets.right(),

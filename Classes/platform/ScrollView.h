@@ -57,6 +57,9 @@ protected:
     // Lets a subclass put its own content view in place of the plain one;
     // the view takes the content size.
     void replaceContentView(QWidget* view);
+    // Lays the viewport out for the view's size now, also while hidden
+    // (Qt sends a hidden widget's resize events only when it shows).
+    void syncViewport();
 
 private:
     void layoutContent();

@@ -39,7 +39,10 @@ void ZoomView::setFrame(const QRect& frame) {
     setBoxSize(frame.size());
 }
 
-void ZoomView::setZoomScale(qreal scale) { zoomAt(scale, QRectF(viewport()->rect()).center()); }
+void ZoomView::setZoomScale(qreal scale) {
+    syncViewport();
+    zoomAt(scale, QRectF(viewport()->rect()).center());
+}
 
 void ZoomView::zoomAt(qreal scale, const QPointF& viewPos) {
     if (!std::isfinite(scale)) return;
