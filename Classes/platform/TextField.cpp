@@ -9,13 +9,31 @@ namespace {
 QPointer<TextField> s_editing;
 }
 
-TextField::TextField(QWidget* parent) : QLineEdit(parent) {}
+// Click focus only: a window showing or coming to the front must not start
+// editing in its first field; editing starts with a touch or from code.
+TextField::TextField(QWidget* parent) : QLineEdit(parent) { setFocusPolicy(Qt::ClickFocus); }
 
 void TextField::setKeyboard(Keyboard keyboard) {
     m_keyboard = keyboard;
     Qt::InputMethodHints hints = inputMethodHints() & ~Qt::ImhDigitsOnly;
     if (keyboard == Keyboard::NumberPad) hints |= Qt::ImhDigitsOnly;
     setInputMethodHints(hints);
+}
+
+void TextField::setBorder(Border border) {
+    m_border = border;
+    switch (border) {
+    case Border::None:
+        setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+        break;
+    case Border::Line:
+        setStyleSheet(QString());
+        break;
+    case Border::RoundedRect:
+        setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #b8bec8; border-radius: 7px;"
+                                     " padding: 0 6px; } QLineEdit:focus { border-color: #4a90d9; }"));
+        break;
+    }
 }
 
 void TextField::setClearButton(ClearButton mode) {

@@ -16,6 +16,8 @@ public:
     enum class Keyboard { Default, NumberPad };
     enum class ClearButton { Never, WhileEditing, Always };
     enum class ReturnKey { Default, Done, Search };
+    // Line is the desktop's own frame; None shows the text alone.
+    enum class Border { None, Line, RoundedRect };
 
     explicit TextField(QWidget* parent = nullptr);
 
@@ -25,6 +27,9 @@ public:
     void setClearButton(ClearButton mode);
     ClearButton clearButton() const { return m_clearMode; }
 
+    void setBorder(Border border);
+    Border border() const { return m_border; }
+
     void setReturnKey(ReturnKey key) { m_returnKey = key; }
     ReturnKey returnKey() const { return m_returnKey; }
 
@@ -33,7 +38,7 @@ public:
     bool isSecureTextEntry() const { return echoMode() == QLineEdit::Password; }
 
     // A field that takes no touches lets them through to the view beneath
-    // and cannot be tabbed into.
+    // and takes no focus.
     void setTouchesEnabled(bool enabled);
     bool touchesEnabled() const;
 
@@ -66,6 +71,7 @@ private:
     Keyboard m_keyboard = Keyboard::Default;
     ClearButton m_clearMode = ClearButton::Never;
     ReturnKey m_returnKey = ReturnKey::Default;
+    Border m_border = Border::Line;
     bool m_editing = false;
-    Qt::FocusPolicy m_focusPolicy = Qt::StrongFocus; // the policy while touches are taken
+    Qt::FocusPolicy m_focusPolicy = Qt::ClickFocus; // the policy while touches are taken
 };
