@@ -36,7 +36,6 @@ ScrollView::ScrollView(QWidget* parent) : QScrollArea(parent) {
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ScrollView::scrolled);
 }
 
-ScrollView::~ScrollView() { QScroller::ungrabGesture(viewport()); }
 
 void ScrollView::setContentSize(const QSize& size) {
     m_contentSize = size.expandedTo(QSize(0, 0));

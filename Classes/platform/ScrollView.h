@@ -20,7 +20,6 @@ class ScrollView : public QScrollArea {
     Q_OBJECT
 public:
     explicit ScrollView(QWidget* parent = nullptr);
-    ~ScrollView() override;
 
     // Subviews of the content go here, placed in content coordinates.
     QWidget* contentView() const { return m_content; }

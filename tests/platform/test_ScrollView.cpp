@@ -233,20 +233,20 @@ TEST(ZoomView, PinchZoomsWithinOneToTen) {
     v.setBoxSize(QSize(400, 300));
     v.setImage(testPicture(QSize(400, 300)));
     showAndWait(&v);
-    QPointingDevice* screen = QTest::createTouchDevice();
+    const std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
     QWindow* w = v.windowHandle();
     // Two fingers spread apart from `gap` to `gap` × `factor`.
     auto pinch = [&](qreal factor) {
         const QPoint c(200, 150);
         const int gap = 40;
-        QTest::touchEvent(w, screen).press(0, c - QPoint(gap, 0)).press(1, c + QPoint(gap, 0));
+        QTest::touchEvent(w, screen.get()).press(0, c - QPoint(gap, 0)).press(1, c + QPoint(gap, 0));
         for (int i = 1; i <= 10; ++i) {
             const int d = int(gap * (1.0 + (factor - 1.0) * i / 10.0));
-            QTest::touchEvent(w, screen).move(0, c - QPoint(d, 0)).move(1, c + QPoint(d, 0));
+            QTest::touchEvent(w, screen.get()).move(0, c - QPoint(d, 0)).move(1, c + QPoint(d, 0));
             QTest::qWait(5);
         }
         const int d = int(gap * factor);
-        QTest::touchEvent(w, screen).release(0, c - QPoint(d, 0)).release(1, c + QPoint(d, 0));
+        QTest::touchEvent(w, screen.get()).release(0, c - QPoint(d, 0)).release(1, c + QPoint(d, 0));
         QTest::qWait(20);
     };
     pinch(2.0);
