@@ -23,13 +23,20 @@ int TableViewDataSource::heightForRow(TableView& table, const IndexPath&) { retu
 TableView::TableView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The tablet shows no lasting scroll bar; a screen may turn it on.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(20);
+    // A thin indicator over clear ground rather than a desktop scroll bar.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 7px; background: transparent; margin: 2px 1px 2px 0; }"
+        "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 90); border-radius: 3px; min-height: 30px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
 
+    // One gesture per scroller: a touch screen's finger arrives as the mouse.
     QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
-    QScroller::grabGesture(viewport(), QScroller::TouchGesture);
     QScroller* scroller = QScroller::scroller(viewport());
     QScrollerProperties props = scroller->scrollerProperties();
     // Presses reach the rows at once (a tap selects without a pause).
@@ -156,7 +163,7 @@ void TableView::scrollToRow(const IndexPath& path, ScrollPosition position, bool
     switch (position) {
     case ScrollPosition::Top: y = r.top(); break;
     case ScrollPosition::Bottom: y = r.bottom() + 1 - view; break;
-    case ScrollPosition::Middle: y = r.center().y() - view / 2; break;
+    case ScrollPosition::Middle: y = r.top() + r.height() / 2 - view / 2; break;
     case ScrollPosition::None:
         if (r.top() < y) y = r.top();
         else if (r.bottom() + 1 > y + view) y = r.bottom() + 1 - view;
@@ -373,6 +380,11 @@ bool TableView::viewportEvent(QEvent* e) {
     if (e->type() == QEvent::Paint) {
         paintViewport();
         return true;
+    }
+    // The viewport follows the frame and the scroll bar coming and going.
+    if (e->type() == QEvent::Resize) {
+        updateScrollRange();
+        layoutVisible();
     }
     return QAbstractScrollArea::viewportEvent(e);
 }

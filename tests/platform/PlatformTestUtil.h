@@ -3,9 +3,11 @@
 // dragged across a window, and screenshots into the build folder.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 #ifndef ORVEX_BUILD_DIR_PATH
@@ -25,6 +27,14 @@ inline void drag(QWidget* view, QPoint from, QPoint to, int steps = 8, int msPer
         QTest::mouseMove(window, a + (b - a) * i / steps);
     }
     QTest::mouseRelease(window, Qt::LeftButton, {}, b, msPerStep);
+}
+
+// Runs the main loop until `cond` holds or `ms` have passed; answers `cond`.
+inline bool waitFor(const std::function<bool()>& cond, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms) QTest::qWait(5);
+    return cond();
 }
 
 inline void click(QWidget* view, QPoint at) {
