@@ -20,7 +20,9 @@ const int kFadeMs = 300;
 
 int TableViewDataSource::heightForRow(TableView& table, const IndexPath&) { return table.rowHeight(); }
 
-TableView::TableView(QWidget* parent) : QAbstractScrollArea(parent) {
+TableView::TableView(QWidget* parent) : QAbstractScrollArea(parent), m_parking(new QWidget(this)) {
+    m_parking->setObjectName(QStringLiteral("parkedViews"));
+    m_parking->hide();
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The tablet shows no lasting scroll bar; a screen may turn it on.
@@ -54,7 +56,8 @@ TableView::TableView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 TableView::~TableView() {
     // The data source's views must leave before Qt deletes the cells.
-    for (auto& [path, cell] : m_cells) cell->releasePlacedViews();
+    for (auto& [path, cell] : m_cells) cell->releasePlacedViews(m_parking);
+    for (QWidget* view : m_parking->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) view->setParent(nullptr);
 }
 
 void TableView::setDataSource(TableViewDataSource* source) {
@@ -79,6 +82,8 @@ void TableView::setSeparatorColor(const QColor& color) {
 
 void TableView::setBackgroundColor(const QColor& color) {
     m_background = color;
+    // An opaque list scrolls by moving its pixels; a clear one repaints.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, color.alpha() == 255);
     viewport()->update();
 }
 
@@ -258,8 +263,9 @@ void TableView::retireCell(TableViewCell* cell) {
     // The data source's views leave at once (a new cell may show them);
     // the cell itself goes from the main loop: its button's click handler
     // may be what reloads.
-    cell->releasePlacedViews();
+    // Hidden first: its views then leave without repainting one by one.
     cell->hide();
+    cell->releasePlacedViews(m_parking);
     cell->m_table = nullptr;
     cell->deleteLater();
 }
@@ -364,9 +370,11 @@ void TableView::layoutVisible() {
     m_inLayout = false;
 }
 
-void TableView::scrollContentsBy(int, int) {
+void TableView::scrollContentsBy(int dx, int dy) {
+    // The rows on screen move with the pixels already painted; only the
+    // strip that comes into view is painted anew.
+    viewport()->scroll(dx, dy);
     layoutVisible();
-    viewport()->update();
     Q_EMIT scrolled(contentOffset());
 }
 
@@ -393,13 +401,10 @@ void TableView::paintViewport() {
     QPainter p(viewport());
     if (m_background.alpha() > 0) p.fillRect(viewport()->rect(), m_background);
     if (m_separatorStyle != SeparatorStyle::SingleLine) return;
-    p.setPen(m_separatorColor);
     const int top = contentOffset().y();
-    for (const auto& [path, cell] : m_cells) {
-        const QRect r = rectForRow(path);
-        const int y = r.bottom() - top;
-        p.drawLine(0, y, viewport()->width(), y);
-    }
+    const int width = viewport()->width();
+    for (const auto& [path, cell] : m_cells)
+        p.fillRect(QRect(0, rectForRow(path).bottom() - top, width, 1), m_separatorColor);
 }
 
 void TableView::cellTapped(TableViewCell* cell) {

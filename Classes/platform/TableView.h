@@ -107,6 +107,8 @@ private:
     std::unique_ptr<QWidget> makeTitleHeader(const QString& title) const;
 
     TableViewDataSource* m_source = nullptr;
+    // Placed views without a home wait here, hidden, between cells.
+    QWidget* m_parking;
     std::vector<Section> m_sections;
     int m_contentHeight = 0;
     int m_rowHeight = 44;

@@ -35,23 +35,46 @@ QLabel* TableViewCell::textLabel() {
 
 void TableViewCell::placeView(QWidget* view, QWidget* home) {
     if (!view) return;
-    view->setParent(m_content);
-    view->show();
+    // A cell still on its own takes the view when it joins a window: moving
+    // a view between windows walks the whole focus chain of the old one.
+    const bool pending = isWindow() && !isVisible();
+    if (!pending) {
+        view->setParent(m_content);
+        view->show();
+    }
     for (Placed& p : m_placed)
         if (p.view == view) {
             p.home = home;
+            p.pending = pending;
             return;
         }
-    m_placed.append(Placed{view, home});
+    m_placed.append(Placed{view, home, pending});
 }
 
-void TableViewCell::releasePlacedViews() {
+void TableViewCell::adoptPlacedViews() {
+    for (Placed& p : m_placed) {
+        if (!p.pending) continue;
+        p.pending = false;
+        if (!p.view) continue;
+        const QRect frame = p.view->geometry();
+        p.view->setParent(m_content);
+        p.view->setGeometry(frame);
+        p.view->show();
+    }
+}
+
+bool TableViewCell::event(QEvent* e) {
+    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show) adoptPlacedViews();
+    return QWidget::event(e);
+}
+
+void TableViewCell::releasePlacedViews(QWidget* parking) {
     const QList<Placed> placed = std::exchange(m_placed, {});
     for (const Placed& p : placed) {
         // A view a later cell has taken already stays where it is.
-        if (!p.view || p.view->parentWidget() != m_content) continue;
+        if (!p.view || p.pending || p.view->parentWidget() != m_content) continue;
         p.view->hide();
-        p.view->setParent(p.home);
+        p.view->setParent(p.home ? p.home.data() : parking);
     }
 }
 
@@ -120,9 +143,11 @@ void TableViewCell::layoutContent() {
 void TableViewCell::resizeEvent(QResizeEvent*) { layoutContent(); }
 
 void TableViewCell::paintEvent(QPaintEvent*) {
+    const bool highlighted = m_highlight > 0 && m_selectionStyle != SelectionStyle::None;
+    if (m_background.alpha() == 0 && !highlighted) return; // clear: nothing to draw
     QPainter p(this);
     if (m_background.alpha() > 0) p.fillRect(rect(), m_background);
-    if (m_highlight > 0 && m_selectionStyle != SelectionStyle::None) {
+    if (highlighted) {
         QColor c = m_selectionStyle == SelectionStyle::Blue ? QColor(4, 122, 224) : QColor(190, 190, 190);
         c.setAlphaF(float(c.alphaF() * m_highlight));
         p.fillRect(rect(), c);

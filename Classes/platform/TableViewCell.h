@@ -29,10 +29,12 @@ public:
     QLabel* textLabel();
 
     // Shows `view` in the content view without taking it: when the cell
-    // goes away the view returns, hidden, to `home` (or to no parent).
+    // goes away the view returns, hidden, to `home`. Without a home it waits
+    // hidden in the table until a cell shows it again, and has no parent
+    // once the table is gone.
     void placeView(QWidget* view, QWidget* home = nullptr);
-    // Takes the placed views out now (the table calls this).
-    void releasePlacedViews();
+    // Takes the placed views out now, to their homes or to `parking`.
+    void releasePlacedViews(QWidget* parking = nullptr);
 
     // Clear unless set.
     void setBackgroundColor(const QColor& color);
@@ -46,6 +48,7 @@ public:
     qreal highlight() const { return m_highlight; }
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -57,6 +60,7 @@ private:
     void showDeleteButton(const QString& title, bool shown);
     QPushButton* deleteButton() const { return m_delete; }
     void layoutContent();
+    void adoptPlacedViews();
 
     QWidget* m_content;
     QLabel* m_text = nullptr;
@@ -66,6 +70,7 @@ private:
     struct Placed {
         QPointer<QWidget> view;
         QPointer<QWidget> home;
+        bool pending = false; // waits until the cell is in a window
     };
     QList<Placed> m_placed;
     QColor m_background = Qt::transparent;

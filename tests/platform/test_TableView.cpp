@@ -180,7 +180,7 @@ TEST(TableView, PlacedViewsOutliveTheirCellsAndShowAgain) {
     f.table->scrollToRow({0, 30}, TableView::ScrollPosition::Top);
     f.settle();
     ASSERT_TRUE(tile);
-    EXPECT_EQ(tile->parentWidget(), nullptr);
+    EXPECT_FALSE(qobject_cast<TableViewCell*>(tile->parentWidget()->parentWidget()));
     EXPECT_FALSE(tile->isVisible());
     f.table->setContentOffset({0, 0});
     EXPECT_EQ(tile->parentWidget(), f.table->cellForRow({0, 1})->contentView());
