@@ -1,6 +1,7 @@
 #include "TableView.h"
 
 #include "Animator.h"
+#include "PlatformFont.h"
 #include "SwipeRecognizer.h"
 #include "TableViewCell.h"
 
@@ -285,8 +286,8 @@ void TableView::retireAll() {
 std::unique_ptr<QWidget> TableView::makeTitleHeader(const QString& title) const {
     auto label = std::make_unique<QLabel>(QStringLiteral("  ") + title);
     label->setObjectName(QStringLiteral("sectionTitle"));
-    label->setStyleSheet(QStringLiteral("QLabel { background: rgba(140, 150, 165, 220); color: white;"
-                                        " font-weight: bold; }"));
+    label->setFont(PlatformFont::boldSystem(17));
+    label->setStyleSheet(QStringLiteral("QLabel { background: rgba(140, 150, 165, 220); color: white; }"));
     return label;
 }
 

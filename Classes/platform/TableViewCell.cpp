@@ -1,6 +1,7 @@
 #include "TableViewCell.h"
 
 #include "Animator.h"
+#include "PlatformFont.h"
 #include "TableView.h"
 
 #include <QLabel>
@@ -26,6 +27,8 @@ QLabel* TableViewCell::textLabel() {
     if (!m_text) {
         m_text = new QLabel(m_content);
         m_text->setObjectName(QStringLiteral("textLabel"));
+        // The platform's default cell text.
+        m_text->setFont(PlatformFont::boldSystem(20));
         m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
         layoutContent();
         m_text->show();
@@ -117,8 +120,8 @@ void TableViewCell::showDeleteButton(const QString& title, bool shown) {
         m_delete = new QPushButton(title, this);
         m_delete->setObjectName(QStringLiteral("deleteButton"));
         m_delete->setFocusPolicy(Qt::NoFocus);
-        m_delete->setStyleSheet(QStringLiteral("QPushButton { background: #e0362c; color: white; border: none;"
-                                               " font-weight: bold; }"
+        m_delete->setFont(PlatformFont::boldSystem(16));
+        m_delete->setStyleSheet(QStringLiteral("QPushButton { background: #e0362c; color: white; border: none; }"
                                                "QPushButton:pressed { background: #b82a22; }"));
         connect(m_delete, &QPushButton::clicked, this, [this] {
             if (m_table) m_table->commitDelete(m_path);
