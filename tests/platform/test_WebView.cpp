@@ -139,11 +139,13 @@ TEST(WebView, RefusesOtherSchemesAndRunsNoScript) {
     PageServer server;
     Fixture f;
     const char* const refused[] = {"file:///etc/passwd", "ftp://127.0.0.1/x", "javascript:alert(1)",
-                                   "data:text/html,<p>hi</p>", "qrc:/x.html", "mailto:a@b.c"};
+                                   "data:text/html,hi", "qrc:/x.html", "mailto:a@b.c", "http:///nohost"};
     for (const char* address : refused) {
         SCOPED_TRACE(address);
+        f.view->loadHtml("<p>before</p>");
         EXPECT_FALSE(f.view->load(QString::fromLatin1(address)));
         EXPECT_FALSE(f.view->isLoading());
+        EXPECT_EQ(f.view->url(), QUrl(QString::fromLatin1(address)));
         EXPECT_TRUE(f.view->toPlainText().contains(QStringLiteral("cannot be opened")));
         EXPECT_FALSE(f.view->toPlainText().contains(QStringLiteral("root:")));
     }
