@@ -39,6 +39,8 @@ QLabel* centredText(const QString& text, const QFont& font, const QString& style
 
 constexpr int kPanelWidth = 300;
 constexpr int kButtonHeight = 46;
+constexpr int kMinButtonHeight = 34;
+constexpr int kScreenMargin = 20;
 
 const char* const kButtonStyle =
     "QPushButton { border: none; border-top: 1px solid #d3d3d8; background: transparent; color: #0b62d6; }"
@@ -63,7 +65,7 @@ AlertView::AlertView(const QString& title, const QString& message, AlertViewDele
     panel->setObjectName(QStringLiteral("alertPanel"));
     // Its own look whatever style sheet the screen beneath uses.
     panel->setStyleSheet(QStringLiteral("#alertPanel { background: #f7f7f9; border-radius: 12px; }"
-                                        "QLabel, #alertFields, #alertButtons { background: transparent; }"));
+                                        "QLabel, #alertFields { background: transparent; }"));
     m_panel = panel;
 
     auto* outer = new QVBoxLayout(panel);
@@ -87,16 +89,16 @@ AlertView::AlertView(const QString& title, const QString& message, AlertViewDele
     outer->addWidget(m_fieldArea);
 
     // Two buttons side by side (cancel on the left); otherwise one per row,
-    // the further buttons in order and the cancel button last.
+    // the further buttons in order and the cancel button last. The buttons
+    // are direct children of the panel, so an owner may move them.
     const int total = (m_cancelTitle.isEmpty() ? 0 : 1) + int(m_otherTitles.size());
-    m_buttonArea = new QWidget(panel);
-    m_buttonArea->setObjectName(QStringLiteral("alertButtons"));
-    QBoxLayout* buttons = total == 2 ? static_cast<QBoxLayout*>(new QHBoxLayout(m_buttonArea))
-                                     : static_cast<QBoxLayout*>(new QVBoxLayout(m_buttonArea));
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(0);
+    m_buttonBox = total == 2 ? static_cast<QBoxLayout*>(new QHBoxLayout())
+                             : static_cast<QBoxLayout*>(new QVBoxLayout());
+    m_buttonBox->setContentsMargins(0, 0, 0, 0);
+    m_buttonBox->setSpacing(0);
     auto addButton = [&](int index, const QString& text, bool bold) {
-        auto* b = new QPushButton(text, m_buttonArea);
+        auto* b = new QPushButton(text, panel);
+        b->setObjectName(QStringLiteral("alertButton%1").arg(index));
         b->setFont(bold ? PlatformFont::boldSystem(17) : PlatformFont::system(17));
         b->setFixedHeight(kButtonHeight);
         b->setStyleSheet(QString::fromLatin1(kButtonStyle));
@@ -107,16 +109,17 @@ AlertView::AlertView(const QString& title, const QString& message, AlertViewDele
     };
     if (total == 2 && !m_cancelTitle.isEmpty()) {
         QPushButton* cancel = addButton(0, m_cancelTitle, true);
-        buttons->addWidget(cancel);
+        m_buttonBox->addWidget(cancel);
         QPushButton* other = addButton(1, m_otherTitles.value(0), false);
         other->setStyleSheet(QString::fromLatin1(kButtonStyle) +
                              QStringLiteral("QPushButton { border-left: 1px solid #d3d3d8; }"));
-        buttons->addWidget(other);
+        m_buttonBox->addWidget(other);
     } else {
-        for (int i = 0; i < m_otherTitles.size(); ++i) buttons->addWidget(addButton(i + 1, m_otherTitles[i], false));
-        if (!m_cancelTitle.isEmpty()) buttons->addWidget(addButton(0, m_cancelTitle, true));
+        for (int i = 0; i < m_otherTitles.size(); ++i)
+            m_buttonBox->addWidget(addButton(i + 1, m_otherTitles[i], false));
+        if (!m_cancelTitle.isEmpty()) m_buttonBox->addWidget(addButton(0, m_cancelTitle, true));
     }
-    outer->addWidget(m_buttonArea);
+    outer->addLayout(m_buttonBox);
 }
 
 AlertView::~AlertView() {
@@ -183,20 +186,77 @@ void AlertView::show() {
     }
     m_shown = true;
     registry().append(this);
+    // The owner sees the frames the alert would have; what it moves or
+    // resizes stays where it put it.
+    layoutPanel();
+    const QRect panelBefore = m_panel->geometry();
+    QList<QRect> buttonsBefore;
+    for (const auto& b : m_buttons) buttonsBefore << b.second->geometry();
+    // Free to take any size the owner gives.
+    m_panel->setMinimumSize(0, 0);
+    m_panel->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    for (const auto& b : m_buttons) {
+        b.second->setMinimumHeight(0);
+        b.second->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
     QPointer<AlertView> self(this);
     if (m_delegate && (!m_delegateIsObject || m_delegateGuard)) m_delegate->willPresentAlertView(this);
     if (!self || m_closed) return;
-    layoutPanel();
+    bool moved = m_panel->geometry() != panelBefore;
+    for (int i = 0; i < m_buttons.size(); ++i) moved = moved || m_buttons[i].second->geometry() != buttonsBefore[i];
+    if (moved) {
+        // The panel's layout would put everything back at its next turn.
+        m_panel->layout()->setEnabled(false);
+        m_ownerFrames = true;
+        m_panelOffset = m_panel->geometry().center() - rect().center();
+        keepPanelInside();
+    } else {
+        layoutPanel(); // takes in the fields the owner added
+    }
     QWidget::show();
     raise();
     setFocus();
 }
 
 void AlertView::layoutPanel() {
+    if (m_ownerFrames) {
+        m_panel->move(m_panelOffset + rect().center() - QPoint(m_panel->width() / 2, m_panel->height() / 2));
+        keepPanelInside();
+        return;
+    }
+    // Fields the owner just added count before their own layout has run.
+    m_fieldArea->layout()->invalidate();
+    m_fieldArea->updateGeometry();
+    m_panel->layout()->invalidate();
+    // Many buttons get lower so that the whole panel fits the screen.
+    for (const auto& b : m_buttons) b.second->setFixedHeight(kButtonHeight);
     m_panel->setFixedWidth(kPanelWidth);
-    m_panel->adjustSize();
-    const QSize s(kPanelWidth, m_panel->sizeHint().height());
+    auto panelHeight = [this] {
+        m_panel->layout()->activate();
+        const int h = m_panel->heightForWidth(kPanelWidth);
+        return h > 0 ? h : m_panel->sizeHint().height();
+    };
+    int h = panelHeight();
+    const int room = height() - 2 * kScreenMargin;
+    const int rows = m_buttonBox->direction() == QBoxLayout::TopToBottom ? int(m_buttons.size()) : 1;
+    if (h > room && rows > 1 && room > 0) {
+        const int lower = std::max(kMinButtonHeight, kButtonHeight - (h - room + rows - 1) / rows);
+        for (const auto& b : m_buttons) b.second->setFixedHeight(lower);
+        h = panelHeight();
+    }
+    const QSize s(kPanelWidth, h);
     m_panel->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
+    m_panel->layout()->activate();
+}
+
+// An owner's frame may reach past the screen: move it back where it can.
+void AlertView::keepPanelInside() {
+    QRect r = m_panel->geometry();
+    if (r.bottom() > height() - 1) r.moveBottom(height() - 1);
+    if (r.right() > width() - 1) r.moveRight(width() - 1);
+    if (r.top() < 0) r.moveTop(0);
+    if (r.left() < 0) r.moveLeft(0);
+    m_panel->setGeometry(r);
 }
 
 void AlertView::pressButton(int index) {

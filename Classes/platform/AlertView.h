@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class AlertViewDelegate;
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -39,11 +40,19 @@ public:
 
     // Where the owner puts its own fields (from willPresentAlertView).
     QWidget* fieldArea() const { return m_fieldArea; }
-    // The panel that holds title, message, fields and buttons.
+    // The panel that holds title, message, fields and buttons; the buttons
+    // are its direct children.
     QWidget* panel() const { return m_panel; }
 
-    // Builds the buttons, lets the delegate add fields, then shows the alert
-    // over its host (or the default host). Never waits for the answer.
+    // Lays the alert out over its host (or the default host), lets the
+    // delegate add fields or move things, then shows it. Never waits for the
+    // answer. In willPresentAlertView the panel and its buttons have the
+    // frames they would show with; when the owner moves or resizes the panel
+    // or a button there, every frame stays as the owner left it (the panel
+    // keeps its place relative to the screen's centre when the screen
+    // turns, and is moved back inside the screen where it reaches out);
+    // otherwise the alert lays itself out again, with the owner's fields.
+    // Many buttons are made lower so that the panel fits the screen.
     void show();
     bool isShown() const { return m_shown; }
     // As if the button were touched: one answer, then the alert closes.
@@ -66,6 +75,7 @@ protected:
 
 private:
     void layoutPanel();
+    void keepPanelInside();
     void close(bool answered);
 
     QString m_title, m_message, m_cancelTitle;
@@ -78,7 +88,9 @@ private:
     QLabel* m_titleLabel = nullptr;
     QLabel* m_messageLabel = nullptr;
     QWidget* m_fieldArea = nullptr;
-    QWidget* m_buttonArea = nullptr;
+    QBoxLayout* m_buttonBox = nullptr;
+    bool m_ownerFrames = false;
+    QPoint m_panelOffset;
     QList<QPair<int, QPushButton*>> m_buttons;
     bool m_shown = false;
     bool m_closed = false;

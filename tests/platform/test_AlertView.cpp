@@ -148,6 +148,106 @@ TEST(AlertView, TouchesOnTheDimmedScreenDoNotReachTheScreen) {
     settle();
 }
 
+// An owner that, like a long menu's, makes the panel taller and moves every
+// button down to leave room above them.
+class Mover : public AlertViewDelegate {
+public:
+    void willPresentAlertView(QWidget* alert) override {
+        auto* a = static_cast<AlertView*>(alert);
+        QWidget* panel = a->panel();
+        seenPanel = panel->geometry();
+        panel->setGeometry(panel->geometry().adjusted(0, -up, 0, -up + taller));
+        for (QPushButton* b : panel->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+            seenButtons << b->geometry();
+            b->move(b->pos() + QPoint(0, taller));
+        }
+    }
+    void alertView(QWidget*, int index) override { answers << index; }
+    int up = 0, taller = 0;
+    QRect seenPanel;
+    QList<QRect> seenButtons;
+    QList<int> answers;
+};
+
+QStringList thirteen() {
+    QStringList out;
+    for (const char* t : {"恢复删除的菜 (3)", "复制", "粘贴", "离线桌台", "清台", "打印", "并台", "叫服务员", "转台",
+                          "宾客模式", "全单口味", "导入预订"})
+        out << QString::fromUtf8(t);
+    return out;
+}
+
+TEST(AlertView, ThirteenButtonsFitTheScreenInBothOrientations) {
+    for (const QSize size : {QSize(1024, 748), QSize(768, 1004)}) {
+        Host host(size);
+        auto* a = new AlertView(QStringLiteral("其他功能"), QString(), nullptr, QStringLiteral("取消"), thirteen(),
+                                &host.window);
+        a->setTag(8);
+        a->show();
+        settle();
+        ASSERT_EQ(a->buttonIndexes().size(), 13);
+        const QRect panel = a->panel()->geometry();
+        EXPECT_TRUE(host.window.rect().contains(panel)) << "the panel lies inside the screen";
+        QRect previous;
+        for (int index : a->buttonIndexes()) {
+            QPushButton* b = a->buttonAtIndex(index);
+            EXPECT_EQ(b->parentWidget(), a->panel());
+            EXPECT_TRUE(a->panel()->rect().contains(b->geometry())) << index;
+            EXPECT_GE(b->height(), 34);
+            if (previous.isValid()) EXPECT_GE(b->y(), previous.bottom()) << "no button covers another";
+            previous = b->geometry();
+        }
+        const bool landscape = size.width() > size.height();
+        QDir().mkpath(QStringLiteral(ORVEX_BUILD_DIR_PATH "/screenshots"));
+        EXPECT_TRUE(host.window.grab().save(QStringLiteral(ORVEX_BUILD_DIR_PATH "/screenshots/platform-alert13-%1.png")
+                                                .arg(landscape ? QStringLiteral("landscape")
+                                                               : QStringLiteral("portrait"))));
+        a->pressButton(12);
+        settle();
+    }
+}
+
+TEST(AlertView, FramesTheOwnerSetsBeforePresentingStay) {
+    Host host;
+    Mover owner;
+    owner.up = 60;
+    owner.taller = 120;
+    auto* a = new AlertView(QStringLiteral("提示"), QStringLiteral("请选择"), &owner, QStringLiteral("取消"),
+                            {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}, &host.window);
+    a->show();
+    settle();
+    ASSERT_EQ(owner.seenButtons.size(), 4);
+    EXPECT_FALSE(owner.seenPanel.isEmpty()) << "the owner sees the frames the alert would have";
+    EXPECT_EQ(a->panel()->geometry(), owner.seenPanel.adjusted(0, -60, 0, 60));
+    int i = 0;
+    for (QPushButton* b : a->panel()->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_EQ(b->geometry(), owner.seenButtons[i++].translated(0, 120));
+
+    // The screen turns: the panel keeps its size and its place to the centre.
+    const QPoint offset = a->panel()->geometry().center() - host.window.rect().center();
+    host.window.resize(768, 1004);
+    settle();
+    EXPECT_EQ(a->panel()->size(), owner.seenPanel.adjusted(0, -60, 0, 60).size());
+    EXPECT_LE((a->panel()->geometry().center() - host.window.rect().center() - offset).manhattanLength(), 2);
+    QTest::mouseClick(a->buttonAtIndex(2), Qt::LeftButton);
+    EXPECT_EQ(owner.answers, QList<int>{2});
+    settle();
+}
+
+TEST(AlertView, APanelTheOwnerMakesReachOutIsMovedBackInside) {
+    Host host;
+    Mover owner;
+    owner.up = 180;
+    owner.taller = 360;
+    auto* a = new AlertView(QStringLiteral("其他功能"), QString(), &owner, QStringLiteral("取消"), thirteen(),
+                            &host.window);
+    a->show();
+    settle();
+    EXPECT_GE(a->panel()->y(), 0);
+    a->dismiss();
+    settle();
+}
+
 TEST(AlertView, Screenshots) {
     for (const QSize size : {QSize(1024, 748), QSize(768, 1004)}) {
         Host host(size);
