@@ -73,6 +73,16 @@ bool GroupCommit::awaitDurable(quint64 group) {
     return m_failed.count(group) == 0;
 }
 
+int GroupCommit::waitingChanges() {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_waiting;
+}
+
+quint64 GroupCommit::lastDecidedGroup() {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_decided;
+}
+
 void GroupCommit::run() {
     std::unique_lock<std::mutex> lk(m_mutex);
     for (;;) {

@@ -39,6 +39,11 @@ public:
     // none of its changes were kept.
     bool awaitDurable(quint64 group);
 
+    // Changes queued for the connection, and the last group committed or
+    // failed: what a test needs to gather a group on purpose.
+    int waitingChanges();
+    quint64 lastDecidedGroup();
+
 private:
     void run();
 
