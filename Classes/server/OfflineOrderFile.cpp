@@ -16,7 +16,6 @@
 namespace OfflineOrderFile {
 namespace {
 
-
 // The file as libxml2 writes a tree of it (the form phones receive), written
 // straight into the bytes: a tree of a few thousand lines costs several times
 // its serialisation in allocations alone.
