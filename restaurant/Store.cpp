@@ -160,6 +160,9 @@ bool StorePool::init(bool seedDemo, QString* error) {
             if (error) *error = QStringLiteral("database schema %1 is newer than this server").arg(version);
             return false;
         }
+        // Files are asked for by name in any case: without this every request
+        // for one reads the whole table.
+        db->exec("CREATE INDEX IF NOT EXISTS file_by_upper_name ON file (kind, upper(name))");
     } catch (const DbError& e) {
         if (error) *error = QString::fromStdString(e.what());
         return false;
