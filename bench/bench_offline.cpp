@@ -1,6 +1,11 @@
-// Saving and loading the offline tables file (50 tables of 40 lines) beside a
-// bare write and read of the same bytes. "vs_bare" is the save's (load's)
-// time over the bare write's (read's) of the same run.
+// Saving and loading the offline tables file (50 tables of 40 lines), each
+// beside a bare baseline of the same run:
+// - building the file's bytes beside a bare libxml2 serialisation of the
+//   same document ("vs_bare": the build's time over the serialisation's);
+// - loading the file (read and parse into tables) beside a bare read and
+//   libxml2 parse of the same bytes ("vs_bare": the load's over the parse's);
+// - saving the file (build, then written whole and flushed) beside a bare
+//   durable write of the same bytes ("vs_bare": the save's over the write's).
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "OfflineOrderFile.h"
@@ -9,6 +14,9 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
 #include <chrono>
 #include <map>
 #include <string>
@@ -93,11 +101,46 @@ void BM_SaveOfflineTables(benchmark::State& st) {
     st.SetBytesProcessed(st.iterations() * size);
 }
 
-void BM_BareRead(benchmark::State& st) {
+// The same document as a bare libxml2 tree, parsed once.
+struct BareDoc {
+    xmlDocPtr doc;
+    explicit BareDoc(const QByteArray& bytes) : doc(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, 0)) {}
+    ~BareDoc() { xmlFreeDoc(doc); }
+};
+
+void BM_BareSerialise(benchmark::State& st) {
+    const BareDoc bare(OfflineOrderFile::write(offlineList(), Kind::OfflineTables));
+    int size = 0;
+    timed(st, "serialise", "", [&] {
+        xmlChar* mem = nullptr;
+        xmlDocDumpFormatMemoryEnc(bare.doc, &mem, &size, "UTF-8", 0);
+        benchmark::DoNotOptimize(mem);
+        xmlFree(mem);
+    });
+    st.SetBytesProcessed(st.iterations() * size);
+}
+
+void BM_BuildOfflineTables(benchmark::State& st) {
+    const QList<DeskPtr> desks = offlineList();
+    qsizetype size = 0;
+    timed(st, "build", "serialise", [&] {
+        const QByteArray bytes = OfflineOrderFile::write(desks, Kind::OfflineTables);
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.constData());
+    });
+    st.SetBytesProcessed(st.iterations() * size);
+}
+
+void BM_BareParse(benchmark::State& st) {
     Files files;
     const QByteArray bytes = OfflineOrderFile::write(offlineList(), Kind::OfflineTables);
     OfflineOrderFile::save(files.path(), bytes);
-    timed(st, "read", "", [&] { benchmark::DoNotOptimize(readAll(files.path())); });
+    timed(st, "parse", "", [&] {
+        const QByteArray read = readAll(files.path());
+        xmlDocPtr doc = xmlReadMemory(read.constData(), int(read.size()), nullptr, nullptr, 0);
+        benchmark::DoNotOptimize(doc);
+        xmlFreeDoc(doc);
+    });
     st.SetBytesProcessed(st.iterations() * bytes.size());
 }
 
@@ -105,7 +148,7 @@ void BM_LoadOfflineTables(benchmark::State& st) {
     Files files;
     const QByteArray bytes = OfflineOrderFile::write(offlineList(), Kind::OfflineTables);
     OfflineOrderFile::save(files.path(), bytes);
-    timed(st, "load", "read",
+    timed(st, "load", "parse",
           [&] { benchmark::DoNotOptimize(OfflineOrderFile::read(readAll(files.path()), Kind::OfflineTables)); });
     st.SetBytesProcessed(st.iterations() * bytes.size());
 }
@@ -114,6 +157,8 @@ void BM_LoadOfflineTables(benchmark::State& st) {
 
 BENCHMARK(BM_BareWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOfflineTables)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSerialise)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildOfflineTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadOfflineTables)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -3,10 +3,12 @@
 // beside a bare TCP transfer of the same bytes (one connection per stored
 // file, as the sync makes them) in the same run. All report bytes per second
 // of stored data; "sync_vs_bare" is the sync's time over the bare transfer's.
-// Every stored file and every version-map update is a durable write (written
-// whole, synced, renamed), so the third row adds exactly those writes to the
-// bare transfer: "sync_vs_bare_saved" is what the protocol, the server and
-// the XML add beyond the network and the disk.
+// The sync writes every file whole (temporary file, rename) without a flush
+// each and makes each step's files durable with one flush of the filesystem
+// before the version map names them, so the third row adds exactly those
+// writes to the bare transfer: "sync_vs_bare_saved" is what the protocol, the
+// server and the XML add beyond the network and the disk.
+#include "FileBatch.h"
 #include "LoopbackPeer.h"
 #include "NSServer.h"
 #include "PropertyList.h"
@@ -18,7 +20,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -190,13 +191,9 @@ void BM_FullSync(benchmark::State& st) {
     st.counters["MB"] = double(sum(syncSizes())) / 1e6;
 }
 
-bool saveWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
-}
-
-// The bare transfer; with `saved`, each file is also written durably and
-// each of the first syncMapped() files also updates a version map.
+// The bare transfer; with `saved`, each file is also written whole, and the
+// files of the data step and of the picture step are made durable with one
+// flush before (for the pictures) the version map names them.
 void bareTransfer(benchmark::State& st, bool saved) {
     if (syncSizes().isEmpty()) {
         st.SkipWithError("no sync to compare with");
@@ -204,24 +201,24 @@ void bareTransfer(benchmark::State& st, bool saved) {
     }
     BarePeer peer(syncSizes());
     const QByteArray payload(qsizetype(*std::max_element(syncSizes().cbegin(), syncSizes().cend())), 'x');
+    const qsizetype firstPicture = peer.count() - syncMapped();
     qint64 bytes = 0;
     double seconds = 0;
     for (auto _ : st) {
         QTemporaryDir dir;
+        FileBatch files(dir.path());
         PropertyList::Dict map;
         const auto t0 = std::chrono::steady_clock::now();
         for (qsizetype i = 0; i < peer.count(); ++i) {
             if (!fetchBare(peer.port(), peer.size(i))) st.SkipWithError("bare transfer failed");
             if (!saved) continue;
             const QString name = QStringLiteral("F%1.BMP").arg(i);
-            if (!saveWhole(dir.path() + QLatin1Char('/') + name, payload.left(qsizetype(peer.size(i)))))
-                st.SkipWithError("write failed");
-            if (i < syncMapped()) {
-                map.insert(name, QStringLiteral("1"));
-                if (!PropertyList::writeDict(dir.path() + QStringLiteral("/caippic.dat"), map))
-                    st.SkipWithError("write failed");
-            }
+            if (!files.write(name, payload.left(qsizetype(peer.size(i))))) st.SkipWithError("write failed");
+            if (i >= firstPicture) map.insert(name, QStringLiteral("1"));
+            if (i + 1 == firstPicture && !files.sync()) st.SkipWithError("flush failed");
         }
+        if (saved && (!files.sync() || !PropertyList::writeDict(dir.path() + QStringLiteral("/caippic.dat"), map)))
+            st.SkipWithError("write failed");
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         bytes += sum(syncSizes());
     }

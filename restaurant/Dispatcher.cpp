@@ -1,5 +1,6 @@
 #include "Dispatcher.h"
 
+#include "GroupCommit.h"
 #include "Log.h"
 #include "Message.h"
 #include "Store.h"
@@ -77,8 +78,9 @@ Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& p
         return out;
     }
     if (m_config.verbose) Log::line(QStringLiteral("%1 %2: %3").arg(peer, req.uid, req.command));
+    const QString dbFailed = QStringLiteral("服务器数据库忙或出错，请稍后重试");
+    Context ctx(m_pool, m_config, req);
     try {
-        Context ctx(m_pool, m_config, req);
         Answer a = handler(ctx);
         out.bytes = std::move(a.bytes);
         out.send = !a.none;
@@ -87,10 +89,18 @@ Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& p
         out.bytes = Reply::error(r.message());
     } catch (const DbError& e) {
         Log::line(QStringLiteral("%1 %2: %3 failed: %4").arg(peer, req.uid, req.command, QString::fromStdString(e.what())));
-        out.bytes = Reply::error(QStringLiteral("服务器数据库忙或出错，请稍后重试"));
+        out.bytes = Reply::error(dbFailed);
     } catch (const std::exception& e) {
         Log::line(QStringLiteral("%1 %2: %3 failed: %4").arg(peer, req.uid, req.command, QString::fromStdString(e.what())));
         out.bytes = Reply::error(QStringLiteral("服务器内部错误"));
+    }
+    // Whatever the reply tells (even a refusal or "done already") may rest on
+    // a change of the same group: it goes out once that group is on disk.
+    ctx.releaseDb();
+    if (ctx.group() && !m_pool.writer().awaitDurable(ctx.group())) {
+        Log::line(QStringLiteral("%1 %2: %3 failed: its group of changes was not stored").arg(peer, req.uid, req.command));
+        out.bytes = Reply::error(dbFailed);
+        out.send = true;
     }
     return out;
 }

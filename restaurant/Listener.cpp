@@ -1,6 +1,7 @@
 #include "Listener.h"
 
 #include "Dispatcher.h"
+#include "GroupCommit.h"
 #include "Log.h"
 #include "Message.h"
 #include "Store.h"
@@ -315,17 +316,21 @@ void Listener::storeNotice(const QByteArray& datagram, const QString& peer) {
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch()) return;
     try {
-        StorePool::Lease db = m_pool.acquire();
-        WriteTxn txn(m_pool, *db);
-        // Only the restaurant's own tables are kept: one row each, the last notice.
-        Stmt s = db->prepare("INSERT INTO screen_notice (desk_id, screen, detail, peer, at) "
-                             "SELECT id, ?2, ?3, ?4, ?5 FROM desk WHERE id = ?1 "
-                             "ON CONFLICT (desk_id) DO UPDATE SET screen = excluded.screen, detail = excluded.detail, "
-                             "peer = excluded.peer, at = excluded.at");
-        s.args(m.captured(2), m.captured(1), m.captured(3), peer,
-               QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        s.run();
-        txn.commit();
+        quint64 group = 0;
+        {
+            WriteTxn txn(m_pool);
+            // Only the restaurant's own tables are kept: one row each, the last notice.
+            Stmt s = txn.db().prepare("INSERT INTO screen_notice (desk_id, screen, detail, peer, at) "
+                                      "SELECT id, ?2, ?3, ?4, ?5 FROM desk WHERE id = ?1 "
+                                      "ON CONFLICT (desk_id) DO UPDATE SET screen = excluded.screen, "
+                                      "detail = excluded.detail, peer = excluded.peer, at = excluded.at");
+            s.args(m.captured(2), m.captured(1), m.captured(3), peer,
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            s.run();
+            txn.commit();
+            group = txn.group();
+        }
+        if (!m_pool.writer().awaitDurable(group)) throw DbError("its group of changes was not stored");
     } catch (const DbError& e) {
         Log::line(QStringLiteral("%1: screen notice not stored: %2").arg(peer, QString::fromStdString(e.what())));
     }

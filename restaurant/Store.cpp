@@ -1,6 +1,7 @@
 #include "Store.h"
 
 #include "DemoData.h"
+#include "GroupCommit.h"
 #include "Schema.h"
 
 #include <sqlite3.h>
@@ -134,6 +135,8 @@ QString Db::setting(const char* key, const QString& fallback) const {
 StorePool::StorePool(QString path, bool durable, int size)
     : m_path(std::move(path)), m_durable(durable), m_size(size < 1 ? 1 : size) {}
 
+StorePool::~StorePool() = default;
+
 bool StorePool::init(bool seedDemo, QString* error) {
     std::unique_ptr<Db> db = Db::open(m_path, m_durable, error);
     if (!db) return false;
@@ -157,10 +160,16 @@ bool StorePool::init(bool seedDemo, QString* error) {
             if (error) *error = QStringLiteral("database schema %1 is newer than this server").arg(version);
             return false;
         }
+        // Files are asked for by name in any case: without this every request
+        // for one reads the whole table.
+        db->exec("CREATE INDEX IF NOT EXISTS file_by_upper_name ON file (kind, upper(name))");
     } catch (const DbError& e) {
         if (error) *error = QString::fromStdString(e.what());
         return false;
     }
+    std::unique_ptr<Db> writer = Db::open(m_path, m_durable, error);
+    if (!writer) return false;
+    m_writer = std::make_unique<GroupCommit>(std::move(writer));
     std::lock_guard<std::mutex> g(m_mutex);
     ++m_open;
     m_free.push_back(std::move(db));
@@ -204,19 +213,34 @@ StorePool::Lease::~Lease() {
 
 // ---------------------------------------------------------------- transactions
 
-WriteTxn::WriteTxn(StorePool& pool, Db& db) : m_lock(pool.writeLock()), m_db(db) { m_db.exec("BEGIN IMMEDIATE"); }
-
-WriteTxn::~WriteTxn() {
-    if (!m_done) {
-        try {
-            m_db.exec("ROLLBACK");
-        } catch (const DbError&) {
-        }
+WriteTxn::WriteTxn(StorePool& pool) : m_writer(pool.writer()) {
+    m_group = m_writer.enter();
+    try {
+        m_writer.db().exec("SAVEPOINT change");
+    } catch (...) {
+        m_writer.leave();
+        throw;
     }
 }
 
+WriteTxn::~WriteTxn() {
+    Db& db = m_writer.db();
+    if (!m_done) {
+        // The others of the group keep their changes.
+        try {
+            db.exec("ROLLBACK TO change; RELEASE change");
+        } catch (const DbError&) {
+        }
+    }
+    // Some failures (a full disk, an I/O error) end the whole transaction.
+    if (sqlite3_get_autocommit(db.handle())) m_writer.abandonGroup();
+    m_writer.leave();
+}
+
+Db& WriteTxn::db() { return m_writer.db(); }
+
 void WriteTxn::commit() {
-    m_db.exec("COMMIT");
+    m_writer.db().exec("RELEASE change");
     m_done = true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The server's SQLite store: connections with cached statements, a small pool
 // of them shared by the connection threads, and the two kinds of transaction.
-// Writers take one in-process lock, so they queue here instead of spinning on
-// SQLite's busy handler; readers run beside them on WAL snapshots.
+// Every change runs on the one writer connection (GroupCommit), so writers
+// queue here instead of spinning on SQLite's busy handler, and changes that
+// arrive together share one flush; readers run beside them on WAL snapshots
+// of what is committed, and never wait for a flush.
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +28,7 @@ public:
 };
 
 class Db;
+class GroupCommit;
 
 // A cached prepared statement, borrowed for one use; it is reset and its
 // bindings cleared when the borrow ends.
@@ -94,8 +97,10 @@ private:
 class StorePool {
 public:
     StorePool(QString path, bool durable, int size);
+    ~StorePool();
     // Opens the first connection, creates the schema of a new file and fills
-    // it with the demo restaurant when asked. False and *error on failure.
+    // it with the demo restaurant when asked, then opens the writer
+    // connection. False and *error on failure.
     bool init(bool seedDemo, QString* error);
 
     class Lease {
@@ -112,7 +117,8 @@ public:
     };
     // Waits for a free connection (opening one while fewer than the pool size exist).
     Lease acquire();
-    std::mutex& writeLock() { return m_writeLock; }
+    // The writer connection; only after init() succeeded.
+    GroupCommit& writer() { return *m_writer; }
     const QString& path() const { return m_path; }
 
 private:
@@ -125,20 +131,30 @@ private:
     std::vector<std::unique_ptr<Db>> m_free;
     std::mutex m_mutex;
     std::condition_variable m_cv;
-    std::mutex m_writeLock;
+    std::unique_ptr<GroupCommit> m_writer;
 };
 
-// One write transaction: the pool's writer lock, BEGIN IMMEDIATE, and a
-// rollback unless commit() was reached.
+// One change: a savepoint on the writer connection inside the group being
+// gathered, rolled back alone unless commit() was reached. The connection is
+// this change's alone until the WriteTxn ends; what it changed is durable
+// only once GroupCommit::awaitDurable() of its group says so, and no reply
+// may tell of it before (nor of anything else seen on the connection, which
+// may be another change of the same group).
 class WriteTxn {
 public:
-    WriteTxn(StorePool& pool, Db& db);
+    explicit WriteTxn(StorePool& pool);
     ~WriteTxn();
+    WriteTxn(const WriteTxn&) = delete;
+    WriteTxn& operator=(const WriteTxn&) = delete;
+
+    Db& db();
+    // Keeps the change in the group (it is not on disk yet).
     void commit();
+    quint64 group() const { return m_group; }
 
 private:
-    std::unique_lock<std::mutex> m_lock;
-    Db& m_db;
+    GroupCommit& m_writer;
+    quint64 m_group = 0;
     bool m_done = false;
 };
 

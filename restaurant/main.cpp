@@ -1,4 +1,5 @@
 // restaurant-server: the restaurant's ordering server for the tablets.
+#include "GroupCommit.h"
 #include "Log.h"
 #include "Password.h"
 #include "RestaurantServer.h"
@@ -83,15 +84,19 @@ int setPassword(ServerConfig config, const QString& staffId) {
         return 1;
     }
     try {
-        StorePool::Lease db = pool.acquire();
-        WriteTxn txn(pool, *db);
-        Stmt s = db->prepare("UPDATE staff SET password_hash = ? WHERE id = ?");
-        s.args(hash, staffId).run();
-        if (db->changes() != 1) {
-            std::fprintf(stderr, "restaurant-server: no staff member %s\n", qPrintable(staffId));
-            return 1;
+        quint64 group = 0;
+        {
+            WriteTxn txn(pool);
+            Stmt s = txn.db().prepare("UPDATE staff SET password_hash = ? WHERE id = ?");
+            s.args(hash, staffId).run();
+            if (txn.db().changes() != 1) {
+                std::fprintf(stderr, "restaurant-server: no staff member %s\n", qPrintable(staffId));
+                return 1;
+            }
+            txn.commit();
+            group = txn.group();
         }
-        txn.commit();
+        if (!pool.writer().awaitDurable(group)) throw DbError("the change was not stored");
     } catch (const DbError& e) {
         std::fprintf(stderr, "restaurant-server: %s\n", e.what());
         return 1;

@@ -35,10 +35,11 @@ Xml::Doc XMLDocument(const QByteArray& bytes, int /*options*/, int* error) {
     if (error) *error = -1;
 
     QByteArray toParse = bytes;
-    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (!decoder.hasError()) {
-        if (text.contains(QStringLiteral("encoding=\"GBK\""))) {
+    // Only text that holds the (ASCII) declaration needs decoding at all.
+    if (bytes.contains("encoding=\"GBK\"")) {
+        auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(bytes);
+        if (!decoder.hasError()) {
             QString t = text;
             t.replace(QStringLiteral("encoding=\"GBK\""), QStringLiteral("encoding=\"UTF-8\""));
             toParse = t.toUtf8();

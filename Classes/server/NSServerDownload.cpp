@@ -1,8 +1,13 @@
 // The skin, movie and picture download: each file set is mirrored from the
 // server's list into its folder, fetching a file only when the tablet lacks it
-// or holds a clearly older version, and recording every fetched version in
-// the set's version map at once, so a stopped run resumes where it stopped.
+// or holds a clearly older version. Fetched files are written whole without a
+// flush each; every couple of seconds, and when the step ends or fails, one
+// flush makes them durable together and only then does the set's version map
+// name them. So the map never names a file that is not complete on disk, and
+// a stopped run resumes at most a few seconds' worth of files before where it
+// stopped.
 
+#include "FileBatch.h"
 #include "NSATreeClass.h"
 #include "NSServer.h"
 #include "NSTcpPacket.h"
@@ -10,6 +15,7 @@
 #include "ScreenHost.h"
 #include "TextUtil.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cstdlib>
@@ -36,6 +42,8 @@ constexpr const char* kFileNotReceived = "接收图片数据异常,请检查网�
 
 // A listed version this close to the stored one is the same file.
 constexpr qint64 kVersionSlack = 10;
+// How much work a crash may cost: the map is brought up to date this often.
+constexpr qint64 kCheckpointMs = 2000;
 
 void toast(const QString& text) {
     if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(text);
@@ -67,6 +75,20 @@ bool mirror(NSServer& server, const FileSet& set) {
     const QString folder = set.folder();
     const QString mapPath = folder + QStringLiteral("/") + QString::fromLatin1(set.map);
     PropertyList::Dict versions = PropertyList::readDict(mapPath);
+    PropertyList::Dict onDisk = versions; // what the map file says now
+    FileBatch files(folder);
+    files.removeLeftovers();
+    // The fetched files to disk, then the map that names them. A map that
+    // cannot be written would let the next run fetch all again and later
+    // writes fail the same way: the step stops as for a file.
+    const auto checkpoint = [&] {
+        if (versions == onDisk) return true;
+        if (!files.sync() || !PropertyList::writeDict(mapPath, versions)) return false;
+        onDisk = versions;
+        return true;
+    };
+    QElapsedTimer sinceCheckpoint;
+    sinceCheckpoint.start();
     const int count = tree->m_length - 1;
     for (int i = 1; i < tree->m_length; ++i) {
         const QString name = tree->m_name.value(i).toUpper();
@@ -83,19 +105,33 @@ bool mirror(NSServer& server, const FileSet& set) {
 
         toast(TextUtil::formatArgs(QString::fromUtf8(set.fileText), i, count, name));
         QByteArray bytes;
-        if (!get.sendPacketForGetFile(name, size, QString::fromLatin1(set.kind), bytes)) return false;
+        if (!get.sendPacketForGetFile(name, size, QString::fromLatin1(set.kind), bytes)) {
+            checkpoint();
+            return false;
+        }
         if (isServerReply(bytes)) {
             // Told like a file that did not arrive whole.
             toast(QString::fromUtf8(kFileNotReceived));
+            checkpoint();
             return false;
         }
-        if (!server.dataWriterToFile(path, bytes)) return false;
+        if (onDisk.contains(name)) {
+            // The map on disk names the file about to be replaced: it stops
+            // doing so before the new file, not yet on disk, takes its place.
+            versions.remove(name);
+            if (!checkpoint()) return false;
+        }
+        if (!files.write(name, bytes)) {
+            checkpoint();
+            return false;
+        }
         versions.insert(name, QString::number(version));
-        // A map that cannot be written would let the next run fetch all again
-        // and later writes fail the same way: stop here as for the file.
-        if (!PropertyList::writeDict(mapPath, versions)) return false;
+        if (sinceCheckpoint.elapsed() >= kCheckpointMs) {
+            if (!checkpoint()) return false;
+            sinceCheckpoint.restart();
+        }
     }
-    return true;
+    return checkpoint();
 }
 
 } // namespace

@@ -1,13 +1,18 @@
 // The master-data sync: every table of the restaurant's master data into its
 // data file, the new-dish and recommended lists, the dish pictures, and a new
-// menu database built from the new files.
+// menu database built from the new files. The data files are written whole
+// without a flush each and made durable together before anything is built
+// from them.
 
+#include "FileBatch.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSServer.h"
 #include "NSTcpPacket.h"
 #include "ScreenHost.h"
 #include "TextUtil.h"
+
+#include <QStringEncoder>
 
 #include <initializer_list>
 
@@ -48,7 +53,17 @@ void toast(const char* text) {
 
 bool NSServer::ayncCaip(const QVariant& sender) {
     createDir();
-    const QString data = getDataPath() + QStringLiteral("/");
+    FileBatch files(getDataPath());
+    files.removeLeftovers();
+    // A sync that stops half-way still leaves what it stored on disk.
+    struct SyncWhenStopped {
+        FileBatch& files;
+        ~SyncWhenStopped() { files.sync(); }
+    } syncWhenStopped{files};
+    const auto store = [&](const QString& file, const QString& text) {
+        QStringEncoder encode(getEnc());
+        return files.write(file, encode.encode(text));
+    };
     // One query request serves every table of the sync.
     NSTcpPacket query(NSTcpPacket::kQuery);
 
@@ -58,7 +73,7 @@ bool NSServer::ayncCaip(const QVariant& sender) {
         bool filled = query.setTableName(QString::fromLatin1(step.table));
         for (const char* field : step.fields) filled = filled && query.addFieldName(QString::fromLatin1(field));
         if (!menuId.isNull()) filled = filled && query.addParam1Att(menuId);
-        return filled && query.sendPacketForRecord() && stringWriterToFile(data + file, query.receiveMessage());
+        return filled && query.sendPacketForRecord() && store(file, query.receiveMessage());
     };
 
     if (!fetch(kUsers, QString::fromLatin1(kUsers.file))) return false;
@@ -87,8 +102,9 @@ bool NSServer::ayncCaip(const QVariant& sender) {
         NSTcpPacket tree(NSTcpPacket::kTreeData);
         std::shared_ptr<NSATreeClass> rows = std::make_shared<NSATreeClass>();
         if (!tree.sendPacketForTreeData(QString::fromLatin1(name), rows)) return false;
-        if (!stringWriterToFile(data + QString::fromLatin1(file), tree.receiveMessage())) return false;
+        if (!store(QString::fromLatin1(file), tree.receiveMessage())) return false;
     }
+    if (!files.sync()) return false;
 
     const bool pictures = ayncPic(sender);
     // The new files are complete: the screens see them from now on, even

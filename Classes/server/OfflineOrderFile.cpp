@@ -16,49 +16,119 @@
 namespace OfflineOrderFile {
 namespace {
 
-const QString kEmpty = QStringLiteral("");
+// The file as libxml2 writes a tree of it (the form phones receive), written
+// straight into the bytes: a tree of a few thousand lines costs several times
+// its serialisation in allocations alone.
+class FileWriter {
+public:
+    FileWriter() {
+        m_out.reserve(64 * 1024);
+        m_out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    }
+    QByteArray take() { return std::move(m_out); }
 
-void addText(xmlNode* parent, const char* name, const QString& value) {
-    Xml::addChild(parent, name, XmlText::validChars(value));
+    void open(const char* name) {
+        m_out.append('<').append(name);
+        m_openTag = true;
+    }
+    void attr(const char* name, const QString& value) {
+        m_out.append(' ').append(name).append("=\"");
+        escape(XmlText::validChars(value).toUtf8(), true);
+        m_out.append('"');
+    }
+    // Closes the element; one without content is written "<name/>".
+    void close(const char* name) {
+        if (m_openTag) {
+            m_out.append("/>");
+            m_openTag = false;
+        } else {
+            m_out.append("</").append(name).append('>');
+        }
+    }
+    void element(const char* name, const QString& text) {
+        const QByteArray utf8 = XmlText::validChars(text).toUtf8();
+        open(name);
+        if (!utf8.isEmpty()) {
+            content();
+            escape(utf8, false);
+        }
+        close(name);
+    }
+    // Ends the start tag before the element's first content.
+    void content() {
+        if (m_openTag) m_out.append('>');
+        m_openTag = false;
+    }
+
+private:
+    void escape(const QByteArray& utf8, bool inAttr) {
+        const char* p = utf8.constData();
+        const char* const end = p + utf8.size();
+        const char* run = p; // characters copied as they are, not yet appended
+        for (; p < end; ++p) {
+            const char* with = nullptr;
+            switch (*p) {
+            case '<': with = "&lt;"; break;
+            case '>': with = "&gt;"; break;
+            case '&': with = "&amp;"; break;
+            case '\r': with = "&#13;"; break;
+            case '"': with = inAttr ? "&quot;" : nullptr; break;
+            case '\n': with = inAttr ? "&#10;" : nullptr; break;
+            case '\t': with = inAttr ? "&#9;" : nullptr; break;
+            default: break;
+            }
+            if (!with) continue;
+            m_out.append(run, p - run).append(with);
+            run = p + 1;
+        }
+        m_out.append(run, end - run);
+    }
+
+    QByteArray m_out;
+    bool m_openTag = false;
+};
+
+void writeDish(FileWriter& w, const NSDishClass& d) {
+    w.open("dish");
+    w.content();
+    w.element("m_strCaipID", d.m_strCaipID());
+    w.element("m_strCaipName", d.m_strCaipName);
+    w.element("m_strXfmxID", d.m_strXfmxID);
+    if (d.m_bisSet) w.element("m_bisSet", QStringLiteral("1"));
+    if (d.m_bisExp) w.element("m_bisExp", QStringLiteral("1"));
+    if (d.m_bAddOn) w.element("m_bAddOn", QStringLiteral("1"));
+    w.element("m_struid", d.m_struid);
+    w.element("m_fQuantity", TextUtil::fmtG(d.m_fQuantity));
+    w.element("m_iPrice", TextUtil::fmtI(d.m_iPrice));
+    w.element("m_iType", TextUtil::fmtI(d.m_iType));
+    w.element("KouwIDString", d.GetKouwIDString());
+    w.element("m_strZuofShul", d.m_strZuofShul);
+    w.element("m_strPrice", d.m_strPrice);
+    w.element("m_strReason", d.m_strReason);
+    w.element("m_strRemark", d.m_strRemark);
+    w.element("m_iVarQty", TextUtil::fmtI(d.m_iVarQty));
+    w.element("m_fQuantity2", TextUtil::fmtG(d.m_fQuantity2));
+    w.element("m_strUnits", d.m_strUnits);
+    w.element("m_strWaiterID", d.m_strWaiterID);
+    w.element("m_strWaiterName", d.m_strWaiterName);
+    w.element("m_fPrice2", TextUtil::fmtG(d.m_fPrice2));
+    w.element("m_fPrice3", TextUtil::fmtG(d.m_fPrice3));
+    w.close("dish");
 }
 
-void writeDish(xmlNode* deskNode, const NSDishClass& d) {
-    xmlNode* n = Xml::addChild(deskNode, "dish");
-    addText(n, "m_strCaipID", d.m_strCaipID());
-    addText(n, "m_strCaipName", d.m_strCaipName);
-    addText(n, "m_strXfmxID", d.m_strXfmxID);
-    if (d.m_bisSet) Xml::addChild(n, "m_bisSet", QStringLiteral("1"));
-    if (d.m_bisExp) Xml::addChild(n, "m_bisExp", QStringLiteral("1"));
-    if (d.m_bAddOn) Xml::addChild(n, "m_bAddOn", QStringLiteral("1"));
-    addText(n, "m_struid", d.m_struid);
-    Xml::addChild(n, "m_fQuantity", TextUtil::fmtG(d.m_fQuantity));
-    Xml::addChild(n, "m_iPrice", TextUtil::fmtI(d.m_iPrice));
-    Xml::addChild(n, "m_iType", TextUtil::fmtI(d.m_iType));
-    addText(n, "KouwIDString", d.GetKouwIDString());
-    addText(n, "m_strZuofShul", d.m_strZuofShul);
-    addText(n, "m_strPrice", d.m_strPrice);
-    addText(n, "m_strReason", d.m_strReason);
-    addText(n, "m_strRemark", d.m_strRemark);
-    Xml::addChild(n, "m_iVarQty", TextUtil::fmtI(d.m_iVarQty));
-    Xml::addChild(n, "m_fQuantity2", TextUtil::fmtG(d.m_fQuantity2));
-    addText(n, "m_strUnits", d.m_strUnits);
-    addText(n, "m_strWaiterID", d.m_strWaiterID);
-    addText(n, "m_strWaiterName", d.m_strWaiterName);
-    Xml::addChild(n, "m_fPrice2", TextUtil::fmtG(d.m_fPrice2));
-    Xml::addChild(n, "m_fPrice3", TextUtil::fmtG(d.m_fPrice3));
-}
-
-void writeDesk(xmlNode* root, const NSDeskClass& desk, Kind kind) {
-    xmlNode* n = Xml::addChild(root, "desk");
-    Xml::setAttr(n, "m_strDeskID", XmlText::validChars(desk.m_strDeskID));
-    Xml::setAttr(n, "m_iClientNum", TextUtil::fmtI(desk.m_iClientNum));
-    Xml::setAttr(n, "m_strWaiterID", XmlText::validChars(desk.m_strWaiterID));
-    if (kind == Kind::OfflineTables) Xml::setAttr(n, "m_strZTBZ", XmlText::validChars(desk.m_strZTBZ));
+void writeDesk(FileWriter& w, const NSDeskClass& desk, Kind kind) {
+    w.open("desk");
+    w.attr("m_strDeskID", desk.m_strDeskID);
+    w.attr("m_iClientNum", TextUtil::fmtI(desk.m_iClientNum));
+    w.attr("m_strWaiterID", desk.m_strWaiterID);
+    if (kind == Kind::OfflineTables) w.attr("m_strZTBZ", desk.m_strZTBZ);
     for (const DishPtr& d : desk.m_DishList) {
         if (!d) continue;
         if (kind == Kind::TableOrder && d->m_iState != NSDishClass::kStateNew) continue;
-        writeDish(n, *d);
+        w.content();
+        writeDish(w, *d);
     }
+    w.close("desk");
 }
 
 // The stored price kind is read as a float and cut toward zero; a value
@@ -166,11 +236,17 @@ const xmlNode* rootOf(const Xml::Doc& doc) { return Xml::root(doc); }
 } // namespace
 
 QByteArray write(const QList<DeskPtr>& desks, Kind kind) {
-    Xml::Doc doc = Xml::newDoc("quorvin");
-    xmlNode* root = Xml::root(doc);
-    for (const DeskPtr& desk : desks)
-        if (desk) writeDesk(root, *desk, kind);
-    return Xml::dump(doc);
+    FileWriter w;
+    w.open("quorvin");
+    for (const DeskPtr& desk : desks) {
+        if (!desk) continue;
+        w.content();
+        writeDesk(w, *desk, kind);
+    }
+    w.close("quorvin");
+    QByteArray bytes = w.take();
+    bytes.append('\n');
+    return bytes;
 }
 
 QList<DeskPtr> read(const QByteArray& bytes, Kind kind) {

@@ -40,7 +40,7 @@ Answer Handlers::rebateXiaof(Context& ctx) {
     const double amount = TextUtil::doubleValue(amountText);
     if (amount < 0) throw Refusal(QStringLiteral("折扣金额无效：%1").arg(amountText));
 
-    WriteTxn txn(ctx.pool, ctx.db());
+    ChangeTxn txn(ctx);
     const Bill before = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
     // "get": keep the template the bill has; "": no template; else that template.
     if (templateId != QLatin1String("get")) {
@@ -86,7 +86,7 @@ Answer Handlers::rebateXiaof(Context& ctx) {
 
 Answer Handlers::print(Context& ctx) {
     ctx.requireLogin(ctx.req.param("waiterid"));
-    WriteTxn txn(ctx.pool, ctx.db());
+    ChangeTxn txn(ctx);
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
     recordPrint(ctx, bill, "statement", billText(ctx.db(), bill, QStringLiteral("对账单")));
     txn.commit();
@@ -95,7 +95,7 @@ Answer Handlers::print(Context& ctx) {
 
 Answer Handlers::printAllDish(Context& ctx) {
     ctx.requireLogin(ctx.req.param("waiterid"));
-    WriteTxn txn(ctx.pool, ctx.db());
+    ChangeTxn txn(ctx);
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
     QString text = billText(ctx.db(), bill, QStringLiteral("客用单"));
     // The tablet lists its unsent lines too; the bill holds only what was sent.
@@ -111,7 +111,7 @@ Answer Handlers::printAllDish(Context& ctx) {
 Answer Handlers::call(Context& ctx) {
     // A guest may call without anybody logged in, from any table or none.
     const QString deskId = ctx.req.param("deskid");
-    WriteTxn txn(ctx.pool, ctx.db());
+    ChangeTxn txn(ctx);
     qint64 billId = 0;
     if (!deskId.isEmpty()) billId = requireDesk(ctx.db(), deskId).billId;
     Stmt s = ctx.db().prepare("INSERT INTO waiter_call (desk_id, bill_id, waiter_id, terminal, at) VALUES (?, ?, ?, ?, ?)");

@@ -3,8 +3,8 @@
 //
 // A handler answers the reply bytes, or throws Refusal (an error reply with a
 // message for the user) or DbError (logged; a generic error reply). Handlers
-// that change data do so in one WriteTxn and commit before answering, so an
-// acknowledged change is on disk.
+// that change data do so in one ChangeTxn and commit it; the dispatcher sends
+// the reply only once the group holding the change is on disk.
 
 #include "Message.h"
 #include "Store.h"
@@ -20,13 +20,17 @@ public:
     Context(StorePool& pool, const ServerConfig& config, const Request& req)
         : pool(pool), config(config), req(req), now(QDateTime::currentDateTime()) {}
 
-    // A pooled database connection, taken on first use for the rest of the
-    // request unless given back with releaseDb().
+    // Inside a ChangeTxn the writer connection; else a pooled connection,
+    // taken on first use for the rest of the request unless given back with
+    // releaseDb().
     Db& db() {
+        if (m_writing) return *m_writing;
         if (!m_lease) m_lease.emplace(pool.acquire());
         return **m_lease;
     }
     void releaseDb() { m_lease.reset(); }
+    // The last group of changes this request took part in (0: none).
+    quint64 group() const { return m_group; }
 
     StorePool& pool;
     const ServerConfig& config;
@@ -38,7 +42,29 @@ public:
     void requireLogin(const QString& staffId);
 
 private:
+    friend class ChangeTxn;
     std::optional<StorePool::Lease> m_lease;
+    Db* m_writing = nullptr;
+    quint64 m_group = 0;
+};
+
+// A handler's change: a WriteTxn whose connection ctx.db() answers while it
+// lasts. Reads after commit() still see the change, which is not yet
+// committed for the other connections.
+class ChangeTxn {
+public:
+    explicit ChangeTxn(Context& ctx) : m_ctx(ctx), m_txn((ctx.releaseDb(), ctx.pool)) {
+        ctx.m_writing = &m_txn.db();
+        ctx.m_group = m_txn.group();
+    }
+    ~ChangeTxn() { m_ctx.m_writing = nullptr; }
+    ChangeTxn(const ChangeTxn&) = delete;
+    ChangeTxn& operator=(const ChangeTxn&) = delete;
+    void commit() { m_txn.commit(); }
+
+private:
+    Context& m_ctx;
+    WriteTxn m_txn;
 };
 
 // What a handler hands back: reply bytes, or raw file bytes, or nothing.

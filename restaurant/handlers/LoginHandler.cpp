@@ -103,7 +103,7 @@ Answer Handlers::login(Context& ctx) {
     }
     qint64 dishCount = 0;
     if (code == Accepted) {
-        WriteTxn txn(ctx.pool, ctx.db());
+        ChangeTxn txn(ctx);
         Stmt s = ctx.db().prepare("INSERT OR REPLACE INTO staff_session (terminal, staff_id, since) VALUES (?, ?, ?)");
         s.args(ctx.req.uid, staff->id, ctx.timestamp()).run();
         dishCount = nextLineNumber(ctx.db(), staff->id);

@@ -91,7 +91,7 @@ Answer Handlers::addDish(Context& ctx) {
     const QList<xmlNode*> rows = Xml::children(Xml::child(ctx.req.data, "detail"), "row");
     if (rows.size() > kMaxRowsPerRequest) throw Refusal(QStringLiteral("一次点菜不能超过 %1 行").arg(kMaxRowsPerRequest));
 
-    WriteTxn txn(ctx.pool, ctx.db());
+    ChangeTxn txn(ctx);
     const QString deskId = ctx.req.param("deskid");
     std::optional<Bill> bill;
     auto currentBill = [&]() -> const Bill& {
@@ -183,7 +183,7 @@ Answer Handlers::delDish(Context& ctx) {
     const QList<xmlNode*> rows = Xml::children(Xml::child(ctx.req.data, "detail"), "xiaofmx");
     if (rows.size() > kMaxRowsPerRequest) throw Refusal(QStringLiteral("一次退菜不能超过 %1 行").arg(kMaxRowsPerRequest));
 
-    WriteTxn txn(ctx.pool, ctx.db());
+    ChangeTxn txn(ctx);
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
     QSet<qint64> named;
     for (xmlNode* x : rows) named.insert(TextUtil::longLongValue(Xml::childText(x, "xiaofmxid")));
@@ -232,7 +232,7 @@ Answer Handlers::modifyQty(Context& ctx) {
     const QString qtyText = ctx.req.param("param2");
     const double qty = TextUtil::doubleValue(qtyText);
     if (!isNumberText(qtyText) || qty <= 0) throw Refusal(QStringLiteral("数量无效：%1").arg(qtyText));
-    WriteTxn txn(ctx.pool, ctx.db());
+    ChangeTxn txn(ctx);
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
     const StoredLine line = requireLine(ctx.db(), ctx.req.param("param1"), bill.id);
     if (line.state == Void) throw Refusal(QStringLiteral("已退的菜品不能修改数量"));
@@ -249,7 +249,7 @@ Answer Handlers::hasten(Context& ctx) {
     const QString waiterId = ctx.req.param("waiterid");
     ctx.requireLogin(waiterId);
     const QString type = ctx.req.param("type");
-    WriteTxn txn(ctx.pool, ctx.db());
+    ChangeTxn txn(ctx);
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), QString());
     const StoredLine line = requireLine(ctx.db(), ctx.req.param("xiaofmxid"), bill.id);
     const QString dishId = ctx.req.param("caipid");
@@ -277,7 +277,7 @@ Answer Handlers::rebateDish(Context& ctx) {
     ctx.requireLogin(waiterId);
     const QString qtyText = ctx.req.param("qty");
     const double qty = TextUtil::doubleValue(qtyText);
-    WriteTxn txn(ctx.pool, ctx.db());
+    ChangeTxn txn(ctx);
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
     const StoredLine line = requireLine(ctx.db(), ctx.req.param("param1"), bill.id);
     if (line.serveType == kGiftServeType) return {ok()}; // given already

@@ -77,7 +77,7 @@ QByteArray openedReply(const QString& deskId, const Bill& bill) {
 Answer open(Context& ctx, bool withDishes) {
     const QString waiterId = ctx.req.param("waiterid");
     ctx.requireLogin(waiterId);
-    WriteTxn txn(ctx.pool, ctx.db());
+    ChangeTxn txn(ctx);
     const QString key = ctx.req.param("param1").isEmpty() ? ctx.req.param("consumeid") : ctx.req.param("param1");
     const QString deskId = ctx.req.param("param2").isEmpty() ? ctx.req.param("deskid") : ctx.req.param("param2");
     const Reservation res = requireReservation(ctx.db(), key, deskId);

@@ -68,7 +68,7 @@ Answer Handlers::openDesk(Context& ctx) {
     const int guests = TextUtil::intValue(rens);
     if (guests < 0 || guests > kMaxGuests) throw Refusal(QStringLiteral("人数无效：%1").arg(rens));
 
-    WriteTxn txn(ctx.pool, ctx.db());
+    ChangeTxn txn(ctx);
     const Desk desk = requireDesk(ctx.db(), deskId);
     qint64 billId = desk.billId;
     if (billId) {
@@ -92,7 +92,7 @@ Answer Handlers::openDesk(Context& ctx) {
 Answer Handlers::setDeskPeoples(Context& ctx) {
     ctx.requireLogin(ctx.req.param("waiterid"));
     const int guests = guestCount(ctx.req.param("param2"));
-    WriteTxn txn(ctx.pool, ctx.db());
+    ChangeTxn txn(ctx);
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
     Stmt s = ctx.db().prepare("UPDATE bill SET guests = ? WHERE id = ?");
     s.args(guests, bill.id).run();
@@ -113,7 +113,7 @@ Answer Handlers::changeDesk(Context& ctx) {
     ctx.requireLogin(ctx.req.param("waiterid"));
     const QString fromId = ctx.req.param("deskid");
     const QString billText = ctx.req.param("consumeid");
-    WriteTxn txn(ctx.pool, ctx.db());
+    ChangeTxn txn(ctx);
     const Desk from = requireDesk(ctx.db(), fromId);
     const Desk to = requireDesk(ctx.db(), ctx.req.param("tardeskid"));
     if (from.id == to.id) throw Refusal(QStringLiteral("请选择另一张桌台"));
@@ -134,7 +134,7 @@ Answer Handlers::changeDesk(Context& ctx) {
 Answer Handlers::clearDesk(Context& ctx) {
     ctx.requireLogin(ctx.req.param("waiterid"));
     const QString billText = ctx.req.param("consumeid");
-    WriteTxn txn(ctx.pool, ctx.db());
+    ChangeTxn txn(ctx);
     const Desk desk = requireDesk(ctx.db(), ctx.req.param("deskid"));
     if (!desk.billId) return {ok(desk.id)}; // already free
     if (!billText.isEmpty() && billText != QString::number(desk.billId))
@@ -159,7 +159,7 @@ Answer Handlers::deskUnion(Context& ctx) {
     ctx.requireLogin(ctx.req.param("waiterid"));
     const QString otherId = ctx.req.param("param1");
     const qint64 targetId = TextUtil::longLongValue(ctx.req.param("param2"));
-    WriteTxn txn(ctx.pool, ctx.db());
+    ChangeTxn txn(ctx);
     const std::optional<Bill> target = findBill(ctx.db(), targetId);
     if (!target || target->status != QLatin1String("open")) throw Refusal(QStringLiteral("当前桌台尚未开台"));
     const Desk other = requireDesk(ctx.db(), otherId);

@@ -3,6 +3,7 @@
 #include "OfflineOrderFile.h"
 #include "OfflineTestData.h"
 #include "TestSupport.h"
+#include "XMLDocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,27 @@ TEST_F(OfflineFile, OfflineTablesFileHasItsExactForm) {
     auto empty = desk("", 0);
     const QByteArray bytes = OfflineOrderFile::write({richDesk(""), empty}, Kind::OfflineTables);
     EXPECT_EQ(bytes, testutil::fixture("offline/OUTDESK.ATD"));
+}
+
+TEST_F(OfflineFile, AnyTextIsWrittenAsLibxml2WritesIt) {
+    // libxml2's own serialisation of what it parsed is the form to match.
+    const QStringList texts = {QStringLiteral("a & b < c > d"), QStringLiteral("\"quoted\" 'single'"),
+                               QStringLiteral("line\nbreak\r\nand\ttab"), QStringLiteral("&amp; &#13; ]]>"),
+                               QStringLiteral("清蒸鲈鱼 🐟 ½"), QStringLiteral("bell\x07 nul-free\x1f end"),
+                               QString()};
+    for (const QString& text : texts) {
+        auto t = richDesk(text);
+        t->m_strWaiterID = text;
+        t->m_strZTBZ = text + QStringLiteral("\t");
+        t->m_DishList[0]->m_strRemark = text;
+        t->m_DishList[1]->m_strCaipName = QStringLiteral("x") + text;
+        for (Kind kind : {Kind::OfflineTables, Kind::TableOrder}) {
+            const QByteArray bytes = OfflineOrderFile::write({t, desk(text, 0)}, kind);
+            const Xml::Doc parsed = XMLDocument(bytes);
+            ASSERT_TRUE(parsed) << qPrintable(text);
+            EXPECT_EQ(Xml::dump(parsed), bytes) << qPrintable(text);
+        }
+    }
 }
 
 TEST_F(OfflineFile, TableOrderFileHoldsOnlyNewLinesAndNoRemark) {

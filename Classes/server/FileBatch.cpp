@@ -1,0 +1,61 @@
+#include "FileBatch.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// The files' own names come in capitals: no name ends like this.
+const QString kTempSuffix = QStringLiteral(".part");
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        left -= n;
+    }
+    return true;
+}
+} // namespace
+
+FileBatch::FileBatch(QString folder) : m_folder(std::move(folder)) {}
+
+void FileBatch::removeLeftovers() const {
+    const QDir dir(m_folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.endsWith(kTempSuffix, Qt::CaseSensitive)) QFile::remove(dir.filePath(name));
+}
+
+bool FileBatch::write(const QString& name, const QByteArray& bytes) {
+    const QByteArray path = QFile::encodeName(m_folder + QLatin1Char('/') + name);
+    const QByteArray temp = path + QFile::encodeName(kTempSuffix);
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const bool written = writeAll(fd, bytes);
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temp.constData(), path.constData()) != 0) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    ++m_pending;
+    return true;
+}
+
+bool FileBatch::sync() {
+    if (m_pending == 0) return true;
+    const int fd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // One flush for every file and the folder's entries. Since Linux 5.8 it
+    // also reports a write-back error of any of them.
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    if (ok) m_pending = 0;
+    return ok;
+}

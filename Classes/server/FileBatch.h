@@ -1,0 +1,26 @@
+#pragma once
+// Files of one folder written whole (a temporary file, then a rename) without
+// a flush each, and made durable together by one flush of their filesystem:
+// whatever names them (a version map) is written only after sync().
+
+#include <QByteArray>
+#include <QString>
+
+class FileBatch {
+public:
+    explicit FileBatch(QString folder);
+
+    // Removes the temporary files a stopped batch left in the folder.
+    void removeLeftovers() const;
+    // The file `name` of the folder, whole: the old file or the new one is
+    // found under the name whenever the program stops. False when not written.
+    bool write(const QString& name, const QByteArray& bytes);
+    // Files written since the last sync().
+    int pending() const { return m_pending; }
+    // Every file written so far is on disk; false when that is not certain.
+    bool sync();
+
+private:
+    QString m_folder;
+    int m_pending = 0;
+};

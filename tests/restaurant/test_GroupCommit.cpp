@@ -1,0 +1,112 @@
+// Changes that arrive together share one commit: the test holds the writer
+// connection, lets tablets queue behind it, then lets them go as one group.
+#include "GroupCommit.h"
+#include "Orders.h"
+#include "RestaurantServer.h"
+#include "WireClient.h"
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class GroupCommitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ServerConfig config;
+        config.address = QStringLiteral("127.0.0.1");
+        config.port = 0;
+        config.dbPath = dir.path() + QStringLiteral("/group.db");
+        server = std::make_unique<RestaurantServer>(config);
+        QString error;
+        ASSERT_TRUE(server->start(&error)) << qPrintable(error);
+    }
+
+    QString value(const char* sql, qint64 arg) {
+        StorePool::Lease db = server->store().acquire();
+        Stmt s = db->prepare(sql);
+        s.bind(1, arg);
+        return s.step() ? s.text(0) : QString();
+    }
+
+    // Waits until n changes queue for the writer connection.
+    bool queued(int n) {
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (server->store().writer().waitingChanges() < n) {
+            if (Clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<RestaurantServer> server;
+};
+
+TEST_F(GroupCommitTest, ARefusedRequestFailsAloneAndTheRestOfItsGroupIsStored) {
+    const QString waiter = QStringLiteral("1001");
+    WireClient first(server->port(), QStringLiteral("group-a"));
+    ASSERT_EQ(first.login(waiter, QStringLiteral("1234")), 0);
+    const QByteArray opened = first.exchange(openDeskRequest(first.uid(), QStringLiteral("A01"), 2, waiter));
+    const QString bill = Xml::childText(replyData(XMLDocument(opened)), "consumeid");
+    ASSERT_FALSE(bill.isEmpty()) << qPrintable(WireClient::describe(opened));
+    ASSERT_FALSE(WireClient::isError(
+        first.exchange(addDishRequest(first.uid(), QStringLiteral("A01"), bill, waiter, {OrderLine("1", "601")}))));
+    const QString lineId = value("SELECT min(id) FROM line WHERE bill_id = ?", bill.toLongLong());
+    ASSERT_FALSE(lineId.isEmpty());
+
+    // Five orders and a return of five portions of the line that has one.
+    std::vector<QByteArray> requests;
+    for (int k = 0; k < 5; ++k)
+        requests.push_back(addDishRequest(first.uid(), QStringLiteral("A01"), bill, waiter,
+                                          {OrderLine(QString::number(10 + k), "601")})
+                               .bytes());
+    const int refused = 2;
+    requests.insert(requests.begin() + refused,
+                    delDishRequest(first.uid(), QStringLiteral("A01"), bill, waiter,
+                                   {{lineId, QStringLiteral("20"), QStringLiteral("601"), QStringLiteral("-5"), QString()}})
+                        .bytes());
+
+    std::vector<QByteArray> replies(requests.size());
+    std::vector<std::thread> tablets;
+    quint64 group = 0;
+    {
+        WriteTxn hold(server->store());
+        group = hold.group();
+        for (size_t i = 0; i < requests.size(); ++i)
+            tablets.emplace_back([&, i] { replies[i] = WireClient(server->port(), first.uid()).exchange(requests[i]); });
+        EXPECT_TRUE(queued(int(requests.size())));
+        // Reads never wait for the writer.
+        const QByteArray table =
+            WireClient(server->port(), first.uid()).exchange(updateMenuRequest(first.uid(), QStringLiteral("A01"), bill, waiter));
+        EXPECT_FALSE(WireClient::isError(table));
+        EXPECT_TRUE(table.contains("601"));
+        for (const QByteArray& r : replies) EXPECT_TRUE(r.isEmpty());
+        hold.commit();
+    }
+    for (std::thread& t : tablets) t.join();
+
+    for (size_t i = 0; i < replies.size(); ++i) {
+        ASSERT_FALSE(replies[i].isEmpty()) << i;
+        if (int(i) == refused) {
+            EXPECT_TRUE(WireClient::isError(replies[i]));
+            EXPECT_TRUE(WireClient::describe(replies[i]).contains(QStringLiteral("超过剩余数量"))) << qPrintable(WireClient::describe(replies[i]));
+        } else {
+            EXPECT_FALSE(WireClient::isError(replies[i])) << i << qPrintable(WireClient::describe(replies[i]));
+        }
+    }
+    // One commit for all of them, and every order but nothing of the return stored.
+    EXPECT_EQ(server->store().writer().lastDecidedGroup(), group);
+    EXPECT_EQ(value("SELECT count(*) FROM line WHERE bill_id = ?", bill.toLongLong()), "6");
+    EXPECT_EQ(value("SELECT qty FROM line WHERE id = ?", lineId.toLongLong()).toDouble(), 1.0);
+    EXPECT_EQ(value("SELECT count(*) FROM line_return WHERE line_id = ?", lineId.toLongLong()), "0");
+}
+
+} // namespace
