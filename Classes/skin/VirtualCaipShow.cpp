@@ -1,6 +1,5 @@
 #include "VirtualCaipShow.h"
 
-#include "AlertView.h"
 #include "ImageView.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -9,6 +8,7 @@
 #include "NSServer.h"
 #include "NSStaticUnit.h"
 #include "PlatformFont.h"
+#include "ScreenHost.h"
 #include "SkinConstants.h"
 #include "SwitchViewController.h"
 #include "TextUtil.h"
@@ -23,6 +23,13 @@
 namespace {
 
 SwitchViewController* rootController() { return dynamic_cast<SwitchViewController*>(NSServer::getRootController()); }
+
+// The toast that a touch also takes away; a host without one shows the
+// plain toast.
+void showMessage(const QString& text) {
+    if (SwitchViewController* root = rootController()) root->showMessage(text);
+    else if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(text);
+}
 
 QString viewName(const char* base, int number) { return QString::fromUtf8(base) + QString::number(number); }
 
@@ -165,12 +172,10 @@ bool VirtualCaipShow::selCaipOK() {
     const CaipPtr caip = m_nowcaip; // the toggle may change the page
     const DeskPtr desk = NSServer::getNowDesk();
     const auto rubbish = NSServer::getRubbishs();
-    SwitchViewController* root = rootController();
-
     for (const DishPtr& line : desk->m_DishList) {
         if (line->m_strCaipID() != caip->m_strID || line->m_iState != NSDishClass::kStateNew) continue;
         if (line->m_bisExp && !line->m_bisSet) {
-            if (root) root->showMessage(QString::fromUtf8(SkinConstants::kComponentToast));
+            showMessage(QString::fromUtf8(SkinConstants::kComponentToast));
             return false;
         }
         // The line leaves with its group, in list order, for the deleted list.
@@ -200,9 +205,7 @@ bool VirtualCaipShow::selCaipOK() {
             }
         }
         NSServer::saveSelectDish();
-        if (root)
-            root->showMessage(
-                TextUtil::formatArgs(QString::fromUtf8(SkinConstants::kRestoredToast), entry->m_strCaipName));
+        showMessage(TextUtil::formatArgs(QString::fromUtf8(SkinConstants::kRestoredToast), entry->m_strCaipName));
         return true;
     }
 
@@ -211,11 +214,11 @@ bool VirtualCaipShow::selCaipOK() {
     line->m_fQuantity = 1.0f;
     line->m_iState = NSDishClass::kStateNew;
     if (NSServer::getCaipDB() && NSServer::getCaipDB()->IsCaipSellOut(line->m_strCaipID())) {
-        QWidget* host = root ? static_cast<QWidget*>(root->welcomeViewController()) : nullptr;
-        auto* alert = new AlertView(QString::fromUtf8(SkinConstants::kSoldOutTitle),
-                                    QString::fromUtf8(SkinConstants::kSoldOutMessage), nullptr,
-                                    QString::fromUtf8(SkinConstants::kSoldOutButton), {}, host);
-        alert->show(); // deletes itself when closed
+        // Its answer does nothing.
+        if (ScreenHost* host = NSServer::getRootController())
+            host->showAlert(QString::fromUtf8(SkinConstants::kSoldOutTitle),
+                            QString::fromUtf8(SkinConstants::kSoldOutMessage),
+                            QString::fromUtf8(SkinConstants::kSoldOutButton));
         return false;
     }
     line->m_struid = QStringLiteral("-1");
