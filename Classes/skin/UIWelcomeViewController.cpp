@@ -132,11 +132,8 @@ UIWelcomeViewController::UIWelcomeViewController(bool buffer, QWidget* parent)
     if (m_hasXml) showFormFor(NSServer::getIsHengB());
 }
 
-UIWelcomeViewController::~UIWelcomeViewController() {
-    // The forms' views are children of this view: take them down while the
-    // forms still know them.
-    if (VirtualForm* form = nowForm()) form->unShowForm(this);
-}
+// The forms take their views with them; a buffer's form is not its own.
+UIWelcomeViewController::~UIWelcomeViewController() = default;
 
 VirtualForm* UIWelcomeViewController::nowForm() const { return m_nowForm.data(); }
 
