@@ -663,7 +663,8 @@ void band(QPainter& p, const QRectF& r, bool top) {
     p.setPen(QPen(QColor(gold.red(), gold.green(), gold.blue(), 120), 1));
     const double y2 = top ? r.bottom() - 12 : r.top() + 12;
     p.drawLine(QPointF(r.left(), y2), QPointF(r.right(), y2));
-    // Cloud scrolls at both ends of the band.
+    // Cloud scrolls at both ends of the title band.
+    if (!top) return;
     p.setPen(QPen(QColor(214, 170, 82, 150), 3));
     for (int side = 0; side < 2; ++side) {
         const double x = side == 0 ? r.left() + 40 : r.right() - 40;
@@ -692,7 +693,7 @@ void panel(QPainter& p, const QRectF& r, const QColor& fill, const QColor& rim) 
 } // namespace
 
 QByteArray skinBackground(int width, int height, int headerHeight, int footerTop, const QList<QRect>& cards,
-                          const QRect& column, bool home) {
+                          const QRect& column, const QPointF& emblem, double emblemRadius) {
     QImage img(width, height, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -708,10 +709,10 @@ QByteArray skinBackground(int width, int height, int headerHeight, int footerTop
     }
     band(p, QRectF(0, 0, width, headerHeight), true);
     band(p, QRectF(0, footerTop, width, height - footerTop), false);
-    if (home) {
+    if (emblemRadius > 0) {
         // The emblem: a red sun with a gold rim, a bowl and steam.
-        const double r = std::min(width, height) * 0.2;
-        const QPointF c(width / 2.0, headerHeight + r + 36);
+        const double r = emblemRadius;
+        const QPointF c = emblem;
         QRadialGradient glow(c, r * 2.2);
         glow.setColorAt(0, QColor(255, 220, 150, 150));
         glow.setColorAt(1, QColor(255, 220, 150, 0));

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QList>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 
@@ -22,11 +23,11 @@ QByteArray logoPng(int size);
 QByteArray chimeWav();
 // Pictures of the demo skin, as PNG. A background of the home screen's size
 // with a title band of `headerHeight` at the top, a footer band from
-// `footerTop` down, and panels where the skin places its tiles (`cards`) and
-// its category picker (`column`, none when empty); `home` draws the
-// restaurant's emblem and a few ornaments instead of the menu's paper.
+// `footerTop` down, panels where the skin places its tiles (`cards`) and
+// its category picker (`column`, none when empty), and the restaurant's
+// emblem of the given radius (none for 0) around `emblem`.
 QByteArray skinBackground(int width, int height, int headerHeight, int footerTop, const QList<QRect>& cards,
-                          const QRect& column, bool home);
+                          const QRect& column, const QPointF& emblem = {}, double emblemRadius = 0);
 // A skin button: a rounded, lit plate of the given colour with a gold rim;
 // `pressed` is the same plate pushed in.
 QByteArray skinButton(int width, int height, const QColor& color, bool pressed);

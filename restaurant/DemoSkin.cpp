@@ -3,6 +3,7 @@
 #include "DemoArt.h"
 #include "SkinDescription.h"
 
+#include <QPointF>
 #include <QRect>
 #include <QStringList>
 
@@ -141,48 +142,60 @@ QString tileForm(const Screen& s, int number, const QString& titleText, const QS
     return f.xml();
 }
 
+// Where the home screen's emblem stands, and its radius.
+QPointF emblemCenter(const Screen& s) {
+    return s.landscape ? QPointF(280, s.header + 40 + 140) : QPointF(s.width / 2.0, s.header + 36 + 153);
+}
+double emblemRadius(const Screen& s) { return s.landscape ? 140 : 153; }
+
 QString homeForm(const Screen& s) {
     FormWriter f(1, QStringLiteral("home%1.png").arg(suffix(s)), true);
     title(f, s, QStringLiteral("悦来酒家 · 欢迎光临"));
-    const int r = std::min(s.width, s.height) / 5;
-    const int emblemBottom = s.header + 36 + 2 * r + 10;
+    const QPointF emblem = emblemCenter(s);
+    const double r = emblemRadius(s);
     // The big start button under the emblem.
-    const int bw = s.landscape ? 360 : 380, bh = 84;
-    f.button(QRect((s.width - bw) / 2, emblemBottom + 10, bw, bh), QStringLiteral("Run"), QStringLiteral("开始点菜"),
-             QStringLiteral("btn_red"), 16);
-    // Today's special: its name and price from the menu, opening its detail.
-    const int sy = emblemBottom + bh + 26;
-    f.button(QRect((s.width - 420) / 2, sy, 420, 40), QStringLiteral("RunF(102,false)"),
-             QStringLiteral("今日特荐 /CAIPNAME 102]"), QString(), 12, kInk);
-    f.button(QRect((s.width - 420) / 2, sy + 40, 420, 34), QString(), QStringLiteral("/CAIPPRICE 102]"), QString(), 11,
-             "0.72,0.2,0.1");
-    // Two rows of entries: categories and forms, then the services.
-    const QList<QPair<QString, QString>> rows[2] = {
-        {{QStringLiteral("Open(Form2)"), QStringLiteral("招牌菜")}, {QStringLiteral("Open(Form3)"), QStringLiteral("海鲜")},
-         {QStringLiteral("Open(Form4)"), QStringLiteral("凉菜")}, {QStringLiteral("Open(Form5)"), QStringLiteral("汤羹")},
-         {QStringLiteral("Run(3010)"), QStringLiteral("面点")}},
-        {{QStringLiteral("Open(Form6)"), QStringLiteral("快捷点菜")}, {QStringLiteral("CaipSearch"), QStringLiteral("搜索")},
-         {QStringLiteral("CheckList"), QStringLiteral("已点菜品")},
-         {s.landscape ? QStringLiteral("Movie(272,150,752,510,welcome.avi)") : QStringLiteral("Movie(144,260,624,620,welcome.avi)"),
-          QStringLiteral("餐厅视频")},
-         {QStringLiteral("NextPage"), QStringLiteral("下一页")}}};
-    const int w = s.landscape ? 176 : 132, h = 62, gap = s.landscape ? 18 : 12;
-    const int left = (s.width - 5 * w - 4 * gap) / 2;
-    int y = sy + 96;
-    for (int row = 0; row < 2; ++row, y += h + 18)
-        for (int i = 0; i < 5; ++i)
-            f.button(QRect(left + i * (w + gap), y, w, h), rows[row][i].first, rows[row][i].second,
-                     row == 0 ? QStringLiteral("btn_gold") : QStringLiteral("btn_red"), 11, row == 0 ? kInk : kWhite);
+    const int bw = 360, bh = 84;
+    f.button(QRect(int(emblem.x()) - bw / 2, int(emblem.y() + r) + 24, bw, bh), QStringLiteral("Run"),
+             QStringLiteral("开始点菜"), QStringLiteral("btn_red"), 16);
+    // Today's special: its name and price from the menu; the name opens its detail.
+    const int sx = s.landscape ? 540 : (s.width - 420) / 2, sw = s.landscape ? 460 : 420;
+    int y = s.landscape ? s.header + 28 : int(emblem.y() + r) + 24 + bh + 20;
+    f.button(QRect(sx, y, sw, 30), QString(), QStringLiteral("今日特荐"), QString(), 10, "0.6,0.42,0.18");
+    f.button(QRect(sx, y + 30, sw, 44), QStringLiteral("RunF(102,false)"), QStringLiteral("/CAIPNAME 102]"), QString(), 15, kInk);
+    f.button(QRect(sx, y + 74, sw, 32), QString(), QStringLiteral("/CAIPPRICE 102]"), QString(), 11, "0.72,0.2,0.1");
+    y += 122;
+    // The entries: categories and forms (gold), then the services (red).
+    const QList<QPair<QString, QString>> entries = {
+        {QStringLiteral("Open(Form2)"), QStringLiteral("招牌菜")}, {QStringLiteral("Open(Form3)"), QStringLiteral("海鲜")},
+        {QStringLiteral("Open(Form4)"), QStringLiteral("凉菜")}, {QStringLiteral("Open(Form5)"), QStringLiteral("汤羹")},
+        {QStringLiteral("Run(3010)"), QStringLiteral("面点")}, {QStringLiteral("Open(Form6)"), QStringLiteral("快捷点菜")},
+        {QStringLiteral("CaipSearch"), QStringLiteral("搜索")}, {QStringLiteral("CheckList"), QStringLiteral("已点菜品")},
+        {s.landscape ? QStringLiteral("Movie(272,150,752,510,welcome.avi)") : QStringLiteral("Movie(144,260,624,620,welcome.avi)"),
+         QStringLiteral("餐厅视频")},
+        {QStringLiteral("NextPage"), QStringLiteral("下一页")}};
+    const int cols = s.landscape ? 2 : 5;
+    const int gap = s.landscape ? 20 : 12, h = 60, rowGap = s.landscape ? 12 : 18;
+    const int w = s.landscape ? (sw - gap) / 2 : 132;
+    const int left = s.landscape ? sx : (s.width - 5 * w - 4 * gap) / 2;
+    for (int i = 0; i < entries.size(); ++i) {
+        const bool gold = i < 5;
+        f.button(QRect(left + (i % cols) * (w + gap), y + (i / cols) * (h + rowGap), w, h), entries[i].first,
+                 entries[i].second, gold ? QStringLiteral("btn_gold") : QStringLiteral("btn_red"), 11, gold ? kInk : kWhite);
+    }
     // The settings entry, small, in the footer's corner.
-    f.button(QRect(s.width - 140, s.footerTop + 24, 120, 52), QStringLiteral("Set"), QStringLiteral("设置"),
-             QStringLiteral("btn_dark"), 10, kGold);
-    f.button(QRect(20, s.footerTop + 24, s.width - 180, 52), QString(),
-             QStringLiteral("轻触开始点菜 · 左右滑动翻页"), QString(), 10, kGold);
+    const int fh = 52, fy = s.footerTop + (s.height - s.footerTop - fh) / 2 + 4;
+    f.button(QRect(s.width - 140, fy, 120, fh), QStringLiteral("Set"), QStringLiteral("设置"), QStringLiteral("btn_dark"), 10, kGold);
+    f.button(QRect(20, fy, s.width - 180, fh), QString(), QStringLiteral("轻触开始点菜 · 左右滑动翻页"), QString(), 10, kGold);
     return f.xml();
 }
 
+// The one panel of a plain form's background.
+QRect plainPanel(const Screen& s) {
+    return QRect(32, s.header + 28, s.width - 64, s.footerTop - s.header - 56);
+}
+
 QString quickForm(const Screen& s) {
-    FormWriter f(6, QStringLiteral("menu%1.png").arg(suffix(s)), false);
+    FormWriter f(6, QStringLiteral("plain%1.png").arg(suffix(s)), false);
     title(f, s, QStringLiteral("快捷点菜"));
     // One dish button per kind: a plain dish, a set, a dish needing a
     // cooking method, a sold-out dish; then one that opens the detail.
@@ -242,12 +255,15 @@ QList<QPair<QString, QByteArray>> files(const QString& companyNumber) {
         const Screen s = screen(landscape);
         const QString sfx = suffix(s).toUpper();
         out << qMakePair(QStringLiteral("HOME%1.PNG").arg(sfx),
-                         DemoArt::skinBackground(s.width, s.height, s.header, s.footerTop, {}, QRect(), true));
+                         DemoArt::skinBackground(s.width, s.height, s.header, s.footerTop, {}, QRect(), emblemCenter(s),
+                                                 emblemRadius(s)));
+        out << qMakePair(QStringLiteral("PLAIN%1.PNG").arg(sfx),
+                         DemoArt::skinBackground(s.width, s.height, s.header, s.footerTop, {plainPanel(s)}, QRect()));
         out << qMakePair(QStringLiteral("MENU%1.PNG").arg(sfx),
-                         DemoArt::skinBackground(s.width, s.height, s.header, s.footerTop, cards(s, false), QRect(), false));
+                         DemoArt::skinBackground(s.width, s.height, s.header, s.footerTop, cards(s, false), QRect()));
         out << qMakePair(QStringLiteral("MENUG%1.PNG").arg(sfx),
                          DemoArt::skinBackground(s.width, s.height, s.header, s.footerTop, cards(s, true),
-                                                 pickerColumn(s, true), false));
+                                                 pickerColumn(s, true)));
     }
     const QList<QPair<QString, QColor>> buttons = {{QStringLiteral("BTN_RED"), QColor(176, 40, 28)},
                                                    {QStringLiteral("BTN_GOLD"), QColor(236, 196, 110)},
