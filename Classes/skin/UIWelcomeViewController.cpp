@@ -129,6 +129,14 @@ UIWelcomeViewController::UIWelcomeViewController(bool buffer, QWidget* parent)
     // A skinned screen, and a buffer, show forms instead of the default screen.
     if (m_hasXml || buffer)
         for (QPushButton* b : {m_begin, m_list, m_search, m_set}) b->hide();
+}
+
+void UIWelcomeViewController::showEvent(QShowEvent* e) {
+    PlaceholderScreen::showEvent(e);
+    // The form goes up with the view, once the root holds this screen (a
+    // category-grid button asks it for the picker).
+    if (m_formsShown) return;
+    m_formsShown = true;
     if (m_hasXml) showFormFor(NSServer::getIsHengB());
 }
 

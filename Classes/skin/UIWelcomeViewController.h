@@ -62,6 +62,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
@@ -71,6 +72,7 @@ private:
 
     bool m_hasXml = false;
     bool m_canTouch = true;
+    bool m_formsShown = false;
     FormMap m_forms;
     FormMap m_forms2;
     QPointer<VirtualForm> m_nowForm; // held by a dictionary

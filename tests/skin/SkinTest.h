@@ -91,6 +91,7 @@ protected:
         NSServer::setIsHengB(landscape);
         auto w = std::make_unique<UIWelcomeViewController>(false);
         w->resize(landscape ? QSize(1024, 748) : QSize(768, 1004));
+        w->show();
         return w;
     }
 
