@@ -633,3 +633,168 @@ QByteArray welcomeMovie(int width, int height, int frames, int fps) {
 }
 
 } // namespace DemoArt
+
+namespace DemoArt {
+namespace {
+
+// A square lattice corner, the ornament of the skin's panels.
+void lattice(QPainter& p, const QPointF& at, double size, int dx, int dy, const QColor& c) {
+    p.setPen(QPen(c, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    path.moveTo(at + QPointF(dx * size, 0));
+    path.lineTo(at);
+    path.lineTo(at + QPointF(0, dy * size));
+    path.moveTo(at + QPointF(dx * size * 0.6, dy * size * 0.25));
+    path.lineTo(at + QPointF(dx * size * 0.25, dy * size * 0.25));
+    path.lineTo(at + QPointF(dx * size * 0.25, dy * size * 0.6));
+    p.drawPath(path);
+}
+
+void band(QPainter& p, const QRectF& r, bool top) {
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, top ? QColor(122, 24, 20) : QColor(70, 22, 16));
+    g.setColorAt(1, top ? QColor(84, 14, 12) : QColor(110, 28, 20));
+    p.fillRect(r, g);
+    const QColor gold(214, 170, 82);
+    p.setPen(QPen(gold, 3));
+    const double y = top ? r.bottom() - 6 : r.top() + 6;
+    p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+    p.setPen(QPen(QColor(gold.red(), gold.green(), gold.blue(), 120), 1));
+    const double y2 = top ? r.bottom() - 12 : r.top() + 12;
+    p.drawLine(QPointF(r.left(), y2), QPointF(r.right(), y2));
+    // Cloud scrolls at both ends of the title band.
+    if (!top) return;
+    p.setPen(QPen(QColor(214, 170, 82, 150), 3));
+    for (int side = 0; side < 2; ++side) {
+        const double x = side == 0 ? r.left() + 40 : r.right() - 40;
+        const double cy = r.center().y() - (top ? 4 : -4);
+        for (int i = 0; i < 3; ++i) p.drawArc(QRectF(x - 18 + i * 12 * (side ? -1 : 1) - 12, cy - 12, 24, 24), 0, 270 * 16);
+    }
+}
+
+void panel(QPainter& p, const QRectF& r, const QColor& fill, const QColor& rim) {
+    // A soft shadow, then the panel with a thin gold rim and lattice corners.
+    for (int i = 6; i > 0; --i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(60, 30, 10, 10));
+        p.drawRoundedRect(r.adjusted(-i + 2, -i + 4, i + 2, i + 4), 14 + i, 14 + i);
+    }
+    p.setBrush(fill);
+    p.setPen(QPen(rim, 2));
+    p.drawRoundedRect(r, 14, 14);
+    const QColor c(rim.red(), rim.green(), rim.blue(), 140);
+    lattice(p, r.topLeft() + QPointF(8, 8), 18, 1, 1, c);
+    lattice(p, r.topRight() + QPointF(-8, 8), 18, -1, 1, c);
+    lattice(p, r.bottomLeft() + QPointF(8, -8), 18, 1, -1, c);
+    lattice(p, r.bottomRight() + QPointF(-8, -8), 18, -1, -1, c);
+}
+
+} // namespace
+
+QByteArray skinBackground(int width, int height, int headerHeight, int footerTop, const QList<QRect>& cards,
+                          const QRect& column, const QPointF& emblem, double emblemRadius) {
+    QImage img(width, height, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Warm rice paper with a faint diamond pattern.
+    QLinearGradient paper(0, 0, 0, height);
+    paper.setColorAt(0, QColor(248, 239, 222));
+    paper.setColorAt(1, QColor(236, 222, 196));
+    p.fillRect(img.rect(), paper);
+    p.setPen(QPen(QColor(200, 170, 120, 40), 1));
+    for (int x = -height; x < width; x += 48) {
+        p.drawLine(x, 0, x + height, height);
+        p.drawLine(x + height, 0, x, height);
+    }
+    band(p, QRectF(0, 0, width, headerHeight), true);
+    band(p, QRectF(0, footerTop, width, height - footerTop), false);
+    if (emblemRadius > 0) {
+        // The emblem: a red sun with a gold rim, a bowl and steam.
+        const double r = emblemRadius;
+        const QPointF c = emblem;
+        QRadialGradient glow(c, r * 2.2);
+        glow.setColorAt(0, QColor(255, 220, 150, 150));
+        glow.setColorAt(1, QColor(255, 220, 150, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(glow);
+        p.drawEllipse(c, r * 2.2, r * 2.2);
+        QRadialGradient sun(c - QPointF(r * 0.3, r * 0.3), r * 1.3);
+        sun.setColorAt(0, QColor(214, 60, 44));
+        sun.setColorAt(1, QColor(140, 22, 18));
+        p.setBrush(sun);
+        p.setPen(QPen(QColor(214, 170, 82), 6));
+        p.drawEllipse(c, r, r);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(242, 204, 110));
+        QPainterPath bowlPath;
+        bowlPath.moveTo(c + QPointF(-r * 0.6, r * 0.05));
+        bowlPath.cubicTo(c + QPointF(-r * 0.5, r * 0.7), c + QPointF(r * 0.5, r * 0.7), c + QPointF(r * 0.6, r * 0.05));
+        bowlPath.closeSubpath();
+        p.drawPath(bowlPath);
+        p.drawRoundedRect(QRectF(c.x() - r * 0.22, c.y() + r * 0.55, r * 0.44, r * 0.1), 4, 4);
+        p.setPen(QPen(QColor(255, 230, 170, 210), r * 0.05, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        for (int i = -1; i <= 1; ++i) {
+            QPainterPath s;
+            s.moveTo(c + QPointF(i * r * 0.25, -r * 0.05));
+            s.cubicTo(c + QPointF(i * r * 0.25 - r * 0.12, -r * 0.25), c + QPointF(i * r * 0.25 + r * 0.12, -r * 0.4),
+                      c + QPointF(i * r * 0.25, -r * 0.6));
+            p.drawPath(s);
+        }
+    }
+    if (!column.isEmpty()) panel(p, column, QColor(96, 30, 22, 235), QColor(214, 170, 82));
+    for (const QRect& card : cards) panel(p, card, QColor(255, 252, 245), QColor(196, 150, 80));
+    p.end();
+    return encode(img, "PNG");
+}
+
+QByteArray skinButton(int width, int height, const QColor& color, bool pressed) {
+    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double radius = std::min(width, height) * 0.28;
+    const QRectF r = QRectF(2, 2, width - 4, height - 4).translated(0, pressed ? 1.5 : 0);
+    if (!pressed) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 16, 8, 70));
+        p.drawRoundedRect(r.translated(0, 3), radius, radius);
+    }
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    const QColor base = pressed ? color.darker(125) : color;
+    g.setColorAt(0, base.lighter(pressed ? 105 : 135));
+    g.setColorAt(0.5, base);
+    g.setColorAt(1, base.darker(pressed ? 110 : 125));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(226, 184, 96), 2.5));
+    p.drawRoundedRect(r.adjusted(0, 0, 0, pressed ? -1.5 : -3), radius, radius);
+    // A gloss line along the top.
+    p.setPen(QPen(QColor(255, 255, 255, pressed ? 30 : 70), 2));
+    p.drawLine(QPointF(r.left() + radius, r.top() + 5), QPointF(r.right() - radius, r.top() + 5));
+    p.end();
+    return encode(img, "PNG");
+}
+
+QByteArray quickSelectPicture(int size) {
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(3, 3, size - 6, size - 6);
+    QRadialGradient g(r.center() - QPointF(size * 0.12, size * 0.12), size * 0.6);
+    g.setColorAt(0, QColor(232, 84, 56));
+    g.setColorAt(1, QColor(160, 30, 20));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(240, 200, 110), 3));
+    p.drawEllipse(r);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    const double t = size * 0.11, l = size * 0.5;
+    p.drawRoundedRect(QRectF(size / 2.0 - l / 2, size / 2.0 - t / 2, l, t), t / 2, t / 2);
+    p.drawRoundedRect(QRectF(size / 2.0 - t / 2, size / 2.0 - l / 2, t, l), t / 2, t / 2);
+    p.end();
+    return encode(img, "PNG");
+}
+
+} // namespace DemoArt

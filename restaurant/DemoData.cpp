@@ -1,6 +1,7 @@
 #include "DemoData.h"
 
 #include "DemoArt.h"
+#include "DemoSkin.h"
 #include "Password.h"
 #include "Store.h"
 #include "TextUtil.h"
@@ -326,6 +327,8 @@ void seed(Db& db) {
 
     addFile(db, "skin", QStringLiteral("LOGO.PNG"), DemoArt::logoPng(256));
     addFile(db, "skin", QStringLiteral("WELC.WAV"), DemoArt::chimeWav());
+    // The home screen's skin under the restaurant's company number.
+    for (const auto& [name, data] : DemoSkin::files(QStringLiteral("1"))) addFile(db, "skin", name, data);
     addFile(db, "media", QStringLiteral("WELCOME.AVI"), DemoArt::welcomeMovie(320, 240, 32, 8));
 }
 

@@ -1,24 +1,55 @@
 #pragma once
-// The welcome (home) screen. Until the skin reader comes it always shows the
-// default screen: the welcome picture of the orientation, a begin button
-// that opens menu browsing, the order-list and search buttons, and the
-// settings gate.
+// The welcome (home) screen. Created in normal mode it reads the skin
+// description of the skin folder into its forms (one dictionary per
+// orientation), applies the skin's terminal-wide settings (locks, company
+// number, idle movie) and shows the chosen form for the current
+// orientation, handing every touch to it. Without a skin it shows the
+// default screen: the welcome picture, a begin button that opens menu
+// browsing, the order-list and search buttons and the settings gate.
+// Created in buffer mode it reads nothing: a form change shows the
+// outgoing form in it while the page turns. The root controller owns it.
 
 #include "NSLoginDlg.h"
 #include "PlaceholderScreen.h"
 
-class VirtualForm;
+#include <QMap>
+#include <QPointer>
+#include <memory>
+
+class ImageView;
+class NSScreen;
 class QPushButton;
+class VirtualForm;
 
 class UIWelcomeViewController : public PlaceholderScreen, public NSLoginDlg {
 public:
-    // `reload` is NO for the root's screens: the skin description of the
-    // skin folder is read; whether it was found is recorded.
-    explicit UIWelcomeViewController(bool reload, QWidget* parent = nullptr);
+    using FormMap = QMap<QString, std::shared_ptr<VirtualForm>>;
 
-    bool hasSkin() const { return m_hasSkin; }
-    // The skinned form shown, or none on the default screen.
-    VirtualForm* nowForm() const { return nullptr; }
+    // `buffer` NO for the root's screens: the skin description is read.
+    explicit UIWelcomeViewController(bool buffer, QWidget* parent = nullptr);
+    ~UIWelcomeViewController() override;
+
+    // Reads "INTERFACE.XML" (or "INTERFACEX.XML") into forms() and
+    // "INTERFACE2.XML" into forms2(); YES when a main description was found.
+    bool RelsolveXmlToForm();
+    // Reads one description file into the dictionary; NO only when the file
+    // does not exist.
+    bool getFormXmlWithName(const QString& name, FormMap& forms);
+
+    bool hasXml() const { return m_hasXml; }
+    bool hasSkin() const { return m_hasXml; }
+    const FormMap& forms() const { return m_forms; }
+    const FormMap& forms2() const { return m_forms2; }
+    void setForms(const FormMap& forms) { m_forms = forms; }
+    // The form shown, or none on the default screen.
+    VirtualForm* nowForm() const;
+    void setNowForm(VirtualForm* form);
+    NSScreen* screen() const { return m_screen.get(); }
+    // The background picture: the default one, or the form's.
+    ImageView* imageView() const { return m_imageView; }
+    bool canTouch() const { return m_canTouch; }
+    void setCanTouch(bool v) { m_canTouch = v; }
+
     bool shouldAutorotateToInterfaceOrientation(int orientation);
     // The login panel's answer.
     void loginBack(int loginType, bool success) override;
@@ -31,9 +62,22 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    bool m_hasSkin = false;
+    // Shows the form of the shown form's name for the orientation.
+    void showFormFor(bool landscape);
+
+    bool m_hasXml = false;
+    bool m_canTouch = true;
+    bool m_formsShown = false;
+    FormMap m_forms;
+    FormMap m_forms2;
+    QPointer<VirtualForm> m_nowForm; // held by a dictionary
+    std::unique_ptr<NSScreen> m_screen;
+    ImageView* m_imageView = nullptr;
     QPushButton* m_begin = nullptr;
     QPushButton* m_set = nullptr;
     QPushButton* m_list = nullptr;

@@ -248,7 +248,9 @@ TEST_F(EndToEnd, FilesComeAsListedPicturesWithTheirHeadEnciphered) {
         int count;
     };
     QHash<QString, std::pair<int, QString>> listed; // name -> (size, kind)
-    for (const Set& s : {Set{"skindir", "png", 2}, Set{"mediadir", "mpg", 1}, Set{"picdir", "bmp", 41 * 3 + 13}}) {
+    // Skins: the logo, the chime and the home screen's two descriptions with
+    // their 15 pictures.
+    for (const Set& s : {Set{"skindir", "png", 19}, Set{"mediadir", "mpg", 1}, Set{"picdir", "bmp", 41 * 3 + 13}}) {
         WireRequest r = WireRequest::typed(800002, c.uid());
         r.set("param1", QString::fromLatin1(s.list));
         Xml::Doc d = good(c, r);

@@ -1,0 +1,72 @@
+#pragma once
+// The skin description the home screen is drawn from, as plain data: the
+// terminal-wide settings of the root and one entry per form with its tiles
+// and buttons. The screens build their skinned forms from it.
+//
+// Stored form, from the outside in: Base64 text of bytes enciphered with the
+// byte cipher under the skin key; the deciphered bytes are the XML text in
+// GB18030, of which everything after the first closing root tag is dropped.
+// The restaurant server writes its demo skin with encipher(), the terminal
+// reads with fromDeciphered() after NSServer's protected-file reader.
+
+#include <QByteArray>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <optional>
+
+class SkinDescription {
+public:
+    struct Color {
+        float red = 0, green = 0, blue = 0;
+        bool operator==(const Color&) const = default;
+    };
+    struct Tile {
+        bool hasImage = false, hasName = false, hasPrice = false, hasQuickSel = false;
+        bool isShowBig = false;
+        QRectF locationI, locationN, locationP, locationS;
+        float sizeN = 0, sizeP = 0;
+        std::optional<Color> colorN, colorP;
+        QString quickSelSkinPath;
+    };
+    struct Button {
+        QString skin, skinF, func;
+        QString text;     // the caption as written; empty: none
+        int textSize = 0; // already doubled
+        std::optional<Color> textColor;
+        QRectF rect;
+    };
+    struct Form {
+        int number = 0;
+        QString name; // "Form<number>"
+        bool noState = false;
+        bool scoll = false;
+        QString skin;
+        QString categoryId;
+        QList<Tile> tiles; // read only for a form with a non-zero noState
+        QList<Button> buttons;
+    };
+
+    // The text decoded and parsed into a document (even one without forms).
+    bool parsed = false;
+    QString mainForm;
+    QString screenWidth;
+    float screensaverTime = 0; // milliseconds, as written
+    QString screensaverFunc;
+    std::optional<QString> compId; // none without the element
+    QList<Form> forms;             // in number order, each number once
+
+    // The skin key as cipher key bytes.
+    static QByteArray keyBytes();
+    // Deciphered bytes -> the description. Bytes that are no GB18030 text or
+    // no document give an unparsed, empty description.
+    static SkinDescription fromDeciphered(const QByteArray& bytes);
+    // The stored form of an XML text (GB18030, enciphered, Base64).
+    static QByteArray encipher(const QString& xml);
+
+    // Value syntaxes. A rectangle is "left,top,right,bottom"; without three
+    // commas it is empty.
+    static QRectF rect(const QString& text);
+    // "red,green,blue" fractions, used as they stand; fewer than three parts: none.
+    static std::optional<Color> color(const QString& text);
+};

@@ -1,0 +1,234 @@
+#include "VirtualCaipShow.h"
+
+#include "ImageView.h"
+#include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "NSLangueManager.h"
+#include "NSServer.h"
+#include "NSStaticUnit.h"
+#include "PlatformFont.h"
+#include "ScreenHost.h"
+#include "SkinConstants.h"
+#include "SwitchViewController.h"
+#include "TextUtil.h"
+#include "ViewProps.h"
+#include "VirtualForm.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace {
+
+SwitchViewController* rootController() { return dynamic_cast<SwitchViewController*>(NSServer::getRootController()); }
+
+// The toast that a touch also takes away; a host without one shows the
+// plain toast.
+void showMessage(const QString& text) {
+    if (SwitchViewController* root = rootController()) root->showMessage(text);
+    else if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(text);
+}
+
+QString viewName(const char* base, int number) { return QString::fromUtf8(base) + QString::number(number); }
+
+QLabel* makeLabel(QWidget* parent, const QRectF& frame, const QColor& color, float size, const QString& name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setGeometry(frame.toRect());
+    // A skin without a size gets the platform's label size.
+    l->setFont(PlatformFont::system(size > 0 ? size : 17));
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color.isValid() ? color : QColor(Qt::black));
+    l->setPalette(pal);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    ViewProps::setUserInteractionEnabled(l, false);
+    l->show();
+    return l;
+}
+
+bool hasArea(const QRectF& r) { return r.width() > 0 && r.height() > 0; }
+
+// The dish's thumbnail from the picture folder, else a demo dish's own
+// picture among the resources, else nothing.
+QPixmap thumbnail(const NSCaipClass& caip) {
+    QPixmap pix;
+    const QString name = TextUtil::formatArgs(QString::fromUtf8(SkinConstants::kThumbnailFormat), caip.m_strID);
+    // The dish id comes from the server: only a plain file name is read.
+    const QString path = NSServer::getCaippicPath() + QLatin1Char('/') + name;
+    if (TextUtil::isSafeFileName(name) && QFile::exists(path)) {
+        pix.loadFromData(NSServer().readCaipImage(path));
+        return pix;
+    }
+    if (caip.m_strName3.contains(QString::fromUtf8(SkinConstants::kDemoDishMarker))) {
+        const QString res = TextUtil::formatArgs(QString::fromUtf8(SkinConstants::kDemoThumbnailFormat),
+                                                 TextUtil::intValue(caip.m_strID));
+        pix.load(NSServer::resourcePath(res));
+    }
+    return pix;
+}
+
+} // namespace
+
+VirtualCaipShow::~VirtualCaipShow() { destroy(); }
+
+void VirtualCaipShow::createAndShow(QWidget* view) {
+    if (!view) return;
+    if (hasArea(m_locationS) && !m_caipQuickSel) {
+        auto* b = new QPushButton(view);
+        b->setObjectName(viewName(SkinConstants::kCaipQuickSelName, m_number));
+        b->setGeometry(m_locationS.toRect());
+        b->setFlat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+        b->setIconSize(b->size());
+        // The tile outlives its views: destroy() and the destructor remove them.
+        QObject::connect(b, &QPushButton::clicked, b, [this] { selCaip(); });
+        b->show();
+        m_caipQuickSel = b;
+    }
+    if (hasArea(m_locationN) && !m_caipName)
+        m_caipName = makeLabel(view, m_locationN, m_colorN, m_sizeN, viewName(SkinConstants::kCaipNameName, m_number));
+    if (hasArea(m_locationP) && !m_caipPrice)
+        m_caipPrice =
+            makeLabel(view, m_locationP, m_colorP, m_sizeP, viewName(SkinConstants::kCaipPriceName, m_number));
+    if (hasArea(m_locationI) && !m_caipImage) {
+        auto* iv = new ImageView(view);
+        iv->setObjectName(viewName(SkinConstants::kCaipImageName, m_number));
+        iv->setGeometry(m_locationI.toRect());
+        iv->show();
+        m_caipImage = iv;
+    }
+    // Later views lie over earlier ones, and all of them over the
+    // background and the buttons drawn before.
+    for (QWidget* w : {static_cast<QWidget*>(m_caipQuickSel.data()), static_cast<QWidget*>(m_caipName.data()),
+                       static_cast<QWidget*>(m_caipPrice.data()), static_cast<QWidget*>(m_caipImage.data())})
+        if (w) w->raise();
+    // The quick-select button takes its taps above the picture.
+    if (m_caipQuickSel) m_caipQuickSel->raise();
+}
+
+void VirtualCaipShow::destroy() {
+    for (QWidget* w : {m_quickCaipView.data(), static_cast<QWidget*>(m_caipQuickSel.data()),
+                       static_cast<QWidget*>(m_caipName.data()), static_cast<QWidget*>(m_caipPrice.data()),
+                       static_cast<QWidget*>(m_caipImage.data())})
+        delete w;
+    m_quickCaipView = nullptr;
+    m_caipQuickSel = nullptr;
+    m_caipName = nullptr;
+    m_caipPrice = nullptr;
+    m_caipImage = nullptr;
+}
+
+void VirtualCaipShow::showCaip(const CaipPtr& caip) {
+    m_nowcaip = caip;
+    if (!caip) {
+        clean();
+        return;
+    }
+    if (m_caipName) m_caipName->setText(caip->m_strName);
+    if (m_caipPrice)
+        m_caipPrice->setText(TextUtil::formatArgs(QString::fromUtf8(SkinConstants::kPriceFormat), caip->m_strPrice,
+                                                  langText("yuan"), caip->m_strDanw));
+    if (!m_caipImage) return;
+    const QPixmap pix = thumbnail(*caip);
+    m_caipImage->setImage(pix);
+    const QRectF frame =
+        pix.isNull() ? m_locationI : NSStaticUnit::getCaipICGRect(QSizeF(pix.size()), m_locationI);
+    m_caipImage->setGeometry(frame.toRect());
+    if (m_caipQuickSel) {
+        const QString name = m_quickSelSkinPath.toUpper();
+        const QString path = NSServer::getSkinsPath() + QLatin1Char('/') + name;
+        // The name comes from the skin: only a plain file name is read.
+        if (!m_quickSelSkinPath.isEmpty() && TextUtil::isSafeFileName(name) && QFile::exists(path))
+            m_caipQuickSel->setIcon(QIcon(QPixmap(path)));
+    }
+}
+
+void VirtualCaipShow::clean() {
+    m_nowcaip.reset();
+    if (m_caipName) m_caipName->setText(QString());
+    if (m_caipPrice) m_caipPrice->setText(QString());
+    if (m_caipImage) m_caipImage->setImage(QPixmap());
+    if (m_caipQuickSel) m_caipQuickSel->setIcon(QIcon());
+    delete m_quickCaipView.data();
+    m_quickCaipView = nullptr;
+}
+
+QRectF VirtualCaipShow::imageFrame() const { return m_caipImage ? QRectF(m_caipImage->geometry()) : QRectF(); }
+
+void VirtualCaipShow::selCaip() {
+    selCaipOK();
+    SwitchViewController* root = rootController();
+    if (m_supForm && root) m_supForm->flashCaip(root->welcomeViewController());
+}
+
+bool VirtualCaipShow::selCaipOK() {
+    if (!m_nowcaip) return false;
+    const CaipPtr caip = m_nowcaip; // the toggle may change the page
+    const DeskPtr desk = NSServer::getNowDesk();
+    const auto rubbish = NSServer::getRubbishs();
+    for (const DishPtr& line : desk->m_DishList) {
+        if (line->m_strCaipID() != caip->m_strID || line->m_iState != NSDishClass::kStateNew) continue;
+        if (line->m_bisExp && !line->m_bisSet) {
+            showMessage(QString::fromUtf8(SkinConstants::kComponentToast));
+            return false;
+        }
+        // The line leaves with its group, in list order, for the deleted list.
+        rubbish->append(desk->RemoveDish(line));
+        NSServer::saveSelectDish();
+        return false;
+    }
+
+    if (caip->m_strName.isEmpty()) return false;
+
+    for (qsizetype i = 0; i < rubbish->size(); ++i) {
+        const DishPtr entry = rubbish->at(i);
+        if (entry->m_strCaipID() != caip->m_strID || (entry->m_bisExp && !entry->m_bisSet)) continue;
+        rubbish->removeAt(i);
+        const int newLink = static_cast<int>(desk->m_DishList.size());
+        entry->m_parentpos = newLink;
+        desk->m_DishList.append(entry);
+        // Only the line's own members come back with it: they follow it in
+        // the deleted list (a group leaves together, head first).
+        if (entry->m_bisSet) {
+            while (i < rubbish->size()) {
+                const DishPtr member = rubbish->at(i);
+                if (!member->m_bisExp || member->m_bisSet) break;
+                rubbish->removeAt(i);
+                member->m_parentpos = newLink;
+                desk->m_DishList.append(member);
+            }
+        }
+        NSServer::saveSelectDish();
+        showMessage(TextUtil::formatArgs(QString::fromUtf8(SkinConstants::kRestoredToast), entry->m_strCaipName));
+        return true;
+    }
+
+    auto line = std::make_shared<NSDishClass>();
+    line->CopyCaip(caip);
+    line->m_fQuantity = 1.0f;
+    line->m_iState = NSDishClass::kStateNew;
+    if (NSServer::getCaipDB() && NSServer::getCaipDB()->IsCaipSellOut(line->m_strCaipID())) {
+        // Its answer does nothing.
+        if (ScreenHost* host = NSServer::getRootController())
+            host->showAlert(QString::fromUtf8(SkinConstants::kSoldOutTitle),
+                            QString::fromUtf8(SkinConstants::kSoldOutMessage),
+                            QString::fromUtf8(SkinConstants::kSoldOutButton));
+        return false;
+    }
+    line->m_struid = QStringLiteral("-1");
+    line->m_fQuantity2 = 0.0f;
+    desk->m_DishList.append(line);
+    NSServer::saveSelectDish();
+    return true;
+}
+
+void VirtualCaipShow::showBigCaip() {
+    if (!m_nowcaip) return;
+    if (SwitchViewController* root = rootController()) root->welShowBigCaip(m_nowcaip);
+}

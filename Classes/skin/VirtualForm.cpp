@@ -1,0 +1,210 @@
+#include "VirtualForm.h"
+
+#include "Animator.h"
+#include "ImageView.h"
+#include "NSDeskClass.h"
+#include "NSServer.h"
+#include "SkinConstants.h"
+#include "SwitchViewController.h"
+#include "TextUtil.h"
+#include "UIWelcomeViewController.h"
+#include "ViewProps.h"
+#include "VirtualButton.h"
+#include "VirtualCaipShow.h"
+
+#include <QFile>
+#include <QPixmap>
+
+namespace {
+
+SwitchViewController* rootController() { return dynamic_cast<SwitchViewController*>(NSServer::getRootController()); }
+
+bool strictlyInside(const QRectF& r, const QPointF& p) {
+    return p.x() > r.left() && p.x() < r.left() + r.width() && p.y() > r.top() && p.y() < r.top() + r.height();
+}
+
+} // namespace
+
+VirtualForm::VirtualForm() = default;
+
+VirtualForm::~VirtualForm() {
+    // A change still under way loses its buffer with the form.
+    delete m_bufferController.data();
+}
+
+void VirtualForm::addButton(std::unique_ptr<VirtualButton> button) {
+    if (button) m_buttons.push_back(std::move(button));
+}
+
+void VirtualForm::addCaipShow(std::unique_ptr<VirtualCaipShow> tile) {
+    if (!tile) return;
+    tile->setSupForm(this);
+    m_tiles.push_back(std::move(tile));
+}
+
+void VirtualForm::showForm(UIWelcomeViewController* w) {
+    if (!w) return;
+    // The name comes from the skin: only a plain file name is read.
+    const QString background = m_imageView.toUpper();
+    const QString path = NSServer::getSkinsPath() + QLatin1Char('/') + background;
+    if (TextUtil::isSafeFileName(background) && QFile::exists(path)) w->imageView()->setImage(QPixmap(path));
+
+    SwitchViewController* root = rootController();
+    bool hasCateGrid = false;
+    int number = 0;
+    for (const auto& b : m_buttons) {
+        ++number;
+        if (b->func().contains(QLatin1String(SkinConstants::kCateGrid))) {
+            hasCateGrid = true;
+            if (root && !root->cplb2ViewController()) root->showCplb2(b->location().toRect(), this);
+        }
+        b->showButtonUp(w);
+        if (b->imageView())
+            b->imageView()->setObjectName(QString::fromUtf8(SkinConstants::kButtonName) + QString::number(number));
+        b->setText(QString(), QColor(), std::nullopt, w);
+    }
+    if (!hasCateGrid && root) root->unShowCplb2();
+
+    if (m_noState) {
+        m_paging.reset(m_useCplbTree ? static_cast<int>(m_useCplbTree->caips.size()) : 0,
+                       static_cast<int>(m_tiles.size()));
+        for (const auto& t : m_tiles) t->createAndShow(w);
+        showVirtualCaips();
+    }
+}
+
+bool VirtualForm::showVirtualCaips() {
+    if (!m_noState) return false;
+    if (!m_paging.clampPage()) return false;
+    for (int i = 0; i < static_cast<int>(m_tiles.size()); ++i) {
+        const int index = m_paging.dishIndex(i);
+        if (index >= 0 && m_useCplbTree && index < m_useCplbTree->caips.size())
+            m_tiles[i]->showCaip(m_useCplbTree->caips.at(index));
+        else
+            m_tiles[i]->clean();
+    }
+    return true;
+}
+
+void VirtualForm::unShowForm(UIWelcomeViewController* w) {
+    if (w) w->imageView()->setImage(QPixmap());
+    for (const auto& b : m_buttons) {
+        b->unShowButton();
+        b->removeText();
+    }
+    if (m_noState)
+        for (const auto& t : m_tiles) t->destroy();
+}
+
+void VirtualForm::onButtonDown(const QPointF& point, UIWelcomeViewController* w) {
+    for (const auto& b : m_buttons)
+        if (b->onButtonDown(point, w)) return;
+}
+
+void VirtualForm::onButtonUp(const QPointF& point, UIWelcomeViewController* w) {
+    for (const auto& b : m_buttons) {
+        if (b->onButtonUp(point, w)) {
+            onFunc(b.get(), w);
+            return;
+        }
+    }
+    for (const auto& t : m_tiles) {
+        if (!strictlyInside(t->imageFrame(), point)) continue;
+        if (t->isShowBig()) t->showBigCaip();
+        else t->selCaip();
+        return;
+    }
+}
+
+void VirtualForm::goForm(VirtualForm* target, bool up, UIWelcomeViewController* w) {
+    if (!w) return;
+    m_welcomeController = w;
+    if (w->hasXml() && w->nowForm() && target) {
+        const auto& twins = NSServer::getIsHengB() ? w->forms2() : w->forms();
+        if (const auto twin = twins.value(target->formName())) target = twin.get();
+    }
+    // Changing to the form shown would let the end of the turn take it down.
+    if (!target || target == w->nowForm()) return;
+
+    VirtualForm* outgoing = w->nowForm();
+    UIWelcomeViewController* buffer = nullptr;
+    if (outgoing) {
+        delete m_bufferController.data();
+        buffer = new UIWelcomeViewController(true, w->parentWidget());
+        buffer->setObjectName(QString::fromUtf8(SkinConstants::kBufferName));
+        buffer->setForms(w->forms());
+        buffer->setNowForm(outgoing);
+        buffer->setGeometry(w->geometry());
+        m_bufferController = buffer;
+        outgoing->showForm(buffer);
+        outgoing->unShowForm(w);
+    }
+    w->setNowForm(target);
+    NSServer::setWelShowFormName(target->formName());
+    target->showForm(w);
+    target->flashCaip(w);
+    NSServer::sendTV(QString::fromUtf8(SkinConstants::kNoticeGoForm), NSServer::getNowDesk()->m_strDeskID,
+                     target->formName());
+    if (buffer) runPageTurn(w, buffer, up);
+}
+
+void VirtualForm::runPageTurn(UIWelcomeViewController* w, UIWelcomeViewController* buffer, bool up) {
+    (void)w;
+    (void)up;
+    buffer->show();
+    buffer->raise();
+    ViewProps::setAlpha(buffer, 1.0);
+    Animator::animate(QString::fromUtf8(SkinConstants::kShowFormAnimation), SkinConstants::kShowFormMs,
+                      {Animator::alpha(buffer, 0.0)}, this,
+                      [this](const QString& name, bool finished) { animationFinish(name, finished); },
+                      QEasingCurve::InOutQuad);
+}
+
+void VirtualForm::animationFinish(const QString& name, bool finished) {
+    (void)finished;
+    if (m_welcomeController) m_welcomeController->setCanTouch(true);
+    if (name != QLatin1String(SkinConstants::kShowFormAnimation)) return;
+    UIWelcomeViewController* buffer = m_bufferController.data();
+    m_bufferController = nullptr;
+    if (!buffer) return;
+    // A form that is back on the welcome screen meanwhile stays up there.
+    VirtualForm* held = buffer->nowForm();
+    if (held && (!m_welcomeController || held != m_welcomeController->nowForm())) held->unShowForm(buffer);
+    buffer->hide();
+    buffer->deleteLater();
+}
+
+void VirtualForm::onFunc(VirtualButton* button, UIWelcomeViewController* w) {
+    (void)w;
+    if (button) m_funcCalls << button->func();
+}
+
+void VirtualForm::flashCaip(UIWelcomeViewController* w) {
+    (void)w;
+    ++m_flashes;
+}
+
+void VirtualForm::selectCplbOk(const QString& cplbId, const QString& text) {
+    (void)text;
+    SwitchViewController* root = rootController();
+    UIWelcomeViewController* w = root ? root->welcomeViewController() : nullptr;
+    if (!w) return;
+    if (VirtualForm* shown = w->nowForm())
+        if (shown->useCplbTree() && shown->useCplbTree()->cplb && shown->useCplbTree()->categoryId() == cplbId)
+            return;
+    const int count = static_cast<int>(w->forms().size());
+    for (int i = 1; i <= count; ++i) {
+        const auto form = w->forms().value(QStringLiteral("Form%1").arg(i));
+        if (form && form->noState() && form->useCplbTree() && form->useCplbTree()->categoryId() == cplbId) {
+            goForm(form.get(), true, w);
+            return;
+        }
+    }
+}
+
+void VirtualForm::alertView(QWidget* alertView, int buttonIndex) {
+    // The add-or-remove question of the dish buttons is answered here once
+    // quick ordering from buttons exists; every other alert does nothing.
+    (void)alertView;
+    (void)buttonIndex;
+}

@@ -1,0 +1,191 @@
+// The demo restaurant's skin end to end: the real restaurant server on a
+// free loopback port, a sync and a system update, then the terminal's home
+// screen as a person meets it, in both orientations.
+
+#include "AlertView.h"
+#include "InterfaceOrientation.h"
+#include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
+#include "NSScreen.h"
+#include "NSServer.h"
+#include "OrvexPadForIpadAppDelegate.h"
+#include "ScreenSize.h"
+#include "ServerProcess.h"
+#include "SwitchViewController.h"
+#include "TestSupport.h"
+#include "UIWelcomeViewController.h"
+#include "VirtualButton.h"
+#include "VirtualCaipShow.h"
+#include "VirtualForm.h"
+#include "WidgetTestUtil.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class DemoSkin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        NSServer::resetState();
+        s_width = s_height = 0;
+        NSServer::setMacAdr(QStringLiteral("null"));
+        NSServer::setWifiCheck([] { return false; });
+        ASSERT_TRUE(server.start());
+        delegate = std::make_unique<OrvexPadForIpadAppDelegate>(m_dir.path() + QStringLiteral("/doc"));
+        NSServer::setIP(QStringLiteral("127.0.0.1"));
+        NSServer::setPort(server.port());
+        NSServer::setOutTime(10);
+        NSServer::setCanHeng(true);
+        ASSERT_TRUE(NSServer().ayncCaip());
+        ASSERT_TRUE(NSServer().updateSys());
+        delegate->didFinishLaunching();
+        root()->orientation().firstAutorotate();
+        settle();
+    }
+    void TearDown() override {
+        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        delegate.reset();
+        settle();
+        NSServer::resetState();
+        s_width = s_height = 0;
+        server.stop();
+    }
+
+    SwitchViewController* root() const { return delegate->switchViewController(); }
+    UIWelcomeViewController* home() const { return root()->welcomeViewController(); }
+    void stand(bool landscape) {
+        root()->resize(landscape ? QSize(1024, 748) : QSize(768, 1004));
+        settle();
+        root()->orientation().willAnimateRotationToInterfaceOrientation(
+            landscape ? InterfaceOrientation::LandscapeRight : InterfaceOrientation::Portrait, 0);
+        settle();
+    }
+    void go(const char* name) {
+        VirtualForm* target = home()->forms().value(QString::fromLatin1(name)).get();
+        ASSERT_TRUE(target) << name;
+        home()->nowForm()->goForm(target, true, home());
+        settle();
+    }
+    void shot(const QString& name) { testutil::shot(root(), QStringLiteral("skin"), name); }
+    static void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    ServerProcess server;
+    std::unique_ptr<OrvexPadForIpadAppDelegate> delegate;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QString label(const UIWelcomeViewController* w, const QString& name) {
+    const auto* l = w->findChild<QLabel*>(name);
+    return l ? l->text() : QStringLiteral("(none)");
+}
+
+} // namespace
+
+TEST_F(DemoSkin, TheHomeScreenReadsBothDescriptionsWithTheSameForms) {
+    UIWelcomeViewController* w = home();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->hasXml());
+    EXPECT_EQ(w->forms().keys(), w->forms2().keys());
+    EXPECT_EQ(w->forms().size(), 6);
+    EXPECT_EQ(NSServer::getJtNO(), QStringLiteral("1"));
+    EXPECT_FALSE(NSServer::isMustHeng());
+    EXPECT_FALSE(NSServer::isMustShu());
+    ASSERT_TRUE(w->screen());
+    EXPECT_EQ(w->screen()->func(), QStringLiteral("movie(welcome.avi)"));
+    ASSERT_TRUE(w->nowForm());
+    EXPECT_EQ(w->nowForm()->formName(), QStringLiteral("Form1"));
+
+    // Every function of the button language appears on some button.
+    QStringList funcs;
+    for (const auto& f : w->forms())
+        for (const auto& b : f->virtualButtons()) funcs << b->func();
+    for (const char* f : {"CaipSearch", "Run", "Run(3010)", "Open(Form2)", "RunF(101)", "RunF(801)", "RunF(201)",
+                          "RunF(702)", "RunF(102,false)", "CheckList", "Set", "NextPage", "PrevPage", "CateGrid"})
+        EXPECT_TRUE(funcs.contains(QString::fromLatin1(f))) << f;
+    EXPECT_TRUE(funcs.filter(QStringLiteral("Movie(")).size() == 1);
+
+    for (bool landscape : {false, true}) {
+        stand(landscape);
+        ASSERT_TRUE(home()->nowForm());
+        EXPECT_EQ(home()->nowForm(), (landscape ? home()->forms2() : home()->forms()).value(QStringLiteral("Form1")).get());
+        shot(QStringLiteral("home"));
+        go("Form6");
+        shot(QStringLiteral("quick-dishes"));
+        go("Form1");
+    }
+}
+
+TEST_F(DemoSkin, TheSignatureDishesPageWithNamesPricesAndThumbnails) {
+    for (bool landscape : {true, false}) {
+        stand(landscape);
+        go("Form2");
+        VirtualForm* f = home()->nowForm();
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(f->noState());
+        EXPECT_EQ(f->pagenumsize(), 2) << "five dishes on four tiles";
+        const QStringList names = {"红烧肉", "北京烤鸭", "宫保鸡丁", "水煮鱼"};
+        for (int t = 0; t < 4; ++t) {
+            EXPECT_EQ(label(home(), QStringLiteral("caipName%1").arg(t + 1)), names[t]) << t;
+            EXPECT_TRUE(f->virtualCaipShows()[t]->caipImage()->hasImage()) << t;
+        }
+        EXPECT_EQ(label(home(), QStringLiteral("caipPrice1")), QStringLiteral("48元/份"));
+        shot(QStringLiteral("tile-page"));
+        f->virtualNextPage();
+        ASSERT_TRUE(f->showVirtualCaips());
+        EXPECT_EQ(label(home(), QStringLiteral("caipName1")), QStringLiteral("临时菜"));
+        EXPECT_EQ(label(home(), QStringLiteral("caipName2")), QString());
+        shot(QStringLiteral("last-page"));
+        go("Form1");
+    }
+}
+
+TEST_F(DemoSkin, ATileToggleRewritesTheTablesOfflineFileAndASoldOutDishIsRefused) {
+    go("Form2");
+    const QString file = NSServer::outDeskPath();
+    const QByteArray before = testutil::readFile(file);
+    auto* quick = home()->findChild<QPushButton*>(QStringLiteral("caipQuickSel1"));
+    ASSERT_TRUE(quick);
+    QTest::mouseClick(quick, Qt::LeftButton);
+    ASSERT_EQ(NSServer::getNowDesk()->m_DishList.size(), 1);
+    EXPECT_NE(testutil::readFile(file), before);
+    EXPECT_TRUE(testutil::readFile(file).contains("101"));
+    QTest::mouseClick(quick, Qt::LeftButton);
+    EXPECT_TRUE(NSServer::getNowDesk()->m_DishList.isEmpty());
+
+    // The sold-out list comes with a table's lines.
+    NSDeskClass table;
+    table.m_strDeskID = QStringLiteral("A01");
+    ASSERT_TRUE(NSServer().XRefreshDishList(table));
+    ASSERT_TRUE(NSServer::getCaipDB()->IsCaipSellOut(QStringLiteral("702")));
+    for (bool landscape : {false, true}) {
+        stand(landscape);
+        go("Form5");
+        auto* soldOut = home()->findChild<QPushButton*>(QStringLiteral("caipQuickSel2"));
+        ASSERT_TRUE(soldOut);
+        ASSERT_EQ(home()->nowForm()->virtualCaipShows()[1]->nowcaip()->m_strID, QStringLiteral("702"));
+        const QByteArray saved = testutil::readFile(file);
+        QTest::mouseClick(soldOut, Qt::LeftButton);
+        settle();
+        ASSERT_EQ(AlertView::openAlerts().size(), 1);
+        AlertView* alert = AlertView::openAlerts().first();
+        EXPECT_EQ(alert->title(), QStringLiteral("提示"));
+        EXPECT_EQ(alert->message(), QStringLiteral("该菜品已沽清，请选择其他菜品！"));
+        EXPECT_EQ(alert->buttonTitleAtIndex(0), QStringLiteral("确定"));
+        EXPECT_EQ(testutil::readFile(file), saved);
+        shot(QStringLiteral("sold-out"));
+        alert->pressButton(0);
+        settle();
+        go("Form1");
+    }
+}
