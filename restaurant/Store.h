@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -96,7 +97,11 @@ public:
     StorePool(QString path, bool durable, int size);
     // Opens the first connection, creates the schema of a new file and fills
     // it with the demo restaurant when asked. False and *error on failure.
+    // A file of an older schema is upgraded step by step; a newer one is refused.
     bool init(bool seedDemo, QString* error);
+    // The same with the given upgrades (kCreate is schema 1; upgrade k leads
+    // to schema k + 2) in place of the server's own.
+    bool init(bool seedDemo, QString* error, std::span<const char* const> upgrades);
 
     class Lease {
     public:
