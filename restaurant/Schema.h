@@ -1,6 +1,11 @@
 #pragma once
-// The store's schema (user_version 1). README.md describes each table for
-// restaurants that load their own data with the sqlite3 shell.
+// The store's schema. kCreate is schema 1 (user_version 1) as first shipped;
+// every change since is an upgrade below, so a new file and an old one reach
+// the same schema the same way. Upgrades are only ever appended.
+// README.md describes each table for restaurants that load their own data
+// with the sqlite3 shell.
+
+#include <span>
 
 namespace Schema {
 
@@ -276,5 +281,18 @@ CREATE TABLE screen_notice (
     at      TEXT NOT NULL
 );
 )SQL";
+
+// Upgrade k takes user_version k + 1 to k + 2.
+inline constexpr const char* kUpgrades[] = {
+    // 2: the preset user's login secret of each tablet, kept as SHA-256 hex:
+    // the one pushed last and the one before (a reply lost on the way leaves
+    // the tablet with that).
+    "ALTER TABLE terminal ADD COLUMN secret_hash TEXT;"
+    "ALTER TABLE terminal ADD COLUMN previous_secret_hash TEXT;",
+};
+
+inline std::span<const char* const> upgrades() { return kUpgrades; }
+// The schema this server writes.
+inline constexpr int kVersion = 1 + int(std::size(kUpgrades));
 
 } // namespace Schema

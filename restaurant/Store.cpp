@@ -2,6 +2,7 @@
 
 #include "DemoData.h"
 #include "GroupCommit.h"
+#include "Log.h"
 #include "Schema.h"
 
 #include <sqlite3.h>
@@ -137,28 +138,47 @@ StorePool::StorePool(QString path, bool durable, int size)
 
 StorePool::~StorePool() = default;
 
-bool StorePool::init(bool seedDemo, QString* error) {
+bool StorePool::init(bool seedDemo, QString* error) { return init(seedDemo, error, Schema::upgrades()); }
+
+bool StorePool::init(bool seedDemo, QString* error, std::span<const char* const> upgrades) {
     std::unique_ptr<Db> db = Db::open(m_path, m_durable, error);
     if (!db) return false;
+    const qint64 latest = 1 + qint64(upgrades.size());
     try {
-        Stmt v = db->prepare("PRAGMA user_version");
-        const qint64 version = v.step() ? v.integer(0) : 0;
-        if (version == 0) {
-            // A new file: the schema, then the demo restaurant, in one transaction
-            // so a failed first start leaves a file that starts over next time.
+        // One step per transaction, the version read inside it: a failed step
+        // leaves the file at the version before, and a second server starting
+        // on the same file meanwhile finds the work done.
+        for (;;) {
             db->exec("BEGIN IMMEDIATE");
             try {
-                db->exec(Schema::kCreate);
-                if (seedDemo) DemoData::seed(*db);
-                db->exec("PRAGMA user_version=1");
+                const qint64 version = [&] {
+                    Stmt v = db->prepare("PRAGMA user_version");
+                    return v.step() ? v.integer(0) : 0;
+                }();
+                if (version >= latest) {
+                    db->exec("COMMIT");
+                    if (version == latest) break;
+                    if (error) *error = QStringLiteral("database schema %1 is newer than this server").arg(version);
+                    return false;
+                }
+                qint64 reached = version + 1;
+                if (version == 0) {
+                    // A new file: the schema, then the demo restaurant, in one
+                    // transaction so a failed first start starts over next time.
+                    db->exec(Schema::kCreate);
+                    for (const char* sql : upgrades) db->exec(sql);
+                    if (seedDemo) DemoData::seed(*db);
+                    reached = latest;
+                } else {
+                    db->exec(upgrades[size_t(version - 1)]);
+                    Log::line(QStringLiteral("upgraded %1 from schema %2 to %3").arg(m_path).arg(version).arg(reached));
+                }
+                db->exec(QByteArray("PRAGMA user_version=" + QByteArray::number(reached)).constData());
                 db->exec("COMMIT");
             } catch (...) {
                 db->exec("ROLLBACK");
                 throw;
             }
-        } else if (version > 1) {
-            if (error) *error = QStringLiteral("database schema %1 is newer than this server").arg(version);
-            return false;
         }
         // Files are asked for by name in any case: without this every request
         // for one reads the whole table.

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -100,8 +101,12 @@ public:
     ~StorePool();
     // Opens the first connection, creates the schema of a new file and fills
     // it with the demo restaurant when asked, then opens the writer
-    // connection. False and *error on failure.
+    // connection. False and *error on failure. A file of an older schema is
+    // upgraded step by step; a newer one is refused.
     bool init(bool seedDemo, QString* error);
+    // The same with the given upgrades (kCreate is schema 1; upgrade k leads
+    // to schema k + 2) in place of the server's own.
+    bool init(bool seedDemo, QString* error, std::span<const char* const> upgrades);
 
     class Lease {
     public:

@@ -1,9 +1,9 @@
 #include "TextUtil.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <locale.h>
 
@@ -86,10 +86,12 @@ bool boolValue(const QString& text) {
     return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
 
+// The C library's printf follows the process locale (a comma in German);
+// numbers on the wire and in files are C-locale text whatever the locale.
 QString fmtG(double value) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", value);
-    return QString::fromLatin1(buf);
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
+    return QString::fromLatin1(buf, r.ec == std::errc() ? r.ptr - buf : 0);
 }
 
 QString format(const QString& fmt, const QVariantList& args) {
@@ -149,8 +151,9 @@ QString format(const QString& fmt, const QVariantList& args) {
             out.append(fmtG(arg.toDouble()));
         } else { // f
             char buf[400];
-            std::snprintf(buf, sizeof buf, "%.*f", precision < 0 ? 6 : precision, arg.toDouble());
-            out.append(QString::fromLatin1(buf));
+            const auto r = std::to_chars(buf, buf + sizeof buf, arg.toDouble(), std::chars_format::fixed,
+                                         precision < 0 ? 6 : precision);
+            out.append(QString::fromLatin1(buf, r.ec == std::errc() ? r.ptr - buf : 0));
         }
         i = j;
     }

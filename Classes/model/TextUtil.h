@@ -19,7 +19,8 @@ double doubleValue(const QString& text);
 // "Y", "y", "T", "t" or a non-zero digit.
 bool boolValue(const QString& text);
 
-// printf("%g") of a float widened to double: six significant digits.
+// printf("%g") of a float widened to double, six significant digits, as the
+// "C" locale writes it whatever the process locale.
 QString fmtG(double value);
 // printf("%i").
 inline QString fmtI(long long value) { return QString::number(value); }

@@ -8,25 +8,46 @@
 #include <sys/socket.h>
 
 namespace DeviceInfo {
+namespace {
 
-QString hardwareAddress() {
+InterfaceLister& lister() {
+    static InterfaceLister l;
+    return l;
+}
+
+QList<NetworkInterface> systemInterfaces() {
+    QList<NetworkInterface> out;
     ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0) return QStringLiteral("null");
-    QString found;
-    for (ifaddrs* i = list; i && found.isEmpty(); i = i->ifa_next) {
-        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_PACKET || (i->ifa_flags & IFF_LOOPBACK)) continue;
+    if (::getifaddrs(&list) != 0) return out;
+    for (ifaddrs* i = list; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_PACKET) continue;
         const auto* ll = reinterpret_cast<const sockaddr_ll*>(i->ifa_addr);
-        if (ll->sll_halen == 0) continue;
-        bool zero = true;
-        QStringList bytes;
-        for (int b = 0; b < ll->sll_halen && b < 8; ++b) {
-            zero = zero && ll->sll_addr[b] == 0;
-            bytes << QStringLiteral("%1").arg(ll->sll_addr[b], 2, 16, QLatin1Char('0')).toUpper();
-        }
-        if (!zero) found = bytes.join(QLatin1Char(':'));
+        NetworkInterface n;
+        n.name = QString::fromLocal8Bit(i->ifa_name);
+        n.hardwareAddress = QByteArray(reinterpret_cast<const char*>(ll->sll_addr), qMin<int>(ll->sll_halen, 8));
+        n.loopback = (i->ifa_flags & IFF_LOOPBACK) != 0;
+        out.append(n);
     }
     ::freeifaddrs(list);
-    return found.isEmpty() ? QStringLiteral("null") : found;
+    return out;
+}
+
+} // namespace
+
+QList<NetworkInterface> interfaces() { return lister() ? lister()() : systemInterfaces(); }
+
+void setInterfaceLister(InterfaceLister l) { lister() = std::move(l); }
+
+QString hardwareAddress() {
+    for (const NetworkInterface& i : interfaces()) {
+        if (i.loopback || i.hardwareAddress.isEmpty() || i.hardwareAddress.count('\0') == i.hardwareAddress.size())
+            continue;
+        QStringList bytes;
+        for (const char b : i.hardwareAddress)
+            bytes << QStringLiteral("%1").arg(uchar(b), 2, 16, QLatin1Char('0')).toUpper();
+        return bytes.join(QLatin1Char(':'));
+    }
+    return QStringLiteral("null");
 }
 
 } // namespace DeviceInfo

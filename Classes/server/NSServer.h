@@ -264,7 +264,17 @@ public:
     // The same with a documents folder of the caller's (tests).
     static void loadPath(const QString& docPath);
     static void createDir();
+    // The terminal identifier keys every protected file the tablet keeps, so
+    // it is chosen once per data folder and kept there ("terminal.id"): read
+    // back when present; otherwise the one already set, else `firstStart`'s,
+    // else "null", which is then kept. Runs after createDir, before anything
+    // protected is read.
+    static void loadTerminalId(const std::function<QString()>& firstStart = {});
     static void loadCaipXml();
+    // The data wipe: every file the restaurant's data brought (skins,
+    // pictures, movies, the data folder) goes; the settings file and the
+    // tablet's identifiers stay. The menu is built again (the demo menu).
+    static void wipeData();
     // The whole state load of a process start, in its fixed order (without
     // the phone listener, which the application starts itself).
     static void loadState();
@@ -290,6 +300,7 @@ public:
     // A UUID made once and kept in the data folder ("device.id"); the login
     // sends it. Tests set their own.
     static QString getDeviceId();
+    static constexpr const char* kDeviceIdFile = "device.id";
     static void setDeviceId(const QString& v) { s.deviceId = v; }
 
     // ---- Server commands: tables and reservations (NSServerTableCommands.cpp) ----

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr const char* kDeviceIdFile = "device.id";
-
 bool isDeviceId(const QString& text) {
     return !QUuid::fromString(text).isNull();
 }
@@ -21,7 +19,7 @@ bool isDeviceId(const QString& text) {
 QString NSServer::getDeviceId() {
     if (!s.deviceId.isEmpty()) return s.deviceId;
     const QString folder = getDataPath();
-    const QString path = folder + u'/' + QLatin1String(kDeviceIdFile);
+    const QString path = folder + u'/' + QLatin1String(NSServer::kDeviceIdFile);
     if (!folder.isEmpty()) {
         QFile f(path);
         if (f.open(QIODevice::ReadOnly)) {

@@ -1,6 +1,7 @@
 // The menu database build and the menu list "caipu.dat", which carries the
 // settings the restaurant's server pushes to every tablet.
 
+#include "CredentialStore.h"
 #include "NSCaipDBClass.h"
 #include "NSServer.h"
 #include "NSWebSearchConditionClass.h"
@@ -17,6 +18,30 @@ QStringList menuEntries(const xmlNode* data) {
 }
 
 const xmlNode* menuListData(const Xml::Doc& doc) { return Xml::child(Xml::root(doc), "data"); }
+
+// Marks the place of a password that was moved into the credential store.
+constexpr const char* kKeptMark = "kept";
+
+// The preset user's password arrives in the menu list (a secret the server
+// made for this tablet). Where the credential store outlives the process, the
+// secret moves there and the stored list keeps only a mark in its place, so
+// it never lies in a file; the mark then stands for the stored secret.
+void takePresetPassword(const Xml::Doc& doc, const QString& path) {
+    xmlNode* pass = Xml::child(Xml::child(Xml::root(doc), "data"), "pass");
+    const QString secretName = QString::fromLatin1(NSServer::kUserPasswordSecret);
+    auto store = NSServer::getCredentialStore();
+    if (pass && Xml::hasAttr(pass, kKeptMark)) {
+        const QString stored = store->readSecret(secretName);
+        NSServer::setSetUserPassword(stored.isNull() ? QStringLiteral("") : stored);
+        return;
+    }
+    const QString secret = Xml::text(pass);
+    NSServer::setSetUserPassword(secret);
+    if (secret.isEmpty() || !store->writeSecret(secretName, secret)) return;
+    Xml::setText(pass, QString());
+    Xml::setAttr(pass, kKeptMark, QStringLiteral("1"));
+    NSServer().stringDataWriteToFile(path, std::nullopt, Xml::dump(doc));
+}
 
 } // namespace
 
@@ -37,13 +62,14 @@ void NSServer::loadCaipXml() {
 }
 
 bool NSServer::loadCaipu() {
-    const QByteArray plain = stringDataReadFromFile(getDataPath() + QStringLiteral("/caipu.dat"));
+    const QString path = getDataPath() + QStringLiteral("/caipu.dat");
+    const QByteArray plain = stringDataReadFromFile(path);
     const Xml::Doc doc = XMLDocument(plain);
     const xmlNode* data = menuListData(doc);
 
     setIsShowBigMoney(Xml::childText(data, "showdetailprice") != QLatin1String("NO"));
     setSetUserName(Xml::childText(data, "user"));
-    setSetUserPassword(Xml::childText(data, "pass"));
+    takePresetPassword(doc, path);
     // Only ever locks: a later list without the lock leaves it until restart.
     if (Xml::childText(data, "lockdesk") == QLatin1String("1")) setCanChooseDesk(false);
     setSetDeskName(Xml::childText(data, "deskid"));

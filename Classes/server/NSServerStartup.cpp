@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -24,6 +25,28 @@ void copyResource(const QString& resource, const QString& target) {
     if (QFileInfo::exists(target)) return;
     if (QFile::copy(resource, target))
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+}
+
+constexpr const char* kTerminalIdFile = "terminal.id";
+
+// What a kept identifier may be: a text the requests can carry and the cipher
+// can use as its key.
+bool isTerminalId(const QByteArray& text) {
+    if (text.isEmpty() || text.size() > 64) return false;
+    for (const char c : text)
+        if (c <= ' ' || c > '~' || c == '"' || c == '<' || c == '>' || c == '&') return false;
+    return true;
+}
+
+// Empties a folder, keeping the entries named.
+void emptyFolder(const QString& path, const QStringList& keep = {}) {
+    if (path.isEmpty()) return;
+    const QDir dir(path);
+    for (const QFileInfo& e : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (keep.contains(e.fileName())) continue;
+        if (e.isDir() && !e.isSymLink()) QDir(e.filePath()).removeRecursively();
+        else QFile::remove(e.filePath());
+    }
 }
 
 } // namespace
@@ -58,17 +81,51 @@ void NSServer::createDir() {
     makeFolder(getMediaPath());
 }
 
+void NSServer::loadTerminalId(const std::function<QString()>& firstStart) {
+    const QString path = getDataPath() + u'/' + QLatin1String(kTerminalIdFile);
+    if (!getDataPath().isEmpty()) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray kept = f.read(128).trimmed();
+            if (isTerminalId(kept)) {
+                setMacAdr(QString::fromLatin1(kept));
+                return;
+            }
+        }
+    }
+    QString id = getMacAdr();
+    if (id.isEmpty() && firstStart) id = firstStart();
+    if (!isTerminalId(id.toLatin1()) || id.toLatin1() != id.toUtf8()) id = QStringLiteral("null");
+    setMacAdr(id);
+    if (getDataPath().isEmpty()) return;
+    makeFolder(getDataPath());
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(id.toLatin1() + '\n');
+        out.commit();
+    }
+}
+
+void NSServer::wipeData() {
+    emptyFolder(getSkinsPath());
+    emptyFolder(getDataPath(), {QStringLiteral("Orvex.ini"), QLatin1String(kTerminalIdFile),
+                                QLatin1String(kDeviceIdFile)});
+    emptyFolder(getCaippicPath());
+    emptyFolder(getMediaPath());
+    loadCaipXml();
+}
+
 void NSServer::loadState() {
     loadState(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 void NSServer::loadState(const QString& docPath) {
-    // The data files are keyed with the terminal identifier.
-    if (getMacAdr().isEmpty()) setMacAdr(QStringLiteral("null"));
     loadEnc();
     loadPath(docPath);
     loadIni();
     createDir();
+    // The data files are keyed with the terminal identifier.
+    loadTerminalId();
     loadCaipXml();
     loadOutDesk();
     loadDesks(std::nullopt, false);

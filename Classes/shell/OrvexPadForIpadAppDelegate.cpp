@@ -8,16 +8,17 @@
 OrvexPadForIpadAppDelegate::OrvexPadForIpadAppDelegate(const std::optional<QString>& docPath,
                                                        const std::optional<ListenerAt>& listener)
     : m_ils(std::make_unique<NSIphoneLoadServer>()) {
-    // Later steps read what earlier ones set up: encoding, paths, settings
-    // (the terminal identifier comes with them), menu database.
-    // Data files, pictures and request names are keyed with the terminal
-    // identifier: it is set before anything protected is read.
-    if (NSServer::getMacAdr().isEmpty()) NSServer::setMacAdr(DeviceInfo::hardwareAddress());
+    // Later steps read what earlier ones set up: encoding, paths, settings,
+    // folders, terminal identifier, menu database.
     NSServer::loadEnc();
     if (docPath) NSServer::loadPath(*docPath);
     else NSServer::loadPath();
     NSServer::loadIni();
     NSServer::createDir();
+    // Data files, pictures and request names are keyed with the terminal
+    // identifier: the one this data folder was first given, so a new network
+    // adapter does not lock the tablet out of its own data.
+    NSServer::loadTerminalId(&DeviceInfo::hardwareAddress);
     NSServer::loadCaipXml();
     NSServer::loadOutDesk();
     NSServer::loadDesks(std::nullopt, false);

@@ -5,6 +5,7 @@
 #include "NSEncDec.h"
 #include "Password.h"
 #include "ServerConfig.h"
+#include "TabletSecret.h"
 
 #include <QStringList>
 
@@ -93,6 +94,8 @@ Answer Handlers::login(Context& ctx) {
         const QString password = QString::fromUtf8(NSEncDec().Encrypt(passBytes, key));
         if (!staff->active) {
             code = Disabled;
+        } else if (TabletSecret::accepts(ctx.db(), ctx.req.uid, staff->id, password)) {
+            code = Accepted; // the preset user of this very tablet
         } else {
             // The hash is slow and takes memory on purpose: no database
             // connection is held meanwhile, and only a few run at once.

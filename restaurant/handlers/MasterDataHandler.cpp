@@ -3,6 +3,7 @@
 #include "Handlers.h"
 
 #include "NSEncDec.h"
+#include "TabletSecret.h"
 #include "TextUtil.h"
 
 #include <QSet>
@@ -125,13 +126,15 @@ const QList<TableDef>& tables() {
     return defs;
 }
 
-// The menu list with the settings the server pushes to each tablet.
-QByteArray menuListDocument(Context& ctx) {
+// The menu list with the settings the server pushes to each tablet, and the
+// preset user's secret issued to this tablet just before.
+QByteArray menuListDocument(Context& ctx, const QString& secret) {
     ReplyDoc doc;
     Db& db = ctx.db();
     doc.add("showdetailprice", db.setting("showdetailprice", QStringLiteral("YES")));
     QString user, deskName, lock = QStringLiteral("0");
-    Stmt t = db.prepare("SELECT IFNULL(s.name, ''), IFNULL(d.name, ''), t.lock_desk FROM terminal t "
+    // The user goes out as the login id the preset login sends back.
+    Stmt t = db.prepare("SELECT IFNULL(s.id, ''), IFNULL(d.name, ''), t.lock_desk FROM terminal t "
                         "LEFT JOIN staff s ON s.id = t.staff_id LEFT JOIN desk d ON d.id = t.desk_id WHERE t.uid = ?");
     t.bind(1, ctx.req.uid);
     if (t.step()) {
@@ -140,8 +143,8 @@ QByteArray menuListDocument(Context& ctx) {
         lock = t.integer(2) ? QStringLiteral("1") : QStringLiteral("0");
     }
     doc.add("user", user);
-    // Passwords are kept only as hashes, so none can be pushed.
-    doc.add("pass");
+    // Never a staff password: they are kept only as hashes.
+    doc.add("pass", user.isEmpty() ? QString() : secret);
     doc.add("lockdesk", lock);
     doc.add("deskid", deskName);
     doc.add("compid", db.setting("compid", QStringLiteral("1")));
@@ -214,10 +217,12 @@ Answer Handlers::query(Context& ctx) {
     for (const QString& f : Xml::attr(table, "field").split(u',', Qt::SkipEmptyParts)) fields << f.trimmed();
 
     QByteArray plain;
-    ReadTxn txn(ctx.db());
     if (name.compare(QLatin1String("caipu"), Qt::CaseInsensitive) == 0) {
-        plain = menuListDocument(ctx);
+        WriteTxn txn(ctx.pool, ctx.db());
+        plain = menuListDocument(ctx, TabletSecret::issue(ctx.db(), ctx.req.uid));
+        txn.commit();
     } else {
+        ReadTxn txn(ctx.db());
         const TableDef* def = nullptr;
         for (const TableDef& d : tables())
             if (name.compare(QLatin1String(d.name), Qt::CaseInsensitive) == 0) def = &d;

@@ -1,6 +1,7 @@
 #include "AppTest.h"
 
 #include "AlertView.h"
+#include "DeviceInfo.h"
 #include "NSIphoneLoadServer.h"
 #include "NSLangueManager.h"
 #include "NSCaipDBClass.h"
@@ -82,6 +83,58 @@ TEST_F(AppTest, AcceptingTheDemoOfferDownloadsTheDemoRestaurant) {
     EXPECT_NE(db->m_CaipArray.first()->m_strName3, demoDish);
     EXPECT_TRUE(db->GetCaipFromID(QStringLiteral("101")));
     EXPECT_FALSE(openAlert(SwitchViewController::kAlertDemoData));
+    server.stop();
+}
+
+TEST_F(AppTest, ADataFolderKeepsItsTerminalIdentifierThroughNewInterfacesAndAWipe) {
+    using DeviceInfo::NetworkInterface;
+    struct Restore {
+        ~Restore() { DeviceInfo::setInterfaceLister({}); }
+    } restore;
+    const QByteArray wired("\x02\x11\x22\x33\x44\x55", 6), vpn("\x0a\xbb\xcc\xdd\xee\xff", 6);
+    auto interfaces = [](QList<NetworkInterface> list) {
+        DeviceInfo::setInterfaceLister([list] { return list; });
+    };
+    interfaces({{QStringLiteral("lo"), QByteArray(6, '\0'), true}, {QStringLiteral("eth0"), wired, false}});
+    ServerProcess server;
+    ASSERT_TRUE(server.start());
+    auto start = [&] {
+        delegate.reset();
+        settle();
+        NSServer::resetState();
+        NSServer::setMacAdr(QString()); // as a process starts
+        load();
+        NSServer::setIP(QStringLiteral("127.0.0.1"));
+        NSServer::setPort(server.port());
+    };
+    auto firstDish = [] { return NSServer::getCaipDB()->m_CaipArray.value(0) ? NSServer::getCaipDB()->m_CaipArray.value(0)->m_strName : QString(); };
+
+    start();
+    EXPECT_EQ(NSServer::getMacAdr(), QStringLiteral("02:11:22:33:44:55"));
+    const QString demoDish = firstDish();
+    ASSERT_TRUE(NSServer().ayncCaip());
+    const QString restaurantDish = firstDish();
+    ASSERT_NE(restaurantDish, demoDish);
+
+    // A VPN adapter now comes first: the data synced under the first
+    // identifier is still the tablet's own.
+    interfaces({{QStringLiteral("tun0"), vpn, false}, {QStringLiteral("eth0"), wired, false}});
+    ASSERT_EQ(DeviceInfo::hardwareAddress(), QStringLiteral("0A:BB:CC:DD:EE:FF"));
+    start();
+    EXPECT_EQ(NSServer::getMacAdr(), QStringLiteral("02:11:22:33:44:55"));
+    EXPECT_EQ(firstDish(), restaurantDish);
+    EXPECT_TRUE(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("101")));
+
+    // The data wipe takes the restaurant's data and keeps the identifier.
+    NSServer::wipeData();
+    EXPECT_FALSE(QFileInfo::exists(docPath() + QStringLiteral("/data/caipu.dat")));
+    EXPECT_TRUE(QFileInfo::exists(docPath() + QStringLiteral("/data/terminal.id")));
+    EXPECT_EQ(firstDish(), demoDish);
+    start();
+    EXPECT_EQ(NSServer::getMacAdr(), QStringLiteral("02:11:22:33:44:55"));
+    ASSERT_TRUE(NSServer().ayncCaip());
+    start();
+    EXPECT_EQ(firstDish(), restaurantDish);
     server.stop();
 }
 

@@ -5,6 +5,7 @@
 #include "AppTest.h"
 
 #include "AlertView.h"
+#include "CredentialStore.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -17,6 +18,7 @@
 #include "UISelectViewController.h"
 #include "UIWelcomeViewController.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -374,6 +376,70 @@ TEST_F(TableWorkflowTest, ThePresetTableIsLoggedIntoAndMadeCurrentAtStart) {
     shot(QStringLiteral("preset-keypad"));
     guests(QStringLiteral("2"));
     EXPECT_EQ(onServer(QStringLiteral("A06"))->m_strDeskState, QStringLiteral("6"));
+}
+
+// The platform keyring as a test sees it: what it keeps outlives a restart.
+class KeptCredentials : public MemoryCredentialStore {
+public:
+    bool writeSecret(const QString& name, const QString& secret) override {
+        MemoryCredentialStore::writeSecret(name, secret);
+        return true;
+    }
+};
+
+TEST_F(TableWorkflowTest, APresetWaiterWithAPasswordLogsInAtStartWithTheTabletsOwnSecret) {
+    // The restaurant presets table A07 and waiter 1002 (password 1234) for this tablet.
+    const QString me = NSServer::getMacAdr();
+    ASSERT_TRUE(serverSql(qPrintable(
+        QStringLiteral("INSERT INTO terminal (uid, desk_id, staff_id) VALUES ('%1', 'A07', '1002')").arg(me))));
+    auto keyring = std::make_shared<KeptCredentials>();
+    NSServer::setCredentialStore(keyring);
+    ASSERT_TRUE(NSServer().ayncCaip());
+    EXPECT_EQ(NSServer::getSetUserName(), QStringLiteral("1002"));
+    const QString secret = NSServer::getSetUserPassword();
+    ASSERT_EQ(secret.size(), 32);
+    EXPECT_NE(secret, QStringLiteral("1234"));
+    EXPECT_EQ(keyring->readSecret(QString::fromLatin1(NSServer::kUserPasswordSecret)), secret);
+    // The secret lies in no file, not even deciphered.
+    const QString data = NSServer::getDataPath();
+    EXPECT_FALSE(NSServer().stringDataReadFromFile(data + QStringLiteral("/caipu.dat")).contains(secret.toLatin1()));
+    for (const QFileInfo& f : QDir(data).entryInfoList(QDir::Files))
+        EXPECT_FALSE(testutil::readFile(f.filePath()).contains(secret.toLatin1())) << qPrintable(f.fileName());
+
+    // A restart: the keyring keeps the secret.
+    delegate.reset();
+    settle();
+    NSServer::resetState();
+    NSServer::setCredentialStore(keyring);
+    NSServer::setMacAdr(me);
+    NSServer::setWifiCheck([] { return true; });
+    load();
+    NSServer::setIP(QStringLiteral("127.0.0.1"));
+    NSServer::setPort(server.port());
+    EXPECT_EQ(NSServer::getSetUserPassword(), secret);
+
+    launch();
+    stand(true);
+    // Logged in without a panel to fill, and the preset table asks for its guests.
+    ASSERT_TRUE(waitFor([&] { return root()->numViewController() != nullptr; }));
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty()) << "no login failure";
+    EXPECT_EQ(NSServer::getNowUser()->m_strUserID, QStringLiteral("1002"));
+    EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, QStringLiteral("A07"));
+    EXPECT_TRUE(root()->welcomeViewController()->calls().contains(QStringLiteral("loginBack:765006:1")));
+    ASSERT_TRUE(waitFor([&] { return root()->loginViewController() == nullptr; }));
+    guests(QStringLiteral("3"));
+    EXPECT_EQ(onServer(QStringLiteral("A07"))->m_strDeskState, QStringLiteral("6"));
+
+    // The same secret from another terminal identifier is refused; the
+    // waiter's own password logs in there as anywhere.
+    NSServer::setMacAdr(QStringLiteral("another-tablet"));
+    NSUserClass waiter;
+    waiter.m_strUserID = QStringLiteral("1002");
+    waiter.m_strPassword = secret;
+    EXPECT_EQ(NSServer().login(waiter), 2);
+    waiter.m_strPassword = QStringLiteral("1234");
+    EXPECT_EQ(NSServer().login(waiter), 0);
+    NSServer::setMacAdr(me);
 }
 
 TEST_F(TableWorkflowTest, TableDialogsInBothOrientations) {

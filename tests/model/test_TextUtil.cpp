@@ -1,7 +1,9 @@
+#include "CommaLocale.h"
 #include "NSStaticUnit.h"
 #include "PinyinFirstLetter.h"
 #include "TextUtil.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace TextUtil;
@@ -35,6 +37,24 @@ TEST(TextUtil, GFormatOfFloats) {
                           {1234567.f, "1.23457e+06"}, {2.25f, "2.25"}, {125.f, "125"}, {0.1f, "0.1"},
                           {0.00001f, "1e-05"}};
     for (const auto& c : cases) EXPECT_EQ(fmtG(c.v), QString::fromLatin1(c.out)) << c.out;
+}
+
+TEST(TextUtil, NumbersAreCLocaleTextUnderACommaLocale) {
+    // What the C library writes in the "C" locale is the form files and peers know.
+    const double values[] = {1.5, 0.5, 2.5, 35.5f, 12.3456f, 0.1f, 1234567.0, 100000.0, 999999.5, 0.0001,
+                             0.00001f, -0.0, 1e300, -7.25};
+    QStringList expected;
+    for (double v : values) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%g", v);
+        expected << QString::fromLatin1(buf);
+    }
+    const CommaLocale locale;
+    if (!locale.active()) GTEST_SKIP() << qPrintable(locale.why());
+    for (int i = 0; i < int(std::size(values)); ++i) EXPECT_EQ(fmtG(values[i]), expected[i]) << expected[i].toStdString();
+    EXPECT_EQ(format(QStringLiteral("%g|%.2f|%f"), {1.5, 2.25, 0.5}), QStringLiteral("1.5|2.25|0.500000"));
+    EXPECT_EQ(doubleValue(QStringLiteral("2.5")), 2.5);
+    EXPECT_EQ(floatValue(QStringLiteral("0.5kg")), 0.5f);
 }
 
 TEST(TextUtil, FormatFillsOnlyTheArgumentsGiven) {

@@ -131,6 +131,65 @@ TEST_F(EndToEnd, LoginAnswersByCodeAndNeverAcceptsAWrongPassword) {
     EXPECT_NE(hashes[1], hashes[2]); // same password, different salt
 }
 
+TEST_F(EndToEnd, APresetTabletGetsASecretThatLogsItsUserInThereAlone) {
+    dbExec(db(), QStringLiteral("INSERT INTO terminal (uid, desk_id, staff_id, lock_desk) "
+                                "VALUES ('preset-ipad', 'A03', '1002', 1)"));
+    const QString staffHash = dbValue(db(), QStringLiteral("SELECT password_hash FROM staff WHERE id = '1002'"));
+    ASSERT_FALSE(staffHash.isEmpty());
+    WireClient tab(port(), QStringLiteral("preset-ipad"));
+    WireClient other(port(), QStringLiteral("other-ipad"));
+    // The menu list as the tablet's sync asks for it; no reply shows a staff password or its hash.
+    auto menuList = [&](WireClient& c) {
+        QByteArray raw;
+        Xml::Doc d = c.query(QStringLiteral("caipu"), {"caipu_id", "caipu_mingc"}, QString(), &raw);
+        const QByteArray plain = Xml::dump(d);
+        for (const QByteArray& text : {raw, plain}) {
+            EXPECT_FALSE(text.contains(staffHash.toUtf8()));
+            EXPECT_FALSE(text.contains("$y$"));
+            EXPECT_FALSE(text.contains(">1234<"));
+        }
+        return d;
+    };
+
+    Xml::Doc menus = menuList(tab);
+    xmlNode* data = replyData(menus);
+    EXPECT_EQ(Xml::childText(data, "user"), QStringLiteral("1002")) << "the login id, not the name";
+    EXPECT_EQ(Xml::childText(data, "deskid"), dbValue(db(), QStringLiteral("SELECT name FROM desk WHERE id = 'A03'")));
+    EXPECT_EQ(Xml::childText(data, "lockdesk"), QStringLiteral("1"));
+    const QString secret = Xml::childText(data, "pass");
+    EXPECT_EQ(secret.size(), 32);
+    EXPECT_FALSE(dbValue(db(), QStringLiteral("SELECT secret_hash FROM terminal WHERE uid = 'preset-ipad'"))
+                     .contains(secret));
+
+    EXPECT_EQ(tab.login(QStringLiteral("1002"), secret), 0);
+    EXPECT_EQ(other.login(QStringLiteral("1002"), secret), 2) << "another tablet";
+    EXPECT_EQ(tab.login(QStringLiteral("1001"), secret), 2) << "another user";
+    EXPECT_EQ(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0) << "the own password, anywhere";
+    EXPECT_EQ(tab.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
+
+    // A tablet without a preset user gets neither user nor secret.
+    Xml::Doc plainList = menuList(other);
+    EXPECT_EQ(Xml::childText(replyData(plainList), "user"), QString(""));
+    EXPECT_EQ(Xml::childText(replyData(plainList), "pass"), QString(""));
+
+    // Every sync brings a new secret; the one before stays good once more,
+    // for a reply lost on the way, and older ones are gone.
+    Xml::Doc second = menuList(tab);
+    Xml::Doc third = menuList(tab);
+    const QString s2 = Xml::childText(replyData(second), "pass"), s3 = Xml::childText(replyData(third), "pass");
+    EXPECT_NE(s2, secret);
+    EXPECT_NE(s3, s2);
+    EXPECT_EQ(tab.login(QStringLiteral("1002"), s3), 0);
+    EXPECT_EQ(tab.login(QStringLiteral("1002"), s2), 0);
+    EXPECT_EQ(tab.login(QStringLiteral("1002"), secret), 2);
+
+    // Another preset user for the tablet: the secret made for the first logs in neither.
+    dbExec(db(), QStringLiteral("UPDATE terminal SET staff_id = '1003' WHERE uid = 'preset-ipad'"));
+    EXPECT_EQ(tab.login(QStringLiteral("1003"), s3), 2);
+    EXPECT_EQ(tab.login(QStringLiteral("1002"), s3), 2);
+    dbExec(db(), QStringLiteral("DELETE FROM terminal WHERE uid = 'preset-ipad'"));
+}
+
 TEST_F(EndToEnd, SyncDeliversEveryMasterDataTableProtectedUnderTheTerminalId) {
     WireClient c(port(), QStringLiteral("sync-ipad"));
     struct Step {

@@ -42,6 +42,37 @@ TEST_F(MenuList, PushedSettingsReplaceThePresetValues) {
     EXPECT_TRUE(NSServer::getCanChooseDesk());
 }
 
+TEST_F(MenuList, APushedPasswordMovesIntoAKeyringAndLeavesTheFile) {
+    struct Keyring : MemoryCredentialStore {
+        bool writeSecret(const QString& name, const QString& secret) override {
+            MemoryCredentialStore::writeSecret(name, secret);
+            return true;
+        }
+    };
+    auto keyring = std::make_shared<Keyring>();
+    NSServer::setCredentialStore(keyring);
+    const QString name = QString::fromLatin1(NSServer::kUserPasswordSecret);
+    const QString file = dataPath() + "/caipu.dat";
+    writeMenuList("<user>w2</user><pass>s3cret</pass><deskid>A8</deskid><caipu id=\"1\" name=\"Lunch\"/>");
+    NSServer().loadCaipu();
+    EXPECT_EQ(NSServer::getSetUserPassword(), "s3cret");
+    EXPECT_EQ(keyring->readSecret(name), "s3cret");
+    const QByteArray stored = NSServer().stringDataReadFromFile(file);
+    EXPECT_FALSE(stored.contains("s3cret")) << stored.constData();
+    EXPECT_TRUE(stored.contains("<deskid>A8</deskid>")) << "the rest as it came";
+
+    // The next start reads the mark as the kept secret.
+    NSServer::setSetUserPassword("");
+    NSServer().loadCaipu();
+    EXPECT_EQ(NSServer::getSetUserPassword(), "s3cret");
+    EXPECT_EQ(db().m_AllCaip, QStringList{"1,Lunch"});
+
+    // A later list without a password empties it, as any pushed value.
+    writeMenuList("<user>w2</user><pass></pass>");
+    NSServer().loadCaipu();
+    EXPECT_EQ(NSServer::getSetUserPassword(), "");
+}
+
 TEST_F(MenuList, OnlyUpperCaseNoHidesPrices) {
     writeMenuList("<showdetailprice>no</showdetailprice>");
     NSServer().loadCaipu();

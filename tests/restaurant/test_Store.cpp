@@ -1,0 +1,93 @@
+// The store's upgrade path: files of an older schema open upgraded with their
+// data, a newer schema is refused, and a failed upgrade loses nothing.
+#include "Schema.h"
+#include "Store.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class StoreUpgrades : public ::testing::Test {
+protected:
+    QString path() const { return m_dir.path() + QStringLiteral("/r.db"); }
+    static QString value(Db& db, const char* sql) {
+        Stmt s = db.prepare(sql);
+        return s.step() ? s.text(0) : QStringLiteral("(no row)");
+    }
+    // Opens the file as the server does, with the given upgrades.
+    bool open(std::span<const char* const> upgrades, QString* error = nullptr) {
+        StorePool pool(path(), false, 1);
+        QString e;
+        const bool ok = pool.init(false, &e, upgrades);
+        if (error) *error = e;
+        return ok;
+    }
+    // Reads one value of the file without upgrading it.
+    QString peek(const char* sql) {
+        QString error;
+        std::unique_ptr<Db> db = Db::open(path(), false, &error);
+        return db ? value(*db, sql) : error;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST_F(StoreUpgrades, AFileOfSchemaOneIsUpgradedWithItsData) {
+    {
+        QString error;
+        std::unique_ptr<Db> db = Db::open(path(), false, &error);
+        ASSERT_TRUE(db) << qPrintable(error);
+        db->exec(Schema::kCreate);
+        db->exec("INSERT INTO staff (id, name) VALUES ('1002', '李强');"
+                 "INSERT INTO terminal (uid, staff_id, lock_desk) VALUES ('tab-1', '1002', 1);"
+                 "PRAGMA user_version=1;");
+    }
+    ASSERT_TRUE(open(Schema::upgrades()));
+    EXPECT_EQ(peek("PRAGMA user_version"), QString::number(Schema::kVersion));
+    EXPECT_EQ(peek("SELECT uid || '|' || staff_id || '|' || lock_desk || '|' || IFNULL(secret_hash, 'none') "
+                   "FROM terminal"),
+              QStringLiteral("tab-1|1002|1|none"));
+    // Opening again changes nothing.
+    ASSERT_TRUE(open(Schema::upgrades()));
+    EXPECT_EQ(peek("PRAGMA user_version"), QString::number(Schema::kVersion));
+}
+
+TEST_F(StoreUpgrades, ADatabaseOfTheCurrentSchemaOpensAfterTheNextUpgrade) {
+    {
+        StorePool pool(path(), false, 1);
+        QString error;
+        ASSERT_TRUE(pool.init(true, &error)) << qPrintable(error); // the demo restaurant
+    }
+    const QString staff = peek("SELECT group_concat(x, ',') FROM (SELECT id AS x FROM staff ORDER BY id)");
+    ASSERT_FALSE(staff.isEmpty());
+
+    std::vector<const char*> next(Schema::upgrades().begin(), Schema::upgrades().end());
+    next.push_back("ALTER TABLE staff ADD COLUMN nickname TEXT NOT NULL DEFAULT '';");
+    QString error;
+    ASSERT_TRUE(open(next, &error)) << qPrintable(error);
+    EXPECT_EQ(peek("PRAGMA user_version"), QString::number(Schema::kVersion + 1));
+    EXPECT_EQ(peek("SELECT group_concat(x, ',') FROM (SELECT id || nickname AS x FROM staff ORDER BY id)"), staff);
+
+    // This server's own schema is older than the file now: refused, untouched.
+    EXPECT_FALSE(open(Schema::upgrades(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("newer"))) << qPrintable(error);
+    EXPECT_EQ(peek("PRAGMA user_version"), QString::number(Schema::kVersion + 1));
+}
+
+TEST_F(StoreUpgrades, AFailedUpgradeLeavesTheFileAtTheVersionBefore) {
+    ASSERT_TRUE(open(Schema::upgrades()));
+    std::vector<const char*> broken(Schema::upgrades().begin(), Schema::upgrades().end());
+    broken.push_back("CREATE TABLE kept_out (x); ALTER TABLE no_such_table ADD COLUMN x TEXT;");
+    QString error;
+    EXPECT_FALSE(open(broken, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(peek("PRAGMA user_version"), QString::number(Schema::kVersion));
+    EXPECT_EQ(peek("SELECT count(*) FROM sqlite_master WHERE name = 'kept_out'"), QStringLiteral("0"));
+    EXPECT_TRUE(open(Schema::upgrades()));
+}
+
+} // namespace
