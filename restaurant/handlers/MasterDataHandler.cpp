@@ -218,7 +218,7 @@ Answer Handlers::query(Context& ctx) {
 
     QByteArray plain;
     if (name.compare(QLatin1String("caipu"), Qt::CaseInsensitive) == 0) {
-        WriteTxn txn(ctx.pool, ctx.db());
+        ChangeTxn txn(ctx);
         plain = menuListDocument(ctx, TabletSecret::issue(ctx.db(), ctx.req.uid));
         txn.commit();
     } else {
