@@ -1,10 +1,12 @@
 #include "UIWelcomeViewController.h"
 
+#include "LoginKinds.h"
 #include "NSServer.h"
 #include "ResourceImage.h"
 #include "SwitchViewController.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
@@ -62,8 +64,8 @@ bool UIWelcomeViewController::shouldAutorotateToInterfaceOrientation(int orienta
 void UIWelcomeViewController::loginBack(int loginType, bool success) {
     record(QStringLiteral("loginBack:%1:%2").arg(loginType).arg(success));
     if (!success) return;
-    if (loginType == 765001 && rootController()) rootController()->set();
-    else if (loginType == 765006 && rootController()) rootController()->chooseSetDesk(QStringLiteral("NO_LOGIN"));
+    if (loginType == LoginKind::kSettings && rootController()) rootController()->set();
+    else if (loginType == LoginKind::kSetDesk && rootController()) rootController()->chooseSetDesk(QStringLiteral("NO_LOGIN"));
     NSServer::setIsWaiterUser(false);
 }
 

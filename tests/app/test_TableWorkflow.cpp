@@ -5,6 +5,8 @@
 #include "AppTest.h"
 
 #include "AlertView.h"
+#include "DialogTags.h"
+#include "LoginKinds.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -102,7 +104,7 @@ protected:
     // Chooses a table of the map in the open-table dialog.
     void chooseTable(const QString& code) {
         root()->chooseDesk(true);
-        UISelectViewController* d = dialog(SwitchViewController::kSelectOpenDesk);
+        UISelectViewController* d = dialog(SelectTag::kOpenDesk);
         ASSERT_TRUE(d);
         const int k = entryOf(code);
         ASSERT_GT(k, 0) << qPrintable(code);
@@ -156,7 +158,7 @@ TEST_F(TableWorkflowTest, AWaiterLogsInThroughThePanel) {
     start();
     NSServer::setNowUser(std::make_shared<NSUserClass>());
     UIWelcomeViewController* welcome = root()->welcomeViewController();
-    root()->login(welcome, UILoginViewController::kTypeChooseDesk);
+    root()->login(welcome, LoginKind::kChooseDesk);
     UILoginViewController* panel = root()->loginViewController();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->geometry(), QRect(0, s_height - 250, s_width, 250));
@@ -176,7 +178,7 @@ TEST_F(TableWorkflowTest, AWaiterLogsInThroughThePanel) {
     ASSERT_TRUE(waitFor([&] { return !root()->loginViewController(); }));
     settle();
     EXPECT_EQ(NSServer::getNowUser()->m_strUserID, QStringLiteral("1001"));
-    EXPECT_TRUE(welcome->calls().contains(QStringLiteral("loginBack:765002:1")));
+    EXPECT_TRUE(welcome->calls().contains(QStringLiteral("loginBack:%1:1").arg(LoginKind::kChooseDesk)));
 }
 
 TEST_F(TableWorkflowTest, AFreeTableOpensWithItsGuestCount) {
@@ -189,7 +191,7 @@ TEST_F(TableWorkflowTest, AFreeTableOpensWithItsGuestCount) {
     EXPECT_EQ(now->m_strWaiterID, QStringLiteral("1001"));
     ASSERT_TRUE(waitFor([&] { return !root()->selectViewController(); })) << "dialog closed";
     ASSERT_TRUE(root()->numViewController());
-    EXPECT_EQ(root()->numViewController()->m_tag(), 760004);
+    EXPECT_EQ(root()->numViewController()->m_tag(), NumTag::kOpenGuests);
     EXPECT_EQ(root()->numViewController()->geometry(), QRect((1024 - 315) / 2, (748 - 463) / 2 - 30, 315, 463));
 
     guests(QStringLiteral("0"));
@@ -212,7 +214,7 @@ TEST_F(TableWorkflowTest, TypedCodesAndEmptyAnswers) {
     start();
     // OK with nothing chosen and nothing typed: the dialog stays.
     root()->chooseDesk(true);
-    UISelectViewController* d = dialog(SwitchViewController::kSelectOpenDesk);
+    UISelectViewController* d = dialog(SelectTag::kOpenDesk);
     ASSERT_TRUE(d);
     ok(d);
     EXPECT_EQ(root()->selectViewController(), d);
@@ -227,7 +229,7 @@ TEST_F(TableWorkflowTest, TypedCodesAndEmptyAnswers) {
 
     // A code the server does not know: the dialog stays and nothing changes.
     root()->chooseDesk(true);
-    d = dialog(SwitchViewController::kSelectOpenDesk);
+    d = dialog(SelectTag::kOpenDesk);
     ASSERT_TRUE(d);
     typeCode(d, QStringLiteral("ZZ9"));
     EXPECT_EQ(root()->selectViewController(), d);
@@ -253,7 +255,7 @@ TEST_F(TableWorkflowTest, CancellingTheGuestKeypadRestoresThePreviousTableWithou
 TEST_F(TableWorkflowTest, OfflineLinesMoveOntoAServerTable) {
     start();
     root()->chooseOutDesk();
-    UISelectViewController* d = dialog(SwitchViewController::kSelectOutDesk);
+    UISelectViewController* d = dialog(SelectTag::kOutDesk);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->m_tree()->m_name.value(1), QStringLiteral("离线点菜"));
     pick(d, 1);
@@ -267,7 +269,7 @@ TEST_F(TableWorkflowTest, OfflineLinesMoveOntoAServerTable) {
 
     // Offline table i is entry i + 2; it opens without the server.
     root()->chooseOutDesk();
-    d = dialog(SwitchViewController::kSelectOutDesk);
+    d = dialog(SelectTag::kOutDesk);
     ASSERT_TRUE(d);
     const int entry = NSServer::getOutDesk()->indexOf(offline) + 2;
     EXPECT_EQ(d->m_tree()->m_state.value(entry), QStringLiteral("离线新建"));
@@ -278,7 +280,7 @@ TEST_F(TableWorkflowTest, OfflineLinesMoveOntoAServerTable) {
 
     chooseTable(QStringLiteral("A04"));
     guests(QStringLiteral("3"));
-    AlertView* move = alert(SwitchViewController::kAlertMoveOutDesk);
+    AlertView* move = alert(AlertTag::kMoveOutDesk);
     ASSERT_TRUE(move);
     shot(QStringLiteral("move-offline"));
     move->pressButton(1);
@@ -302,7 +304,7 @@ TEST_F(TableWorkflowTest, DecliningTheMoveKeepsTheOfflineTable) {
 
     chooseTable(QStringLiteral("A09"));
     guests(QStringLiteral("2"));
-    AlertView* move = alert(SwitchViewController::kAlertMoveOutDesk);
+    AlertView* move = alert(AlertTag::kMoveOutDesk);
     ASSERT_TRUE(move);
     move->pressButton(0);
     settle();
@@ -320,12 +322,12 @@ TEST_F(TableWorkflowTest, ChangingTableMovesTheBillAndSwapsTheOrderFiles) {
     NSServer::saveSelectDish();
 
     root()->trunDesk();
-    UISelectViewController* d = dialog(SwitchViewController::kSelectChangeDesk);
+    UISelectViewController* d = dialog(SelectTag::kChangeDesk);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->m_title()->text(), langText("switch3"));
     pick(d, entryOf(QStringLiteral("A08")));
     ok(d);
-    AlertView* confirm = alert(SwitchViewController::kAlertChangeDesk);
+    AlertView* confirm = alert(AlertTag::kChangeDesk);
     ASSERT_TRUE(confirm);
     shot(QStringLiteral("change-table"));
     confirm->pressButton(1);
@@ -369,7 +371,7 @@ TEST_F(TableWorkflowTest, ThePresetTableIsLoggedIntoAndMadeCurrentAtStart) {
     ASSERT_TRUE(waitFor([&] { return root()->numViewController() != nullptr; }));
     EXPECT_EQ(NSServer::getNowUser()->m_strUserID, QStringLiteral("User"));
     EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, QStringLiteral("A06"));
-    EXPECT_TRUE(root()->welcomeViewController()->calls().contains(QStringLiteral("loginBack:765006:1")));
+    EXPECT_TRUE(root()->welcomeViewController()->calls().contains(QStringLiteral("loginBack:%1:1").arg(LoginKind::kSetDesk)));
     settle();
     shot(QStringLiteral("preset-keypad"));
     guests(QStringLiteral("2"));
@@ -385,7 +387,7 @@ TEST_F(TableWorkflowTest, TableDialogsInBothOrientations) {
     for (bool landscape : {true, false}) {
         stand(landscape);
         root()->chooseDesk(true);
-        UISelectViewController* d = dialog(SwitchViewController::kSelectOpenDesk);
+        UISelectViewController* d = dialog(SelectTag::kOpenDesk);
         ASSERT_TRUE(d);
         EXPECT_EQ(d->geometry().left(), (s_width - UISelectViewController::kWidth) / 2);
         shot(QStringLiteral("select-tables"));
@@ -402,11 +404,11 @@ TEST_F(TableWorkflowTest, TableDialogsInBothOrientations) {
         root()->trunDesk();
         settle();
         shot(QStringLiteral("select-change"));
-        UISelectViewController* change = dialog(SwitchViewController::kSelectChangeDesk);
+        UISelectViewController* change = dialog(SelectTag::kChangeDesk);
         ASSERT_TRUE(change);
         pick(change, entryOf(QStringLiteral("T01")));
         ok(change);
-        AlertView* confirm = alert(SwitchViewController::kAlertChangeDesk);
+        AlertView* confirm = alert(AlertTag::kChangeDesk);
         ASSERT_TRUE(confirm);
         shot(QStringLiteral("change-confirm"));
         confirm->pressButton(0);
