@@ -5,6 +5,7 @@
 #include "AppTest.h"
 
 #include "AlertView.h"
+#include "DeskStates.h"
 #include "DialogTags.h"
 #include "LoginKinds.h"
 #include "NSATreeClass.h"
@@ -187,7 +188,7 @@ TEST_F(TableWorkflowTest, AFreeTableOpensWithItsGuestCount) {
     DeskPtr now = NSServer::getNowDesk();
     EXPECT_EQ(now->m_strDeskID, QStringLiteral("A01"));
     EXPECT_EQ(now->m_strResName, QStringLiteral("大厅"));
-    EXPECT_EQ(now->m_strDeskState, QStringLiteral("1"));
+    EXPECT_EQ(now->m_strDeskState, DeskState::kFree);
     EXPECT_EQ(now->m_strWaiterID, QStringLiteral("1001"));
     ASSERT_TRUE(waitFor([&] { return !root()->selectViewController(); })) << "dialog closed";
     ASSERT_TRUE(root()->numViewController());
@@ -201,12 +202,12 @@ TEST_F(TableWorkflowTest, AFreeTableOpensWithItsGuestCount) {
     AlertView::openAlerts().first()->pressButton(0);
 
     guests(QStringLiteral("4"));
-    EXPECT_EQ(now->m_strDeskState, QStringLiteral("6"));
+    EXPECT_EQ(now->m_strDeskState, DeskState::kOpen);
     EXPECT_EQ(now->m_iClientNum, 4);
     ASSERT_TRUE(waitFor([&] { return !root()->numViewController(); }));
 
     const DeskPtr check = onServer(QStringLiteral("A01"));
-    EXPECT_EQ(check->m_strDeskState, QStringLiteral("6"));
+    EXPECT_EQ(check->m_strDeskState, DeskState::kOpen);
     EXPECT_EQ(check->m_iClientNum, 4);
 }
 
@@ -335,8 +336,8 @@ TEST_F(TableWorkflowTest, ChangingTableMovesTheBillAndSwapsTheOrderFiles) {
     EXPECT_EQ(now->m_strDeskID, QStringLiteral("A08"));
     EXPECT_TRUE(testutil::readFile(NSServer::deskFilePath(QStringLiteral("A08"))).contains("101"));
     EXPECT_FALSE(testutil::readFile(NSServer::deskFilePath(QStringLiteral("A07"))).contains("101"));
-    EXPECT_EQ(onServer(QStringLiteral("A08"))->m_strDeskState, QStringLiteral("6"));
-    EXPECT_EQ(onServer(QStringLiteral("A07"))->m_strDeskState, QStringLiteral("1"));
+    EXPECT_EQ(onServer(QStringLiteral("A08"))->m_strDeskState, DeskState::kOpen);
+    EXPECT_EQ(onServer(QStringLiteral("A07"))->m_strDeskState, DeskState::kFree);
     ASSERT_TRUE(waitFor([] { return alertSays(langText("switch8")); }));
 }
 
@@ -375,7 +376,7 @@ TEST_F(TableWorkflowTest, ThePresetTableIsLoggedIntoAndMadeCurrentAtStart) {
     settle();
     shot(QStringLiteral("preset-keypad"));
     guests(QStringLiteral("2"));
-    EXPECT_EQ(onServer(QStringLiteral("A06"))->m_strDeskState, QStringLiteral("6"));
+    EXPECT_EQ(onServer(QStringLiteral("A06"))->m_strDeskState, DeskState::kOpen);
 }
 
 TEST_F(TableWorkflowTest, TableDialogsInBothOrientations) {
