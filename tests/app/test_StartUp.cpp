@@ -136,8 +136,7 @@ TEST_F(AppTest, WelcomeScreenAndSettingsInBothOrientations) {
         stand(landscape);
         EXPECT_EQ(NSServer::getIsHengB(), landscape);
         ASSERT_TRUE(r->welcomeViewController());
-        EXPECT_EQ(r->welcomeViewController()->size(), QSize(s_width, s_height));
-        shot(QStringLiteral("welcome"));
+        shot(QStringLiteral("welcome"), r->welcomeViewController(), fullArea());
     }
 }
 

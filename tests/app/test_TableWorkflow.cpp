@@ -164,7 +164,7 @@ TEST_F(TableWorkflowTest, AWaiterLogsInThroughThePanel) {
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->geometry(), QRect(0, s_height - 250, s_width, 250));
     settle();
-    shot(QStringLiteral("login"));
+    shot(QStringLiteral("login"), panel, QRect(0, s_height - 250, s_width, 250));
 
     // A wrong password leaves the panel open for another try.
     panel->userId()->setText(QStringLiteral("张敏"));
@@ -283,7 +283,7 @@ TEST_F(TableWorkflowTest, OfflineLinesMoveOntoAServerTable) {
     guests(QStringLiteral("3"));
     AlertView* move = alert(AlertTag::kMoveOutDesk);
     ASSERT_TRUE(move);
-    shot(QStringLiteral("move-offline"));
+    shot(QStringLiteral("move-offline"), move);
     move->pressButton(1);
     settle();
     DeskPtr a04 = NSServer::getNowDesk();
@@ -330,7 +330,7 @@ TEST_F(TableWorkflowTest, ChangingTableMovesTheBillAndSwapsTheOrderFiles) {
     ok(d);
     AlertView* confirm = alert(AlertTag::kChangeDesk);
     ASSERT_TRUE(confirm);
-    shot(QStringLiteral("change-table"));
+    shot(QStringLiteral("change-table"), confirm);
     confirm->pressButton(1);
     settle();
     EXPECT_EQ(now->m_strDeskID, QStringLiteral("A08"));
@@ -374,7 +374,7 @@ TEST_F(TableWorkflowTest, ThePresetTableIsLoggedIntoAndMadeCurrentAtStart) {
     EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, QStringLiteral("A06"));
     EXPECT_TRUE(root()->welcomeViewController()->calls().contains(QStringLiteral("loginBack:%1:1").arg(LoginKind::kSetDesk)));
     settle();
-    shot(QStringLiteral("preset-keypad"));
+    shot(QStringLiteral("preset-keypad"), root()->numViewController(), keypadArea());
     guests(QStringLiteral("2"));
     EXPECT_EQ(onServer(QStringLiteral("A06"))->m_strDeskState, DeskState::kOpen);
 }
@@ -390,33 +390,32 @@ TEST_F(TableWorkflowTest, TableDialogsInBothOrientations) {
         root()->chooseDesk(true);
         UISelectViewController* d = dialog(SelectTag::kOpenDesk);
         ASSERT_TRUE(d);
-        EXPECT_EQ(d->geometry().left(), (s_width - UISelectViewController::kWidth) / 2);
-        shot(QStringLiteral("select-tables"));
+        shot(QStringLiteral("select-tables"), d, selectArea());
         pick(d, NSServer::getDesks()->m_pid[entryOf(QStringLiteral("V01"))]);
-        shot(QStringLiteral("select-rooms"));
+        shot(QStringLiteral("select-rooms"), d, selectArea());
         pick(d, entryOf(QStringLiteral("V02")));
         ok(d);
         ASSERT_TRUE(root()->numViewController());
         settle();
-        shot(QStringLiteral("guests-keypad"));
+        shot(QStringLiteral("guests-keypad"), root()->numViewController(), keypadArea());
         root()->NumDlgCancel();
         settle();
 
         root()->trunDesk();
         settle();
-        shot(QStringLiteral("select-change"));
         UISelectViewController* change = dialog(SelectTag::kChangeDesk);
         ASSERT_TRUE(change);
+        shot(QStringLiteral("select-change"), change, selectArea());
         pick(change, entryOf(QStringLiteral("T01")));
         ok(change);
         AlertView* confirm = alert(AlertTag::kChangeDesk);
         ASSERT_TRUE(confirm);
-        shot(QStringLiteral("change-confirm"));
+        shot(QStringLiteral("change-confirm"), confirm);
         confirm->pressButton(0);
         settle();
         root()->chooseOutDesk();
         settle();
-        shot(QStringLiteral("select-offline"));
+        shot(QStringLiteral("select-offline"), root()->selectViewController(), selectArea());
         root()->SelectDlgCancel();
         ASSERT_TRUE(waitFor([&] { return !root()->selectViewController(); }));
     }

@@ -163,7 +163,7 @@ TEST_F(KeypadTest, Screenshots) {
         UINumViewController* k = open(QStringLiteral("4"), true, NumTag::kOpenGuests);
         type(k, QStringLiteral("12"));
         settle();
-        shot(QStringLiteral("keypad"));
+        shot(QStringLiteral("keypad"), k, aboveMiddle(QSize(315, 463)));
         delete k;
     }
 }

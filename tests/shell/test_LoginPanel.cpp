@@ -399,10 +399,15 @@ TEST_F(LoginTest, Screenshots) {
         QPointer<Panel> p = open();
         enter(p, QStringLiteral("王芳"), QStringLiteral("8888"));
         settle();
-        shot(QStringLiteral("login"));
+        testutil::expectPlaced(asker, root.get(), QRect(0, -250, s_width, s_height)); // moved up to uncover it
+        shot(QStringLiteral("login"), p, QRect(0, s_height - 250, s_width, 250));
         click(p->m_btnOK()); // nobody listens: refused with the network's code
         settle();
-        shot(QStringLiteral("login-refused"));
+        testutil::expectPlaced(p, root.get(), QRect(0, s_height - 250, s_width, 250));
+        ASSERT_EQ(AlertView::openAlerts().size(), 1);
+        AlertView* refusal = AlertView::openAlerts().first();
+        testutil::expectCentred(refusal->panel(), root.get(), refusal->panel()->size());
+        shot(QStringLiteral("login-refused"), refusal, QRect(0, 0, s_width, s_height));
         for (AlertView* a : AlertView::openAlerts()) a->pressButton(0);
         click(p->m_btnCancel());
         ASSERT_TRUE(closed(p));

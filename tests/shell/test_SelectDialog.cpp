@@ -462,13 +462,13 @@ TEST_F(SelectTest, Screenshots) {
         tapEntry(d, 1);
         tapEntry(d, 3);
         settle();
-        shot(QStringLiteral("select-tables"));
+        shot(QStringLiteral("select-tables"), d, aboveMiddle(QSize(508, 363)));
         delete d;
 
         d = open(tastes, SelectTag::kTastes, true, QStringLiteral("少冰"));
         d->m_title()->setText(langText("dishl51"));
         settle();
-        shot(QStringLiteral("select-tastes"));
+        shot(QStringLiteral("select-tastes"), d, aboveMiddle(QSize(508, 363)));
         delete d;
 
         d = open(tastes, SelectTag::kTastes, true);
@@ -477,7 +477,7 @@ TEST_F(SelectTest, Screenshots) {
         type(d, QStringLiteral("by"));
         EXPECT_EQ(filled(d), 2);
         settle();
-        shot(QStringLiteral("select-search"));
+        shot(QStringLiteral("select-search"), d, aboveMiddle(QSize(508, 363)));
         delete d;
     }
 }
