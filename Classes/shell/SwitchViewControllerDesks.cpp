@@ -34,7 +34,6 @@
 
 namespace {
 
-const QString kNoLogin = QStringLiteral("NO_LOGIN");
 const QString kNoAlert = QStringLiteral("NOALERT");
 
 void raiseAlert(const QString& title, const QString& message, AlertViewDelegate* delegate, const QString& cancel,
@@ -323,7 +322,7 @@ void SwitchViewController::refreshAfterDeskChange() {
     if (isShown(m_list)) {
         const int sendIndex = m_list->sendIndex();
         if (sendIndex == -2) m_list->reloadData();
-        else if (sendIndex >= -1) m_list->onSendCaip(QStringLiteral("NO_LOGIN"), sendIndex);
+        else if (sendIndex >= -1) m_list->onSendCaip(LoginKind::kLoggedIn, sendIndex);
     }
 }
 
@@ -373,7 +372,7 @@ void SwitchViewController::chooseSetDesk(const QString& marker) {
             break;
         }
     if (p < 0) return;
-    if (marker != kNoLogin) {
+    if (marker != LoginKind::kLoggedIn) {
         login(m_welcome.data(), LoginKind::kSetDesk);
         if (m_login) {
             m_login->loadView();

@@ -65,7 +65,7 @@ void UIWelcomeViewController::loginBack(int loginType, bool success) {
     record(QStringLiteral("loginBack:%1:%2").arg(loginType).arg(success));
     if (!success) return;
     if (loginType == LoginKind::kSettings && rootController()) rootController()->set();
-    else if (loginType == LoginKind::kSetDesk && rootController()) rootController()->chooseSetDesk(QStringLiteral("NO_LOGIN"));
+    else if (loginType == LoginKind::kSetDesk && rootController()) rootController()->chooseSetDesk(LoginKind::kLoggedIn);
     NSServer::setIsWaiterUser(false);
 }
 
