@@ -1,5 +1,6 @@
 #include "NSDeskClass.h"
 
+#include "DeskStates.h"
 #include "NSDishClass.h"
 #include "TextUtil.h"
 
@@ -34,7 +35,7 @@ void NSDeskClass::Init() {
     m_iRes = m_iClientNum = m_iDeskConfirm = 0;
     m_strBeginTime = m_strConsumeID = m_strDeskID = m_strDeskName = m_strKongjID = m_strWaiterID =
         QStringLiteral("");
-    m_strDeskState = QStringLiteral("1");
+    m_strDeskState = DeskState::kFree;
     m_DishList.clear();
 }
 

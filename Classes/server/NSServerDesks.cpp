@@ -26,6 +26,8 @@ void NSServer::setNowDesk(DeskPtr desk) {
     if (s.nowDesk && !s.nowDesk->m_strDeskID.isEmpty()) loadNowDesk();
 }
 
+void NSServer::restoreNowDesk(DeskPtr desk) { s.nowDesk = std::move(desk); }
+
 std::shared_ptr<NSUserClass> NSServer::getNowUser() {
     if (!s.user) s.user = std::make_shared<NSUserClass>();
     return s.user;

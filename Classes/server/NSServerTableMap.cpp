@@ -1,8 +1,10 @@
 // The table map: rooms and tables from the data files, the state of every
 // table from a "deskstate" reply, and the offline tables of the tablet.
 
+#include "DeskStates.h"
 #include "NSATreeClass.h"
 #include "NSDeskClass.h"
+#include "NSLangueManager.h"
 #include "NSServer.h"
 #include "TextUtil.h"
 #include "XMLDocument.h"
@@ -97,13 +99,13 @@ void NSServer::loadDesks(const std::optional<QString>& reply, bool addOffline) {
             const Record& table = tables[t];
             const int ti = addEntry(*tree, roomIndex, table.f1, table.f2, table.f4);
             if (!reply) continue;
-            setState(*tree, ti, TableState{QStringLiteral("1"), kEmpty, kEmpty, 0, 0});
+            setState(*tree, ti, TableState{DeskState::kFree, kEmpty, kEmpty, 0, 0});
             for (const ReplyDesk& rd : replyDesks.value(table.f1)) {
                 if (!rd.hasBills) {
                     setState(*tree, ti, rd.own);
                     continue;
                 }
-                tree->m_state[ti] = QStringLiteral("6");
+                tree->m_state[ti] = DeskState::kOpen;
                 for (const TableState& bill : rd.bills) {
                     const int bi = addEntry(*tree, ti, table.f1, table.f2, kEmpty);
                     setState(*tree, bi, bill);
@@ -113,16 +115,16 @@ void NSServer::loadDesks(const std::optional<QString>& reply, bool addOffline) {
     }
 
     if (reply && addOffline) {
-        const int group = addEntry(*tree, 0, kEmpty, QStringLiteral("离线点菜"), QStringLiteral("新建"));
-        tree->m_str2[group] = QStringLiteral("新建");
+        const int group = addEntry(*tree, 0, kEmpty, langText("outdesk1"), DeskState::kNewOffline);
+        tree->m_str2[group] = langText("outdesk2");
         const auto offline = getOutDesk();
         for (qsizetype i = 0; i < offline->size(); ++i) {
             const DeskPtr& desk = offline->at(i);
             if (!desk) continue;
             const QString name =
-                TextUtil::formatArgs(QStringLiteral("%i人 %i菜"), desk->m_iClientNum, int(desk->m_DishList.size()));
-            const int e = addEntry(*tree, 0, desk->m_strKongjID, name, QStringLiteral("离线新建"));
-            tree->m_str2[e] = TextUtil::formatArgs(QStringLiteral("%g元"), double(desk->GetAllDishPrice()));
+                TextUtil::formatArgs(langText("outdesk3"), desk->m_iClientNum, int(desk->m_DishList.size()));
+            const int e = addEntry(*tree, 0, desk->m_strKongjID, name, DeskState::kOffline);
+            tree->m_str2[e] = TextUtil::formatArgs(langText("outdesk4"), double(desk->GetAllDishPrice()));
             tree->m_uint[e] = int(i);
         }
     }

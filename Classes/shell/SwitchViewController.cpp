@@ -1,7 +1,9 @@
 #include "SwitchViewController.h"
 
 #include "AlertView.h"
+#include "AnimationNames.h"
 #include "Animator.h"
+#include "DialogTags.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSCplbTreeClass.h"
@@ -14,11 +16,13 @@
 #include "UICaipViewController.h"
 #include "UICplb2ViewController.h"
 #include "UIDishLViewController.h"
+#include "UILoginViewController.h"
 #include "UINumViewController.h"
 #include "UIQuickCaipViewController.h"
 #include "UISearchViewController.h"
 #include "UISelectBomViewController.h"
 #include "UISelectCaipViewController.h"
+#include "UISelectViewController.h"
 #include "UISetViewController.h"
 #include "UITaoCanViewController.h"
 #include "UIWebSearchViewController.h"
@@ -74,7 +78,7 @@ void SwitchViewController::downloadData(bool download) {
     const QString marker = QStringLiteral("%1/%2").arg(NSServer::getDataPath(), QLatin1String(kDemoMarker));
     if (!download) {
         if (QFileInfo::exists(marker) || !NSServer::getIp().isEmpty()) return;
-        showDemoOffer(QStringLiteral("您需要下载演示数据么？"));
+        showDemoOffer(langText("demoask"));
         return;
     }
     const bool done = m_demoDownload ? m_demoDownload() : NSServer().downloadCSH();
@@ -83,15 +87,36 @@ void SwitchViewController::downloadData(bool download) {
         if (m_welcome) takeOut(m_welcome), release(m_welcome);
         newWelcome(fullArea());
     } else {
-        showDemoOffer(QStringLiteral("演示数据下载失败，是否续传？"));
+        showDemoOffer(langText("demoretry"));
     }
 }
 
 void SwitchViewController::showDemoOffer(const QString& message) {
-    auto* alert = new AlertView(QStringLiteral("提示"), message, this, QStringLiteral("否"), {QStringLiteral("是")}, this);
-    alert->setTag(kAlertDemoData);
+    auto* alert = new AlertView(langText("tishi"), message, this, langText("no"), {langText("yes")}, this);
+    alert->setTag(AlertTag::kDemoData);
     alert->show();
 }
+
+// ---- held screens ------------------------------------------------------------------
+
+UIWelcomeViewController* SwitchViewController::welcomeViewController() const { return m_welcome; }
+UISelectCaipViewController* SwitchViewController::selectCaipViewController() const { return m_selectCaip; }
+UICaipViewController* SwitchViewController::caipViewController() const { return m_caip; }
+UISelectCaipViewController* SwitchViewController::bom_selectCaipViewController() const { return m_bomSelectCaip; }
+UICaipViewController* SwitchViewController::bom_caipViewController() const { return m_bomCaip; }
+UITaoCanViewController* SwitchViewController::taoCanViewController() const { return m_taoCan; }
+UISelectBomViewController* SwitchViewController::selectBomViewController() const { return m_selectBom; }
+UIQuickCaipViewController* SwitchViewController::quickCaipViewController() const { return m_quickCaip; }
+UIDishLViewController* SwitchViewController::listViewController() const { return m_list; }
+UIYuDingChooseViewController* SwitchViewController::yuDingChooseViewController() const { return m_yuDingChoose; }
+UIYuDingViewController* SwitchViewController::yudingViewController() const { return m_yuding; }
+UISearchViewController* SwitchViewController::searchViewController() const { return m_search; }
+UISetViewController* SwitchViewController::setViewController() const { return m_set; }
+UIWebSearchViewController* SwitchViewController::webSearchViewController() const { return m_webSearch; }
+UICplb2ViewController* SwitchViewController::cplb2ViewController() const { return m_cplb2; }
+UINumViewController* SwitchViewController::numViewController() const { return m_num; }
+UILoginViewController* SwitchViewController::loginViewController() const { return m_login; }
+UISelectViewController* SwitchViewController::selectViewController() const { return m_select; }
 
 // ---- geometry and stacking ---------------------------------------------------------
 
@@ -161,7 +186,7 @@ void SwitchViewController::begin(const std::optional<QString>& cplbId) {
     notice(QStringLiteral("selectcaipdlg"), cplbId.value_or(QString()));
     putOnTop(browse);
     ViewProps::setAlpha(browse, 0.0);
-    Animator::animate(QStringLiteral("begin"), 400, {Animator::alpha(browse, 1.0)}, this,
+    Animator::animate(AnimationName::kBegin, 400, {Animator::alpha(browse, 1.0)}, this,
                       [this](const QString& n, bool f) { animationFinish(n, f); }, QEasingCurve::InOutQuad);
     if (m_welcome) takeOut(m_welcome), release(m_welcome);
     browse->flashCaip();
@@ -171,7 +196,7 @@ void SwitchViewController::backToWel() {
     if (!m_welcome) newWelcome(fullArea());
     else putOnTop(m_welcome);
     ViewProps::setAlpha(m_welcome, 0.0);
-    Animator::animate(QStringLiteral("View Flip"), 400, {Animator::alpha(m_welcome, 1.0)});
+    Animator::animate(AnimationName::kViewFlip, 400, {Animator::alpha(m_welcome, 1.0)});
     if (m_selectCaip) takeOut(m_selectCaip), release(m_selectCaip);
     notice(QStringLiteral("orvexpaddlg"), QString());
 }
@@ -184,7 +209,7 @@ void SwitchViewController::set() {
     putOnTop(settings);
     QList<Animator::Change> changes{Animator::frame(settings, fullArea())};
     if (m_welcome) changes << Animator::frame(m_welcome, QRect(-s_width, 0, s_width, s_height));
-    Animator::animate(QStringLiteral("showSet"), 300, changes, this,
+    Animator::animate(AnimationName::kShowSet, 300, changes, this,
                       [this](const QString& n, bool f) { animationFinish(n, f); });
 }
 
@@ -192,7 +217,7 @@ void SwitchViewController::setBack() {
     newWelcome(QRect(-s_width, 0, s_width, s_height));
     QList<Animator::Change> changes{Animator::frame(m_welcome, fullArea())};
     if (m_set) changes << Animator::frame(m_set, QRect(s_width, 0, s_width, s_height));
-    Animator::animate(QStringLiteral("showSetBack"), 300, changes, this,
+    Animator::animate(AnimationName::kShowSetBack, 300, changes, this,
                       [this](const QString& n, bool f) { animationFinish(n, f); });
 }
 
@@ -206,7 +231,7 @@ void SwitchViewController::showSearchViewController() {
 
 void SwitchViewController::searchBack() {
     if (!m_search) return;
-    Animator::animate(QStringLiteral("searchBack"), 400,
+    Animator::animate(AnimationName::kSearchBack, 400,
                       {Animator::frame(m_search, QRect(0, -600, s_width, s_height))}, this,
                       [this](const QString& n, bool f) { animationFinish(n, f); });
 }
@@ -369,14 +394,14 @@ void SwitchViewController::showBomDish(const DishPtr& line) {
     list->loadExDishs();
     list->setGeometry(belowArea());
     putOnTop(list);
-    Animator::animate(QStringLiteral("bomcai"), 500, {Animator::frame(list, fullArea())}, this,
+    Animator::animate(AnimationName::kBomCai, 500, {Animator::frame(list, fullArea())}, this,
                       [this](const QString& n, bool f) { animationFinish(n, f); });
 }
 
 void SwitchViewController::BomCaiBackToSelect() {
     if (m_caip && (m_caip->type() == 0 || m_caip->type() == 1 || m_caip->type() == 3)) insertAt(m_caip, 1);
     if (!m_taoCan) return;
-    Animator::animate(QStringLiteral("bomcaiback"), 500, {Animator::frame(m_taoCan, belowArea())}, this,
+    Animator::animate(AnimationName::kBomCaiBack, 500, {Animator::frame(m_taoCan, belowArea())}, this,
                       [this](const QString& n, bool f) { animationFinish(n, f); });
 }
 
@@ -390,7 +415,7 @@ void SwitchViewController::bomAddCaip() {
     putOnTop(picker);
     if (m_taoCan) {
         m_taoCan->raise();
-        Animator::animate(QStringLiteral("bomaddcaip"), 500, {Animator::frame(m_taoCan, belowArea())});
+        Animator::animate(AnimationName::kBomAddCaip, 500, {Animator::frame(m_taoCan, belowArea())});
     }
 }
 
@@ -398,7 +423,7 @@ void SwitchViewController::bomAddCaipBack() {
     if (m_taoCan) {
         m_taoCan->reloadData();
         m_taoCan->raise();
-        Animator::animate(QStringLiteral("bomaddcaipback"), 500, {Animator::frame(m_taoCan, fullArea())}, this,
+        Animator::animate(AnimationName::kBomAddCaipBack, 500, {Animator::frame(m_taoCan, fullArea())}, this,
                           [this](const QString& n, bool f) { animationFinish(n, f); });
     } else {
         release(m_bomSelectCaip);
@@ -407,14 +432,14 @@ void SwitchViewController::bomAddCaipBack() {
 
 void SwitchViewController::bomSelectCaipBack() {
     if (!m_selectBom) return;
-    Animator::animate(QStringLiteral("bomsb"), 300, {Animator::alpha(m_selectBom, 0.0)}, this,
+    Animator::animate(AnimationName::kBomSb, 300, {Animator::alpha(m_selectBom, 0.0)}, this,
                       [this](const QString& n, bool f) { animationFinish(n, f); });
 }
 
 void SwitchViewController::showSellOutList() {
     auto line = std::make_shared<NSDishClass>();
     line->setM_strCaipID(QString(""));
-    line->m_strCaipName = QStringLiteral("沽清列表");
+    line->m_strCaipName = langText("selloutlist");
     if (auto db = NSServer::getCaipDB(); db && db->m_SellOut) {
         const NSATreeClass& sellOut = *db->m_SellOut;
         for (int i = 0; i < sellOut.m_length && i < sellOut.m_code.size(); ++i) {
@@ -449,7 +474,7 @@ void SwitchViewController::dishlist() {
     list->setGeometry(belowArea());
     m_list = list;
     putOnTop(list);
-    Animator::animate(QStringLiteral("dishlist"), 500, {Animator::frame(list, fullArea())}, this,
+    Animator::animate(AnimationName::kDishList, 500, {Animator::frame(list, fullArea())}, this,
                       [this](const QString& n, bool f) { animationFinish(n, f); });
     notice(QStringLiteral("dishlistdlg"), QString());
 }
@@ -457,7 +482,7 @@ void SwitchViewController::dishlist() {
 void SwitchViewController::dishlistBackToSelectCaip() {
     if (m_selectCaip) m_selectCaip->flashCaip();
     if (m_list)
-        Animator::animate(QStringLiteral("dishlistb"), 500, {Animator::frame(m_list, belowArea())}, this,
+        Animator::animate(AnimationName::kDishListBack, 500, {Animator::frame(m_list, belowArea())}, this,
                           [this](const QString& n, bool f) { animationFinish(n, f); });
     notice(QStringLiteral("selectcaipdlg"), QString());
 }
@@ -588,26 +613,26 @@ void SwitchViewController::tellHeld(int o) {
 // ---- ends of animations ------------------------------------------------------------------
 
 void SwitchViewController::animationFinish(const QString& name, bool) {
-    if (name == QLatin1String("searchBack")) {
+    if (name == AnimationName::kSearchBack) {
         release(m_search);
-    } else if (name == QLatin1String("dishlistb")) {
+    } else if (name == AnimationName::kDishListBack) {
         release(m_list);
-    } else if (name == QLatin1String("numback")) {
+    } else if (name == AnimationName::kNumBack) {
         release(m_num);
-    } else if (name == QLatin1String("showSetBack")) {
+    } else if (name == AnimationName::kShowSetBack) {
         release(m_set);
-    } else if (name == QLatin1String("showSet")) {
+    } else if (name == AnimationName::kShowSet) {
         release(m_welcome);
-    } else if (name == QLatin1String("bomcai")) {
+    } else if (name == AnimationName::kBomCai) {
         takeOut(m_caip);
-    } else if (name == QLatin1String("bomcaiback")) {
+    } else if (name == AnimationName::kBomCaiBack) {
         release(m_taoCan);
         if (m_caip && !isShown(m_caip)) putOnTop(m_caip);
-    } else if (name == QLatin1String("bomaddcaipback")) {
+    } else if (name == AnimationName::kBomAddCaipBack) {
         release(m_bomSelectCaip);
-    } else if (name == QLatin1String("yudingback") || name == QLatin1String("yudingback2")) {
+    } else if (name == AnimationName::kYudingBack || name == AnimationName::kYudingBack2) {
         release(m_yuding);
-    } else if (name == QLatin1String("bomsb")) {
+    } else if (name == AnimationName::kBomSb) {
         release(m_selectBom);
         backToSelectCaip(false);
         if (m_welcome)

@@ -9,11 +9,12 @@
 #include "Animator.h"
 #include "ModelTypes.h"
 #include "NSCaipClass.h"
+#include "NSCplbTreeClass.h"
 #include "NSNumDlg.h"
 #include "NSSelectDlg.h"
-#include "UILoginOwner.h"
 #include "OrientationController.h"
 #include "QtScreenHost.h"
+#include "UILoginOwner.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -21,26 +22,26 @@
 #include <memory>
 #include <optional>
 
-#include "NSCplbTreeClass.h"
-#include "UICaipViewController.h"
-#include "UICplb2ViewController.h"
-#include "UIDishLViewController.h"
-#include "UILoginViewController.h"
-#include "UINumViewController.h"
-#include "UIQuickCaipViewController.h"
-#include "UISearchViewController.h"
-#include "UISelectBomViewController.h"
-#include "UISelectCaipViewController.h"
-#include "UISelectViewController.h"
-#include "UISetViewController.h"
-#include "UITaoCanViewController.h"
-#include "UIWebSearchViewController.h"
-#include "UIWelcomeViewController.h"
-#include "UIYuDingChooseViewController.h"
-#include "UIYuDingViewController.h"
-
 class NSATreeClass;
+class NSLoginDlg;
 class NSYuDingClass;
+// The screens it holds: their headers are for the .cpp files that use them.
+class UICaipViewController;
+class UICplb2ViewController;
+class UIDishLViewController;
+class UILoginViewController;
+class UINumViewController;
+class UIQuickCaipViewController;
+class UISearchViewController;
+class UISelectBomViewController;
+class UISelectCaipViewController;
+class UISelectViewController;
+class UISetViewController;
+class UITaoCanViewController;
+class UIWebSearchViewController;
+class UIWelcomeViewController;
+class UIYuDingChooseViewController;
+class UIYuDingViewController;
 
 class SwitchViewController : public QWidget,
                              public QtScreenHost,
@@ -49,16 +50,6 @@ class SwitchViewController : public QWidget,
                              public UILoginOwner,
                              public AlertViewDelegate {
 public:
-    // Alert tags of the root.
-    static constexpr int kAlertChangeDesk = 4;
-    static constexpr int kAlertMoveOutDesk = 5;
-    static constexpr int kAlertDemoData = 6;
-    // Selection dialog tags of the table workflow.
-    static constexpr int kSelectOpenDesk = 980003;
-    static constexpr int kSelectChangeDesk = 980008;
-    static constexpr int kSelectOutDesk = 980012;
-    // Login types the root starts.
-    static constexpr int kLoginSetDesk = 765006;
     // The demo-data marker in the data folder.
     static constexpr const char* kDemoMarker = "CSH.dat";
 
@@ -140,25 +131,25 @@ public:
     // Tells every held screen the orientation, in the root's order.
     void tellHeld(int orientation);
 
-    // ---- Held screens (null when not held) ----
-    UIWelcomeViewController* welcomeViewController() const { return m_welcome; }
-    UISelectCaipViewController* selectCaipViewController() const { return m_selectCaip; }
-    UICaipViewController* caipViewController() const { return m_caip; }
-    UISelectCaipViewController* bom_selectCaipViewController() const { return m_bomSelectCaip; }
-    UICaipViewController* bom_caipViewController() const { return m_bomCaip; }
-    UITaoCanViewController* taoCanViewController() const { return m_taoCan; }
-    UISelectBomViewController* selectBomViewController() const { return m_selectBom; }
-    UIQuickCaipViewController* quickCaipViewController() const { return m_quickCaip; }
-    UIDishLViewController* listViewController() const { return m_list; }
-    UIYuDingChooseViewController* yuDingChooseViewController() const { return m_yuDingChoose; }
-    UIYuDingViewController* yudingViewController() const { return m_yuding; }
-    UISearchViewController* searchViewController() const { return m_search; }
-    UISetViewController* setViewController() const { return m_set; }
-    UIWebSearchViewController* webSearchViewController() const { return m_webSearch; }
-    UICplb2ViewController* cplb2ViewController() const { return m_cplb2; }
-    UINumViewController* numViewController() const { return m_num; }
-    UILoginViewController* loginViewController() const { return m_login; }
-    UISelectViewController* selectViewController() const { return m_select; }
+    // ---- Held screens (null when not held; defined where the screens are known) ----
+    UIWelcomeViewController* welcomeViewController() const;
+    UISelectCaipViewController* selectCaipViewController() const;
+    UICaipViewController* caipViewController() const;
+    UISelectCaipViewController* bom_selectCaipViewController() const;
+    UICaipViewController* bom_caipViewController() const;
+    UITaoCanViewController* taoCanViewController() const;
+    UISelectBomViewController* selectBomViewController() const;
+    UIQuickCaipViewController* quickCaipViewController() const;
+    UIDishLViewController* listViewController() const;
+    UIYuDingChooseViewController* yuDingChooseViewController() const;
+    UIYuDingViewController* yudingViewController() const;
+    UISearchViewController* searchViewController() const;
+    UISetViewController* setViewController() const;
+    UIWebSearchViewController* webSearchViewController() const;
+    UICplb2ViewController* cplb2ViewController() const;
+    UINumViewController* numViewController() const;
+    UILoginViewController* loginViewController() const;
+    UISelectViewController* selectViewController() const;
     const DeskPtr& chooseDeskBuffer() const { return m_chooseDeskBuffer; }
 
     // Whether the view is shown in the root view now.

@@ -5,7 +5,11 @@
 #include "SwitchViewController.h"
 
 #include "AlertView.h"
+#include "AnimationNames.h"
 #include "Animator.h"
+#include "DeskStates.h"
+#include "DialogTags.h"
+#include "LoginKinds.h"
 #include "NSATreeClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
@@ -17,8 +21,10 @@
 #include "ScreenSize.h"
 #include "TextUtil.h"
 #include "UIDishLViewController.h"
+#include "UILoginViewController.h"
 #include "UINumViewController.h"
 #include "UISelectCaipViewController.h"
+#include "UISelectViewController.h"
 #include "UIWelcomeViewController.h"
 #include "UIYuDingChooseViewController.h"
 #include "UIYuDingViewController.h"
@@ -28,10 +34,7 @@
 
 namespace {
 
-const QString kNoLogin = QStringLiteral("NO_LOGIN");
 const QString kNoAlert = QStringLiteral("NOALERT");
-const QString kNewOutDesk = QStringLiteral("离线点菜");
-const QString kOutDeskState = QStringLiteral("离线新建");
 
 void raiseAlert(const QString& title, const QString& message, AlertViewDelegate* delegate, const QString& cancel,
                 const QStringList& others, int tag, QWidget* host) {
@@ -63,32 +66,33 @@ void SwitchViewController::openSelectDlg(std::shared_ptr<NSATreeClass> tree, int
     Animator::animate(QString(), 300, {Animator::alpha(dlg, 1.0)});
 }
 
-void SwitchViewController::SelectDlgCancel() { fadeOutAndRelease(m_select, QStringLiteral("selectback")); }
+void SwitchViewController::SelectDlgCancel() { fadeOutAndRelease(m_select, AnimationName::kSelectBack); }
 
 void SwitchViewController::chooseDesk(bool withOffline) {
     NSServer().DownloadDeskState(withOffline);
-    openSelectDlg(NSServer::getDesks(), kSelectOpenDesk, QString(""));
+    openSelectDlg(NSServer::getDesks(), SelectTag::kOpenDesk, QString(""));
 }
 
 void SwitchViewController::trunDesk() {
     NSServer().DownloadDeskState(false);
-    openSelectDlg(NSServer::getDesks(), kSelectChangeDesk, langText("switch3"));
+    openSelectDlg(NSServer::getDesks(), SelectTag::kChangeDesk, langText("switch3"));
 }
 
 void SwitchViewController::chooseOutDesk() {
     auto tree = std::make_shared<NSATreeClass>();
-    int entry = tree->AddChild(0, QString(""), kNewOutDesk, QStringLiteral("新建"));
-    tree->m_str2[entry] = QStringLiteral("新建");
+    int entry = tree->AddChild(0, QString(""), langText("outdesk1"), DeskState::kNewOffline);
+    tree->m_str2[entry] = langText("outdesk2");
     const auto outDesks = NSServer::getOutDesk();
     for (int i = 0; i < outDesks->size(); ++i) {
         const DeskPtr& desk = outDesks->at(i);
-        entry = tree->AddChild(0, desk->m_strKongjID,
-                               QStringLiteral("%1人 %2菜").arg(desk->m_iClientNum).arg(desk->m_DishList.size()),
-                               kOutDeskState);
-        tree->m_str2[entry] = QStringLiteral("%1元").arg(TextUtil::fmtG(desk->GetAllDishPrice()));
+        entry = tree->AddChild(
+            0, desk->m_strKongjID,
+            TextUtil::formatArgs(langText("outdesk3"), desk->m_iClientNum, int(desk->m_DishList.size())),
+            DeskState::kOffline);
+        tree->m_str2[entry] = TextUtil::formatArgs(langText("outdesk4"), double(desk->GetAllDishPrice()));
         tree->m_uint[entry] = i;
     }
-    openSelectDlg(tree, kSelectOutDesk, QString(""));
+    openSelectDlg(tree, SelectTag::kOutDesk, QString(""));
 }
 
 DeskPtr SwitchViewController::deskFromEntry(int p) const {
@@ -113,7 +117,7 @@ void SwitchViewController::SelectDlgOk() {
     const QString typed = m_select->m_writeText();
     m_chooseDeskBuffer = NSServer::getNowDesk();
     switch (m_select->m_tag()) {
-    case kSelectOpenDesk: {
+    case SelectTag::kOpenDesk: {
         const auto map = NSServer::getDesks();
         if (p < 1 && !typed.isEmpty()) {
             p = -1;
@@ -129,25 +133,25 @@ void SwitchViewController::SelectDlgOk() {
         selectOpenDesk(p, false);
         break;
     }
-    case kSelectChangeDesk: {
+    case SelectTag::kChangeDesk: {
         if (p < 0 || p >= NSServer::getDesks()->m_length) return;
         SelectDlgCancel();
         m_chooseDeskBuffer = deskFromEntry(p);
         raiseAlert(langText("isok"),
                    TextUtil::formatArgs(langText("switch5"),
                                         NSServer::getNowDesk()->m_strDeskName, m_chooseDeskBuffer->m_strDeskName),
-                   this, langText("cancel"), {langText("onok")}, kAlertChangeDesk, this);
+                   this, langText("cancel"), {langText("onok")}, AlertTag::kChangeDesk, this);
         break;
     }
-    case kSelectOutDesk: {
+    case SelectTag::kOutDesk: {
         const auto tree = m_select->m_tree();
-        if (p >= 1 && p < tree->m_length && tree->m_name.value(p) == kNewOutDesk) {
+        if (p >= 1 && p < tree->m_length && tree->m_state.value(p) == DeskState::kNewOffline) {
             auto desk = std::make_shared<NSDeskClass>();
             NSServer::setNowDesk(desk);
             NSServer::getOutDesk()->append(desk);
             SelectDlgCancel();
             reloadList();
-        } else if (p >= 1 && p < tree->m_length && tree->m_state.value(p) == kOutDeskState) {
+        } else if (p >= 1 && p < tree->m_length && tree->m_state.value(p) == DeskState::kOffline) {
             const auto outDesks = NSServer::getOutDesk();
             if (p - 2 >= 0 && p - 2 < outDesks->size()) NSServer::setNowDesk(outDesks->at(p - 2));
             SelectDlgCancel();
@@ -166,14 +170,14 @@ void SwitchViewController::SelectDlgOk() {
 // preset-table step without the buffer, the list reloads and the move offer.
 void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
     const auto map = NSServer::getDesks();
-    if (map->m_name.value(p) == kNewOutDesk) {
+    if (map->m_state.value(p) == DeskState::kNewOffline) {
         auto desk = std::make_shared<NSDeskClass>();
         NSServer::setNowDesk(desk);
         NSServer::getOutDesk()->append(desk);
         if (!fromSetDesk) SelectDlgCancel(), reloadList();
         return;
     }
-    if (map->m_state.value(p) == kOutDeskState) {
+    if (map->m_state.value(p) == DeskState::kOffline) {
         const auto outDesks = NSServer::getOutDesk();
         const int i = map->m_uint.value(p);
         if (i >= 0 && i < outDesks->size()) NSServer::setNowDesk(outDesks->at(i));
@@ -192,7 +196,7 @@ void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
     SelectDlgCancel();
 
     const QString state = desk->m_strDeskState;
-    if (state == QLatin1String("1")) {
+    if (state == DeskState::kFree) {
         if (fromSetDesk || !isShown(m_list)) {
             desk->m_iClientNum = 0;
             openNumDlg(!fromSetDesk);
@@ -202,7 +206,7 @@ void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
         }
     } else if (fromSetDesk) {
         refreshAfterDeskChange();
-    } else if (state == QLatin1String("4") || state == QLatin1String("5")) {
+    } else if (state == DeskState::kReserved || state == DeskState::kReservedWithDishes) {
         auto yuding = std::make_shared<NSYuDingClass>();
         NSServer().XYuDingInfo(*desk, *yuding);
         auto* view = new UIYuDingViewController(this);
@@ -252,7 +256,7 @@ void SwitchViewController::openNumDlg(bool centred) {
     }
     auto* num = new UINumViewController(this);
     num->setUpViewController(this);
-    num->setM_tag(UINumViewController::kTagOpenGuests);
+    num->setM_tag(NumTag::kOpenGuests);
     num->setS_title(TextUtil::formatArgs(langText("switch1"), NSServer::getNowDesk()->m_strDeskName));
     m_num = num;
     num->loadView();
@@ -267,7 +271,7 @@ void SwitchViewController::openNumDlg(bool centred) {
 void SwitchViewController::NumDlgOk() {
     // A closing keypad has answered already.
     if (!m_num || !m_num->isEnabled()) return;
-    if (m_num->m_tag() == UINumViewController::kTagOpenGuests) {
+    if (m_num->m_tag() == NumTag::kOpenGuests) {
         const QString text = m_num->m_strNum();
         const int guests = TextUtil::intValue(text);
         if (text.isEmpty() || guests == 0) {
@@ -277,17 +281,17 @@ void SwitchViewController::NumDlgOk() {
         DeskPtr desk = NSServer::getNowDesk();
         desk->m_iClientNum = guests;
         if (!NSServer().OpenDesk(*desk)) return;
-        desk->m_strDeskState = QStringLiteral("6");
+        desk->m_strDeskState = DeskState::kOpen;
         outDeskAddToDesk(std::nullopt);
     }
-    fadeOutAndRelease(m_num, QStringLiteral("numback"));
+    fadeOutAndRelease(m_num, AnimationName::kNumBack);
 }
 
 void SwitchViewController::NumDlgCancel() {
-    // The previous table comes back as it is: setNowDesk would merge its
-    // saved lines into it a second time.
-    if (m_chooseDeskBuffer) NSServer::state().nowDesk = m_chooseDeskBuffer;
-    fadeOutAndRelease(m_num, QStringLiteral("numback"));
+    // The previous table comes back as it is: its saved lines are in it
+    // already.
+    if (m_chooseDeskBuffer) NSServer::restoreNowDesk(m_chooseDeskBuffer);
+    fadeOutAndRelease(m_num, AnimationName::kNumBack);
 }
 
 // ---- offline lines onto a server table ------------------------------------------------
@@ -300,7 +304,7 @@ void SwitchViewController::outDeskAddToDesk(const std::optional<QString>& marker
     if (!possible) t = QString("");
     if (!t) {
         raiseAlert(langText("isok"), TextUtil::formatArgs(langText("switch6"), now->m_strDeskName), this,
-                   langText("no"), {langText("yes")}, kAlertMoveOutDesk, this);
+                   langText("no"), {langText("yes")}, AlertTag::kMoveOutDesk, this);
         return;
     }
     if (*t == kNoAlert && m_chooseDeskBuffer) {
@@ -318,7 +322,7 @@ void SwitchViewController::refreshAfterDeskChange() {
     if (isShown(m_list)) {
         const int sendIndex = m_list->sendIndex();
         if (sendIndex == -2) m_list->reloadData();
-        else if (sendIndex >= -1) m_list->onSendCaip(QStringLiteral("NO_LOGIN"), sendIndex);
+        else if (sendIndex >= -1) m_list->onSendCaip(LoginKind::kLoggedIn, sendIndex);
     }
 }
 
@@ -368,8 +372,8 @@ void SwitchViewController::chooseSetDesk(const QString& marker) {
             break;
         }
     if (p < 0) return;
-    if (marker != kNoLogin) {
-        login(m_welcome.data(), kLoginSetDesk);
+    if (marker != LoginKind::kLoggedIn) {
+        login(m_welcome.data(), LoginKind::kSetDesk);
         if (m_login) {
             m_login->loadView();
             m_login->loginBySetUser();
@@ -396,30 +400,30 @@ bool SwitchViewController::yudingOpen2(const NSYuDingClass& yuding) {
 
 void SwitchViewController::yudingBackOK() {
     if (m_yuding && m_yuding->m_yuDing()) yudingOpen(*m_yuding->m_yuDing());
-    fadeOutAndRelease(m_yuding, QStringLiteral("yudingback"));
+    fadeOutAndRelease(m_yuding, AnimationName::kYudingBack);
 }
 
 bool SwitchViewController::yudingBackOK2() {
     if (!m_yuding || !m_yuding->m_yuDing() || !yudingOpen2(*m_yuding->m_yuDing())) return false;
-    fadeOutAndRelease(m_yuding, QStringLiteral("yudingback2"));
+    fadeOutAndRelease(m_yuding, AnimationName::kYudingBack2);
     release(m_yuDingChoose);
     return true;
 }
 
-void SwitchViewController::yudingBack() { fadeOutAndRelease(m_yuding, QStringLiteral("yudingback")); }
+void SwitchViewController::yudingBack() { fadeOutAndRelease(m_yuding, AnimationName::kYudingBack); }
 
 // ---- alerts ------------------------------------------------------------------------------------------
 
 void SwitchViewController::alertView(QWidget* alert, int buttonIndex) {
     switch (ViewProps::tag(alert)) {
-    case kAlertChangeDesk:
+    case AlertTag::kChangeDesk:
         if (buttonIndex == 1) changeDeskConfirmed();
         break;
-    case kAlertMoveOutDesk:
+    case AlertTag::kMoveOutDesk:
         if (buttonIndex == 1) outDeskAddToDesk(kNoAlert);
         else if (buttonIndex == 0) outDeskAddToDesk(QString(""));
         break;
-    case kAlertDemoData:
+    case AlertTag::kDemoData:
         if (buttonIndex == 1) QTimer::singleShot(300, this, [this] { downloadData(); });
         break;
     default:

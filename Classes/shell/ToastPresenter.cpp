@@ -1,5 +1,6 @@
 #include "ToastPresenter.h"
 
+#include "AnimationNames.h"
 #include "Animator.h"
 #include "ScreenSize.h"
 #include "ViewProps.h"
@@ -25,7 +26,7 @@ void ToastPresenter::showMessage(const QString& text) {
         toast->setGeometry((s_width - 300) / 2, 10, 300, 100);
         toast->show();
         toast->raise();
-        Animator::animate(QStringLiteral("showM"), kFadeMs, {Animator::alpha(toast, 1.0)}, this,
+        Animator::animate(AnimationName::kShowM, kFadeMs, {Animator::alpha(toast, 1.0)}, this,
                           [this](const QString& name, bool) { animationFinished(name); });
     }
     m_messageViewController->showMessage(text);
@@ -40,14 +41,14 @@ void ToastPresenter::clearShow() {
     // No toast, or one already on its way out: nothing to do.
     if (!m_messageViewController || m_fadingOut) return;
     m_fadingOut = true;
-    Animator::animate(QStringLiteral("showM2"), kFadeMs, {Animator::alpha(m_messageViewController, 0.0)}, this,
+    Animator::animate(AnimationName::kShowM2, kFadeMs, {Animator::alpha(m_messageViewController, 0.0)}, this,
                       [this](const QString& name, bool) { animationFinished(name); });
 }
 
 void ToastPresenter::animationFinished(const QString& name) {
-    if (name == QLatin1String("showM")) {
+    if (name == AnimationName::kShowM) {
         m_timer.start(); // restarts a pending one
-    } else if (name == QLatin1String("showM2")) {
+    } else if (name == AnimationName::kShowM2) {
         if (m_messageViewController) {
             m_messageViewController->hide();
             m_messageViewController->deleteLater();

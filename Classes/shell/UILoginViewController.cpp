@@ -1,6 +1,7 @@
 #include "UILoginViewController.h"
 
 #include "AlertView.h"
+#include "AnimationNames.h"
 #include "Animator.h"
 #include "NSCaipDBClass.h"
 #include "NSLangueManager.h"
@@ -141,7 +142,7 @@ void UILoginViewController::viewDidLoad() {
     m_userId->installEventFilter(this);
     m_userPassword->installEventFilter(this);
     if (m_lastView)
-        Animator::animate(QStringLiteral("begin"), kAnimMs,
+        Animator::animate(AnimationName::kBegin, kAnimMs,
                           {Animator::frame(m_lastView, QRect(0, -kHeight, s_width, s_height))}, this,
                           [this](const QString& name, bool finished) { animationFinish(name, finished); });
     showInterface();
@@ -260,7 +261,7 @@ void UILoginViewController::textFieldDidEndEditing(QLineEdit* field) {
     QList<Animator::Change> changes;
     if (m_lastView) changes << Animator::frame(m_lastView, QRect(0, -kHeight, s_width, s_height));
     changes << Animator::frame(this, QRect(0, s_height - kHeight, s_width, kHeight));
-    Animator::animate(QStringLiteral("resignFirstResponder"), kAnimMs, changes, this,
+    Animator::animate(AnimationName::kResignFirstResponder, kAnimMs, changes, this,
                       [this](const QString& name, bool finished) { animationFinish(name, finished); });
     m_willShow = nullptr;
 }
@@ -365,17 +366,17 @@ void UILoginViewController::startClosing() {
     m_closing = true;
     QList<Animator::Change> changes;
     if (m_lastView) changes << Animator::frame(m_lastView, QRect(0, 0, s_width, s_height));
-    Animator::animate(QStringLiteral("loginback"), kAnimMs, changes, this,
+    Animator::animate(AnimationName::kLoginBack, kAnimMs, changes, this,
                       [this](const QString& name, bool finished) { animationFinish(name, finished); });
 }
 
 void UILoginViewController::animationFinish(const QString& name, bool) {
-    if (name == QStringLiteral("resignFirstResponder")) {
+    if (name == AnimationName::kResignFirstResponder) {
         if (m_isCancel) {
             m_isCancel = false;
             startClosing();
         }
-    } else if (name == QStringLiteral("loginback")) {
+    } else if (name == AnimationName::kLoginBack) {
         hide();
         if (m_rootController) m_rootController->setLoginViewController(nullptr);
         deleteLater();

@@ -26,15 +26,6 @@ class UILoginViewController : public QWidget {
 public:
     static constexpr int kHeight = 250;
 
-    // The asker's login types.
-    static constexpr int kTypeSettings = 765001;
-    static constexpr int kTypeChooseDesk = 765002;
-    static constexpr int kTypeSend = 765003;
-    static constexpr int kTypeReturn = 765004;
-    static constexpr int kTypePrint = 765005;
-    static constexpr int kTypeSetDesk = 765006;
-    static constexpr int kTypeGive = 765007;
-    static constexpr int kTypeWaiterMode = 765008;
 
     // Forbids rotation while the panel exists.
     explicit UILoginViewController(QWidget* parent = nullptr);

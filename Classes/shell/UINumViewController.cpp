@@ -1,5 +1,6 @@
 #include "UINumViewController.h"
 
+#include "DialogTags.h"
 #include "ImageView.h"
 #include "NSLangueManager.h"
 #include "NSNumDlg.h"
@@ -84,7 +85,7 @@ void UINumViewController::loadView() {
     place();
     m_isfirst = true;
     build();
-    if (m_tagValue == kTagGuests || m_tagValue == kTagOpenGuests) NSServer().playSound(QStringLiteral("RENS"));
+    if (m_tagValue == NumTag::kGuests || m_tagValue == NumTag::kOpenGuests) NSServer().playSound(QStringLiteral("RENS"));
 }
 
 bool UINumViewController::shouldAutorotateToInterfaceOrientation(int) {

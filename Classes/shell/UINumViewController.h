@@ -20,9 +20,6 @@ class UINumViewController : public TouchView {
 public:
     static constexpr int kWidth = 315;
     static constexpr int kHeight = 463;
-    // Owners' tags whose keypad greets with the "RENS" sound (guest counts).
-    static constexpr int kTagGuests = 760002;
-    static constexpr int kTagOpenGuests = 760004;
 
     explicit UINumViewController(QWidget* parent = nullptr);
     ~UINumViewController() override;

@@ -1,5 +1,7 @@
 #include "UISelectViewController.h"
 
+#include "DeskStates.h"
+#include "DialogTags.h"
 #include "ImageView.h"
 #include "NSATreeClass.h"
 #include "NSLangueManager.h"
@@ -63,7 +65,7 @@ VirtualButton* UISelectViewController::m_bt(int k) const {
 }
 
 bool UISelectViewController::hasWriteButton() const {
-    return m_tagValue == kTagTastes || m_tagValue == kTagWaiter || m_tagValue == kTagOpenDesk;
+    return m_tagValue == SelectTag::kTastes || m_tagValue == SelectTag::kWaiter || m_tagValue == SelectTag::kOpenDesk;
 }
 
 void UISelectViewController::showEvent(QShowEvent* e) {
@@ -169,16 +171,16 @@ void UISelectViewController::fillButton(int b, const NSATreeClass& tree, int k, 
     VirtualButton* bt = m_btKeys[b].get();
     const QString state = tree.m_state[k];
     const bool offline = fixedOfflineTexts
-                             ? (state == QStringLiteral("离线新建") || state == QStringLiteral("新建"))
+                             ? (state == DeskState::kOffline || state == DeskState::kNewOffline)
                              : (state == langText("outnew") || state == langText("createnew"));
     std::optional<QString> image;
-    if (state == QStringLiteral("1") || state.isEmpty() || offline)
+    if (state == DeskState::kFree || state.isEmpty() || offline)
         image = QString();
-    else if (state == QStringLiteral("6"))
+    else if (state == DeskState::kOpen)
         image = QStringLiteral("1-18.png");
-    else if (state == QStringLiteral("7") || state == QStringLiteral("4"))
+    else if (state == DeskState::kOther || state == DeskState::kReserved)
         image = QStringLiteral("1-19.png");
-    else if (state == QStringLiteral("5"))
+    else if (state == DeskState::kReservedWithDishes)
         image = QStringLiteral("1-20.png");
     // Any other state keeps the image the button had.
     if (image) {
@@ -267,7 +269,7 @@ bool UISelectViewController::SelBtn(int n) {
         t.m_uint[k] = marked ? 1 : -1;
         setEntryText(n - 1, t.m_name[k], t.m_str2[k], marked);
         setChoice(markedNames() + QStringLiteral(" ") + m_writeTextValue);
-    } else if (m_tagValue == kTagOpenDesk) {
+    } else if (m_tagValue == SelectTag::kOpenDesk) {
         setChoice(t.m_name[k]);
     } else {
         const int mark = t.m_uint[k] == 1 ? 0 : 1;
@@ -295,7 +297,7 @@ bool UISelectViewController::SelBtnSearch(int n) {
     auto sameEntry = [&](int j) { return j == k || (!code.isEmpty() && t.m_code[j] == code); };
 
     if (!m_bmultiValue) {
-        if (m_tagValue != kTagOpenDesk)
+        if (m_tagValue != SelectTag::kOpenDesk)
             for (int j = 0; j < t.m_length; ++j) t.m_uint[j] = sameEntry(j) && j > 0 ? 1 : 0;
         if (m_writerField) m_writerField->clear();
         textFieldShouldReturn(m_writerField);
@@ -393,7 +395,7 @@ bool UISelectViewController::textFieldShouldReturn(QLineEdit*) {
     }
     if (m_bmultiValue)
         setChoice(markedNames() + QStringLiteral(" ") + m_writeTextValue);
-    else if (m_tagValue == kTagOpenDesk)
+    else if (m_tagValue == SelectTag::kOpenDesk)
         setChoice(m_writeTextValue);
     else
         setChoice(markedNames());

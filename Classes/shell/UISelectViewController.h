@@ -31,21 +31,6 @@ public:
     static constexpr int kHeight = 363;
     static constexpr int kPageSize = 20;
 
-    // The owners' lists.
-    static constexpr int kTagMethods = 980001;      // a line's cooking methods
-    static constexpr int kTagTastes = 980002;       // tastes, with a typed taste
-    static constexpr int kTagOpenDesk = 980003;     // table to open or choose, or a typed table code
-    static constexpr int kTagHasten = 980004;       // hasten reasons
-    static constexpr int kTagReturn = 980005;       // return reasons
-    static constexpr int kTagGift = 980006;         // gift reasons
-    static constexpr int kTagDiscount = 980007;     // discount templates
-    static constexpr int kTagChangeDesk = 980008;   // table to change to
-    static constexpr int kTagTastesForAll = 980010; // tastes for every line
-    static constexpr int kTagWaiter = 980011;       // waiter, or a typed name
-    static constexpr int kTagOutDesk = 980012;      // offline tables
-    static constexpr int kTagImportDesk = 980013;   // table for a reservation import
-    static constexpr int kTagJoinDesk = 760010;     // table to join
-    static constexpr int kTagBomMethods = 0;        // a set component's cooking methods
 
     explicit UISelectViewController(QWidget* parent = nullptr);
     ~UISelectViewController() override;

@@ -4,6 +4,8 @@
 #include "InterfaceOrientation.h"
 #include "NSCaipDBClass.h"
 #include "NSScreen.h"
+
+#include "LoginKinds.h"
 #include "NSServer.h"
 #include "PlatformFont.h"
 #include "ResourceImage.h"
@@ -16,6 +18,8 @@
 
 #include <QFileInfo>
 #include <QMouseEvent>
+
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
@@ -233,8 +237,8 @@ bool UIWelcomeViewController::shouldAutorotateToInterfaceOrientation(int orienta
 void UIWelcomeViewController::loginBack(int loginType, bool success) {
     record(QStringLiteral("loginBack:%1:%2").arg(loginType).arg(success));
     if (!success) return;
-    if (loginType == 765001 && rootController()) rootController()->set();
-    else if (loginType == 765006 && rootController()) rootController()->chooseSetDesk(QStringLiteral("NO_LOGIN"));
+    if (loginType == LoginKind::kSettings && rootController()) rootController()->set();
+    else if (loginType == LoginKind::kSetDesk && rootController()) rootController()->chooseSetDesk(LoginKind::kLoggedIn);
     NSServer::setIsWaiterUser(false);
 }
 

@@ -3,6 +3,7 @@
 // of a start, the root controller in its window, and screenshots into the
 // build folder.
 
+#include "AlertView.h"
 #include "InterfaceOrientation.h"
 #include "NSServer.h"
 #include "OrvexPadForIpadAppDelegate.h"
@@ -63,6 +64,25 @@ protected:
     }
     static bool waitFor(const std::function<bool()>& cond, int ms = 10000) { return testutil::waitFor(cond, ms); }
     void shot(const QString& name) { testutil::shot(root(), QStringLiteral("app"), name); }
+    // The same, once `view` is found at `frame` in the root view.
+    void shot(const QString& name, const QWidget* view, const QRect& frame) {
+        testutil::expectPlaced(view, root(), frame);
+        shot(name);
+    }
+    // An alert covers the root view with its panel in the middle.
+    void shot(const QString& name, const AlertView* alert) {
+        ASSERT_TRUE(alert);
+        testutil::expectCentred(alert->panel(), root(), alert->panel()->size());
+        shot(name, alert, fullArea());
+    }
+    static QRect fullArea() { return QRect(0, 0, s_width, s_height); }
+    // Where the keypad and the selection dialog stand: centred, 30 points
+    // above the middle.
+    static QRect aboveMiddle(QSize size) {
+        return QRect(QPoint((s_width - size.width()) / 2, (s_height - size.height()) / 2 - 30), size);
+    }
+    static QRect keypadArea() { return aboveMiddle(QSize(315, 463)); }
+    static QRect selectArea() { return aboveMiddle(QSize(508, 363)); }
 
     std::unique_ptr<OrvexPadForIpadAppDelegate> delegate;
 

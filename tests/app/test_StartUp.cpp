@@ -2,6 +2,9 @@
 
 #include "AlertView.h"
 #include "DeviceInfo.h"
+
+#include "DialogTags.h"
+#include "LoginKinds.h"
 #include "NSIphoneLoadServer.h"
 #include "NSLangueManager.h"
 #include "NSCaipDBClass.h"
@@ -44,7 +47,7 @@ TEST_F(AppTest, FirstStartOnAnEmptyFolderShowsTheWelcomeScreenAndOffersTheDemoDa
     ASSERT_TRUE(r->welcomeViewController());
     EXPECT_TRUE(r->isShown(r->welcomeViewController()));
     EXPECT_TRUE(SoundPlayer::recorded().join(QLatin1Char(',')).contains(QStringLiteral("WELC")));
-    AlertView* offer = openAlert(SwitchViewController::kAlertDemoData);
+    AlertView* offer = openAlert(AlertTag::kDemoData);
     ASSERT_TRUE(offer);
     EXPECT_EQ(offer->title(), QStringLiteral("提示"));
     EXPECT_EQ(offer->message(), QStringLiteral("您需要下载演示数据么？"));
@@ -65,7 +68,7 @@ TEST_F(AppTest, AcceptingTheDemoOfferDownloadsTheDemoRestaurant) {
     const QString demoDish = NSServer::getCaipDB()->m_CaipArray.first()->m_strName3;
     SwitchViewController* r = launch();
     QPointer<UIWelcomeViewController> first = r->welcomeViewController();
-    AlertView* offer = openAlert(SwitchViewController::kAlertDemoData);
+    AlertView* offer = openAlert(AlertTag::kDemoData);
     ASSERT_TRUE(offer);
     offer->pressButton(1);
 
@@ -82,7 +85,7 @@ TEST_F(AppTest, AcceptingTheDemoOfferDownloadsTheDemoRestaurant) {
     EXPECT_GT(db->m_CaipArray.size(), 10);
     EXPECT_NE(db->m_CaipArray.first()->m_strName3, demoDish);
     EXPECT_TRUE(db->GetCaipFromID(QStringLiteral("101")));
-    EXPECT_FALSE(openAlert(SwitchViewController::kAlertDemoData));
+    EXPECT_FALSE(openAlert(AlertTag::kDemoData));
     server.stop();
 }
 
@@ -144,7 +147,7 @@ TEST_F(AppTest, NoDemoOfferWithTheMarkerOrAServer) {
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
     launch();
-    EXPECT_FALSE(openAlert(SwitchViewController::kAlertDemoData));
+    EXPECT_FALSE(openAlert(AlertTag::kDemoData));
     delegate.reset();
     settle();
 
@@ -154,7 +157,7 @@ TEST_F(AppTest, NoDemoOfferWithTheMarkerOrAServer) {
     load();
     NSServer::setIP(QStringLiteral("127.0.0.1"));
     delegate->didFinishLaunching();
-    EXPECT_FALSE(openAlert(SwitchViewController::kAlertDemoData));
+    EXPECT_FALSE(openAlert(AlertTag::kDemoData));
 }
 
 TEST_F(AppTest, APrimaryAddressInTheSettingsStartsThePhoneListenerBeforeTheRoot) {
@@ -187,8 +190,7 @@ TEST_F(AppTest, WelcomeScreenAndSettingsInBothOrientations) {
         stand(landscape);
         EXPECT_EQ(NSServer::getIsHengB(), landscape);
         ASSERT_TRUE(r->welcomeViewController());
-        EXPECT_EQ(r->welcomeViewController()->size(), QSize(s_width, s_height));
-        shot(QStringLiteral("welcome"));
+        shot(QStringLiteral("welcome"), r->welcomeViewController(), fullArea());
     }
 }
 
@@ -200,12 +202,12 @@ TEST_F(AppTest, TheDemoConfigurationLogsInWithoutThePanel) {
     SwitchViewController* r = launch();
     for (AlertView* a : AlertView::openAlerts()) a->dismiss();
     UIWelcomeViewController* welcome = r->welcomeViewController();
-    r->login(welcome, UILoginViewController::kTypeChooseDesk);
+    r->login(welcome, LoginKind::kChooseDesk);
     EXPECT_FALSE(r->loginViewController());
     EXPECT_EQ(NSServer::getNowUser()->m_strUserID, QStringLiteral("User"));
     EXPECT_EQ(NSServer::getNowUser()->m_strUserDesc, QStringLiteral("*测试"));
     EXPECT_EQ(NSServer::getJtNO(), QStringLiteral("0"));
-    EXPECT_TRUE(welcome->calls().contains(QStringLiteral("loginBack:765002:1")));
+    EXPECT_TRUE(welcome->calls().contains(QStringLiteral("loginBack:%1:1").arg(LoginKind::kChooseDesk)));
     server.stop();
 }
 
@@ -220,7 +222,7 @@ TEST_F(AppTest, AnyOfSkinCompanyOrServerAddressBringsTheLoginPanel) {
         setup();
         SwitchViewController* r = launch();
         for (AlertView* a : AlertView::openAlerts()) a->dismiss();
-        r->login(r->welcomeViewController(), UILoginViewController::kTypeChooseDesk);
+        r->login(r->welcomeViewController(), LoginKind::kChooseDesk);
         EXPECT_TRUE(r->loginViewController());
         EXPECT_NE(NSServer::getNowUser()->m_strUserID, QStringLiteral("User"));
         delegate.reset();

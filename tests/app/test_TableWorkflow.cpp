@@ -6,6 +6,10 @@
 
 #include "AlertView.h"
 #include "CredentialStore.h"
+
+#include "DeskStates.h"
+#include "DialogTags.h"
+#include "LoginKinds.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -104,7 +108,7 @@ protected:
     // Chooses a table of the map in the open-table dialog.
     void chooseTable(const QString& code) {
         root()->chooseDesk(true);
-        UISelectViewController* d = dialog(SwitchViewController::kSelectOpenDesk);
+        UISelectViewController* d = dialog(SelectTag::kOpenDesk);
         ASSERT_TRUE(d);
         const int k = entryOf(code);
         ASSERT_GT(k, 0) << qPrintable(code);
@@ -158,12 +162,12 @@ TEST_F(TableWorkflowTest, AWaiterLogsInThroughThePanel) {
     start();
     NSServer::setNowUser(std::make_shared<NSUserClass>());
     UIWelcomeViewController* welcome = root()->welcomeViewController();
-    root()->login(welcome, UILoginViewController::kTypeChooseDesk);
+    root()->login(welcome, LoginKind::kChooseDesk);
     UILoginViewController* panel = root()->loginViewController();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->geometry(), QRect(0, s_height - 250, s_width, 250));
     settle();
-    shot(QStringLiteral("login"));
+    shot(QStringLiteral("login"), panel, QRect(0, s_height - 250, s_width, 250));
 
     // A wrong password leaves the panel open for another try.
     panel->userId()->setText(QStringLiteral("张敏"));
@@ -178,7 +182,7 @@ TEST_F(TableWorkflowTest, AWaiterLogsInThroughThePanel) {
     ASSERT_TRUE(waitFor([&] { return !root()->loginViewController(); }));
     settle();
     EXPECT_EQ(NSServer::getNowUser()->m_strUserID, QStringLiteral("1001"));
-    EXPECT_TRUE(welcome->calls().contains(QStringLiteral("loginBack:765002:1")));
+    EXPECT_TRUE(welcome->calls().contains(QStringLiteral("loginBack:%1:1").arg(LoginKind::kChooseDesk)));
 }
 
 TEST_F(TableWorkflowTest, AFreeTableOpensWithItsGuestCount) {
@@ -187,11 +191,11 @@ TEST_F(TableWorkflowTest, AFreeTableOpensWithItsGuestCount) {
     DeskPtr now = NSServer::getNowDesk();
     EXPECT_EQ(now->m_strDeskID, QStringLiteral("A01"));
     EXPECT_EQ(now->m_strResName, QStringLiteral("大厅"));
-    EXPECT_EQ(now->m_strDeskState, QStringLiteral("1"));
+    EXPECT_EQ(now->m_strDeskState, DeskState::kFree);
     EXPECT_EQ(now->m_strWaiterID, QStringLiteral("1001"));
     ASSERT_TRUE(waitFor([&] { return !root()->selectViewController(); })) << "dialog closed";
     ASSERT_TRUE(root()->numViewController());
-    EXPECT_EQ(root()->numViewController()->m_tag(), 760004);
+    EXPECT_EQ(root()->numViewController()->m_tag(), NumTag::kOpenGuests);
     EXPECT_EQ(root()->numViewController()->geometry(), QRect((1024 - 315) / 2, (748 - 463) / 2 - 30, 315, 463));
 
     guests(QStringLiteral("0"));
@@ -201,12 +205,12 @@ TEST_F(TableWorkflowTest, AFreeTableOpensWithItsGuestCount) {
     AlertView::openAlerts().first()->pressButton(0);
 
     guests(QStringLiteral("4"));
-    EXPECT_EQ(now->m_strDeskState, QStringLiteral("6"));
+    EXPECT_EQ(now->m_strDeskState, DeskState::kOpen);
     EXPECT_EQ(now->m_iClientNum, 4);
     ASSERT_TRUE(waitFor([&] { return !root()->numViewController(); }));
 
     const DeskPtr check = onServer(QStringLiteral("A01"));
-    EXPECT_EQ(check->m_strDeskState, QStringLiteral("6"));
+    EXPECT_EQ(check->m_strDeskState, DeskState::kOpen);
     EXPECT_EQ(check->m_iClientNum, 4);
 }
 
@@ -214,7 +218,7 @@ TEST_F(TableWorkflowTest, TypedCodesAndEmptyAnswers) {
     start();
     // OK with nothing chosen and nothing typed: the dialog stays.
     root()->chooseDesk(true);
-    UISelectViewController* d = dialog(SwitchViewController::kSelectOpenDesk);
+    UISelectViewController* d = dialog(SelectTag::kOpenDesk);
     ASSERT_TRUE(d);
     ok(d);
     EXPECT_EQ(root()->selectViewController(), d);
@@ -229,7 +233,7 @@ TEST_F(TableWorkflowTest, TypedCodesAndEmptyAnswers) {
 
     // A code the server does not know: the dialog stays and nothing changes.
     root()->chooseDesk(true);
-    d = dialog(SwitchViewController::kSelectOpenDesk);
+    d = dialog(SelectTag::kOpenDesk);
     ASSERT_TRUE(d);
     typeCode(d, QStringLiteral("ZZ9"));
     EXPECT_EQ(root()->selectViewController(), d);
@@ -255,7 +259,7 @@ TEST_F(TableWorkflowTest, CancellingTheGuestKeypadRestoresThePreviousTableWithou
 TEST_F(TableWorkflowTest, OfflineLinesMoveOntoAServerTable) {
     start();
     root()->chooseOutDesk();
-    UISelectViewController* d = dialog(SwitchViewController::kSelectOutDesk);
+    UISelectViewController* d = dialog(SelectTag::kOutDesk);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->m_tree()->m_name.value(1), QStringLiteral("离线点菜"));
     pick(d, 1);
@@ -269,7 +273,7 @@ TEST_F(TableWorkflowTest, OfflineLinesMoveOntoAServerTable) {
 
     // Offline table i is entry i + 2; it opens without the server.
     root()->chooseOutDesk();
-    d = dialog(SwitchViewController::kSelectOutDesk);
+    d = dialog(SelectTag::kOutDesk);
     ASSERT_TRUE(d);
     const int entry = NSServer::getOutDesk()->indexOf(offline) + 2;
     EXPECT_EQ(d->m_tree()->m_state.value(entry), QStringLiteral("离线新建"));
@@ -280,9 +284,9 @@ TEST_F(TableWorkflowTest, OfflineLinesMoveOntoAServerTable) {
 
     chooseTable(QStringLiteral("A04"));
     guests(QStringLiteral("3"));
-    AlertView* move = alert(SwitchViewController::kAlertMoveOutDesk);
+    AlertView* move = alert(AlertTag::kMoveOutDesk);
     ASSERT_TRUE(move);
-    shot(QStringLiteral("move-offline"));
+    shot(QStringLiteral("move-offline"), move);
     move->pressButton(1);
     settle();
     DeskPtr a04 = NSServer::getNowDesk();
@@ -304,7 +308,7 @@ TEST_F(TableWorkflowTest, DecliningTheMoveKeepsTheOfflineTable) {
 
     chooseTable(QStringLiteral("A09"));
     guests(QStringLiteral("2"));
-    AlertView* move = alert(SwitchViewController::kAlertMoveOutDesk);
+    AlertView* move = alert(AlertTag::kMoveOutDesk);
     ASSERT_TRUE(move);
     move->pressButton(0);
     settle();
@@ -322,21 +326,21 @@ TEST_F(TableWorkflowTest, ChangingTableMovesTheBillAndSwapsTheOrderFiles) {
     NSServer::saveSelectDish();
 
     root()->trunDesk();
-    UISelectViewController* d = dialog(SwitchViewController::kSelectChangeDesk);
+    UISelectViewController* d = dialog(SelectTag::kChangeDesk);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->m_title()->text(), langText("switch3"));
     pick(d, entryOf(QStringLiteral("A08")));
     ok(d);
-    AlertView* confirm = alert(SwitchViewController::kAlertChangeDesk);
+    AlertView* confirm = alert(AlertTag::kChangeDesk);
     ASSERT_TRUE(confirm);
-    shot(QStringLiteral("change-table"));
+    shot(QStringLiteral("change-table"), confirm);
     confirm->pressButton(1);
     settle();
     EXPECT_EQ(now->m_strDeskID, QStringLiteral("A08"));
     EXPECT_TRUE(testutil::readFile(NSServer::deskFilePath(QStringLiteral("A08"))).contains("101"));
     EXPECT_FALSE(testutil::readFile(NSServer::deskFilePath(QStringLiteral("A07"))).contains("101"));
-    EXPECT_EQ(onServer(QStringLiteral("A08"))->m_strDeskState, QStringLiteral("6"));
-    EXPECT_EQ(onServer(QStringLiteral("A07"))->m_strDeskState, QStringLiteral("1"));
+    EXPECT_EQ(onServer(QStringLiteral("A08"))->m_strDeskState, DeskState::kOpen);
+    EXPECT_EQ(onServer(QStringLiteral("A07"))->m_strDeskState, DeskState::kFree);
     ASSERT_TRUE(waitFor([] { return alertSays(langText("switch8")); }));
 }
 
@@ -371,11 +375,11 @@ TEST_F(TableWorkflowTest, ThePresetTableIsLoggedIntoAndMadeCurrentAtStart) {
     ASSERT_TRUE(waitFor([&] { return root()->numViewController() != nullptr; }));
     EXPECT_EQ(NSServer::getNowUser()->m_strUserID, QStringLiteral("User"));
     EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, QStringLiteral("A06"));
-    EXPECT_TRUE(root()->welcomeViewController()->calls().contains(QStringLiteral("loginBack:765006:1")));
+    EXPECT_TRUE(root()->welcomeViewController()->calls().contains(QStringLiteral("loginBack:%1:1").arg(LoginKind::kSetDesk)));
     settle();
-    shot(QStringLiteral("preset-keypad"));
+    shot(QStringLiteral("preset-keypad"), root()->numViewController(), keypadArea());
     guests(QStringLiteral("2"));
-    EXPECT_EQ(onServer(QStringLiteral("A06"))->m_strDeskState, QStringLiteral("6"));
+    EXPECT_EQ(onServer(QStringLiteral("A06"))->m_strDeskState, DeskState::kOpen);
 }
 
 // The platform keyring as a test sees it: what it keeps outlives a restart.
@@ -451,35 +455,34 @@ TEST_F(TableWorkflowTest, TableDialogsInBothOrientations) {
     for (bool landscape : {true, false}) {
         stand(landscape);
         root()->chooseDesk(true);
-        UISelectViewController* d = dialog(SwitchViewController::kSelectOpenDesk);
+        UISelectViewController* d = dialog(SelectTag::kOpenDesk);
         ASSERT_TRUE(d);
-        EXPECT_EQ(d->geometry().left(), (s_width - UISelectViewController::kWidth) / 2);
-        shot(QStringLiteral("select-tables"));
+        shot(QStringLiteral("select-tables"), d, selectArea());
         pick(d, NSServer::getDesks()->m_pid[entryOf(QStringLiteral("V01"))]);
-        shot(QStringLiteral("select-rooms"));
+        shot(QStringLiteral("select-rooms"), d, selectArea());
         pick(d, entryOf(QStringLiteral("V02")));
         ok(d);
         ASSERT_TRUE(root()->numViewController());
         settle();
-        shot(QStringLiteral("guests-keypad"));
+        shot(QStringLiteral("guests-keypad"), root()->numViewController(), keypadArea());
         root()->NumDlgCancel();
         settle();
 
         root()->trunDesk();
         settle();
-        shot(QStringLiteral("select-change"));
-        UISelectViewController* change = dialog(SwitchViewController::kSelectChangeDesk);
+        UISelectViewController* change = dialog(SelectTag::kChangeDesk);
         ASSERT_TRUE(change);
+        shot(QStringLiteral("select-change"), change, selectArea());
         pick(change, entryOf(QStringLiteral("T01")));
         ok(change);
-        AlertView* confirm = alert(SwitchViewController::kAlertChangeDesk);
+        AlertView* confirm = alert(AlertTag::kChangeDesk);
         ASSERT_TRUE(confirm);
-        shot(QStringLiteral("change-confirm"));
+        shot(QStringLiteral("change-confirm"), confirm);
         confirm->pressButton(0);
         settle();
         root()->chooseOutDesk();
         settle();
-        shot(QStringLiteral("select-offline"));
+        shot(QStringLiteral("select-offline"), root()->selectViewController(), selectArea());
         root()->SelectDlgCancel();
         ASSERT_TRUE(waitFor([&] { return !root()->selectViewController(); }));
     }

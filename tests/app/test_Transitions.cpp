@@ -35,7 +35,7 @@ TEST_F(TransitionTest, BeginOpensMenuBrowsingAtACategoryAndBackReturnsToANewWelc
     EXPECT_TRUE(r->selectCaipViewController()->calls().contains(QStringLiteral("flashCaip")));
     const CplbTreePtr first = tops.first()->subCplbTrees.isEmpty() ? tops.first() : tops.first()->subCplbTrees.first();
     EXPECT_EQ(r->selectCaipViewController()->nowCplb(), first);
-    shot(QStringLiteral("menu"));
+    shot(QStringLiteral("menu"), r->selectCaipViewController(), fullArea());
 
     r->selectCaipViewController()->goBack();
     settle();
@@ -74,8 +74,7 @@ TEST_F(TransitionTest, SettingsSlideInAndBackBringsANewWelcomeScreen) {
     QTest::mouseClick(old->setButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !old; }));
     ASSERT_TRUE(r->setViewController());
-    EXPECT_EQ(r->setViewController()->geometry(), QRect(0, 0, 1024, 748));
-    shot(QStringLiteral("settings"));
+    shot(QStringLiteral("settings"), r->setViewController(), QRect(0, 0, 1024, 748));
     r->setViewController()->goBack();
     ASSERT_TRUE(waitFor([&] { return !r->setViewController(); }));
     ASSERT_TRUE(r->welcomeViewController());
@@ -144,7 +143,7 @@ TEST_F(TransitionTest, RotationLaysEveryHeldScreenOutAgain) {
     EXPECT_EQ(s_width, 768);
     EXPECT_EQ(r->selectCaipViewController()->size(), QSize(768, 1004));
     EXPECT_EQ(r->listViewController()->size(), QSize(768, 1004));
-    shot(QStringLiteral("orderlist"));
+    shot(QStringLiteral("orderlist"), r->listViewController(), QRect(0, 0, 768, 1004));
     root()->resize(1024, 748);
     ASSERT_TRUE(waitFor([] { return NSServer::getIsHengB(); }));
     EXPECT_EQ(r->listViewController()->size(), QSize(1024, 748));

@@ -1,6 +1,7 @@
 // What the server commands send and how they take replies, against a
 // scripted restaurant server on 127.0.0.1.
 #include "CommandTestData.h"
+#include "DeskStates.h"
 #include "NSATreeClass.h"
 #include "NSTcpPacket.h"
 #include "NSYuDingClass.h"
@@ -73,14 +74,14 @@ TEST_F(CommandRequests, OpeningTakesTheReplyIntoTheTable) {
     EXPECT_EQ(r.command, QStringLiteral("opendesk"));
     EXPECT_EQ(r.params.mid(2), QStringList({"param3=李强", "param4=靠窗"}));
     EXPECT_EQ(Xml::childText(Xml::child(r.data(), "desk"), "rens"), QStringLiteral("3"));
-    EXPECT_EQ(d->m_strDeskState, QStringLiteral("6"));
+    EXPECT_EQ(d->m_strDeskState, DeskState::kOpen);
     EXPECT_EQ(d->m_strConsumeID, QStringLiteral("901"));
     EXPECT_EQ(d->m_strWaiterID, QStringLiteral("1002"));
     EXPECT_TRUE(d->GetUpdate());
 }
 
 TEST_F(CommandRequests, FailedCommandsAnswerNoAndLeaveTheTableAsItWas) {
-    now->m_strDeskState = QStringLiteral("6");
+    now->m_strDeskState = DeskState::kOpen;
     now->m_DishList = {line("101", 1, 1), line("102", 2, NSDishClass::kStateSending), line("601", 1)};
     now->m_DishList[0]->m_strXfmxID = QStringLiteral("5");
     const QString before = snapshot(*now);
@@ -185,7 +186,7 @@ TEST_F(CommandRequests, TableDetailOfAFreeTableKeepsItsLines) {
     now->m_DishList = {line("101", 1), line("902", 2)};
     now->m_DishList[0]->m_strCaipName = QString("");
     EXPECT_TRUE(NSServer().XDeskDetail(*now));
-    EXPECT_EQ(now->m_strDeskState, QStringLiteral("1"));
+    EXPECT_EQ(now->m_strDeskState, DeskState::kFree);
     ASSERT_EQ(now->m_DishList.size(), 2);
     EXPECT_EQ(now->m_DishList[0]->m_strCaipName, QStringLiteral("红烧肉"));
     EXPECT_TRUE(host.alerts().isEmpty());

@@ -1,6 +1,7 @@
 // The server commands against the real restaurant-server on 127.0.0.1, each
 // checked by what it changed in the server's records.
 #include "CommandTestData.h"
+#include "DeskStates.h"
 #include "NSATreeClass.h"
 #include "NSTcpPacket.h"
 #include "NSYuDingClass.h"
@@ -95,11 +96,11 @@ TEST_F(CommandsEndToEnd, TableMapCarriesTheServersStates) {
     std::shared_ptr<NSATreeClass> map = NSServer::getDesks();
     const int t01 = map->FindID(QStringLiteral("T01"));
     ASSERT_GT(t01, 0);
-    EXPECT_EQ(map->m_state[t01], QStringLiteral("6"));
+    EXPECT_EQ(map->m_state[t01], DeskState::kOpen);
     EXPECT_EQ(map->m_str1[t01], billOf(QStringLiteral("T01")));
     const int v01 = map->FindID(QStringLiteral("V01"));
     ASSERT_GT(v01, 0);
-    EXPECT_EQ(map->m_state[v01], QStringLiteral("5")) << "reserved for tonight, dishes ordered";
+    EXPECT_EQ(map->m_state[v01], DeskState::kReservedWithDishes) << "reserved for tonight, dishes ordered";
     EXPECT_EQ(map->m_name.indexOf(QStringLiteral("离线点菜")), -1) << "no offline entries asked for";
 
     ASSERT_TRUE(NSServer().DownloadDeskState(true));
@@ -108,13 +109,13 @@ TEST_F(CommandsEndToEnd, TableMapCarriesTheServersStates) {
 
 TEST_F(CommandsEndToEnd, OpeningChangingMovingAndClearingATable) {
     DeskPtr a01 = chooseTable("A01");
-    EXPECT_EQ(a01->m_strDeskState, QStringLiteral("1"));
+    EXPECT_EQ(a01->m_strDeskState, DeskState::kFree);
     a01->m_iClientNum = 4;
     ASSERT_TRUE(NSServer().OpenDesk(*a01));
     const QString bill = billOf(QStringLiteral("A01"));
     ASSERT_FALSE(bill.isEmpty());
     EXPECT_EQ(a01->m_strConsumeID, bill);
-    EXPECT_EQ(a01->m_strDeskState, QStringLiteral("6"));
+    EXPECT_EQ(a01->m_strDeskState, DeskState::kOpen);
     EXPECT_EQ(value("SELECT guests || '|' || waiter_id || '|' || status FROM bill WHERE id = ?", {bill}),
               QStringLiteral("4|1001|open"));
 

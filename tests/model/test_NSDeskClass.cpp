@@ -1,3 +1,4 @@
+#include "DeskStates.h"
 #include "NSDeskClass.h"
 #include "OrderLines.h"
 
@@ -106,7 +107,7 @@ TEST(NSDeskClass, TypedTotalWins) {
     desk.Init();
     EXPECT_EQ(desk.m_strAllDishPrice, 88.0f);
     EXPECT_TRUE(desk.m_DishList.isEmpty());
-    EXPECT_EQ(desk.m_strDeskState, "1");
+    EXPECT_EQ(desk.m_strDeskState, DeskState::kFree);
 }
 
 TEST(NSDeskClass, SomethingToOrderOrReturn) {

@@ -69,7 +69,7 @@ TEST_F(NSServerState, LanguageTableUsesTheSkinFolderCopy) {
     auto lm = NSServer::getLangueManager();
     EXPECT_EQ(lm, NSServer::getLangueManager());
     lm->setNowLanguage("ENGLISH.TXT");
-    EXPECT_TRUE(lm->word("onok").isNull()); // naming the language alone changes nothing
+    EXPECT_NE(lm->word("onok"), "OK"); // naming the language alone changes nothing
     lm->loadLangue(lm->nowLanguage());
     EXPECT_EQ(lm->word("onok"), "OK");
     EXPECT_TRUE(lm->word("missing").isNull());

@@ -72,6 +72,12 @@ TEST_F(OfflineStore, AServerTableTakesItsSavedLinesOncePerChangeOfTable) {
     auto again = desk("12", 0);
     NSServer::setNowDesk(again);
     EXPECT_EQ(again->m_DishList.size(), 2);
+
+    // A choice taken back restores the earlier table as it is.
+    NSServer::restoreNowDesk(t);
+    EXPECT_EQ(NSServer::getNowDesk(), t);
+    EXPECT_EQ(t->m_DishList.size(), 3);
+    EXPECT_EQ(t->m_iClientNum, 5);
 }
 
 TEST_F(OfflineStore, AnOfflineTableReadsNoFile) {

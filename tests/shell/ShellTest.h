@@ -88,6 +88,16 @@ protected:
 
     // Saves the root view as it looks now.
     void shot(const QString& name) { testutil::shot(root.get(), QStringLiteral("shell"), name); }
+    // The same, once `overlay` is found at `frame` in the root view.
+    void shot(const QString& name, const QWidget* overlay, const QRect& frame) {
+        testutil::expectPlaced(overlay, root.get(), frame);
+        shot(name);
+    }
+    // Where the overlays centred a little above the middle stand (keypad,
+    // selection dialog, busy indicator).
+    static QRect aboveMiddle(QSize size) {
+        return QRect(QPoint((s_width - size.width()) / 2, (s_height - size.height()) / 2 - 30), size);
+    }
 
     std::unique_ptr<StandInScreen> root;
 };

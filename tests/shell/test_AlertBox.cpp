@@ -124,7 +124,8 @@ TEST_F(AlertBoxTest, Screenshots) {
         box->setTag(12);
         box->show();
         settle();
-        shot(QStringLiteral("alertbox"));
+        testutil::expectCentred(box->v_view1(), root.get(), QSize(300, 400));
+        shot(QStringLiteral("alertbox"), box, QRect(0, 0, s_width, s_height));
         box->unShow();
         settle();
         owner.fields.clear();
@@ -163,6 +164,7 @@ TEST_F(ShellTest, PopUpScreenshots) {
         upper.show();
         lower.show();
         settle();
-        shot(QStringLiteral("popup"));
+        testutil::expectPlaced(&upper, root.get(), QRect(QPoint(120, 150), upper.size()));
+        shot(QStringLiteral("popup"), &lower, QRect(QPoint(120, 330), lower.size()));
     }
 }

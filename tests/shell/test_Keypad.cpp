@@ -1,3 +1,4 @@
+#include "DialogTags.h"
 #include "NSNumDlg.h"
 #include "ShellTest.h"
 #include "UINumViewController.h"
@@ -118,7 +119,7 @@ TEST_F(KeypadTest, GuestCountKeypadsGreetWithTheirSound) {
         int tag;
         int sounds;
     };
-    for (const Case c : {Case{760004, 1}, Case{760002, 1}, Case{760005, 0}, Case{0, 0}}) {
+    for (const Case c : {Case{NumTag::kOpenGuests, 1}, Case{NumTag::kGuests, 1}, Case{760005, 0}, Case{0, 0}}) {
         host.clear();
         UINumViewController* k = open(QString(), false, c.tag);
         k->hide();
@@ -159,10 +160,10 @@ TEST_F(KeypadTest, TitleAndCaptions) {
 TEST_F(KeypadTest, Screenshots) {
     for (bool landscape : {true, false}) {
         stand(landscape);
-        UINumViewController* k = open(QStringLiteral("4"), true, 760004);
+        UINumViewController* k = open(QStringLiteral("4"), true, NumTag::kOpenGuests);
         type(k, QStringLiteral("12"));
         settle();
-        shot(QStringLiteral("keypad"));
+        shot(QStringLiteral("keypad"), k, aboveMiddle(QSize(315, 463)));
         delete k;
     }
 }

@@ -3,6 +3,7 @@
 // restaurant server on 127.0.0.1, the keyboard and the one answer.
 #include "AlertView.h"
 #include "CredentialStore.h"
+#include "LoginKinds.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSEncDec.h"
@@ -22,10 +23,13 @@ namespace {
 
 using Panel = UILoginViewController;
 
+// What the asker hears, as "kind:YES".
+QString answer(int kind, bool success) { return QStringLiteral("%1:%2").arg(kind).arg(success ? "YES" : "NO"); }
+
 class Asker : public StandInScreen, public NSLoginDlg {
 public:
     void loginBack(int loginType, bool success) override {
-        answers << QStringLiteral("%1:%2").arg(loginType).arg(success ? "YES" : "NO");
+        answers << answer(loginType, success);
     }
     QStringList answers;
 };
@@ -103,7 +107,7 @@ protected:
         ShellTest::TearDown();
     }
 
-    Panel* open(int type = Panel::kTypeChooseDesk) {
+    Panel* open(int type = LoginKind::kChooseDesk) {
         auto* p = new Panel;
         p->setLastViewController(asker);
         p->setLoginType(type);
@@ -144,7 +148,7 @@ TEST_F(LoginTest, SlidesTheAskerUpAndBack) {
         SCOPED_TRACE(landscape);
         stand(landscape);
         asker->setGeometry(0, 0, s_width, s_height);
-        QPointer<Panel> p = open(Panel::kTypeSettings);
+        QPointer<Panel> p = open(LoginKind::kSettings);
         EXPECT_EQ(p->geometry(), QRect(0, s_height - 250, s_width, 250));
         EXPECT_EQ(asker->geometry(), QRect(0, -250, s_width, s_height));
         EXPECT_GT(root->children().indexOf(asker), root->children().indexOf(p.data())) << "the asker covers the panel";
@@ -156,17 +160,17 @@ TEST_F(LoginTest, SlidesTheAskerUpAndBack) {
         EXPECT_EQ(owner.dropped, landscape ? 1 : 2);
         EXPECT_TRUE(NSServer::getCanR());
     }
-    EXPECT_EQ(asker->answers, (QStringList{QStringLiteral("765001:NO"), QStringLiteral("765001:NO")}));
+    EXPECT_EQ(asker->answers, (QStringList{answer(LoginKind::kSettings, false), answer(LoginKind::kSettings, false)}));
 }
 
 TEST_F(LoginTest, AdministratorCodeLogsInWithoutTheNetwork) {
     ScriptedPeer peer(answering(0));
     NSServer::setPort(peer.port());
-    QPointer<Panel> p = open(Panel::kTypeSettings);
+    QPointer<Panel> p = open(LoginKind::kSettings);
     enter(p, QString(), QStringLiteral("3749"));
     click(p->m_btnOK());
     ASSERT_TRUE(closed(p));
-    EXPECT_EQ(asker->answers, QStringList{QStringLiteral("765001:YES")});
+    EXPECT_EQ(asker->answers, QStringList{answer(LoginKind::kSettings, true)});
     EXPECT_EQ(owner.closes, 1) << "the root closes the panel";
     EXPECT_EQ(peer.connections(), 0);
     EXPECT_TRUE(host.alerts().isEmpty() && host.toasts().isEmpty());
@@ -198,7 +202,7 @@ TEST_F(LoginTest, AdministratorCodeIsASetting) {
     click(p->m_btnOK());
     ASSERT_TRUE(closed(p));
     EXPECT_EQ(peer.connections(), 1);
-    EXPECT_EQ(asker->answers, QStringList{QStringLiteral("765002:YES")});
+    EXPECT_EQ(asker->answers, QStringList{answer(LoginKind::kChooseDesk, true)});
     EXPECT_EQ(NSServer::getNowUser()->m_strUserName, QStringLiteral("5120"));
 
     // A damaged entry in the store falls back to the default.
@@ -253,12 +257,12 @@ TEST_F(LoginTest, ServerAnswersAndTheirMessages) {
         asker->answers.clear();
         ScriptedPeer peer(answering(c.code, c.otherUser));
         NSServer::setPort(c.serverUp ? peer.port() : ScriptedPeer::closedPort());
-        QPointer<Panel> p = open(Panel::kTypeSend);
+        QPointer<Panel> p = open(LoginKind::kSend);
         enter(p, QStringLiteral("王芳"), QStringLiteral("8888"));
         click(p->m_btnOK());
         if (!c.key) {
             ASSERT_TRUE(closed(p));
-            EXPECT_EQ(asker->answers, QStringList{QStringLiteral("765003:YES")});
+            EXPECT_EQ(asker->answers, QStringList{answer(LoginKind::kSend, true)});
             auto me = NSServer::getNowUser();
             EXPECT_EQ(me->m_strUserID, QStringLiteral("1001"));
             EXPECT_EQ(me->m_strUserName, QStringLiteral("王芳"));
@@ -278,7 +282,7 @@ TEST_F(LoginTest, ServerAnswersAndTheirMessages) {
         AlertView::openAlerts().first()->pressButton(0);
         click(p->m_btnCancel());
         ASSERT_TRUE(closed(p));
-        EXPECT_EQ(asker->answers, QStringList{QStringLiteral("765003:NO")});
+        EXPECT_EQ(asker->answers, QStringList{answer(LoginKind::kSend, false)});
     }
 }
 
@@ -313,14 +317,14 @@ TEST_F(LoginTest, CancelWhileTypingClosesAfterTheKeyboardIsGone) {
     EXPECT_FALSE(p->isClosing()) << "the keyboard goes first";
     EXPECT_TRUE(asker->answers.isEmpty());
     ASSERT_TRUE(closed(p));
-    EXPECT_EQ(asker->answers, QStringList{QStringLiteral("765002:NO")});
+    EXPECT_EQ(asker->answers, QStringList{answer(LoginKind::kChooseDesk, false)});
     EXPECT_EQ(asker->geometry(), QRect(0, 0, 1024, 748));
 }
 
 TEST_F(LoginTest, PresetUserOfTheTablet) {
     ScriptedPeer peer(answering(0));
     NSServer::setPort(peer.port());
-    QPointer<Panel> p = open(Panel::kTypeSetDesk);
+    QPointer<Panel> p = open(LoginKind::kSetDesk);
     EXPECT_FALSE(p->loginBySetUser());
     settle();
     EXPECT_TRUE(p && !p->isClosing());
@@ -334,7 +338,7 @@ TEST_F(LoginTest, PresetUserOfTheTablet) {
     const Sent sent = readLogin(peer.requests()[0]);
     EXPECT_EQ(sent.waiterId, QStringLiteral("1003"));
     EXPECT_EQ(sent.password, QStringLiteral("s3cret"));
-    EXPECT_EQ(asker->answers, QStringList{QStringLiteral("765006:YES")});
+    EXPECT_EQ(asker->answers, QStringList{answer(LoginKind::kSetDesk, true)});
 }
 
 TEST_F(LoginTest, UserListFillsTheName) {
@@ -367,7 +371,7 @@ TEST_F(LoginTest, AppearanceAndMaskedPassword) {
 }
 
 TEST_F(LoginTest, ExactlyOneAnswerPerPanel) {
-    QPointer<Panel> p = open(Panel::kTypePrint);
+    QPointer<Panel> p = open(LoginKind::kPrint);
     enter(p, QString(), QStringLiteral("3749"));
     click(p->m_btnOK());
     click(p->m_btnOK());     // pressed again while it closes
@@ -375,12 +379,12 @@ TEST_F(LoginTest, ExactlyOneAnswerPerPanel) {
     owner.loginBack();       // and the root closes it too
     ASSERT_TRUE(closed(p));
     settle();
-    EXPECT_EQ(asker->answers, QStringList{QStringLiteral("765005:YES")});
+    EXPECT_EQ(asker->answers, QStringList{answer(LoginKind::kPrint, true)});
     EXPECT_EQ(owner.dropped, 1);
 
     // An asker that is gone before the panel ends hears nothing, and
     // nothing breaks.
-    p = open(Panel::kTypePrint);
+    p = open(LoginKind::kPrint);
     delete asker;
     asker = nullptr;
     click(p->m_btnCancel());
@@ -395,10 +399,15 @@ TEST_F(LoginTest, Screenshots) {
         QPointer<Panel> p = open();
         enter(p, QStringLiteral("王芳"), QStringLiteral("8888"));
         settle();
-        shot(QStringLiteral("login"));
+        testutil::expectPlaced(asker, root.get(), QRect(0, -250, s_width, s_height)); // moved up to uncover it
+        shot(QStringLiteral("login"), p, QRect(0, s_height - 250, s_width, 250));
         click(p->m_btnOK()); // nobody listens: refused with the network's code
         settle();
-        shot(QStringLiteral("login-refused"));
+        testutil::expectPlaced(p, root.get(), QRect(0, s_height - 250, s_width, 250));
+        ASSERT_EQ(AlertView::openAlerts().size(), 1);
+        AlertView* refusal = AlertView::openAlerts().first();
+        testutil::expectCentred(refusal->panel(), root.get(), refusal->panel()->size());
+        shot(QStringLiteral("login-refused"), refusal, QRect(0, 0, s_width, s_height));
         for (AlertView* a : AlertView::openAlerts()) a->pressButton(0);
         click(p->m_btnCancel());
         ASSERT_TRUE(closed(p));

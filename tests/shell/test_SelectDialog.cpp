@@ -1,6 +1,7 @@
 // The selection dialog driven as a person would: taps on its buttons, typing
 // into its field, OK and "up", read back by the owner.
 #include "ImageView.h"
+#include "DialogTags.h"
 #include "NSATreeClass.h"
 #include "NSSelectDlg.h"
 #include "PinyinFirstLetter.h"
@@ -95,7 +96,7 @@ TEST_F(SelectTest, PagesOfTwentyEntries) {
     } const cases[] = {{20, 0, 20, 20}, {21, 1, 20, 1}, {0, -1, 0, 0}, {40, 1, 20, 20}, {41, 2, 20, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entries);
-        Dlg* d = open(flatList(c.entries), Dlg::kTagHasten);
+        Dlg* d = open(flatList(c.entries), SelectTag::kHasten);
         EXPECT_EQ(d->m_maxpage(), c.maxpage);
         EXPECT_EQ(filled(d), c.onFirst);
         if (c.entries) {
@@ -120,7 +121,7 @@ TEST_F(SelectTest, LevelsAreEnteredAndLeft) {
     for (int i = 1; i <= 40; ++i) t->AddChild(hall, QStringLiteral("A%1").arg(i), QStringLiteral("A%1").arg(i), "1");
     const int rooms = t->AddChild(0, QStringLiteral("R2"), QStringLiteral("包间"), QString());
     t->AddChild(rooms, QStringLiteral("B1"), QStringLiteral("牡丹"), "6");
-    Dlg* d = open(t, Dlg::kTagOpenDesk);
+    Dlg* d = open(t, SelectTag::kOpenDesk);
     EXPECT_EQ(filled(d), 2);
     EXPECT_EQ(d->m_maxpage(), 0);
 
@@ -149,7 +150,7 @@ TEST_F(SelectTest, LevelsAreEnteredAndLeft) {
 TEST_F(SelectTest, SingleSelectMarksTheChosenEntryOnly) {
     auto t = flatList(5);
     t->m_uint[4] = 1;
-    Dlg* d = open(t, Dlg::kTagReturn);
+    Dlg* d = open(t, SelectTag::kReturn);
     tapEntry(d, 2);
     EXPECT_EQ(d->m_pos(), 2);
     EXPECT_EQ(marks(*t), (QList<int>{0, 0, 1, 0, 0, 0}));
@@ -168,7 +169,7 @@ TEST_F(SelectTest, SingleSelectMarksTheChosenEntryOnly) {
 TEST_F(SelectTest, TableOpenDialogLeavesMarksAlone) {
     auto t = flatList(3);
     t->m_uint[1] = 1;
-    Dlg* d = open(t, Dlg::kTagOpenDesk);
+    Dlg* d = open(t, SelectTag::kOpenDesk);
     tapEntry(d, 3);
     tapEntry(d, 2);
     EXPECT_EQ(marks(*t), (QList<int>{0, 1, 0, 0}));
@@ -177,7 +178,7 @@ TEST_F(SelectTest, TableOpenDialogLeavesMarksAlone) {
 }
 
 TEST_F(SelectTest, OkWithoutAnyTapReportsNoEntry) {
-    Dlg* d = open(flatList(3), Dlg::kTagGift);
+    Dlg* d = open(flatList(3), SelectTag::kGift);
     press(d, Ok);
     EXPECT_EQ(owner.answers, QStringList{QStringLiteral("ok")});
     EXPECT_EQ(d->m_pos(), 0);
@@ -188,7 +189,7 @@ TEST_F(SelectTest, MultiSelectTogglesMarksAndTheirLook) {
     auto t = flatList(4);
     t->m_str2[2] = QStringLiteral("微辣");
     t->m_uint[4] = 1;
-    Dlg* d = open(t, Dlg::kTagTastes, true, QStringLiteral("少盐"));
+    Dlg* d = open(t, SelectTag::kTastes, true, QStringLiteral("少盐"));
     EXPECT_EQ(text(d, 4), QStringLiteral("* 项4 *"));
     EXPECT_EQ(d->choiceText(), QStringLiteral("项4 少盐"));
 
@@ -220,7 +221,7 @@ TEST_F(SelectTest, TableStatesChooseTheEntryImage) {
         auto t = std::make_shared<NSATreeClass>();
         for (int i = 0; i < 20; ++i) t->AddItem(QStringLiteral("p%1").arg(i), QStringLiteral("甲"), "5");
         t->AddItem(QStringLiteral("x"), QStringLiteral("乙"), QString::fromUtf8(c.state));
-        Dlg* d = open(t, Dlg::kTagOpenDesk);
+        Dlg* d = open(t, SelectTag::kOpenDesk);
         press(d, Next);
         VirtualButton* b = d->m_bt(0);
         const QString expected = c.image ? QString::fromUtf8(c.image) : QStringLiteral("1-20.png");
@@ -256,7 +257,7 @@ TEST_F(SelectTest, SearchByNameOrInitials) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        Dlg* d = open(t, Dlg::kTagWaiter);
+        Dlg* d = open(t, SelectTag::kWaiter);
         press(d, Write);
         type(d, QString::fromUtf8(c.typed));
         QStringList shown;
@@ -271,7 +272,7 @@ TEST_F(SelectTest, SearchByNameOrInitials) {
 TEST_F(SelectTest, SearchShowsAtMostTwentyResults) {
     auto t = std::make_shared<NSATreeClass>();
     for (int i = 1; i <= 30; ++i) t->AddItem(QStringLiteral("c%1").arg(i), QStringLiteral("中华%1").arg(i), "1");
-    Dlg* d = open(t, Dlg::kTagTastes, true);
+    Dlg* d = open(t, SelectTag::kTastes, true);
     press(d, Write);
     type(d, QStringLiteral("zh"));
     EXPECT_EQ(d->m_searchTree()->m_length, 31);
@@ -288,7 +289,7 @@ TEST_F(SelectTest, ResultTapAnswersTheEntryOfTheOwnersTree) {
     const int offline2 = t->AddItem(QString(), QStringLiteral("离线2"), QStringLiteral("离线新建"));
     const int offline3 = t->AddItem(QString(), QStringLiteral("离线3"), QStringLiteral("离线新建"));
 
-    for (int tag : {Dlg::kTagOpenDesk, Dlg::kTagWaiter}) {
+    for (int tag : {SelectTag::kOpenDesk, SelectTag::kWaiter}) {
         SCOPED_TRACE(tag);
         Dlg* d = open(t, tag);
         press(d, Write);
@@ -300,7 +301,7 @@ TEST_F(SelectTest, ResultTapAnswersTheEntryOfTheOwnersTree) {
         EXPECT_FALSE(d->m_searchTree());
         EXPECT_EQ(d->m_writeText(), QStringLiteral(""));
         EXPECT_EQ(d->choiceText(), QStringLiteral("离线2"));
-        if (tag == Dlg::kTagWaiter) {
+        if (tag == SelectTag::kWaiter) {
             EXPECT_EQ(t->m_uint[offline2], 1);
             EXPECT_EQ(t->m_uint[offline3], 0) << "a shared empty code marks nothing else";
             EXPECT_EQ(t->m_uint[0], 0);
@@ -316,7 +317,7 @@ TEST_F(SelectTest, ResultTapAnswersTheEntryOfTheOwnersTree) {
 
 TEST_F(SelectTest, PagingDuringASearchEndsTheSearch) {
     auto t = flatList(30);
-    Dlg* d = open(t, Dlg::kTagWaiter);
+    Dlg* d = open(t, SelectTag::kWaiter);
     press(d, Write);
     type(d, QStringLiteral("项2")); // 项2, 项20..项29
     ASSERT_EQ(filled(d), 11);
@@ -333,7 +334,7 @@ TEST_F(SelectTest, MultiSelectResultTapTogglesTheEntry) {
     auto t = flatList(3);
     t->AddItem(QStringLiteral("c9"), QStringLiteral("中辣"), "1");
     t->AddItem(QStringLiteral("c9"), QStringLiteral("中辣"), "1"); // the same taste twice
-    Dlg* d = open(t, Dlg::kTagTastes, true);
+    Dlg* d = open(t, SelectTag::kTastes, true);
     press(d, Write);
     type(d, QStringLiteral("zl"));
     ASSERT_EQ(filled(d), 2);
@@ -351,7 +352,7 @@ TEST_F(SelectTest, MultiSelectResultTapTogglesTheEntry) {
 
 TEST_F(SelectTest, TypedTextReachesTheOwner) {
     // OK while results are shown and nothing was tapped hands the text over.
-    Dlg* d = open(flatList(3), Dlg::kTagOpenDesk);
+    Dlg* d = open(flatList(3), SelectTag::kOpenDesk);
     press(d, Write);
     type(d, QStringLiteral("A12"));
     press(d, Ok);
@@ -361,7 +362,7 @@ TEST_F(SelectTest, TypedTextReachesTheOwner) {
     delete d;
 
     // Return ends writing: the table-open dialog shows the typed text.
-    d = open(flatList(3), Dlg::kTagOpenDesk);
+    d = open(flatList(3), SelectTag::kOpenDesk);
     press(d, Write);
     keys(d->m_writer(), QStringLiteral("B7"));
     QTest::keyClick(d->m_writer(), Qt::Key_Return);
@@ -372,7 +373,7 @@ TEST_F(SelectTest, TypedTextReachesTheOwner) {
     delete d;
 
     // The field opens with the preset text; "up" during a search ends writing.
-    d = open(flatList(3), Dlg::kTagWaiter, false, QStringLiteral("老王"));
+    d = open(flatList(3), SelectTag::kWaiter, false, QStringLiteral("老王"));
     EXPECT_EQ(d->choiceText(), QStringLiteral(" 老王"));
     press(d, Write);
     EXPECT_EQ(d->m_writer()->text(), QStringLiteral("老王"));
@@ -385,7 +386,7 @@ TEST_F(SelectTest, TypedTextReachesTheOwner) {
     delete d;
 
     // A touch before anything was typed only ends writing.
-    d = open(flatList(3), Dlg::kTagWaiter);
+    d = open(flatList(3), SelectTag::kWaiter);
     press(d, Write);
     tapEntry(d, 1);
     EXPECT_FALSE(d->m_writer());
@@ -399,8 +400,9 @@ TEST_F(SelectTest, WriteKeyAndBackgroundByTag) {
     struct Case {
         int tag;
         bool write;
-    } const cases[] = {{980002, true},  {980011, true},  {980003, true},  {980001, false}, {980004, false},
-                       {980008, false}, {980012, false}, {760010, false}, {0, false}};
+    } const cases[] = {{SelectTag::kTastes, true},       {SelectTag::kWaiter, true},  {SelectTag::kOpenDesk, true},
+                       {SelectTag::kMethods, false},     {SelectTag::kHasten, false}, {SelectTag::kChangeDesk, false},
+                       {SelectTag::kOutDesk, false},     {SelectTag::kJoinDesk, false}, {0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         Dlg* d = open(flatList(2), c.tag);
@@ -418,7 +420,7 @@ TEST_F(SelectTest, WriteKeyAndBackgroundByTag) {
 }
 
 TEST_F(SelectTest, PlacedInTheMiddleOfTheOrientation) {
-    Dlg* d = open(flatList(2), Dlg::kTagHasten);
+    Dlg* d = open(flatList(2), SelectTag::kHasten);
     EXPECT_EQ(d->geometry(), QRect(258, 162, 508, 363));
     stand(false);
     EXPECT_TRUE(d->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::Portrait));
@@ -426,7 +428,7 @@ TEST_F(SelectTest, PlacedInTheMiddleOfTheOrientation) {
 }
 
 TEST_F(SelectTest, WithoutATreeNothingIsFilled) {
-    Dlg* d = open(nullptr, Dlg::kTagHasten);
+    Dlg* d = open(nullptr, SelectTag::kHasten);
     EXPECT_FALSE(d->FlashSelectBtn());
     EXPECT_EQ(filled(d), 0);
     tapEntry(d, 1);
@@ -455,27 +457,27 @@ TEST_F(SelectTest, Screenshots) {
 
     for (bool landscape : {true, false}) {
         stand(landscape);
-        Dlg* d = open(tables, Dlg::kTagOpenDesk);
+        Dlg* d = open(tables, SelectTag::kOpenDesk);
         d->m_title()->setText(QStringLiteral("请选择桌台"));
         tapEntry(d, 1);
         tapEntry(d, 3);
         settle();
-        shot(QStringLiteral("select-tables"));
+        shot(QStringLiteral("select-tables"), d, aboveMiddle(QSize(508, 363)));
         delete d;
 
-        d = open(tastes, Dlg::kTagTastes, true, QStringLiteral("少冰"));
+        d = open(tastes, SelectTag::kTastes, true, QStringLiteral("少冰"));
         d->m_title()->setText(langText("dishl51"));
         settle();
-        shot(QStringLiteral("select-tastes"));
+        shot(QStringLiteral("select-tastes"), d, aboveMiddle(QSize(508, 363)));
         delete d;
 
-        d = open(tastes, Dlg::kTagTastes, true);
+        d = open(tastes, SelectTag::kTastes, true);
         d->m_title()->setText(langText("dishl51"));
         press(d, Write);
         type(d, QStringLiteral("by"));
         EXPECT_EQ(filled(d), 2);
         settle();
-        shot(QStringLiteral("select-search"));
+        shot(QStringLiteral("select-search"), d, aboveMiddle(QSize(508, 363)));
         delete d;
     }
 }

@@ -224,7 +224,8 @@ TEST_F(ToastTest, Screenshots) {
         toast().showMessage(QStringLiteral("网络连接失败"));
         qtHost->waitLogo().showWaitLogo();
         settle();
-        shot(QStringLiteral("toast-busy"));
+        testutil::expectPlaced(qtHost->waitLogo().progressInd(), root.get(), aboveMiddle(QSize(32, 32)));
+        shot(QStringLiteral("toast-busy"), shown(), QRect((s_width - 300) / 2, 10, 300, 100));
         toast().clearShow();
         qtHost->waitLogo().releaseWaitLogo();
         settle();

@@ -1,0 +1,21 @@
+#pragma once
+// Kinds of login a screen asks for (`SwitchViewController::login`); the
+// panel hands the kind back in `NSLoginDlg::loginBack`, so the asker knows
+// which action the login guards.
+
+#include <QString>
+
+namespace LoginKind {
+constexpr int kSettings = 765001;   // open the settings
+constexpr int kChooseDesk = 765002; // choose or open a table
+constexpr int kSend = 765003;       // send the order
+constexpr int kReturn = 765004;     // return dishes
+constexpr int kPrint = 765005;      // print the bill
+constexpr int kSetDesk = 765006;    // the tablet's preset table at start
+constexpr int kGive = 765007;       // give dishes
+constexpr int kWaiterMode = 765008; // waiter mode
+
+// Handed to the step a login guards once that login has succeeded
+// (`chooseSetDesk`, a pending send), so the step does not ask again.
+inline const QString kLoggedIn = QStringLiteral("NO_LOGIN");
+} // namespace LoginKind
