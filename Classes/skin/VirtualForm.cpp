@@ -208,3 +208,6 @@ void VirtualForm::alertView(QWidget* alertView, int buttonIndex) {
     (void)alertView;
     (void)buttonIndex;
 }
+
+UIWelcomeViewController* VirtualForm::welcomeController() const { return m_welcomeController; }
+UIWelcomeViewController* VirtualForm::bufferController() const { return m_bufferController; }

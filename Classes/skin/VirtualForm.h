@@ -83,8 +83,8 @@ public:
     int pagenum() const { return m_paging.page(); }
     void setPagenum(int p) { m_paging.setPage(p); }
     int pagenumsize() const { return m_paging.pageCount(); }
-    UIWelcomeViewController* welcomeController() const { return m_welcomeController; }
-    UIWelcomeViewController* bufferController() const { return m_bufferController; }
+    UIWelcomeViewController* welcomeController() const;
+    UIWelcomeViewController* bufferController() const;
 
 private:
     // The page turn of a form change: the buffer showing the outgoing form
