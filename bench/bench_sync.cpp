@@ -204,11 +204,20 @@ void bareTransfer(benchmark::State& st, bool saved) {
     }
     BarePeer peer(syncSizes());
     const QByteArray payload(qsizetype(*std::max_element(syncSizes().cbegin(), syncSizes().cend())), 'x');
+    // The version maps as they grow, made before the clock runs: the floor
+    // writes their bytes and leaves the map's own writer out of it.
+    QList<QByteArray> maps;
+    if (saved) {
+        PropertyList::Dict map;
+        for (int i = 0; i < syncMapped(); ++i) {
+            map.insert(QStringLiteral("F%1.BMP").arg(i), QStringLiteral("1"));
+            maps << PropertyList::dictDocument(map);
+        }
+    }
     qint64 bytes = 0;
     double seconds = 0;
     for (auto _ : st) {
         QTemporaryDir dir;
-        PropertyList::Dict map;
         const auto t0 = std::chrono::steady_clock::now();
         for (qsizetype i = 0; i < peer.count(); ++i) {
             if (!fetchBare(peer.port(), peer.size(i))) st.SkipWithError("bare transfer failed");
@@ -216,11 +225,8 @@ void bareTransfer(benchmark::State& st, bool saved) {
             const QString name = QStringLiteral("F%1.BMP").arg(i);
             if (!saveWhole(dir.path() + QLatin1Char('/') + name, payload.left(qsizetype(peer.size(i)))))
                 st.SkipWithError("write failed");
-            if (i < syncMapped()) {
-                map.insert(name, QStringLiteral("1"));
-                if (!PropertyList::writeDict(dir.path() + QStringLiteral("/caippic.dat"), map))
-                    st.SkipWithError("write failed");
-            }
+            if (i < maps.size() && !saveWhole(dir.path() + QStringLiteral("/caippic.dat"), maps[i]))
+                st.SkipWithError("write failed");
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         bytes += sum(syncSizes());
