@@ -67,10 +67,21 @@ struct Server {
     }
 };
 
+Server& theServer() {
+    static Server server;
+    return server;
+}
+
 } // namespace
 
+// Made before the first input: seeding the demo restaurant is no input's time.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    theServer();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Server server;
+    Server& server = theServer();
     if (size == 0) return 0;
     const QByteArray rest(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     if (data[0] % 16 == 15) {
