@@ -1,7 +1,8 @@
 // The menu database on a large generated menu (20,000 dishes, 500 categories,
 // 2,000 tastes and methods) in protected data files: loading it, beside
 // libxml2's bare parse of the same deciphered XML; and the quick-code search
-// per keystroke, beside a bare linear scan of the same strings. Each
+// per keystroke, beside the same find over a prebuilt buffer of the same
+// texts (the floor: no list of results, no buffer to keep current). Each
 // benchmark reports "vs_bare", its time over the baseline's in the same run.
 #include "GeneratedMenu.h"
 #include "NSCaipDBClass.h"
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <libxml/parser.h>
 
 namespace {
@@ -90,15 +93,29 @@ void BM_SearchKeystroke(benchmark::State& st) {
     const double search = std::chrono::duration<double>(Clock::now() - start).count();
     benchmark::DoNotOptimize(hits);
 
-    // The same strings scanned bare: does any of the three hold the upper-cased text.
-    QList<QString> strings;
-    for (const CaipPtr& c : db.m_CaipArray) strings << c->m_strCXDM << c->m_strName << c->m_strID;
+    // The floor: the same find over one prebuilt buffer of the same texts,
+    // counting each dish once, with no result list.
+    std::u16string all;
+    QList<qsizetype> ends;
+    for (const CaipPtr& c : db.m_CaipArray) {
+        for (const QString* field : {&c->m_strCXDM, &c->m_strName, &c->m_strID}) {
+            all.append(reinterpret_cast<const char16_t*>(field->constData()), size_t(field->size()));
+            all.push_back(u'\0');
+        }
+        ends.append(qsizetype(all.size()));
+    }
+    const std::u16string_view text(all);
     const auto t0 = Clock::now();
     qsizetype bareHits = 0;
     for (qsizetype n = 0; n < st.iterations(); ++n) {
         const QString q = typed[n % typed.size()].toUpper();
-        for (qsizetype s = 0; s < strings.size(); s += 3)
-            if (strings[s].contains(q) || strings[s + 1].contains(q) || strings[s + 2].contains(q)) ++bareHits;
+        const std::u16string_view needle(reinterpret_cast<const char16_t*>(q.constData()), size_t(q.size()));
+        qsizetype dish = 0;
+        for (size_t at = text.find(needle); at != std::u16string_view::npos; at = text.find(needle, at)) {
+            while (ends[dish] <= qsizetype(at)) ++dish;
+            ++bareHits;
+            at = size_t(ends[dish]);
+        }
     }
     benchmark::DoNotOptimize(bareHits);
     const double bare = std::chrono::duration<double>(Clock::now() - t0).count();

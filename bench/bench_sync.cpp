@@ -202,22 +202,29 @@ void bareTransfer(benchmark::State& st, bool saved) {
     BarePeer peer(syncSizes());
     const QByteArray payload(qsizetype(*std::max_element(syncSizes().cbegin(), syncSizes().cend())), 'x');
     const qsizetype firstPicture = peer.count() - syncMapped();
+    // The version map of the pictures, made before the clock runs: the floor
+    // writes its bytes and leaves the map's own writer out of it.
+    QByteArray mapBytes;
+    if (saved) {
+        PropertyList::Dict map;
+        for (qsizetype i = firstPicture; i < peer.count(); ++i)
+            map.insert(QStringLiteral("F%1.BMP").arg(i), QStringLiteral("1"));
+        mapBytes = PropertyList::dictDocument(map);
+    }
     qint64 bytes = 0;
     double seconds = 0;
     for (auto _ : st) {
         QTemporaryDir dir;
         FileBatch files(dir.path());
-        PropertyList::Dict map;
         const auto t0 = std::chrono::steady_clock::now();
         for (qsizetype i = 0; i < peer.count(); ++i) {
             if (!fetchBare(peer.port(), peer.size(i))) st.SkipWithError("bare transfer failed");
             if (!saved) continue;
             const QString name = QStringLiteral("F%1.BMP").arg(i);
             if (!files.write(name, payload.left(qsizetype(peer.size(i))))) st.SkipWithError("write failed");
-            if (i >= firstPicture) map.insert(name, QStringLiteral("1"));
             if (i + 1 == firstPicture && !files.sync()) st.SkipWithError("flush failed");
         }
-        if (saved && (!files.sync() || !PropertyList::writeDict(dir.path() + QStringLiteral("/caippic.dat"), map)))
+        if (saved && (!files.sync() || !files.write(QStringLiteral("caippic.dat"), mapBytes)))
             st.SkipWithError("write failed");
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         bytes += sum(syncSizes());

@@ -19,6 +19,12 @@ const char* const kCommands[] = {
     "print", "printalldish", "call", "yudquery", "yudinfo", "yudinfo2", "yudopen", "yudopen2", "htmcx", "nosuch",
 };
 
+QByteArray requestOf(const char* command, const QByteArray& data) {
+    const QByteArray cmd = NSEncDec::encodeBase64(NSEncDec().Decrypt(QByteArray(command), "null"));
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin UID=\"null\" dev=\"tavqen\" cmd=\"" + cmd +
+           "\" seq=\"0\" dnt=\"1\"><data>" + data + "</data></quorvin>\n";
+}
+
 struct Server {
     QTemporaryDir dir;
     ServerConfig config;
@@ -31,17 +37,51 @@ struct Server {
         QString error;
         if (!pool->init(true, &error)) qFatal("%s", qPrintable(error));
         // The fuzzing tablet is logged in, so changes reach their handlers.
-        StorePool::Lease db = pool->acquire();
-        db->exec("INSERT INTO staff_session (terminal, staff_id, since) VALUES ('null', '1001', '');"
-                 "UPDATE desk SET bill_id = NULL;");
+        {
+            StorePool::Lease db = pool->acquire();
+            db->exec("INSERT INTO staff_session (terminal, staff_id, since) VALUES ('null', '1001', '');"
+                     "UPDATE desk SET bill_id = NULL;");
+        }
         dispatcher = std::make_unique<Dispatcher>(*pool, config);
+        // Table A01 is open with lines 1..6, so the seeds' returns, gifts,
+        // quantity changes and kitchen calls name lines that exist: 1 a plain
+        // dish of two, 2 a set with its members 3 and 4, 5 a weighed dish, 6 a
+        // whole duck.
+        (void)dispatcher->handle(requestOf("opendesk", "<type>1</type><desk><deskid>A01</deskid><rens>4</rens>"
+                                                       "<waiterid>1001</waiterid></desk>"),
+                                 QStringLiteral("fuzz"));
+        (void)dispatcher->handle(
+            requestOf("adddish", "<deskid>A01</deskid><rens>4</rens><waiterid>1001</waiterid><consumeid/><detail>"
+                                 "<row uid=\"1\" gds=\"101\" qty=\"2\" price=\"-1\"/>"
+                                 "<row Set=\"1\" Exp=\"1\" uid=\"2\" gds=\"801\" qty=\"1\" price=\"88\"/>"
+                                 "<row Exp=\"1\" uid=\"3\" gds=\"101\" qty=\"1\" price=\"0\"/>"
+                                 "<row Exp=\"1\" uid=\"4\" gds=\"301\" qty=\"1\" price=\"0\"/>"
+                                 "<row uid=\"5\" gds=\"203\" qty=\"1.5\" VarQty=\"1\" qty2=\"12\" price=\"-1\"/>"
+                                 "<row uid=\"6\" gds=\"102\" qty=\"1\" price=\"-1\"/></detail>"),
+            QStringLiteral("fuzz"));
+        StorePool::Lease db = pool->acquire();
+        Stmt lines = db->prepare("SELECT group_concat(id) FROM (SELECT l.id FROM line l JOIN desk d "
+                                 "ON d.bill_id = l.bill_id WHERE d.id = 'A01' ORDER BY l.id)");
+        if (!lines.step() || lines.text(0) != QLatin1String("1,2,3,4,5,6"))
+            qFatal("table A01 did not open with lines 1..6");
     }
 };
 
+Server& theServer() {
+    static Server server;
+    return server;
+}
+
 } // namespace
 
+// Made before the first input: seeding the demo restaurant is no input's time.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    theServer();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Server server;
+    Server& server = theServer();
     if (size == 0) return 0;
     const QByteArray rest(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     if (data[0] % 16 == 15) {
@@ -49,9 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const char* command = kCommands[data[0] % (sizeof kCommands / sizeof *kCommands)];
-    const QByteArray cmd = NSEncDec::encodeBase64(NSEncDec().Decrypt(QByteArray(command), "null"));
-    const QByteArray request = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin UID=\"null\" dev=\"tavqen\" cmd=\"" +
-                               cmd + "\" seq=\"0\" dnt=\"1\"><data>" + rest + "</data></quorvin>\n";
-    (void)server.dispatcher->handle(request, QStringLiteral("fuzz"));
+    (void)server.dispatcher->handle(requestOf(command, rest), QStringLiteral("fuzz"));
     return 0;
 }

@@ -89,6 +89,23 @@ int SoundPlayer::loadingCount() {
     return n;
 }
 
+SoundPlayer::Status SoundPlayer::status(const QString& path) {
+    const auto c = cache().constFind(path);
+    if (c == cache().cend() || !c->effect) return Status::None;
+    switch (c->effect->status()) {
+    case QSoundEffect::Loading: return Status::Loading;
+    case QSoundEffect::Ready: return Status::Ready;
+    case QSoundEffect::Error: return Status::Error;
+    case QSoundEffect::Null: break;
+    }
+    return Status::None;
+}
+
+bool SoundPlayer::isPlaying(const QString& path) {
+    const auto c = cache().constFind(path);
+    return c != cache().cend() && c->effect && c->effect->isPlaying();
+}
+
 void SoundPlayer::setRecording(bool on) {
     QMutexLocker lock(&g_mutex);
     g_recording = on;

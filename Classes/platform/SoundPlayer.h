@@ -22,6 +22,11 @@ public:
     // Sounds whose file is still being read (played once it is).
     static int loadingCount();
 
+    // Where the sound of a file played before stands: None when it never was.
+    enum class Status { None, Loading, Ready, Error };
+    static Status status(const QString& path);
+    static bool isPlaying(const QString& path);
+
     static void setRecording(bool on);
     static bool isRecording();
     static QStringList recorded();

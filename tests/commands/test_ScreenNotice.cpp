@@ -81,7 +81,9 @@ TEST_F(ScreenNotice, ResolvesAHostName) {
 TEST(UdpSender, RefusesWhatCannotBeAnAddress) {
     UdpReceiver udp;
     UdpSender::sendDatagram(QStringLiteral("127.0.0.1"), 0, "x");
-    UdpSender::sendDatagram(QStringLiteral("127.0.0.1"), 70000, "x");
+    // Out of range by 2^16 either way: cut to 16 bits they would name the receiver.
+    UdpSender::sendDatagram(QStringLiteral("127.0.0.1"), udp.port() + 65536, "x");
+    UdpSender::sendDatagram(QStringLiteral("127.0.0.1"), udp.port() - 65536, "x");
     UdpSender::sendDatagram(QStringLiteral("127.0.0.1"), udp.port(), QByteArray());
     EXPECT_FALSE(udp.receive(200));
 }

@@ -8,8 +8,10 @@
 // The committed fixtures are what the writer makes today: a change of the
 // data-file form, the cipher or Base64 shows here first.
 TEST(MenuFixtures, CommittedFilesAreTheWritersOutput) {
+    // Written anew, the files would only be compared with themselves.
     if (qEnvironmentVariableIsSet("ORVEX_WRITE_FIXTURES")) {
         ASSERT_TRUE(menufixtures::writeAll(testutil::fixturePath("")));
+        GTEST_SKIP() << "wrote the fixtures anew: review the diff";
     }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

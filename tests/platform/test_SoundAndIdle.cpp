@@ -9,8 +9,8 @@
 
 namespace {
 
-QByteArray tinyWav() {
-    QByteArray pcm(800, '\0');
+QByteArray tinyWav(int pcmBytes = 800) {
+    QByteArray pcm(pcmBytes, '\0');
     QByteArray w;
     auto u32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) w.append(char((v >> (8 * i)) & 0xff)); };
     auto u16 = [&](quint16 v) { for (int i = 0; i < 2; ++i) w.append(char((v >> (8 * i)) & 0xff)); };
@@ -61,17 +61,32 @@ TEST(SoundPlayer, PlaysOnlyReadableWavFiles) {
     EXPECT_EQ(SoundPlayer::recorded(), QStringList{dir.path() + QStringLiteral("/RENS.WAV")});
 }
 
-TEST(SoundPlayer, RealPlaybackStartsWithoutError) {
+// The real effect, not the recorder: no sound device is needed to load and
+// start a sound.
+TEST(SoundPlayer, RealPlaybackLoadsAndPlaysAndADamagedFileEndsInError) {
     QTemporaryDir dir;
-    write(dir.path() + QStringLiteral("/WELC.WAV"), tinyWav());
+    const QString good = dir.path() + QStringLiteral("/WELC.WAV"), bad = dir.path() + QStringLiteral("/BROKEN.WAV");
+    write(good, tinyWav(16000)); // a second: long enough to be seen playing
+    // A WAVE header with no format chunk after it.
+    write(bad, QByteArray("RIFF\x24\x00\x00\x00" "WAVEjunk\x04\x00\x00\x00" "abcd", 24));
     SoundPlayer::setRecording(false);
-    // No sound device is needed: playing is started and left to the device.
-    EXPECT_TRUE(SoundPlayer::play(dir.path() + QStringLiteral("/WELC.WAV")));
+    EXPECT_TRUE(SoundPlayer::play(good));
+    EXPECT_TRUE(SoundPlayer::play(bad)); // not known to be damaged before it is read
     SoundPlayer::setRecording(true);
-    // Reading the file runs on; let it end before the file goes away.
+    auto settled = [](const QString& path) {
+        const SoundPlayer::Status s = SoundPlayer::status(path);
+        return s != SoundPlayer::Status::Loading && s != SoundPlayer::Status::None;
+    };
     QElapsedTimer t;
     t.start();
-    while (SoundPlayer::loadingCount() > 0 && t.elapsed() < 10000) QTest::qWait(10);
+    bool played = false;
+    while ((!settled(good) || !settled(bad) || !played) && t.elapsed() < 10000) {
+        played = played || SoundPlayer::isPlaying(good);
+        QTest::qWait(5);
+    }
+    EXPECT_EQ(SoundPlayer::status(good), SoundPlayer::Status::Ready);
+    EXPECT_TRUE(played);
+    EXPECT_EQ(SoundPlayer::status(bad), SoundPlayer::Status::Error);
     EXPECT_EQ(SoundPlayer::loadingCount(), 0);
 }
 

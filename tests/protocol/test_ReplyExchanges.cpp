@@ -35,8 +35,10 @@ QByteArray replyFile(const char* file) {
 
 void expectGolden(const char* file, const QByteArray& actual) {
     const QString path = testutil::fixturePath(QStringLiteral("protocol/builders/") + file);
+    // Rewritten, the file would only be compared with itself.
     if (qEnvironmentVariableIntValue("ORVEX_UPDATE_GOLDEN") == 1) {
         ASSERT_TRUE(testutil::writeFile(path, actual));
+        GTEST_SKIP() << "rewrote " << qPrintable(path) << ": review the diff";
     }
     EXPECT_EQ(testutil::readFile(path).toStdString(), actual.toStdString()) << file;
 }

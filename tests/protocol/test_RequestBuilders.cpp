@@ -34,11 +34,13 @@ QByteArray wire(NSTcpPacket& p) {
     return p.sendBytes();
 }
 
-// ORVEX_UPDATE_GOLDEN=1 rewrites the files from the code (review the diff).
+// ORVEX_UPDATE_GOLDEN=1 rewrites the files from the code and skips the test (review the diff).
 void expectGolden(const QString& file, const QByteArray& actual) {
     const QString path = testutil::fixturePath(QStringLiteral("protocol/builders/") + file);
+    // Rewritten, the file would only be compared with itself.
     if (qEnvironmentVariableIntValue("ORVEX_UPDATE_GOLDEN") == 1) {
         ASSERT_TRUE(testutil::writeFile(path, actual));
+        GTEST_SKIP() << "rewrote " << qPrintable(path) << ": review the diff";
     }
     EXPECT_EQ(QString::fromUtf8(testutil::readFile(path)), QString::fromUtf8(actual)) << file.toStdString();
 }

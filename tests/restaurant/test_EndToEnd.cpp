@@ -524,6 +524,26 @@ TEST_F(EndToEnd, OrderReturnChangePrintAndClearATable) {
                     .contains(QStringLiteral("尚未开台")));
 }
 
+// A line without a number: "-1" is new every time it comes; "-2" is one the
+// tablet may have sent before, stored again only when the bill does not hold
+// the same dish in the same quantity.
+TEST_F(EndToEnd, UnnumberedLinesFollowTheirUidRules) {
+    auto c = tablet(QStringLiteral("ipad-uids"));
+    const QString uid = c->uid();
+    const QString bill = openDesk(*c, QStringLiteral("A03"));
+    ASSERT_FALSE(bill.isEmpty());
+    auto send = [&](const QString& lineUid, const QString& qty) {
+        good(*c, addDishRequest(uid, QStringLiteral("A03"), bill, QStringLiteral("1001"), {OrderLine(lineUid, "101", qty)}));
+        return table(*c, QStringLiteral("A03")).summary();
+    };
+    const QString one = QStringLiteral("101|1|1|0|0|-"), two = QStringLiteral("101|2|1|0|0|-");
+    EXPECT_EQ(send("-1", "1"), QStringList{one});
+    EXPECT_EQ(send("-1", "1"), (QStringList{one, one}));
+    EXPECT_EQ(send("-2", "1"), (QStringList{one, one}));
+    EXPECT_EQ(send("-2", "2"), (QStringList{one, one, two}));
+    EXPECT_EQ(send("-2", "2"), (QStringList{one, one, two}));
+}
+
 TEST_F(EndToEnd, JoiningTablesMovesTheOtherBillIn) {
     auto c = tablet(QStringLiteral("ipad-join"));
     const QString uid = c->uid();

@@ -269,6 +269,17 @@ TEST_F(SyncEndToEnd, SkinFilesFollowTheSkipRulesAndTheVersionMap) {
     ASSERT_TRUE(NSServer().updateSys());
     EXPECT_TRUE(QFileInfo::exists(skins + "/LOGO.PNG"));
     EXPECT_EQ(PropertyList::readDict(skins + "/skins.dat").value("LOGO.PNG"), "111");
+
+    // Rolled back: nine versions is still the same file, ten is fetched again.
+    ASSERT_TRUE(testutil::writeFile(skins + "/LOGO.PNG", "kept"));
+    dbExec(db, "UPDATE file SET version = 102 WHERE name = 'logo.png'");
+    ASSERT_TRUE(NSServer().updateSys());
+    EXPECT_EQ(testutil::readFile(skins + "/LOGO.PNG"), "kept");
+    EXPECT_EQ(PropertyList::readDict(skins + "/skins.dat").value("LOGO.PNG"), "111");
+    dbExec(db, "UPDATE file SET version = 101 WHERE name = 'logo.png'");
+    ASSERT_TRUE(NSServer().updateSys());
+    EXPECT_EQ(testutil::readFile(skins + "/LOGO.PNG"), QByteArray("\x89PNG"));
+    EXPECT_EQ(PropertyList::readDict(skins + "/skins.dat").value("LOGO.PNG"), "101");
 }
 
 TEST_F(SyncEndToEnd, TheDemoDownloadKeepsTheScreenAwakeOnlyWhileItRuns) {
