@@ -11,6 +11,7 @@
 #include "NSUserClass.h"
 #include "PlatformFont.h"
 #include "ScreenSize.h"
+#include "ScreenHost.h"
 #include "SegmentedControl.h"
 #include "SettingsConstants.h"
 #include "Switch.h"
@@ -41,6 +42,12 @@ const QColor kBar(0x7a, 0x2e, 0x1c);
 const QColor kPaper(0xf3, 0xee, 0xe4);
 
 QString dataFile(const QString& folder, const QString& name) { return folder + u'/' + name; }
+
+// Toasts go through the host core also reports to, so they keep their order
+// with the sync's own progress texts.
+void toast(const QString& text) {
+    if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(text);
+}
 
 // Removes every entry of a folder but the names kept; failures are left be.
 void emptyFolder(const QString& folder, const QStringList& keep = {}) {
@@ -376,28 +383,28 @@ void UISetViewController::saveAddresses() {
 
 void UISetViewController::ayncCaip() {
     if (isSubViewShow(false)) return;
-    if (m_root) m_root->showAyncStyle(langText("shez29"));
+    toast(langText("shez29"));
     const bool ok = NSServer().ayncCaip();
     if (ok) {
-        if (m_root) m_root->showAyncStyle(langText("shez30"));
+        toast(langText("shez30"));
         auto* alert = new AlertView(langText("shez27"), langText("shez31"), this, langText("onok"), {}, m_root);
         alert->show();
-    } else if (m_root) {
-        m_root->showAyncStyle(langText("shez32"));
+    } else {
+        toast(langText("shez32"));
     }
     if (m_talbe) m_talbe->reloadData();
 }
 
 void UISetViewController::updateSys() {
     if (isSubViewShow(false)) return;
-    if (m_root) m_root->showAyncStyle(langText("shez24"));
+    toast(langText("shez24"));
     if (NSServer().updateSys()) {
         QFile::remove(dataFile(NSServer::getSkinsPath(), QLatin1String(SettingsConstants::kSkinOverrideFile)));
-        if (m_root) m_root->showAyncStyle(langText("shez25"));
+        toast(langText("shez25"));
         auto* alert = new AlertView(langText("shez27"), langText("shez25"), this, langText("onok"), {}, m_root);
         alert->show();
-    } else if (m_root) {
-        m_root->showAyncStyle(langText("shez28"));
+    } else {
+        toast(langText("shez28"));
     }
 }
 
