@@ -174,6 +174,8 @@ bool UISetViewController::mayStoreConnection() {
 int UISetViewController::numberOfRows(TableView&, int section) { return SettingsRows::rowCount(section, access()); }
 
 QString UISetViewController::titleForHeader(TableView&, int section) {
+    // A section a person does not see shows no heading either.
+    if (SettingsRows::rowCount(section, access()) == 0) return {};
     switch (section) {
     case 0: return langText("shez20");
     case 1: return langText("shez21");
@@ -286,6 +288,8 @@ std::unique_ptr<TableViewCell> UISetViewController::cellForRow(TableView&, const
         connect(menu, &SegmentedControl::valueChanged, this, [this, menu] { didChangeSegmentControl(menu); });
         replace(m_scCaipuid, menu);
         place(menu);
+        // Without menus there is nothing to choose: no empty frame either.
+        if (menu->count() == 0) menu->hide();
         break;
     }
     case Row::PresetUser:

@@ -380,6 +380,8 @@ TEST_F(SettingsTest, ScreenshotsOfTheAdministratorsAndAWaitersSettings) {
     NSServer::getCaipDB()->selectCaipuID = QStringLiteral("1");
     NSServer::setIsSend(true);
     launch();
+    // A waiter on a tablet with its skin: no connection rows, no wipe.
+    touch(skins(QStringLiteral("INTERFACE.XML")), "<skin/>");
     for (bool landscape : {true, false}) {
         asAdmin();
         UISetViewController* s = open(landscape);
@@ -390,6 +392,7 @@ TEST_F(SettingsTest, ScreenshotsOfTheAdministratorsAndAWaitersSettings) {
         settle();
         asWaiter();
         s = open(landscape);
+        EXPECT_EQ(s->talbe()->numberOfRows(0), 0);
         screenshot(QStringLiteral("waiter"));
         s->backToWel();
         settle();
