@@ -49,6 +49,11 @@ void toast(const QString& text) {
     if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(text);
 }
 
+// Keeps the tablet awake while a long download runs.
+void holdIdleTimer(bool hold) {
+    if (ScreenHost* host = NSServer::getRootController()) host->setIdleTimerDisabled(hold);
+}
+
 // Removes every entry of a folder but the names kept; failures are left be.
 void emptyFolder(const QString& folder, const QStringList& keep = {}) {
     if (folder.isEmpty()) return;
@@ -319,15 +324,15 @@ void UISetViewController::didSelectRow(TableView& table, const IndexPath& path) 
     switch (SettingsRows::rowAt(path)) {
     case Row::Sync:
         saveAddresses();
-        if (m_root) m_root->setIdleTimerDisabled(true);
+        holdIdleTimer(true);
         ayncCaip();
-        if (m_root) m_root->setIdleTimerDisabled(false);
+        holdIdleTimer(false);
         break;
     case Row::Update:
         saveAddresses();
-        if (m_root) m_root->setIdleTimerDisabled(true);
+        holdIdleTimer(true);
         updateSys();
-        if (m_root) m_root->setIdleTimerDisabled(false);
+        holdIdleTimer(false);
         break;
     case Row::Wipe: delAllData(0); break;
     case Row::ClearOrders: delOutDesk(); break;

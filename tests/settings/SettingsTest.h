@@ -21,6 +21,7 @@ class ToastRecorder : public ScreenHost {
 public:
     explicit ToastRecorder(ScreenHost* root) : m_root(root) {}
     QStringList toasts;
+    QList<bool> idleHolds;
     void showAyncStyle(const QString& text) override {
         toasts << text;
         m_root->showAyncStyle(text);
@@ -30,7 +31,10 @@ public:
     void showAlert(const QString& t, const QString& m, const QString& b) override { m_root->showAlert(t, m, b); }
     void runExchange(const std::function<void()>& work) override { m_root->runExchange(work); }
     bool playSoundFile(const QString& path) override { return m_root->playSoundFile(path); }
-    void setIdleTimerDisabled(bool disabled) override { m_root->setIdleTimerDisabled(disabled); }
+    void setIdleTimerDisabled(bool disabled) override {
+        idleHolds << disabled;
+        m_root->setIdleTimerDisabled(disabled);
+    }
 
 private:
     ScreenHost* m_root;
@@ -92,6 +96,7 @@ protected:
         return root()->setViewController();
     }
     QStringList toasts() const { return m_recorder ? m_recorder->toasts : QStringList(); }
+    QList<bool> idleHolds() const { return m_recorder ? m_recorder->idleHolds : QList<bool>(); }
 
     TableView* table() const { return root()->setViewController()->talbe(); }
     // The row's cell, scrolled into view (its controls are built with it).

@@ -41,6 +41,9 @@ TEST_F(SettingsTest, RowsDependOnSkinRoleAndOrdering) {
         ASSERT_TRUE(first);
         EXPECT_EQ(first->textLabel()->text(), langText("shez7"));
         EXPECT_EQ(cell(2, 0)->textLabel()->text(), langText("shez15"));
+        EXPECT_EQ(s->titleForHeader(*s->talbe(), 0), c.connection ? langText("shez20") : QString());
+        EXPECT_EQ(s->titleForHeader(*s->talbe(), 1), langText("shez21"));
+        EXPECT_EQ(s->titleForHeader(*s->talbe(), 2), langText("shez22"));
         EXPECT_EQ(s->talbe()->rectForRow({1, 0}).height(), 50);
         s->backToWel();
         settle();
@@ -274,6 +277,7 @@ TEST_F(SettingsTest, TheAddressSaveStoresOnlyWhatOkWould) {
         EXPECT_EQ(NSServer::getIp2(), QStringLiteral("127.0.0.2"));
         EXPECT_NE(NSServer::getOutTime(), 99) << "the time-out waits for OK";
         EXPECT_TRUE(ini().contains(QStringLiteral("<ip>127.0.0.1</ip><ip2>127.0.0.2</ip2>")));
+        EXPECT_EQ(idleHolds(), QList<bool>({true, false}));
         EXPECT_FALSE(IdleTimer::isDisabled());
     }
 }
@@ -366,6 +370,12 @@ TEST_F(SettingsTest, TheTableChoiceOpensTheDialogAndAnyTapThenOnlyClosesIt) {
     ASSERT_TRUE(waitFor([&] { return !root()->selectViewController(); }));
     EXPECT_FALSE(alert(SettingsConstants::kAlertWipe)) << "the tap only closed the dialog";
     EXPECT_TRUE(root()->setViewController() == s);
+
+    // A touch on the screen itself likewise.
+    root()->chooseDesk(true);
+    ASSERT_TRUE(root()->selectViewController());
+    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() / 2, s->height() - 10));
+    ASSERT_TRUE(waitFor([&] { return !root()->selectViewController(); }));
 }
 
 // ---- screenshots ------------------------------------------------------------------------
