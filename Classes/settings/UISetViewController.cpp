@@ -292,9 +292,8 @@ std::unique_ptr<TableViewCell> UISetViewController::cellForRow(TableView&, const
         menu->setSelectedIndex(m.selected);
         connect(menu, &SegmentedControl::valueChanged, this, [this, menu] { didChangeSegmentControl(menu); });
         replace(m_scCaipuid, menu);
-        place(menu);
         // Without menus there is nothing to choose: no empty frame either.
-        if (menu->count() == 0) menu->hide();
+        if (menu->count() > 0) place(menu);
         break;
     }
     case Row::PresetUser:

@@ -144,6 +144,10 @@ TEST_F(SettingsTest, TheLanguageSwitchesAtOnceWhileTheScreenKeepsItsTexts) {
         s = open(landscape);
         EXPECT_EQ(s->backButton()->text(), QStringLiteral("Back"));
         EXPECT_EQ(cell(1, 0)->textLabel()->text(), QStringLiteral("Sync data"));
+        ASSERT_TRUE(cell(1, 1));
+        ASSERT_TRUE(s->sc_caipuid());
+        EXPECT_EQ(s->sc_caipuid()->count(), 0);
+        EXPECT_FALSE(s->sc_caipuid()->isVisible()) << "no menus, no empty control";
         s->talbe()->setContentOffset({0, 0});
         settle();
         screenshot(QStringLiteral("admin-english"));
