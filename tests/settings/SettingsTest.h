@@ -3,6 +3,7 @@
 // documents folder, a user, the screen opened through the root, rows tapped
 // and fields typed into by name; toasts recorded on their way to the root.
 
+#include "DialogTags.h"
 #include "AlertView.h"
 #include "AppTest.h"
 #include "NSUserClass.h"
@@ -87,7 +88,7 @@ protected:
     UISetViewController* open(bool landscape = true) {
         if (!root()) launch();
         // The demo-data offer of a first start is not what these tests are about.
-        if (AlertView* offer = alert(SwitchViewController::kAlertDemoData)) offer->pressButton(0);
+        if (AlertView* offer = alert(AlertTag::kDemoData)) offer->pressButton(0);
         stand(landscape);
         m_recorder = std::make_unique<ToastRecorder>(root());
         NSServer::setRootController(m_recorder.get());

@@ -327,7 +327,8 @@ TEST_F(SettingsTest, TheWipeAsksFirstAndKeepsOnlyTheSettingsAndTheIdentity) {
     settle();
     // The rebuilt menu database writes its (empty) current menu anew.
     EXPECT_EQ(QDir(data(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-              QStringList({QStringLiteral("Orvex.ini"), QStringLiteral("device.id"), QStringLiteral("now.dat")}));
+              QStringList({QStringLiteral("Orvex.ini"), QStringLiteral("device.id"), QStringLiteral("now.dat"),
+                           QStringLiteral("terminal.id")}));
     EXPECT_TRUE(testutil::readFile(data(QStringLiteral("now.dat"))).isEmpty());
     EXPECT_EQ(QString::fromLatin1(testutil::readFile(data(QStringLiteral("device.id")))).trimmed(), id);
     for (const QString& folder : {NSServer::getSkinsPath(), NSServer::getCaippicPath(), NSServer::getMediaPath()})
@@ -369,7 +370,7 @@ TEST_F(SettingsTest, TheTableChoiceOpensTheDialogAndAnyTapThenOnlyClosesIt) {
     UISetViewController* s = open();
     tap(2, 3);
     ASSERT_TRUE(root()->selectViewController());
-    EXPECT_EQ(root()->selectViewController()->m_tag(), SwitchViewController::kSelectOpenDesk);
+    EXPECT_EQ(root()->selectViewController()->m_tag(), SelectTag::kOpenDesk);
     tap(1, 3);
     ASSERT_TRUE(waitFor([&] { return !root()->selectViewController(); }));
     EXPECT_FALSE(alert(SettingsConstants::kAlertWipe)) << "the tap only closed the dialog";
