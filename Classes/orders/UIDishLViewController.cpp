@@ -120,14 +120,16 @@ UIDishLViewController::UIDishLViewController(QWidget* parent) : QWidget(parent) 
     setObjectName(QStringLiteral("UIDishLViewController"));
     im_back = new ImageView(this);
     im_back->setObjectName(QStringLiteral("im_back"));
-    tableTitle = label(this, {}, QString(), QColor(0x8E, 0x2B, 0x1F), Qt::AlignHCenter, 24, "tableTitle");
+    tableTitle = label(this, {}, QString(), QColor(0x8E, 0x2B, 0x1F), Qt::AlignLeft, 17, "tableTitle");
     m_dishTable = new TableView(this);
     m_dishTable->setObjectName(QStringLiteral("m_dishTable"));
     m_dishTable->setRowHeight(kRowHeight);
     m_dishTable->setSeparatorStyle(TableView::SeparatorStyle::None);
     iv_moneytitle = new ImageView(this);
     iv_moneytitle->setObjectName(QStringLiteral("iv_moneytitle"));
-    lb_moneytitle = label(this, {}, langText("allfensallmoney"), kGrey, Qt::AlignLeft, 18, "lb_moneytitle");
+    // Right-aligned: the count and the total keep the same distance from the
+    // caption's right end in both layouts.
+    lb_moneytitle = label(this, {}, langText("allfensallmoney"), kGrey, Qt::AlignRight, 18, "lb_moneytitle");
     lb_quality = label(this, {}, QString(), QColor(0x8E, 0x2B, 0x1F), Qt::AlignHCenter, 18, "lb_quality");
     lb_money = label(this, {}, QString(), QColor(0x8E, 0x2B, 0x1F), Qt::AlignRight, 18, "lb_money");
     lb_user = label(this, {}, QString(), kGrey, Qt::AlignLeft, 18, "lb_user");
@@ -150,6 +152,8 @@ UIDishLViewController::UIDishLViewController(QWidget* parent) : QWidget(parent) 
     bt_call = button("bt_call");
     bt_giving = button("bt_giving");
     bt_fwykr = button("bt_fwykr");
+    // Its picture shows the waiter mode, which the table operations set.
+    bt_fwykr->hide();
     bt_back = button("bt_back");
     bt_send = button("bt_send");
     bt_desk = button("bt_desk");
@@ -195,10 +199,12 @@ void UIDishLViewController::layoutButtons(bool landscape) {
     // Top row over the list, bottom row under the total.
     const int w = landscape ? 1024 : 768;
     const int titleY = landscape ? 10 : 8;
-    l_zuot ? l_zuot->setGeometry(landscape ? 40 : 24, titleY, 220, 36) : void();
-    l_rens ? l_rens->setGeometry(landscape ? 270 : 250, titleY, 160, 36) : void();
-    if (bt_desk) bt_desk->setGeometry(landscape ? 40 : 24, titleY, 220, 36);
-    if (bt_rens) bt_rens->setGeometry(landscape ? 270 : 250, titleY, 160, 36);
+    const QRect zuot = landscape ? QRect(40, titleY, 220, 36) : QRect(24, titleY, 130, 36);
+    const QRect rens = landscape ? QRect(270, titleY, 160, 36) : QRect(160, titleY, 130, 36);
+    if (l_zuot) l_zuot->setGeometry(zuot);
+    if (l_rens) l_rens->setGeometry(rens);
+    if (bt_desk) bt_desk->setGeometry(zuot);
+    if (bt_rens) bt_rens->setGeometry(rens);
     lb_user->setGeometry(landscape ? 48 : 30, landscape ? 630 : 881, 300, 37);
     const int topY = landscape ? 12 : 10;
     int x = w - (landscape ? 40 : 20) - 4 * 110;
@@ -207,9 +213,9 @@ void UIDishLViewController::layoutButtons(bool landscape) {
         x += 110;
     }
     const int y = landscape ? 684 : 934;
-    const QList<QPushButton*> row{bt_back, bt_trun, bt_otherFun, bt_del, bt_call, bt_giving, bt_fwykr};
+    const QList<QPushButton*> row{bt_back, bt_trun, bt_otherFun, bt_del, bt_call, bt_giving};
     x = landscape ? 40 : 20;
-    const int step = landscape ? 118 : 88;
+    const int step = landscape ? 112 : 86;
     for (QPushButton* b : row) {
         b->setGeometry(x, y, step - 8, 44);
         x += step;
