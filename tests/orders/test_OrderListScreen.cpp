@@ -302,3 +302,123 @@ TEST_F(OrderListScreen, SendAsksWithTheCountOrWarnsOfUnpricedLines) {
     testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("send-warning"));
     lastAlert()->pressButton(0);
 }
+
+// ---- the screen against the real restaurant-server ----
+
+#include "ServerDb.h"
+#include "ServerSuite.h"
+
+class OrderListEndToEnd : public ServerSuite<OrderListScreen> {
+protected:
+    void SetUp() override {
+        ServerSuite<OrderListScreen>::SetUp();
+        ASSERT_TRUE(server && server->running());
+        NSServer::setMacAdr(QStringLiteral("list-") +
+                            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        NSServer::setWifiCheck([] { return true; });
+        NSServer::setIP(QStringLiteral("127.0.0.1"));
+        NSServer::setPort(server->port());
+        serverLogIn("1001");
+        desk = table(kTables[next++ % kTables.size()]);
+        ASSERT_TRUE(NSServer().XDeskDetail(*desk));
+        NSServer::setNowDesk(desk);
+        desk->m_iClientNum = 2;
+        ASSERT_TRUE(NSServer().OpenDesk(*desk));
+    }
+    static void serverLogIn(const char* id) {
+        auto user = std::make_shared<NSUserClass>();
+        user->m_strUserID = QString::fromUtf8(id);
+        user->m_strPassword = QStringLiteral("1234");
+        ASSERT_EQ(NSServer().login(*user), 0);
+        user->m_strUserName = QString::fromUtf8(id);
+        NSServer::setNowUser(user);
+    }
+    QStringList stored() const {
+        return serverdb::rows(server->dbPath(),
+                              "SELECT dish_id || ' ' || qty || ' ' || entered_by FROM line WHERE bill_id = ? ORDER BY id",
+                              {desk->m_strConsumeID});
+    }
+    static inline const QList<const char*> kTables = {"T01", "T02", "T03", "T04", "A09", "A10"};
+    static inline int next = 0;
+};
+
+TEST_F(OrderListEndToEnd, AWaiterSendsASetAfterTheConfirmationAndSeesTheLinesWaiting) {
+    DishPtr set = line("801", 1);
+    set->m_bisSet = set->m_bisExp = set->m_bFixedSet = true;
+    DishPtr m1 = line("101", 1), m2 = line("301", 1);
+    m1->m_bisExp = m2->m_bisExp = true;
+    desk->m_DishList = {set, m1, m2, line("601", 2)};
+    desk->RenumberParentPos();
+    open();
+    screen->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->tag(), 6);
+    lastAlert()->pressButton(1);
+    settle();
+    EXPECT_EQ(stored(), QStringList({"801 1.0 1001", "101 1.0 1001", "301 1.0 1001", "601 2.0 1001"}));
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(text(r, "state"), words("dishwait")) << r;
+        EXPECT_EQ(text(r, "waiter"), QString::fromUtf8("张敏")) << r;
+        EXPECT_NE(text(r, "time"), QString(""));
+    }
+    EXPECT_EQ(screen->sendIndex(), -1);
+}
+
+TEST_F(OrderListEndToEnd, AfterAGuestModeLoginTheSendGoesWithoutConfirmationAndTheAdministratorIsRefused) {
+    NSServer::setIsWaiterUser(false);
+    desk->m_DishList = {line("101", 1)};
+    open();
+    // No root here: the login the send asks for is answered as the panel would.
+    screen->sendAllDish();
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty()) << "guest mode asks for a login, not a confirmation";
+
+    auto admin = std::make_shared<NSUserClass>();
+    admin->m_strUserDesc = NSServer::adminUserDesc();
+    admin->m_strUserName = NSServer::getAdminCode();
+    NSServer::setNowUser(admin);
+    screen->loginBack(765003, true);
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), words("dishl27"));
+    EXPECT_EQ(admin->m_strUserName, QString(""));
+    lastAlert()->pressButton(0);
+    EXPECT_TRUE(stored().isEmpty());
+
+    serverLogIn("1002");
+    screen->loginBack(765003, true);
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty());
+    EXPECT_EQ(stored(), QStringList({"101 1.0 1002"}));
+    EXPECT_EQ(text(0, "state"), words("dishwait"));
+}
+
+TEST_F(OrderListEndToEnd, AWeighingConfirmedStoresTheQuantityOnTheServer) {
+    DishPtr fish = line("201", 1);
+    fish->m_iVarQty = 1;
+    fish->m_strPrice = QStringLiteral("120");
+    desk->m_DishList = {line("101", 1), line("601", 1), fish};
+    open();
+    screen->onSendCaip(QStringLiteral("NO_LOGIN"), -1);
+    ASSERT_EQ(text(2, "state"), words("dishwait"));
+    ASSERT_TRUE(text(2, "quantity").startsWith(QString::fromUtf8("约")));
+    row(2)->findChild<QPushButton*>(QStringLiteral("weighButton"))->click();
+    ASSERT_TRUE(screen->numViewController());
+    EXPECT_EQ(screen->numViewController()->m_tag(), 20086);
+    screen->numViewController()->setM_strNum(QStringLiteral("1.8"));
+    screen->NumDlgOk();
+    ASSERT_TRUE(lastAlert());
+    lastAlert()->pressButton(1);
+    settle();
+    EXPECT_EQ(serverdb::value(server->dbPath(), "SELECT qty || ' ' || var_qty FROM line WHERE bill_id = ? AND dish_id = '201'",
+                              {desk->m_strConsumeID}),
+              QStringLiteral("1.8 0"));
+    EXPECT_EQ(text(2, "quantity"), QString::fromUtf8("1.8条"));
+    EXPECT_FALSE(has(2, "weighButton"));
+}
+
+TEST_F(OrderListEndToEnd, AReReadNamingADishTheMenuLacksShowsBothAlerts) {
+    desk->m_DishList = {line("104", 1)}; // on the server's menu, not in the local one
+    open();
+    screen->onSendCaip(QStringLiteral("NO_LOGIN"), -1);
+    QStringList messages;
+    for (AlertView* a : AlertView::openAlerts()) messages << a->message();
+    EXPECT_EQ(messages, QStringList({words("dishl49"), words("dishl26")}));
+}
