@@ -303,6 +303,48 @@ TEST_F(OrderListScreen, SendAsksWithTheCountOrWarnsOfUnpricedLines) {
     lastAlert()->pressButton(0);
 }
 
+TEST_F(OrderListScreen, PopUpKeypadAndQuestionsInPortrait) {
+    fillEveryState();
+    open();
+    turn(false);
+    screen->showCaipX(0);
+    ASSERT_TRUE(screen->showXViewController());
+    EXPECT_EQ(screen->showXViewController()->geometry(), QRect(200, 114, 357, 219));
+    testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("popup-below"));
+    screen->clearShow();
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+    screen->showCaipX(6);
+    EXPECT_EQ(screen->showXViewController()->y(), 135);
+    testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("popup-above"));
+    screen->clearShow();
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+
+    screen->chengZ(3);
+    ASSERT_TRUE(screen->numViewController());
+    EXPECT_EQ(screen->numViewController()->m_tag(), 30086);
+    testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("weigh-keypad"));
+    screen->NumDlgOk();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->tag(), 9);
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->numViewController(); }, 1000));
+    testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("weigh-confirm"));
+    lastAlert()->pressButton(0);
+
+    screen->sendAllDish();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->tag(), 6);
+    EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(words("dishl24"), 1)) << "the ticked rice";
+    testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("send-confirm"));
+    lastAlert()->pressButton(0);
+    desk->m_DishList[4]->m_bisChoose = true; // the weighed fish, priced "0" with a fixed kind
+    desk->m_DishList[4]->m_iPrice = 1;
+    screen->sendAllDish();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->tag(), 13);
+    testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("send-warning"));
+    lastAlert()->pressButton(0);
+}
+
 // ---- the screen against the real restaurant-server ----
 
 #include "ServerDb.h"
