@@ -464,3 +464,27 @@ TEST_F(OrderListEndToEnd, AReReadNamingADishTheMenuLacksShowsBothAlerts) {
     for (AlertView* a : AlertView::openAlerts()) messages << a->message();
     EXPECT_EQ(messages, QStringList({words("dishl49"), words("dishl26")}));
 }
+
+TEST_F(OrderListEndToEnd, WithSendCloseAnEmptyOfflineTableIsCurrentAfterTheSendAndNoPendingLineOnlyReReads) {
+    desk->m_DishList = {line("101", 1)};
+    open();
+    screen->onSendCaip(QStringLiteral("NO_LOGIN"), -1);
+    ASSERT_EQ(stored().size(), 1);
+    // Nothing pending: a send only reads the table again.
+    screen->sendAllDish();
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty());
+    EXPECT_EQ(stored().size(), 1);
+    EXPECT_EQ(text(0, "state"), words("dishwait"));
+
+    NSServer::setIsSendClose(true);
+    desk->m_DishList << line("601", 1);
+    screen->onSendCaip(QStringLiteral("NO_LOGIN"), -1);
+    NSServer::setIsSendClose(false);
+    EXPECT_EQ(stored().size(), 2);
+    const DeskPtr now = NSServer::getNowDesk();
+    EXPECT_NE(now, desk);
+    EXPECT_TRUE(now->m_strDeskID.isEmpty());
+    EXPECT_TRUE(now->m_DishList.isEmpty());
+    EXPECT_TRUE(NSServer::getOutDesk()->contains(now));
+    EXPECT_EQ(labelText("lb_quality"), QStringLiteral("0"));
+}
