@@ -180,7 +180,7 @@ TEST_F(OrderListScreen, RowsShowEveryStateInBothOrientations) {
                   TableViewDataSource::EditingStyle::Delete);
         EXPECT_TRUE(has(8, "tick"));
         EXPECT_TRUE(has(8, "modifyButton"));
-        testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("list"));
+        testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("list"));
     }
     // The stripes are the portrait pair after the turn.
     auto* stripe = row(1)->findChild<ImageView*>(QStringLiteral("stripe"));
@@ -218,7 +218,7 @@ TEST_F(OrderListScreen, PopUpOpensBelowOrAboveItsRowAndFades) {
     ASSERT_TRUE(screen->showXViewController());
     EXPECT_EQ(screen->showXViewController()->geometry(), QRect(400, 119, 357, 219));
     EXPECT_FALSE(screen->showXViewController()->m_isup());
-    testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("popup-below"));
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("popup-below"));
     EXPECT_TRUE(screen->isSubViewShow(true));
     EXPECT_TRUE(screen->showXViewController()) << "a test-only check closes nothing";
 
@@ -231,7 +231,7 @@ TEST_F(OrderListScreen, PopUpOpensBelowOrAboveItsRowAndFades) {
     ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
     screen->showCaipX(6);
     EXPECT_EQ(screen->showXViewController()->y(), 140);
-    testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("popup-above"));
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("popup-above"));
     EXPECT_TRUE(screen->xTimer().isActive());
     EXPECT_EQ(screen->xTimer().interval(), 3000);
     // A touch elsewhere closes it and does nothing else.
@@ -263,13 +263,13 @@ TEST_F(OrderListScreen, WeighingAsksTheKeypadRefusesANegativeWeightAndConfirms) 
     lastAlert()->pressButton(0);
 
     screen->numViewController()->setM_strNum(QStringLiteral("1.8"));
-    testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("weigh-keypad"));
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("weigh-keypad"));
     screen->NumDlgOk();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->tag(), 9);
     EXPECT_EQ(screen->buffertuiCai()->m_fQuantity, 1.8f);
     ASSERT_TRUE(testutil::waitFor([&] { return !screen->numViewController(); }, 1000));
-    testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("weigh-confirm"));
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("weigh-confirm"));
     lastAlert()->pressButton(0);
 }
 
@@ -280,7 +280,7 @@ TEST_F(OrderListScreen, SendAsksWithTheCountOrWarnsOfUnpricedLines) {
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->tag(), 6);
     EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(words("dishl25"), 4));
-    testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("send-confirm"));
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("send-confirm"));
     lastAlert()->pressButton(0);
 
     for (int r : {0, 1, 2}) row(r)->findChild<QPushButton*>(QStringLiteral("chooseButton"))->click();
@@ -299,7 +299,7 @@ TEST_F(OrderListScreen, SendAsksWithTheCountOrWarnsOfUnpricedLines) {
     screen->sendAllDish();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->tag(), 13);
-    testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("send-warning"));
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("send-warning"));
     lastAlert()->pressButton(0);
 }
 
@@ -310,38 +310,38 @@ TEST_F(OrderListScreen, PopUpKeypadAndQuestionsInPortrait) {
     screen->showCaipX(0);
     ASSERT_TRUE(screen->showXViewController());
     EXPECT_EQ(screen->showXViewController()->geometry(), QRect(200, 114, 357, 219));
-    testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("popup-below"));
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("popup-below"));
     screen->clearShow();
     ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
     screen->showCaipX(6);
     EXPECT_EQ(screen->showXViewController()->y(), 135);
-    testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("popup-above"));
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("popup-above"));
     screen->clearShow();
     ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
 
     screen->chengZ(3);
     ASSERT_TRUE(screen->numViewController());
     EXPECT_EQ(screen->numViewController()->m_tag(), 30086);
-    testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("weigh-keypad"));
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("weigh-keypad"));
     screen->NumDlgOk();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->tag(), 9);
     ASSERT_TRUE(testutil::waitFor([&] { return !screen->numViewController(); }, 1000));
-    testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("weigh-confirm"));
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("weigh-confirm"));
     lastAlert()->pressButton(0);
 
     screen->sendAllDish();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->tag(), 6);
     EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(words("dishl24"), 1)) << "the ticked rice";
-    testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("send-confirm"));
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("send-confirm"));
     lastAlert()->pressButton(0);
     desk->m_DishList[4]->m_bisChoose = true; // the weighed fish, priced "0" with a fixed kind
     desk->m_DishList[4]->m_iPrice = 1;
     screen->sendAllDish();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->tag(), 13);
-    testutil::shot(screen.get(), QStringLiteral("orders"), QStringLiteral("send-warning"));
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("send-warning"));
     lastAlert()->pressButton(0);
 }
 
