@@ -1,23 +1,751 @@
 #include "UIDishLViewController.h"
 
+#include "AlertView.h"
+#include "Animator.h"
+#include "ImageView.h"
+#include "NSCaipClass.h"
+#include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "NSLangueManager.h"
+#include "NSServer.h"
+#include "NSUserClass.h"
+#include "OrderListTags.h"
+#include "OrderSender.h"
+#include "ResourceImage.h"
+#include "ScreenSize.h"
 #include "SwitchViewController.h"
+#include "TableView.h"
+#include "TableViewCell.h"
+#include "TextUtil.h"
+#include "UINumViewController.h"
+#include "UISelectViewController.h"
+#include "UIShowXViewController.h"
+#include "ViewProps.h"
 
-UIDishLViewController::UIDishLViewController(QWidget* parent)
-    : PlaceholderScreen(QStringLiteral("已点菜品"), parent) {
-    setBackAction([this] {
-        if (!rootController()) return;
-        if (m_isBackToWel) rootController()->welDishListBack();
-        else rootController()->dishlistBackToSelectCaip();
-    });
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+using namespace OrderListTags;
+
+namespace {
+
+constexpr const char* kNoLogin = "NO_LOGIN";
+const QColor kGrey(100, 100, 100);
+
+QString typeIconName(int type) {
+    switch (type) {
+    case 0: return QStringLiteral("1-21.png");
+    case 1: return QStringLiteral("1-22.png");
+    case 3: return QStringLiteral("F2_stLev3.png");
+    case 4: return QStringLiteral("1-23.png");
+    case 7: return QStringLiteral("2-75.png");
+    default: return {};
+    }
 }
 
-void UIDishLViewController::setIsBackToWel(bool v) {
-    m_isBackToWel = v;
-    record(QStringLiteral("setIsBackToWel:%1").arg(v));
+QString stateWord(int state) {
+    switch (state) {
+    case NSDishClass::kStateNew:
+    case NSDishClass::kStateSending: return langText("dishforsend");
+    case 1: return langText("dishwait");
+    case 3: return langText("dishcomplete");
+    case NSDishClass::kStateVoid: return langText("dishvoid");
+    default: return QString("");
+    }
+}
+
+QString interfaceName(int n) { return QStringLiteral("%1-%2.png").arg(NSServer::getInterfaceType()).arg(n); }
+
+QLabel* label(QWidget* parent, const QRect& r, const QString& text, const QColor& colour, Qt::Alignment align,
+              int size = 18, const char* name = nullptr) {
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(r);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPixelSize(size);
+    l->setFont(f);
+    l->setAlignment(align | Qt::AlignVCenter);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (name) l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QPushButton* invisibleButton(QWidget* parent, const QRect& r, const char* name) {
+    auto* b = new QPushButton(parent);
+    b->setGeometry(r);
+    b->setFlat(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QPushButton* imageButton(QWidget* parent, const QRect& r, const QString& image, const char* name) {
+    auto* b = invisibleButton(parent, r, name);
+    if (ResourceImage::exists(image))
+        b->setStyleSheet(QStringLiteral("QPushButton{border:none;border-image:url(%1);}")
+                             .arg(NSServer::resourcePath(image)));
+    return b;
+}
+
+bool isFixedSetMember(const NSDeskClass& desk, const NSDishClass& line) {
+    if (!line.m_bisExp) return false;
+    const int p = line.m_parentpos;
+    return p >= 0 && p < desk.m_DishList.size() && desk.m_DishList[p] && desk.m_DishList[p]->m_bFixedSet;
+}
+
+// The tastes text of a row, and the typed name of a custom dish.
+QString tastesOf(NSDishClass& line) {
+    QString tastes = OrderSender::isPending(line) ? line.GetKouwShulString() : line.m_strKouw;
+    const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
+    const CaipPtr caip = db ? db->GetCaipFromID(line.m_strCaipID()) : CaipPtr();
+    const QString typed = line.GetKouwDefine();
+    if (caip && caip->m_bCustom && !typed.isEmpty()) {
+        const QString first = typed.section(u',', 0, 0);
+        line.m_strCaipName = first;
+        if (!first.isEmpty()) tastes.remove(first);
+        if (tastes.size() > 1 && tastes.startsWith(u',')) tastes.remove(0, 1);
+    }
+    return tastes;
+}
+
+} // namespace
+
+UIDishLViewController::UIDishLViewController(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("UIDishLViewController"));
+    im_back = new ImageView(this);
+    im_back->setObjectName(QStringLiteral("im_back"));
+    tableTitle = label(this, {}, QString(), QColor(0x8E, 0x2B, 0x1F), Qt::AlignLeft, 17, "tableTitle");
+    m_dishTable = new TableView(this);
+    m_dishTable->setObjectName(QStringLiteral("m_dishTable"));
+    m_dishTable->setRowHeight(kRowHeight);
+    m_dishTable->setSeparatorStyle(TableView::SeparatorStyle::None);
+    iv_moneytitle = new ImageView(this);
+    iv_moneytitle->setObjectName(QStringLiteral("iv_moneytitle"));
+    // Right-aligned: the count and the total keep the same distance from the
+    // caption's right end in both layouts.
+    lb_moneytitle = label(this, {}, langText("allfensallmoney"), kGrey, Qt::AlignRight, 18, "lb_moneytitle");
+    lb_quality = label(this, {}, QString(), QColor(0x8E, 0x2B, 0x1F), Qt::AlignHCenter, 18, "lb_quality");
+    lb_money = label(this, {}, QString(), QColor(0x8E, 0x2B, 0x1F), Qt::AlignRight, 18, "lb_money");
+    lb_user = label(this, {}, QString(), kGrey, Qt::AlignLeft, 18, "lb_user");
+    l_zuot = label(this, {}, QString(), QColor(0xFF, 0xF8, 0xEE), Qt::AlignLeft, 20, "l_zuot");
+    l_rens = label(this, {}, QString(), QColor(0xFF, 0xF8, 0xEE), Qt::AlignLeft, 20, "l_rens");
+
+    auto button = [this](const char* name) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    bt_top1 = button("bt_top1");
+    bt_top2 = button("bt_top2");
+    bt_top3 = button("bt_top3");
+    bt_top4 = button("bt_top4");
+    bt_trun = button("bt_trun");
+    bt_otherFun = button("bt_otherFun");
+    bt_del = button("bt_del");
+    bt_call = button("bt_call");
+    bt_giving = button("bt_giving");
+    bt_fwykr = button("bt_fwykr");
+    // Its picture shows the waiter mode, which the table operations set.
+    bt_fwykr->hide();
+    bt_back = button("bt_back");
+    bt_send = button("bt_send");
+    bt_desk = button("bt_desk");
+    bt_rens = button("bt_rens");
+    bt_desk->setFlat(true);
+    bt_rens->setFlat(true);
+    bt_desk->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
+    bt_rens->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
+    connect(bt_back, &QPushButton::clicked, this, [this] { backToSelectCaip(); });
+    connect(bt_send, &QPushButton::clicked, this, [this] { sendAllDish(); });
+    connect(bt_desk, &QPushButton::clicked, this, [this] {
+        if (!isSubViewShow(false) && m_root) m_root->chooseDesk(false);
+    });
+
+    m_xTimer.setSingleShot(true);
+    connect(&m_xTimer, &QTimer::timeout, this, [this] { clearShow(); });
+
+    m_dishTable->setDataSource(this);
+    if (!NSServer::isSend()) {
+        // Ordering is off on this tablet: no table, guests or send.
+        for (QPointer<QPushButton>* b : {&bt_desk, &bt_rens, &bt_send}) {
+            delete b->data();
+            *b = nullptr;
+        }
+        delete l_rens.data();
+        delete l_zuot.data();
+    }
+    QTimer::singleShot(100, this, [this] { showInterface(true); });
+    if (s_width > 0) resize(s_width, s_height);
+    showInterface(true);
+}
+
+UIDishLViewController::~UIDishLViewController() {
+    // The table asks its data source while it goes.
+    m_dishTable->setDataSource(nullptr);
+}
+
+UINumViewController* UIDishLViewController::numViewController() const { return m_num; }
+UIShowXViewController* UIDishLViewController::showXViewController() const { return m_showX; }
+UISelectViewController* UIDishLViewController::selectViewController() const { return m_select; }
+
+void UIDishLViewController::layoutButtons(bool landscape) {
+    // Top row over the list, bottom row under the total.
+    const int w = landscape ? 1024 : 768;
+    const int titleY = landscape ? 10 : 8;
+    const QRect zuot = landscape ? QRect(40, titleY, 220, 36) : QRect(24, titleY, 130, 36);
+    const QRect rens = landscape ? QRect(270, titleY, 160, 36) : QRect(160, titleY, 130, 36);
+    if (l_zuot) l_zuot->setGeometry(zuot);
+    if (l_rens) l_rens->setGeometry(rens);
+    if (bt_desk) bt_desk->setGeometry(zuot);
+    if (bt_rens) bt_rens->setGeometry(rens);
+    lb_user->setGeometry(landscape ? 48 : 30, landscape ? 630 : 881, 300, 37);
+    const int topY = landscape ? 12 : 10;
+    int x = w - (landscape ? 40 : 20) - 4 * 110;
+    for (QPushButton* b : {bt_top1, bt_top2, bt_top3, bt_top4}) {
+        b->setGeometry(x, topY, 104, 34);
+        x += 110;
+    }
+    const int y = landscape ? 684 : 934;
+    const QList<QPushButton*> row{bt_back, bt_trun, bt_otherFun, bt_del, bt_call, bt_giving};
+    x = landscape ? 40 : 20;
+    const int step = landscape ? 112 : 86;
+    for (QPushButton* b : row) {
+        b->setGeometry(x, y, step - 8, 44);
+        x += step;
+    }
+    if (bt_send) bt_send->setGeometry(w - (landscape ? 40 : 20) - 140, y, 140, 44);
+}
+
+void UIDishLViewController::showInterface(bool withImages) {
+    const bool landscape = NSServer::getIsHengB();
+    im_back->setGeometry(0, 0, landscape ? 1024 : 768, landscape ? 748 : 1004);
+    tableTitle->setGeometry(landscape ? QRect(45, 62, 942, 29) : QRect(33, 57, 709, 29));
+    m_dishTable->setGeometry(landscape ? QRect(40, 99, 950, 531) : QRect(20, 94, 734, 786));
+    iv_moneytitle->setGeometry(landscape ? QRect(42, 630, 945, 37) : QRect(22, 881, 729, 37));
+    lb_moneytitle->setGeometry(landscape ? QRect(495, 630, 455, 37) : QRect(372, 881, 376, 37));
+    lb_quality->setGeometry(landscape ? QRect(692, 630, 35, 37) : QRect(490, 881, 35, 37));
+    lb_money->setGeometry(landscape ? QRect(850, 630, 74, 37) : QRect(648, 881, 74, 37));
+    tableTitle->setText(landscape ? langText("dishltitles") : langText("dishltitleh"));
+    const QString back = interfaceName(landscape ? 53 : 4);
+    if (ResourceImage::exists(back)) im_back->setImage(ResourceImage::load(back));
+    if (ResourceImage::exists(interfaceName(55))) iv_moneytitle->setImage(ResourceImage::load(interfaceName(55)));
+    layoutButtons(landscape);
+
+    struct B {
+        QPushButton* b;
+        QString title;
+        int image;
+    };
+    const B buttons[] = {{bt_top1, langText("delalldish"), 37},   {bt_top2, langText("allji"), 37},
+                         {bt_top3, langText("alljiao"), 37},      {bt_top4, langText("allkouw"), 37},
+                         {bt_trun, langText("selectcaip12"), 16}, {bt_otherFun, langText("otherfun"), 16},
+                         {bt_del, langText("deldishs"), 16},      {bt_call, langText("callwaiter"), 16},
+                         {bt_giving, langText("giving"), 16},     {bt_fwykr, QString(), 16},
+                         {bt_back, langText("contineselect"), 17}, {bt_send, langText("sendlist"), 51}};
+    for (const B& b : buttons) {
+        if (!b.b) continue;
+        if (withImages && ResourceImage::exists(interfaceName(b.image)))
+            b.b->setStyleSheet(QStringLiteral("QPushButton{border:none;border-image:url(%1);color:white;"
+                                              "font-weight:bold;font-size:18px;}")
+                                   .arg(NSServer::resourcePath(interfaceName(b.image))));
+        if (!b.title.isNull()) b.b->setText(b.title);
+    }
+    // Rows are built for the orientation: a new layout rebuilds them all.
+    reloadData();
+}
+
+bool UIDishLViewController::shouldAutorotateToInterfaceOrientation(int orientation) {
+    if (orientation == 3 || orientation == 4) resize(1024, 748);
+    else if (orientation == 1 || orientation == 2) resize(768, 1004);
+    if (m_num) m_num->shouldAutorotateToInterfaceOrientation(orientation);
+    if (m_select) m_select->shouldAutorotateToInterfaceOrientation(orientation);
+    lb_moneytitle->setText(langText("allfensallmoney"));
+    showInterface(false);
+    return true;
+}
+
+void UIDishLViewController::didReceiveMemoryWarning() {
+    for (QPixmap* p : {&checkI, &levelI1, &levelI2, &levelI3, &levelI4, &levelI6, &tableI1, &tableI2}) *p = QPixmap();
+    m_stripeOrientation = -1;
+}
+
+void UIDishLViewController::backToSelectCaip() {
+    if (isSubViewShow(false)) return;
+    if (!m_root) return;
+    if (m_isBackToWel) m_root->welDishListBack();
+    else m_root->dishlistBackToSelectCaip();
+}
+
+void UIDishLViewController::reloadData() { m_dishTable->reloadData(); }
+
+void UIDishLViewController::changeDeskTitle(bool) { reloadData(); }
+
+void UIDishLViewController::mouseReleaseEvent(QMouseEvent* e) {
+    isSubViewShow(false);
+    QWidget::mouseReleaseEvent(e);
+}
+
+// ---- header and rows ----
+
+int UIDishLViewController::numberOfSections(TableView&) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    const auto user = NSServer::getNowUser();
+    lb_user->setText(NSServer::isWaiterUser() && !NSServer::isAdminUser(*user) ? user->m_strUserName : QString(""));
+    lb_money->setText(TextUtil::fmtG(desk->GetAllDishPrice()));
+    if (!NSServer::getIsShowTitleMoney()) lb_money->setText(QStringLiteral("------"));
+    lb_quality->setText(TextUtil::fmtI(desk->m_iCaipCount));
+    if (l_zuot) l_zuot->setText(langText("desk") + desk->m_strDeskName);
+    if (l_rens) l_rens->setText(langText("rens") + TextUtil::fmtI(desk->m_iClientNum));
+    return 1;
+}
+
+int UIDishLViewController::numberOfRows(TableView&, int) { return int(NSServer::getNowDesk()->m_DishList.size()); }
+
+void UIDishLViewController::willDisplayCell(TableView&, TableViewCell& cell, const IndexPath&) {
+    cell.setBackgroundColor(Qt::transparent);
+}
+
+const QPixmap& UIDishLViewController::cached(QPixmap& slot, const QString& name) {
+    if (slot.isNull() && ResourceImage::exists(name)) slot = ResourceImage::load(name);
+    return slot;
+}
+
+std::unique_ptr<TableViewCell> UIDishLViewController::cellForRow(TableView&, const IndexPath& path) {
+    return buildRow(path.row, NSServer::getIsHengB());
+}
+
+std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land) {
+    auto cell = std::make_unique<TableViewCell>();
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    cell->setObjectName(QStringLiteral("row%1").arg(r));
+    QWidget* c = cell->contentView();
+    if (m_stripeOrientation != int(land)) {
+        tableI1 = tableI2 = QPixmap();
+        m_stripeOrientation = int(land);
+    }
+    auto* stripe = new ImageView(cached(r % 2 == 0 ? tableI1 : tableI2, interfaceName(land ? (r % 2 ? 55 : 54)
+                                                                                               : (r % 2 ? 28 : 27))),
+                                 c);
+    stripe->setObjectName(QStringLiteral("stripe"));
+    stripe->setGeometry(land ? QRect(5, 2, 942, 37) : QRect(5, 2, 729, 37));
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (r >= desk->m_DishList.size() || !desk->m_DishList[r]) return cell;
+    NSDishClass& line = *desk->m_DishList[r];
+    const QString tastes = tastesOf(line);
+    const QColor colour = line.m_iState == NSDishClass::kStateVoid ? QColor(Qt::red) : kGrey;
+    const bool pending = OrderSender::isPending(line);
+
+    label(c, {5, 0, 25, 40}, OrderSender::isComponent(line) ? QStringLiteral("--") : TextUtil::fmtI(r + 1), kGrey,
+          Qt::AlignHCenter, 18, "number");
+    if (line.m_bisChoose) {
+        auto* tick = new ImageView(cached(checkI, QStringLiteral("1-24.png")), c);
+        tick->setObjectName(QStringLiteral("tick"));
+        tick->setGeometry(3, 13, 24, 23);
+    }
+    const QString iconName = typeIconName(line.m_iType);
+    if (!iconName.isEmpty()) {
+        QPixmap* slot = line.m_iType == 0   ? &levelI1
+                        : line.m_iType == 1 ? &levelI2
+                        : line.m_iType == 3 ? &levelI3
+                        : line.m_iType == 4 ? &levelI4
+                                            : &levelI6;
+        auto* icon = new ImageView(cached(*slot, iconName), c);
+        icon->setObjectName(QStringLiteral("type"));
+        icon->setProperty("imageName", iconName);
+        icon->setGeometry(land ? QRect(30, 10, 24, 24) : QRect(26, 10, 24, 24));
+    }
+    auto makeType = [&] {
+        auto* b = invisibleButton(c, land ? QRect(0, 0, 55, 40) : QRect(0, 0, 50, 40), "typeButton");
+        connect(b, &QPushButton::clicked, this, [this, r] { changeQC(r); });
+    };
+    if (!land) makeType();
+    auto* choose = invisibleButton(c, land ? QRect(50, 0, 942, 40) : QRect(50, 0, 729, 40), "chooseButton");
+    connect(choose, &QPushButton::clicked, this, [this, r] { chooseCaip(r); });
+    if (land) makeType();
+
+    label(c, land ? QRect(60, 0, 210, 40) : QRect(50, 0, 150, 40), line.m_strCaipName, colour, Qt::AlignLeft, 19,
+          "name");
+    label(c, land ? QRect(270, 0, 240, 40) : QRect(190, 0, 170, 40), tastes, colour, Qt::AlignLeft, 18, "tastes");
+    const QRect qtyRect = land ? QRect(505, 0, 80, 40) : QRect(330, 0, 73, 40);
+    if (line.m_iVarQty != 0 && line.m_iState != NSDishClass::kStateNew && line.m_iState != 0) {
+        auto* weigh = invisibleButton(c, qtyRect, "weighButton");
+        connect(weigh, &QPushButton::clicked, this, [this, r] { chengZ(r); });
+    }
+    const QString qty = TextUtil::fmtG(line.m_fQuantity) + line.m_strUnits;
+    label(c, qtyRect, line.m_iVarQty != 0 ? QString::fromUtf8("约") + qty : qty, colour, Qt::AlignRight, 18,
+          "quantity");
+    const bool market = line.m_strPrice == QLatin1String("0") && line.m_iPrice != 0;
+    label(c, land ? QRect(585, 0, 75, 40) : QRect(397, 0, 75, 40),
+          market ? QString::fromUtf8("时价") : TextUtil::fmtG(line.GetPrice()), colour, Qt::AlignRight, 18, "price");
+
+    const QRect actionRect = land ? QRect(855, 6, 51, 29) : QRect(653, 6, 51, 29);
+    QPushButton* modify = nullptr;
+    if (pending) {
+        modify = imageButton(c, actionRect, QStringLiteral("1-43.png"), "modifyButton");
+        label(modify, {0, 0, 51, 29}, langText("modify"), kGrey, Qt::AlignHCenter, 16);
+    } else {
+        auto* hasten = imageButton(c, actionRect, QStringLiteral("1-43.png"), "hastenButton");
+        (void)hasten;
+        label(c, actionRect, langText("cuicai"), kGrey, Qt::AlignHCenter, 16, "hastenLabel");
+    }
+    label(c, land ? QRect(663, 0, 55, 40) : QRect(480, 0, 55, 40), stateWord(line.m_iState), colour, Qt::AlignRight,
+          18, "state");
+    label(c, land ? QRect(720, 0, 60, 40) : QRect(538, 0, 60, 40), line.m_strWaiterName, colour, Qt::AlignRight, 18,
+          "waiter");
+    const QStringList parts = line.m_strTime.split(u':');
+    label(c, land ? QRect(782, 0, 54, 40) : QRect(600, 0, 54, 40),
+          parts.size() >= 2 ? parts[0] + u':' + parts[1] : line.m_strTime, colour, Qt::AlignRight, 18, "time");
+    QPushButton* del =
+        imageButton(c, land ? QRect(910, 6, 28, 28) : QRect(705, 6, 28, 28), QStringLiteral("2-144.png"),
+                    "deleteButton");
+
+    if (isFixedSetMember(*desk, line)) {
+        delete modify;
+        if (!line.m_bisSet) delete del;
+    }
+    return cell;
+}
+
+TableViewDataSource::EditingStyle UIDishLViewController::editingStyleForRow(TableView&, const IndexPath& path) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (path.row < desk->m_DishList.size()) {
+        const NSDishClass& line = *desk->m_DishList[path.row];
+        if (OrderSender::isComponent(line) && isFixedSetMember(*desk, line)) return EditingStyle::None;
+    }
+    return EditingStyle::Delete;
+}
+
+void UIDishLViewController::commitEditing(TableView&, EditingStyle style, const IndexPath& path) {
+    if (style != EditingStyle::Delete) return;
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (path.row >= desk->m_DishList.size()) return;
+    desk->m_DishList[path.row]->m_bisChoose = true;
+    // Unsent ticked lines go to the deleted list with their set; sent ones
+    // stay ticked for a return, which asks for a reason.
+    QList<DishPtr> ticked;
+    for (const DishPtr& l : desk->m_DishList)
+        if (l && l->m_bisChoose && l->m_iState == NSDishClass::kStateNew && !OrderSender::isComponent(*l)) ticked << l;
+    for (const DishPtr& l : ticked) {
+        const QList<DishPtr> taken = desk->RemoveDish(l);
+        for (const DishPtr& t : taken) t->m_bisChoose = false;
+        *NSServer::getRubbishs() << taken;
+    }
+    reloadData();
+    NSServer::saveSelectDish();
+}
+
+// ---- row operations ----
+
+void UIDishLViewController::chooseCaip(int row) {
+    if (isSubViewShow(false)) return;
+    m_sendIndex = row;
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (row < 0 || row >= desk->m_DishList.size()) return;
+    desk->m_DishList[row]->m_bisChoose = !desk->m_DishList[row]->m_bisChoose;
+    reloadData();
+}
+
+void UIDishLViewController::changeQC(int row) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (row < 0 || row >= desk->m_DishList.size()) return;
+    NSDishClass& line = *desk->m_DishList[row];
+    if (line.m_iState != NSDishClass::kStateNew) return;
+    if (line.m_iType == 0) line.m_iType = 1;
+    else if (line.m_iType == 1) line.m_iType = 4;
+    else if (line.m_iType == 4) line.m_iType = 0;
+    reloadData();
+    NSServer::saveSelectDish();
+}
+
+void UIDishLViewController::addCaipQ(int row) {
+    if (isSubViewShow(false)) return;
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (row < 0 || row >= desk->m_DishList.size()) return;
+    NSDishClass& line = *desk->m_DishList[row];
+    if (line.m_iState != NSDishClass::kStateNew) return;
+    line.m_fQuantity += 1.0f;
+    reloadData();
+    NSServer::saveSelectDish();
+}
+
+void UIDishLViewController::delCaipQ(int row) {
+    if (isSubViewShow(false)) return;
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (row < 0 || row >= desk->m_DishList.size()) return;
+    NSDishClass& line = *desk->m_DishList[row];
+    if (line.m_iState != NSDishClass::kStateNew || line.m_fQuantity - 1.0f <= 0.0f) return;
+    line.m_fQuantity -= 1.0f;
+    reloadData();
+    NSServer::saveSelectDish();
+}
+
+void UIDishLViewController::sendOneDish(int row) {
+    if (!isSubViewShow(false)) onSendCaip(QString(), row);
+}
+
+void UIDishLViewController::chengZ(int row) {
+    if (isSubViewShow(false)) return;
+    if (!NSServer::isWaiterUser()) {
+        showAlert(langText("tishi"), langText("dishl59"), langText("onok"), {}, kAlertNotice);
+        return;
+    }
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (row < 0 || row >= desk->m_DishList.size()) return;
+    const NSDishClass& line = *desk->m_DishList[row];
+    auto* num = new UINumViewController(this);
+    num->setObjectName(QStringLiteral("numViewController"));
+    num->setUpViewController(this);
+    num->setM_tag(weighTag(row));
+    num->setM_strNum(TextUtil::fmtG(line.m_fQuantity));
+    num->setS_title(TextUtil::formatArgs(langText("dishl23"), line.m_strCaipName));
+    m_num = num;
+    num->setGeometry((width() - UINumViewController::kWidth) / 2, (height() - UINumViewController::kHeight) / 2,
+                     UINumViewController::kWidth, UINumViewController::kHeight);
+    ViewProps::setAlpha(num, 0.0);
+    num->show();
+    num->raise();
+    Animator::animate(QString(), 300, {Animator::alpha(num, 1.0)});
+}
+
+void UIDishLViewController::showCaipX(int t) {
+    if (isSubViewShow(false)) return;
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (t < 0 || t >= desk->m_DishList.size()) return;
+    NSDishClass& line = *desk->m_DishList[t];
+    const QString tastes = tastesOf(line);
+    double y = double(t) * kRowHeight - m_dishTable->contentOffset().y() + m_dishTable->geometry().y() - 219;
+    const bool up = y >= 0;
+    if (!m_showX) {
+        auto* pop = new UIShowXViewController(this);
+        pop->setObjectName(QStringLiteral("showXViewController"));
+        pop->setGeometry(0, 0, 357, 219);
+        pop->setLastViewController(this);
+        m_showX = pop;
+    }
+    m_showX->setUpDowm(up);
+    y = up ? y + 20 : y + 219 + 20;
+    if (line.m_strWaiterName.isNull()) line.m_strWaiterName = QString("");
+    if (line.m_strUserName.isNull()) line.m_strUserName = QString("");
+    m_showX->setGeometry(NSServer::getIsHengB() ? 400 : 200, int(y), 357, 219);
+    m_showX->setMessage(TextUtil::formatArgs(langText("dishl22"), line.m_strCaipName, line.m_strWaiterName,
+                                             line.m_strUserName, line.m_strTime, tastes));
+    ViewProps::setAlpha(m_showX, 0.0);
+    m_showX->show();
+    m_showX->raise();
+    Animator::animate(QString::fromLatin1(kAnimShowX), 300, {Animator::alpha(m_showX, 1.0)});
+    m_xTimer.start(3000);
+}
+
+void UIDishLViewController::clearShow() {
+    m_xTimer.stop();
+    if (!m_showX) return;
+    QPointer<UIShowXViewController> pop = m_showX;
+    Animator::animate(QString::fromLatin1(kAnimShowXBack), 300, {Animator::alpha(pop, 0.0)}, this,
+                      [this, pop](const QString&, bool) {
+                          if (!pop) return;
+                          if (m_showX == pop) m_showX = nullptr;
+                          pop->hide();
+                          pop->deleteLater();
+                      });
+}
+
+// ---- dialogs ----
+
+void UIDishLViewController::showAlert(const QString& title, const QString& message, const QString& cancel,
+                                      const QStringList& others, int tag) {
+    auto* alert = new AlertView(title, message, this, cancel, others, window());
+    alert->setTag(tag);
+    alert->show();
+}
+
+void UIDishLViewController::NumDlgCancel() {
+    if (!m_num) return;
+    QPointer<UINumViewController> num = m_num;
+    Animator::animate(QString::fromLatin1(kAnimKeypadBack), 300, {Animator::alpha(num, 0.0)}, this,
+                      [this, num](const QString&, bool) {
+                          if (!num) return;
+                          if (m_num == num) m_num = nullptr;
+                          num->hide();
+                          num->deleteLater();
+                      });
+}
+
+void UIDishLViewController::NumDlgOk() {
+    if (!m_num) return;
+    const int tag = m_num->m_tag();
+    if (tag % 100 != kWeighSuffix) return;
+    const int row = tag / kWeighRowFactor;
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (row < 0 || row >= desk->m_DishList.size()) return;
+    const DishPtr& line = desk->m_DishList[row];
+    if (line->m_iState == NSDishClass::kStateNew || line->m_iState == 0) return;
+    const QString text = m_num->m_strNum();
+    const float v = TextUtil::floatValue(text);
+    auto copy = std::make_shared<NSDishClass>();
+    copy->CopyDish(line);
+    copy->m_fQuantity = v;
+    copy->m_parentpos = row;
+    m_buffertuiCai = copy;
+    if (v < 0.0f) {
+        showAlert(langText("lost"), langText("dishl47"), langText("onok"), {}, kAlertNotice);
+        return;
+    }
+    showAlert(langText("isok"), TextUtil::formatArgs(langText("dishl48"), line->m_strCaipName, text),
+              langText("cancel"), {langText("onok")}, kAlertWeighConfirm);
+    NumDlgCancel();
+}
+
+void UIDishLViewController::alertView(QWidget* alert, int buttonIndex) {
+    NSServer::setCanR(true);
+    auto* a = qobject_cast<AlertView*>(alert);
+    if (!a || buttonIndex == 0) return;
+    switch (a->tag()) {
+    case kAlertSendConfirm:
+        if (buttonIndex == 1) onSendCaip(QString::fromLatin1(kNoLogin), m_sendIndex);
+        break;
+    case kAlertPriceWarning:
+        if (buttonIndex == 1) onSendCaip(QString(), -1);
+        break;
+    case kAlertWeighConfirm: {
+        if (buttonIndex != 1 || !m_buffertuiCai) break;
+        const DeskPtr desk = NSServer::getNowDesk();
+        const DishPtr weighed = m_buffertuiCai;
+        if (!NSServer().XModifyDishQty(*weighed, *desk, TextUtil::fmtG(weighed->m_fQuantity))) break;
+        const int row = weighed->m_parentpos;
+        if (row >= 0 && row < desk->m_DishList.size()) {
+            desk->m_DishList[row]->m_fQuantity = weighed->m_fQuantity;
+            desk->m_DishList[row]->m_iVarQty = 0;
+        }
+        reloadData();
+        break;
+    }
+    default: break;
+    }
+}
+
+// ---- sending ----
+
+bool UIDishLViewController::isSubViewShow(bool testOnly) {
+    if (m_root) {
+        if (m_root->loginViewController()) {
+            if (!testOnly) m_root->loginBack();
+            return true;
+        }
+        if (m_root->selectViewController()) {
+            if (!testOnly) m_root->SelectDlgCancel();
+            return true;
+        }
+        if (m_root->numViewController()) {
+            if (!testOnly) m_root->NumDlgCancel();
+            return true;
+        }
+    }
+    if (m_select) {
+        if (!testOnly) m_select->hide(), m_select->deleteLater(), m_select = nullptr;
+        return true;
+    }
+    if (m_num) {
+        if (!testOnly) NumDlgCancel();
+        return true;
+    }
+    if (m_showX) {
+        if (!testOnly) clearShow();
+        return true;
+    }
+    return false;
+}
+
+void UIDishLViewController::sendAllDish() {
+    if (isSubViewShow(false)) return;
+    if (OrderSender::needsPriceWarning(*NSServer::getNowDesk())) {
+        showAlert(langText("tishi"), QString::fromUtf8("有时价菜未填写价格您确定要下单吗?"), langText("cancel"),
+                  {langText("onok")}, kAlertPriceWarning);
+        return;
+    }
+    onSendCaip(QString(), -1);
 }
 
 bool UIDishLViewController::onSendCaip(const QString& marker, int index) {
-    record(QStringLiteral("onSendCaip:%1:%2").arg(marker).arg(index));
-    m_sendIndex = -2;
-    return true;
+    if (index <= -2) return false;
+    DeskPtr desk = NSServer::getNowDesk();
+    if (marker != QLatin1String(kNoLogin)) {
+        m_sendIndex = index;
+        const OrderSender::Counts c = OrderSender::count(*desk);
+        if (c.pending == 0) {
+            if (updateMenu()) reloadData();
+            return false;
+        }
+        if (!NSServer::isWaiterUser()) {
+            if (m_root) m_root->login(this, kLoginSend);
+            return false;
+        }
+        if (!desk->m_strDeskID.isEmpty()) {
+            const QString message = c.ticked >= 1 ? TextUtil::formatArgs(langText("dishl24"), c.ticked)
+                                                  : TextUtil::formatArgs(langText("dishl25"), c.pending);
+            showAlert(langText("isok"), message, langText("cancel"), {langText("onok")}, kAlertSendConfirm);
+            return false;
+        }
+    }
+    if (desk->m_strDeskID.isEmpty()) {
+        if (m_root) m_root->chooseDesk(false);
+        return false;
+    }
+    NSUserClass& user = *NSServer::getNowUser();
+    OrderSender::mark(desk, m_sendIndex, user);
+    const OrderSender::Outcome outcome = OrderSender::transmit(desk, user);
+    applySendOutcome(int(outcome));
+    return outcome == OrderSender::Outcome::Sent;
+}
+
+void UIDishLViewController::applySendOutcome(int o) {
+    using Outcome = OrderSender::Outcome;
+    const Outcome outcome = Outcome(o);
+    switch (outcome) {
+    case Outcome::Sent:
+        if (NSServer::isSendClose()) {
+            auto fresh = std::make_shared<NSDeskClass>();
+            NSServer::setNowDesk(fresh);
+            NSServer::getOutDesk()->append(fresh);
+        }
+        reloadData();
+        break;
+    case Outcome::OrderFailed:
+    case Outcome::ReturnsFailed: reloadData(); break;
+    case Outcome::UnknownDish:
+        showAlert(langText("tishi"), langText("dishl49"), langText("onok"), {}, kAlertNotice);
+        [[fallthrough]];
+    case Outcome::RereadFailed:
+        reloadData();
+        showAlert(langText("tishi"), langText("dishl26"), langText("onok"), {}, kAlertNotice);
+        break;
+    }
+}
+
+void UIDishLViewController::loginBack(int loginType, bool success) {
+    if (!success) return;
+    if (loginType == kLoginSend) {
+        const auto user = NSServer::getNowUser();
+        if (NSServer::isAdminUser(*user)) {
+            user->m_strUserDesc = QString("");
+            user->m_strUserName = QString("");
+            showAlert(langText("tishi"), langText("dishl27"), langText("onok"), {}, kAlertNotice);
+            return;
+        }
+        onSendCaip(QString::fromLatin1(kNoLogin), m_sendIndex);
+    }
+    // The other login kinds belong to the table operations.
+}
+
+bool UIDishLViewController::updateMenu() {
+    const OrderSender::Reread r = OrderSender::updateMenu(NSServer::getNowDesk());
+    if (r == OrderSender::Reread::UnknownDish)
+        showAlert(langText("tishi"), langText("dishl49"), langText("onok"), {}, kAlertNotice);
+    return r == OrderSender::Reread::Done;
 }

@@ -151,8 +151,12 @@ public:
     // 800007: lines being sent (state 102) with a quantity of 0 or more; NO
     // as well when the table orders nothing.
     bool setAddDish(const NSDeskClass& desk);
+    // The same under the waiter given instead of the logged-in user: a line
+    // sent again goes out under the waiter that numbered it.
+    bool setAddDish(const NSDeskClass& desk, const QString& waiterId);
     // 800009: lines being sent with a quantity of 0 or less.
     bool setDelDish(const NSDeskClass& desk);
+    bool setDelDish(const NSDeskClass& desk, const QString& waiterId);
     bool SetPrintAllDish(const NSDeskClass& desk); // 800014: every line
     // Appends the reservation's tables and dishes (named "yudopen"/"yudopen2").
     bool setYuDing(const NSYuDingClass& yuding);

@@ -32,10 +32,10 @@ void setText(xmlNode* parent, const char* name, const QString& text) {
 }
 
 // The four elements every line-carrying request starts with.
-void setTableHeader(xmlNode* data, const NSDeskClass& desk) {
+void setTableHeader(xmlNode* data, const NSDeskClass& desk, const QString& waiterId) {
     setText(data, "deskid", desk.m_strDeskID);
     setText(data, "consumeid", desk.m_strConsumeID);
-    setText(data, "waiterid", currentUserId());
+    setText(data, "waiterid", waiterId);
     setText(data, "rens", i(desk.m_iClientNum));
 }
 
@@ -174,20 +174,24 @@ bool NSTcpPacket::SetCustom(const QString& userId, const QString& deskId, const 
     return true;
 }
 
-bool NSTcpPacket::setAddDish(const NSDeskClass& desk) {
+bool NSTcpPacket::setAddDish(const NSDeskClass& desk) { return setAddDish(desk, currentUserId()); }
+
+bool NSTcpPacket::setAddDish(const NSDeskClass& desk, const QString& waiterId) {
     if (m_type != kAddDish || !desk.HaveAddDish()) return false;
     xmlNode* d = data();
-    setTableHeader(d, desk);
+    setTableHeader(d, desk, waiterId);
     xmlNode* detail = Xml::child(d, "detail");
     for (const DishPtr& line : desk.m_DishList)
         if (line && isBeingSent(*line) && line->m_fQuantity >= 0.0f) addOrderRow(detail, desk, *line);
     return true;
 }
 
-bool NSTcpPacket::setDelDish(const NSDeskClass& desk) {
+bool NSTcpPacket::setDelDish(const NSDeskClass& desk) { return setDelDish(desk, currentUserId()); }
+
+bool NSTcpPacket::setDelDish(const NSDeskClass& desk, const QString& waiterId) {
     if (m_type != kDelDish) return false;
     xmlNode* d = data();
-    setTableHeader(d, desk);
+    setTableHeader(d, desk, waiterId);
     xmlNode* detail = Xml::child(d, "detail");
     for (const DishPtr& line : desk.m_DishList)
         if (line && isBeingSent(*line) && line->m_fQuantity <= 0.0f) addLineElement(detail, *line);
@@ -197,7 +201,7 @@ bool NSTcpPacket::setDelDish(const NSDeskClass& desk) {
 bool NSTcpPacket::SetPrintAllDish(const NSDeskClass& desk) {
     if (m_type != kPrintAllDish) return false;
     xmlNode* d = data();
-    setTableHeader(d, desk);
+    setTableHeader(d, desk, currentUserId());
     xmlNode* detail = Xml::child(d, "detail");
     for (const DishPtr& line : desk.m_DishList)
         if (line) addLineElement(detail, *line);

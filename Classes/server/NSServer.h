@@ -343,8 +343,11 @@ public:
     // Sends the table's lines in state 102 that order something; NO without
     // sending when the table orders nothing (only returns, or nothing new).
     bool addDish(const NSDeskClass& desk);
+    // The same under another waiter of this tablet (one still logged in here).
+    bool addDish(const NSDeskClass& desk, const QString& waiterId);
     // Sends the table's lines in state 102 that return something.
     bool XDelDish(const NSDeskClass& desk);
+    bool XDelDish(const NSDeskClass& desk, const QString& waiterId);
     // Reads the table's sent lines, guests and bill back, and the sold-out list.
     bool XRefreshDishList(NSDeskClass& desk);
     // The new quantity (as text) of a sent line of the table.

@@ -30,9 +30,16 @@ bool NSServer::addDish(const NSDeskClass& desk) {
     return packet.setAddDish(desk) && packet.sendPacketForNone(true);
 }
 
-bool NSServer::XDelDish(const NSDeskClass& desk) {
+bool NSServer::XDelDish(const NSDeskClass& desk) { return XDelDish(desk, userId()); }
+
+bool NSServer::addDish(const NSDeskClass& desk, const QString& waiterId) {
+    NSTcpPacket packet(NSTcpPacket::kAddDish);
+    return packet.setAddDish(desk, waiterId) && packet.sendPacketForNone(true);
+}
+
+bool NSServer::XDelDish(const NSDeskClass& desk, const QString& waiterId) {
     NSTcpPacket packet(NSTcpPacket::kDelDish);
-    return packet.setDelDish(desk) && packet.sendPacketForDelCaip();
+    return packet.setDelDish(desk, waiterId) && packet.sendPacketForDelCaip();
 }
 
 bool NSServer::XRefreshDishList(NSDeskClass& desk) {

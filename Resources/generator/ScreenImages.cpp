@@ -378,6 +378,70 @@ QImage skinArrow(bool next) {
     return img;
 }
 
+
+// --- order list ---------------------------------------------------------------
+
+QImage listStripe(int w, bool odd) {
+    QImage img = canvas(w, 37, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(odd ? QColor(0xFB, 0xF3, 0xE6) : QColor(0xFF, 0xFC, 0xF6));
+    p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, 36), 6, 6);
+    p.setPen(QPen(QColor(0xE4, 0xD2, 0xB8), 1));
+    p.drawLine(QPointF(8, 36.5), QPointF(w - 8, 36.5));
+    return img;
+}
+
+QImage listBackground(int w, int h) {
+    QImage img = skinBackground(w, h);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xE4, 0xD2, 0xB8), 1));
+    p.setBrush(QColor(0xFF, 0xFD, 0xF8, 235));
+    const bool wide = w > h;
+    p.drawRoundedRect(wide ? QRectF(36, 56, 956, 616) : QRectF(16, 52, 742, 870), 10, 10);
+    return img;
+}
+
+// Serving type: a coloured disc with a mark.
+QImage typeIcon(const QColor& c, int bars) {
+    QImage img = canvas(24, 24, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(c.darker(130), 1));
+    p.setBrush(c);
+    p.drawEllipse(QRectF(1.5, 1.5, 21, 21));
+    p.setPen(QPen(tone::white, 2, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < bars; ++i) {
+        const qreal x = 12 + (i - (bars - 1) / 2.0) * 5;
+        p.drawLine(QPointF(x, 8), QPointF(x, 16));
+    }
+    if (bars == 0) p.drawEllipse(QRectF(9, 9, 6, 6));
+    return img;
+}
+
+QImage tickMark() {
+    QImage img = canvas(24, 23, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x2E, 0x7D, 0x32), 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QList<QPointF>{{4, 12}, {10, 18}, {21, 4}});
+    return img;
+}
+
+QImage deleteMark() {
+    QImage img = canvas(28, 28, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tone::deepRed);
+    p.drawEllipse(QRectF(2, 2, 24, 24));
+    p.setPen(QPen(tone::white, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(9, 14), QPointF(19, 14));
+    return img;
+}
+
 } // namespace
 
 void makeScreenImages(Output& out) {
@@ -408,4 +472,23 @@ void makeScreenImages(Output& out) {
     out.addImage(QStringLiteral("4.jpg"), skinButton(true));
     out.addImage(QStringLiteral("5.jpg"), skinArrow(true));
     out.addImage(QStringLiteral("6.jpg"), skinArrow(false));
+
+    // Order list: backgrounds, row stripes per orientation, buttons, row marks.
+    out.addImage(screenName(53), listBackground(1024, 748));
+    out.addImage(screenName(4), listBackground(768, 1004));
+    out.addImage(screenName(54), listStripe(942, false));
+    out.addImage(screenName(55), listStripe(942, true));
+    out.addImage(screenName(27), listStripe(729, false));
+    out.addImage(screenName(28), listStripe(729, true));
+    out.addImage(screenName(37), face(120, 40, tone::olive, false));
+    out.addImage(screenName(17), face(120, 44, tone::brown, false));
+    out.addImage(screenName(51), face(120, 44, tone::deepRed, false));
+    out.addImage(QStringLiteral("1-24.png"), tickMark());
+    out.addImage(QStringLiteral("1-21.png"), typeIcon(QColor(0x43, 0xA0, 0x47), 0));
+    out.addImage(QStringLiteral("1-22.png"), typeIcon(QColor(0xF9, 0xA8, 0x25), 2));
+    out.addImage(QStringLiteral("1-23.png"), typeIcon(QColor(0xE5, 0x39, 0x35), 1));
+    out.addImage(QStringLiteral("F2_stLev3.png"), typeIcon(QColor(0x1E, 0x88, 0xE5), 3));
+    out.addImage(screenName(75), typeIcon(QColor(0x8E, 0x24, 0xAA), 0));
+    out.addImage(QStringLiteral("1-43.png"), face(51, 29, QColor(0xF3, 0xE3, 0xC8), false));
+    out.addImage(QStringLiteral("2-144.png"), deleteMark());
 }

@@ -41,6 +41,16 @@ QList<Picture> expectedPictures() {
         {QStringLiteral("1-0.jpg"), 1024, 748}, {QStringLiteral("1-1.jpg"), 768, 1004},
         // Missing pictures: lists and tiles, detail view.
         {QStringLiteral("nopic1.bmp"), 240, 180}, {QStringLiteral("nopic2.bmp"), 640, 480},
+        // Order list: backgrounds, stripes, buttons, tick, serving types, row buttons.
+        {QStringLiteral("2-53.png"), 1024, 748}, {QStringLiteral("2-4.png"), 768, 1004},
+        {QStringLiteral("2-54.png"), 942, 37},   {QStringLiteral("2-55.png"), 942, 37},
+        {QStringLiteral("2-27.png"), 729, 37},   {QStringLiteral("2-28.png"), 729, 37},
+        {QStringLiteral("2-37.png"), 120, 40},   {QStringLiteral("2-17.png"), 120, 44},
+        {QStringLiteral("2-51.png"), 120, 44},   {QStringLiteral("1-24.png"), 24, 23},
+        {QStringLiteral("1-21.png"), 24, 24},    {QStringLiteral("1-22.png"), 24, 24},
+        {QStringLiteral("1-23.png"), 24, 24},    {QStringLiteral("F2_stLev3.png"), 24, 24},
+        {QStringLiteral("2-75.png"), 24, 24},    {QStringLiteral("1-43.png"), 51, 29},
+        {QStringLiteral("2-144.png"), 28, 28},
     };
     for (const DemoDish& d : kDemo) {
         list.append({QString::asprintf("0%i.bmp", d.id), 640, 480});

@@ -1,0 +1,209 @@
+#include "OrderSender.h"
+
+#include "NSCaipClass.h"
+#include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "NSServer.h"
+#include "NSUserClass.h"
+
+#include <QStringList>
+
+namespace {
+
+constexpr const char* kNoUid = "-1";
+
+QString waiterOf(const NSDishClass& line, const QString& nowUser) {
+    return line.m_strUserID.isEmpty() ? nowUser : line.m_strUserID;
+}
+
+} // namespace
+
+bool OrderSender::isPending(const NSDishClass& line) {
+    return line.m_iState == NSDishClass::kStateNew || line.m_iState == NSDishClass::kStateSending;
+}
+
+bool OrderSender::isUnpriced(const NSDishClass& line) {
+    return isPending(line) && line.m_strPrice == QLatin1String("0") && line.m_iPrice != 0;
+}
+
+bool OrderSender::isComponent(const NSDishClass& line) { return line.m_bisExp && !line.m_bisSet; }
+
+OrderSender::Counts OrderSender::count(NSDeskClass& desk) {
+    Counts c;
+    const QList<DishPtr>& list = desk.m_DishList;
+    for (const DishPtr& line : list) {
+        if (!line || !isPending(*line)) continue;
+        ++c.pending;
+        if (!line->m_bisChoose) continue;
+        if (isComponent(*line)) {
+            const int p = line->m_parentpos;
+            const bool setTicked = p >= 0 && p < list.size() && list[p] && list[p]->m_bisChoose;
+            if (!setTicked) {
+                line->m_bisChoose = false;
+                continue;
+            }
+        }
+        ++c.ticked;
+    }
+    return c;
+}
+
+bool OrderSender::needsPriceWarning(const NSDeskClass& desk) {
+    bool anyTicked = false, tickedUnpriced = false, anyUnpriced = false;
+    for (const DishPtr& line : desk.m_DishList) {
+        if (!line || !isPending(*line)) continue;
+        const bool unpriced = isUnpriced(*line);
+        anyUnpriced = anyUnpriced || unpriced;
+        if (line->m_bisChoose) {
+            anyTicked = true;
+            tickedUnpriced = tickedUnpriced || unpriced;
+        }
+    }
+    return anyTicked ? tickedUnpriced : anyUnpriced;
+}
+
+void OrderSender::number(NSDishClass& line, NSUserClass& user) {
+    if (line.m_struid == QLatin1String(kNoUid)) {
+        line.m_struid = user.GetDishCount();
+        line.m_strUserID = user.m_strUserID;
+    } else if (line.m_strUserID.isEmpty()) {
+        // Numbered before this process knew by whom: the best guess is now.
+        line.m_strUserID = user.m_strUserID;
+    }
+}
+
+int OrderSender::mark(const DeskPtr& desk, int sendIndex, NSUserClass& user) {
+    QList<DishPtr> marked;
+    const QList<DishPtr>& list = desk->m_DishList;
+    if (sendIndex < 0) {
+        int setIndex = -1;
+        for (const DishPtr& line : list) {
+            if (!line || !isPending(*line)) continue;
+            if (!(line->m_bisChoose || (setIndex >= 0 && line->m_parentpos == setIndex))) continue;
+            marked << line;
+            if (line->m_bisSet && line->m_bisExp)
+                setIndex = line->m_parentpos;
+            else if (!line->m_bisExp)
+                setIndex = -1;
+        }
+        if (marked.isEmpty())
+            for (const DishPtr& line : list)
+                if (line && isPending(*line)) marked << line;
+    } else if (sendIndex < list.size()) {
+        const DishPtr& line = list[sendIndex];
+        if (line && isPending(*line) && line->m_bisChoose) marked << line;
+    }
+    if (marked.isEmpty()) return 0;
+    // The uids reach the disk before the request can reach the server.
+    for (const DishPtr& line : marked) number(*line, user);
+    NSServer::saveSelectDish();
+    for (const DishPtr& line : marked) line->m_iState = NSDishClass::kStateSending;
+    return int(marked.size());
+}
+
+template <class Exchange, class Belongs>
+bool OrderSender::perWaiter(const DeskPtr& desk, const QString& nowUser, Belongs belongs, Exchange exchange) {
+    QStringList waiters;
+    for (const DishPtr& line : desk->m_DishList)
+        if (line && line->m_iState == NSDishClass::kStateSending && belongs(*line)) {
+            const QString w = waiterOf(*line, nowUser);
+            if (!waiters.contains(w)) waiters << w;
+        }
+    if (waiters.isEmpty()) return exchange(nowUser);
+    for (const QString& w : waiters) {
+        QList<DishPtr> held;
+        for (const DishPtr& line : desk->m_DishList)
+            if (line && line->m_iState == NSDishClass::kStateSending && belongs(*line) && waiterOf(*line, nowUser) != w) {
+                line->m_iState = NSDishClass::kStateNew;
+                held << line;
+            }
+        const bool ok = exchange(w);
+        for (const DishPtr& line : held) line->m_iState = NSDishClass::kStateSending;
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void OrderSender::backToNew(const DeskPtr& desk) {
+    for (const DishPtr& line : desk->m_DishList)
+        if (line && line->m_iState == NSDishClass::kStateSending) line->m_iState = NSDishClass::kStateNew;
+}
+
+OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& user) {
+    NSServer().playSound(QStringLiteral("SEND"));
+    NSServer::getRubbishs()->clear();
+    const QString now = user.m_strUserID;
+
+    const bool ordered = perWaiter(
+        desk, now, [](const NSDishClass& l) { return l.m_fQuantity >= 0.0f; },
+        [&](const QString& w) { return w == now ? NSServer().addDish(*desk) : NSServer().addDish(*desk, w); });
+    if (!ordered) {
+        backToNew(desk);
+        NSServer::saveSelectDish();
+        return Outcome::OrderFailed;
+    }
+
+    if (desk->HaveDelDish()) {
+        QList<DishPtr> returns;
+        for (const DishPtr& line : desk->m_DishList)
+            if (line && line->m_iState == NSDishClass::kStateNew && line->m_fQuantity < 0.0f) returns << line;
+        for (const DishPtr& line : returns) number(*line, user);
+        NSServer::saveSelectDish();
+        for (const DishPtr& line : returns) line->m_iState = NSDishClass::kStateSending;
+        const bool returned = perWaiter(
+            desk, now, [](const NSDishClass& l) { return l.m_fQuantity <= 0.0f; },
+            [&](const QString& w) { return w == now ? NSServer().XDelDish(*desk) : NSServer().XDelDish(*desk, w); });
+        if (!returned) {
+            // The returns go back to new, which the order file holds; the
+            // order lines the server acknowledged wait for the next re-read.
+            for (const DishPtr& line : desk->m_DishList)
+                if (line && line->m_iState == NSDishClass::kStateSending && line->m_fQuantity < 0.0f)
+                    line->m_iState = NSDishClass::kStateNew;
+            NSServer::saveSelectDish();
+            return Outcome::ReturnsFailed;
+        }
+    }
+
+    const Reread reread = updateMenu(desk);
+    if (reread != Reread::Done) {
+        backToNew(desk);
+        NSServer::saveSelectDish();
+        return reread == Reread::UnknownDish ? Outcome::UnknownDish : Outcome::RereadFailed;
+    }
+    NSServer::saveSelectDish();
+    return Outcome::Sent;
+}
+
+OrderSender::Reread OrderSender::updateMenu(const DeskPtr& desk) {
+    if (!NSServer().XRefreshDishList(*desk)) return Reread::Failed;
+    desk->OrderDish();
+    const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
+    QString lastUserId(""), lastUserName(""), lastWaiterId(""), lastWaiterName("");
+    for (const DishPtr& line : desk->m_DishList) {
+        if (!line) continue;
+        const CaipPtr caip = db ? db->GetCaipFromID(line->m_strCaipID()) : CaipPtr();
+        if (!caip || caip->m_strID.isEmpty()) return Reread::UnknownDish;
+        line->m_strCaipName = caip->m_strName;
+        if (line->m_strUnits.isEmpty()) line->m_strUnits = caip->m_strDanw;
+        line->m_iPrice = caip->m_iPrice;
+        line->m_strZuofID = caip->m_strZuofID;
+        line->m_strCost = caip->m_strCost;
+        line->m_strMLL = caip->m_strMLL;
+        if (line->m_strUserID != lastUserId) {
+            lastUserId = line->m_strUserID;
+            lastUserName = db->GetUserNameFromUserID(lastUserId);
+        }
+        line->m_strUserName = lastUserName;
+        if (line->m_strWaiterID != lastWaiterId) {
+            lastWaiterId = line->m_strWaiterID;
+            lastWaiterName = db->GetUserNameFromUserID(lastWaiterId);
+        }
+        line->m_strWaiterName = lastWaiterName;
+        if (isPending(*line)) {
+            line->m_strWaiterName = QString("");
+            line->m_strWaiterID = QString("");
+        }
+    }
+    return Reread::Done;
+}

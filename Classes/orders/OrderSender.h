@@ -1,0 +1,73 @@
+#pragma once
+// The order list's road of a send, without a window: counting and marking
+// the lines, the exchanges with the server and the re-read of the table.
+// The order list screen asks the questions (login, confirmation, table) and
+// shows the alerts; this class keeps every line stored exactly once:
+//
+// - a line is numbered (its uid) once, while still new, and the table's order
+//   file is saved before the line is marked for sending, so a crash during the
+//   exchange leaves the uid on disk;
+// - a line that did not come back confirmed goes back to new with its uid and
+//   is sent again under the waiter that numbered it (the server recognises a
+//   repeat by waiter, tablet, uid and dish), in a request of its own when
+//   another waiter is logged in now;
+// - returns are numbered the same way and go back to new, saved, when their
+//   request fails.
+
+#include "ModelTypes.h"
+
+#include <QString>
+
+class NSUserClass;
+
+class OrderSender {
+public:
+    // Pending: state 101 or 102.
+    static bool isPending(const NSDishClass& line);
+    // A pending line priced at the market whose price was never typed.
+    static bool isUnpriced(const NSDishClass& line);
+    // A component (a member of a set) and its set line.
+    static bool isComponent(const NSDishClass& line);
+
+    struct Counts {
+        int pending = 0;
+        int ticked = 0;
+    };
+    // Counts the pending and ticked pending lines; a ticked component whose
+    // set line is not ticked loses its tick and is not counted.
+    static Counts count(NSDeskClass& desk);
+    // The market-price warning: an unpriced line among the ticked pending
+    // lines, or with none ticked, among the pending ones.
+    static bool needsPriceWarning(const NSDeskClass& desk);
+
+    // Marks the lines a send of `sendIndex` takes (below 0: the ticked ones
+    // with their components, or every pending line when none is ticked; 0 or
+    // more: that row when pending and ticked). Each is numbered by `user` when
+    // it has no uid yet and remembers the user as its numbering waiter; the
+    // table is saved while they are still new, then they are marked 102.
+    // Answers how many lines were marked.
+    static int mark(const DeskPtr& desk, int sendIndex, NSUserClass& user);
+
+    enum class Outcome {
+        Sent,          // stored and re-read
+        OrderFailed,   // the order request failed: the marked lines are new again, saved
+        ReturnsFailed, // the return request failed: returns new again, saved
+        RereadFailed,  // the re-read failed: lines in 102 new again, saved
+        UnknownDish,   // the re-read names a dish the menu lacks: as RereadFailed
+    };
+    // The exchanges after the marking: the order request (one per numbering
+    // waiter), the returns, the re-read. `user` numbers the returns.
+    static Outcome transmit(const DeskPtr& desk, NSUserClass& user);
+
+    enum class Reread { Done, Failed, UnknownDish };
+    // Reads the table's sent lines back and completes them from the menu.
+    static Reread updateMenu(const DeskPtr& desk);
+
+private:
+    static void number(NSDishClass& line, NSUserClass& user);
+    // Runs `exchange` once per numbering waiter of the lines in 102 that
+    // `belongs` selects, the others held back as new meanwhile.
+    template <class Exchange, class Belongs>
+    static bool perWaiter(const DeskPtr& desk, const QString& nowUser, Belongs belongs, Exchange exchange);
+    static void backToNew(const DeskPtr& desk);
+};

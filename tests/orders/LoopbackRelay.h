@@ -1,0 +1,48 @@
+#pragma once
+// A relay on 127.0.0.1 between the terminal and the restaurant server that
+// can lose what passes: the request before the server, or the reply after
+// the server has stored it. Each connection runs on its own thread.
+
+#include <QByteArray>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class LoopbackRelay {
+public:
+    enum class Mode { Pass, DropRequest, DropReply };
+
+    explicit LoopbackRelay(int serverPort);
+    ~LoopbackRelay();
+    LoopbackRelay(const LoopbackRelay&) = delete;
+    LoopbackRelay& operator=(const LoopbackRelay&) = delete;
+
+    int port() const { return m_port; }
+    void setServerPort(int port) { m_serverPort = port; }
+    void setMode(Mode m) { m_mode = m; }
+    // Called on the relay's thread with each whole request before it goes on.
+    void setOnRequest(std::function<void(const QByteArray&)> f) {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_onRequest = std::move(f);
+    }
+    int requests() const { return m_requests; }
+    int dropped() const { return m_dropped; }
+
+private:
+    void acceptLoop();
+    void serve(int client);
+
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<int> m_serverPort;
+    std::atomic<Mode> m_mode{Mode::Pass};
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_requests{0}, m_dropped{0};
+    std::mutex m_lock;
+    std::function<void(const QByteArray&)> m_onRequest;
+    std::vector<int> m_fds;
+    std::vector<std::thread> m_threads;
+    std::thread m_accept;
+};

@@ -1,0 +1,490 @@
+// The order list screen driven as a waiter would: header, rows in every
+// state in both orientations, serving type, pop-up, weighing and the send's
+// questions; screenshots of each.
+#include "AlertView.h"
+#include "Animator.h"
+#include "CommandTestData.h"
+#include "ImageView.h"
+#include "ShellTest.h"
+#include "TableView.h"
+#include "TableViewCell.h"
+#include "TextUtil.h"
+#include "UIDishLViewController.h"
+#include "UINumViewController.h"
+#include "UIShowXViewController.h"
+#include "ViewProps.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using namespace cmdtest;
+
+namespace {
+
+QString words(const char* key) { return langText(key); }
+
+} // namespace
+
+class OrderListScreen : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        Animator::setInstant(true);
+        NSServer::setIsSend(true);
+        NSServer::setIsWaiterUser(true);
+        NSServer::setIsShowTitleMoney(true);
+        installMenu();
+        logIn("1001");
+        NSServer::getNowUser()->m_strUserName = QString::fromUtf8("张敏");
+        desk = table("A01", "B1", 4);
+        desk->m_strDeskName = QStringLiteral("A01");
+        NSServer::setNowDesk(desk);
+    }
+    void TearDown() override {
+        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        screen.reset();
+        ShellTest::TearDown();
+    }
+    void open() {
+        screen = std::make_unique<UIDishLViewController>(root.get());
+        screen->setGeometry(0, 0, s_width, s_height);
+        screen->show();
+        settle();
+    }
+    void turn(bool landscape) {
+        stand(landscape);
+        screen->shouldAutorotateToInterfaceOrientation(landscape ? 3 : 1);
+        settle();
+    }
+    void settle() { QTest::qWait(20); }
+    TableViewCell* row(int r) { return screen->m_dishTable->cellForRow(IndexPath(0, r)); }
+    QString text(int r, const char* name) {
+        TableViewCell* c = row(r);
+        if (!c) return QStringLiteral("(no row)");
+        auto* l = c->findChild<QLabel*>(QString::fromLatin1(name));
+        return l ? l->text() : QStringLiteral("(none)");
+    }
+    bool has(int r, const char* name) { return row(r) && row(r)->findChild<QWidget*>(QString::fromLatin1(name)); }
+    QString typeIcon(int r) {
+        auto* v = row(r) ? row(r)->findChild<ImageView*>(QStringLiteral("type")) : nullptr;
+        return v ? v->property("imageName").toString() : QString();
+    }
+    AlertView* lastAlert() { return AlertView::openAlerts().isEmpty() ? nullptr : AlertView::openAlerts().last(); }
+    QString labelText(const char* name) { return screen->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+
+    // Every kind of row the list shows.
+    void fillEveryState() {
+        DishPtr a = line("101", 2, 1);
+        a->m_strTime = QStringLiteral("12:30:45");
+        a->m_strWaiterName = QString::fromUtf8("张敏");
+        DishPtr b = line("103", 1, 2);
+        b->m_strTime = QStringLiteral("1230");
+        DishPtr c = line("301", 1, NSDishClass::kStateVoid);
+        c->m_strTime = QStringLiteral("12:41:00");
+        DishPtr fish = line("201", 1.5f, 1); // market price, weighed later
+        fish->m_iVarQty = 1;
+        fish->m_strPrice = QStringLiteral("0");
+        fish->m_iPrice = 1;
+        DishPtr fish2 = line("201", 2, NSDishClass::kStateNew);
+        fish2->m_iVarQty = 1;
+        fish2->m_strPrice = QStringLiteral("0");
+        fish2->m_iPrice = 0; // a fixed price kind shows "0"
+        DishPtr set = line("801", 1);
+        set->m_bisSet = set->m_bisExp = set->m_bFixedSet = true;
+        DishPtr m1 = line("101", 1), m2 = line("701", 1);
+        m1->m_bisExp = m2->m_bisExp = true;
+        DishPtr rice = line("601", 2);
+        rice->m_bisChoose = true;
+        desk->m_DishList = {a, b, c, fish, fish2, set, m1, m2, rice};
+        desk->RenumberParentPos();
+    }
+
+    DeskPtr desk;
+    std::unique_ptr<UIDishLViewController> screen;
+};
+
+TEST_F(OrderListScreen, HeaderShowsTotalCountTableGuestsAndWaiter) {
+    desk->m_DishList = {line("101", 2), line("601", 1)}; // 96 + 3 = 99
+    desk->m_DishList[1]->m_strPrice = QStringLiteral("32.5");
+    open();
+    EXPECT_EQ(labelText("lb_money"), QStringLiteral("128.5"));
+    EXPECT_EQ(labelText("lb_quality"), QStringLiteral("2"));
+    EXPECT_EQ(labelText("l_zuot"), words("desk") + QStringLiteral("A01"));
+    EXPECT_EQ(labelText("l_rens"), words("rens") + QStringLiteral("4"));
+    EXPECT_EQ(labelText("lb_user"), QString::fromUtf8("张敏"));
+
+    desk->m_DishList = {line("101", 1), line("601", 1)};
+    desk->m_DishList[0]->m_strPrice = QStringLiteral("97");
+    screen->reloadData();
+    EXPECT_EQ(labelText("lb_money"), QStringLiteral("100"));
+
+    desk->m_DishList.clear();
+    screen->reloadData();
+    EXPECT_EQ(labelText("lb_money"), QStringLiteral("0"));
+    EXPECT_EQ(labelText("lb_quality"), QStringLiteral("0"));
+
+    NSServer::setIsShowTitleMoney(false);
+    desk->m_DishList = {line("101", 1), line("103", 1), line("601", 1)};
+    screen->reloadData();
+    EXPECT_EQ(labelText("lb_money"), QStringLiteral("------"));
+    EXPECT_EQ(labelText("lb_quality"), QStringLiteral("3"));
+    desk->m_DishList.removeLast();
+    screen->reloadData();
+    EXPECT_EQ(labelText("lb_quality"), QStringLiteral("2"));
+
+    NSServer::setIsWaiterUser(false);
+    screen->reloadData();
+    EXPECT_EQ(labelText("lb_user"), QString("")) << "guest mode shows no waiter";
+}
+
+TEST_F(OrderListScreen, WithOrderingOffThereIsNoSendTableOrGuestControl) {
+    NSServer::setIsSend(false);
+    desk->m_DishList = {line("101", 1)};
+    open();
+    for (const char* name : {"bt_send", "bt_desk", "bt_rens", "l_zuot", "l_rens"})
+        EXPECT_FALSE(screen->findChild<QWidget*>(QString::fromLatin1(name))) << name;
+    screen->reloadData();
+    EXPECT_EQ(labelText("lb_quality"), QStringLiteral("1"));
+}
+
+TEST_F(OrderListScreen, RowsShowEveryStateInBothOrientations) {
+    fillEveryState();
+    open();
+    for (bool landscape : {true, false}) {
+        turn(landscape);
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        EXPECT_EQ(text(0, "time"), QStringLiteral("12:30"));
+        EXPECT_EQ(text(0, "state"), words("dishwait"));
+        EXPECT_EQ(text(1, "state"), QString("")) << "state 2 has no word";
+        EXPECT_TRUE(has(1, "hastenButton"));
+        EXPECT_EQ(text(1, "time"), QStringLiteral("1230"));
+        EXPECT_EQ(text(2, "state"), words("dishvoid"));
+        EXPECT_EQ(row(2)->findChild<QLabel*>(QStringLiteral("name"))->palette().color(QPalette::WindowText),
+                  QColor(Qt::red));
+        EXPECT_EQ(row(0)->findChild<QLabel*>(QStringLiteral("name"))->palette().color(QPalette::WindowText),
+                  QColor(100, 100, 100));
+        EXPECT_EQ(text(3, "price"), QString::fromUtf8("时价"));
+        EXPECT_EQ(text(3, "quantity"), QString::fromUtf8("约1.5条"));
+        EXPECT_TRUE(has(3, "weighButton"));
+        EXPECT_EQ(text(4, "price"), QStringLiteral("0"));
+        EXPECT_EQ(text(4, "quantity"), QString::fromUtf8("约2条"));
+        EXPECT_FALSE(has(4, "weighButton")) << "an unsent line is not weighed";
+        EXPECT_TRUE(has(5, "deleteButton"));
+        EXPECT_FALSE(has(5, "modifyButton")) << "fixed set line: delete only";
+        EXPECT_EQ(text(6, "number"), QStringLiteral("--"));
+        EXPECT_FALSE(has(6, "modifyButton"));
+        EXPECT_FALSE(has(6, "deleteButton"));
+        EXPECT_EQ(screen->editingStyleForRow(*screen->m_dishTable, IndexPath(0, 6)),
+                  TableViewDataSource::EditingStyle::None);
+        EXPECT_EQ(screen->editingStyleForRow(*screen->m_dishTable, IndexPath(0, 5)),
+                  TableViewDataSource::EditingStyle::Delete);
+        EXPECT_TRUE(has(8, "tick"));
+        EXPECT_TRUE(has(8, "modifyButton"));
+        testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("list"));
+    }
+    // The stripes are the portrait pair after the turn.
+    auto* stripe = row(1)->findChild<ImageView*>(QStringLiteral("stripe"));
+    ASSERT_TRUE(stripe);
+    EXPECT_EQ(stripe->width(), 729);
+    EXPECT_EQ(stripe->image().toImage(), QImage(NSServer::resourcePath(QStringLiteral("2-28.png"))).convertToFormat(stripe->image().toImage().format()));
+}
+
+TEST_F(OrderListScreen, AnUnsentLineCyclesItsServingTypeAndIsSaved) {
+    desk->m_DishList = {line("101", 1), line("103", 1, 1), line("601", 1)};
+    desk->m_DishList[2]->m_iType = 3;
+    open();
+    const char* icons[] = {"1-22.png", "1-23.png", "1-21.png"};
+    EXPECT_EQ(typeIcon(0), QStringLiteral("1-21.png"));
+    for (const char* icon : icons) {
+        row(0)->findChild<QPushButton*>(QStringLiteral("typeButton"))->click();
+        EXPECT_EQ(typeIcon(0), QString::fromLatin1(icon));
+        const QByteArray file = testutil::readFile(dataPath() + QStringLiteral("/A01.ATD"));
+        EXPECT_TRUE(file.contains("<m_iType>" + QByteArray::number(desk->m_DishList[0]->m_iType) + "</m_iType>"));
+    }
+    screen->changeQC(1);
+    screen->changeQC(2);
+    EXPECT_EQ(desk->m_DishList[1]->m_iType, 0) << "a sent line keeps its type";
+    EXPECT_EQ(desk->m_DishList[2]->m_iType, 3);
+}
+
+TEST_F(OrderListScreen, PopUpOpensBelowOrAboveItsRowAndFades) {
+    for (int i = 0; i < 8; ++i) {
+        DishPtr l = line("101", 1, 1);
+        l->m_strTime = QStringLiteral("12:3%1:00").arg(i);
+        desk->m_DishList << l;
+    }
+    open();
+    screen->showCaipX(0);
+    ASSERT_TRUE(screen->showXViewController());
+    EXPECT_EQ(screen->showXViewController()->geometry(), QRect(400, 119, 357, 219));
+    EXPECT_FALSE(screen->showXViewController()->m_isup());
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("popup-below"));
+    EXPECT_TRUE(screen->isSubViewShow(true));
+    EXPECT_TRUE(screen->showXViewController()) << "a test-only check closes nothing";
+
+    screen->clearShow();
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+    screen->showCaipX(3);
+    EXPECT_EQ(screen->showXViewController()->y(), 20);
+    EXPECT_TRUE(screen->showXViewController()->m_isup());
+    screen->clearShow();
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+    screen->showCaipX(6);
+    EXPECT_EQ(screen->showXViewController()->y(), 140);
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("popup-above"));
+    EXPECT_TRUE(screen->xTimer().isActive());
+    EXPECT_EQ(screen->xTimer().interval(), 3000);
+    // A touch elsewhere closes it and does nothing else.
+    screen->chooseCaip(1);
+    EXPECT_FALSE(desk->m_DishList[1]->m_bisChoose);
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+}
+
+TEST_F(OrderListScreen, WeighingAsksTheKeypadRefusesANegativeWeightAndConfirms) {
+    fillEveryState();
+    desk->m_DishList.move(3, 2); // the weighable line at row 2
+    open();
+    NSServer::setIsWaiterUser(false);
+    screen->chengZ(2);
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), words("dishl59"));
+    lastAlert()->pressButton(0);
+    NSServer::setIsWaiterUser(true);
+
+    row(2)->findChild<QPushButton*>(QStringLiteral("weighButton"))->click();
+    ASSERT_TRUE(screen->numViewController());
+    EXPECT_EQ(screen->numViewController()->m_tag(), 20086);
+    EXPECT_EQ(screen->numViewController()->m_strNum(), QStringLiteral("1.5"));
+    screen->numViewController()->setM_strNum(QStringLiteral("-1"));
+    screen->NumDlgOk();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), words("dishl47"));
+    EXPECT_TRUE(screen->numViewController()) << "the keypad stays";
+    lastAlert()->pressButton(0);
+
+    screen->numViewController()->setM_strNum(QStringLiteral("1.8"));
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("weigh-keypad"));
+    screen->NumDlgOk();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->tag(), 9);
+    EXPECT_EQ(screen->buffertuiCai()->m_fQuantity, 1.8f);
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->numViewController(); }, 1000));
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("weigh-confirm"));
+    lastAlert()->pressButton(0);
+}
+
+TEST_F(OrderListScreen, SendAsksWithTheCountOrWarnsOfUnpricedLines) {
+    desk->m_DishList = {line("101", 1), line("103", 1), line("601", 1), line("701", 1), line("101", 1, 1)};
+    open();
+    screen->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->tag(), 6);
+    EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(words("dishl25"), 4));
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("send-confirm"));
+    lastAlert()->pressButton(0);
+
+    for (int r : {0, 1, 2}) row(r)->findChild<QPushButton*>(QStringLiteral("chooseButton"))->click();
+    screen->sendAllDish();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(words("dishl24"), 3));
+    lastAlert()->pressButton(0);
+
+    DishPtr fish = line("201", 1); // unpriced market price
+    desk->m_DishList << fish;
+    screen->reloadData();
+    screen->sendAllDish();
+    EXPECT_FALSE(lastAlert() && lastAlert()->tag() == 13) << "the unpriced line is not ticked";
+    if (lastAlert()) lastAlert()->pressButton(0);
+    fish->m_bisChoose = true;
+    screen->sendAllDish();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->tag(), 13);
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("send-warning"));
+    lastAlert()->pressButton(0);
+}
+
+TEST_F(OrderListScreen, PopUpKeypadAndQuestionsInPortrait) {
+    fillEveryState();
+    open();
+    turn(false);
+    screen->showCaipX(0);
+    ASSERT_TRUE(screen->showXViewController());
+    EXPECT_EQ(screen->showXViewController()->geometry(), QRect(200, 114, 357, 219));
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("popup-below"));
+    screen->clearShow();
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+    screen->showCaipX(6);
+    EXPECT_EQ(screen->showXViewController()->y(), 135);
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("popup-above"));
+    screen->clearShow();
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+
+    screen->chengZ(3);
+    ASSERT_TRUE(screen->numViewController());
+    EXPECT_EQ(screen->numViewController()->m_tag(), 30086);
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("weigh-keypad"));
+    screen->NumDlgOk();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->tag(), 9);
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->numViewController(); }, 1000));
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("weigh-confirm"));
+    lastAlert()->pressButton(0);
+
+    screen->sendAllDish();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->tag(), 6);
+    EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(words("dishl24"), 1)) << "the ticked rice";
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("send-confirm"));
+    lastAlert()->pressButton(0);
+    desk->m_DishList[4]->m_bisChoose = true; // the weighed fish, priced "0" with a fixed kind
+    desk->m_DishList[4]->m_iPrice = 1;
+    screen->sendAllDish();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->tag(), 13);
+    testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("send-warning"));
+    lastAlert()->pressButton(0);
+}
+
+// ---- the screen against the real restaurant-server ----
+
+#include "ServerDb.h"
+#include "ServerSuite.h"
+
+class OrderListEndToEnd : public ServerSuite<OrderListScreen> {
+protected:
+    void SetUp() override {
+        ServerSuite<OrderListScreen>::SetUp();
+        ASSERT_TRUE(server && server->running());
+        NSServer::setMacAdr(QStringLiteral("list-") +
+                            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        NSServer::setWifiCheck([] { return true; });
+        NSServer::setIP(QStringLiteral("127.0.0.1"));
+        NSServer::setPort(server->port());
+        serverLogIn("1001");
+        desk = table(kTables[next++ % kTables.size()]);
+        ASSERT_TRUE(NSServer().XDeskDetail(*desk));
+        NSServer::setNowDesk(desk);
+        desk->m_iClientNum = 2;
+        ASSERT_TRUE(NSServer().OpenDesk(*desk));
+    }
+    static void serverLogIn(const char* id) {
+        auto user = std::make_shared<NSUserClass>();
+        user->m_strUserID = QString::fromUtf8(id);
+        user->m_strPassword = QStringLiteral("1234");
+        ASSERT_EQ(NSServer().login(*user), 0);
+        user->m_strUserName = QString::fromUtf8(id);
+        NSServer::setNowUser(user);
+    }
+    QStringList stored() const {
+        return serverdb::rows(server->dbPath(),
+                              "SELECT dish_id || ' ' || qty || ' ' || entered_by FROM line WHERE bill_id = ? ORDER BY id",
+                              {desk->m_strConsumeID});
+    }
+    static inline const QList<const char*> kTables = {"T01", "T02", "T03", "T04", "A09", "A10"};
+    static inline int next = 0;
+};
+
+TEST_F(OrderListEndToEnd, AWaiterSendsASetAfterTheConfirmationAndSeesTheLinesWaiting) {
+    DishPtr set = line("801", 1);
+    set->m_bisSet = set->m_bisExp = set->m_bFixedSet = true;
+    DishPtr m1 = line("101", 1), m2 = line("301", 1);
+    m1->m_bisExp = m2->m_bisExp = true;
+    desk->m_DishList = {set, m1, m2, line("601", 2)};
+    desk->RenumberParentPos();
+    open();
+    screen->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->tag(), 6);
+    lastAlert()->pressButton(1);
+    settle();
+    EXPECT_EQ(stored(), QStringList({"801 1.0 1001", "101 1.0 1001", "301 1.0 1001", "601 2.0 1001"}));
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(text(r, "state"), words("dishwait")) << r;
+        EXPECT_EQ(text(r, "waiter"), QString::fromUtf8("张敏")) << r;
+        EXPECT_NE(text(r, "time"), QString(""));
+    }
+    EXPECT_EQ(screen->sendIndex(), -1);
+}
+
+TEST_F(OrderListEndToEnd, AfterAGuestModeLoginTheSendGoesWithoutConfirmationAndTheAdministratorIsRefused) {
+    NSServer::setIsWaiterUser(false);
+    desk->m_DishList = {line("101", 1)};
+    open();
+    // No root here: the login the send asks for is answered as the panel would.
+    screen->sendAllDish();
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty()) << "guest mode asks for a login, not a confirmation";
+
+    auto admin = std::make_shared<NSUserClass>();
+    admin->m_strUserDesc = NSServer::adminUserDesc();
+    admin->m_strUserName = NSServer::getAdminCode();
+    NSServer::setNowUser(admin);
+    screen->loginBack(765003, true);
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), words("dishl27"));
+    EXPECT_EQ(admin->m_strUserName, QString(""));
+    lastAlert()->pressButton(0);
+    EXPECT_TRUE(stored().isEmpty());
+
+    serverLogIn("1002");
+    screen->loginBack(765003, true);
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty());
+    EXPECT_EQ(stored(), QStringList({"101 1.0 1002"}));
+    EXPECT_EQ(text(0, "state"), words("dishwait"));
+}
+
+TEST_F(OrderListEndToEnd, AWeighingConfirmedStoresTheQuantityOnTheServer) {
+    DishPtr fish = line("201", 1);
+    fish->m_iVarQty = 1;
+    fish->m_strPrice = QStringLiteral("120");
+    desk->m_DishList = {line("101", 1), line("601", 1), fish};
+    open();
+    screen->onSendCaip(QStringLiteral("NO_LOGIN"), -1);
+    ASSERT_EQ(text(2, "state"), words("dishwait"));
+    ASSERT_TRUE(text(2, "quantity").startsWith(QString::fromUtf8("约")));
+    row(2)->findChild<QPushButton*>(QStringLiteral("weighButton"))->click();
+    ASSERT_TRUE(screen->numViewController());
+    EXPECT_EQ(screen->numViewController()->m_tag(), 20086);
+    screen->numViewController()->setM_strNum(QStringLiteral("1.8"));
+    screen->NumDlgOk();
+    ASSERT_TRUE(lastAlert());
+    lastAlert()->pressButton(1);
+    settle();
+    EXPECT_EQ(serverdb::value(server->dbPath(), "SELECT qty || ' ' || var_qty FROM line WHERE bill_id = ? AND dish_id = '201'",
+                              {desk->m_strConsumeID}),
+              QStringLiteral("1.8 0"));
+    EXPECT_EQ(text(2, "quantity"), QString::fromUtf8("1.8条"));
+    EXPECT_FALSE(has(2, "weighButton"));
+}
+
+TEST_F(OrderListEndToEnd, AReReadNamingADishTheMenuLacksShowsBothAlerts) {
+    desk->m_DishList = {line("104", 1)}; // on the server's menu, not in the local one
+    open();
+    screen->onSendCaip(QStringLiteral("NO_LOGIN"), -1);
+    QStringList messages;
+    for (AlertView* a : AlertView::openAlerts()) messages << a->message();
+    EXPECT_EQ(messages, QStringList({words("dishl49"), words("dishl26")}));
+}
+
+TEST_F(OrderListEndToEnd, WithSendCloseAnEmptyOfflineTableIsCurrentAfterTheSendAndNoPendingLineOnlyReReads) {
+    desk->m_DishList = {line("101", 1)};
+    open();
+    screen->onSendCaip(QStringLiteral("NO_LOGIN"), -1);
+    ASSERT_EQ(stored().size(), 1);
+    // Nothing pending: a send only reads the table again.
+    screen->sendAllDish();
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty());
+    EXPECT_EQ(stored().size(), 1);
+    EXPECT_EQ(text(0, "state"), words("dishwait"));
+
+    NSServer::setIsSendClose(true);
+    desk->m_DishList << line("601", 1);
+    screen->onSendCaip(QStringLiteral("NO_LOGIN"), -1);
+    NSServer::setIsSendClose(false);
+    EXPECT_EQ(stored().size(), 2);
+    const DeskPtr now = NSServer::getNowDesk();
+    EXPECT_NE(now, desk);
+    EXPECT_TRUE(now->m_strDeskID.isEmpty());
+    EXPECT_TRUE(now->m_DishList.isEmpty());
+    EXPECT_TRUE(NSServer::getOutDesk()->contains(now));
+    EXPECT_EQ(labelText("lb_quality"), QStringLiteral("0"));
+}

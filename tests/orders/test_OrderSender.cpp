@@ -1,0 +1,337 @@
+// The road of a send without a window: counting and marking, and every line
+// stored exactly once against the real restaurant-server, through a relay
+// that loses requests or replies.
+#include "CommandTestData.h"
+#include "LoopbackRelay.h"
+#include "OrderSender.h"
+#include "ServerDb.h"
+#include "ServerSuite.h"
+#include "TestSupport.h"
+
+#include <QFile>
+
+using namespace cmdtest;
+using Outcome = OrderSender::Outcome;
+
+namespace {
+
+// A set (801) with its components, then the given plain lines.
+QList<DishPtr> setWithComponents() {
+    DishPtr set = line("801", 1);
+    set->m_bisSet = true;
+    set->m_bisExp = true;
+    QList<DishPtr> out{set};
+    for (const char* id : {"101", "301", "701"}) {
+        DishPtr c = line(id, 1);
+        c->m_bisExp = true;
+        out << c;
+    }
+    return out;
+}
+
+void append(const DeskPtr& d, const QList<DishPtr>& lines) {
+    d->m_DishList << lines;
+    d->RenumberParentPos();
+}
+
+QStringList states(const NSDeskClass& d) {
+    QStringList out;
+    for (const DishPtr& l : d.m_DishList) out << QStringLiteral("%1:%2").arg(l->m_strCaipID()).arg(l->m_iState);
+    return out;
+}
+
+} // namespace
+
+// ---- Counting and marking (no server) ----
+
+class OrderMarking : public StateTest {
+protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        installMenu();
+        logIn("1001");
+        NSServer::getNowUser()->m_iDishCount = 40;
+        desk = table("T01", "B1");
+        NSServer::setNowDesk(desk);
+    }
+    DeskPtr desk;
+};
+
+TEST_F(OrderMarking, ATickedSetTakesItsComponentsAndAnOrphanTickIsCleared) {
+    append(desk, setWithComponents());     // 0 set, 1..3 components
+    append(desk, {line("902", 1), line("103", 1), line("601", 1)}); // 4, 5, 6
+    append(desk, setWithComponents());     // 7 set, 8..10
+    desk->m_DishList[0]->m_bisChoose = true;
+    desk->m_DishList[9]->m_bisChoose = true; // a component of an unticked set
+    desk->m_DishList[5]->m_bisChoose = true;
+
+    const OrderSender::Counts c = OrderSender::count(*desk);
+    EXPECT_EQ(c.pending, 11);
+    EXPECT_EQ(c.ticked, 2);
+    EXPECT_FALSE(desk->m_DishList[9]->m_bisChoose);
+
+    EXPECT_EQ(OrderSender::mark(desk, -1, *NSServer::getNowUser()), 5);
+    QStringList sent;
+    for (const DishPtr& l : desk->m_DishList)
+        if (l->m_iState == NSDishClass::kStateSending) sent << l->m_strCaipID() + u'#' + l->m_struid;
+    EXPECT_EQ(sent, QStringList({"801#40", "101#41", "301#42", "701#43", "103#44"}));
+    EXPECT_EQ(desk->m_DishList[4]->m_struid, QStringLiteral("-1")) << "unmarked lines keep no number";
+
+    // The uids are on disk, and the marked lines were saved while still new.
+    const QByteArray file = testutil::readFile(dataPath() + QStringLiteral("/T01.ATD"));
+    for (const char* uid : {"40", "41", "42", "43", "44"})
+        EXPECT_TRUE(file.contains(QByteArray("<m_struid>") + uid + "</m_struid>")) << uid;
+}
+
+TEST_F(OrderMarking, NoTickMarksEveryPendingLineAndOneRowOnlyWhenTicked) {
+    append(desk, {line("902", 1), line("103", 1), line("101", 1, 1)});
+    OrderSender::Counts c = OrderSender::count(*desk);
+    EXPECT_EQ(c.pending, 2);
+    EXPECT_EQ(c.ticked, 0);
+
+    EXPECT_EQ(OrderSender::mark(desk, 1, *NSServer::getNowUser()), 0) << "row 1 is not ticked";
+    desk->m_DishList[1]->m_bisChoose = true;
+    EXPECT_EQ(OrderSender::mark(desk, 1, *NSServer::getNowUser()), 1);
+    EXPECT_EQ(states(*desk), QStringList({"902:101", "103:102", "101:1"}));
+    EXPECT_EQ(OrderSender::mark(desk, -1, *NSServer::getNowUser()), 1) << "the ticked line only";
+    desk->m_DishList[1]->m_bisChoose = false;
+    EXPECT_EQ(OrderSender::mark(desk, -1, *NSServer::getNowUser()), 2);
+    EXPECT_EQ(desk->m_DishList[1]->m_struid, QStringLiteral("40")) << "a numbered line keeps its number";
+    EXPECT_EQ(desk->m_DishList[0]->m_struid, QStringLiteral("41"));
+}
+
+TEST_F(OrderMarking, PriceWarningLooksAtTheTickedLinesOrElseAtAllPending) {
+    struct Case {
+        const char* name;
+        bool unpricedTicked, otherTicked, unpricedPresent, warn;
+    } cases[] = {
+        {"unpriced, nothing ticked", false, false, true, true},
+        {"unpriced unticked, another ticked", false, true, true, false},
+        {"unpriced among the ticked", true, true, true, true},
+        {"all priced", false, false, false, false},
+    };
+    for (const Case& k : cases) {
+        desk->m_DishList.clear();
+        DishPtr fish = line("201", 1); // a market-price dish, price "0"
+        DishPtr pork = line("101", 1);
+        if (k.unpricedPresent) desk->m_DishList << fish;
+        desk->m_DishList << pork;
+        fish->m_bisChoose = k.unpricedTicked;
+        pork->m_bisChoose = k.otherTicked;
+        EXPECT_EQ(OrderSender::needsPriceWarning(*desk), k.warn) << k.name;
+    }
+}
+
+// ---- Against the real server ----
+
+class OrderSendEndToEnd : public ServerSuite<StateTest> {
+protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        ASSERT_TRUE(server && server->running());
+        relay = std::make_unique<LoopbackRelay>(server->port());
+        NSServer::setMacAdr(QStringLiteral("send-") +
+                            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        NSServer::setWifiCheck([] { return true; });
+        NSServer::setIP(QStringLiteral("127.0.0.1"));
+        NSServer::setPort(relay->port());
+        NSServer::setOutTime(5);
+        installMenu();
+        logIn("1001", "1234");
+        desk = table(kTables[tableIndex++ % kTables.size()]);
+        ASSERT_TRUE(NSServer().XDeskDetail(*desk));
+        NSServer::setNowDesk(desk);
+        desk->m_iClientNum = 2;
+        ASSERT_TRUE(NSServer().OpenDesk(*desk));
+    }
+    void TearDown() override {
+        relay.reset();
+        ServerSuite<StateTest>::TearDown();
+    }
+
+    static void logIn(const char* id, const char* password) {
+        auto user = std::make_shared<NSUserClass>();
+        user->m_strUserID = QString::fromUtf8(id);
+        user->m_strPassword = QString::fromUtf8(password);
+        ASSERT_EQ(NSServer().login(*user), 0);
+        NSServer::setNowUser(user);
+    }
+    Outcome send(int index = -1) {
+        NSUserClass& user = *NSServer::getNowUser();
+        OrderSender::count(*desk);
+        OrderSender::mark(desk, index, user);
+        return OrderSender::transmit(desk, user);
+    }
+    QString bill() const { return desk->m_strConsumeID; }
+    // Stored lines of the table's bill: "dish qty entered_by".
+    QStringList stored() const {
+        return serverdb::rows(server->dbPath(),
+                              "SELECT dish_id || ' ' || qty || ' ' || entered_by FROM line WHERE bill_id = ? ORDER BY id",
+                              {bill()});
+    }
+    QByteArray orderFile() const { return testutil::readFile(dataPath() + u'/' + desk->m_strDeskID + ".ATD"); }
+    QStringList fileUids() const {
+        QStringList out;
+        const QByteArray f = orderFile();
+        qsizetype at = 0;
+        while ((at = f.indexOf("<m_struid>", at)) >= 0) {
+            at += 10;
+            out << QString::fromUtf8(f.mid(at, f.indexOf('<', at) - at));
+        }
+        return out;
+    }
+    int count(int state) const {
+        int n = 0;
+        for (const DishPtr& l : desk->m_DishList) n += l->m_iState == state;
+        return n;
+    }
+
+    static inline const QList<const char*> kTables = {"A01", "A02", "A03", "A04", "A05", "A06",
+                                                      "A07", "A08", "A09", "A10", "T01", "T02", "T03"};
+    static inline int tableIndex = 0;
+    std::unique_ptr<LoopbackRelay> relay;
+    DeskPtr desk;
+};
+
+TEST_F(OrderSendEndToEnd, ASetAndLinesAreStoredOnceAndComeBackWaiting) {
+    append(desk, setWithComponents());
+    append(desk, {line("902", 1), line("601", 2)});
+    ASSERT_EQ(send(), Outcome::Sent);
+    EXPECT_EQ(stored(), QStringList({"801 1.0 1001", "101 1.0 1001", "301 1.0 1001", "701 1.0 1001",
+                                     "902 1.0 1001", "601 2.0 1001"}));
+    ASSERT_EQ(desk->m_DishList.size(), 6);
+    for (const DishPtr& l : desk->m_DishList) {
+        EXPECT_EQ(l->m_iState, 1) << qPrintable(l->m_strCaipID());
+        EXPECT_EQ(l->m_strWaiterName, QString::fromUtf8("张敏"));
+        EXPECT_FALSE(l->m_strTime.isEmpty());
+    }
+    EXPECT_TRUE(desk->m_DishList[1]->m_bisExp) << "the set's members come back as members";
+    EXPECT_TRUE(fileUids().isEmpty()) << "nothing left unsent";
+}
+
+TEST_F(OrderSendEndToEnd, TickedLinesAndThePendingReturnAreBookedUntickedOnesStay) {
+    append(desk, {line("902", 3), line("103", 1)});
+    ASSERT_EQ(send(), Outcome::Sent);
+    const DishPtr duck = desk->m_DishList[0];
+    DishPtr ret = line("902", -1);
+    ret->m_strXfmxID = duck->m_strXfmxID;
+    ret->m_strRemark = QStringLiteral("01");
+    append(desk, {line("601", 2), line("701", 1), ret});
+    desk->m_DishList[2]->m_bisChoose = true; // 601 ticked, 701 not
+    desk->m_DishList[4]->m_bisChoose = true; // the return
+    ASSERT_EQ(send(), Outcome::Sent);
+
+    EXPECT_EQ(stored(), QStringList({"902 2.0 1001", "103 1.0 1001", "601 2.0 1001"}));
+    EXPECT_EQ(serverdb::value(server->dbPath(), "SELECT count(*) || ' ' || sum(qty) FROM line_return"
+                                                " WHERE terminal = ?", {NSServer::getMacAdr()}),
+              QStringLiteral("1 1.0"));
+    EXPECT_EQ(states(*desk), QStringList({"902:1", "103:1", "601:1", "701:101"}));
+    EXPECT_EQ(fileUids(), QStringList({"-1"})) << "the unticked line stays unsent, unnumbered";
+}
+
+TEST_F(OrderSendEndToEnd, ALostReplyLeavesTheLinesNumberedAndTheNextSendStoresNothingNew) {
+    append(desk, setWithComponents());
+    append(desk, {line("902", 1)});
+    QStringList uidsSeenDuringExchange;
+    relay->setOnRequest([&](const QByteArray& request) {
+        if (request.contains("gds=")) uidsSeenDuringExchange = fileUids();
+    });
+    relay->setMode(LoopbackRelay::Mode::DropReply);
+    ASSERT_EQ(send(), Outcome::OrderFailed);
+    relay->setOnRequest({});
+
+    EXPECT_EQ(uidsSeenDuringExchange.size(), 5) << "the order file held the uids while the request was on its way";
+    EXPECT_FALSE(uidsSeenDuringExchange.contains(QStringLiteral("-1")));
+    EXPECT_EQ(stored().size(), 5) << "the server stored the order";
+    EXPECT_EQ(count(NSDishClass::kStateNew), 5);
+    EXPECT_EQ(fileUids(), uidsSeenDuringExchange) << "back to new, saved with the same uids";
+
+    relay->setMode(LoopbackRelay::Mode::Pass);
+    ASSERT_EQ(send(), Outcome::Sent);
+    EXPECT_EQ(stored().size(), 5) << "the repeat stored nothing new";
+    EXPECT_EQ(desk->m_DishList.size(), 5) << "each line shown once";
+    EXPECT_EQ(count(1), 5);
+}
+
+TEST_F(OrderSendEndToEnd, ARequestLostBeforeTheServerIsSentOnceLater) {
+    append(desk, {line("902", 1), line("103", 2)});
+    relay->setMode(LoopbackRelay::Mode::DropRequest);
+    ASSERT_EQ(send(), Outcome::OrderFailed);
+    EXPECT_TRUE(stored().isEmpty());
+    relay->setMode(LoopbackRelay::Mode::Pass);
+    ASSERT_EQ(send(), Outcome::Sent);
+    EXPECT_EQ(stored(), QStringList({"902 1.0 1001", "103 2.0 1001"}));
+}
+
+TEST_F(OrderSendEndToEnd, WithTheServerStoppedTheLinesStaySavedAndOneSendAfterTheRestartStoresEachOnce) {
+    append(desk, {line("902", 1), line("103", 2)});
+    ASSERT_EQ(server->stop(), 0);
+    EXPECT_EQ(send(), Outcome::OrderFailed);
+    EXPECT_EQ(fileUids().size(), 2);
+    EXPECT_FALSE(fileUids().contains(QStringLiteral("-1")));
+    EXPECT_EQ(count(NSDishClass::kStateNew), 2);
+
+    ASSERT_TRUE(server->start()) << qPrintable(server->log());
+    relay->setServerPort(server->port());
+    ASSERT_EQ(send(), Outcome::Sent);
+    EXPECT_EQ(stored(), QStringList({"902 1.0 1001", "103 2.0 1001"}));
+}
+
+TEST_F(OrderSendEndToEnd, AnUnconfirmedLineGoesAgainUnderTheWaiterThatNumberedIt) {
+    append(desk, {line("902", 1), line("103", 2)});
+    relay->setMode(LoopbackRelay::Mode::DropReply);
+    ASSERT_EQ(send(), Outcome::OrderFailed);
+    relay->setMode(LoopbackRelay::Mode::Pass);
+
+    // Guest mode logs the next guest's waiter in for the send; a new line joins.
+    logIn("1002", "1234");
+    append(desk, {line("601", 1)});
+    ASSERT_EQ(send(), Outcome::Sent);
+    EXPECT_EQ(stored(), QStringList({"902 1.0 1001", "103 2.0 1001", "601 1.0 1002"}));
+    EXPECT_EQ(desk->m_DishList.size(), 3);
+}
+
+TEST_F(OrderSendEndToEnd, AReturnWhoseReplyIsLostSurvivesAReReadAndIsBookedOnce) {
+    append(desk, {line("902", 3)});
+    ASSERT_EQ(send(), Outcome::Sent);
+    DishPtr ret = line("902", -1);
+    ret->m_strXfmxID = desk->m_DishList[0]->m_strXfmxID;
+    ret->m_strRemark = QStringLiteral("01");
+    append(desk, {line("103", 1), ret});
+
+    int seen = 0;
+    relay->setOnRequest([&](const QByteArray& request) {
+        // Only the return's reply is lost.
+        if (request.contains("<xiaofmx>") && seen++ == 0) relay->setMode(LoopbackRelay::Mode::DropReply);
+    });
+    EXPECT_EQ(send(), Outcome::ReturnsFailed);
+    relay->setOnRequest({});
+    relay->setMode(LoopbackRelay::Mode::Pass);
+    const QString returned = serverdb::value(server->dbPath(), "SELECT count(*) FROM line_return WHERE terminal = ?",
+                                             {NSServer::getMacAdr()});
+    EXPECT_EQ(returned, QStringLiteral("1")) << "booked by the server";
+    EXPECT_EQ(ret->m_iState, NSDishClass::kStateNew);
+    EXPECT_NE(ret->m_struid, QStringLiteral("-1"));
+    EXPECT_TRUE(fileUids().contains(ret->m_struid)) << "the return is saved with its number";
+
+    ASSERT_EQ(OrderSender::updateMenu(desk), OrderSender::Reread::Done);
+    ASSERT_TRUE(desk->m_DishList.contains(ret)) << "a re-read keeps the return";
+
+    append(desk, {line("601", 1)});
+    ASSERT_EQ(send(), Outcome::Sent);
+    EXPECT_EQ(serverdb::value(server->dbPath(), "SELECT count(*) FROM line_return WHERE terminal = ?",
+                              {NSServer::getMacAdr()}),
+              QStringLiteral("1"))
+        << "booked once";
+    EXPECT_EQ(stored(), QStringList({"902 2.0 1001", "103 1.0 1001", "601 1.0 1001"}));
+}
+
+TEST_F(OrderSendEndToEnd, AReReadNamingADishTheMenuLacksPutsTheLinesBack) {
+    append(desk, {line("902", 1)});
+    ASSERT_EQ(send(), Outcome::Sent);
+    // 104 is not in the local menu.
+    DishPtr fish = line("104", 1);
+    append(desk, {fish});
+    EXPECT_EQ(send(), Outcome::UnknownDish);
+    EXPECT_EQ(stored().size(), 2);
+}
