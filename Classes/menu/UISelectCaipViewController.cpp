@@ -520,6 +520,7 @@ bool UISelectCaipViewController::isSubViewShow(bool) {
 // ---- page turns ------------------------------------------------------------------------
 
 void UISelectCaipViewController::pageTurn(bool down, const std::function<void()>& change) {
+    ++m_pageTurns;
     PageTurn::run(this, down ? PageTurn::CurlDown : PageTurn::CurlUp, MenuAnimations::kPage, change, this,
                   [this](const QString& name, bool finished) { animationFinish(name, finished); });
 }

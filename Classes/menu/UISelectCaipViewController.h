@@ -91,6 +91,8 @@ public:
     int picturesRead() const { return m_picturesRead; }
     // Where the last enlarged picture started its flight, in the screen.
     QRect lastFlightStart() const { return m_flightStart; }
+    // Page transitions run since the screen was made.
+    int pageTurns() const { return m_pageTurns; }
 
     // TableViewDataSource
     int numberOfSections(TableView&) override;
@@ -125,6 +127,7 @@ private:
     std::vector<std::unique_ptr<NSCaipViewCell>> m_cells;
     int m_picturesRead = 0;
     QRect m_flightStart;
+    int m_pageTurns = 0;
 
     ImageView* m_imBack;
     TableView* m_caipTable;
