@@ -79,6 +79,7 @@ protected:
     // Opens the menu in the orientation and display mode.
     UISelectCaipViewController* open(bool landscape, int mode = 1) {
         stand(landscape);
+        QTest::qWait(50); // the rotation's own queued work
         root()->begin();
         settle();
         UISelectCaipViewController* s = root()->selectCaipViewController();
