@@ -160,6 +160,8 @@ UISelectCaipViewController::UISelectCaipViewController(QWidget* parent)
         f.setBold(true);
         b->setFont(f);
     }
+    // The language prompt gives this button its title and action; until then it stays out of sight.
+    button("bt_otherFun")->hide();
     ViewProps::setAlpha(button("bt_daily"), 0.02);
     ViewProps::setAlpha(button("bt_recom"), 0.02);
     connect(button("bt_liut"), &QAbstractButton::clicked, this, [this] { show6Pig(); });
