@@ -156,10 +156,19 @@ TEST_F(MenuTest, TilesShowPictureNamePriceAndMarks) {
 }
 
 TEST_F(MenuTest, ARowBuiltAgainReusesItsTiles) {
-    useMenu(30);
+    auto db = useMenu(30);
     for (int i = 0; i < 30; ++i) writeThumbnail(QString::number(1001 + i), QSize(120, 90));
-    Screen* s = open(true);
-    const int read = s->picturesRead();
+    stand(true);
+    // A screen of its own: nothing else reloads it meanwhile.
+    Screen screen;
+    Screen* s = &screen;
+    s->setNowCplb(db->rootCplbTrees.first());
+    s->show();
+    s->flashCaip();
+    settle();
+    const int before = s->picturesRead();
+    s->flashCaip();
+    const int read = s->picturesRead() - before;
     EXPECT_EQ(read, int(s->caipViewCells().size())) << "one picture per tile made";
     EXPECT_LT(read, 30) << "only the rows on screen";
     NSCaipViewCell* first = s->tileFor(0);
