@@ -104,6 +104,10 @@ TEST_F(MenuEndToEndTest, TheAccordionOfCategories) {
                                              .nodeAt(hot, r)->cplb->m_strCtname;
     EXPECT_EQ(names, (QStringList{"招牌菜", "海鲜", "时蔬"}));
     shot(QStringLiteral("accordion"));
+    stand(false);
+    shot(QStringLiteral("accordion"));
+    EXPECT_EQ(table->numberOfRows(hot), 3) << "rotation keeps the open section";
+    stand(true);
 
     tapHeader(list, staple);
     EXPECT_EQ(table->numberOfRows(hot), 0) << "one section open at a time";
