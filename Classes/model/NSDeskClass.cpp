@@ -40,8 +40,11 @@ void NSDeskClass::Init() {
 }
 
 float NSDeskClass::GetAllDishPrice() {
-    if (m_strAllDishPrice > 0.0f) return m_strAllDishPrice;
+    // The count follows the lines even while a typed total stands in for the sum.
     m_iCaipCount = 0;
+    for (const DishPtr& p : std::as_const(m_DishList))
+        if (p && p->m_iState != NSDishClass::kStateVoid && isCounted(*p)) ++m_iCaipCount;
+    if (m_strAllDishPrice > 0.0f) return m_strAllDishPrice;
     float total = 0.0f;
     // A set priced 0 lets the prices of its members count instead.
     bool pending = false;
@@ -57,7 +60,6 @@ float NSDeskClass::GetAllDishPrice() {
                 if (!d.m_bisExp) pending = false;
             }
         }
-        if (d.m_iState != NSDishClass::kStateVoid && isCounted(d)) ++m_iCaipCount;
     }
     return total;
 }

@@ -439,6 +439,119 @@ QImage deleteMark() {
     p.drawEllipse(QRectF(2, 2, 24, 24));
     p.setPen(QPen(tone::white, 3, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(9, 14), QPointF(19, 14));
+
+// --- menu browsing screen ----------------------------------------------------
+
+// The screen's background: a red title bar, the paper behind the tiles, the
+// category column and the bottom bar, laid out for each orientation.
+QImage menuBackground(bool landscape) {
+    const int w = landscape ? 1024 : 768, h = landscape ? 748 : 1004;
+    QImage img = canvas(w, h, false);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int bar = landscape ? 56 : 68;
+    QLinearGradient g(0, 0, 0, bar);
+    g.setColorAt(0, QColor(0xA3, 0x35, 0x25));
+    g.setColorAt(1, tone::deepRed);
+    p.fillRect(QRectF(0, 0, w, bar), g);
+    p.fillRect(QRectF(0, bar, w, 2), tone::gold);
+    const QRectF tiles = landscape ? QRectF(12, 62, 880, 566) : QRectF(14, 78, 620, 800);
+    panel(p, tiles, 10, tone::white, QColor(0xFD, 0xFA, 0xF3), tone::line);
+    const QRectF column = landscape ? QRectF(900, 56, 124, 572) : QRectF(644, 68, 124, 835);
+    p.fillRect(column, tone::paper);
+    p.fillRect(QRectF(column.left(), column.top(), 1, column.height()), tone::line);
+    const int bottom = landscape ? 636 : 900;
+    QLinearGradient b(0, bottom, 0, h);
+    b.setColorAt(0, tone::paper);
+    b.setColorAt(1, QColor(0xE9, 0xD9, 0xBE));
+    p.fillRect(QRectF(0, bottom, w, h - bottom), b);
+    p.fillRect(QRectF(0, bottom, w, 1), tone::line);
+    return img;
+}
+
+// The back key: a face with a left chevron before its title.
+QImage backKey(int w, int h) {
+    QImage img = face(w, h, tone::darkBrown, false);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    chevron(p, QPointF(14, h / 2.0), h * 0.4, false, tone::cream, 2.2);
+    return img;
+}
+
+// The category column's section header, closed or open.
+QImage sectionHeader(bool open) {
+    QImage img = canvas(150, 45, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    panel(p, QRectF(0.5, 1.5, 149, 42), 4, open ? QColor(0xF0, 0xD8, 0xB0) : tone::cream,
+          open ? tone::tan : tone::paper, tone::line);
+    p.save();
+    p.translate(104, 22.5);
+    p.rotate(open ? 90 : 0);
+    chevron(p, QPointF(0, 0), 12, true, tone::brown, 2);
+    p.restore();
+    return img;
+}
+
+// A category button, and the marker laid over the chosen one.
+QImage categoryButton(bool marker) {
+    QImage img = canvas(120, 52, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (marker) {
+        p.fillRect(QRectF(0, 0, 120, 52), QColor(0xF6, 0xCF, 0xBC));
+        p.fillRect(QRectF(0, 0, 5, 52), tone::terracotta);
+    } else {
+        p.fillRect(QRectF(0, 0, 120, 52), tone::cream);
+    }
+    p.fillRect(QRectF(8, 51, 112, 1), tone::line);
+    return img;
+}
+
+// The remove key of a tile: a face with a minus.
+QImage removeKey() {
+    QImage img = face(57, 28, tone::brown, false);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(tone::cream, 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(21, 14), QPointF(36, 14));
+    return img;
+}
+
+// The quantity badge on a tile's picture (28 x 18).
+QImage quantityBadge() {
+    QImage img = canvas(28, 18, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(tone::white, 1.2));
+    p.setBrush(QColor(0xD0, 0x2E, 0x1E));
+    p.drawPath(rounded(QRectF(0.6, 0.6, 26.8, 16.8), 8.4));
+    return img;
+}
+
+// The tag of a dish with few portions left; its label says how many.
+QImage fewLeftTag() {
+    QImage img = canvas(72, 27, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x6E, 0x7F, 0x3E, 230));
+    p.drawPath(rounded(QRectF(0, 0, 72, 27), 6));
+    return img;
+}
+
+// The sold-out stamp over a dish's picture.
+QImage soldOutStamp() {
+    QImage img = canvas(75, 45, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(37.5, 22.5);
+    p.rotate(-10);
+    const QRectF r(-33, -16, 66, 32);
+    p.setPen(QPen(QColor(0xC8, 0x1E, 0x14), 2.4));
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.drawPath(rounded(r, 5));
+    text(p, r, QStringLiteral("售罄"), 19, QColor(0xC8, 0x1E, 0x14), QFont::Bold);
     return img;
 }
 
@@ -460,6 +573,25 @@ void makeScreenImages(Output& out) {
     QImage separator(300, 1, QImage::Format_ARGB32);
     separator.fill(tone::line);
     out.addImage(screenName(100), separator);
+
+    // Menu browsing screen: backgrounds, keys, category column, tile marks.
+    out.addImage(screenName(52), menuBackground(true));
+    out.addImage(screenName(26), menuBackground(false));
+    out.addImage(screenName(5), face(100, 42, tone::gold.darker(112), false));
+    out.addImage(screenName(17), backKey(96, 42));
+    out.addImage(screenName(32), face(92, 42, tone::brown, false));
+    out.addImage(screenName(33), face(92, 42, tone::terracotta, false));
+    out.addImage(screenName(51), face(112, 56, tone::deepRed, false));
+    out.addImage(screenName(45), sectionHeader(false));
+    out.addImage(screenName(61), sectionHeader(true));
+    out.addImage(screenName(62), categoryButton(false));
+    out.addImage(screenName(60), categoryButton(true));
+    out.addImage(screenName(86), face(80, 28, tone::terracotta, false));
+    out.addImage(screenName(87), removeKey());
+    out.addImage(screenName(29), face(80, 28, QColor(0x9A, 0x92, 0x8A), false));
+    out.addImage(QStringLiteral("1-46.png"), quantityBadge());
+    out.addImage(QStringLiteral("2-88.png"), fewLeftTag());
+    out.addImage(QStringLiteral("2-89.png"), soldOutStamp());
 
     // Default welcome backgrounds, numbered 1 whatever the interface type.
     out.addImage(QStringLiteral("1-0.jpg"), welcome(1024, 748));

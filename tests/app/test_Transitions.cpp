@@ -7,6 +7,8 @@
 #include "NSDishClass.h"
 #include "UICaipViewController.h"
 #include "UIDishLViewController.h"
+#include "ImageButton.h"
+#include "TableView.h"
 #include "UISelectCaipViewController.h"
 #include "UISetViewController.h"
 #include "UITaoCanViewController.h"
@@ -32,12 +34,12 @@ TEST_F(TransitionTest, BeginOpensMenuBrowsingAtACategoryAndBackReturnsToANewWelc
     settle();
     ASSERT_TRUE(r->selectCaipViewController());
     EXPECT_FALSE(r->welcomeViewController()) << "released at once";
-    EXPECT_TRUE(r->selectCaipViewController()->calls().contains(QStringLiteral("flashCaip")));
+    EXPECT_GE(r->selectCaipViewController()->caipTable()->numberOfRows(0), 1) << "refreshed";
     const CplbTreePtr first = tops.first()->subCplbTrees.isEmpty() ? tops.first() : tops.first()->subCplbTrees.first();
     EXPECT_EQ(r->selectCaipViewController()->nowCplb(), first);
     shot(QStringLiteral("menu"), r->selectCaipViewController(), fullArea());
 
-    r->selectCaipViewController()->goBack();
+    QTest::mouseClick(r->selectCaipViewController()->button("bt_back"), Qt::LeftButton);
     settle();
     EXPECT_FALSE(r->selectCaipViewController());
     ASSERT_TRUE(r->welcomeViewController());
@@ -119,7 +121,8 @@ TEST_F(TransitionTest, DishDetailOrSetChoiceAndTheSoldOutList) {
     r->caipViewController()->goBack();
     settle();
     EXPECT_FALSE(r->caipViewController());
-    EXPECT_TRUE(r->selectCaipViewController()->calls().contains(QStringLiteral("bigCaiBack:0")));
+    EXPECT_FALSE(r->selectCaipViewController()->showCaipIV()) << "no picture was out";
+    EXPECT_TRUE(r->selectCaipViewController()->canTouch);
 
     // Empty sold-out table: the pseudo line without components.
     r->showSellOutList();

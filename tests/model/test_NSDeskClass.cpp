@@ -103,7 +103,7 @@ TEST(NSDeskClass, TypedTotalWins) {
     desk.m_strAllDishPrice = 88;
     desk.m_DishList.append(line("1", 1));
     EXPECT_EQ(desk.GetAllDishPrice(), 88.0f);
-    EXPECT_EQ(desk.m_iCaipCount, 2); // what the last computation left
+    EXPECT_EQ(desk.m_iCaipCount, 3) << "the count follows the lines under a typed total";
     desk.Init();
     EXPECT_EQ(desk.m_strAllDishPrice, 88.0f);
     EXPECT_TRUE(desk.m_DishList.isEmpty());

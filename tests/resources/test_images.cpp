@@ -39,6 +39,16 @@ QList<Picture> expectedPictures() {
         // Default welcome screen: toolbar, buttons, backgrounds.
         {QStringLiteral("2-2.png"), 1024, 64},  {QStringLiteral("2-16.png"), 120, 44},
         {QStringLiteral("1-0.jpg"), 1024, 748}, {QStringLiteral("1-1.jpg"), 768, 1004},
+        // Menu browsing screen.
+        {QStringLiteral("2-52.png"), 1024, 748}, {QStringLiteral("2-26.png"), 768, 1004},
+        {QStringLiteral("2-5.png"), 100, 42},    {QStringLiteral("2-17.png"), 96, 42},
+        {QStringLiteral("2-32.png"), 92, 42},    {QStringLiteral("2-33.png"), 92, 42},
+        {QStringLiteral("2-51.png"), 112, 56},   {QStringLiteral("2-45.png"), 150, 45},
+        {QStringLiteral("2-61.png"), 150, 45},   {QStringLiteral("2-62.png"), 120, 52},
+        {QStringLiteral("2-60.png"), 120, 52},   {QStringLiteral("2-86.png"), 80, 28},
+        {QStringLiteral("2-87.png"), 57, 28},    {QStringLiteral("2-29.png"), 80, 28},
+        {QStringLiteral("1-46.png"), 28, 18},    {QStringLiteral("2-88.png"), 72, 27},
+        {QStringLiteral("2-89.png"), 75, 45},
         // Missing pictures: lists and tiles, detail view.
         {QStringLiteral("nopic1.bmp"), 240, 180}, {QStringLiteral("nopic2.bmp"), 640, 480},
         // Order list: backgrounds, stripes, buttons, tick, serving types, row buttons.

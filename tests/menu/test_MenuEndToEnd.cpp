@@ -1,0 +1,197 @@
+// The menu screen over the demo restaurant's menu, synced from the real
+// restaurant server on a free loopback port: the accordion of categories,
+// the category notice the server keeps, the special lists and a set meal.
+
+#include "AppTest.h"
+
+#include "AlertView.h"
+#include "ImageButton.h"
+#include "ImageView.h"
+#include "NSATreeClass.h"
+#include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
+#include "ServerProcess.h"
+#include "TableView.h"
+#include "UICplbViewController.h"
+#include "UISelectBomViewController.h"
+#include "UISelectCaipViewController.h"
+
+#include <sqlite3.h>
+
+class MenuEndToEndTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ASSERT_TRUE(server.start());
+        load();
+        NSServer::setIP(QStringLiteral("127.0.0.1"));
+        NSServer::setPort(server.port());
+        NSServer::setOutTime(10);
+        ASSERT_TRUE(NSServer().ayncCaip());
+        launch();
+        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        stand(true);
+        auto desk = std::make_shared<NSDeskClass>();
+        desk->m_strDeskID = QStringLiteral("A01");
+        NSServer::setNowDesk(desk);
+    }
+    void TearDown() override {
+        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        AppTest::TearDown();
+        server.stop();
+    }
+    // The last notice the server keeps for table A01, "screen:detail".
+    QString storedNotice() {
+        sqlite3* db = nullptr;
+        QString got;
+        if (sqlite3_open(server.dbPath().toUtf8().constData(), &db) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT screen, detail FROM screen_notice WHERE desk_id = 'A01'", -1, &st,
+                                   nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                got = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + ':' +
+                      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return got;
+    }
+    static int sectionNamed(const QString& name) {
+        const auto& tops = NSServer::getCaipDB()->rootCplbTrees;
+        for (int i = 0; i < tops.size(); ++i)
+            if (tops[i]->cplb && tops[i]->cplb->m_strCtname == name) return i;
+        return -1;
+    }
+    static void tapHeader(UICplbViewController* list, int section) {
+        auto* header = qobject_cast<ImageButton*>(list->cplbTable()->headerView(section));
+        ASSERT_TRUE(header) << section;
+        QTest::mouseClick(header, Qt::LeftButton);
+        settle();
+    }
+    static QStringList ids(const UISelectCaipViewController* s) {
+        QStringList got;
+        for (const CaipPtr& c : s->nowCplb()->caips) got << c->m_strID;
+        return got;
+    }
+    UISelectCaipViewController* open() {
+        root()->begin();
+        settle();
+        return root()->selectCaipViewController();
+    }
+    void shot(const QString& name) { testutil::shot(root(), QStringLiteral("menu-demo"), name); }
+
+    ServerProcess server;
+};
+
+TEST_F(MenuEndToEndTest, TheAccordionOfCategories) {
+    UISelectCaipViewController* s = open();
+    ASSERT_TRUE(s);
+    UICplbViewController* list = s->cplbController();
+    TableView* table = list->cplbTable();
+    ASSERT_EQ(table->numberOfSections(), 6);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(table->numberOfRows(i), 0) << "every section starts closed";
+
+    const int hot = sectionNamed(QStringLiteral("热菜"));
+    const int staple = sectionNamed(QStringLiteral("主食"));
+    const int cold = sectionNamed(QStringLiteral("凉菜"));
+    ASSERT_GE(hot, 0);
+    ASSERT_GE(staple, 0);
+    ASSERT_GE(cold, 0);
+    tapHeader(list, hot);
+    ASSERT_EQ(table->numberOfRows(hot), 3);
+    QStringList names;
+    for (int r = 0; r < 3; ++r) names << CplbListShape(NSServer::getCaipDB()->rootCplbTrees, false, nullptr)
+                                             .nodeAt(hot, r)->cplb->m_strCtname;
+    EXPECT_EQ(names, (QStringList{"招牌菜", "海鲜", "时蔬"}));
+    shot(QStringLiteral("accordion"));
+    stand(false);
+    shot(QStringLiteral("accordion"));
+    EXPECT_EQ(table->numberOfRows(hot), 3) << "rotation keeps the open section";
+    stand(true);
+
+    tapHeader(list, staple);
+    EXPECT_EQ(table->numberOfRows(hot), 0) << "one section open at a time";
+    EXPECT_GT(table->numberOfRows(staple), 0);
+    tapHeader(list, staple);
+    EXPECT_EQ(table->numberOfRows(staple), 0) << "a second tap closes it";
+
+    tapHeader(list, cold);
+    ASSERT_EQ(table->numberOfRows(cold), 1) << "a category without sub-categories shows itself";
+    ImageButton* button = list->buttonWithTag(CplbListShape::tagFor(cold, 0));
+    ASSERT_TRUE(button);
+    Q_EMIT button->pressed();
+    settle();
+    EXPECT_EQ(list->supCplbCount, cold);
+    EXPECT_EQ(list->subCplbCount, 0);
+    EXPECT_EQ(s->nowCplb()->categoryId(), QStringLiteral("20"));
+    EXPECT_EQ(ids(s), (QStringList{"401", "402", "403", "404"}));
+    EXPECT_TRUE(waitFor([&] { return storedNotice() == QStringLiteral("leib:20"); })) << qPrintable(storedNotice());
+
+    // Closing and reopening puts the marker back on the chosen row.
+    tapHeader(list, cold);
+    tapHeader(list, cold);
+    EXPECT_EQ(list->markedButton(), list->buttonWithTag(CplbListShape::tagFor(cold, 0)));
+    EXPECT_TRUE(list->markedButton());
+}
+
+TEST_F(MenuEndToEndTest, TheSpecialListsAndASetMeal) {
+    UISelectCaipViewController* s = open();
+    ASSERT_TRUE(s);
+    QTest::mouseClick(s->button("bt_recom1"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(ids(s), (QStringList{"102", "201", "801", "702", "501"}));
+    shot(QStringLiteral("recommended"));
+    for (bool landscape : {false, true}) {
+        stand(landscape);
+        shot(QStringLiteral("recommended"));
+    }
+
+    // A set meal with choices opens the set-meal panel, which stays in front.
+    const int set = int(ids(s).indexOf(QStringLiteral("801")));
+    UISelectCaipViewController* screen = s;
+    ASSERT_TRUE(screen->tileFor(set));
+    QTest::mouseClick(screen->tileFor(set)->ShowCaipB(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(root()->selectBomViewController());
+    EXPECT_TRUE(root()->isShown(root()->selectBomViewController()));
+    EXPECT_FALSE(screen->showCaipIV());
+    EXPECT_TRUE(screen->canTouch);
+    QTest::qWait(200);
+    EXPECT_NE(storedNotice().section(':', 0, 0), QStringLiteral("caipdlg"));
+    root()->bomSelectCaipBack();
+    ASSERT_TRUE(waitFor([&] { return !root()->selectBomViewController(); }));
+
+    QTest::mouseClick(s->button("bt_daily1"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(ids(s), (QStringList{"803", "205", "302", "902"}));
+}
+
+TEST_F(MenuEndToEndTest, DemoScreenshots) {
+    // Sold-out signs on the first dishes of the first category.
+    auto db = NSServer::getCaipDB();
+    UISelectCaipViewController* s = open();
+    ASSERT_TRUE(s);
+    const auto& caips = s->nowCplb()->caips;
+    ASSERT_GE(caips.size(), 2);
+    db->m_SellOut = std::make_shared<NSATreeClass>();
+    db->m_SellOut->m_length = 2;
+    db->m_SellOut->m_code = {caips[0]->m_strID, caips[1]->m_strID};
+    db->m_SellOut->m_state = {QStringLiteral("0"), QStringLiteral("3")};
+    for (bool landscape : {true, false}) {
+        stand(landscape);
+        s->flashCaip();
+        settle();
+        shot(QStringLiteral("soldout"));
+        for (const char* mode : {"bt_testL", "bt_list", "bt_liut"}) {
+            QTest::mouseClick(s->button(mode), Qt::LeftButton);
+            settle();
+            shot(QString::fromLatin1(mode));
+        }
+        QTest::mouseClick(s->tileFor(2)->ShowCaipB(), Qt::LeftButton);
+        settle();
+        ASSERT_TRUE(s->showCaipIV());
+        testutil::shot(s, QStringLiteral("menu-demo"), QStringLiteral("enlarged"));
+        root()->backToSelectCaip(false);
+        settle();
+    }
+}
