@@ -439,6 +439,9 @@ QImage deleteMark() {
     p.drawEllipse(QRectF(2, 2, 24, 24));
     p.setPen(QPen(tone::white, 3, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(9, 14), QPointF(19, 14));
+    return img;
+}
+
 
 // --- menu browsing screen ----------------------------------------------------
 
@@ -613,8 +616,7 @@ void makeScreenImages(Output& out) {
     out.addImage(screenName(27), listStripe(729, false));
     out.addImage(screenName(28), listStripe(729, true));
     out.addImage(screenName(37), face(120, 40, tone::olive, false));
-    out.addImage(screenName(17), face(120, 44, tone::brown, false));
-    out.addImage(screenName(51), face(120, 44, tone::deepRed, false));
+    // "2-17" (back) and "2-51" (the order list) are the menu screen's keys.
     out.addImage(QStringLiteral("1-24.png"), tickMark());
     out.addImage(QStringLiteral("1-21.png"), typeIcon(QColor(0x43, 0xA0, 0x47), 0));
     out.addImage(QStringLiteral("1-22.png"), typeIcon(QColor(0xF9, 0xA8, 0x25), 2));
