@@ -11,6 +11,7 @@
 #include "NSLangueManager.h"
 #include "TextUtil.h"
 #include "NSServer.h"
+#include "PageTurn.h"
 #include "PlatformFont.h"
 #include "ResourceImage.h"
 #include "SkinConstants.h"
@@ -279,10 +280,23 @@ void UIWelcomeViewController::turnPage(bool forward) {
     if (!form) return;
     if (form->noState()) {
         forward ? form->virtualNextPage() : form->virtualLastPage();
-        if (form->showVirtualCaips()) {
-            form->flashCaip(this);
+        if (form->pagenum() >= 0 && form->pagenum() < form->pagenumsize()) {
+            // Touches wait for the curl: the old page is still seen lifting.
+            m_canTouch = false;
+            QPointer<VirtualForm> guard(form);
+            PageTurn::run(
+                this, forward ? PageTurn::CurlUp : PageTurn::CurlDown,
+                QString::fromUtf8(SkinConstants::kShowFormAnimation),
+                [this, guard] {
+                    if (!guard) return;
+                    guard->showVirtualCaips();
+                    guard->flashCaip(this);
+                },
+                this, [this](const QString&, bool) { m_canTouch = true; });
             return;
         }
+        // Past either end: the page is clamped back and the form changes.
+        form->showVirtualCaips();
     }
     // Forms of one swipe group share their Scoll mark; there is no wrap-around.
     bool ok = false;

@@ -1,7 +1,6 @@
 #include "VirtualForm.h"
 
 #include "AlertView.h"
-#include "Animator.h"
 #include "MoviePlayer.h"
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
@@ -9,11 +8,11 @@
 #include "ImageView.h"
 #include "NSDeskClass.h"
 #include "NSServer.h"
+#include "PageTurn.h"
 #include "SkinConstants.h"
 #include "SwitchViewController.h"
 #include "TextUtil.h"
 #include "UIWelcomeViewController.h"
-#include "ViewProps.h"
 #include "VirtualButton.h"
 #include "VirtualCaipShow.h"
 
@@ -155,15 +154,18 @@ void VirtualForm::goForm(VirtualForm* target, bool up, UIWelcomeViewController* 
 }
 
 void VirtualForm::runPageTurn(UIWelcomeViewController* w, UIWelcomeViewController* buffer, bool up) {
-    (void)w;
-    (void)up;
+    // The turn is drawn over the view that holds both screens, from the
+    // buffer's outgoing form to the welcome screen's new one.
+    QWidget* host = w->parentWidget() ? w->parentWidget() : w;
     buffer->show();
     buffer->raise();
-    ViewProps::setAlpha(buffer, 1.0);
-    Animator::animate(QString::fromUtf8(SkinConstants::kShowFormAnimation), SkinConstants::kShowFormMs,
-                      {Animator::alpha(buffer, 0.0)}, this,
-                      [this](const QString& name, bool finished) { animationFinish(name, finished); },
-                      QEasingCurve::InOutQuad);
+    QPointer<UIWelcomeViewController> guard(buffer);
+    PageTurn::run(
+        host, up ? PageTurn::CurlUp : PageTurn::CurlDown, QString::fromUtf8(SkinConstants::kShowFormAnimation),
+        [guard] {
+            if (guard) guard->hide();
+        },
+        this, [this](const QString& name, bool finished) { animationFinish(name, finished); });
 }
 
 void VirtualForm::animationFinish(const QString& name, bool finished) {

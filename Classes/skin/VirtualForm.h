@@ -90,11 +90,12 @@ public:
     UIWelcomeViewController* bufferController() const;
 
 private:
-    // The page turn of a form change: the buffer showing the outgoing form
-    // lies over the welcome screen and gives way in 0.4 s; its end arrives
-    // once in animationFinish("showForm").
+    // A dish button: its detail, ordering it, or the add-or-remove question.
     void runDish(const QString& func, VirtualButton* button, UIWelcomeViewController* w);
     void quickSel(const CaipPtr& caip, VirtualButton* button, UIWelcomeViewController* w, bool add);
+    // The page turn of a form change: the buffer showing the outgoing form
+    // lies over the welcome screen and the page curls away from it (up or
+    // down) in 0.4 s; its end arrives once in animationFinish("showForm").
     void runPageTurn(UIWelcomeViewController* w, UIWelcomeViewController* buffer, bool up);
 
     std::vector<std::unique_ptr<VirtualButton>> m_buttons;

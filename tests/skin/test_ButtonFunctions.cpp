@@ -6,6 +6,7 @@
 #include "AlertView.h"
 #include "NSLangueManager.h"
 #include "OrvexPadForIpadAppDelegate.h"
+#include "PageTurn.h"
 #include "ScreenSize.h"
 #include "ScriptedMoviePlayer.h"
 #include "SkinConstants.h"
@@ -98,9 +99,9 @@ protected:
 
 // What a pressed button did, as far as a person can see it.
 struct Seen {
-    QString form;       // the form shown on the home screen, while it is shown
-    QString category;   // the menu's category, when the menu opened
-    QString detail;     // the dish of the detail view, when it opened
+    QString form = {};       // the form shown on the home screen, while it is shown
+    QString category = {};   // the menu's category, when the menu opened
+    QString detail = {};     // the dish of the detail view, when it opened
     bool question = false;
     bool movie = false;
     bool search = false;
@@ -247,4 +248,25 @@ TEST_F(ButtonFunctions, AZeroRectanglePlaysFullScreenAndAnotherMovieWaitsForTheP
     EXPECT_TRUE(testutil::waitFor([this] { return home()->canPlay(); }, 4 * UIWelcomeViewController::kMoviePauseMs));
     press(QStringLiteral("Movie(100,200,500,500,intro.mp4)"));
     EXPECT_TRUE(home()->moviePlayer());
+}
+
+TEST_F(ButtonFunctions, OpenCurlsUpToAHigherFormAndDownToALowerOne) {
+    Animator::setInstant(false);
+    press(QStringLiteral("Open(Form5)"));
+    PageTurn* turn = PageTurn::running(root());
+    ASSERT_TRUE(turn);
+    EXPECT_EQ(turn->kind(), PageTurn::CurlUp);
+    EXPECT_EQ(turn->name(), QStringLiteral("showForm"));
+    EXPECT_EQ(home()->nowForm()->formName(), QStringLiteral("Form5"));
+    VirtualForm* form5 = home()->nowForm();
+    EXPECT_TRUE(testutil::waitFor([&] { return !PageTurn::running(root()) && !form5->bufferController(); }, 3000));
+
+    press(QStringLiteral("Open(Form2)"));
+    turn = PageTurn::running(root());
+    ASSERT_TRUE(turn);
+    EXPECT_EQ(turn->kind(), PageTurn::CurlDown);
+    VirtualForm* form2 = home()->nowForm();
+    EXPECT_EQ(form2->formName(), QStringLiteral("Form2"));
+    EXPECT_TRUE(testutil::waitFor([&] { return !PageTurn::running(root()) && !form2->bufferController(); }, 3000));
+    Animator::setInstant(true);
 }
