@@ -10,6 +10,7 @@
 #include "MoviePlayer.h"
 #include "NSLangueManager.h"
 #include "TextUtil.h"
+#include "UILoginViewController.h"
 #include "NSServer.h"
 #include "PageTurn.h"
 #include "PlatformFont.h"
@@ -247,7 +248,7 @@ bool UIWelcomeViewController::shouldAutorotateToInterfaceOrientation(int orienta
 void UIWelcomeViewController::loginBack(int loginType, bool success) {
     record(QStringLiteral("loginBack:%1:%2").arg(loginType).arg(success));
     if (!success) return;
-    if (loginType == LoginKind::kSettings && rootController()) rootController()->set();
+    if (loginType == LoginKind::kSettings) set(LoginKind::kLoggedIn);
     else if (loginType == LoginKind::kSetDesk && rootController()) rootController()->chooseSetDesk(LoginKind::kLoggedIn);
     NSServer::setIsWaiterUser(false);
 }
@@ -268,8 +269,19 @@ void UIWelcomeViewController::mouseDoubleClickEvent(QMouseEvent* e) {
     mousePressEvent(e);
 }
 
-void UIWelcomeViewController::set() {
-    if (rootController()) rootController()->set();
+void UIWelcomeViewController::set(const QString& sender) {
+    SwitchViewController* root = rootController();
+    if (!root) return;
+    if (UILoginViewController* panel = root->loginViewController()) {
+        panel->onCancel();
+        return;
+    }
+    const bool demo = NSServer::getJtNO().toInt() < 2 && NSServer::getIp().isEmpty();
+    if (demo || sender == LoginKind::kLoggedIn) {
+        root->set();
+        return;
+    }
+    root->login(this, LoginKind::kSettings);
 }
 
 void UIWelcomeViewController::nextPage() { turnPage(true); }

@@ -56,8 +56,12 @@ public:
     // form of the same swipe group.
     void nextPage();
     void lastPage();
-    // The settings entry.
-    void set();
+    // The settings gate: in the demo configuration (company number below 2,
+    // no primary address) the settings open for whoever is current;
+    // otherwise the settings login is asked first, unless the sender is
+    // "NO_LOGIN" (the login succeeded). An open login panel is only closed.
+    // Nobody's user record is changed here.
+    void set(const QString& sender = {});
 
     // Movies of the movie folder by plain file name (upper-cased): full
     // screen for a zero rectangle, else in the rectangle, where only a double

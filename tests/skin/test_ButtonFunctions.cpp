@@ -5,6 +5,7 @@
 
 #include "AlertView.h"
 #include "NSLangueManager.h"
+#include "NSUserClass.h"
 #include "OrvexPadForIpadAppDelegate.h"
 #include "PageTurn.h"
 #include "ScreenSize.h"
@@ -12,6 +13,7 @@
 #include "SkinConstants.h"
 #include "SwitchViewController.h"
 #include "UICaipViewController.h"
+#include "UILoginViewController.h"
 #include "UISelectCaipViewController.h"
 #include "VirtualButton.h"
 
@@ -41,7 +43,7 @@ protected:
         SkinTest::TearDown();
     }
 
-    void start() {
+    void start(bool skinned = true) {
         delegate = std::make_unique<OrvexPadForIpadAppDelegate>(docPath());
         auto db = makeMenu();
         // Category 12 with one sub-category holding dish 1001.
@@ -67,7 +69,9 @@ protected:
         root()->orientation().firstAutorotate();
         settle();
         for (AlertView* a : AlertView::openAlerts()) a->dismiss();
-        ASSERT_TRUE(home() && home()->nowForm());
+        ASSERT_TRUE(home());
+        if (!skinned) return;
+        ASSERT_TRUE(home()->nowForm());
         ASSERT_EQ(home()->nowForm()->formName(), QStringLiteral("Form3"));
     }
     void finish() {
@@ -269,4 +273,61 @@ TEST_F(ButtonFunctions, OpenCurlsUpToAHigherFormAndDownToALowerOne) {
     EXPECT_EQ(form2->formName(), QStringLiteral("Form2"));
     EXPECT_TRUE(testutil::waitFor([&] { return !PageTurn::running(root()) && !form2->bufferController(); }, 3000));
     Animator::setInstant(true);
+}
+
+TEST_F(ButtonFunctions, TheSettingsGateAsksForALoginOutsideTheDemoAndRewritesNobody) {
+    struct Case {
+        const char* name;
+        bool skinned;
+        QString company, ip;
+        bool panel;          // the settings login is asked
+        QString admin;       // the code typed with an empty name, when the panel opens
+    };
+    const std::vector<Case> cases = {
+        {"skin, company 5", true, QStringLiteral("5"), QString(), true, QStringLiteral("3749")},
+        {"skin, company 1, no address", true, QStringLiteral("1"), QString(), false, QString()},
+        {"no skin, demo", false, QStringLiteral("0"), QString(), false, QString()},
+        {"no skin, an address", false, QStringLiteral("0"), QStringLiteral("127.0.0.1"), true, QStringLiteral("3749")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.skinned) QFile::remove(skinPath(QStringLiteral("INTERFACE.XML")));
+        finish();
+        start(c.skinned);
+        ASSERT_EQ(home()->hasXml(), c.skinned);
+        NSServer::setJtNO(c.company);
+        NSServer::setIP(c.ip);
+        NSServer::setIsWaiterUser(true);
+        auto user = NSServer::getNowUser();
+        user->m_strUserName = QStringLiteral("小王");
+        user->m_strUserDesc = QStringLiteral("服务员");
+
+        if (c.skinned) press(QStringLiteral("Set"));
+        else home()->set();
+        settle();
+        EXPECT_EQ(user->m_strUserDesc, QStringLiteral("服务员")) << "the gate rewrites nobody";
+        UILoginViewController* panel = root()->loginViewController();
+        EXPECT_EQ(panel != nullptr, c.panel);
+        EXPECT_EQ(root()->setViewController() != nullptr, !c.panel);
+        if (!panel) continue;
+
+        // Pressing the gate again only closes the panel.
+        home()->set();
+        settle();
+        EXPECT_FALSE(root()->loginViewController());
+        EXPECT_FALSE(root()->setViewController());
+
+        home()->set();
+        settle();
+        panel = root()->loginViewController();
+        ASSERT_TRUE(panel);
+        panel->loadView();
+        panel->userId()->setText(QString());
+        panel->userPassword()->setText(c.admin);
+        panel->onOk();
+        settle();
+        EXPECT_TRUE(testutil::waitFor([this] { return root()->setViewController() != nullptr; }, 3000));
+        EXPECT_TRUE(NSServer::isAdminUser(*NSServer::getNowUser()));
+        EXPECT_FALSE(NSServer::isWaiterUser());
+    }
 }
