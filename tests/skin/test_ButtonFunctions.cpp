@@ -7,6 +7,7 @@
 #include "NSLangueManager.h"
 #include "NSUserClass.h"
 #include "OrvexPadForIpadAppDelegate.h"
+#include "InterfaceOrientation.h"
 #include "PageTurn.h"
 #include "ScreenSize.h"
 #include "ScriptedMoviePlayer.h"
@@ -329,5 +330,37 @@ TEST_F(ButtonFunctions, TheSettingsGateAsksForALoginOutsideTheDemoAndRewritesNob
         EXPECT_TRUE(testutil::waitFor([this] { return root()->setViewController() != nullptr; }, 3000));
         EXPECT_TRUE(NSServer::isAdminUser(*NSServer::getNowUser()));
         EXPECT_FALSE(NSServer::isWaiterUser());
+    }
+}
+
+TEST_F(ButtonFunctions, ScreenshotsOfTheDishQuestionTheMoviePauseAndAMovieInARectangle) {
+    for (const bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        NSServer::setIsHengB(landscape);
+        root()->resize(landscape ? QSize(1024, 748) : QSize(768, 1004));
+        settle();
+        root()->orientation().willAnimateRotationToInterfaceOrientation(
+            landscape ? InterfaceOrientation::LandscapeRight : InterfaceOrientation::Portrait, 0);
+        settle();
+        auto shot = [this](const char* name) { testutil::shot(root(), QStringLiteral("welcome"), QString::fromLatin1(name)); };
+
+        addLine(QStringLiteral("1001"), NSDishClass::kStateNew);
+        press(QStringLiteral("RunF(1001)"));
+        ASSERT_EQ(AlertView::openAlerts().size(), 1);
+        shot("dish-question");
+        AlertView::openAlerts()[0]->dismiss();
+        NSServer::getNowDesk()->m_DishList.clear();
+
+        press(QStringLiteral("Movie(100,200,500,500,intro.mp4)"));
+        ASSERT_TRUE(home()->moviePlayer());
+        shot("movie-in-rectangle");
+        press(QStringLiteral("CheckList"));
+        ASSERT_FALSE(home()->moviePlayer());
+        press(QStringLiteral("Movie(100,200,500,500,intro.mp4)"));
+        ASSERT_EQ(AlertView::openAlerts().size(), 1);
+        shot("play1");
+        AlertView::openAlerts()[0]->dismiss();
+        home()->setCanPlay(true);
+        settle();
     }
 }
