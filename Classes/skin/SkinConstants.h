@@ -11,8 +11,24 @@ inline constexpr char kOtherFile[] = "INTERFACE2.XML";
 // ScreenWidth of a main description that locks the terminal to landscape.
 inline constexpr char kLandscapeWidth[] = "1024";
 
+// Function keywords of the buttons, in the order they are tried.
+inline constexpr char kFuncSearch[] = "CaipSearch";
+inline constexpr char kFuncRun[] = "Run";
+inline constexpr char kFuncOpen[] = "Open";
+inline constexpr char kFuncRunDish[] = "RunF";
+inline constexpr char kFuncCheckList[] = "CheckList";
+inline constexpr char kFuncSet[] = "Set";
+inline constexpr char kFuncMovie[] = "Movie";
+inline constexpr char kFuncNextPage[] = "NextPage";
+inline constexpr char kFuncPrevPage[] = "PrevPage";
 // Function keyword of a category-grid button.
 inline constexpr char kCateGrid[] = "CateGrid";
+
+// The question of a dish button whose dish has an unsent line.
+inline constexpr int kDishQuestionTag = 1;
+inline constexpr char kDishQuestion[] = "该菜品已被点选，是否需要再加一份或者减少一份?";
+inline constexpr char kDishMore[] = "+1份";
+inline constexpr char kDishLess[] = "-1份";
 
 // The form change: its animation, length and screen notice.
 inline constexpr char kShowFormAnimation[] = "showForm";

@@ -5,8 +5,14 @@
 #include "NSCaipDBClass.h"
 #include "NSScreen.h"
 
+#include "AlertView.h"
 #include "LoginKinds.h"
+#include "MoviePlayer.h"
+#include "NSLangueManager.h"
+#include "TextUtil.h"
+#include "UILoginViewController.h"
 #include "NSServer.h"
+#include "PageTurn.h"
 #include "PlatformFont.h"
 #include "ResourceImage.h"
 #include "SkinConstants.h"
@@ -22,6 +28,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -127,9 +134,11 @@ UIWelcomeViewController::UIWelcomeViewController(bool buffer, QWidget* parent)
     connect(m_search, &QPushButton::clicked, this, [this] {
         if (rootController()) rootController()->showSearchViewController();
     });
-    connect(m_set, &QPushButton::clicked, this, [this] {
-        if (rootController()) rootController()->set();
-    });
+    connect(m_set, &QPushButton::clicked, this, [this] { set(); });
+    m_pause = new QTimer(this);
+    m_pause->setSingleShot(true);
+    m_pause->setInterval(kMoviePauseMs);
+    connect(m_pause, &QTimer::timeout, this, [this] { m_canPlay = true; });
     // A skinned screen, and a buffer, show forms instead of the default screen.
     if (m_hasXml || buffer)
         for (QPushButton* b : {m_begin, m_list, m_search, m_set}) b->hide();
@@ -145,7 +154,9 @@ void UIWelcomeViewController::showEvent(QShowEvent* e) {
 }
 
 // The forms take their views with them; a buffer's form is not its own.
-UIWelcomeViewController::~UIWelcomeViewController() = default;
+UIWelcomeViewController::~UIWelcomeViewController() {
+    if (m_moviePlayer) m_moviePlayer->stop();
+}
 
 VirtualForm* UIWelcomeViewController::nowForm() const { return m_nowForm.data(); }
 
@@ -237,7 +248,7 @@ bool UIWelcomeViewController::shouldAutorotateToInterfaceOrientation(int orienta
 void UIWelcomeViewController::loginBack(int loginType, bool success) {
     record(QStringLiteral("loginBack:%1:%2").arg(loginType).arg(success));
     if (!success) return;
-    if (loginType == LoginKind::kSettings && rootController()) rootController()->set();
+    if (loginType == LoginKind::kSettings) set(LoginKind::kLoggedIn);
     else if (loginType == LoginKind::kSetDesk && rootController()) rootController()->chooseSetDesk(LoginKind::kLoggedIn);
     NSServer::setIsWaiterUser(false);
 }
@@ -248,6 +259,120 @@ void UIWelcomeViewController::mousePressEvent(QMouseEvent* e) {
 
 void UIWelcomeViewController::mouseReleaseEvent(QMouseEvent* e) {
     if (m_canTouch && nowForm()) nowForm()->onButtonUp(e->position(), this);
+}
+
+void UIWelcomeViewController::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (m_moviePlayer) {
+        stop();
+        return;
+    }
+    mousePressEvent(e);
+}
+
+void UIWelcomeViewController::set(const QString& sender) {
+    SwitchViewController* root = rootController();
+    if (!root) return;
+    if (UILoginViewController* panel = root->loginViewController()) {
+        panel->onCancel();
+        return;
+    }
+    const bool demo = NSServer::getJtNO().toInt() < 2 && NSServer::getIp().isEmpty();
+    if (demo || sender == LoginKind::kLoggedIn) {
+        root->set();
+        return;
+    }
+    root->login(this, LoginKind::kSettings);
+}
+
+void UIWelcomeViewController::nextPage() { turnPage(true); }
+void UIWelcomeViewController::lastPage() { turnPage(false); }
+
+void UIWelcomeViewController::turnPage(bool forward) {
+    VirtualForm* form = nowForm();
+    if (!form) return;
+    if (form->noState()) {
+        forward ? form->virtualNextPage() : form->virtualLastPage();
+        if (form->pagenum() >= 0 && form->pagenum() < form->pagenumsize()) {
+            // Touches wait for the curl: the old page is still seen lifting.
+            m_canTouch = false;
+            QPointer<VirtualForm> guard(form);
+            PageTurn::run(
+                this, forward ? PageTurn::CurlUp : PageTurn::CurlDown,
+                QString::fromUtf8(SkinConstants::kShowFormAnimation),
+                [this, guard] {
+                    if (!guard) return;
+                    guard->showVirtualCaips();
+                    guard->flashCaip(this);
+                },
+                this, [this](const QString&, bool) { m_canTouch = true; });
+            return;
+        }
+        // Past either end: the page is clamped back and the form changes.
+        form->showVirtualCaips();
+    }
+    // Forms of one swipe group share their Scoll mark; there is no wrap-around.
+    bool ok = false;
+    const int n = form->formName().mid(4).toInt(&ok);
+    if (!ok) return;
+    int highest = 0;
+    for (const QString& name : m_forms.keys()) highest = std::max(highest, name.mid(4).toInt());
+    VirtualForm* target = nullptr;
+    for (int i = forward ? n + 1 : n - 1; forward ? i <= highest : i >= 1; forward ? ++i : --i) {
+        const auto candidate = m_forms.value(QStringLiteral("Form%1").arg(i));
+        if (candidate && candidate->noScoll() == form->noScoll()) {
+            target = candidate.get();
+            break;
+        }
+    }
+    if (!target) return;
+    form->goForm(target, forward, this);
+    if (!forward && nowForm()) {
+        nowForm()->overPageNum();
+        nowForm()->showVirtualCaips();
+        nowForm()->flashCaip(this);
+    }
+}
+
+void UIWelcomeViewController::play(const QRectF& frame, const QString& name) {
+    if (!m_canPlay) {
+        auto* alert = new AlertView(langText("tishi"), langText("play1"), nullptr, langText("onok"), {}, this);
+        alert->show();
+        return;
+    }
+    // Names come from the skin: only a plain file of the movie folder plays.
+    const QString file = name.toUpper();
+    if (!TextUtil::isSafeFileName(file)) return;
+    if (m_moviePlayer) stop();
+    m_moviePlayer = MoviePlayer::create();
+    MoviePlayer* player = m_moviePlayer.get();
+    connect(player, &MoviePlayer::finished, this, [this, player] {
+        if (player == m_moviePlayer.get()) stop();
+    });
+    connect(player, &MoviePlayer::leftFullScreen, this, [this, player] {
+        if (player == m_moviePlayer.get()) fullBack();
+    });
+    const QString path = NSServer::getMediaPath() + QLatin1Char('/') + file;
+    if (frame.topLeft().isNull() && frame.size().isNull()) {
+        player->playFullScreen(path, this);
+    } else {
+        player->play(path, this, frame.toRect());
+        m_canTouch = false;
+    }
+}
+
+void UIWelcomeViewController::fullBack() {
+    if (m_moviePlayer && m_moviePlayer->frame().isEmpty()) stop();
+}
+
+void UIWelcomeViewController::stop() {
+    if (!m_moviePlayer) return;
+    m_canPlay = false;
+    m_moviePlayer->stop();
+    // The player's own signal may be on the stack.
+    m_moviePlayer.release()->deleteLater();
+    m_pause->start();
+    // However a movie in a rectangle ends, the screen takes taps again.
+    m_canTouch = true;
 }
 
 void UIWelcomeViewController::resizeEvent(QResizeEvent* e) {

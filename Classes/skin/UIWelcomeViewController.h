@@ -17,7 +17,9 @@
 #include <memory>
 
 class ImageView;
+class MoviePlayer;
 class NSScreen;
+class QTimer;
 class QPushButton;
 class VirtualForm;
 
@@ -50,6 +52,28 @@ public:
     bool canTouch() const { return m_canTouch; }
     void setCanTouch(bool v) { m_canTouch = v; }
 
+    // Page turns: the next or previous tile page, else the next or previous
+    // form of the same swipe group.
+    void nextPage();
+    void lastPage();
+    // The settings gate: in the demo configuration (company number below 2,
+    // no primary address) the settings open for whoever is current;
+    // otherwise the settings login is asked first, unless the sender is
+    // "NO_LOGIN" (the login succeeded). An open login panel is only closed.
+    // Nobody's user record is changed here.
+    void set(const QString& sender = {});
+
+    // Movies of the movie folder by plain file name (upper-cased): full
+    // screen for a zero rectangle, else in the rectangle, where only a double
+    // tap stops it. After a movie stops another may play only after a pause
+    // ("play1" tells so).
+    static constexpr int kMoviePauseMs = 5000;
+    void play(const QRectF& frame, const QString& name);
+    void stop();
+    MoviePlayer* moviePlayer() const { return m_moviePlayer.get(); }
+    bool canPlay() const { return m_canPlay; }
+    void setCanPlay(bool v) { m_canPlay = v; }
+
     bool shouldAutorotateToInterfaceOrientation(int orientation);
     // The login panel's answer.
     void loginBack(int loginType, bool success) override;
@@ -65,14 +89,20 @@ protected:
     void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     // Shows the form of the shown form's name for the orientation.
     void showFormFor(bool landscape);
+    void turnPage(bool forward);
+    void fullBack();
 
     bool m_hasXml = false;
     bool m_canTouch = true;
     bool m_formsShown = false;
+    bool m_canPlay = true;
+    std::unique_ptr<MoviePlayer> m_moviePlayer;
+    QTimer* m_pause = nullptr;
     FormMap m_forms;
     FormMap m_forms2;
     QPointer<VirtualForm> m_nowForm; // held by a dictionary

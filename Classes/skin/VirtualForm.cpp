@@ -1,19 +1,24 @@
 #include "VirtualForm.h"
 
-#include "Animator.h"
+#include "AlertView.h"
+#include "MoviePlayer.h"
+#include "NSCaipDBClass.h"
+#include "NSDishClass.h"
+#include "NSLangueManager.h"
 #include "ImageView.h"
 #include "NSDeskClass.h"
 #include "NSServer.h"
+#include "PageTurn.h"
 #include "SkinConstants.h"
 #include "SwitchViewController.h"
 #include "TextUtil.h"
 #include "UIWelcomeViewController.h"
-#include "ViewProps.h"
 #include "VirtualButton.h"
 #include "VirtualCaipShow.h"
 
 #include <QFile>
 #include <QPixmap>
+#include <optional>
 
 namespace {
 
@@ -149,15 +154,18 @@ void VirtualForm::goForm(VirtualForm* target, bool up, UIWelcomeViewController* 
 }
 
 void VirtualForm::runPageTurn(UIWelcomeViewController* w, UIWelcomeViewController* buffer, bool up) {
-    (void)w;
-    (void)up;
+    // The turn is drawn over the view that holds both screens, from the
+    // buffer's outgoing form to the welcome screen's new one.
+    QWidget* host = w->parentWidget() ? w->parentWidget() : w;
     buffer->show();
     buffer->raise();
-    ViewProps::setAlpha(buffer, 1.0);
-    Animator::animate(QString::fromUtf8(SkinConstants::kShowFormAnimation), SkinConstants::kShowFormMs,
-                      {Animator::alpha(buffer, 0.0)}, this,
-                      [this](const QString& name, bool finished) { animationFinish(name, finished); },
-                      QEasingCurve::InOutQuad);
+    QPointer<UIWelcomeViewController> guard(buffer);
+    PageTurn::run(
+        host, up ? PageTurn::CurlUp : PageTurn::CurlDown, QString::fromUtf8(SkinConstants::kShowFormAnimation),
+        [guard] {
+            if (guard) guard->hide();
+        },
+        this, [this](const QString& name, bool finished) { animationFinish(name, finished); });
 }
 
 void VirtualForm::animationFinish(const QString& name, bool finished) {
@@ -174,9 +182,120 @@ void VirtualForm::animationFinish(const QString& name, bool finished) {
     buffer->deleteLater();
 }
 
+namespace {
+
+// The text between the first "(" and the first ")" after it; none without both.
+std::optional<QString> arguments(const QString& func) {
+    const qsizetype open = func.indexOf(QLatin1Char('('));
+    if (open < 0) return std::nullopt;
+    const qsizetype close = func.indexOf(QLatin1Char(')'), open + 1);
+    if (close < 0) return std::nullopt;
+    return func.mid(open + 1, close - open - 1);
+}
+
+int formNumber(const QString& name) { return name.mid(4).toInt(); }
+
+} // namespace
+
 void VirtualForm::onFunc(VirtualButton* button, UIWelcomeViewController* w) {
+    if (!button || !w) return;
+    const QString func = button->func();
+    m_funcCalls << func;
+    auto has = [&func](const char* keyword) { return func.contains(QLatin1String(keyword)); };
+    SwitchViewController* root = rootController();
+
+    // Any button first stops a playing movie, and does nothing else.
+    if (w->moviePlayer()) {
+        w->stop();
+        return;
+    }
+    if (has(SkinConstants::kFuncSearch)) {
+        if (root) root->showSearchViewController();
+        return;
+    }
+    if (has(SkinConstants::kFuncRun) && !has(SkinConstants::kFuncRunDish)) {
+        if (root) root->begin(arguments(func));
+        return;
+    }
+    if (has(SkinConstants::kFuncOpen)) {
+        // A name no form bears would change to nothing: such a button is inert.
+        const auto name = arguments(func);
+        const auto target = name ? w->forms().value(*name) : nullptr;
+        if (!target) return;
+        const VirtualForm* shown = w->nowForm() ? w->nowForm() : this;
+        goForm(target.get(), formNumber(target->formName()) > formNumber(shown->formName()), w);
+        return;
+    }
+    if (has(SkinConstants::kFuncRunDish)) {
+        runDish(func, button, w);
+        return;
+    }
+    if (has(SkinConstants::kFuncCheckList)) {
+        if (root) root->welShowDishList();
+        return;
+    }
+    if (has(SkinConstants::kFuncSet)) {
+        w->set();
+        return;
+    }
+    if (has(SkinConstants::kFuncMovie)) {
+        const auto args = arguments(func);
+        const QStringList parts = args ? args->split(QLatin1Char(',')) : QStringList();
+        if (parts.size() < 5) return;
+        const double left = parts[0].toDouble(), top = parts[1].toDouble();
+        const double right = parts[2].toDouble(), bottom = parts[3].toDouble();
+        w->play(QRectF(left, top, right - left, bottom - top), parts[4]);
+        return;
+    }
+    if (has(SkinConstants::kFuncNextPage)) {
+        w->nextPage();
+        return;
+    }
+    if (has(SkinConstants::kFuncPrevPage)) w->lastPage();
+}
+
+void VirtualForm::runDish(const QString& func, VirtualButton* button, UIWelcomeViewController* w) {
+    SwitchViewController* root = rootController();
+    const auto args = arguments(func);
+    if (!args) {
+        if (root) root->begin();
+        return;
+    }
+    const QStringList parts = args->split(QLatin1Char(','));
+    const QString id = parts.first();
+    const QString mode = parts.size() > 1 ? parts[1] : QStringLiteral("true");
+    const auto db = NSServer::getCaipDB();
+    const CaipPtr caip = db ? db->GetCaipFromID(id) : nullptr;
+    if (!caip || caip->m_strName.isEmpty()) return;
+    if (mode == QLatin1String("false")) {
+        if (root) root->welShowBigCaip(caip);
+        return;
+    }
+    bool unsent = false;
+    for (const DishPtr& line : NSServer::getNowDesk()->m_DishList)
+        if (line->m_strCaipID() == id && line->m_iState == NSDishClass::kStateNew) unsent = true;
+    if (!unsent) {
+        quickSel(caip, button, w, true);
+        return;
+    }
+    m_selCaip = caip;
+    m_selButton = button;
+    m_selController = w;
+    auto* alert = new AlertView(langText("tishi"), QString::fromUtf8(SkinConstants::kDishQuestion), this,
+                                langText("cancel"),
+                                {QString::fromUtf8(SkinConstants::kDishMore), QString::fromUtf8(SkinConstants::kDishLess)},
+                                w);
+    alert->setTag(SkinConstants::kDishQuestionTag);
+    alert->show();
+}
+
+void VirtualForm::quickSel(const CaipPtr& caip, VirtualButton* button, UIWelcomeViewController* w, bool add) {
+    // Until ordering straight from a button exists, the dish opens in its
+    // detail view, where it is ordered.
+    (void)button;
     (void)w;
-    if (button) m_funcCalls << button->func();
+    (void)add;
+    if (SwitchViewController* root = rootController()) root->welShowBigCaip(caip);
 }
 
 void VirtualForm::flashCaip(UIWelcomeViewController* w) {
@@ -211,3 +330,4 @@ void VirtualForm::alertView(QWidget* alertView, int buttonIndex) {
 
 UIWelcomeViewController* VirtualForm::welcomeController() const { return m_welcomeController; }
 UIWelcomeViewController* VirtualForm::bufferController() const { return m_bufferController; }
+UIWelcomeViewController* VirtualForm::selController() const { return m_selController; }

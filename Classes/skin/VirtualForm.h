@@ -63,9 +63,12 @@ public:
     void selectCplbOk(const QString& cplbId, const QString& text);
     void alertView(QWidget* alertView, int buttonIndex) override;
 
-    // Functions handed to onFunc, in order (tests read them until the
-    // function dispatch is built).
+    // Functions handed to onFunc, in order.
     const QStringList& funcCalls() const { return m_funcCalls; }
+    // The dish button's pending add-or-remove question (not held).
+    const CaipPtr& selCaip() const { return m_selCaip; }
+    VirtualButton* selButton() const { return m_selButton; }
+    UIWelcomeViewController* selController() const;
     int flashes() const { return m_flashes; }
 
     const std::vector<std::unique_ptr<VirtualButton>>& virtualButtons() const { return m_buttons; }
@@ -87,9 +90,12 @@ public:
     UIWelcomeViewController* bufferController() const;
 
 private:
+    // A dish button: its detail, ordering it, or the add-or-remove question.
+    void runDish(const QString& func, VirtualButton* button, UIWelcomeViewController* w);
+    void quickSel(const CaipPtr& caip, VirtualButton* button, UIWelcomeViewController* w, bool add);
     // The page turn of a form change: the buffer showing the outgoing form
-    // lies over the welcome screen and gives way in 0.4 s; its end arrives
-    // once in animationFinish("showForm").
+    // lies over the welcome screen and the page curls away from it (up or
+    // down) in 0.4 s; its end arrives once in animationFinish("showForm").
     void runPageTurn(UIWelcomeViewController* w, UIWelcomeViewController* buffer, bool up);
 
     std::vector<std::unique_ptr<VirtualButton>> m_buttons;
@@ -103,5 +109,8 @@ private:
     QPointer<UIWelcomeViewController> m_welcomeController;
     QPointer<UIWelcomeViewController> m_bufferController; // owned while a change runs
     QStringList m_funcCalls;
+    CaipPtr m_selCaip;
+    VirtualButton* m_selButton = nullptr;
+    QPointer<UIWelcomeViewController> m_selController;
     int m_flashes = 0;
 };
