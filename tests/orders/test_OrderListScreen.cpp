@@ -57,7 +57,7 @@ protected:
         settle();
     }
     void settle() { QTest::qWait(20); }
-    TableViewCell* row(int r) { return screen->m_dishTable->cellForRow(IndexPath(0, r)); }
+    TableViewCell* row(int r) { return screen->m_dishTable->cellForRow(IndexPath{0, r}); }
     QString text(int r, const char* name) {
         TableViewCell* c = row(r);
         if (!c) return QStringLiteral("(no row)");
@@ -174,9 +174,9 @@ TEST_F(OrderListScreen, RowsShowEveryStateInBothOrientations) {
         EXPECT_EQ(text(6, "number"), QStringLiteral("--"));
         EXPECT_FALSE(has(6, "modifyButton"));
         EXPECT_FALSE(has(6, "deleteButton"));
-        EXPECT_EQ(screen->editingStyleForRow(*screen->m_dishTable, IndexPath(0, 6)),
+        EXPECT_EQ(screen->editingStyleForRow(*screen->m_dishTable, IndexPath{0, 6}),
                   TableViewDataSource::EditingStyle::None);
-        EXPECT_EQ(screen->editingStyleForRow(*screen->m_dishTable, IndexPath(0, 5)),
+        EXPECT_EQ(screen->editingStyleForRow(*screen->m_dishTable, IndexPath{0, 5}),
                   TableViewDataSource::EditingStyle::Delete);
         EXPECT_TRUE(has(8, "tick"));
         EXPECT_TRUE(has(8, "modifyButton"));
