@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <cmath>
 #include <QStringList>
 
 namespace {
@@ -97,6 +98,10 @@ SkinDescription::Form readForm(const xmlNode* e, int number) {
 
 QByteArray SkinDescription::keyBytes() { return QByteArray(NSEncDec::kPageKey); }
 
+namespace {
+constexpr float kMaxCoordinate = 100000.0f;
+}
+
 QRectF SkinDescription::rect(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() < 4) return QRectF();
@@ -105,6 +110,10 @@ QRectF SkinDescription::rect(const QString& text) {
     const float right = TextUtil::floatValue(parts[2]);
     // The fourth number is the whole rest, commas included.
     const float bottom = TextUtil::floatValue(parts.mid(3).join(QLatin1Char(',')));
+    // A coordinate no screen can hold (or no number at all, "inf") would make
+    // the widget geometry overflow: such a rectangle is empty, as a missing one.
+    for (float v : {left, top, right, bottom})
+        if (!std::isfinite(v) || std::fabs(v) > kMaxCoordinate) return QRectF();
     return QRectF(left, top, right - left, bottom - top);
 }
 

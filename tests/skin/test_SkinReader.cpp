@@ -138,6 +138,7 @@ TEST(SkinValues, RectanglesAndColours) {
         {"10,20,110,70", QRectF(10, 20, 100, 50)},   {"10, 20, 110, 70", QRectF(10, 20, 100, 50)},
         {"10,20,110", QRectF()},                      {"", QRectF()},
         {"1,2,3,4,5", QRectF(1, 2, 2, 2)},            {"a,b,c,d", QRectF(0, 0, 0, 0)},
+        {"0,0,1e999,10", QRectF()},                   {"0,0,10,-300000", QRectF()},
     };
     for (const RectCase& c : rects) EXPECT_EQ(SkinDescription::rect(QString::fromUtf8(c.text)), c.rect) << c.text;
 
