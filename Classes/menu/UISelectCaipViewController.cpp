@@ -152,9 +152,9 @@ UISelectCaipViewController::UISelectCaipViewController(QWidget* parent)
     m_cplb->setSelectCaipController(this);
     connect(m_searchBar, &SearchBar::textChanged, m_searchLabel, &QLabel::setText);
 
-    for (const ButtonSpec& spec : kButtons) {
+    for (const ButtonSpec& entry : kButtons) {
         auto* b = new ImageButton(this);
-        b->setObjectName(QLatin1String(spec.name));
+        b->setObjectName(QLatin1String(entry.name));
         QFont f = b->font();
         f.setPixelSize(17);
         f.setBold(true);
@@ -244,16 +244,16 @@ void UISelectCaipViewController::showInterface(bool all) {
     if (ResourceImage::exists(back)) m_imBack->setImage(ResourceImage::load(back));
     layoutButtons(landscape);
     if (all) {
-        for (const ButtonSpec& spec : kButtons) {
-            if (!spec.image) continue;
-            const QString name = ResourceImage::interfaceName(spec.image);
-            if (ResourceImage::exists(name)) button(spec.name)->setBackgroundImage(ResourceImage::load(name));
+        for (const ButtonSpec& entry : kButtons) {
+            if (!entry.image) continue;
+            const QString name = ResourceImage::interfaceName(entry.image);
+            if (ResourceImage::exists(name)) button(entry.name)->setBackgroundImage(ResourceImage::load(name));
         }
     } else {
         m_caipTable->reloadData();
     }
-    for (const ButtonSpec& spec : kButtons)
-        if (qstrcmp(spec.name, "bt_otherFun") != 0) button(spec.name)->setText(buttonTitle(spec.name));
+    for (const ButtonSpec& entry : kButtons)
+        if (qstrcmp(entry.name, "bt_otherFun") != 0) button(entry.name)->setText(buttonTitle(entry.name));
 }
 
 QString UISelectCaipViewController::deskId() const {
