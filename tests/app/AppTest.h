@@ -40,6 +40,15 @@ protected:
 
     // The state load of a start on the documents folder.
     void load() { delegate = std::make_unique<OrvexPadForIpadAppDelegate>(docPath()); }
+    // The same, pointed at a restaurant server on loopback, then its data
+    // (rooms, tables, menus) synced; false when the sync failed.
+    bool loadSyncedFrom(int port) {
+        load();
+        NSServer::setIP(QStringLiteral("127.0.0.1"));
+        NSServer::setPort(port);
+        NSServer::setOutTime(10);
+        return NSServer().ayncCaip();
+    }
     // Launch: the root controller in its window, past its first timers.
     SwitchViewController* launch() {
         if (!delegate) load();

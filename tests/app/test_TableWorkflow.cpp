@@ -33,12 +33,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         ASSERT_TRUE(server.start());
-        load();
-        NSServer::setIP(QStringLiteral("127.0.0.1"));
-        NSServer::setPort(server.port());
-        NSServer::setOutTime(10);
-        // The demo restaurant's rooms, tables and menus.
-        ASSERT_TRUE(NSServer().ayncCaip());
+        ASSERT_TRUE(loadSyncedFrom(server.port()));
     }
     void TearDown() override {
         for (AlertView* a : AlertView::openAlerts()) a->dismiss();

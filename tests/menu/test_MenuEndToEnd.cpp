@@ -23,11 +23,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         ASSERT_TRUE(server.start());
-        load();
-        NSServer::setIP(QStringLiteral("127.0.0.1"));
-        NSServer::setPort(server.port());
-        NSServer::setOutTime(10);
-        ASSERT_TRUE(NSServer().ayncCaip());
+        ASSERT_TRUE(loadSyncedFrom(server.port()));
         launch();
         for (AlertView* a : AlertView::openAlerts()) a->dismiss();
         stand(true);

@@ -3,6 +3,7 @@
 // screen as a person meets it, in both orientations.
 
 #include "AlertView.h"
+#include "AppTest.h"
 #include "InterfaceOrientation.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -27,44 +28,24 @@
 
 namespace {
 
-class DemoSkin : public ::testing::Test {
+class DemoSkin : public AppTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        NSServer::resetState();
-        s_width = s_height = 0;
-        NSServer::setMacAdr(QStringLiteral("null"));
-        NSServer::setWifiCheck([] { return false; });
+        AppTest::SetUp();
         ASSERT_TRUE(server.start());
-        delegate = std::make_unique<OrvexPadForIpadAppDelegate>(m_dir.path() + QStringLiteral("/doc"));
-        NSServer::setIP(QStringLiteral("127.0.0.1"));
-        NSServer::setPort(server.port());
-        NSServer::setOutTime(10);
+        ASSERT_TRUE(loadSyncedFrom(server.port()));
         NSServer::setCanHeng(true);
-        ASSERT_TRUE(NSServer().ayncCaip());
         ASSERT_TRUE(NSServer().updateSys());
-        delegate->didFinishLaunching();
-        root()->orientation().firstAutorotate();
+        launch();
         settle();
     }
     void TearDown() override {
         for (AlertView* a : AlertView::openAlerts()) a->dismiss();
-        delegate.reset();
-        settle();
-        NSServer::resetState();
-        s_width = s_height = 0;
+        AppTest::TearDown();
         server.stop();
     }
 
-    SwitchViewController* root() const { return delegate->switchViewController(); }
     UIWelcomeViewController* home() const { return root()->welcomeViewController(); }
-    void stand(bool landscape) {
-        root()->resize(landscape ? QSize(1024, 748) : QSize(768, 1004));
-        settle();
-        root()->orientation().willAnimateRotationToInterfaceOrientation(
-            landscape ? InterfaceOrientation::LandscapeRight : InterfaceOrientation::Portrait, 0);
-        settle();
-    }
     void go(const char* name) {
         VirtualForm* target = home()->forms().value(QString::fromLatin1(name)).get();
         ASSERT_TRUE(target) << name;
@@ -72,17 +53,8 @@ protected:
         settle();
     }
     void shot(const QString& name) { testutil::shot(root(), QStringLiteral("skin"), name); }
-    static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
 
     ServerProcess server;
-    std::unique_ptr<OrvexPadForIpadAppDelegate> delegate;
-
-private:
-    QTemporaryDir m_dir;
 };
 
 QString label(const UIWelcomeViewController* w, const QString& name) {
