@@ -1,5 +1,6 @@
 #include "UIWelcomeViewController.h"
 
+#include "ImageButton.h"
 #include "ImageView.h"
 #include "InterfaceOrientation.h"
 #include "NSCaipDBClass.h"
@@ -17,32 +18,20 @@
 #include "ResourceImage.h"
 #include "SkinConstants.h"
 #include "SkinDescription.h"
+#include "SwipeRecognizer.h"
 #include "SwitchViewController.h"
 #include "VirtualButton.h"
 #include "VirtualCaipShow.h"
 #include "VirtualForm.h"
 
 #include <QFileInfo>
-#include <QMouseEvent>
 
-#include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QTimer>
 
-namespace {
+#include <cmath>
 
-QPushButton* welcomeButton(const QString& text, bool large, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(large ? QStringLiteral("QPushButton { background: #8a2d19; color: white; border: 2px solid #d8b25a;"
-                                            " border-radius: 14px; font-size: 28px; font-weight: bold; }"
-                                            "QPushButton:pressed { background: #6a2212; }")
-                           : QStringLiteral("QPushButton { background: rgba(58,33,21,200); color: #f3e6c8;"
-                                            " border: 1px solid #d8b25a; border-radius: 10px; font-size: 18px; }"
-                                            "QPushButton:pressed { background: rgba(30,16,10,220); }"));
-    return b;
-}
+namespace {
 
 QColor skinColor(const std::optional<SkinDescription::Color>& c, const QColor& fallback) {
     // Fractions are used as they stand: values above 1 are not scaled down.
@@ -106,46 +95,49 @@ std::unique_ptr<VirtualCaipShow> makeTile(const SkinDescription::Tile& t, int nu
 
 } // namespace
 
-UIWelcomeViewController::UIWelcomeViewController(bool buffer, QWidget* parent)
-    : PlaceholderScreen(QStringLiteral("欢迎光临"), parent) {
-    // The welcome picture carries its own greeting.
-    backButton()->hide();
-    titleLabel()->hide();
+UIWelcomeViewController::UIWelcomeViewController(bool buffer, QWidget* parent) : TouchView(parent) {
+    setObjectName(QStringLiteral("UIWelcomeViewController"));
     m_imageView = new ImageView(this);
     m_imageView->setObjectName(QString::fromUtf8(SkinConstants::kBackgroundName));
     m_imageView->setGeometry(rect());
+    m_imageView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_imageView->lower();
     if (!buffer) m_hasXml = RelsolveXmlToForm();
 
-    m_begin = welcomeButton(QStringLiteral("开始点菜"), true, this);
-    m_begin->setObjectName(QStringLiteral("begin"));
-    m_list = welcomeButton(QStringLiteral("已点菜品"), false, this);
-    m_list->setObjectName(QStringLiteral("list"));
-    m_search = welcomeButton(QStringLiteral("搜索"), false, this);
-    m_search->setObjectName(QStringLiteral("search"));
-    m_set = welcomeButton(QStringLiteral("设置"), false, this);
-    m_set->setObjectName(QStringLiteral("set"));
-    connect(m_begin, &QPushButton::clicked, this, [this] {
-        if (rootController()) rootController()->begin();
-    });
-    connect(m_list, &QPushButton::clicked, this, [this] {
-        if (rootController()) rootController()->welShowDishList();
-    });
-    connect(m_search, &QPushButton::clicked, this, [this] {
-        if (rootController()) rootController()->showSearchViewController();
-    });
-    connect(m_set, &QPushButton::clicked, this, [this] { set(); });
     m_pause = new QTimer(this);
     m_pause->setSingleShot(true);
     m_pause->setInterval(kMoviePauseMs);
-    connect(m_pause, &QTimer::timeout, this, [this] { m_canPlay = true; });
+    connect(m_pause, &QTimer::timeout, this, [this] { clearPlay(); });
+
     // A skinned screen, and a buffer, show forms instead of the default screen.
-    if (m_hasXml || buffer)
-        for (QPushButton* b : {m_begin, m_list, m_search, m_set}) b->hide();
+    if (!m_hasXml && !buffer) {
+        m_toolBar = new ImageView(this);
+        m_toolBar->setObjectName(QStringLiteral("toolBar"));
+        m_toolBar->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_set = new ImageButton(this);
+        m_set->setObjectName(QStringLiteral("bt_set"));
+        m_begin = new ImageButton(this);
+        m_begin->setObjectName(QStringLiteral("bt_begin"));
+        for (ImageButton* b : {m_set, m_begin}) {
+            b->setCursor(Qt::PointingHandCursor);
+            b->setFont(PlatformFont::boldSystem(20));
+        }
+        connect(m_set, &ImageButton::clicked, this, [this] { set(); });
+        connect(m_begin, &ImageButton::clicked, this, [this] { begin(); });
+        showInterface();
+    }
+    if (!buffer) {
+        // Swipes turn pages; a swipe's own touch end runs no button.
+        auto* left = new SwipeRecognizer(this, SwipeRecognizer::Left);
+        connect(left, &SwipeRecognizer::swiped, this, [this] { nextPage(); });
+        auto* right = new SwipeRecognizer(this, SwipeRecognizer::Right);
+        connect(right, &SwipeRecognizer::swiped, this, [this] { lastPage(); });
+    }
+    if (m_screen) m_screen->screenBegin();
 }
 
 void UIWelcomeViewController::showEvent(QShowEvent* e) {
-    PlaceholderScreen::showEvent(e);
+    TouchView::showEvent(e);
     // The form goes up with the view, once the root holds this screen (a
     // category-grid button asks it for the picker).
     if (m_formsShown) return;
@@ -153,8 +145,8 @@ void UIWelcomeViewController::showEvent(QShowEvent* e) {
     if (m_hasXml) showFormFor(NSServer::getIsHengB());
 }
 
-// The forms take their views with them; a buffer's form is not its own.
 UIWelcomeViewController::~UIWelcomeViewController() {
+    if (m_screen) m_screen->screenOver();
     if (m_moviePlayer) m_moviePlayer->stop();
 }
 
@@ -221,10 +213,39 @@ bool UIWelcomeViewController::getFormXmlWithName(const QString& name, FormMap& f
     return true;
 }
 
+void UIWelcomeViewController::showInterface() {
+    if (m_toolBar && m_set && m_begin) {
+        const int type = NSServer::getInterfaceType();
+        const QPixmap bar = ResourceImage::load(QStringLiteral("%1-2.png").arg(type));
+        if (!bar.isNull()) m_toolBar->setImage(bar);
+        const QPixmap button = ResourceImage::load(QStringLiteral("%1-16.png").arg(type));
+        if (!button.isNull())
+            for (ImageButton* b : {m_set, m_begin}) b->setBackgroundImage(button);
+        m_set->setText(langText("set"));
+        m_begin->setText(langText("begin"));
+        layoutDefaultScreen();
+    }
+    update();
+}
+
+void UIWelcomeViewController::layoutDefaultScreen() {
+    if (!m_toolBar) return;
+    // The toolbar runs along the foot of the welcome picture; its buttons
+    // keep to the middle, clear of the corners of the hidden gesture.
+    const int bar = 64, bw = 120, bh = 44, gap = 40;
+    m_toolBar->setGeometry(0, height() - bar, width(), bar);
+    const int y = height() - bar + (bar - bh) / 2;
+    m_set->setGeometry(width() / 2 - gap / 2 - bw, y, bw, bh);
+    m_begin->setGeometry(width() / 2 + gap / 2, y, bw, bh);
+    m_toolBar->raise();
+    m_set->raise();
+    m_begin->raise();
+}
+
 void UIWelcomeViewController::showFormFor(bool landscape) {
     VirtualForm* shown = nowForm();
     if (!m_hasXml || !shown) {
-        update();
+        showInterface();
         return;
     }
     // The main description is the landscape one when it locks to landscape.
@@ -238,44 +259,90 @@ void UIWelcomeViewController::showFormFor(bool landscape) {
 }
 
 bool UIWelcomeViewController::shouldAutorotateToInterfaceOrientation(int orientation) {
-    PlaceholderScreen::shouldAutorotateToInterfaceOrientation(orientation);
-    if (InterfaceOrientation::isLandscape(orientation) || InterfaceOrientation::isPortrait(orientation))
-        showFormFor(InterfaceOrientation::isLandscape(orientation));
+    const bool landscape = InterfaceOrientation::isLandscape(orientation);
+    const bool portrait = InterfaceOrientation::isPortrait(orientation);
+    if (landscape) setGeometry(QRect(pos(), QSize(1024, 748)));
+    else if (portrait) setGeometry(QRect(pos(), QSize(768, 1004)));
+    if (landscape || portrait) showFormFor(landscape);
     update();
     return true;
 }
 
 void UIWelcomeViewController::loginBack(int loginType, bool success) {
-    record(QStringLiteral("loginBack:%1:%2").arg(loginType).arg(success));
     if (!success) return;
     if (loginType == LoginKind::kSettings) set(LoginKind::kLoggedIn);
     else if (loginType == LoginKind::kSetDesk && rootController()) rootController()->chooseSetDesk(LoginKind::kLoggedIn);
     NSServer::setIsWaiterUser(false);
 }
 
-void UIWelcomeViewController::mousePressEvent(QMouseEvent* e) {
-    if (m_canTouch && nowForm()) nowForm()->onButtonDown(e->position(), this);
+bool UIWelcomeViewController::isSubViewShow(bool keep) {
+    SwitchViewController* root = rootController();
+    UILoginViewController* panel = root ? root->loginViewController() : nullptr;
+    if (!panel) return false;
+    if (!keep) panel->onCancel();
+    return true;
 }
 
-void UIWelcomeViewController::mouseReleaseEvent(QMouseEvent* e) {
-    if (m_canTouch && nowForm()) nowForm()->onButtonUp(e->position(), this);
+void UIWelcomeViewController::touchesBegan(const QPointF& pos, int tapCount) {
+    TouchView::touchesBegan(pos, tapCount);
+    if (m_screen && m_screen->timer()) {
+        m_screen->screenOver();
+        m_screen->screenBegin();
+    }
+    if (!m_canTouch || isSubViewShow(true)) return;
+    m_gestureStart = pos;
+    if (VirtualForm* form = nowForm()) form->onButtonDown(pos, this);
 }
 
-void UIWelcomeViewController::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (m_moviePlayer) {
-        stop();
+void UIWelcomeViewController::touchesMoved(const QPointF& pos) {
+    TouchView::touchesMoved(pos);
+    if (!m_canTouch || m_gestureStart.x() < 0 || m_gestureStart.y() < 0) return;
+    const qreal dx = m_gestureStart.x() - pos.x();
+    const qreal dy = m_gestureStart.y() - pos.y();
+    // Downward drift does not matter; upward drift beyond a little does.
+    if (std::abs(dx) >= kSwipeAcross && dy <= kSwipeMostUp) m_isTurn = true;
+}
+
+void UIWelcomeViewController::touchesEnded(const QPointF& pos, int tapCount) {
+    TouchView::touchesEnded(pos, tapCount);
+    if (!m_canTouch) {
+        if (tapCount == 2) {
+            stop();
+            m_canTouch = true;
+        }
         return;
     }
-    mousePressEvent(e);
+    if (isSubViewShow(false)) return;
+    m_gestureStart = pos;
+    const qreal x = pos.x(), y = pos.y();
+    if (x < 50 && y < 50 && m_touchNum < 2) {
+        ++m_touchNum;
+    } else if (((x > 700 && y > 950) || (x > 960 && y > 700)) && m_touchNum >= 2) {
+        if (++m_touchNum == 4) {
+            m_touchNum = 0;
+            m_isTurn = false;
+            set();
+            return;
+        }
+    } else {
+        m_touchNum = 0;
+    }
+    if (m_isTurn) {
+        m_isTurn = false;
+        return;
+    }
+    if (VirtualForm* form = nowForm()) form->onButtonUp(pos, this);
+}
+
+void UIWelcomeViewController::begin() {
+    if (isSubViewShow(false)) return;
+    if (rootController()) rootController()->begin();
 }
 
 void UIWelcomeViewController::set(const QString& sender) {
     SwitchViewController* root = rootController();
     if (!root) return;
-    if (UILoginViewController* panel = root->loginViewController()) {
-        panel->onCancel();
-        return;
-    }
+    if (isSubViewShow(false)) return;
     const bool demo = NSServer::getJtNO().toInt() < 2 && NSServer::getIp().isEmpty();
     if (demo || sender == LoginKind::kLoggedIn) {
         root->set();
@@ -290,11 +357,12 @@ void UIWelcomeViewController::lastPage() { turnPage(false); }
 void UIWelcomeViewController::turnPage(bool forward) {
     VirtualForm* form = nowForm();
     if (!form) return;
+    m_gestureStart = QPointF(-100, -100);
+    m_canTouch = false;
     if (form->noState()) {
         forward ? form->virtualNextPage() : form->virtualLastPage();
         if (form->pagenum() >= 0 && form->pagenum() < form->pagenumsize()) {
             // Touches wait for the curl: the old page is still seen lifting.
-            m_canTouch = false;
             QPointer<VirtualForm> guard(form);
             PageTurn::run(
                 this, forward ? PageTurn::CurlUp : PageTurn::CurlDown,
@@ -310,38 +378,44 @@ void UIWelcomeViewController::turnPage(bool forward) {
         // Past either end: the page is clamped back and the form changes.
         form->showVirtualCaips();
     }
-    // Forms of one swipe group share their Scoll mark; there is no wrap-around.
+    // Forms of one swipe group share their Scoll mark; there is no
+    // wrap-around, and a missing number is passed over.
     bool ok = false;
     const int n = form->formName().mid(4).toInt(&ok);
-    if (!ok) return;
-    int highest = 0;
-    for (const QString& name : m_forms.keys()) highest = std::max(highest, name.mid(4).toInt());
     VirtualForm* target = nullptr;
-    for (int i = forward ? n + 1 : n - 1; forward ? i <= highest : i >= 1; forward ? ++i : --i) {
-        const auto candidate = m_forms.value(QStringLiteral("Form%1").arg(i));
-        if (candidate && candidate->noScoll() == form->noScoll()) {
-            target = candidate.get();
-            break;
+    if (ok) {
+        int highest = 0;
+        for (const QString& name : m_forms.keys()) highest = std::max(highest, name.mid(4).toInt());
+        for (int i = forward ? n + 1 : n - 1; forward ? i <= highest : i >= 1; forward ? ++i : --i) {
+            const auto candidate = m_forms.value(QStringLiteral("Form%1").arg(i));
+            if (candidate && candidate->noScoll() == form->noScoll()) {
+                target = candidate.get();
+                break;
+            }
         }
     }
-    if (!target) return;
-    form->goForm(target, forward, this);
-    if (!forward && nowForm()) {
-        nowForm()->overPageNum();
-        nowForm()->showVirtualCaips();
-        nowForm()->flashCaip(this);
+    if (target) {
+        form->goForm(target, forward, this);
+        if (!forward && nowForm()) {
+            nowForm()->overPageNum();
+            nowForm()->showVirtualCaips();
+            nowForm()->flashCaip(this);
+        }
     }
+    m_canTouch = true;
 }
 
 void UIWelcomeViewController::play(const QRectF& frame, const QString& name) {
     if (!m_canPlay) {
         auto* alert = new AlertView(langText("tishi"), langText("play1"), nullptr, langText("onok"), {}, this);
+        alert->setObjectName(QStringLiteral("play1"));
         alert->show();
         return;
     }
     // Names come from the skin: only a plain file of the movie folder plays.
     const QString file = name.toUpper();
     if (!TextUtil::isSafeFileName(file)) return;
+    if (m_screen) m_screen->screenOver();
     if (m_moviePlayer) stop();
     m_moviePlayer = MoviePlayer::create();
     MoviePlayer* player = m_moviePlayer.get();
@@ -373,26 +447,34 @@ void UIWelcomeViewController::stop() {
     m_pause->start();
     // However a movie in a rectangle ends, the screen takes taps again.
     m_canTouch = true;
+    if (m_screen) m_screen->screenBegin();
+}
+
+bool UIWelcomeViewController::isCovered() const {
+    if (!isVisible()) return true;
+    const QWidget* parent = parentWidget();
+    if (!parent) return false;
+    // Later children of the root lie above; a toast does not cover the screen.
+    const QObjectList& siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(const_cast<UIWelcomeViewController*>(this)) + 1; i < siblings.size(); ++i) {
+        const auto* w = qobject_cast<const QWidget*>(siblings[i]);
+        if (w && !w->isWindow() && w->isVisible() && w->geometry().contains(geometry())) return true;
+    }
+    return false;
 }
 
 void UIWelcomeViewController::resizeEvent(QResizeEvent* e) {
-    PlaceholderScreen::resizeEvent(e);
+    TouchView::resizeEvent(e);
     m_imageView->setGeometry(rect());
-    const bool landscape = width() > height();
-    const int bw = 300, bh = 84;
-    m_begin->setGeometry((width() - bw) / 2, height() - (landscape ? 170 : 230), bw, bh);
-    const int sy = height() - 60;
-    m_list->setGeometry(24, sy, 140, 44);
-    m_search->setGeometry(180, sy, 120, 44);
-    m_set->setGeometry(width() - 124, sy, 100, 44);
+    layoutDefaultScreen();
 }
 
 void UIWelcomeViewController::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // Under a form's background; on its own when there is no skin, no form
     // or no background file.
-    const bool landscape = width() > height();
-    const QPixmap back = ResourceImage::load(landscape ? QStringLiteral("1-0.jpg") : QStringLiteral("1-1.jpg"));
+    const QPixmap back = ResourceImage::load(NSServer::getIsHengB() || width() > height() ? QStringLiteral("1-0.jpg")
+                                                                                         : QStringLiteral("1-1.jpg"));
     if (!back.isNull()) p.drawPixmap(rect(), back);
     else p.fillRect(rect(), QColor(0xf3, 0xe6, 0xc8));
 }

@@ -202,12 +202,13 @@ TEST_F(AppTest, TheDemoConfigurationLogsInWithoutThePanel) {
     SwitchViewController* r = launch();
     for (AlertView* a : AlertView::openAlerts()) a->dismiss();
     UIWelcomeViewController* welcome = r->welcomeViewController();
+    NSServer::setIsWaiterUser(true);
     r->login(welcome, LoginKind::kChooseDesk);
     EXPECT_FALSE(r->loginViewController());
     EXPECT_EQ(NSServer::getNowUser()->m_strUserID, QStringLiteral("User"));
     EXPECT_EQ(NSServer::getNowUser()->m_strUserDesc, QStringLiteral("*测试"));
     EXPECT_EQ(NSServer::getJtNO(), QStringLiteral("0"));
-    EXPECT_TRUE(welcome->calls().contains(QStringLiteral("loginBack:%1:1").arg(LoginKind::kChooseDesk)));
+    EXPECT_FALSE(NSServer::isWaiterUser()) << "the home screen heard of the login";
     server.stop();
 }
 

@@ -85,7 +85,7 @@ TEST_F(TransitionTest, SettingsSlideInAndBackBringsANewWelcomeScreen) {
 
 TEST_F(TransitionTest, OrderListFromTheWelcomeScreenAndFromMenuBrowsing) {
     SwitchViewController* r = root();
-    QTest::mouseClick(r->welcomeViewController()->listButton(), Qt::LeftButton);
+    r->welShowDishList();
     ASSERT_TRUE(r->listViewController());
     EXPECT_TRUE(r->listViewController()->isBackToWel());
     r->listViewController()->goBack();

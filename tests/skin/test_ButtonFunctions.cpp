@@ -1,7 +1,7 @@
 // The functions of skin buttons on the root's home screen: each text of the
 // skin's small command language and what the terminal does for it.
 
-#include "SkinTest.h"
+#include "HomeScreenTest.h"
 
 #include "AlertView.h"
 #include "NSLangueManager.h"
@@ -23,84 +23,7 @@
 
 namespace {
 
-class ButtonFunctions : public SkinTest {
-protected:
-    void SetUp() override {
-        SkinTest::SetUp();
-        ScriptedMoviePlayer::install();
-        s_width = s_height = 0;
-        NSServer::setWifiCheck([] { return false; });
-        QString forms = QStringLiteral("<FormCnt>5</FormCnt><MainForm>Form3</MainForm>");
-        for (int i = 1; i <= 5; ++i)
-            forms += QStringLiteral("<Form%1><Button1><Func>CheckList</Func><Rect>10,10,60,60</Rect></Button1></Form%1>").arg(i);
-        writeSkin(QStringLiteral("INTERFACE.XML"), doc(forms));
-        ASSERT_TRUE(testutil::writeFile(NSServer::getMediaPath() + QStringLiteral("/INTRO.MP4"), QByteArray("movie")));
-        start();
-    }
-    void TearDown() override {
-        finish();
-        ScriptedMoviePlayer::uninstall();
-        s_width = s_height = 0;
-        SkinTest::TearDown();
-    }
-
-    void start(bool skinned = true) {
-        delegate = std::make_unique<OrvexPadForIpadAppDelegate>(docPath());
-        auto db = makeMenu();
-        // Category 12 with one sub-category holding dish 1001.
-        auto node = [](const QString& id) {
-            auto record = std::make_shared<NSCplbClass>();
-            record->m_strUid = id;
-            record->m_strCtname = QStringLiteral("热菜") + id;
-            return std::make_shared<NSCplbTreeClass>(record);
-        };
-        const auto c12 = node(QStringLiteral("12"));
-        const auto c121 = node(QStringLiteral("121"));
-        c12->subCplbTrees << c121;
-        auto dish = std::make_shared<NSCaipClass>();
-        dish->m_strID = QStringLiteral("1001");
-        dish->m_strName = QStringLiteral("干炒牛河");
-        dish->m_strPrice = QStringLiteral("32");
-        dish->m_strCategory = QStringLiteral("121");
-        c121->caips << dish;
-        db->m_CaipArray << dish;
-        db->rootCplbTrees << c12;
-        NSServer::setCaipDB(db);
-        delegate->didFinishLaunching();
-        root()->orientation().firstAutorotate();
-        settle();
-        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
-        ASSERT_TRUE(home());
-        if (!skinned) return;
-        ASSERT_TRUE(home()->nowForm());
-        ASSERT_EQ(home()->nowForm()->formName(), QStringLiteral("Form3"));
-    }
-    void finish() {
-        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
-        delegate.reset();
-        settle();
-    }
-
-    SwitchViewController* root() const { return delegate->switchViewController(); }
-    UIWelcomeViewController* home() const { return root()->welcomeViewController(); }
-
-    // Releases a button with this function on the form shown.
-    void press(const QString& func) {
-        VirtualButton button;
-        button.setFunc(func);
-        home()->nowForm()->onFunc(&button, home());
-        settle();
-    }
-
-    static void addLine(const QString& id, int state) {
-        auto line = std::make_shared<NSDishClass>();
-        line->setM_strCaipID(id);
-        line->m_iState = state;
-        NSServer::getNowDesk()->m_DishList << line;
-    }
-
-    std::unique_ptr<OrvexPadForIpadAppDelegate> delegate;
-};
+using ButtonFunctions = HomeScreenTest;
 
 // What a pressed button did, as far as a person can see it.
 struct Seen {

@@ -1,5 +1,6 @@
 #include "SkinTest.h"
 
+#include "ImageButton.h"
 #include "NSScreen.h"
 #include "VirtualButton.h"
 #include "VirtualCaipShow.h"
