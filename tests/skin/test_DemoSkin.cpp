@@ -14,6 +14,9 @@
 #include "ServerProcess.h"
 #include "SwitchViewController.h"
 #include "TestSupport.h"
+#include "UIDishLViewController.h"
+#include "UILoginViewController.h"
+#include "NSUserClass.h"
 #include "UIWelcomeViewController.h"
 #include "VirtualButton.h"
 #include "VirtualCaipShow.h"
@@ -22,6 +25,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,4 +164,90 @@ TEST_F(DemoSkin, ATileToggleRewritesTheTablesOfflineFileAndASoldOutDishIsRefused
         settle();
         go("Form1");
     }
+}
+
+namespace {
+
+// A finger put down and lifted at `at` on the home screen.
+void tapAt(QWidget* w, const QPointF& at) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
+}
+
+} // namespace
+
+TEST_F(DemoSkin, EachHomeButtonTappedAtItsCentreDoesItsFunction) {
+    QList<QPair<QString, QPointF>> buttons;
+    for (const auto& b : home()->nowForm()->virtualButtons())
+        if (!b->func().isEmpty()) buttons << qMakePair(b->func(), b->location().center());
+    ASSERT_GE(buttons.size(), 10);
+    for (const auto& [func, centre] : buttons) {
+        SCOPED_TRACE(func.toStdString());
+        // A fresh start on the synced data for every button.
+        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        delegate.reset();
+        settle();
+        load();
+        NSServer::setIP(QStringLiteral("127.0.0.1"));
+        NSServer::setPort(server.port());
+        launch();
+        settle();
+        ASSERT_EQ(home()->nowForm()->formName(), QStringLiteral("Form1"));
+        tapAt(home(), centre);
+        settle();
+        if (func.startsWith(QLatin1String("Run("))  || func == QLatin1String("Run")) {
+            EXPECT_TRUE(root()->selectCaipViewController());
+        } else if (func.startsWith(QLatin1String("RunF("))) {
+            EXPECT_TRUE(root()->caipViewController());
+        } else if (func.startsWith(QLatin1String("Open("))) {
+            EXPECT_EQ(home()->nowForm()->formName(), func.mid(5, func.size() - 6));
+        } else if (func == QLatin1String("CaipSearch")) {
+            EXPECT_TRUE(root()->searchViewController());
+        } else if (func == QLatin1String("CheckList")) {
+            EXPECT_TRUE(root()->listViewController() && root()->isShown(root()->listViewController()));
+        } else if (func.startsWith(QLatin1String("Movie("))) {
+            EXPECT_TRUE(home()->moviePlayer());
+        } else if (func == QLatin1String("NextPage")) {
+            EXPECT_NE(home()->nowForm()->formName(), QStringLiteral("Form1"));
+        } else if (func == QLatin1String("Set")) {
+            // Company 1 with a server address: the settings login comes first.
+            EXPECT_TRUE(root()->loginViewController());
+        } else {
+            ADD_FAILURE() << "no expectation for this function";
+        }
+    }
+}
+
+TEST_F(DemoSkin, TheRealPlayerPlaysTheDemoMovieInItsRectangleAndTapsComeBack) {
+    const QFileInfo movie(NSServer::getMediaPath() + QStringLiteral("/WELCOME.AVI"));
+    ASSERT_TRUE(movie.exists()) << "the system update brought the demo movie";
+    const auto& buttons = home()->nowForm()->virtualButtons();
+    const auto it = std::find_if(buttons.cbegin(), buttons.cend(),
+                                 [](const auto& b) { return b->func().startsWith(QLatin1String("Movie(")); });
+    ASSERT_NE(it, buttons.cend());
+    tapAt(home(), (*it)->location().center());
+    settle();
+    ASSERT_TRUE(home()->moviePlayer());
+    EXPECT_FALSE(home()->canTouch()) << "single taps wait for the movie";
+    // 32 frames at 8 a second.
+    EXPECT_TRUE(waitFor([this] { return !home()->moviePlayer(); }, 20000));
+    EXPECT_TRUE(home()->canTouch());
+}
+
+TEST_F(DemoSkin, AWaitersSettingsLoginOpensTheSettingsWithoutTheAdministratorsRight) {
+    home()->set();
+    settle();
+    UILoginViewController* panel = root()->loginViewController();
+    ASSERT_TRUE(panel);
+    panel->loadView();
+    panel->userId()->setText(QStringLiteral("1001"));
+    panel->userPassword()->setText(QStringLiteral("1234"));
+    panel->onOk();
+    ASSERT_TRUE(waitFor([this] { return root()->setViewController() != nullptr; }));
+    EXPECT_EQ(NSServer::getNowUser()->m_strUserID, QStringLiteral("1001"));
+    EXPECT_FALSE(NSServer::isAdminUser(*NSServer::getNowUser()));
+    EXPECT_FALSE(NSServer::isWaiterUser());
 }
