@@ -408,10 +408,6 @@ TEST_F(WebSearchTest, ReportsAndAWebQueryFromTheRestaurantServer) {
     search();
     EXPECT_EQ(s->wv_bbiao()->title(), QStringLiteral("营业汇总"));
     EXPECT_TRUE(page().contains(QStringLiteral("2026-01-01 至 2026-01-31"))) << page().toStdString();
-    screenshot(QStringLiteral("sales"));
-    stand(false);
-    screenshot(QStringLiteral("sales"));
-    stand(true);
 
     choose(QStringLiteral("在台账单"));
     s->tf_title1()->clear();
@@ -420,6 +416,10 @@ TEST_F(WebSearchTest, ReportsAndAWebQueryFromTheRestaurantServer) {
     EXPECT_EQ(s->wv_bbiao()->title(), QStringLiteral("在台账单"));
     EXPECT_TRUE(page().contains(QStringLiteral("A03"))) << page().toStdString();
     EXPECT_TRUE(page().contains(QStringLiteral("在台 1 桌"))) << page().toStdString();
+    screenshot(QStringLiteral("report"));
+    stand(false);
+    screenshot(QStringLiteral("report"));
+    stand(true);
 
     // A bad date: the server's word in an alert, an empty page, a screen that still works.
     choose(QStringLiteral("营业汇总"));
