@@ -1,5 +1,6 @@
 #include "WebView.h"
 
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -41,7 +42,17 @@ public:
         setOpenExternalLinks(false);
         setObjectName(QStringLiteral("webViewBrowser"));
     }
-    QVariant loadResource(int, const QUrl&) override { return {}; }
+    // An empty answer would make the document read the name as a local file
+    // or a resource of the program itself; a blank one ends the search.
+    QVariant loadResource(int type, const QUrl&) override {
+        if (type == QTextDocument::ImageResource) {
+            QImage blank(1, 1, QImage::Format_ARGB32);
+            blank.fill(Qt::transparent);
+            return blank;
+        }
+        if (type == QTextDocument::StyleSheetResource) return QStringLiteral("");
+        return QByteArray("");
+    }
 
 protected:
     void doSetSource(const QUrl&, QTextDocument::ResourceType) override {}
@@ -78,10 +89,11 @@ QString WebView::title() const { return m_browser->documentTitle(); }
 
 QString WebView::toPlainText() const { return m_browser->toPlainText(); }
 
-void WebView::loadHtml(const QByteArray& html) {
+void WebView::loadHtml(const QByteArray& html, const QByteArray& charset) {
     stopLoading();
     Q_EMIT loadStarted(QUrl());
-    show({QUrl(), pageHtml(html, QByteArrayLiteral("text/html"))}, true);
+    const QByteArray type = charset.isEmpty() ? QByteArrayLiteral("text/html") : "text/html; charset=" + charset;
+    show({QUrl(), pageHtml(html, type)}, true);
     Q_EMIT loadFinished(true);
 }
 

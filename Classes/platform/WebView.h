@@ -23,9 +23,10 @@ public:
     explicit WebView(QWidget* parent = nullptr);
     ~WebView() override;
 
-    // Shows HTML bytes (UTF-8 unless the page names its charset), without
-    // an address: only absolute http and https links in it can be followed.
-    void loadHtml(const QByteArray& html);
+    // Shows HTML bytes, without an address: only absolute http and https
+    // links in it can be followed. The bytes are read in `charset` when one
+    // is given, else in the charset the page names, else as UTF-8.
+    void loadHtml(const QByteArray& html, const QByteArray& charset = {});
     // Fetches and shows the page. NO when the address is refused (the
     // refusal page is shown then) or not a valid web address (nothing changes).
     bool load(const QUrl& url);

@@ -1,6 +1,9 @@
 #include "WebView.h"
 
 #include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -162,6 +165,52 @@ TEST(WebView, RefusesOtherSchemesAndRunsNoScript) {
     EXPECT_FALSE(text.contains(QStringLiteral("ran")));
     QTest::qWait(100);
     EXPECT_EQ(server.requests, QStringList{"/s"});
+}
+
+// Whatever names a local file or a resource of the program (a picture, a
+// background, an imported style sheet; with or without a scheme) shows
+// nothing of it. The file is plain red, as big as the view.
+TEST(WebView, ShowsNothingAPageNamesOfLocalFilesOrResources) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage red(1024, 1024, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString png = dir.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(red.save(png));
+    QFile css(dir.filePath(QStringLiteral("red.css")));
+    ASSERT_TRUE(css.open(QIODevice::WriteOnly));
+    css.write("p { background-color: #ff0000; font-size: 300px }");
+    css.close();
+    const QString picture = QUrl::fromLocalFile(png).toString();
+    const QString style = QUrl::fromLocalFile(css.fileName()).toString();
+    const QString pages[] = {
+        QStringLiteral("<p>a</p><img src=\"%1\"><p>b</p>").arg(picture),
+        QStringLiteral("<p>a</p><img src=\"%1\"><p>b</p>").arg(png),
+        QStringLiteral("<body background=\"%1\"><p>a</p></body>").arg(picture),
+        QStringLiteral("<p style=\"background-image:url(%1)\">a</p>").arg(png),
+        QStringLiteral("<table background=\"%1\"><tr><td>a</td></tr></table>").arg(picture),
+        QStringLiteral("<style>@import url(%1);</style><p>a</p>").arg(style),
+        QStringLiteral("<style>@import url(%1);</style><p>a</p>").arg(css.fileName()),
+    };
+    Fixture f;
+    for (const QString& page : pages) {
+        SCOPED_TRACE(page.toStdString());
+        f.view->loadHtml(page.toUtf8());
+        const QImage shown = f.view->grab().toImage();
+        int redPixels = 0;
+        for (int y = 0; y < shown.height(); y += 4)
+            for (int x = 0; x < shown.width(); x += 4) redPixels += shown.pixel(x, y) == qRgb(255, 0, 0);
+        EXPECT_EQ(redPixels, 0);
+    }
+}
+
+// Bytes read in the charset the caller names, whatever the page declares.
+TEST(WebView, ReadsHtmlInTheCharsetGiven) {
+    Fixture f;
+    const QByteArray page = "<html><head><meta charset=\"gb18030\"></head><body><p>" +
+                            QStringLiteral("营业汇总").toUtf8() + "</p></body></html>";
+    f.view->loadHtml(page, "UTF-8");
+    EXPECT_EQ(f.view->toPlainText(), QStringLiteral("营业汇总"));
 }
 
 TEST(WebView, RedirectsOnlyToWebAddressesAndBadRepliesShowAnErrorPage) {

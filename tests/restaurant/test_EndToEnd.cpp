@@ -656,10 +656,25 @@ TEST_F(EndToEnd, ReportPagesArriveUnderThePageKey) {
     }
     EXPECT_TRUE(page(QStringLiteral("tables"), QString(), QString()).contains(QStringLiteral("在台账单")));
     QByteArray raw;
-    page(QStringLiteral("sales"), QStringLiteral("yesterday"), QString(), &raw);
-    EXPECT_TRUE(WireClient::isError(raw));
-    page(QStringLiteral("nosuchreport"), QString(), QString(), &raw);
-    EXPECT_TRUE(WireClient::isError(raw));
+    EXPECT_TRUE(page(QStringLiteral("sales"), QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"))
+                    .contains(QStringLiteral("2026-01-01 至 2026-01-31")));
+    // Refused with the reason: bad dates, a range backwards, unknown reports.
+    struct Refused {
+        const char* file;
+        const char* p1;
+        const char* p2;
+        const char* reason;
+    };
+    for (const Refused& r : {Refused{"sales", "yesterday", "", "日期格式应为 YYYY-MM-DD：yesterday"},
+                             Refused{"dishes", "2026-01-01", "2026/01/31", "日期格式应为 YYYY-MM-DD：2026/01/31"},
+                             Refused{"sales", "2026-02-01", "2026-01-31", "结束日期早于开始日期"},
+                             Refused{"nosuchreport", "", "", "nosuchreport"},
+                             Refused{"http://127.0.0.1/x", "", "", "http://127.0.0.1/x"}}) {
+        SCOPED_TRACE(r.file);
+        page(QString::fromUtf8(r.file), QString::fromUtf8(r.p1), QString::fromUtf8(r.p2), &raw);
+        EXPECT_TRUE(WireClient::isError(raw));
+        EXPECT_TRUE(QString::fromUtf8(raw).contains(QString::fromUtf8(r.reason))) << raw.toStdString();
+    }
 }
 
 TEST_F(EndToEnd, GoodRepliesNeverSayErrorYetCarryTheText) {
