@@ -77,7 +77,7 @@ public:
 
     // Sending.
     void sendAllDish();
-    bool onSendCaip(const QString& marker, int index);
+    virtual bool onSendCaip(const QString& marker, int index);
     void loginBack(int loginType, bool success) override;
     bool isSubViewShow(bool testOnly);
     bool updateMenu();
@@ -97,8 +97,8 @@ public:
     // true asks first).
     void modifyCaip(int row);
     void delDish(int row);
-    void delDishs(const QString& marker = QString());
-    void delAllDish(bool ask);
+    virtual void delDishs(const QString& marker = QString());
+    virtual void delAllDish(bool ask);
     // Tastes and free words for every new line.
     void allDishKouw();
     // The tastes every new line held when the taste dialog opened; none
