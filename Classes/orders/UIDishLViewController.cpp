@@ -769,12 +769,16 @@ void UIDishLViewController::willPresentAlertView(QWidget* view) {
     // columns of six, the cancel button across the foot.
     QWidget* panel = alert->panel();
     QPushButton* cancel = alert->buttonAtIndex(0);
-    QPushButton* firstEntry = alert->buttonAtIndex(1);
-    if (!panel || !cancel || !firstEntry) return;
-    constexpr int kColumn = 250, kRow = 48, kRows = 6;
-    const int top = firstEntry->y();
-    for (QLabel* l : panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        l->setGeometry(0, l->y(), 2 * kColumn, l->height());
+    if (!panel || !cancel) return;
+    constexpr int kColumn = 250, kRow = 48, kRows = 6, kMargin = 16;
+    int top = 18;
+    for (QLabel* l : panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (l->text().isEmpty()) continue;
+        const int h = std::max(l->heightForWidth(2 * kColumn - 2 * kMargin), l->sizeHint().height());
+        l->setGeometry(kMargin, top, 2 * kColumn - 2 * kMargin, h);
+        top += h + 6;
+    }
+    top += 8;
     for (int i = 1; i <= 12; ++i) {
         QPushButton* b = alert->buttonAtIndex(i);
         if (!b) continue;

@@ -337,6 +337,12 @@ TEST_F(OrderListDialogs, TheMenuCountsTheDeletedLinesAndRestoresThemInOrderWithT
             EXPECT_GE(b->fontMetrics().horizontalAdvance(b->text()), 1);
             EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width()) << "legible " << i;
         }
+        QLabel* title = nullptr;
+        for (QLabel* l : menu->panel()->findChildren<QLabel*>())
+            if (l->text() == menu->title()) title = l;
+        ASSERT_TRUE(title);
+        EXPECT_TRUE(title->isVisible() && menu->panel()->rect().contains(title->geometry()));
+        EXPECT_LE(title->geometry().bottom(), menu->buttonAtIndex(1)->y()) << "the title is not covered";
         shot(QStringLiteral("other-functions"));
         menu->pressButton(0);
         EXPECT_TRUE(NSServer::getCanR());
