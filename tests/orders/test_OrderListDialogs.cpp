@@ -32,6 +32,7 @@ class RecordingList : public UIDishLViewController {
 public:
     using UIDishLViewController::UIDishLViewController;
     QStringList calls;
+    bool realDeletes = false; // the deletion runs as well as being written down
 
     bool onSendCaip(const QString& marker, int index) override {
         calls << QStringLiteral("onSendCaip(%1,%2)").arg(marker).arg(index);
@@ -39,6 +40,7 @@ public:
     }
     void delDishs(const QString& marker) override {
         calls << QStringLiteral("delDishs(%1)").arg(marker);
+        if (realDeletes) UIDishLViewController::delDishs(marker);
     }
     void delAllDish(bool ask) override { calls << QStringLiteral("delAllDish(%1)").arg(ask); }
 
@@ -588,11 +590,13 @@ TEST_F(OrderListDialogs, ASwipeDeletesWithoutAskingAndOnSentLinesStartsTheReturn
     EXPECT_TRUE(NSServer::getRubbishs()->isEmpty());
     screen.reset();
 
-    // Only sent lines ticked: the first is returned.
+    // A swipe on a sent line with another sent one ticked: the first of them is returned.
     desk->m_DishList[2]->m_bisChoose = true;
     auto* returning = open<RecordingList>();
-    returning->UIDishLViewController::delDishs(QStringLiteral("NO_ALERT"));
-    EXPECT_EQ(returning->calls, QStringList{"delDishLogined(2)"});
+    returning->realDeletes = true;
+    returning->commitEditing(*returning->m_dishTable, TableViewDataSource::EditingStyle::Delete, IndexPath{0, 1});
+    EXPECT_EQ(returning->calls, QStringList({"delDishs(NO_ALERT)", "delDishLogined(1)"}));
+    EXPECT_EQ(desk->m_DishList.size(), 3);
     returning->calls.clear();
     returning->delDish(1);
     EXPECT_EQ(returning->calls, QStringList{"delDishLogined(1)"}) << "a sent line's row delete returns it";
