@@ -24,7 +24,9 @@ using namespace cmdtest;
 
 namespace {
 
-QString words(const char* key) { return langText(key); }
+QString words(const char* key) {
+    return langText(key);
+}
 
 // The screen with every operation its dispatchers reach written down
 // instead of run.
@@ -103,7 +105,8 @@ protected:
         NSServer::getRubbishs()->clear();
     }
     void TearDown() override {
-        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        for (AlertView* a : AlertView::openAlerts())
+            a->dismiss();
         screen.reset();
         ShellTest::TearDown();
     }
@@ -125,14 +128,19 @@ protected:
     QPushButton* rowButton(int r, const char* name) {
         return row(r) ? row(r)->findChild<QPushButton*>(QString::fromLatin1(name)) : nullptr;
     }
-    QPushButton* button(const char* name) { return screen->findChild<QPushButton*>(QString::fromLatin1(name)); }
-    AlertView* lastAlert() { return AlertView::openAlerts().isEmpty() ? nullptr : AlertView::openAlerts().last(); }
+    QPushButton* button(const char* name) {
+        return screen->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    AlertView* lastAlert() {
+        return AlertView::openAlerts().isEmpty() ? nullptr : AlertView::openAlerts().last();
+    }
     void shot(const QString& name) { testutil::shot(root.get(), QStringLiteral("orders"), name); }
     QString orderFile() const { return dataPath() + QStringLiteral("/A01.ATD"); }
     // The dish ids of the lines, with their links: "id@parentpos".
     static QStringList ids(const QList<DishPtr>& lines) {
         QStringList out;
-        for (const DishPtr& l : lines) out << QStringLiteral("%1@%2").arg(l->m_strCaipID()).arg(l->m_parentpos);
+        for (const DishPtr& l : lines)
+            out << QStringLiteral("%1@%2").arg(l->m_strCaipID()).arg(l->m_parentpos);
         return out;
     }
     // A set meal (fixed or not) with two components.
@@ -215,7 +223,11 @@ TEST_F(OrderListDialogs, EachDispatcherActsByItsOwnTagTableAndIgnoresTheRest) {
         {Keypad, 980002, 0, "5", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("space %1 tag %2 button %3").arg(int(c.space)).arg(c.tag).arg(c.button).toStdString());
+        SCOPED_TRACE(QStringLiteral("space %1 tag %2 button %3")
+                         .arg(int(c.space))
+                         .arg(c.tag)
+                         .arg(c.button)
+                         .toStdString());
         list->calls.clear();
         if (c.space == Alert) {
             NSServer::setCanR(false);
@@ -353,7 +365,8 @@ TEST_F(OrderListDialogs, TheMenuCountsTheDeletedLinesAndRestoresThemInOrderWithT
     lastAlert()->pressButton(1);
     EXPECT_EQ(ids(desk->m_DishList), QStringList({"601@0", "103@1", "301@2", "801@3", "101@3"}));
     EXPECT_TRUE(NSServer::getRubbishs()->isEmpty());
-    const QList<DeskPtr> saved = OfflineOrderFile::read(testutil::readFile(orderFile()), OfflineOrderFile::Kind::TableOrder);
+    const QList<DeskPtr> saved =
+        OfflineOrderFile::read(testutil::readFile(orderFile()), OfflineOrderFile::Kind::TableOrder);
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved[0]->m_DishList.size(), 4) << "the unsent lines are saved";
 
@@ -371,8 +384,8 @@ TEST_F(OrderListDialogs, TheMenuCountsTheDeletedLinesAndRestoresThemInOrderWithT
 TEST_F(OrderListDialogs, TastesForAllRewriteEveryNewLineAndLeaveTheOthers) {
     struct Case {
         const char* what;
-        QList<QStringList> before;   // the new lines' tastes
-        QList<int> taps;             // entries tapped in the dialog (1 A, 2 B, 3 C)
+        QList<QStringList> before; // the new lines' tastes
+        QList<int> taps;           // entries tapped in the dialog (1 A, 2 B, 3 C)
         const char* typed;
         QStringList markedAtOpen;
         QList<QStringList> after;
@@ -380,13 +393,34 @@ TEST_F(OrderListDialogs, TastesForAllRewriteEveryNewLineAndLeaveTheOthers) {
         bool markRoot = false;
     };
     const QList<Case> cases = {
-        {"a shared taste unmarked, another marked", {{"T1", "T2"}, {"T1"}}, {1, 3}, "", {"T1"}, {{"T2", "T3"}, {"T3"}}, ""},
-        {"a shared taste kept moves last", {{"T1", "T2"}, {"T2", "T1"}, {"T1", "x"}}, {}, "", {"T1"},
-         {{"T2", "T1"}, {"T2", "T1"}, {"x", "T1"}}, ""},
-        {"typed words join every line lacking them", {{"少盐"}, {}}, {}, "少盐,多葱", {},
-         {{"少盐", "多葱"}, {"少盐", "多葱"}}, "少盐,多葱"},
-        {"a single space takes exactly the free words", {{"T2", "T23桌", "少盐"}, {"T1", "T2"}}, {}, " ", {"T2"},
-         {{"T2"}, {"T1", "T2"}}, ""},
+        {"a shared taste unmarked, another marked",
+         {{"T1", "T2"}, {"T1"}},
+         {1, 3},
+         "",
+         {"T1"},
+         {{"T2", "T3"}, {"T3"}},
+         ""},
+        {"a shared taste kept moves last",
+         {{"T1", "T2"}, {"T2", "T1"}, {"T1", "x"}},
+         {},
+         "",
+         {"T1"},
+         {{"T2", "T1"}, {"T2", "T1"}, {"x", "T1"}},
+         ""},
+        {"typed words join every line lacking them",
+         {{"少盐"}, {}},
+         {},
+         "少盐,多葱",
+         {},
+         {{"少盐", "多葱"}, {"少盐", "多葱"}},
+         "少盐,多葱"},
+        {"a single space takes exactly the free words",
+         {{"T2", "T23桌", "少盐"}, {"T1", "T2"}},
+         {},
+         " ",
+         {"T2"},
+         {{"T2"}, {"T1", "T2"}},
+         ""},
         {"nothing typed keeps the words", {{"少盐", "T1"}}, {}, "", {"T1"}, {{"少盐", "T1"}}, ""},
         {"the root is never added", {{}}, {}, "", {}, {{}}, "", true},
     };
@@ -394,10 +428,11 @@ TEST_F(OrderListDialogs, TastesForAllRewriteEveryNewLineAndLeaveTheOthers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         desk->m_DishList.clear();
-        for (const QStringList& t : c.before) desk->m_DishList << tasted("101", t);
+        for (const QStringList& t : c.before)
+            desk->m_DishList << tasted("101", t);
         // Sent and pending lines are never touched.
-        DishPtr sent1 = tasted("103", {"T1"}, 1), sent3 = tasted("103", {"T1"}, 3), void4 = tasted("103", {}, 4),
-                pending = tasted("103", {"T2"}, NSDishClass::kStateSending);
+        DishPtr sent1 = tasted("103", {"T1"}, 1), sent3 = tasted("103", {"T1"}, 3),
+                void4 = tasted("103", {}, 4), pending = tasted("103", {"T2"}, NSDishClass::kStateSending);
         desk->m_DishList << sent1 << sent3 << void4 << pending;
         db->m_strSpec = QStringLiteral("old");
         button("bt_top4")->click();
@@ -409,14 +444,16 @@ TEST_F(OrderListDialogs, TastesForAllRewriteEveryNewLineAndLeaveTheOthers) {
         for (int e = 1; e < db->m_kouws->m_length; ++e)
             if (db->m_kouws->m_uint[e] == 1) marked << db->m_kouws->m_code[e];
         EXPECT_EQ(marked, c.markedAtOpen);
-        for (int tap : c.taps) dlg->SelBtn(tap);
+        for (int tap : c.taps)
+            dlg->SelBtn(tap);
         if (c.markRoot) {
             db->m_kouws->m_code[0] = QStringLiteral("ROOT");
             db->m_kouws->m_uint[0] = 1;
         }
         dlg->setM_writeText(QString::fromUtf8(c.typed));
         dlg->OnButtonOK();
-        for (qsizetype i = 0; i < c.after.size(); ++i) EXPECT_EQ(desk->m_DishList[i]->m_KouwArray, c.after[i]) << i;
+        for (qsizetype i = 0; i < c.after.size(); ++i)
+            EXPECT_EQ(desk->m_DishList[i]->m_KouwArray, c.after[i]) << i;
         EXPECT_EQ(db->m_strSpec, QString::fromUtf8(c.spec));
         EXPECT_EQ(sent1->m_KouwArray, QStringList{"T1"});
         EXPECT_EQ(sent3->m_KouwArray, QStringList{"T1"});
@@ -471,12 +508,18 @@ TEST_F(OrderListDialogs, TickedLinesGoWithTheirSetAndTheRestIsRenumberedSavedAnd
     };
     const QList<Case> cases = {
         {"a ticked set takes its unticked components",
-         [&] { return QList<DishPtr>{line("601", 1)} + set(false) + QList<DishPtr>{line("103", 1)}; }, {1},
+         [&] { return QList<DishPtr>{line("601", 1)} + set(false) + QList<DishPtr>{line("103", 1)}; },
+         {1},
          {"601@0", "103@1"}},
         {"a ticked component alone leaves its fixed set pointing right",
-         [&] { return QList<DishPtr>{line("601", 1)} + set(true); }, {0, 2}, {"801@0", "701@0"}},
+         [&] { return QList<DishPtr>{line("601", 1)} + set(true); },
+         {0, 2},
+         {"801@0", "701@0"}},
         {"sent lines stay ticked and nothing is returned",
-         [&] { return QList<DishPtr>{line("601", 1, 1), line("103", 1), line("102", 1, 3)}; }, {0, 1, 2},
+         [&] {
+             return QList<DishPtr>{line("601", 1, 1), line("103", 1), line("102", 1, 3)};
+         },
+         {0, 1, 2},
          {"601@0", "102@1"}},
     };
     open();
@@ -486,7 +529,8 @@ TEST_F(OrderListDialogs, TickedLinesGoWithTheirSetAndTheRestIsRenumberedSavedAnd
         desk->RenumberParentPos();
         *NSServer::getRubbishs() = {line("902", 1)};
         screen->reloadData();
-        for (int r : c.ticked) rowButton(r, "chooseButton")->click();
+        for (int r : c.ticked)
+            rowButton(r, "chooseButton")->click();
         button("bt_del")->click();
         ASSERT_TRUE(lastAlert());
         EXPECT_EQ(lastAlert()->tag(), 5);
@@ -505,7 +549,8 @@ TEST_F(OrderListDialogs, TickedLinesGoWithTheirSetAndTheRestIsRenumberedSavedAnd
         QStringList unsentLeft, reread;
         for (const DishPtr& l : desk->m_DishList)
             if (l->m_iState == NSDishClass::kStateNew) unsentLeft << l->m_strCaipID();
-        for (const DishPtr& l : saved[0]->m_DishList) reread << l->m_strCaipID();
+        for (const DishPtr& l : saved[0]->m_DishList)
+            reread << l->m_strCaipID();
         EXPECT_EQ(reread, unsentLeft);
     }
 
@@ -531,7 +576,8 @@ TEST_F(OrderListDialogs, DeleteAllTakesUnsentLinesFromTheEndOnly) {
     const char* dishes[] = {"101", "102", "103", "301"};
     for (const Case& c : cases) {
         desk->m_DishList.clear();
-        for (int i = 0; i < c.states.size(); ++i) desk->m_DishList << line(dishes[i], 1, c.states[i]);
+        for (int i = 0; i < c.states.size(); ++i)
+            desk->m_DishList << line(dishes[i], 1, c.states[i]);
         desk->RenumberParentPos();
         *NSServer::getRubbishs() = {line("902", 1)};
         QFile::remove(orderFile());
@@ -561,7 +607,8 @@ TEST_F(OrderListDialogs, TheRowDeleteAsksForItsLineAndConfirmedClearsTheOtherTic
     rowButton(2, "deleteButton")->click();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->tag(), 4);
-    EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(words("dishl8"), desk->m_DishList[2]->m_strCaipName));
+    EXPECT_EQ(lastAlert()->message(),
+              TextUtil::formatArgs(words("dishl8"), desk->m_DishList[2]->m_strCaipName));
     lastAlert()->pressButton(0);
     EXPECT_EQ(desk->m_DishList.size(), 5);
     EXPECT_TRUE(desk->m_DishList[0]->m_bisChoose) << "cancelled: the ticks stay";
@@ -594,7 +641,8 @@ TEST_F(OrderListDialogs, ASwipeDeletesWithoutAskingAndOnSentLinesStartsTheReturn
     desk->m_DishList[2]->m_bisChoose = true;
     auto* returning = open<RecordingList>();
     returning->realDeletes = true;
-    returning->commitEditing(*returning->m_dishTable, TableViewDataSource::EditingStyle::Delete, IndexPath{0, 1});
+    returning->commitEditing(*returning->m_dishTable, TableViewDataSource::EditingStyle::Delete,
+                             IndexPath{0, 1});
     EXPECT_EQ(returning->calls, QStringList({"delDishs(NO_ALERT)", "delDishLogined(1)"}));
     EXPECT_EQ(desk->m_DishList.size(), 3);
     returning->calls.clear();
@@ -689,7 +737,8 @@ protected:
         ASSERT_TRUE(server.start());
         ASSERT_TRUE(loadSyncedFrom(server.port()));
         launch();
-        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        for (AlertView* a : AlertView::openAlerts())
+            a->dismiss();
         stand(true);
         NSServer::setIsWaiterUser(true);
         desk = std::make_shared<NSDeskClass>();
@@ -702,7 +751,8 @@ protected:
         ASSERT_TRUE(root()->listViewController());
     }
     void TearDown() override {
-        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        for (AlertView* a : AlertView::openAlerts())
+            a->dismiss();
         AppTest::TearDown();
         server.stop();
     }
@@ -724,7 +774,8 @@ TEST_F(OrderListInTheTerminal, TheSoldOutEntryRefreshesTheListFromTheServerAndSh
     QStringList gone;
     for (int i = 1; i < soldOut->m_length; ++i)
         if (soldOut->m_state.value(i) == QLatin1String("0")) gone << soldOut->m_code.value(i);
-    EXPECT_TRUE(gone.contains(QStringLiteral("702")) && gone.contains(QStringLiteral("205"))) << qPrintable(gone.join(u' '));
+    EXPECT_TRUE(gone.contains(QStringLiteral("702")) && gone.contains(QStringLiteral("205")))
+        << qPrintable(gone.join(u' '));
     EXPECT_TRUE(AlertView::openAlerts().isEmpty()) << "no refusal";
 }
 
@@ -741,8 +792,9 @@ TEST_F(OrderListInTheTerminal, ModifyOpensTheDishDetailForThatLineAndTheListShow
         desk->m_DishList << l;
     }
     list()->reloadData();
-    QPushButton* modify = list()->m_dishTable->cellForRow(IndexPath{0, 1})->findChild<QPushButton*>(
-        QStringLiteral("modifyButton"));
+    QPushButton* modify = list()
+                              ->m_dishTable->cellForRow(IndexPath{0, 1})
+                              ->findChild<QPushButton*>(QStringLiteral("modifyButton"));
     ASSERT_TRUE(modify);
     modify->click();
     settle();
@@ -753,7 +805,8 @@ TEST_F(OrderListInTheTerminal, ModifyOpensTheDishDetailForThatLineAndTheListShow
     root()->caipBackToDishlist();
     settle();
     EXPECT_TRUE(root()->isShown(list()));
-    auto* qty = list()->m_dishTable->cellForRow(IndexPath{0, 1})->findChild<QLabel*>(QStringLiteral("quantity"));
+    auto* qty =
+        list()->m_dishTable->cellForRow(IndexPath{0, 1})->findChild<QLabel*>(QStringLiteral("quantity"));
     ASSERT_TRUE(qty);
     EXPECT_TRUE(qty->text().startsWith(QStringLiteral("3"))) << qPrintable(qty->text());
 }
