@@ -1,24 +1,69 @@
 #pragma once
-// Dialog tags of the order list: alert tags and keypad tags are separate
-// number spaces.
+// Dialog tags of the order list. Alerts, selection lists and keypads are
+// three separate number spaces: the same number may name one thing in each
+// (760010 is a table to join as a list and its guests as a keypad).
 
 namespace OrderListTags {
 
-// Alerts.
-constexpr int kAlertNotice = 0;      // a single "onok": nothing further
-constexpr int kAlertSendConfirm = 6; // the send confirmation
+// Alerts (and hand-made panels).
+constexpr int kAlertNotice = 0;        // a single "onok": nothing further
+constexpr int kAlertDeleteAll = 1;     // delete every unsent line
+constexpr int kAlertHoldAll = 2;       // hold every new line; also the guest-count refusal
+constexpr int kAlertServeAll = 3;      // serve every new line now
+constexpr int kAlertDeleteOne = 4;     // delete the line at sendIndex
+constexpr int kAlertDeleteTicked = 5;  // delete the ticked unsent lines
+constexpr int kAlertSendConfirm = 6;   // the send confirmation
+constexpr int kAlertPrintPanel = 7;    // the bill print panel
+constexpr int kAlertOtherFunctions = 8;
 constexpr int kAlertWeighConfirm = 9;
+constexpr int kAlertPaste = 10;        // paste the copied lines; also the offline-table notice
+constexpr int kAlertJoinConfirm = 11;
+constexpr int kAlertOpenPanel = 12;    // the table opening panel
 constexpr int kAlertPriceWarning = 13; // unpriced market-price lines
 
-// Keypad: row x 10000 + 86 weighs that row.
+// Entries of the other-functions menu, by button index.
+enum OtherFunction {
+    kMenuRestoreDeleted = 1,
+    kMenuCopy = 2,
+    kMenuPaste = 3,
+    kMenuOfflineTables = 4,
+    kMenuClearTable = 5,
+    kMenuPrint = 6,
+    kMenuJoinTable = 7,
+    kMenuSoldOut = 8,
+    kMenuChangeTable = 9,
+    kMenuTableDetails = 10,
+    kMenuReports = 11,
+    kMenuReservations = 12,
+};
+
+// Selection lists.
+constexpr int kSelectTastesForAll = 980002;
+constexpr int kSelectHastenNotice = 980004;
+constexpr int kSelectReturnReason = 980005;
+constexpr int kSelectGiftReason = 980006;
+constexpr int kSelectDiscount = 980007;
+constexpr int kSelectJoinTable = 760010;
+constexpr int kSelectWaiter = 980011;
+
+// Keypads. Row x 10000 + 86 weighs that row.
+constexpr int kNumGuests = 760002;
+constexpr int kNumReturnQuantity = 760005;
+constexpr int kNumBillTotal = 760006;
+constexpr int kNumJoinGuests = 760010;
 constexpr int kWeighSuffix = 86;
 constexpr int kWeighRowFactor = 10000;
 constexpr int weighTag(int row) { return row * kWeighRowFactor + kWeighSuffix; }
 
 // Login kinds this screen asks for.
 constexpr int kLoginSend = 765003;
+constexpr int kLoginReturn = 765004;
+
+// Marker that runs a deletion without asking.
+constexpr const char* kNoAlert = "NO_ALERT";
 
 // Animation names.
+constexpr const char* kAnimSelectBack = "selectback";
 constexpr const char* kAnimKeypadBack = "ShulBack";
 constexpr const char* kAnimShowX = "showX";
 constexpr const char* kAnimShowXBack = "showXB";

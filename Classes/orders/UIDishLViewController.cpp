@@ -7,6 +7,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
+#include "NSATreeClass.h"
 #include "NSLangueManager.h"
 #include "NSServer.h"
 #include "NSUserClass.h"
@@ -25,6 +26,9 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
+
+#include <algorithm>
 #include <QPushButton>
 
 using namespace OrderListTags;
@@ -164,6 +168,11 @@ UIDishLViewController::UIDishLViewController(QWidget* parent) : QWidget(parent) 
     bt_rens->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
     connect(bt_back, &QPushButton::clicked, this, [this] { backToSelectCaip(); });
     connect(bt_send, &QPushButton::clicked, this, [this] { sendAllDish(); });
+    connect(bt_del, &QPushButton::clicked, this, [this] { delDishs(); });
+    connect(bt_top1, &QPushButton::clicked, this, [this] { delAllDish(true); });
+    connect(bt_top4, &QPushButton::clicked, this, [this] { allDishKouw(); });
+    connect(bt_otherFun, &QPushButton::clicked, this, [this] { otherFun(); });
+    connect(bt_trun, &QPushButton::clicked, this, [this] { turnDesk(); });
     connect(bt_desk, &QPushButton::clicked, this, [this] {
         if (!isSubViewShow(false) && m_root) m_root->chooseDesk(false);
     });
@@ -389,6 +398,7 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
     QPushButton* modify = nullptr;
     if (pending) {
         modify = imageButton(c, actionRect, QStringLiteral("1-43.png"), "modifyButton");
+        connect(modify, &QPushButton::clicked, this, [this, r] { modifyCaip(r); });
         label(modify, {0, 0, 51, 29}, langText("modify"), kGrey, Qt::AlignHCenter, 16);
     } else {
         auto* hasten = imageButton(c, actionRect, QStringLiteral("1-43.png"), "hastenButton");
@@ -405,6 +415,7 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
     QPushButton* del =
         imageButton(c, land ? QRect(910, 6, 28, 28) : QRect(705, 6, 28, 28), QStringLiteral("2-144.png"),
                     "deleteButton");
+    connect(del, &QPushButton::clicked, this, [this, r] { delDish(r); });
 
     if (isFixedSetMember(*desk, line)) {
         delete modify;
@@ -425,20 +436,10 @@ TableViewDataSource::EditingStyle UIDishLViewController::editingStyleForRow(Tabl
 void UIDishLViewController::commitEditing(TableView&, EditingStyle style, const IndexPath& path) {
     if (style != EditingStyle::Delete) return;
     const DeskPtr desk = NSServer::getNowDesk();
-    if (path.row >= desk->m_DishList.size()) return;
+    if (path.row < 0 || path.row >= desk->m_DishList.size()) return;
+    // The swipe is its own confirmation: the other ticked lines go along.
     desk->m_DishList[path.row]->m_bisChoose = true;
-    // Unsent ticked lines go to the deleted list with their set; sent ones
-    // stay ticked for a return, which asks for a reason.
-    QList<DishPtr> ticked;
-    for (const DishPtr& l : desk->m_DishList)
-        if (l && l->m_bisChoose && l->m_iState == NSDishClass::kStateNew && !OrderSender::isComponent(*l)) ticked << l;
-    for (const DishPtr& l : ticked) {
-        const QList<DishPtr> taken = desk->RemoveDish(l);
-        for (const DishPtr& t : taken) t->m_bisChoose = false;
-        *NSServer::getRubbishs() << taken;
-    }
-    reloadData();
-    NSServer::saveSelectDish();
+    delDishs(QString::fromLatin1(kNoAlert));
 }
 
 // ---- row operations ----
@@ -499,19 +500,8 @@ void UIDishLViewController::chengZ(int row) {
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size()) return;
     const NSDishClass& line = *desk->m_DishList[row];
-    auto* num = new UINumViewController(this);
-    num->setObjectName(QStringLiteral("numViewController"));
-    num->setUpViewController(this);
-    num->setM_tag(weighTag(row));
-    num->setM_strNum(TextUtil::fmtG(line.m_fQuantity));
-    num->setS_title(TextUtil::formatArgs(langText("dishl23"), line.m_strCaipName));
-    m_num = num;
-    num->setGeometry((width() - UINumViewController::kWidth) / 2, (height() - UINumViewController::kHeight) / 2,
-                     UINumViewController::kWidth, UINumViewController::kHeight);
-    ViewProps::setAlpha(num, 0.0);
-    num->show();
-    num->raise();
-    Animator::animate(QString(), 300, {Animator::alpha(num, 1.0)});
+    openNumDlg(weighTag(row), TextUtil::fmtG(line.m_fQuantity),
+               TextUtil::formatArgs(langText("dishl23"), line.m_strCaipName));
 }
 
 void UIDishLViewController::showCaipX(int t) {
@@ -565,9 +555,64 @@ void UIDishLViewController::showAlert(const QString& title, const QString& messa
     alert->show();
 }
 
+void UIDishLViewController::openSelectDlg(std::shared_ptr<NSATreeClass> tree, int tag, const QString& title,
+                                          bool multi) {
+    if (m_select && m_select->isEnabled()) fadeOutSelect();
+    auto* dlg = new UISelectViewController(this);
+    dlg->setObjectName(QStringLiteral("selectViewController"));
+    dlg->setUpViewController(this);
+    dlg->setM_tree(std::move(tree));
+    dlg->setM_tag(tag);
+    dlg->setM_bmulti(multi);
+    dlg->loadView();
+    dlg->m_title()->setText(title);
+    // One still fading out is removed by its own animation's end.
+    m_select = dlg;
+    ViewProps::setAlpha(dlg, 0.0);
+    dlg->show();
+    dlg->raise();
+    Animator::animate(QString(), 300, {Animator::alpha(dlg, 1.0)});
+}
+
+void UIDishLViewController::openNumDlg(int tag, const QString& text, const QString& title) {
+    if (m_num && m_num->isEnabled()) NumDlgCancel();
+    auto* num = new UINumViewController(this);
+    num->setObjectName(QStringLiteral("numViewController"));
+    num->setUpViewController(this);
+    num->setM_tag(tag);
+    num->setM_strNum(text);
+    num->setS_title(title);
+    m_num = num;
+    num->setGeometry((width() - UINumViewController::kWidth) / 2, (height() - UINumViewController::kHeight) / 2,
+                     UINumViewController::kWidth, UINumViewController::kHeight);
+    ViewProps::setAlpha(num, 0.0);
+    num->show();
+    num->raise();
+    Animator::animate(QString(), 300, {Animator::alpha(num, 1.0)});
+}
+
+void UIDishLViewController::fadeOutSelect() {
+    if (!m_select || !m_select->isEnabled()) return; // already closing
+    QPointer<UISelectViewController> dlg = m_select;
+    dlg->setEnabled(false); // a closing dialog answers no more
+    Animator::animate(QString::fromLatin1(kAnimSelectBack), 300, {Animator::alpha(dlg, 0.0)}, this,
+                      [this, dlg](const QString&, bool) {
+                          if (!dlg) return;
+                          if (m_select == dlg) m_select = nullptr;
+                          dlg->hide();
+                          dlg->deleteLater();
+                      });
+}
+
+void UIDishLViewController::SelectDlgCancel() {
+    m_allKouws.reset();
+    fadeOutSelect();
+}
+
 void UIDishLViewController::NumDlgCancel() {
-    if (!m_num) return;
+    if (!m_num || !m_num->isEnabled()) return;
     QPointer<UINumViewController> num = m_num;
+    num->setEnabled(false);
     Animator::animate(QString::fromLatin1(kAnimKeypadBack), 300, {Animator::alpha(num, 0.0)}, this,
                       [this, num](const QString&, bool) {
                           if (!num) return;
@@ -577,16 +622,46 @@ void UIDishLViewController::NumDlgCancel() {
                       });
 }
 
+void UIDishLViewController::SelectDlgOk() {
+    if (!m_select || !m_select->isEnabled()) return;
+    const int entry = m_select->m_pos();
+    switch (m_select->m_tag()) {
+    case kSelectTastesForAll: applyTastesForAll(); break;
+    case kSelectHastenNotice: hastenWithNotice(entry); break;
+    case kSelectReturnReason: returnWithReason(entry); break;
+    case kSelectGiftReason: giveWithReason(entry); break;
+    case kSelectDiscount: discountChosen(entry); break;
+    case kSelectJoinTable: joinTableChosen(entry); break;
+    case kSelectWaiter: waiterChosen(entry); break;
+    default: break; // not this screen's list: it stays open
+    }
+}
+
 void UIDishLViewController::NumDlgOk() {
-    if (!m_num) return;
+    if (!m_num || !m_num->isEnabled()) return;
     const int tag = m_num->m_tag();
+    const QString text = m_num->m_strNum();
+    switch (tag) {
+    case kNumGuests: {
+        const int count = TextUtil::intValue(text);
+        if (count <= 0) {
+            showAlert(langText("tishi"), langText("dishl46"), langText("onok"), {}, kAlertHoldAll);
+            return;
+        }
+        setGuests(count);
+        return;
+    }
+    case kNumReturnQuantity: returnQuantity(text); return;
+    case kNumBillTotal: setBillTotal(text); return;
+    case kNumJoinGuests: joinWithGuests(text); return;
+    default: break;
+    }
     if (tag % 100 != kWeighSuffix) return;
     const int row = tag / kWeighRowFactor;
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size()) return;
     const DishPtr& line = desk->m_DishList[row];
     if (line->m_iState == NSDishClass::kStateNew || line->m_iState == 0) return;
-    const QString text = m_num->m_strNum();
     const float v = TextUtil::floatValue(text);
     auto copy = std::make_shared<NSDishClass>();
     copy->CopyDish(line);
@@ -604,30 +679,346 @@ void UIDishLViewController::NumDlgOk() {
 
 void UIDishLViewController::alertView(QWidget* alert, int buttonIndex) {
     NSServer::setCanR(true);
-    auto* a = qobject_cast<AlertView*>(alert);
-    if (!a || buttonIndex == 0) return;
-    switch (a->tag()) {
+    if (!alert || buttonIndex == 0) return;
+    const bool first = buttonIndex == 1;
+    switch (ViewProps::tag(alert)) {
+    case kAlertDeleteAll:
+        if (first) delAllDish(false);
+        break;
+    case kAlertHoldAll:
+        if (first) allJiaoQ();
+        break;
+    case kAlertServeAll:
+        if (first) allJiQ();
+        break;
+    case kAlertDeleteOne:
+        if (first) deleteOneConfirmed();
+        break;
+    case kAlertDeleteTicked:
+        if (first) delDishs(QString::fromLatin1(kNoAlert));
+        break;
     case kAlertSendConfirm:
-        if (buttonIndex == 1) onSendCaip(QString::fromLatin1(kNoLogin), m_sendIndex);
+        if (first) onSendCaip(QString::fromLatin1(kNoLogin), m_sendIndex);
+        break;
+    case kAlertPrintPanel:
+        if (buttonIndex == 1) chooseRebate();
+        else if (buttonIndex == 2) printStatement();
+        else if (buttonIndex == 3) printGuestBill();
+        break;
+    case kAlertOtherFunctions:
+        if (buttonIndex >= kMenuRestoreDeleted && buttonIndex <= kMenuReservations) otherFunction(buttonIndex);
+        break;
+    case kAlertWeighConfirm:
+        if (first) confirmWeighing();
+        break;
+    case kAlertPaste:
+        if (first) pasteDeskDishs(false);
+        break;
+    case kAlertJoinConfirm:
+        if (first) joinConfirmed();
+        break;
+    case kAlertOpenPanel:
+        if (buttonIndex == 1) openPanelWaiters();
+        else if (buttonIndex == 2) openPanelConfirmed();
         break;
     case kAlertPriceWarning:
-        if (buttonIndex == 1) onSendCaip(QString(), -1);
+        if (first) onSendCaip(QString(), -1);
         break;
-    case kAlertWeighConfirm: {
-        if (buttonIndex != 1 || !m_buffertuiCai) break;
-        const DeskPtr desk = NSServer::getNowDesk();
-        const DishPtr weighed = m_buffertuiCai;
-        if (!NSServer().XModifyDishQty(*weighed, *desk, TextUtil::fmtG(weighed->m_fQuantity))) break;
-        const int row = weighed->m_parentpos;
-        if (row >= 0 && row < desk->m_DishList.size()) {
-            desk->m_DishList[row]->m_fQuantity = weighed->m_fQuantity;
-            desk->m_DishList[row]->m_iVarQty = 0;
-        }
-        reloadData();
-        break;
-    }
     default: break;
     }
+}
+
+void UIDishLViewController::confirmWeighing() {
+    if (!m_buffertuiCai) return;
+    const DeskPtr desk = NSServer::getNowDesk();
+    const DishPtr weighed = m_buffertuiCai;
+    if (!NSServer().XModifyDishQty(*weighed, *desk, TextUtil::fmtG(weighed->m_fQuantity))) return;
+    const int row = weighed->m_parentpos;
+    if (row >= 0 && row < desk->m_DishList.size()) {
+        desk->m_DishList[row]->m_fQuantity = weighed->m_fQuantity;
+        desk->m_DishList[row]->m_iVarQty = 0;
+    }
+    reloadData();
+}
+
+// ---- the other-functions menu ----
+
+void UIDishLViewController::otherFun() {
+    const int deleted = int(NSServer::getRubbishs()->size());
+    const QStringList entries{TextUtil::formatArgs(langText("dishl11"), deleted),
+                              langText("dishl12"),
+                              langText("dishl13"),
+                              langText("dishl53"),
+                              langText("cleandesk"),
+                              langText("print"),
+                              langText("adddesk"),
+                              langText("dishl60"),
+                              langText("trundesk"),
+                              langText("dishl61"),
+                              langText("dishl63"),
+                              langText("dishl64")};
+    showAlert(TextUtil::formatArgs(langText("dishl9"), deleted), QString(""), langText("cancel"), entries,
+              kAlertOtherFunctions);
+    NSServer::setCanR(false);
+}
+
+void UIDishLViewController::willPresentAlertView(QWidget* view) {
+    auto* alert = qobject_cast<AlertView*>(view);
+    if (!alert || alert->tag() != kAlertOtherFunctions) return;
+    // Twelve entries in one column would crowd a landscape screen: two
+    // columns of six, the cancel button across the foot.
+    QWidget* panel = alert->panel();
+    QPushButton* cancel = alert->buttonAtIndex(0);
+    if (!panel || !cancel) return;
+    constexpr int kColumn = 250, kRow = 48, kRows = 6, kMargin = 16;
+    int top = 18;
+    for (QLabel* l : panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (l->text().isEmpty()) continue;
+        const int h = std::max(l->heightForWidth(2 * kColumn - 2 * kMargin), l->sizeHint().height());
+        l->setGeometry(kMargin, top, 2 * kColumn - 2 * kMargin, h);
+        top += h + 6;
+    }
+    top += 8;
+    for (int i = 1; i <= 12; ++i) {
+        QPushButton* b = alert->buttonAtIndex(i);
+        if (!b) continue;
+        const int column = (i - 1) / kRows, row = (i - 1) % kRows;
+        b->setGeometry(column * kColumn, top + row * kRow, kColumn, kRow);
+        if (column == 0) b->setStyleSheet(b->styleSheet() + QStringLiteral("QPushButton{border-right:1px solid #d3d3d8;}"));
+    }
+    cancel->setGeometry(0, top + kRows * kRow, 2 * kColumn, kRow);
+    const QSize size(2 * kColumn, top + (kRows + 1) * kRow);
+    panel->setGeometry(QRect(QPoint((alert->width() - size.width()) / 2, (alert->height() - size.height()) / 2), size));
+}
+
+void UIDishLViewController::otherFunction(int entry) {
+    switch (entry) {
+    case kMenuRestoreDeleted: restoreDeleted(); break;
+    case kMenuCopy: copyDeskDishs(); break;
+    case kMenuPaste: pasteDeskDishs(true); break;
+    case kMenuOfflineTables:
+        if (m_root) m_root->chooseOutDesk();
+        break;
+    case kMenuClearTable: clearDesk(); break;
+    case kMenuPrint: print(); break;
+    case kMenuJoinTable: addDeskXiaoF(); break;
+    case kMenuSoldOut: showSoldOut(); break;
+    case kMenuChangeTable: turnDesk(); break;
+    case kMenuTableDetails: changeDeskTitle(false); break;
+    case kMenuReports:
+        if (m_root) m_root->showWebSearch();
+        break;
+    case kMenuReservations:
+        if (m_root) m_root->showYudingChoose();
+        break;
+    default: break;
+    }
+}
+
+void UIDishLViewController::restoreDeleted() {
+    const DeskPtr desk = NSServer::getNowDesk();
+    const auto deleted = NSServer::getRubbishs();
+    desk->m_DishList.append(*deleted);
+    deleted->clear();
+    // A restored set and its components point at their new places.
+    desk->RenumberParentPos();
+    reloadData();
+    NSServer::saveSelectDish();
+}
+
+void UIDishLViewController::showSoldOut() {
+    NSDeskClass none;
+    if (!NSServer().XRefreshDishList(none)) return; // the exchange has told the user
+    if (m_root) m_root->showSellOutList();
+}
+
+void UIDishLViewController::turnDesk() {
+    if (m_root) m_root->trunDesk();
+}
+
+void UIDishLViewController::openPanelWaiters() {
+    const auto db = NSServer::getCaipDB();
+    if (!db) return;
+    openSelectDlg(db->m_users, kSelectWaiter, langText("dishl62"), false);
+}
+
+// The lists whose answers the table operations, returns and gifts take
+// over: until then a choice only closes the dialog.
+void UIDishLViewController::hastenWithNotice(int) { SelectDlgCancel(); }
+void UIDishLViewController::returnWithReason(int) { SelectDlgCancel(); }
+void UIDishLViewController::giveWithReason(int) { SelectDlgCancel(); }
+void UIDishLViewController::discountChosen(int) { SelectDlgCancel(); }
+void UIDishLViewController::joinTableChosen(int) { SelectDlgCancel(); }
+void UIDishLViewController::waiterChosen(int) { SelectDlgCancel(); }
+void UIDishLViewController::setGuests(int) { NumDlgCancel(); }
+void UIDishLViewController::returnQuantity(const QString&) { NumDlgCancel(); }
+void UIDishLViewController::setBillTotal(const QString&) { NumDlgCancel(); }
+void UIDishLViewController::joinWithGuests(const QString&) { NumDlgCancel(); }
+
+// ---- tastes for every new line ----
+
+void UIDishLViewController::allDishKouw() {
+    if (isSubViewShow(false)) return;
+    const auto db = NSServer::getCaipDB();
+    if (!db || !db->m_kouws) return;
+    NSATreeClass& tastes = *db->m_kouws;
+    tastes.ClearAllCheck();
+    m_allKouws = QStringList();
+    QList<DishPtr> fresh;
+    for (const DishPtr& l : NSServer::getNowDesk()->m_DishList)
+        if (l && l->m_iState == NSDishClass::kStateNew) fresh << l;
+    // The root (entry 0) is no taste.
+    for (int e = 1; e < tastes.m_length && e < tastes.m_code.size() && e < tastes.m_uint.size(); ++e) {
+        const QString& code = tastes.m_code[e];
+        const bool common = !fresh.isEmpty() && std::all_of(fresh.cbegin(), fresh.cend(), [&](const DishPtr& l) {
+            return l->m_KouwArray.contains(code);
+        });
+        if (!common) continue;
+        tastes.m_uint[e] = 1;
+        m_allKouws->append(code);
+    }
+    openSelectDlg(db->m_kouws, kSelectTastesForAll, langText("dishl51"), true);
+}
+
+void UIDishLViewController::applyTastesForAll() {
+    if (!m_select) return;
+    const auto db = NSServer::getCaipDB();
+    const std::shared_ptr<NSATreeClass> tree = m_select->m_tree();
+    const QString typed = m_select->m_writeText();
+    const QStringList shared = m_allKouws.value_or(QStringList());
+    QStringList marked;
+    if (tree)
+        for (int e = 1; e < tree->m_length && e < tree->m_code.size() && e < tree->m_uint.size(); ++e)
+            if (tree->m_uint[e] == 1) marked << tree->m_code[e];
+    for (const DishPtr& l : NSServer::getNowDesk()->m_DishList) {
+        if (!l || l->m_iState != NSDishClass::kStateNew) continue;
+        NSDishClass& line = *l;
+        line.m_KouwArray.removeIf([&](const QString& k) { return shared.contains(k); });
+        for (const QString& code : marked) line.AddKouwID(code + u',');
+        QString spec = typed;
+        if (spec == QLatin1String(" ")) {
+            // Exactly the free words go: a taste code inside a word stays.
+            line.DelKouwID(line.GetKouwDefine());
+            spec = QString("");
+        }
+        if (db) db->m_strSpec = spec;
+        line.AddKouwID(spec + u',');
+        line.CreateKouwString();
+    }
+    reloadData();
+    NSServer::saveSelectDish();
+    SelectDlgCancel();
+}
+
+// ---- modifying and deleting unsent lines ----
+
+void UIDishLViewController::modifyCaip(int row) {
+    if (isSubViewShow(false)) return;
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (row < 0 || row >= desk->m_DishList.size() || !desk->m_DishList[row]) return;
+    if (isFixedSetMember(*desk, *desk->m_DishList[row])) {
+        showAlert(langText("tishi"), QString::fromUtf8("固定套餐无法修改，请重新点选"), langText("onok"), {},
+                  kAlertNotice);
+        return;
+    }
+    if (m_root) m_root->modifyCaip(desk->m_DishList[row]);
+}
+
+void UIDishLViewController::delDish(int row) {
+    if (isSubViewShow(false)) return;
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (row < 0 || row >= desk->m_DishList.size() || !desk->m_DishList[row]) return;
+    m_sendIndex = row;
+    const NSDishClass& line = *desk->m_DishList[row];
+    if (OrderSender::isComponent(line) && isFixedSetMember(*desk, line)) {
+        showAlert(langText("tishi"), QString::fromUtf8("固定套餐内的菜无法单独删除"), langText("onok"), {},
+                  kAlertNotice);
+        return;
+    }
+    if (line.m_iState == NSDishClass::kStateNew) {
+        showAlert(langText("isok"), TextUtil::formatArgs(langText("dishl8"), line.m_strCaipName), langText("cancel"),
+                  {langText("onok")}, kAlertDeleteOne);
+        return;
+    }
+    startReturn();
+}
+
+void UIDishLViewController::deleteOneConfirmed() {
+    const DeskPtr desk = NSServer::getNowDesk();
+    desk->clearAllChoose();
+    if (m_sendIndex >= 0 && m_sendIndex < desk->m_DishList.size()) desk->m_DishList[m_sendIndex]->m_bisChoose = true;
+    delDishs(QString::fromLatin1(kNoAlert));
+    reloadData();
+    NSServer::saveSelectDish();
+}
+
+void UIDishLViewController::delDishs(const QString& marker) {
+    if (isSubViewShow(false)) return;
+    const DeskPtr desk = NSServer::getNowDesk();
+    int ticked = 0, unsent = 0, firstTicked = -1;
+    for (int i = 0; i < desk->m_DishList.size(); ++i) {
+        const DishPtr& l = desk->m_DishList[i];
+        if (!l || !l->m_bisChoose) continue;
+        ++ticked;
+        if (firstTicked < 0) firstTicked = i;
+        if (l->m_iState == NSDishClass::kStateNew) ++unsent;
+    }
+    if (ticked == 0) return;
+    if (unsent == 0) {
+        // Only sent lines: they are returned, never deleted.
+        m_sendIndex = firstTicked;
+        startReturn();
+        return;
+    }
+    if (marker != QLatin1String(kNoAlert)) {
+        showAlert(langText("isok"), langText("dishl7"), langText("cancel"), {langText("onok")}, kAlertDeleteTicked);
+        return;
+    }
+    deleteTicked();
+}
+
+void UIDishLViewController::deleteTicked() {
+    NSServer::getRubbishs()->clear();
+    QList<DishPtr>& lines = NSServer::getNowDesk()->m_DishList;
+    // A removed set takes its unsent components along, ticked or not.
+    int set = -1;
+    for (int i = 0; i < lines.size();) {
+        const DishPtr l = lines[i];
+        const bool goes = l && l->m_iState == NSDishClass::kStateNew &&
+                          (l->m_bisChoose || (set >= 0 && l->m_parentpos == set));
+        if (!goes) {
+            ++i;
+            continue;
+        }
+        lines.removeAt(i);
+        if (l->m_bisSet && l->m_bisExp) set = l->m_parentpos;
+        else if (!l->m_bisExp) set = -1;
+    }
+    NSServer::getNowDesk()->RenumberParentPos();
+    reloadData();
+    NSServer::saveSelectDish();
+}
+
+void UIDishLViewController::delAllDish(bool ask) {
+    if (isSubViewShow(false)) return;
+    if (ask) {
+        showAlert(langText("isok"), langText("dishl14"), langText("cancel"), {langText("onok")}, kAlertDeleteAll);
+        return;
+    }
+    NSServer::getRubbishs()->clear();
+    QList<DishPtr>& lines = NSServer::getNowDesk()->m_DishList;
+    while (!lines.isEmpty() && lines.last() && lines.last()->m_iState == NSDishClass::kStateNew) lines.removeLast();
+    reloadData();
+    NSServer::saveSelectDish();
+}
+
+void UIDishLViewController::startReturn() {
+    if (!NSServer::isWaiterUser()) {
+        if (m_root) m_root->login(this, kLoginReturn);
+        return;
+    }
+    // A waiter is logged in already; the local administrator is refused here too.
+    loginBack(kLoginReturn, true);
 }
 
 // ---- sending ----
@@ -648,7 +1039,7 @@ bool UIDishLViewController::isSubViewShow(bool testOnly) {
         }
     }
     if (m_select) {
-        if (!testOnly) m_select->hide(), m_select->deleteLater(), m_select = nullptr;
+        if (!testOnly) SelectDlgCancel();
         return true;
     }
     if (m_num) {
@@ -730,17 +1121,17 @@ void UIDishLViewController::applySendOutcome(int o) {
 
 void UIDishLViewController::loginBack(int loginType, bool success) {
     if (!success) return;
-    if (loginType == kLoginSend) {
-        const auto user = NSServer::getNowUser();
-        if (NSServer::isAdminUser(*user)) {
-            user->m_strUserDesc = QString("");
-            user->m_strUserName = QString("");
-            showAlert(langText("tishi"), langText("dishl27"), langText("onok"), {}, kAlertNotice);
-            return;
-        }
-        onSendCaip(QString::fromLatin1(kNoLogin), m_sendIndex);
+    if (loginType != kLoginSend && loginType != kLoginReturn) return; // the table operations' kinds
+    const auto user = NSServer::getNowUser();
+    if (NSServer::isAdminUser(*user)) {
+        // The panel's local administrator neither sends nor returns.
+        user->m_strUserDesc = QString("");
+        user->m_strUserName = QString("");
+        showAlert(langText("tishi"), langText("dishl27"), langText("onok"), {}, kAlertNotice);
+        return;
     }
-    // The other login kinds belong to the table operations.
+    if (loginType == kLoginSend) onSendCaip(QString::fromLatin1(kNoLogin), m_sendIndex);
+    else delDishLogined();
 }
 
 bool UIDishLViewController::updateMenu() {

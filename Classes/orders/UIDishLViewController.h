@@ -6,14 +6,19 @@
 // the home screen and removes it when the back button asks (welDishListBack
 // or dishlistBackToSelectCaip). It asks the root for logins (loginBack
 // answers) and, for an offline table, for a server table (the root resumes
-// the send with onSendCaip("NO_LOGIN", sendIndex)). Its keypad, alerts and
-// dish pop-up are its own children.
+// the send with onSendCaip("NO_LOGIN", sendIndex)); it asks the root for the
+// dish detail of a line to modify (the root reloads the list on return), the
+// sold-out list, the offline tables, the reports and the reservations. Its
+// keypad, selection dialog, alerts and dish pop-up are its own children:
+// each answer comes back to one of three dispatchers (alertView, NumDlgOk,
+// SelectDlgOk) by the tag in OrderListTags.h.
 
 #include "AlertViewDelegate.h"
 #include "IndexPath.h"
 #include "ModelTypes.h"
 #include "NSLoginDlg.h"
 #include "NSNumDlg.h"
+#include "NSSelectDlg.h"
 #include "TableViewDataSource.h"
 #include "UIShowXOwner.h"
 
@@ -21,10 +26,12 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QPushButton;
 class ImageView;
+class NSATreeClass;
 class TableView;
 class SwitchViewController;
 class UINumViewController;
@@ -35,6 +42,7 @@ class UIDishLViewController : public QWidget,
                               public TableViewDataSource,
                               public NSLoginDlg,
                               public NSNumDlg,
+                              public NSSelectDlg,
                               public UIShowXOwner,
                               public AlertViewDelegate {
     Q_OBJECT
@@ -69,7 +77,7 @@ public:
 
     // Sending.
     void sendAllDish();
-    bool onSendCaip(const QString& marker, int index);
+    virtual bool onSendCaip(const QString& marker, int index);
     void loginBack(int loginType, bool success) override;
     bool isSubViewShow(bool testOnly);
     bool updateMenu();
@@ -84,10 +92,31 @@ public:
     void delCaipQ(int row);
     void sendOneDish(int row);
 
+    // Lines: modify, delete one (a sent one is returned instead), the
+    // ticked ones ("NO_ALERT" without asking) and every unsent one (ask
+    // true asks first).
+    void modifyCaip(int row);
+    void delDish(int row);
+    virtual void delDishs(const QString& marker = QString());
+    virtual void delAllDish(bool ask);
+    // Tastes and free words for every new line.
+    void allDishKouw();
+    // The tastes every new line held when the taste dialog opened; none
+    // while it is closed.
+    const std::optional<QStringList>& allKouws() const { return m_allKouws; }
+
+    // The other-functions menu and its entries of its own.
+    void otherFun();
+    void restoreDeleted();
+    void showSoldOut();
+
     // Dialog answers.
     void alertView(QWidget* alert, int buttonIndex) override;
+    void willPresentAlertView(QWidget* alert) override;
     void NumDlgOk() override;
     void NumDlgCancel() override;
+    void SelectDlgOk() override;
+    void SelectDlgCancel() override;
 
     // TableViewDataSource.
     int numberOfSections(TableView& table) override;
@@ -122,12 +151,53 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
+    // Operations the dispatchers reach that belong to the table operations,
+    // returns, gifts, hastening and printing. Where those are not built
+    // yet they do what the terminal can do today, or nothing.
+    virtual void allJiaoQ() {}                           // hold every new line
+    virtual void allJiQ() {}                             // serve every new line now
+    virtual void chooseRebate() {}                       // discount templates
+    virtual void printStatement() {}                     // print panel, button 2
+    virtual void printGuestBill() {}                     // print panel, button 3
+    virtual void copyDeskDishs() {}
+    virtual void pasteDeskDishs(bool ask) { (void)ask; }
+    virtual void clearDesk() {}
+    virtual void print() {}
+    virtual void addDeskXiaoF() {}
+    virtual void turnDesk();
+    virtual void joinConfirmed() {}                      // alert 11, "onok"
+    virtual void openPanelWaiters();                     // alert 12, button 1
+    virtual void openPanelConfirmed() {}                 // alert 12, button 2
+    virtual void hastenWithNotice(int entry);
+    virtual void returnWithReason(int entry);
+    virtual void giveWithReason(int entry);
+    virtual void discountChosen(int entry);
+    virtual void joinTableChosen(int entry);
+    virtual void waiterChosen(int entry);
+    virtual void setGuests(int count);
+    virtual void returnQuantity(const QString& text);
+    virtual void setBillTotal(const QString& text);
+    virtual void joinWithGuests(const QString& text);
+    virtual void delDishLogined() {}                     // starts the return at sendIndex
+    // The dispatchers' own branches.
+    virtual void deleteOneConfirmed();                   // alert 4, "onok"
+    virtual void applyTastesForAll();                    // selection 980002
+    virtual void otherFunction(int entry);               // alert 8
+    virtual void confirmWeighing();                      // alert 9, "onok"
+
 private:
     std::unique_ptr<TableViewCell> buildRow(int row, bool landscape);
     const QPixmap& cached(QPixmap& slot, const QString& name);
     void layoutButtons(bool landscape);
     void showAlert(const QString& title, const QString& message, const QString& cancel, const QStringList& others,
                    int tag);
+    // The screen's own dialogs: faded in over 0.3 s; a new one replaces the
+    // field while an old one may still be fading out.
+    void openSelectDlg(std::shared_ptr<NSATreeClass> tree, int tag, const QString& title, bool multi);
+    void openNumDlg(int tag, const QString& text, const QString& title);
+    void fadeOutSelect();
+    void startReturn();
+    void deleteTicked();
     void applySendOutcome(int outcome);
 
     SwitchViewController* m_root = nullptr; // not owned
@@ -138,6 +208,7 @@ private:
     QPointer<UIShowXViewController> m_showX;
     QTimer m_xTimer;
     DishPtr m_buffertuiCai;
+    std::optional<QStringList> m_allKouws;
     QPixmap tableI1, tableI2, checkI, levelI1, levelI2, levelI3, levelI4, levelI6;
     int m_stripeOrientation = -1; // the pair cached in tableI1/tableI2
 };

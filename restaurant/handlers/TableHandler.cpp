@@ -197,4 +197,12 @@ Answer Handlers::deskDetail(Context& ctx) {
     return {reply.bytes()};
 }
 
-Answer Handlers::updateMenu(Context& ctx) { return deskDetail(ctx); }
+Answer Handlers::updateMenu(Context& ctx) {
+    if (!ctx.req.param("deskid").isEmpty()) return deskDetail(ctx);
+    // Asked without a table, it is only the sold-out list's refresh.
+    ReplyDoc reply;
+    ReadTxn txn(ctx.db());
+    reply.add("desk", QString(""));
+    writeSellout(ctx.db(), reply);
+    return {reply.bytes()};
+}

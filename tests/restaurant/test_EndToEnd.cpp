@@ -567,6 +567,22 @@ TEST_F(EndToEnd, JoiningTablesMovesTheOtherBillIn) {
               QStringLiteral("joined") + main);
 }
 
+TEST_F(EndToEnd, AMenuRefreshWithoutATableAnswersTheSoldOutListAlone) {
+    auto c = tablet(QStringLiteral("ipad-sellout"));
+    Xml::Doc reply = good(*c, updateMenuRequest(c->uid(), QString(), QString(), QStringLiteral("1001")));
+    const xmlNode* data = replyData(reply);
+    QStringList elements;
+    for (const xmlNode* n = data ? data->children : nullptr; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE) elements << QString::fromUtf8(reinterpret_cast<const char*>(n->name));
+    EXPECT_EQ(elements, (QStringList{"desk", "sellout"}));
+    EXPECT_EQ(Xml::childText(data, "desk"), QString(""));
+    EXPECT_FALSE(Xml::child(data, "desk")->properties) << "an empty desk carries nothing";
+    QStringList soldOut;
+    for (const xmlNode* g : Xml::children(Xml::child(data, "sellout"), "gds"))
+        if (Xml::attr(g, "qty") == QLatin1String("0")) soldOut << Xml::text(g);
+    EXPECT_TRUE(soldOut.contains(QStringLiteral("702")) && soldOut.contains(QStringLiteral("205"))) << qPrintable(soldOut.join(u' '));
+}
+
 TEST_F(EndToEnd, ReservationsAreFoundShownOpenedAndImported) {
     auto c = tablet(QStringLiteral("ipad-yud"));
     const QString uid = c->uid();
