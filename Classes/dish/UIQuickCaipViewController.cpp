@@ -170,6 +170,7 @@ void UIQuickCaipViewController::buildViews() {
     m_tfCaipname = field("tf_caipname", QRect(20, 15, 380, 40), 20);
     m_tfPrice = field("tf_price", QRect(420, 15, 110, 40), 20);
     m_tfPrice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_tfPrice->setKeyboard(TextField::Keyboard::NumberPad);
     m_lbYuan = label("lb_yuan", QRect(536, 15, 50, 40), Qt::white, 18);
     m_lbYuan->setText(langText("yuan").trimmed());
 
@@ -575,11 +576,13 @@ void UIQuickCaipViewController::alertView(QWidget* alert, int buttonIndex) {
 }
 
 void UIQuickCaipViewController::onCancel() {
-    if (isSubViewShow()) return;
+    if (m_closed || isSubViewShow()) return;
     close();
 }
 
 void UIQuickCaipViewController::close() {
+    // Closing takes a turn of the event loop: nothing may confirm meanwhile.
+    m_closed = true;
     if (TextField* editing = TextField::editingField(); editing && isAncestorOf(editing)) editing->resign();
     if (m_root) m_root->quickCaipBack();
 }
@@ -587,7 +590,7 @@ void UIQuickCaipViewController::close() {
 // ---- confirmation ----------------------------------------------------------------------------
 
 void UIQuickCaipViewController::onOk(bool noAlert) {
-    if (isSubViewShow()) return;
+    if (m_closed || isSubViewShow()) return;
     if (confirm(noAlert)) close();
 }
 
@@ -596,9 +599,11 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     const bool custom = m_caipValue->m_bCustom != 0;
     const QString typedName = m_tfCaipname->text();
     if (!noAlert && custom && typedName == m_caipValue->m_strName) {
+        if (m_question) return false; // asked already; one answer appends one line
         auto* alert = new AlertView(QStringLiteral("提示"), QStringLiteral("临时菜菜名尚未修改，是否确定点选？"), this,
                                     QStringLiteral("否"), {QStringLiteral("是")}, window());
         alert->setTag(QuickCaipTag::kCustomName);
+        m_question = alert;
         alert->show();
         return false;
     }

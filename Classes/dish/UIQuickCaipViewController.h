@@ -134,6 +134,8 @@ private:
     int m_changeZuoShulRow = 0;
     bool m_loaded = false;
     bool m_lifted = false;
+    bool m_closed = false;
+    QPointer<QWidget> m_question; // the custom-dish question while it is open
 
     QPointer<UINumViewController> m_numController;
     QPointer<UISelectViewController> m_selectController;

@@ -171,10 +171,12 @@ TEST_F(QuickCaipTest, ACustomDishAsksForItsNameAndTakesTypedNameAndPrice) {
     EXPECT_TRUE(lines().isEmpty());
 
     tap(d->bt_ok());
-    ASSERT_TRUE(alert());
+    d->onOk(); // a second touch while the question is open
+    ASSERT_EQ(AlertView::openAlerts().size(), 1) << "one question";
     alert()->pressButton(1);
+    d->onOk(true); // and whatever reaches the dialog before it is gone
     settle();
-    ASSERT_EQ(lines().size(), 1) << "是 appends, though a method is required and none chosen";
+    ASSERT_EQ(lines().size(), 1) << "是 appends once, though a method is required and none chosen";
     EXPECT_TRUE(lines()[0]->m_KouwArray.isEmpty()) << "no name entry for the placeholder name";
     EXPECT_FALSE(root()->quickCaipViewController());
 
