@@ -94,8 +94,15 @@ void UIQuickCaipViewController::paintEvent(QPaintEvent*) {
 // ---- building --------------------------------------------------------------------------
 
 void UIQuickCaipViewController::viewDidLoad() {
-    if (m_loaded || !m_dishValue) return;
+    if (m_loaded) return;
     m_loaded = true;
+    // Without a dish or a line there is nothing to order, but the panel
+    // still opens and cancels like any other.
+    if (!m_dishValue) m_dishValue = std::make_shared<NSDishClass>();
+    if (!m_caipValue) {
+        m_caipValue = std::make_shared<NSCaipClass>();
+        m_caipValue->Clear();
+    }
     if (auto db = NSServer::getCaipDB(); db && db->m_kouws) {
         NSATreeClass& kouws = *db->m_kouws;
         for (int i = 1; i < kouws.m_length; ++i) kouws.m_uint[i] = 0;

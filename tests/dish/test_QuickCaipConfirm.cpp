@@ -258,3 +258,17 @@ TEST_F(QuickCaipTest, TheConfirmationIsSavedAndTheMenuBadgeCountsIt) {
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("白饭"));
 }
+
+TEST_F(QuickCaipTest, WithoutADishNothingIsOrderedAndCancelStillCloses) {
+    useMenu();
+    root()->showQuickCaip(nullptr, nullptr);
+    settle();
+    Dlg* d = root()->quickCaipViewController();
+    ASSERT_TRUE(d);
+    tap(d->bt_ok());
+    EXPECT_EQ(alertText(), langText("selectcaip2"));
+    dismissAlerts();
+    tap(d->bt_cancel());
+    EXPECT_FALSE(root()->quickCaipViewController());
+    EXPECT_TRUE(lines().isEmpty());
+}
