@@ -440,8 +440,12 @@ void UIQuickCaipViewController::showDishName() {
         m_tfPrice->setText(line.m_strPrice);
     }
     if (!custom) {
-        m_tfCaipname->setTouchesEnabled(false);
-        m_tfPrice->setTouchesEnabled(false);
+        // Read-only: the name and price stand on the title band as text.
+        for (TextField* f : {m_tfCaipname, m_tfPrice}) {
+            f->setTouchesEnabled(false);
+            f->setBorder(TextField::Border::None);
+            f->setStyleSheet(QStringLiteral("background: transparent; color: white; font-weight: bold;"));
+        }
     }
 }
 
