@@ -77,6 +77,10 @@ protected:
         multi->m_iMultizuof = 1;
         add(dish("204", "青菜", "20", "Z1,Z3,Z2", "5;1,0,5"))->m_iMustzuof = 8;
         add(dish("501", "牛肉面", "32", "Z9", "3;0"))->m_iMustzuof = 8;
+        // Lists that do not pair up: an empty id, a price list that ends
+        // early, an id the menu does not know.
+        add(dish("205", "豆腐", "18", "Z1,,Z2,Z7", "5;1,3,4,2"))->m_iMustzuof = 8;
+        add(dish("206", "茄子", "18", "Z1,Z2", "5;1"))->m_iMustzuof = 8;
         add(dish("505", "卤蛋", "6"));
         add(dish("203", "基围虾", "88"));
         CaipPtr custom = add(dish("999", "临时菜", "0", "Z1,Z2", "5;1,5"));

@@ -71,6 +71,26 @@ TEST_F(QuickCaipTest, MethodsAreOfferedOnlyWhenRequiredOrCustom) {
     }
 }
 
+TEST_F(QuickCaipTest, MethodListsPairIdsAndPricesByPosition) {
+    useMenu();
+    struct Case {
+        const char* id;
+        QStringList titles;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {"205", {"A 5元", "B4", "Z72"}, {"", "Z1", "Z2", "Z7"}},
+        {"206", {"A 5元"}, {"", "Z1"}},
+    };
+    for (const Case& c : cases) {
+        Dlg* d = open(c.id);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(titles(d->zuofbts()), c.titles) << c.id;
+        EXPECT_EQ(d->m_zuofs()->m_code, c.codes) << c.id;
+        tap(d->bt_cancel());
+    }
+}
+
 TEST_F(QuickCaipTest, MethodTitlesCountsAndTheCountKeypad) {
     useMenu();
     Dlg* d = open("201");
