@@ -14,10 +14,11 @@ TEST_F(QuickCaipTest, AMethodThatIsADishBecomesAnAddOnLine) {
     NSServer::getNowDesk()->m_DishList << std::make_shared<NSDishClass>(); // one line before
     Dlg* d = open("501");
     ASSERT_TRUE(d);
+    line->m_fQuantity = 2.0f; // a line handed in with two portions
     tap(d, "zuof1");
     keypad(d, "2K");
     settle();
-    EXPECT_FLOAT_EQ(line->m_fPrice2, 12.0f) << "the running value counts the dish at today's quantity";
+    EXPECT_FLOAT_EQ(line->m_fPrice2, 24.0f) << "the running value: the dish's 6 x count 2 x the line's quantity";
     keys(d, "3");
     tap(d->bt_ok());
     EXPECT_FALSE(root()->quickCaipViewController());
@@ -187,16 +188,19 @@ TEST_F(QuickCaipTest, ACustomDishAsksForItsNameAndTakesTypedNameAndPrice) {
         const char* other;
         QStringList tastes;
         const char* spec;
+        bool pickTaste;
     };
     const Case cases[] = {
-        {"鱼,虾", "12.5", "", {"鱼", "虾", "Z1"}, "鱼,虾"},
-        {"酸菜鱼", "", "少辣", {"酸菜鱼", "少辣", "Z1"}, "少辣"},
+        {"鱼,虾", "12.5", "", {"鱼", "虾", "Z1"}, "鱼,虾", false},
+        // Typed name, picked tastes, free text, methods: in that order.
+        {"酸菜鱼", "", "少辣", {"酸菜鱼", "T1", "少辣", "Z1"}, "少辣", true},
     };
     for (const Case& c : cases) {
         NSServer::getNowDesk()->m_DishList.clear();
         db->m_strSpec = QString("");
         d = open("999");
         ASSERT_TRUE(d);
+        db->m_kouws->m_uint[1] = c.pickTaste ? 1 : 0;
         d->tf_caipname()->setText(QString::fromUtf8(c.name));
         d->tf_price()->setText(QString::fromUtf8(c.price));
         d->tf_otherKouw()->setText(QString::fromUtf8(c.other));
