@@ -45,7 +45,7 @@ const DishDef kDishes[] = {
      "鲜活草鱼片，麻辣鲜香。"},
     {"999", "LSC", "临时菜", "Off-menu Dish", "份", "0", "1010", Custom | Discount, true, "", "", Style::Braised,
      "菜单以外的菜品，点菜时输入名称和价格。"},
-    {"201", "HSBY", "活石斑鱼", "Live Grouper", "条", "0", "1020", MustMethod | Discount, true, "Z01,Z02,Z04", "0,10,8",
+    {"201", "HSBY", "活石斑鱼", "Live Grouper", "条", "0", "1020", MustMethod | Discount, true, "Z01,Z02,Z04", "0;0,10;1,8;1",
      Style::Fish, "当日到店活鱼，时价，请选择做法。"},
     {"202", "AZLX", "澳洲龙虾", "Australian Lobster", "只", "0", "1020", MustMethod | Discount, true, "Z05,Z04,Z01",
      "20,10,0", Style::Seafood, "澳洲进口龙虾，时价，请选择做法。"},

@@ -1,20 +1,729 @@
 #include "UIQuickCaipViewController.h"
 
+#include "AlertView.h"
+#include "Animator.h"
+#include "DialogTags.h"
+#include "NSATreeClass.h"
+#include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "NSLangueManager.h"
+#include "NSServer.h"
+#include "QuickCaipConstants.h"
+#include "ResourceImage.h"
+#include "ScreenSize.h"
+#include "ScrollView.h"
 #include "SwitchViewController.h"
+#include "TextField.h"
+#include "TextUtil.h"
+#include "UINumViewController.h"
+#include "UISelectViewController.h"
+#include "ViewProps.h"
 
-UIQuickCaipViewController::UIQuickCaipViewController(QWidget* parent)
-    : PlaceholderScreen(QStringLiteral("快速点菜"), parent) {
-    setBackAction([this] {
-        if (rootController()) rootController()->quickCaipBack();
-    });
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <cmath>
+
+namespace {
+
+const QColor kInk(0x3A, 0x2A, 0x20);
+const QColor kTerracotta(0xB5, 0x4A, 0x2C);
+const QColor kCream(0xFB, 0xF4, 0xE6);
+const QColor kLine(0xD9, 0xC7, 0xA8);
+
+// The price part of a method's price text: the number it starts with.
+float methodPrice(const QString& priceText) { return TextUtil::floatValue(priceText); }
+
+// The count flag of a method's price text: what follows the first ";", or
+// the whole text when there is no ";" or it stands first.
+QString methodFlag(const QString& priceText) {
+    const qsizetype semi = priceText.indexOf(u';');
+    return semi <= 0 ? priceText : priceText.mid(semi + 1);
 }
 
-void UIQuickCaipViewController::setM_caip(const CaipPtr& caip) {
-    m_item = caip;
-    record(QStringLiteral("setM_caip:%1").arg(caip ? caip->m_strID : QString()));
+// A custom dish's typed price: empty (the dish's own price) or one
+// non-negative number as a whole.
+bool isPriceText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return true;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && std::isfinite(v) && v >= 0.0;
 }
 
-void UIQuickCaipViewController::setM_dish(const DishPtr& line) {
-    m_line = line;
-    record(QStringLiteral("setM_dish"));
+QString buttonStyle(const QString& face, const QColor& ink, int size, int padLeft = 0) {
+    return QStringLiteral("QPushButton { border: none; border-image: url(%1); color: %2; font-weight: bold;"
+                          " font-size: %3px; padding-left: %4px; }"
+                          " QPushButton:pressed { color: %5; }")
+        .arg(NSServer::resourcePath(face), ink.name())
+        .arg(size)
+        .arg(padLeft)
+        .arg(ink.darker(160).name());
+}
+
+QString keyStyle(const QColor& base, const QColor& ink, int size) {
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
+                          " font-size: %4px; font-weight: 600; }"
+                          " QPushButton:pressed { background: %5; }")
+        .arg(base.name(), ink.name(), base.darker(125).name())
+        .arg(size)
+        .arg(base.darker(115).name());
+}
+
+} // namespace
+
+UIQuickCaipViewController::UIQuickCaipViewController(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("UIQuickCaipViewController"));
+}
+
+UIQuickCaipViewController::~UIQuickCaipViewController() = default;
+
+void UIQuickCaipViewController::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    viewDidLoad();
+}
+
+void UIQuickCaipViewController::paintEvent(QPaintEvent*) {
+    // The screen underneath stays visible, dimmed, around the panel.
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 96));
+}
+
+// ---- building --------------------------------------------------------------------------
+
+void UIQuickCaipViewController::viewDidLoad() {
+    if (m_loaded) return;
+    m_loaded = true;
+    // Without a dish or a line there is nothing to order, but the panel
+    // still opens and cancels like any other.
+    if (!m_dishValue) m_dishValue = std::make_shared<NSDishClass>();
+    if (!m_caipValue) {
+        m_caipValue = std::make_shared<NSCaipClass>();
+        m_caipValue->Clear();
+    }
+    if (auto db = NSServer::getCaipDB(); db && db->m_kouws) {
+        NSATreeClass& kouws = *db->m_kouws;
+        for (int i = 1; i < kouws.m_length; ++i) kouws.m_uint[i] = 0;
+    }
+    buildViews();
+    shouldAutorotateToInterfaceOrientation(0);
+    m_tfNum->setTouchesEnabled(false);
+    m_tfNum->setText(m_num);
+    m_lbShul->setText(langText("shul"));
+    m_lbGuig->setText(langText("guig"));
+    m_lbZuof->setText(langText("zuof2"));
+    bt_del()->setText(langText("del"));
+    m_btOk->setText(langText("onok2"));
+    m_btCancel->setText(langText("oncancel2"));
+    showDishName();
+    loadZuof();
+    showZuof();
+    loadDanwShow();
+}
+
+void UIQuickCaipViewController::buildViews() {
+    // The panel paints its own card: a title band over cream paper.
+    class Panel : public QWidget {
+    public:
+        using QWidget::QWidget;
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QRectF all = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+            QPainterPath card;
+            card.addRoundedRect(all, 16, 16);
+            p.fillPath(card, kCream);
+            p.save();
+            p.setClipPath(card);
+            p.fillRect(QRectF(0, 0, width(), 70), kTerracotta);
+            p.fillRect(QRectF(0, 69, width(), 2), QColor(0xE0, 0xB0, 0x4A));
+            p.restore();
+            p.setPen(QPen(kLine.darker(115), 1));
+            p.drawPath(card);
+        }
+    };
+    m_subview = new Panel(this);
+    m_subview->setObjectName(QStringLiteral("subview"));
+
+    auto field = [this](const char* name, const QRect& frame, int fontSize) {
+        auto* f = new TextField(m_subview);
+        f->setObjectName(QLatin1String(name));
+        f->setGeometry(frame);
+        f->setBorder(TextField::Border::RoundedRect);
+        QFont font = f->font();
+        font.setPixelSize(fontSize);
+        f->setFont(font);
+        return f;
+    };
+    auto label = [this](const char* name, const QRect& frame, const QColor& ink, int size) {
+        auto* l = new QLabel(m_subview);
+        l->setObjectName(QLatin1String(name));
+        l->setGeometry(frame);
+        QFont font = l->font();
+        font.setPixelSize(size);
+        font.setBold(true);
+        l->setFont(font);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, ink);
+        l->setPalette(pal);
+        return l;
+    };
+
+    // Name and price of the line across the title band.
+    m_tfCaipname = field("tf_caipname", QRect(20, 15, 380, 40), 20);
+    m_tfPrice = field("tf_price", QRect(420, 15, 110, 40), 20);
+    m_tfPrice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_tfPrice->setKeyboard(TextField::Keyboard::NumberPad);
+    m_lbYuan = label("lb_yuan", QRect(536, 15, 50, 40), Qt::white, 18);
+    m_lbYuan->setText(langText("yuan").trimmed());
+
+    // Quantity with the taste and extra-charge buttons beside it.
+    m_lbShul = label("lb_shul", QRect(20, 84, 80, 40), kInk, 18);
+    m_tfNum = field("tf_num", QRect(100, 84, 150, 40), 22);
+    m_tfNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_btKouw = new QPushButton(langText("quickcaip3"), m_subview);
+    m_btKouw->setObjectName(QStringLiteral("bt_kouw"));
+    m_btKouw->setGeometry(290, 80, 140, 48);
+    m_btKouw->setStyleSheet(keyStyle(QColor(0x7A, 0x8B, 0x4E), Qt::white, 18));
+    m_btJiaj = new QPushButton(langText("quickcaip4"), m_subview);
+    m_btJiaj->setObjectName(QStringLiteral("bt_jiaj"));
+    m_btJiaj->setGeometry(440, 80, 140, 48);
+    m_btJiaj->setStyleSheet(keyStyle(QColor(0xC8, 0x8A, 0x2E), Qt::white, 18));
+
+    // Number keys: two rows of six, the delete key last.
+    static const char* const faces[12] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", ""};
+    static const int order[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, QuickCaipKey::kPoint, QuickCaipKey::kDelete};
+    for (int k = 0; k < 12; ++k) {
+        const int tag = order[k];
+        auto* key = new QPushButton(QLatin1String(faces[tag]), m_subview);
+        key->setObjectName(tag == QuickCaipKey::kDelete ? QStringLiteral("bt_del") : QStringLiteral("bt_num%1").arg(tag));
+        ViewProps::setTag(key, tag);
+        key->setGeometry(20 + (k % 6) * 95, 140 + (k / 6) * 56, 85, 48);
+        key->setStyleSheet(tag == QuickCaipKey::kDelete ? keyStyle(QColor(0x8A, 0x6A, 0x52), Qt::white, 18)
+                                                        : keyStyle(Qt::white, kInk, 24));
+        connect(key, &QPushButton::clicked, this, [this, tag] { onButtonNum(tag); });
+        m_numKeys[tag] = key;
+    }
+
+    // Unit and method rows.
+    m_lbGuig = label("lb_guig", QRect(20, 256, 80, 50), kInk, 18);
+    m_svGuig = new ScrollView(m_subview);
+    m_svGuig->setObjectName(QStringLiteral("sv_guig"));
+    m_svGuig->setGeometry(100, 256, 480, 60);
+    m_lbZuof = label("lb_zuof", QRect(20, 326, 80, 50), kInk, 18);
+    m_svZuof = new ScrollView(m_subview);
+    m_svZuof->setObjectName(QStringLiteral("sv_zuof"));
+    m_svZuof->setGeometry(100, 326, 480, 60);
+    for (ScrollView* sv : {m_svGuig, m_svZuof}) sv->setStyleSheet(QStringLiteral("background: transparent;"));
+
+    // Free-text taste, then cancel and OK.
+    m_tfOtherKouw = field("tf_otherKouw", QRect(20, 430, 290, 48), 18);
+    m_tfOtherKouw->setPlaceholderText(langText("quickcaip5"));
+    m_tfOtherKouw->setClearButton(TextField::ClearButton::WhileEditing);
+    connect(m_tfOtherKouw, &TextField::editingBegan, this, [this] { textFieldDidBeginEditing(); });
+    connect(m_tfOtherKouw, &TextField::editingEnded, this, [this] { textFieldDidEndEditing(); });
+    m_btCancel = new QPushButton(m_subview);
+    m_btCancel->setObjectName(QStringLiteral("bt_cancel"));
+    m_btCancel->setGeometry(330, 430, 120, 48);
+    m_btCancel->setStyleSheet(keyStyle(QColor(0x8A, 0x6A, 0x52), Qt::white, 20));
+    m_btOk = new QPushButton(m_subview);
+    m_btOk->setObjectName(QStringLiteral("bt_ok"));
+    m_btOk->setGeometry(460, 430, 120, 48);
+    m_btOk->setStyleSheet(keyStyle(kTerracotta, Qt::white, 20));
+
+    connect(m_btKouw, &QPushButton::clicked, this, [this] { onButtonKouw(); });
+    connect(m_btJiaj, &QPushButton::clicked, this, [this] { OnButtonJiaj(); });
+    connect(m_btCancel, &QPushButton::clicked, this, [this] { onCancel(); });
+    connect(m_btOk, &QPushButton::clicked, this, [this] { onOk(); });
+    m_subview->show();
+}
+
+bool UIQuickCaipViewController::shouldAutorotateToInterfaceOrientation(int) {
+    const bool landscape = NSServer::getIsHengB();
+    const QRect was = Animator::frameOf(this);
+    setGeometry(QRect(was.topLeft(), landscape ? QSize(1024, 748) : QSize(768, 1004)));
+    if (m_subview) m_subview->setGeometry(landscape ? QRect(212, 124, kPanelWidth, kPanelHeight)
+                                                    : QRect(84, 252, kPanelWidth, kPanelHeight));
+    // The overlays are the dialog's own: the root does not tell them.
+    if (m_numController) m_numController->shouldAutorotateToInterfaceOrientation(0);
+    if (m_selectController) m_selectController->shouldAutorotateToInterfaceOrientation(0);
+    return true;
+}
+
+QPushButton* UIQuickCaipViewController::numKey(int tag) const {
+    return tag >= 0 && tag < 12 ? m_numKeys[tag] : nullptr;
+}
+
+QPushButton* UIQuickCaipViewController::rowButton(QWidget* parent, const QString& title, int tag, bool checked,
+                                                  int checkX) {
+    auto* b = new QPushButton(title, parent);
+    ViewProps::setTag(b, tag);
+    b->setStyleSheet(buttonStyle(QStringLiteral("2-82.png"), QColor(90, 111, 150), 16, 22));
+    b->setCheckable(false);
+    if (checked) {
+        auto* mark = new QLabel(b);
+        mark->setObjectName(QStringLiteral("checkMark"));
+        mark->setPixmap(ResourceImage::load(QStringLiteral("2-83.png")));
+        mark->setScaledContents(true);
+        mark->setGeometry(checkX, 18, 21, 18);
+        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    return b;
+}
+
+// ---- quantity keys ---------------------------------------------------------------------
+
+void UIQuickCaipViewController::onButtonNum(int tag) {
+    if (isSubViewShow()) return;
+    if (tag < 0 || tag > QuickCaipKey::kDelete) return;
+    if (tag == QuickCaipKey::kDelete) {
+        if (m_num != u"0") m_num = m_num.size() >= 2 ? m_num.left(m_num.size() - 1) : QStringLiteral("0");
+    } else {
+        if (m_isfirstNum) m_num = QString("");
+        const QString c = tag == QuickCaipKey::kPoint ? QStringLiteral(".") : QString::number(tag);
+        if (TextUtil::intValue(m_num) == 0 && !m_num.contains(u'.')) m_num = c;
+        else if (!(c == u"." && m_num.contains(u'.'))) m_num += c;
+    }
+    m_isfirstNum = false;
+    if (m_num == u".") m_num = QStringLiteral("0.");
+    m_tfNum->setText(m_num);
+}
+
+// ---- units ------------------------------------------------------------------------------
+
+void UIQuickCaipViewController::loadDanwShow() {
+    m_guigbts.clear();
+    const NSDishClass& line = *m_dishValue;
+    QList<QWidget*> row;
+    for (int i = 0; i < line.m_muNameArray.size(); ++i) {
+        const QString& name = line.m_muNameArray[i];
+        QPushButton* b = rowButton(m_svGuig->contentView(), name, i, name == line.m_strUnits, 10);
+        b->setObjectName(QStringLiteral("guig%1").arg(i));
+        connect(b, &QPushButton::clicked, this, [this, i] { selectDanw(i); });
+        m_guigbts << b;
+        row << b;
+    }
+    m_svGuig->setRow(row, Qt::Horizontal, 130, QSize(105, 50), 60);
+}
+
+void UIQuickCaipViewController::selectDanw(int index) {
+    if (isSubViewShow()) return;
+    NSDishClass& line = *m_dishValue;
+    if (index < 0 || index >= line.m_muNameArray.size()) return;
+    const QString price = index < line.m_muPriceArray.size() ? line.m_muPriceArray[index] : QString();
+    if (!price.isEmpty()) line.m_strPrice = price;
+    line.m_strUnits = line.m_muNameArray[index];
+    showDishName();
+    loadDanwShow();
+}
+
+// ---- cooking methods --------------------------------------------------------------------
+
+void UIQuickCaipViewController::loadZuof() {
+    const NSDishClass& line = *m_dishValue;
+    const bool offered = line.m_iMustzuof != 0 || (m_caipValue && m_caipValue->m_bCustom);
+    if (!offered) {
+        ViewProps::setAlpha(m_lbZuof, 0.0);
+        m_zuofsValue.reset();
+        return;
+    }
+    ViewProps::setAlpha(m_lbZuof, 1.0);
+    m_zuofsValue = std::make_shared<NSATreeClass>();
+    auto db = NSServer::getCaipDB();
+    // Ids and price texts pair by position; the walk ends with the shorter list.
+    const QStringList ids = (line.m_strZuofID + u',').split(u',');
+    const QStringList prices = (line.m_strZfjiag + u',').split(u',');
+    const qsizetype n = std::min(ids.size(), prices.size()) - 1;
+    for (qsizetype k = 0; k < n; ++k) {
+        const QString& id = ids[k];
+        if (id.isEmpty()) continue;
+        const QString name = db ? db->GetKouwNameByID(id) : id;
+        const int node = m_zuofsValue->AddItem(id, name, prices[k]);
+        m_zuofsValue->m_uint[node] = line.FindKouwID(id) ? 1 : -1;
+    }
+}
+
+void UIQuickCaipViewController::showZuof() {
+    m_zuofbts.clear();
+    QList<QWidget*> row;
+    if (m_zuofsValue) {
+        const NSATreeClass& z = *m_zuofsValue;
+        for (int i = 1; i < z.m_length; ++i) {
+            const QString& priceText = z.m_state[i];
+            const qsizetype semi = priceText.indexOf(u';');
+            const QString title =
+                semi > 0 ? z.m_name[i] + TextUtil::formatArgs(QStringLiteral(" %i%@"), TextUtil::intValue(priceText.left(semi)),
+                                                              langText("yuan"))
+                         : z.m_name[i] + priceText;
+            QPushButton* b = rowButton(m_svZuof->contentView(), title, i, z.m_uint[i] == 1, 5);
+            b->setObjectName(QStringLiteral("zuof%1").arg(i));
+            connect(b, &QPushButton::clicked, this, [this, i] { selectZuof(i); });
+            m_zuofbts << b;
+            row << b;
+        }
+    }
+    m_svZuof->setRow(row, Qt::Horizontal, 130, QSize(105, 50), 60);
+}
+
+void UIQuickCaipViewController::selectZuof(int row) {
+    if (isSubViewShow()) return;
+    if (!m_zuofsValue || row < 1 || row >= m_zuofsValue->m_length) return;
+    NSATreeClass& z = *m_zuofsValue;
+    const bool single = !m_caipValue || m_caipValue->m_iMultizuof == 0;
+    if (single)
+        for (int i = 0; i < z.m_length; ++i)
+            if (i != row) z.m_uint[i] = 0;
+    if (z.m_uint[row] == 1) {
+        z.m_uint[row] = 0;
+    } else {
+        const QString flag = methodFlag(z.m_state[row]);
+        if (flag == u"1") {
+            z.m_str1[row] = QStringLiteral("1");
+            z.m_uint[row] = 1;
+        } else if (flag == u"0") {
+            openCountKeypad(row);
+            if (!single) return;
+        } else {
+            z.m_uint[row] = 1;
+        }
+    }
+    showDishName();
+    showZuof();
+}
+
+void UIQuickCaipViewController::openCountKeypad(int row) {
+    const NSATreeClass& z = *m_zuofsValue;
+    m_changeZuoShulRow = row;
+    const QString count = z.m_str1[row];
+    openKeypad(QuickCaipTag::kMethodCount, count.isEmpty() ? QStringLiteral("1") : count, false, z.m_name[row]);
+}
+
+void UIQuickCaipViewController::openKeypad(int tag, const QString& preset, bool negative, const QString& title) {
+    auto* num = new UINumViewController(this);
+    num->setObjectName(QStringLiteral("numController"));
+    num->setUpViewController(this);
+    num->setM_tag(tag);
+    num->setM_strNum(preset);
+    num->setCanFuS(negative);
+    num->setS_title(title);
+    m_numController = num;
+    ViewProps::setAlpha(num, 0.0);
+    num->show();
+    num->raise();
+    Animator::animate(QString(), 300, {Animator::alpha(num, 1.0)});
+}
+
+// ---- surcharge, name and price ----------------------------------------------------------
+
+void UIQuickCaipViewController::showDishName() {
+    NSDishClass& line = *m_dishValue;
+    auto db = NSServer::getCaipDB();
+    line.m_fPrice2 = 0.0f;
+    if (m_zuofsValue) {
+        const NSATreeClass& z = *m_zuofsValue;
+        for (int i = 1; i < z.m_length; ++i) {
+            if (z.m_uint[i] != 1) continue;
+            const float count = TextUtil::floatValue(z.m_str1[i]);
+            const bool component = line.m_bisExp && !line.m_bAddOn;
+            CaipPtr addOn = !component && db ? db->GetCaipFromName(z.m_name[i]) : nullptr;
+            if (addOn) line.m_fPrice2 += TextUtil::floatValue(addOn->m_strPrice) * count * line.m_fQuantity;
+            else line.m_fPrice2 += methodPrice(z.m_state[i]) * count;
+        }
+    }
+    const bool custom = m_caipValue && m_caipValue->m_bCustom;
+    if (!custom || m_tfCaipname->text().isEmpty()) {
+        m_tfCaipname->setText(line.m_strCaipName);
+        m_tfPrice->setText(line.m_strPrice);
+    }
+    if (!custom) {
+        // Read-only: the name and price stand on the title band as text.
+        for (TextField* f : {m_tfCaipname, m_tfPrice}) {
+            f->setTouchesEnabled(false);
+            f->setBorder(TextField::Border::None);
+            f->setStyleSheet(QStringLiteral("background: transparent; color: white; font-weight: bold;"));
+        }
+    }
+}
+
+// ---- tastes --------------------------------------------------------------------------------
+
+void UIQuickCaipViewController::onButtonKouw() {
+    if (isSubViewShow()) return;
+    auto db = NSServer::getCaipDB();
+    if (!db || !db->m_kouws) return;
+    auto tree = std::make_shared<NSATreeClass>();
+    tree->copy(*db->m_kouws);
+    auto* dlg = new UISelectViewController(this);
+    dlg->setObjectName(QStringLiteral("selectController"));
+    dlg->setUpViewController(this);
+    dlg->setM_tree(std::move(tree));
+    dlg->setM_bmulti(true);
+    dlg->setM_tag(SelectTag::kTastes);
+    dlg->loadView();
+    dlg->m_title()->setText(TextUtil::formatArgs(langText("caipf6"), m_dishValue->m_strCaipName));
+    m_selectController = dlg;
+    ViewProps::setAlpha(dlg, 0.0);
+    dlg->show();
+    dlg->raise();
+    Animator::animate(QString(), 300, {Animator::alpha(dlg, 1.0)});
+}
+
+void UIQuickCaipViewController::SelectDlgOk() {
+    if (!m_selectController) return;
+    if (m_selectController->m_tag() == SelectTag::kTastes) {
+        auto db = NSServer::getCaipDB();
+        if (db && db->m_kouws && m_selectController->m_tree()) db->m_kouws->copy(*m_selectController->m_tree());
+    }
+    SelectDlgCancel();
+}
+
+void UIQuickCaipViewController::SelectDlgCancel() {
+    if (!m_selectController) return;
+    QPointer<UISelectViewController> dlg = m_selectController;
+    Animator::animate(QuickCaipAnimation::kSelectBack, 300, {Animator::alpha(dlg, 0.0)}, this,
+                      [this, dlg](const QString&, bool) {
+                          if (!dlg) return;
+                          if (m_selectController == dlg) m_selectController = nullptr;
+                          dlg->hide();
+                          dlg->deleteLater();
+                      });
+}
+
+// ---- extra charge ---------------------------------------------------------------------------
+
+void UIQuickCaipViewController::OnButtonJiaj() {
+    if (isSubViewShow()) return;
+    const bool custom = m_caipValue && m_caipValue->m_bCustom;
+    openKeypad(QuickCaipTag::kExtraCharge, TextUtil::fmtG(m_dishValue->m_fPrice3), custom, m_btJiaj->text());
+}
+
+void UIQuickCaipViewController::NumDlgOk() {
+    if (!m_numController) return;
+    const QString text = m_numController->m_strNum();
+    const float value = TextUtil::floatValue(text);
+    switch (m_numController->m_tag()) {
+    case QuickCaipTag::kMethodCount: {
+        if (!(value > 0.0f)) {
+            notice(langText("quickcaip1"));
+            return;
+        }
+        const int row = m_changeZuoShulRow;
+        if (m_zuofsValue && row >= 1 && row < m_zuofsValue->m_length) {
+            m_zuofsValue->m_uint[row] = 1;
+            m_zuofsValue->m_str1[row] = text;
+        }
+        showDishName();
+        showZuof();
+        break;
+    }
+    case QuickCaipTag::kExtraCharge: {
+        const bool custom = m_caipValue && m_caipValue->m_bCustom;
+        if (!custom && value < 0.0f) {
+            notice(langText("caipf4"));
+            return;
+        }
+        m_dishValue->m_fPrice3 = value;
+        m_btJiaj->setText(TextUtil::formatArgs(QStringLiteral("＋%g%@"), value, langText("yuan")));
+        break;
+    }
+    default: break;
+    }
+    NumDlgCancel();
+}
+
+void UIQuickCaipViewController::NumDlgCancel() {
+    if (!m_numController) return;
+    QPointer<UINumViewController> num = m_numController;
+    Animator::animate(QuickCaipAnimation::kShulBack, 300, {Animator::alpha(num, 0.0)}, this,
+                      [this, num](const QString&, bool) {
+                          if (!num) return;
+                          if (m_numController == num) m_numController = nullptr;
+                          num->hide();
+                          num->deleteLater();
+                      });
+}
+
+// ---- the free-text taste lifts the dialog over the keyboard ----------------------------------
+
+void UIQuickCaipViewController::textFieldDidBeginEditing() {
+    if (m_lifted) return;
+    m_lifted = true;
+    Animator::animate(QString(""), 300, {Animator::frame(this, Animator::frameOf(this).translated(0, -kLift))});
+}
+
+void UIQuickCaipViewController::textFieldDidEndEditing() {
+    if (!m_lifted) return;
+    m_lifted = false;
+    Animator::animate(QString(""), 300, {Animator::frame(this, Animator::frameOf(this).translated(0, kLift))});
+}
+
+// ---- overlays, alerts, closing ---------------------------------------------------------------
+
+bool UIQuickCaipViewController::isSubViewShow() {
+    if (m_numController) {
+        NumDlgCancel();
+        return true;
+    }
+    if (m_selectController) {
+        SelectDlgCancel();
+        return true;
+    }
+    return false;
+}
+
+void UIQuickCaipViewController::notice(const QString& message) {
+    auto* alert = new AlertView(langText("tishi"), message, this, langText("onok"), {}, window());
+    alert->setTag(QuickCaipTag::kNotice);
+    alert->show();
+}
+
+void UIQuickCaipViewController::alertView(QWidget* alert, int buttonIndex) {
+    auto* a = qobject_cast<AlertView*>(alert);
+    if (a && a->tag() == QuickCaipTag::kCustomName && buttonIndex == 1) onOk(true);
+}
+
+void UIQuickCaipViewController::onCancel() {
+    if (m_closed || isSubViewShow()) return;
+    close();
+}
+
+void UIQuickCaipViewController::close() {
+    // Closing takes a turn of the event loop: nothing may confirm meanwhile.
+    m_closed = true;
+    if (TextField* editing = TextField::editingField(); editing && isAncestorOf(editing)) editing->resign();
+    if (m_root) m_root->quickCaipBack();
+}
+
+// ---- confirmation ----------------------------------------------------------------------------
+
+void UIQuickCaipViewController::onOk(bool noAlert) {
+    if (m_closed || isSubViewShow()) return;
+    if (confirm(noAlert)) close();
+}
+
+bool UIQuickCaipViewController::confirm(bool noAlert) {
+    if (!m_dishValue || !m_caipValue) return false;
+    const bool custom = m_caipValue->m_bCustom != 0;
+    const QString typedName = m_tfCaipname->text();
+    if (!noAlert && custom && typedName == m_caipValue->m_strName) {
+        if (m_question) return false; // asked already; one answer appends one line
+        auto* alert = new AlertView(QStringLiteral("提示"), QStringLiteral("临时菜菜名尚未修改，是否确定点选？"), this,
+                                    QStringLiteral("否"), {QStringLiteral("是")}, window());
+        alert->setTag(QuickCaipTag::kCustomName);
+        m_question = alert;
+        alert->show();
+        return false;
+    }
+    // A price the restaurant server would refuse would stop the table's
+    // whole order at the send: refuse it here, where it can be corrected.
+    if (custom && !isPriceText(m_tfPrice->text())) {
+        notice(langText("caipf3"));
+        return false;
+    }
+
+    auto db = NSServer::getCaipDB();
+    if (!db) return false;
+    // Everything below works on a copy: a refusal leaves the line and the
+    // picked tastes untouched for the next try.
+    const DishPtr line = NSDishClass::initWithDish(m_dishValue);
+    QList<DishPtr> addOns;
+    QString spec;
+    line->DelKouwID(line->GetKouwDefine());
+    if (custom) {
+        if (typedName != line->m_strCaipName) {
+            spec = typedName;
+            line->AddKouwID(typedName + u',');
+        }
+        line->m_strPrice = m_tfPrice->text();
+    }
+    const NSATreeClass& kouws = *db->m_kouws;
+    for (int i = 1; i < kouws.m_length; ++i)
+        if (kouws.m_uint[i] == 1) line->AddKouwID(kouws.m_code[i] + u',');
+    const QString other = m_tfOtherKouw->text();
+    if (!other.isEmpty()) {
+        spec = other;
+        line->AddKouwID(other + u',');
+    }
+    line->m_fQuantity = TextUtil::floatValue(m_num);
+
+    int chosen = 0;
+    float surcharge = 0.0f;
+    QStringList counts;
+    const bool component = line->m_bisExp && !line->m_bAddOn;
+    if (m_zuofsValue) {
+        const NSATreeClass& z = *m_zuofsValue;
+        for (int i = 1; i < z.m_length; ++i) {
+            if (z.m_uint[i] == 1) {
+                ++chosen;
+                CaipPtr dish = component ? nullptr : db->GetCaipFromName(z.m_name[i]);
+                if (!dish) {
+                    line->AddKouwID(z.m_code[i] + u',');
+                    surcharge += methodPrice(z.m_state[i]) * TextUtil::floatValue(z.m_str1[i]);
+                } else {
+                    line->m_bisSet = line->m_bAddOn = line->m_bisExp = true;
+                    auto addOn = std::make_shared<NSDishClass>();
+                    addOn->CopyCaip(dish);
+                    addOn->m_bisExp = addOn->m_bAddOn = true;
+                    addOn->m_bisSet = false;
+                    addOn->m_struid = QStringLiteral("-1");
+                    addOn->m_fQuantity = TextUtil::floatValue(z.m_str1[i]) * line->m_fQuantity;
+                    addOns << addOn;
+                }
+            }
+            counts << z.m_str1[i];
+        }
+    }
+    line->m_strZuofShul = counts.join(u',');
+    line->m_fPrice2 = surcharge;
+
+    if (!noAlert && chosen == 0) {
+        const CaipPtr menuDish = db->GetCaipFromID(line->m_strCaipID());
+        if (menuDish && !menuDish->m_strZuofID.isEmpty() && line->GetKouwDefine().isEmpty() && menuDish->m_iMustzuof) {
+            notice(langText("quickcaip2"));
+            return false;
+        }
+    }
+    line->CreateKouwString();
+    line->m_iState = NSDishClass::kStateNew;
+    if (line->m_strCaipName.isEmpty()) {
+        notice(langText("selectcaip2"));
+        return false;
+    }
+    if (!(line->m_fQuantity > 0.0f)) {
+        notice(langText("selectcaip3"));
+        return false;
+    }
+    if (db->IsCaipSellOut(line->m_strCaipID())) {
+        notice(langText("selectcaip4"));
+        return false;
+    }
+
+    // Every check passed: the line object the dialog was given joins the table.
+    NSDishClass& target = *m_dishValue;
+    target.CopyDish(*line);
+    const DeskPtr desk = NSServer::getNowDesk();
+    target.m_struid = QStringLiteral("-1");
+    target.m_parentpos = int(desk->m_DishList.size());
+    desk->m_DishList.append(m_dishValue);
+    if (target.m_bisSet && target.m_bisExp) {
+        for (const DishPtr& member : std::as_const(target.m_ExDishs)) {
+            member->m_struid = QStringLiteral("-1");
+            member->m_parentpos = target.m_parentpos;
+            member->m_fQuantity *= target.m_fQuantity;
+            desk->m_DishList.append(member);
+        }
+    }
+    if (target.m_bAddOn)
+        for (const DishPtr& addOn : std::as_const(addOns)) {
+            addOn->m_parentpos = target.m_parentpos;
+            desk->m_DishList.append(addOn);
+        }
+    db->m_kouws->ClearAllCheck();
+    if (!spec.isEmpty()) db->m_strSpec = spec;
+    NSServer::saveSelectDish();
+    return true;
 }

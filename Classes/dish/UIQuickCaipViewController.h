@@ -1,20 +1,160 @@
 #pragma once
-// The quick-order dialog. Stand-in until the real dialog comes: its back
-// closes it through the root.
+// The quick-order dialog: a panel over the whole screen that completes a
+// freshly picked line (quantity on its own number keys, unit, cooking
+// methods with counts, tastes, a free-text taste, an extra charge, and the
+// name and price of a custom dish) and appends it to the current table.
+//
+// Owned by the root controller (showQuickCaip), which sets the menu dish,
+// the line and itself before the view first shows; it closes only through
+// the root's quickCaipBack (cancel, or a confirmation that appended the
+// line), which refreshes the order marks of the screens underneath. Its
+// keypad, taste dialog and alerts are its own children. The line is edited
+// in place only for unit, price and surcharges; the confirmation works on a
+// copy and writes it back only when every check passed, so a refused
+// confirmation leaves the line and the picked tastes as they were.
 
+#include "AlertViewDelegate.h"
 #include "ModelTypes.h"
 #include "NSCaipClass.h"
-#include "PlaceholderScreen.h"
+#include "NSNumDlg.h"
+#include "NSSelectDlg.h"
 
-class UIQuickCaipViewController : public PlaceholderScreen {
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class NSATreeClass;
+class QLabel;
+class QPushButton;
+class ScrollView;
+class SwitchViewController;
+class TextField;
+class UINumViewController;
+class UISelectViewController;
+
+class UIQuickCaipViewController : public QWidget, public NSNumDlg, public NSSelectDlg, public AlertViewDelegate {
+    Q_OBJECT
 public:
+    static constexpr int kPanelWidth = 600;
+    static constexpr int kPanelHeight = 500;
+    // How far the dialog moves up while the free-text taste is edited.
+    static constexpr int kLift = 250;
+
     explicit UIQuickCaipViewController(QWidget* parent = nullptr);
-    void setM_caip(const CaipPtr& caip);
-    void setM_dish(const DishPtr& line);
-    const CaipPtr& m_caip() const { return m_item; }
-    const DishPtr& m_dish() const { return m_line; }
+    ~UIQuickCaipViewController() override;
+
+    // Set by the creator before the view first shows.
+    void setM_caip(const CaipPtr& caip) { m_caipValue = caip; }
+    const CaipPtr& m_caip() const { return m_caipValue; }
+    void setM_dish(const DishPtr& line) { m_dishValue = line; }
+    const DishPtr& m_dish() const { return m_dishValue; }
+    void setRootController(SwitchViewController* root) { m_root = root; }
+    SwitchViewController* rootController() const { return m_root; }
+
+    // Builds the panel from the dish and the line (runs once, on first show).
+    void viewDidLoad();
+    bool isViewLoaded() const { return m_loaded; }
+    bool shouldAutorotateToInterfaceOrientation(int orientation);
+
+    // ---- Actions (the panel's buttons call them; tests may too) ----
+    void onButtonNum(int tag);
+    void selectDanw(int index);
+    void selectZuof(int row);
+    void onButtonKouw();
+    void OnButtonJiaj();
+    // The OK button; `noAlert` is the re-entry after the custom-dish question.
+    void onOk(bool noAlert = false);
+    void onCancel();
+
+    // ---- Refreshes ----
+    void showDishName();
+    void loadZuof();
+    void showZuof();
+    void loadDanwShow();
+
+    // ---- Dialog owners ----
+    void NumDlgOk() override;
+    void NumDlgCancel() override;
+    void SelectDlgOk() override;
+    void SelectDlgCancel() override;
+    void alertView(QWidget* alert, int buttonIndex) override;
+
+    // ---- State and views ----
+    QString ns_num() const { return m_num; }
+    bool isfirstNum() const { return m_isfirstNum; }
+    const std::shared_ptr<NSATreeClass>& m_zuofs() const { return m_zuofsValue; }
+    int changeZuoShulRow() const { return m_changeZuoShulRow; }
+    UINumViewController* numController() const { return m_numController; }
+    UISelectViewController* selectController() const { return m_selectController; }
+    QWidget* subview() const { return m_subview; }
+    TextField* tf_num() const { return m_tfNum; }
+    TextField* tf_caipname() const { return m_tfCaipname; }
+    TextField* tf_price() const { return m_tfPrice; }
+    TextField* tf_otherKouw() const { return m_tfOtherKouw; }
+    QLabel* lb_shul() const { return m_lbShul; }
+    QLabel* lb_guig() const { return m_lbGuig; }
+    QLabel* lb_zuof() const { return m_lbZuof; }
+    QPushButton* numKey(int tag) const; // 0..11; 11 is bt_del
+    QPushButton* bt_del() const { return numKey(11); }
+    QPushButton* bt_ok() const { return m_btOk; }
+    QPushButton* bt_cancel() const { return m_btCancel; }
+    QPushButton* bt_kouw() const { return m_btKouw; }
+    QPushButton* bt_jiaj() const { return m_btJiaj; }
+    ScrollView* sv_zuof() const { return m_svZuof; }
+    ScrollView* sv_guig() const { return m_svGuig; }
+    const QList<QPushButton*>& zuofbts() const { return m_zuofbts; }
+    const QList<QPushButton*>& guigbts() const { return m_guigbts; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
-    CaipPtr m_item;
-    DishPtr m_line;
+    // The overlay gate: with the keypad or the taste dialog open, an action
+    // only closes it. YES when one was open.
+    bool isSubViewShow();
+    void buildViews();
+    QPushButton* rowButton(QWidget* parent, const QString& title, int tag, bool checked, int checkX);
+    void openCountKeypad(int row);
+    void openKeypad(int tag, const QString& preset, bool negative, const QString& title);
+    void notice(const QString& message);
+    void textFieldDidBeginEditing();
+    void textFieldDidEndEditing();
+    // The confirmation on a copy of the line; true when it was appended.
+    bool confirm(bool noAlert);
+    void close();
+
+    CaipPtr m_caipValue;
+    DishPtr m_dishValue;
+    SwitchViewController* m_root = nullptr; // not owned
+    std::shared_ptr<NSATreeClass> m_zuofsValue;
+    QString m_num = QStringLiteral("1");
+    bool m_isfirstNum = true;
+    int m_changeZuoShulRow = 0;
+    bool m_loaded = false;
+    bool m_lifted = false;
+    bool m_closed = false;
+    QPointer<QWidget> m_question; // the custom-dish question while it is open
+
+    QPointer<UINumViewController> m_numController;
+    QPointer<UISelectViewController> m_selectController;
+    QWidget* m_subview = nullptr;
+    TextField* m_tfNum = nullptr;
+    TextField* m_tfCaipname = nullptr;
+    TextField* m_tfPrice = nullptr;
+    TextField* m_tfOtherKouw = nullptr;
+    QLabel* m_lbShul = nullptr;
+    QLabel* m_lbGuig = nullptr;
+    QLabel* m_lbZuof = nullptr;
+    QLabel* m_lbYuan = nullptr;
+    QPushButton* m_numKeys[12] = {};
+    QPushButton* m_btOk = nullptr;
+    QPushButton* m_btCancel = nullptr;
+    QPushButton* m_btKouw = nullptr;
+    QPushButton* m_btJiaj = nullptr;
+    ScrollView* m_svZuof = nullptr;
+    ScrollView* m_svGuig = nullptr;
+    QList<QPushButton*> m_zuofbts;
+    QList<QPushButton*> m_guigbts;
 };

@@ -430,6 +430,25 @@ QImage tickMark() {
     return img;
 }
 
+// The quick-order dialog's unit and method buttons (105 x 50), titled in
+// slate blue, and the check mark laid on the chosen ones (21 x 18).
+QImage choiceButton() {
+    QImage img = canvas(105, 50, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    panel(p, QRectF(0.5, 0.5, 104, 49), 9, tone::white, QColor(0xEE, 0xF1, 0xF6), QColor(0xA9, 0xB6, 0xCC));
+    return img;
+}
+
+QImage choiceMark() {
+    QImage img = canvas(21, 18, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xC2, 0x4A, 0x2C), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QList<QPointF>{{3, 9.5}, {8, 14.5}, {18, 3.5}});
+    return img;
+}
+
 QImage deleteMark() {
     QImage img = canvas(28, 28, true);
     QPainter p(&img);
@@ -625,4 +644,8 @@ void makeScreenImages(Output& out) {
     out.addImage(screenName(75), typeIcon(QColor(0x8E, 0x24, 0xAA), 0));
     out.addImage(QStringLiteral("1-43.png"), face(51, 29, QColor(0xF3, 0xE3, 0xC8), false));
     out.addImage(QStringLiteral("2-144.png"), deleteMark());
+
+    // Quick-order dialog: unit and method buttons and their check mark.
+    out.addImage(screenName(82), choiceButton());
+    out.addImage(screenName(83), choiceMark());
 }

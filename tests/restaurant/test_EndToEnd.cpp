@@ -240,7 +240,7 @@ TEST_F(EndToEnd, SyncDeliversEveryMasterDataTableProtectedUnderTheTerminalId) {
     for (xmlNode* r : c.rows(dishes)) byId.insert(Xml::attr(r, "f1"), r);
     EXPECT_EQ(attrs(byId["801"], {"f4", "f7", "f8", "f12"}), (QStringList{QStringLiteral("商务套餐"), "88", "50", "321"}));
     EXPECT_EQ(attrs(byId["802"], {"f12"}), QStringList{"65"});                          // choice set
-    EXPECT_EQ(attrs(byId["201"], {"f9", "f11", "f12", "f13"}), (QStringList{"1", "Z01,Z02,Z04", "72", "0,10,8"}));
+    EXPECT_EQ(attrs(byId["201"], {"f9", "f11", "f12", "f13"}), (QStringList{"1", "Z01,Z02,Z04", "72", "0;0,10;1,8;1"}));
     EXPECT_EQ(attrs(byId["203"], {"f12"}), QStringList{"100"});                         // weighed, decimal
     EXPECT_EQ(attrs(byId["501"], {"f11", "f12"}), (QStringList{"505,506", "192"}));     // add-ons
     EXPECT_EQ(attrs(byId["999"], {"f9", "f12"}), (QStringList{"1", "66"}));             // typed name and price

@@ -1,0 +1,280 @@
+// The quick-order dialog's controls: number keys, units, cooking methods
+// with their counts, tastes, the extra charge, the lift for the free-text
+// taste and the overlay gate.
+
+#include "QuickCaipTest.h"
+
+#include "SwitchViewController.h"
+#include "ViewProps.h"
+
+TEST_F(QuickCaipTest, NumberKeysEditTheQuantity) {
+    useMenu();
+    struct Case {
+        const char* keys;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"5", "5"},     {".", "0."},    {"00", "0"},   {"1..", "1."},  {"<", "0"},
+        {"<<", "0"},    {"12<", "1"},   {"0.5", "0.5"}, {"1.2.5", "1.25"}, {"25<<", "0"},
+    };
+    for (const Case& c : cases) {
+        Dlg* d = open("100");
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->ns_num(), QStringLiteral("1"));
+        keys(d, QString::fromLatin1(c.keys));
+        EXPECT_EQ(d->ns_num(), QString::fromLatin1(c.text)) << c.keys;
+        EXPECT_EQ(d->tf_num()->text(), QString::fromLatin1(c.text)) << c.keys;
+        tap(d->bt_cancel());
+    }
+    EXPECT_TRUE(lines().isEmpty()) << "cancel appends nothing";
+    EXPECT_FALSE(root()->quickCaipViewController());
+}
+
+TEST_F(QuickCaipTest, OpeningLaysThePanelOutAndClearsTheTasteMarks) {
+    auto db = useMenu();
+    db->m_kouws->m_uint[1] = 1;
+    db->m_kouws->m_uint[0] = 1;
+    Dlg* d = open("100");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(db->m_kouws->m_uint, (QList<int>{1, 0, 0})) << "the root keeps its mark";
+    EXPECT_EQ(testutil::frameIn(d->subview(), root()), QRect(212, 124, 600, 500));
+    EXPECT_EQ(d->lb_shul()->text(), langText("shul"));
+    EXPECT_EQ(d->lb_guig()->text(), langText("guig"));
+    EXPECT_EQ(d->bt_del()->text(), langText("del"));
+    EXPECT_EQ(d->bt_ok()->text(), langText("onok2"));
+    EXPECT_EQ(d->bt_cancel()->text(), langText("oncancel2"));
+    EXPECT_FALSE(d->tf_num()->touchesEnabled());
+    EXPECT_FALSE(d->tf_caipname()->touchesEnabled()) << "only a custom dish's name is typed";
+    EXPECT_FALSE(d->tf_price()->touchesEnabled());
+    EXPECT_EQ(d->tf_caipname()->text(), QStringLiteral("白饭"));
+    EXPECT_EQ(d->tf_price()->text(), QStringLiteral("3"));
+    stand(false);
+    EXPECT_EQ(d->geometry(), QRect(0, 0, 768, 1004));
+    EXPECT_EQ(testutil::frameIn(d->subview(), root()), QRect(84, 252, 600, 500));
+}
+
+TEST_F(QuickCaipTest, MethodsAreOfferedOnlyWhenRequiredOrCustom) {
+    useMenu();
+    struct Case {
+        const char* id;
+        int buttons;
+        qreal captionAlpha;
+    };
+    for (const Case& c : {Case{"100", 0, 0.0}, Case{"201", 3, 1.0}, Case{"999", 2, 1.0}}) {
+        Dlg* d = open(c.id);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->zuofbts().size(), c.buttons) << c.id;
+        EXPECT_EQ(d->sv_zuof()->rowItems().size(), c.buttons) << c.id;
+        EXPECT_EQ(ViewProps::alpha(d->lb_zuof()), c.captionAlpha) << c.id;
+        EXPECT_EQ(bool(d->m_zuofs()), c.buttons > 0) << c.id;
+        tap(d->bt_cancel());
+    }
+}
+
+TEST_F(QuickCaipTest, MethodListsPairIdsAndPricesByPosition) {
+    useMenu();
+    struct Case {
+        const char* id;
+        QStringList titles;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {"205", {"A 5元", "B4", "Z72"}, {"", "Z1", "Z2", "Z7"}},
+        {"206", {"A 5元"}, {"", "Z1"}},
+    };
+    for (const Case& c : cases) {
+        Dlg* d = open(c.id);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(titles(d->zuofbts()), c.titles) << c.id;
+        EXPECT_EQ(d->m_zuofs()->m_code, c.codes) << c.id;
+        tap(d->bt_cancel());
+    }
+}
+
+TEST_F(QuickCaipTest, MethodTitlesCountsAndTheCountKeypad) {
+    useMenu();
+    Dlg* d = open("201");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(titles(d->zuofbts()), (QStringList{"A 5元", "B5", "C0"}));
+    EXPECT_EQ(d->sv_zuof()->contentSize(), QSize(390, 60));
+    EXPECT_EQ(d->zuofbts()[1]->geometry(), QRect(130, 0, 105, 50));
+
+    tap(d, "zuof1");
+    EXPECT_EQ(states(d), "100");
+    EXPECT_EQ(d->m_zuofs()->m_str1[1], QStringLiteral("1")) << "flag 1 counts one";
+    EXPECT_EQ(marks(d->zuofbts()), "100");
+    EXPECT_FLOAT_EQ(line->m_fPrice2, 5.0f) << "the running surcharge";
+
+    tap(d, "zuof2");
+    EXPECT_EQ(states(d), "010") << "one method allowed: the second unchooses the first";
+    EXPECT_EQ(d->m_zuofs()->m_str1[2], QString("")) << "a bare price chooses without a count";
+    tap(d, "zuof2");
+    EXPECT_EQ(states(d), "000") << "a tap on the chosen one unchooses it";
+
+    tap(d, "zuof1");
+    tap(d, "zuof3");
+    EXPECT_EQ(states(d), "000") << "opening the count keypad already clears the others";
+    ASSERT_TRUE(d->numController());
+    EXPECT_EQ(d->numController()->m_tag(), QuickCaipTag::kMethodCount);
+    EXPECT_EQ(d->numController()->m_strNum(), QStringLiteral("1"));
+    EXPECT_EQ(d->changeZuoShulRow(), 3);
+    keypad(d, "0K");
+    EXPECT_EQ(alertText(), langText("quickcaip1"));
+    EXPECT_TRUE(d->numController()) << "the keypad stays open for another count";
+    dismissAlerts();
+    keypad(d, "X");
+    settle();
+    EXPECT_FALSE(d->numController());
+    EXPECT_EQ(states(d), "000") << "a cancelled count leaves no method";
+
+    tap(d, "zuof3");
+    keypad(d, "2.5K");
+    settle();
+    EXPECT_FALSE(d->numController());
+    EXPECT_EQ(states(d), "001");
+    EXPECT_EQ(d->m_zuofs()->m_str1[3], QStringLiteral("2.5"));
+    EXPECT_FLOAT_EQ(line->m_fPrice2, 0.0f) << "price 0 times 2.5";
+}
+
+TEST_F(QuickCaipTest, SeveralMethodsToggleOneAtATime) {
+    useMenu();
+    Dlg* d = open("202");
+    ASSERT_TRUE(d);
+    tap(d, "zuof1");
+    tap(d, "zuof2");
+    EXPECT_EQ(states(d), "110");
+    tap(d, "zuof3");
+    EXPECT_EQ(states(d), "110") << "the count keypad opens and nothing else changes";
+    keypad(d, "3K");
+    settle();
+    EXPECT_EQ(states(d), "111");
+    EXPECT_EQ(marks(d->zuofbts()), "111");
+    tap(d, "zuof1");
+    EXPECT_EQ(states(d), "011");
+    EXPECT_FLOAT_EQ(line->m_fPrice2, 0.0f) << "B has no count, C costs 0";
+}
+
+TEST_F(QuickCaipTest, UnitsSetPriceAndUnit) {
+    useMenu();
+    Dlg* d = open("102");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(titles(d->guigbts()), (QStringList{"只", "半只", "小只"}));
+    EXPECT_EQ(marks(d->guigbts()), "100");
+    EXPECT_EQ(d->sv_guig()->contentSize(), QSize(390, 60));
+    tap(d, "guig1");
+    EXPECT_EQ(line->m_strPrice, QStringLiteral("88"));
+    EXPECT_EQ(line->m_strUnits, QStringLiteral("半只"));
+    EXPECT_EQ(d->tf_price()->text(), QStringLiteral("88"));
+    EXPECT_EQ(marks(d->guigbts()), "010");
+    tap(d, "guig2");
+    EXPECT_EQ(line->m_strPrice, QStringLiteral("88")) << "a unit without a price keeps the price";
+    EXPECT_EQ(line->m_strUnits, QStringLiteral("小只"));
+    EXPECT_EQ(marks(d->guigbts()), "001");
+}
+
+TEST_F(QuickCaipTest, ExtraCharge) {
+    useMenu();
+    struct Case {
+        const char* id;
+        bool signKey;
+        const char* refusal; // language key of the alert, or nothing
+        const char* title;
+    };
+    for (const Case& c : {Case{"999", true, nullptr, "＋-5元"}, Case{"100", false, "caipf4", ""}}) {
+        Dlg* d = open(c.id);
+        ASSERT_TRUE(d);
+        const QString before = d->bt_jiaj()->text();
+        tap(d->bt_jiaj());
+        UINumViewController* k = d->numController();
+        ASSERT_TRUE(k);
+        EXPECT_EQ(k->m_tag(), QuickCaipTag::kExtraCharge);
+        EXPECT_EQ(k->m_strNum(), QStringLiteral("0"));
+        EXPECT_EQ(k->canFuS(), c.signKey) << c.id;
+        k->setM_strNum(QStringLiteral("-5"));
+        keypad(d, "K");
+        settle();
+        if (c.refusal) {
+            EXPECT_EQ(alertText(), langText(c.refusal)) << c.id;
+            EXPECT_TRUE(d->numController());
+            EXPECT_EQ(line->m_fPrice3, 0.0f);
+            EXPECT_EQ(d->bt_jiaj()->text(), before);
+            dismissAlerts();
+        } else {
+            EXPECT_FALSE(d->numController());
+            EXPECT_EQ(line->m_fPrice3, -5.0f);
+            EXPECT_EQ(d->bt_jiaj()->text(), QString::fromUtf8(c.title));
+        }
+        if (d->numController()) tap(d->bt_cancel()); // the first touch only closes the keypad
+        EXPECT_FALSE(d->numController());
+        tap(d->bt_cancel());
+        EXPECT_FALSE(root()->quickCaipViewController());
+    }
+}
+
+TEST_F(QuickCaipTest, TastesArePickedInTheSelectionDialog) {
+    auto db = useMenu();
+    Dlg* d = open("100");
+    ASSERT_TRUE(d);
+    tap(d->bt_kouw());
+    UISelectViewController* s = d->selectController();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->m_tag(), SelectTag::kTastes);
+    EXPECT_TRUE(s->m_bmulti());
+    EXPECT_EQ(s->m_title()->text(), TextUtil::formatArgs(langText("caipf6"), QStringLiteral("白饭")));
+    EXPECT_NE(s->m_tree().get(), db->m_kouws.get()) << "the dialog marks a copy";
+    QTest::mouseClick(s, Qt::LeftButton, {}, s->m_bt(1)->location().center().toPoint());
+    settle();
+    EXPECT_EQ(db->m_kouws->m_uint[2], 0) << "nothing taken before OK";
+    QTest::mouseClick(s, Qt::LeftButton, {}, s->m_btOK()->location().center().toPoint());
+    settle();
+    EXPECT_FALSE(d->selectController());
+    EXPECT_EQ(db->m_kouws->m_uint[2], 1);
+
+    tap(d->bt_ok());
+    ASSERT_EQ(lines().size(), 1);
+    EXPECT_EQ(lines()[0]->m_KouwArray, QStringList{"T2"});
+    EXPECT_EQ(lines()[0]->m_strKouw, QStringLiteral("少盐"));
+    EXPECT_EQ(db->m_kouws->m_uint, (QList<int>{0, 0, 0})) << "a confirmation clears the marks";
+}
+
+TEST_F(QuickCaipTest, AnOpenOverlayOnlyClosesOnTheFirstTouch) {
+    useMenu();
+    Dlg* d = open("201");
+    ASSERT_TRUE(d);
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Case overlays[] = {{"keypad", [&] { tap(d->bt_jiaj()); }}, {"tastes", [&] { tap(d->bt_kouw()); }}};
+    for (const Case& c : overlays) {
+        for (const char* target : {"bt_ok", "bt_cancel", "bt_num5", "zuof1", "bt_kouw", "bt_jiaj"}) {
+            c.open();
+            ASSERT_TRUE(d->numController() || d->selectController()) << c.name;
+            tap(d, QString::fromLatin1(target));
+            settle();
+            EXPECT_FALSE(d->numController()) << c.name << " " << target;
+            EXPECT_FALSE(d->selectController()) << c.name << " " << target;
+            EXPECT_EQ(root()->quickCaipViewController(), d) << c.name << " " << target;
+            EXPECT_EQ(d->ns_num(), QStringLiteral("1")) << c.name << " " << target;
+            EXPECT_EQ(states(d), "000") << c.name << " " << target;
+        }
+    }
+    EXPECT_TRUE(lines().isEmpty());
+}
+
+TEST_F(QuickCaipTest, EditingTheFreeTextTasteLiftsTheDialog) {
+    useMenu();
+    Dlg* d = open("100");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->geometry().topLeft(), QPoint(0, 0));
+    d->tf_otherKouw()->becomeFirstResponder();
+    settle();
+    EXPECT_EQ(d->geometry(), QRect(0, -250, 1024, 748));
+    d->tf_caipname()->becomeFirstResponder(); // not open for a plain dish: nothing moves twice
+    d->tf_otherKouw()->becomeFirstResponder();
+    settle();
+    EXPECT_EQ(d->geometry().y(), -250);
+    d->tf_otherKouw()->resign();
+    settle();
+    EXPECT_EQ(d->geometry(), QRect(0, 0, 1024, 748));
+}
