@@ -137,6 +137,7 @@ void UIYuDingViewController::onOk() {
     // The root has closed this view and the search; both go only later.
     const DeskPtr desk = NSServer::getNowDesk();
     ReservationLines::appendTo(*desk, m_record->m_DishList);
+    // The lines belong to the table now: a second confirmation adds none.
     m_record->m_DishList.clear();
     NSServer::saveSelectDish();
     if (UIDishLViewController* list = m_root->listViewController()) list->reloadData();
