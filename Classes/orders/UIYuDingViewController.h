@@ -1,27 +1,79 @@
 #pragma once
-// The reservation view: mode 0 opens a reserved table, mode 2 imports a
-// reservation. Stand-in until the real screen comes: back cancels, and
-// onOk() answers as its OK does.
+// One reservation for one table: the guest's data and the reserved dishes,
+// and the confirmation.
+//
+// Mode kOpenTable: the root controller shows it over its view for a
+// reserved table the user chose; OK asks the root for yudingBackOK, back
+// for yudingBack, and the root fades it out and deletes it.
+// Mode kImport: the reservation search shows it over its own view for the
+// reservation and target table the user picked; OK makes the target
+// current, hands this view to the root (setYudingViewController) and asks
+// for yudingBackOK2, which on success closes this view and the search; the
+// reserved lines then join the table. A failed import puts the previous
+// table back and leaves this view up; back deletes this view only.
 
 #include "ModelTypes.h"
-#include "PlaceholderScreen.h"
+#include "TableViewDataSource.h"
 
+#include <QPixmap>
+#include <QWidget>
 #include <memory>
 
+class ImageView;
 class NSYuDingClass;
+class QLabel;
+class QPushButton;
+class SwitchViewController;
+class TableView;
+class TextView;
 
-class UIYuDingViewController : public PlaceholderScreen {
+class UIYuDingViewController : public QWidget, public TableViewDataSource {
+    Q_OBJECT
 public:
-    explicit UIYuDingViewController(QWidget* parent = nullptr);
+    static constexpr int kOpenTable = 0;
+    static constexpr int kImport = 2;
+    static constexpr int kRowHeight = 40;
 
-    int yudType = 0;
+    explicit UIYuDingViewController(QWidget* parent = nullptr);
+    ~UIYuDingViewController() override;
+
+    int yudType = kOpenTable;
+    // The table: the current one when opening, the target when importing.
     void setM_selectDesk(const DeskPtr& desk);
     const DeskPtr& m_selectDesk() const { return m_desk; }
     void setM_yuDing(std::shared_ptr<NSYuDingClass> yuding);
     const std::shared_ptr<NSYuDingClass>& m_yuDing() const { return m_record; }
+    void setRootController(SwitchViewController* root) { m_root = root; }
+    SwitchViewController* rootController() const { return m_root; }
+
+    // The finish and back buttons.
     void onOk();
+    void onCancel();
+
+    bool shouldAutorotateToInterfaceOrientation(int orientation);
+    void showInterface(bool withImages);
+    void didReceiveMemoryWarning();
+
+    // TableViewDataSource.
+    int numberOfRows(TableView&, int) override;
+    std::unique_ptr<TableViewCell> cellForRow(TableView&, const IndexPath& path) override;
+
+    // Outlets.
+    ImageView* im_back = nullptr;
+    QLabel* lb_title = nullptr;
+    TextView* tv_yuDingInfo = nullptr;
+    QLabel* lb_tb = nullptr;
+    TableView* tb_dishs = nullptr;
+    QPushButton* bt_ok = nullptr;
+    QPushButton* bt_back = nullptr;
 
 private:
+    // The title and the guest text from the table and the reservation.
+    void showTexts();
+    const QPixmap& icon(int type);
+
     DeskPtr m_desk;
     std::shared_ptr<NSYuDingClass> m_record;
+    SwitchViewController* m_root = nullptr; // not owned
+    QPixmap levelI1, levelI2, levelI3, levelI4, levelI6;
 };

@@ -119,6 +119,8 @@ public:
     void yudingBack();
     void yudingBackOK();
     bool yudingBackOK2();
+    // The reservation view an import confirms (yudingBackOK2 reads it).
+    void setYudingViewController(UIYuDingViewController* view);
     void show1();
     void downloadData();
 

@@ -410,6 +410,8 @@ bool SwitchViewController::yudingBackOK2() {
     return true;
 }
 
+void SwitchViewController::setYudingViewController(UIYuDingViewController* view) { m_yuding = view; }
+
 void SwitchViewController::yudingBack() { fadeOutAndRelease(m_yuding, AnimationName::kYudingBack); }
 
 // ---- alerts ------------------------------------------------------------------------------------------

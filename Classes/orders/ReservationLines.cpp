@@ -1,0 +1,61 @@
+#include "ReservationLines.h"
+
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "NSLangueManager.h"
+#include "TextUtil.h"
+
+QString ReservationLines::typeIconName(int type) {
+    switch (type) {
+    case 0: return QStringLiteral("1-21.png");
+    case 1: return QStringLiteral("1-22.png");
+    case 3: return QStringLiteral("F2_stLev3.png");
+    case 4: return QStringLiteral("1-23.png");
+    case 7: return QStringLiteral("2-75.png");
+    default: return QString("");
+    }
+}
+
+ReservationLines::Row ReservationLines::row(const NSDishClass& line, int index) {
+    Row r;
+    r.number = line.m_bisExp && !line.m_bisSet ? QStringLiteral("--") : TextUtil::fmtI(index + 1);
+    r.icon = typeIconName(line.m_iType);
+    r.name = line.m_strCaipName;
+    const bool unsent = line.m_iState == NSDishClass::kStateNew || line.m_iState == NSDishClass::kStateSending;
+    r.tastes = unsent ? line.GetKouwShulString() : line.m_strKouw;
+    const QString qty = TextUtil::fmtG(line.m_fQuantity) + line.m_strUnits;
+    r.quantity = line.m_iVarQty != 0 ? QString::fromUtf8("约") + qty : qty;
+    r.price = TextUtil::fmtG(line.GetPrice()) + langText("yuan");
+    switch (line.m_iState) {
+    case 1: r.state = langText("dishwait"); break;
+    case 3: r.state = langText("dishcomplete"); break;
+    case NSDishClass::kStateVoid: r.state = langText("dishvoid"); break;
+    case NSDishClass::kStateNew:
+    case NSDishClass::kStateSending: r.state = langText("dishforsend"); break;
+    default: r.state = QString(""); break;
+    }
+    r.red = line.m_iState == NSDishClass::kStateVoid;
+    return r;
+}
+
+bool ReservationLines::allOnMenu(const QList<DishPtr>& lines) {
+    for (const DishPtr& line : lines)
+        if (!line || line->m_strCaipID().isEmpty()) return false;
+    return true;
+}
+
+void ReservationLines::appendTo(NSDeskClass& desk, const QList<DishPtr>& lines) {
+    // The reservation's links count from its own first line.
+    const int base = int(desk.m_DishList.size());
+    for (const DishPtr& line : lines) {
+        if (!line) continue;
+        // The reservation row's text is the dish id, not a line number of
+        // this tablet: the line is numbered when it is sent.
+        line->m_struid = QStringLiteral("-1");
+        line->m_iState = NSDishClass::kStateNew;
+        line->m_bisChoose = false;
+        if (line->m_parentpos >= 0) line->m_parentpos += base;
+        desk.m_DishList.append(line);
+    }
+    desk.RenumberParentPos();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The reserved lines of a reservation without a window: what a row of the
+// reservation view shows, whether the local menu knows every reserved dish,
+// and how an import adds the lines to a table.
+
+#include "ModelTypes.h"
+
+#include <QList>
+#include <QString>
+
+class NSDeskClass;
+class NSDishClass;
+
+class ReservationLines {
+public:
+    // The texts of one row of the dish table.
+    struct Row {
+        QString number;
+        QString icon; // image name of the serving type; "" for none
+        QString name;
+        QString tastes;
+        QString quantity;
+        QString price;
+        QString state;
+        bool red = false; // a void line
+    };
+
+    static Row row(const NSDishClass& line, int index);
+    // Image name of a serving type; "" for a type without one.
+    static QString typeIconName(int type);
+
+    // Every reserved line names a dish of the local menu: a line the menu
+    // lacks has no dish id, and the server would refuse every send of the
+    // table holding it.
+    static bool allOnMenu(const QList<DishPtr>& lines);
+
+    // Appends the reserved lines to the table as new lines that are
+    // numbered at their send, with their set links pointing into the table.
+    static void appendTo(NSDeskClass& desk, const QList<DishPtr>& lines);
+};

@@ -1,0 +1,57 @@
+#include "ReservationSearch.h"
+
+#include "NSDeskClass.h"
+#include "NSServer.h"
+#include "NSTcpPacket.h"
+#include "NSUserClass.h"
+#include "TextUtil.h"
+
+namespace {
+
+QString nonNull(const QString& s) { return s.isNull() ? QString("") : s; }
+
+} // namespace
+
+bool ReservationSearch::search(const QString& text) {
+    m_dings.clear();
+    m_selectrow = -1;
+    const DeskPtr desk = NSServer::getNowDesk();
+    NSTcpPacket packet(QStringLiteral("yudquery"), nonNull(text), QString(""));
+    if (!packet.SetCustom(nonNull(NSServer::getNowUser()->m_strUserID), desk->m_strDeskID, desk->m_strConsumeID))
+        return false;
+    QList<NSDingDClass> found;
+    if (!packet.sendPacketForYuDingList(found)) return false;
+    m_dings = std::move(found);
+    return true;
+}
+
+void ReservationSearch::choose(int row) { m_selectrow = row >= 0 && row < m_dings.size() ? row : -1; }
+
+const NSDingDClass* ReservationSearch::chosen() const {
+    return m_selectrow >= 0 && m_selectrow < m_dings.size() ? &m_dings[m_selectrow] : nullptr;
+}
+
+QList<ReservationSearch::Label> ReservationSearch::rowLabels(const NSDingDClass& e) {
+    const auto caption = [](int x, int y, int w, const char* text) {
+        return Label{QRect(x, y, w, 25), QString::fromUtf8(text), true};
+    };
+    const auto value = [](int x, int y, int w, const QString& text) { return Label{QRect(x, y, w, 25), nonNull(text), false}; };
+    return {
+        caption(0, 0, 68, "订单号:"),
+        value(68, 0, 200, e.m_strOrderid),
+        caption(278, 0, 85, "就餐类型:"),
+        value(363, 0, 250, e.m_strTogoName),
+        caption(0, 25, 85, "下单时间:"),
+        value(85, 25, 183, e.m_strOrderTime),
+        caption(278, 25, 85, "就餐时间:"),
+        value(363, 25, 183, e.m_strSendTime),
+        caption(546, 25, 51, "总价:"),
+        value(597, 25, 150, TextUtil::formatArgs(QString::fromUtf8("%@元"), nonNull(e.m_strTotalPrice))),
+        caption(0, 50, 68, "联系人:"),
+        value(68, 50, 102, e.m_strUserName),
+        caption(278, 50, 85, "联系电话:"),
+        value(363, 50, 183, e.m_strUserTel),
+        caption(546, 50, 51, "人数:"),
+        value(597, 50, 150, TextUtil::formatArgs(QString::fromUtf8("%@人"), nonNull(e.m_strEatNum))),
+    };
+}

@@ -1,0 +1,584 @@
+// Reservations as a waiter meets them: the search and its refusals, the
+// import into a table and the opening of a reserved table, against the real
+// restaurant-server with its demo reservations (Y0001 for 牡丹厅 with a set
+// among its dishes, Y0002 of 宏达公司, Y0003 with two dishes for A05).
+#include "AppTest.h"
+
+#include "AlertView.h"
+#include "Animator.h"
+#include "DialogTags.h"
+#include "ImageView.h"
+#include "NSATreeClass.h"
+#include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "NSDingDClass.h"
+#include "NSLangueManager.h"
+#include "NSUserClass.h"
+#include "NSYuDingClass.h"
+#include "OrderListTags.h"
+#include "OrderTestData.h"
+#include "ReservationLines.h"
+#include "ReservationSearch.h"
+#include "ServerDb.h"
+#include "ServerProcess.h"
+#include "TableView.h"
+#include "TableViewCell.h"
+#include "TextField.h"
+#include "TextUtil.h"
+#include "TextView.h"
+#include "UIDishLViewController.h"
+#include "UISelectViewController.h"
+#include "UIYuDingChooseViewController.h"
+#include "UIYuDingViewController.h"
+#include "VirtualButton.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString kNoRow = QStringLiteral("请在表格中选择一行预定信息");
+const QString kNoTable = QStringLiteral("请选择一个将要被导入预定信息的桌台");
+
+QString labelIn(QWidget* w, const QString& name) {
+    auto* l = w ? w->findChild<QLabel*>(name) : nullptr;
+    return l ? l->text() : QStringLiteral("(none)");
+}
+
+AlertView* alertSaying(const QString& message) {
+    for (AlertView* a : AlertView::openAlerts())
+        if (a->message() == message) return a;
+    return nullptr;
+}
+
+void dismissAlerts() {
+    for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+}
+
+} // namespace
+
+// ---- Rows and lines without a server ----
+
+class ReservationRows : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        load();
+        // The demo dishes with prices and units, as a sync leaves them.
+        auto db = std::make_shared<NSCaipDBClass>();
+        auto dish = [](const char* id, const char* name, const char* unit, const char* price) {
+            auto c = std::make_shared<NSCaipClass>();
+            c->Clear();
+            c->m_strID = QString::fromUtf8(id);
+            c->m_strName = QString::fromUtf8(name);
+            c->m_strDanw = QString::fromUtf8(unit);
+            c->m_strPrice = QString::fromUtf8(price);
+            return c;
+        };
+        db->m_CaipArray = {dish("101", "红烧肉", "份", "48"), dish("201", "活石斑鱼", "条", "0"),
+                           dish("301", "清炒时蔬", "份", "28"), dish("801", "商务套餐", "套", "88")};
+        NSServer::setCaipDB(db);
+    }
+};
+
+TEST_F(ReservationRows, ARowShowsNumberIconQuantityPriceAndState) {
+    struct Case {
+        const char* what;
+        const char* dish;
+        float qty;
+        int state, type, varQty;
+        bool set, exp;
+        const char* number;
+        const char* icon;
+        QString quantity, price, stateWord;
+        bool red;
+    };
+    const QString yuan = langText("yuan");
+    const Case cases[] = {
+        {"a new plain line", "101", 2, NSDishClass::kStateNew, 0, 0, false, false, "4", "1-21.png", "2份",
+         "96" + yuan, langText("dishforsend"), false},
+        {"a component", "301", 1, NSDishClass::kStateNew, 0, 0, false, true, "--", "1-21.png", "1份", "28" + yuan,
+         langText("dishforsend"), false},
+        {"a set head keeps its number", "801", 1, NSDishClass::kStateSending, 0, 0, true, true, "4", "1-21.png",
+         "1套", "88" + yuan, langText("dishforsend"), false},
+        {"a variable quantity", "201", 1.5f, 1, 1, 1, false, false, "4", "1-22.png", "约1.5条", "0" + yuan,
+         langText("dishwait"), false},
+        {"served", "101", 1, 3, 3, 0, false, false, "4", "F2_stLev3.png", "1份", "48" + yuan,
+         langText("dishcomplete"), false},
+        {"void", "101", 1, NSDishClass::kStateVoid, 4, 0, false, false, "4", "1-23.png", "1份", "48" + yuan,
+         langText("dishvoid"), true},
+        {"other state and type", "101", 0.5f, 2, 5, 0, false, false, "4", "", "0.5份", "24" + yuan, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DishPtr line = testdata::line(c.dish, c.qty, c.state);
+        line->m_iType = c.type;
+        line->m_iVarQty = c.varQty;
+        line->m_bisSet = c.set;
+        line->m_bisExp = c.exp;
+        const ReservationLines::Row r = ReservationLines::row(*line, 3);
+        EXPECT_EQ(r.number, QString::fromUtf8(c.number));
+        EXPECT_EQ(r.icon, QString::fromUtf8(c.icon));
+        EXPECT_EQ(r.quantity, c.quantity);
+        EXPECT_EQ(r.price, c.price);
+        EXPECT_EQ(r.state, c.stateWord);
+        EXPECT_EQ(r.red, c.red);
+    }
+}
+
+TEST_F(ReservationRows, ImportedLinesAreNewUnnumberedAndLinkedToTheirOwnSet) {
+    // Two sent lines on the table, then a plain line and a set of two.
+    auto desk = testdata::table("A03", "17");
+    desk->m_DishList = {testdata::line("101", 1, 1), testdata::line("301", 1, 1)};
+    desk->RenumberParentPos();
+    QList<DishPtr> reserved{testdata::line("101", 1), testdata::line("801", 1), testdata::line("301", 1),
+                            testdata::line("101", 1)};
+    for (const DishPtr& l : reserved) l->m_struid = l->m_strCaipID();
+    reserved[0]->m_parentpos = -1;
+    reserved[1]->m_bisSet = reserved[1]->m_bisExp = true;
+    reserved[1]->m_parentpos = 1;
+    reserved[2]->m_bisExp = reserved[3]->m_bisExp = true;
+    reserved[2]->m_parentpos = reserved[3]->m_parentpos = 1;
+
+    ASSERT_TRUE(ReservationLines::allOnMenu(reserved));
+    ReservationLines::appendTo(*desk, reserved);
+    QStringList got;
+    for (const DishPtr& l : desk->m_DishList)
+        got << QStringLiteral("%1:%2:%3:%4").arg(l->m_strCaipID()).arg(l->m_parentpos).arg(l->m_iState).arg(l->m_struid);
+    EXPECT_EQ(got, QStringList({"101:0:1:-1", "301:1:1:-1", "101:2:101:-1", "801:3:101:-1", "301:3:101:-1",
+                                "101:3:101:-1"}));
+
+    // A reserved dish the local menu lacks has no dish id.
+    auto unknown = std::make_shared<NSDishClass>();
+    unknown->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("999")));
+    EXPECT_FALSE(ReservationLines::allOnMenu({testdata::line("101", 1), unknown}));
+    EXPECT_TRUE(ReservationLines::allOnMenu({}));
+}
+
+TEST_F(ReservationRows, ASearchRowShowsItsCaptionsAndValues) {
+    NSDingDClass e;
+    e.m_strOrderid = QStringLiteral("Y0001");
+    e.m_strTotalPrice = QStringLiteral("688");
+    e.m_strEatNum = QStringLiteral("8");
+    e.m_strUserName = QString::fromUtf8("刘先生");
+    QStringList got;
+    for (const ReservationSearch::Label& l : ReservationSearch::rowLabels(e))
+        got << QStringLiteral("%1,%2,%3 %4%5").arg(l.frame.x()).arg(l.frame.y()).arg(l.frame.width())
+                   .arg(l.caption ? "*" : "").arg(l.text);
+    EXPECT_EQ(got, QStringList({"0,0,68 *订单号:", "68,0,200 Y0001", "278,0,85 *就餐类型:", "363,0,250 ",
+                                "0,25,85 *下单时间:", "85,25,183 ", "278,25,85 *就餐时间:", "363,25,183 ",
+                                "546,25,51 *总价:", "597,25,150 688元", "0,50,68 *联系人:", "68,50,102 刘先生",
+                                "278,50,85 *联系电话:", "363,50,183 ", "546,50,51 *人数:", "597,50,150 8人"}));
+}
+
+// ---- Against the restaurant server ----
+
+class ReservationTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        Animator::setInstant(true);
+        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(loadSyncedFrom(server.port()));
+        launch();
+        dismissAlerts();
+        stand(true);
+        auto waiter = std::make_shared<NSUserClass>();
+        waiter->m_strUserID = QStringLiteral("1001");
+        waiter->m_strPassword = QStringLiteral("1234");
+        NSServer::setNowUser(waiter);
+        ASSERT_EQ(NSServer().login(*waiter), 0);
+        NSServer::setIsWaiterUser(true);
+        root()->welShowDishList();
+        settle();
+        ASSERT_TRUE(list());
+    }
+    void TearDown() override {
+        dismissAlerts();
+        AppTest::TearDown();
+        server.stop();
+        Animator::setInstant(false);
+    }
+
+    UIDishLViewController* list() { return root()->listViewController(); }
+    UIYuDingChooseViewController* screen() { return root()->yuDingChooseViewController(); }
+    UIYuDingViewController* view() { return screen() ? screen()->yudingViewController() : nullptr; }
+
+    static void click(QWidget* w) {
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(w->isVisible()) << qPrintable(w->objectName());
+        QTest::mouseClick(w, Qt::LeftButton);
+        settle();
+    }
+    static void tap(QWidget* view, const QRectF& where) {
+        QTest::mouseClick(view, Qt::LeftButton, {}, where.center().toPoint());
+        settle();
+    }
+
+    void openSearch() {
+        root()->showYudingChoose();
+        settle();
+        ASSERT_TRUE(screen());
+    }
+    void search(const QString& text) {
+        screen()->tf_title->setText(text);
+        click(screen()->bt_search);
+    }
+    TableViewCell* resultRow(int r) { return screen()->tb_yuding->cellForRow(IndexPath{0, r}); }
+    QStringList resultIds() {
+        QStringList ids;
+        for (int r = 0; r < screen()->tb_yuding->numberOfRows(0); ++r) ids << labelIn(resultRow(r), "value0");
+        return ids;
+    }
+    int rowOf(const QString& id) { return int(resultIds().indexOf(id)); }
+    void chooseRow(const QString& id) {
+        const int r = rowOf(id);
+        ASSERT_GE(r, 0) << qPrintable(id);
+        QTest::mouseClick(resultRow(r), Qt::LeftButton, {}, QPoint(400, 40));
+        settle();
+        ASSERT_EQ(screen()->search().selectrow(), r);
+    }
+
+    static int entryOf(const QString& code) {
+        const auto map = NSServer::getDesks();
+        for (int i = 1; i < map->m_length; ++i)
+            if (map->m_code[i] == code && map->GetChildNumber(i) == 0) return i;
+        return -1;
+    }
+    // Taps down to the table's entry in a table list: its room first, paging on.
+    static void pick(UISelectViewController* d, const QString& code) {
+        const int k = entryOf(code);
+        ASSERT_GT(k, 0) << qPrintable(code);
+        const auto tree = d->m_tree();
+        QList<int> path;
+        for (int e = k; e > 0 && e != d->m_parent(); e = tree->m_pid[e]) path.prepend(e);
+        for (int e : path) {
+            bool found = false;
+            for (int page = 0; page <= d->m_maxpage() + 1 && !found; ++page) {
+                for (int b = 0; b < UISelectViewController::kPageSize && !found; ++b)
+                    if (d->m_bt(b)->m_tag() == e) {
+                        tap(d, d->m_bt(b)->location());
+                        found = true;
+                    }
+                if (!found) d->OnButtonNext();
+            }
+            ASSERT_TRUE(found) << "entry " << e;
+        }
+        ASSERT_EQ(d->m_pos(), k);
+    }
+    void chooseTable(const QString& code) {
+        click(screen()->bt_desk);
+        UISelectViewController* d = screen()->selectViewController();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->m_tag(), SelectTag::kImportDesk);
+        EXPECT_EQ(d->m_title()->text(), QStringLiteral("请选择桌台:"));
+        pick(d, code);
+        tap(d, d->m_btOK()->location());
+        EXPECT_TRUE(waitFor([&] { return !screen()->selectViewController(); }));
+    }
+    // Search, row, table and import up to the reservation view.
+    void loadImport(const QString& reservation, const QString& table) {
+        openSearch();
+        search(QString(""));
+        chooseRow(reservation);
+        if (!table.isEmpty()) chooseTable(table);
+        click(screen()->bt_onOk);
+        ASSERT_TRUE(view());
+    }
+    void importInto(const QString& reservation, const QString& table) {
+        loadImport(reservation, table);
+        click(view()->bt_ok);
+        ASSERT_TRUE(waitFor([&] { return !root()->yuDingChooseViewController(); }));
+    }
+    // The order list's send, past the market-price warning and the confirmation.
+    void sendAll() {
+        click(list()->bt_send);
+        if (AlertView* warning = alertSaying(QString::fromUtf8("有时价菜未填写价格您确定要下单吗?"))) {
+            warning->pressButton(1);
+            settle();
+        }
+        AlertView* confirm = nullptr;
+        for (AlertView* a : AlertView::openAlerts())
+            if (a->tag() == OrderListTags::kAlertSendConfirm) confirm = a;
+        ASSERT_TRUE(confirm);
+        confirm->pressButton(1);
+        settle();
+    }
+    // Opens a free server table with guests, as the order list would.
+    DeskPtr openTable(const QString& code, int guests) {
+        auto desk = std::make_shared<NSDeskClass>();
+        desk->m_strDeskID = code;
+        desk->m_strDeskName = code;
+        EXPECT_TRUE(NSServer().XDeskDetail(*desk));
+        desk->m_iClientNum = guests;
+        EXPECT_TRUE(NSServer().OpenDesk(*desk));
+        NSServer::setNowDesk(desk);
+        return desk;
+    }
+    QStringList listRows(int column = 0) {
+        QStringList out;
+        const DeskPtr desk = NSServer::getNowDesk();
+        for (const DishPtr& l : desk->m_DishList)
+            out << (column == 0 ? l->m_strCaipID() + u':' + QString::number(l->m_iState) : l->m_strCaipName);
+        return out;
+    }
+    QString billOf(const QString& desk) {
+        return serverdb::value(server.dbPath(), "SELECT IFNULL(bill_id, '') FROM desk WHERE id = ?", {desk});
+    }
+    // Dish ids of a bill's lines, in order; members with their head's dish.
+    QStringList billLines(const QString& bill) {
+        return serverdb::rows(server.dbPath(),
+                              "SELECT l.dish_id || IFNULL('<' || h.dish_id, '') FROM line l LEFT JOIN line h "
+                              "ON h.id = l.head_id WHERE l.bill_id = ? ORDER BY l.id",
+                              {bill});
+    }
+
+    ServerProcess server;
+};
+
+TEST_F(ReservationTest, TheSearchListsBookedReservationsAndForgetsTheRowOnANewSearch) {
+    openSearch();
+    search(QString(""));
+    ASSERT_EQ(resultIds(), QStringList({"Y0001", "Y0003", "Y0002"}));
+    EXPECT_EQ(labelIn(resultRow(0), "value4"), QString::fromUtf8("688元"));
+    EXPECT_EQ(labelIn(resultRow(0), "value7"), QString::fromUtf8("8人"));
+    EXPECT_EQ(labelIn(resultRow(0), "value5"), QString::fromUtf8("刘先生"));
+    EXPECT_EQ(labelIn(resultRow(2), "value1"), QString::fromUtf8("宏达公司"));
+
+    search(QString::fromUtf8("刘"));
+    EXPECT_EQ(resultIds(), QStringList{"Y0001"});
+    // Return in the field searches as well.
+    screen()->tf_title->setText(QString(""));
+    QTest::keyClick(screen()->tf_title, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(resultIds().size(), 3);
+
+    chooseRow(QStringLiteral("Y0003"));
+    search(QString(""));
+    EXPECT_EQ(screen()->search().selectrow(), -1);
+    click(screen()->bt_onOk);
+    EXPECT_TRUE(alertSaying(kNoRow));
+    EXPECT_FALSE(view());
+    dismissAlerts();
+
+    server.stop();
+    search(QString(""));
+    EXPECT_TRUE(resultIds().isEmpty());
+    dismissAlerts();
+    click(screen()->bt_back);
+    EXPECT_TRUE(waitFor([&] { return !root()->yuDingChooseViewController(); }));
+}
+
+TEST_F(ReservationTest, AnImportNeedsARowAndAServerTable) {
+    // The start leaves an offline table current.
+    ASSERT_TRUE(NSServer::getNowDesk()->m_strDeskID.isEmpty());
+    openSearch();
+    search(QString(""));
+    for (bool landscape : {true, false}) {
+        stand(landscape);
+        search(QString(""));
+        click(screen()->bt_onOk);
+        AlertView* noRow = alertSaying(kNoRow);
+        ASSERT_TRUE(noRow);
+        shot(QStringLiteral("reservation-no-row"), noRow);
+        dismissAlerts();
+
+        chooseRow(QStringLiteral("Y0003"));
+        click(screen()->bt_onOk);
+        AlertView* noTable = alertSaying(kNoTable);
+        ASSERT_TRUE(noTable);
+        shot(QStringLiteral("reservation-no-table"), noTable);
+        dismissAlerts();
+        EXPECT_FALSE(view());
+    }
+}
+
+TEST_F(ReservationTest, WithoutAChosenTableTheCurrentOneIsTheTargetAndKeepsItsBill) {
+    const DeskPtr a03 = openTable(QStringLiteral("A03"), 2);
+    const QString bill = a03->m_strConsumeID;
+    ASSERT_FALSE(bill.isEmpty());
+    loadImport(QStringLiteral("Y0003"), QString());
+    EXPECT_EQ(view()->lb_title->text(), TextUtil::formatArgs(langText("yuding1"), QStringLiteral("A03")));
+    EXPECT_EQ(view()->m_selectDesk()->m_strDeskID, QStringLiteral("A03"));
+    EXPECT_EQ(view()->m_selectDesk()->m_strConsumeID, QStringLiteral("Y0003"));
+    EXPECT_EQ(a03->m_strConsumeID, bill);
+
+    click(view()->bt_back);
+    EXPECT_TRUE(waitFor([&] { return !view(); }));
+    ASSERT_TRUE(screen());
+    EXPECT_EQ(NSServer::getNowDesk(), a03);
+    EXPECT_EQ(a03->m_strConsumeID, bill);
+    EXPECT_EQ(a03->m_iClientNum, 2);
+}
+
+TEST_F(ReservationTest, AnImportIntoAFreeTableOpensItsBillAndOneSendStoresTheLines) {
+    for (bool landscape : {true, false}) {
+        stand(landscape);
+        openSearch();
+        search(QString(""));
+        chooseRow(QStringLiteral("Y0003"));
+        chooseTable(QStringLiteral("A02"));
+        EXPECT_EQ(screen()->lb_title->text(), QString::fromUtf8("预定导入<桌台:A02>"));
+        testutil::expectPlaced(screen()->bt_search, root(),
+                               landscape ? QRect(906, 62, 73, 32) : QRect(662, 53, 73, 32));
+        testutil::expectPlaced(screen()->tf_title, root(),
+                               landscape ? QRect(57, 63, 600, 31) : QRect(41, 54, 400, 31));
+        shot(QStringLiteral("reservation-search"), screen(), fullArea());
+        click(screen()->bt_desk);
+        ASSERT_TRUE(screen()->selectViewController());
+        shot(QStringLiteral("reservation-tables"), screen()->selectViewController(), selectArea());
+        screen()->SelectDlgCancel();
+        settle();
+        click(screen()->bt_onOk);
+        ASSERT_TRUE(view());
+        EXPECT_EQ(view()->yudType, UIYuDingViewController::kImport);
+        testutil::expectPlaced(view()->tb_dishs, root(),
+                               landscape ? QRect(40, 287, 926, 361) : QRect(20, 287, 728, 621));
+        shot(QStringLiteral("reservation-import"), view(), fullArea());
+        if (landscape) {
+            // The screen turns with its view.
+            stand(false);
+            testutil::expectPlaced(view()->tb_dishs, root(), QRect(20, 287, 728, 621));
+            testutil::expectPlaced(screen()->bt_search, root(), QRect(662, 53, 73, 32));
+            root()->yudingChooseBack();
+            settle();
+        }
+    }
+    click(view()->bt_ok);
+    ASSERT_TRUE(waitFor([&] { return !root()->yuDingChooseViewController(); }));
+    const DeskPtr now = NSServer::getNowDesk();
+    EXPECT_EQ(now->m_strDeskID, QStringLiteral("A02"));
+    EXPECT_EQ(now->m_iClientNum, 4);
+    const QString bill = billOf(QStringLiteral("A02"));
+    ASSERT_FALSE(bill.isEmpty());
+    EXPECT_EQ(now->m_strConsumeID, bill);
+    EXPECT_EQ(listRows(), QStringList({"201:101", "301:101"}));
+    auto* row1 = list()->m_dishTable->cellForRow(IndexPath{0, 1});
+    EXPECT_EQ(labelIn(row1, "name"), QString::fromUtf8("清炒时蔬"));
+    EXPECT_EQ(labelIn(row1, "state"), langText("dishforsend"));
+    shot(QStringLiteral("reservation-imported"));
+
+    sendAll();
+    EXPECT_EQ(billLines(bill), QStringList({"201", "301"}));
+    EXPECT_EQ(listRows(), QStringList({"201:1", "301:1"}));
+}
+
+TEST_F(ReservationTest, AnImportedSetKeepsItsOwnMembersOnATableWithSentLines) {
+    const DeskPtr a03 = openTable(QStringLiteral("A03"), 2);
+    a03->m_DishList = {testdata::line("103", 1), testdata::line("101", 1)};
+    NSServer::saveSelectDish();
+    list()->reloadData();
+    sendAll();
+    const QString bill = billOf(QStringLiteral("A03"));
+    ASSERT_EQ(billLines(bill), QStringList({"103", "101"}));
+
+    importInto(QStringLiteral("Y0001"), QStringLiteral("A03"));
+    EXPECT_EQ(listRows(), QStringList({"103:1", "101:1", "102:101", "801:101", "101:101", "301:101", "701:101",
+                                       "601:101", "902:101"}));
+    sendAll();
+    EXPECT_EQ(billLines(bill), QStringList({"103", "101", "102", "801", "101<801", "301<801", "701<801", "601<801",
+                                            "902"}));
+}
+
+TEST_F(ReservationTest, TwoImportsFromOneTabletStoreEveryDishOnBothBills) {
+    importInto(QStringLiteral("Y0001"), QStringLiteral("A06"));
+    sendAll();
+    importInto(QStringLiteral("Y0003"), QStringLiteral("A07"));
+    sendAll();
+    EXPECT_TRUE(billLines(billOf(QStringLiteral("A06"))).contains(QStringLiteral("301<801")));
+    EXPECT_EQ(billLines(billOf(QStringLiteral("A07"))), QStringList({"201", "301"}));
+}
+
+TEST_F(ReservationTest, AFailedImportKeepsTheViewAndThePreviousTable) {
+    const DeskPtr a03 = openTable(QStringLiteral("A03"), 2);
+    a03->m_DishList = {testdata::line("103", 1)};
+    NSServer::saveSelectDish();
+    const QString bill = a03->m_strConsumeID;
+    loadImport(QStringLiteral("Y0003"), QStringLiteral("A02"));
+    server.stop();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        click(view()->bt_ok);
+        dismissAlerts();
+        ASSERT_TRUE(view());
+        EXPECT_TRUE(view()->isVisible());
+        EXPECT_EQ(NSServer::getNowDesk(), a03);
+        EXPECT_EQ(a03->m_strConsumeID, bill);
+        EXPECT_EQ(a03->m_iClientNum, 2);
+        EXPECT_EQ(listRows(), QStringList{"103:101"});
+        EXPECT_TRUE(view()->m_selectDesk()->m_DishList.isEmpty());
+    }
+    EXPECT_EQ(billOf(QStringLiteral("A02")), QString(""));
+}
+
+TEST_F(ReservationTest, AReservedDishMissingFromTheMenuOpensNothing) {
+    auto& dishes = NSServer::getCaipDB()->m_CaipArray;
+    dishes.erase(std::remove_if(dishes.begin(), dishes.end(),
+                                [](const CaipPtr& c) { return c->m_strID == QLatin1String("201"); }),
+                 dishes.end());
+    loadImport(QStringLiteral("Y0003"), QStringLiteral("A02"));
+    const DeskPtr before = NSServer::getNowDesk();
+    click(view()->bt_ok);
+    AlertView* refusal = alertSaying(langText("dishl49"));
+    ASSERT_TRUE(refusal);
+    shot(QStringLiteral("reservation-not-on-menu"), refusal);
+    EXPECT_TRUE(view());
+    EXPECT_EQ(NSServer::getNowDesk(), before);
+    EXPECT_EQ(billOf(QStringLiteral("A02")), QString(""));
+}
+
+// Mode 0: a reserved table chosen in the root's table list.
+class ReservedTableTest : public ReservationTest {
+protected:
+    UIYuDingViewController* chooseReserved(const QString& code) {
+        click(list()->bt_desk);
+        UISelectViewController* d = root()->selectViewController();
+        EXPECT_TRUE(d);
+        if (!d) return nullptr;
+        pick(d, code);
+        tap(d, d->m_btOK()->location());
+        return root()->yudingViewController();
+    }
+};
+
+TEST_F(ReservedTableTest, TheViewShowsTheReservationAndConfirmingOpensTheTable) {
+    UIYuDingViewController* v = chooseReserved(QStringLiteral("V01"));
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->yudType, UIYuDingViewController::kOpenTable);
+    EXPECT_EQ(v->lb_title->text(), TextUtil::formatArgs(langText("yuding1"), QString::fromUtf8("牡丹厅")));
+    const NSYuDingClass& r = *v->m_yuDing();
+    EXPECT_EQ(v->tv_yuDingInfo->text(), TextUtil::formatArgs(langText("yuding2"), QString::fromUtf8("刘先生"),
+                                                             r.DiningTime, r.YuDingTime, 8,
+                                                             QStringLiteral("13800001111")));
+    EXPECT_EQ(v->lb_tb->text(), langText("yuding3"));
+    EXPECT_EQ(v->bt_ok->text(), langText("finish"));
+    ASSERT_EQ(v->tb_dishs->numberOfRows(0), 7);
+    QStringList numbers;
+    for (int row = 0; row < 7; ++row) numbers << labelIn(v->tb_dishs->cellForRow(IndexPath{0, row}), "number");
+    EXPECT_EQ(numbers, QStringList({"1", "2", "--", "--", "--", "--", "7"}));
+    auto* icon = v->tb_dishs->cellForRow(IndexPath{0, 6})->findChild<ImageView*>(QStringLiteral("type"));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->property("imageName").toString(), QStringLiteral("1-22.png"));
+    shot(QStringLiteral("reservation-open"), v, fullArea());
+    stand(false);
+    testutil::expectPlaced(v->lb_title, root(), QRect(0, 48, 768, 40));
+    shot(QStringLiteral("reservation-open"), v, fullArea());
+
+    click(v->bt_ok);
+    EXPECT_TRUE(waitFor([&] { return !root()->yudingViewController(); }));
+    const QString bill = billOf(QStringLiteral("V01"));
+    ASSERT_FALSE(bill.isEmpty());
+    EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, QStringLiteral("V01"));
+    EXPECT_EQ(NSServer::getNowDesk()->m_iClientNum, 8);
+    // Sent: waiting, the held juice held.
+    EXPECT_EQ(listRows(), QStringList({"102:1", "801:1", "101:1", "301:1", "701:1", "601:1", "902:0"}));
+}
+
+TEST_F(ReservedTableTest, CancellingLeavesTheTableCurrentAndNotOpened) {
+    UIYuDingViewController* v = chooseReserved(QStringLiteral("V01"));
+    ASSERT_TRUE(v);
+    click(v->bt_back);
+    EXPECT_TRUE(waitFor([&] { return !root()->yudingViewController(); }));
+    EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, QStringLiteral("V01"));
+    EXPECT_EQ(billOf(QStringLiteral("V01")), QString(""));
+}
