@@ -197,4 +197,14 @@ Answer Handlers::deskDetail(Context& ctx) {
     return {reply.bytes()};
 }
 
-Answer Handlers::updateMenu(Context& ctx) { return deskDetail(ctx); }
+Answer Handlers::updateMenu(Context& ctx) {
+    // A tablet without a table asks only for the sold-out list.
+    if (ctx.req.param("deskid").isEmpty()) {
+        ReplyDoc reply;
+        ReadTxn txn(ctx.db());
+        reply.add("desk", QString(""));
+        Bills::writeSellout(ctx.db(), reply);
+        return {reply.bytes()};
+    }
+    return deskDetail(ctx);
+}
