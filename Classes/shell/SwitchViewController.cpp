@@ -608,6 +608,7 @@ void SwitchViewController::tellHeld(int o) {
     tell(m_quickCaip.data());
     tell(m_webSearch.data());
     tell(m_yuDingChoose.data());
+    tell(m_search.data());
 }
 
 // ---- ends of animations ------------------------------------------------------------------
