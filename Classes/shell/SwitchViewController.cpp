@@ -413,6 +413,7 @@ void SwitchViewController::bomAddCaip() {
     picker->setGeometry(fullArea());
     m_bomSelectCaip = picker;
     putOnTop(picker);
+    picker->flashCaip();
     if (m_taoCan) {
         m_taoCan->raise();
         Animator::animate(AnimationName::kBomAddCaip, 500, {Animator::frame(m_taoCan, belowArea())});
