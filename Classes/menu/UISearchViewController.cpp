@@ -33,7 +33,9 @@ constexpr int kBarHeight = 44;
 
 void setTextColor(QLabel* l, const QColor& c) {
     QPalette pal = l->palette();
+    // A label inside a table cell draws with the Text role.
     pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::Text, c);
     l->setPalette(pal);
 }
 
@@ -98,7 +100,7 @@ bool UISearchViewController::shouldAutorotateToInterfaceOrientation(int orientat
 
 void UISearchViewController::resizeEvent(QResizeEvent*) {
     // The card reaches from the top to near the bottom of either orientation.
-    const int cardHeight = height() - kCardTop - 60;
+    const int cardHeight = height() - kCardTop - 90;
     m_card->setGeometry((width() - kCardWidth) / 2, kCardTop, kCardWidth, cardHeight);
     m_searchBar->setGeometry(12, 12, kCardWidth - 24, kBarHeight);
     m_caipTable->setGeometry(0, 12 + kBarHeight + 8, kCardWidth, cardHeight - kBarHeight - 32);

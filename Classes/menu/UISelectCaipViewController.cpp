@@ -138,7 +138,9 @@ QString languageButtonTitle() {
 
 void setTextColor(QLabel* l, const QColor& c) {
     QPalette pal = l->palette();
+    // A label inside a table cell draws with the Text role.
     pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::Text, c);
     l->setPalette(pal);
 }
 

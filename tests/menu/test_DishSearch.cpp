@@ -46,7 +46,14 @@ void tapAt(QWidget* screen, QPoint p) {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFrom(screen, p));
 }
 
-bool isRed(const QLabel* l) { return l->palette().color(QPalette::WindowText) == QColor(Qt::red); }
+// Whether the label draws in red, as it lies in its row.
+bool isRed(QLabel* l) {
+    const QImage img = l->grab().toImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (const QColor c = img.pixelColor(x, y); c.red() > 150 && c.green() < 80 && c.blue() < 80) return true;
+    return false;
+}
 
 } // namespace
 

@@ -389,7 +389,6 @@ TEST_F(PickingTest, LanguagePrompt) {
         EXPECT_EQ(prompt->tag(), 3);
         EXPECT_EQ(prompt->title(), QStringLiteral("请选择"));
         EXPECT_EQ(prompt->buttonTitleAtIndex(3), QStringLiteral("英文"));
-        if (c.button == 3) menuShot(QStringLiteral("language-prompt"));
         prompt->pressButton(c.button);
         settle();
         EXPECT_EQ(NSServer::getLangueManager()->nowLanguage(), QLatin1String(c.file));
@@ -409,4 +408,33 @@ TEST_F(PickingTest, BackRoutes) {
     tap(s->button("bt_back"));
     EXPECT_FALSE(root()->selectCaipViewController());
     EXPECT_TRUE(root()->welcomeViewController());
+}
+
+TEST_F(PickingTest, Screenshots) {
+    writeThumbnail(id(kPlain), QSize(320, 240));
+    for (bool landscape : {true, false}) {
+        lines() = {line(id(kPlain), 2)};
+        lines().first()->m_strCaipName = db->m_CaipArray[kPlain]->m_strName;
+        deleted().clear();
+        Screen* s = open(landscape);
+        pick(s, kPlain);
+        ASSERT_TRUE(lastAlert());
+        testutil::expectCentred(lastAlert()->panel(), root(), lastAlert()->panel()->size());
+        menuShot(QStringLiteral("one-more"));
+        lastAlert()->pressButton(0);
+        tap(s->button("bt_otherFun"));
+        ASSERT_TRUE(lastAlert());
+        testutil::expectCentred(lastAlert()->panel(), root(), lastAlert()->panel()->size());
+        menuShot(QStringLiteral("language-prompt"));
+        lastAlert()->pressButton(0);
+        settle();
+        lines().first()->m_fQuantity = 1;
+        unpick(s, kPlain);
+        pick(s, kPlain);
+        EXPECT_FALSE(toastText(root()).isEmpty());
+        menuShot(QStringLiteral("taken-back-toast"));
+        root()->clearShow();
+        root()->backToWel();
+        settle();
+    }
 }
