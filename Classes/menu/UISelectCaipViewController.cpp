@@ -815,8 +815,8 @@ void UISelectCaipViewController::searchBarSearchButtonClicked() {
 
 // ---- picking ---------------------------------------------------------------------------------
 
-void UISelectCaipViewController::alert(const char* key) {
-    auto* a = new AlertView(langText("tishi"), langText(key), this, langText("onok"), {}, window());
+void UISelectCaipViewController::alert(const QString& message) {
+    auto* a = new AlertView(langText("tishi"), message, this, langText("onok"), {}, window());
     a->show();
 }
 
@@ -870,7 +870,7 @@ void UISelectCaipViewController::selCaip(int index, ImageView* picture) {
         if (m_root) m_root->showMessage(TextUtil::formatArgs(langText("selectcaip7"), r.line->m_strCaipName));
         return;
     case DishPicking::Added::SoldOut:
-        alert("selectcaip4");
+        alert(langText("selectcaip4"));
         return;
     case DishPicking::Added::NeedsChoice:
         // The dialog appends the line when confirmed; nothing changes here.
@@ -911,17 +911,17 @@ void UISelectCaipViewController::cancelCaip(int index, ImageView* picture) {
 bool UISelectCaipViewController::addToBom(const CaipPtr& caip) {
     if (m_type != 4) return false;
     if (caip->m_bisSet) {
-        alert("selectcaip1");
+        alert(langText("selectcaip1"));
         return true;
     }
     DishPtr line = DishPicking::newLine(caip);
     if (line->m_strCaipName.isEmpty()) {
-        alert("selectcaip2");
+        alert(langText("selectcaip2"));
         return true;
     }
     auto db = NSServer::getCaipDB();
     if (db && db->IsCaipSellOut(line->m_strCaipID())) {
-        alert("selectcaip10");
+        alert(langText("selectcaip10"));
         return true;
     }
     UITaoCanViewController* list = m_root ? m_root->taoCanViewController() : nullptr;

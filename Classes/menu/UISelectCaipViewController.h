@@ -143,7 +143,7 @@ private:
     void layoutButtons(bool landscape);
     void fly(ImageView* picture, int index, bool back);
     void saveAndRefresh();
-    void alert(const char* key);
+    void alert(const QString& message);
 
     SwitchViewController* m_root = nullptr; // not owned
     int m_type = 0;
