@@ -3,6 +3,7 @@
 // (type 2). Stand-in until the real screen comes.
 
 #include "ModelTypes.h"
+#include "NSCaipClass.h"
 #include "PlaceholderScreen.h"
 
 class UITaoCanViewController : public PlaceholderScreen {
@@ -15,6 +16,11 @@ public:
     const DishPtr& m_dish() const { return m_line; }
     // Reload of the list's table (tb_dishs).
     void reloadData() { record(QStringLiteral("reloadData")); }
+
+    // Components added from the menu screen in set-component use, and their
+    // menu items (same order); the list takes them over when shown again.
+    QList<DishPtr> m_ExDishs;
+    QList<CaipPtr> m_ExCaips;
 
 private:
     int m_type = 1;

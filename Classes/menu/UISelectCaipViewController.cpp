@@ -4,13 +4,16 @@
 #include "Animator.h"
 #include "CplbListShape.h"
 #include "DishMarks.h"
+#include "DishPicking.h"
 #include "ImageButton.h"
 #include "ImageView.h"
 #include "InterfaceOrientation.h"
 #include "MenuAnimations.h"
 #include "MenuPages.h"
+#include "MenuTags.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
+#include "NSDishClass.h"
 #include "NSLangueManager.h"
 #include "NSServer.h"
 #include "NSStaticUnit.h"
@@ -25,7 +28,9 @@
 #include "TextField.h"
 #include "TextUtil.h"
 #include "TextView.h"
+#include "UIQuickCaipViewController.h"
 #include "UICplbViewController.h"
+#include "UITaoCanViewController.h"
 #include "ViewProps.h"
 
 #include <QFile>
@@ -123,9 +128,19 @@ QString picFile(const QString& id, const char* suffix) {
 
 bool isDemoDish(const NSCaipClass& c) { return c.m_strName3.contains(QStringLiteral("测试^")); }
 
+// The language button's title in the language in use.
+QString languageButtonTitle() {
+    const QString now = NSServer::getLangueManager()->nowLanguage();
+    if (now == QLatin1String("CHINESE2.TXT")) return QStringLiteral("語言");
+    if (now == QLatin1String("ENGLISH.TXT")) return QStringLiteral("language");
+    return QStringLiteral("语言");
+}
+
 void setTextColor(QLabel* l, const QColor& c) {
     QPalette pal = l->palette();
+    // A label inside a table cell draws with the Text role.
     pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::Text, c);
     l->setPalette(pal);
 }
 
@@ -150,7 +165,8 @@ UISelectCaipViewController::UISelectCaipViewController(QWidget* parent)
     m_lbBottom->setFont(bottomFont);
     setTextColor(m_lbBottom, QColor(0x5A, 0x44, 0x34));
     m_cplb->setSelectCaipController(this);
-    connect(m_searchBar, &SearchBar::textChanged, m_searchLabel, &QLabel::setText);
+    connect(m_searchBar, &SearchBar::textChanged, this, [this](const QString& text) { searchBarTextDidChange(text); });
+    connect(m_searchBar, &SearchBar::searchButtonClicked, this, [this] { searchBarSearchButtonClicked(); });
 
     for (const ButtonSpec& entry : kButtons) {
         auto* b = new ImageButton(this);
@@ -160,8 +176,8 @@ UISelectCaipViewController::UISelectCaipViewController(QWidget* parent)
         f.setBold(true);
         b->setFont(f);
     }
-    // The language prompt gives this button its title and action; until then it stays out of sight.
-    button("bt_otherFun")->hide();
+    // The language prompt titles this button; until then it names the language in use.
+    button("bt_otherFun")->setText(languageButtonTitle());
     ViewProps::setAlpha(button("bt_daily"), 0.02);
     ViewProps::setAlpha(button("bt_recom"), 0.02);
     connect(button("bt_liut"), &QAbstractButton::clicked, this, [this] { show6Pig(); });
@@ -174,6 +190,7 @@ UISelectCaipViewController::UISelectCaipViewController(QWidget* parent)
     for (const char* n : {"bt_recom", "bt_recom1"})
         connect(button(n), &QAbstractButton::clicked, this, [this] { showRecommend(); });
     connect(button("bt_guqing"), &QAbstractButton::clicked, this, [this] { lookGuQing(); });
+    connect(button("bt_otherFun"), &QAbstractButton::clicked, this, [this] { didChangeLanguage(); });
     connect(button("bt_dishl"), &QAbstractButton::clicked, this, [this] { dishlist(); });
     connect(button("bt_back"), &QAbstractButton::clicked, this, [this] { backToWel(); });
 
@@ -359,8 +376,8 @@ void UISelectCaipViewController::fillTile(NSCaipViewCell& tile, const NSCaipClas
     tile.SelCaipB()->setObjectName(QStringLiteral("SelCaipB_%1").arg(index));
     tile.cancelCaipB()->setObjectName(QStringLiteral("cancelCaipB_%1").arg(index));
     connect(tile.ShowCaipB(), &QAbstractButton::clicked, this, [this, index] { showBigCai(index); });
-    connect(tile.SelCaipB(), &QAbstractButton::clicked, this, [this, index] { Q_EMIT selCaipTapped(index); });
-    connect(tile.cancelCaipB(), &QAbstractButton::clicked, this, [this, index] { Q_EMIT cancelCaipTapped(index); });
+    connect(tile.SelCaipB(), &QAbstractButton::clicked, this, [this, index] { selCaip(index); });
+    connect(tile.cancelCaipB(), &QAbstractButton::clicked, this, [this, index] { cancelCaip(index); });
 
     QString price = TextUtil::formatArgs(QStringLiteral("%@%@/%@"), caip.m_strPrice, langText("yuan"), caip.m_strDanw);
     if (caip.m_strPrice == QLatin1String("0") && caip.m_iPrice != 0) price = QStringLiteral("时价");
@@ -587,7 +604,20 @@ void UISelectCaipViewController::lastPage() {
 }
 
 void UISelectCaipViewController::animationFinish(const QString& name, bool) {
-    if (name == MenuAnimations::kShowBigCaip) {
+    bool isNumber = false;
+    const int flight = name.toInt(&isNumber);
+    if (isNumber) {
+        // A flying picture landed.
+        for (qsizetype i = 0; i < m_bufferImageVS.size(); ++i) {
+            ImageView* v = m_bufferImageVS[i];
+            if (v && ViewProps::tag(v) != flight) continue;
+            m_bufferImageVS.remove(i--);
+            if (v) {
+                v->hide();
+                v->deleteLater();
+            }
+        }
+    } else if (name == MenuAnimations::kShowBigCaip) {
         if (m_root) {
             if (m_type == 4) m_root->bom_showBigCaip();
             else m_root->showBigCaip();
@@ -705,16 +735,224 @@ void UISelectCaipViewController::bigCaiBack(bool clearSearch) {
 // ---- the root's screens -------------------------------------------------------------------
 
 void UISelectCaipViewController::dishlist() {
+    isSubViewShow(false);
     if (!canTouch || !m_root) return;
-    m_root->dishlist();
+    if (m_type == 4) m_root->bomAddCaipBack();
+    else m_root->dishlist();
 }
 
 void UISelectCaipViewController::backToWel() {
+    isSubViewShow(false);
     if (!m_root) return;
     if (m_type == 4) m_root->bomAddCaipBack();
     else m_root->backToWel();
 }
 
 void UISelectCaipViewController::lookGuQing() {
+    // A table of its own: the exchange must not touch the current table's lines.
+    NSDeskClass none;
+    if (!NSServer().XRefreshDishList(none)) return;
     if (m_root) m_root->showSellOutList();
+    m_caipTable->reloadData();
+}
+
+void UISelectCaipViewController::didChangeLanguage() {
+    auto* prompt = new AlertView(QStringLiteral("请选择"), QStringLiteral("请选择语言版本"), this, QStringLiteral("取消"),
+                                 {QStringLiteral("中文简体"), QStringLiteral("中文繁体"), QStringLiteral("英文")}, window());
+    prompt->setTag(MenuTags::kLanguage);
+    prompt->show();
+}
+
+void UISelectCaipViewController::alertView(QWidget* alertView, int buttonIndex) {
+    auto* alert = qobject_cast<AlertView*>(alertView);
+    if (!alert) return;
+    if (alert->tag() == MenuTags::kOneMore) {
+        if (buttonIndex != 1) return;
+        NSCaipViewCell* tile = tileFor(m_bufferButtonTag);
+        selCaip(m_bufferButtonTag, tile ? tile->cappicIV() : nullptr);
+    } else if (alert->tag() == MenuTags::kLanguage) {
+        auto lang = NSServer::getLangueManager();
+        struct Choice {
+            int button;
+            const char* file;
+            const char* title;
+        };
+        static const Choice kChoices[] = {{LanguageChoice::kSimplified, "CHINESE.TXT", "语言"},
+                                          {LanguageChoice::kTraditional, "CHINESE2.TXT", "語言"},
+                                          {LanguageChoice::kEnglish, "ENGLISH.TXT", "language"}};
+        for (const Choice& c : kChoices) {
+            if (c.button != buttonIndex) continue;
+            lang->setNowLanguage(QLatin1String(c.file));
+            button("bt_otherFun")->setText(QString::fromUtf8(c.title));
+        }
+        // Cancel too reads the language file again and stores the settings.
+        lang->loadLangue(lang->nowLanguage());
+        NSServer::writeINI();
+        m_searchBar->setPlaceholderText(langText("search"));
+        showInterface(false);
+    }
+}
+
+// ---- the search bar ------------------------------------------------------------------------
+
+void UISelectCaipViewController::searchBarTextDidChange(const QString& text) {
+    m_searchLabel->setText(text);
+    searchBarSearchButtonClicked();
+}
+
+void UISelectCaipViewController::searchBarSearchButtonClicked() {
+    const QString text = m_searchBar->text();
+    if (!text.isEmpty()) {
+        if (m_showType != kWordList) showNoPig();
+        auto found = std::make_shared<NSCplbTreeClass>();
+        if (auto db = NSServer::getCaipDB()) db->GetCaipArrayBySQCode(text, found->caips);
+        m_nowCplb = found;
+    }
+    // An empty text keeps the dishes shown before.
+    flashCaip();
+    showInterface(false);
+}
+
+// ---- picking ---------------------------------------------------------------------------------
+
+void UISelectCaipViewController::alert(const QString& message) {
+    auto* a = new AlertView(langText("tishi"), message, this, langText("onok"), {}, window());
+    a->show();
+}
+
+void UISelectCaipViewController::saveAndRefresh() {
+    flashCaip();
+    NSServer::saveSelectDish();
+}
+
+void UISelectCaipViewController::selCaip(int index) {
+    const CaipPtr caip = m_nowCplb ? m_nowCplb->caips.value(index) : nullptr;
+    if (!caip) return;
+    if (caip->m_bCustom && !NSServer::isWaiterUser()) {
+        auto* a = new AlertView(QStringLiteral("提示"), langText("selectcaip11"), nullptr, QStringLiteral("确定"), {},
+                                window());
+        a->show();
+        canTouch = true;
+        return;
+    }
+    if (caip->m_bisSet) {
+        // Set meals are opened, not picked.
+        showBigCai(index);
+        return;
+    }
+    m_bufferButtonTag = index;
+    NSCaipViewCell* tile = tileFor(index);
+    const QString shown = tile ? tile->shul_l()->text() : QString();
+    if (!tile || (!shown.isEmpty() && shown != QLatin1String("0"))) {
+        auto* ask = new AlertView(langText("tishi"), langText("caipv1"), this, langText("cancel"), {langText("onok")},
+                                  window());
+        ask->setTag(MenuTags::kOneMore);
+        ask->show();
+        return;
+    }
+    selCaip(index, tile->cappicIV());
+}
+
+void UISelectCaipViewController::selCaip(int index, ImageView* picture) {
+    if (!m_nowCplb || index < 0 || index >= m_nowCplb->caips.size()) return;
+    const CaipPtr caip = m_nowCplb->caips[index];
+    if (!caip || addToBom(caip)) return;
+    fly(picture, index, false);
+
+    DeskPtr desk = NSServer::getNowDesk();
+    const auto deleted = NSServer::getRubbishs();
+    const DishPicking::AddResult r = DishPicking::add(*desk, *deleted, caip, NSServer::getCaipDB().get(), true);
+    switch (r.what) {
+    case DishPicking::Added::NoName:
+        return;
+    case DishPicking::Added::TakenBack:
+        saveAndRefresh();
+        if (m_root) m_root->showMessage(TextUtil::formatArgs(langText("selectcaip7"), r.line->m_strCaipName));
+        return;
+    case DishPicking::Added::SoldOut:
+        alert(langText("selectcaip4"));
+        return;
+    case DishPicking::Added::NeedsChoice:
+        // The dialog appends the line when confirmed; nothing changes here.
+        if (m_root) m_root->showQuickCaip(caip, r.line);
+        return;
+    case DishPicking::Added::Merged:
+    case DishPicking::Added::Appended:
+        m_searchBar->setText(QStringLiteral(""));
+        saveAndRefresh();
+        return;
+    }
+}
+
+void UISelectCaipViewController::cancelCaip(int index) {
+    NSCaipViewCell* tile = tileFor(index);
+    cancelCaip(index, tile ? tile->cappicIV() : nullptr);
+}
+
+void UISelectCaipViewController::cancelCaip(int index, ImageView* picture) {
+    if (!m_nowCplb || index < 0 || index >= m_nowCplb->caips.size()) return;
+    const CaipPtr caip = m_nowCplb->caips[index];
+    if (!caip || addToBom(caip)) return;
+    DeskPtr desk = NSServer::getNowDesk();
+    switch (DishPicking::remove(*desk, *NSServer::getRubbishs(), *caip)) {
+    case DishPicking::Removed::Nothing:
+        return;
+    case DishPicking::Removed::SetComponent:
+        if (m_root) m_root->showMessage(langText("selectcaip6"));
+        return;
+    case DishPicking::Removed::Lowered:
+    case DishPicking::Removed::TakenOff:
+        fly(picture, index, true);
+        saveAndRefresh();
+        return;
+    }
+}
+
+bool UISelectCaipViewController::addToBom(const CaipPtr& caip) {
+    if (m_type != 4) return false;
+    if (caip->m_bisSet) {
+        alert(langText("selectcaip1"));
+        return true;
+    }
+    DishPtr line = DishPicking::newLine(caip);
+    if (line->m_strCaipName.isEmpty()) {
+        alert(langText("selectcaip2"));
+        return true;
+    }
+    auto db = NSServer::getCaipDB();
+    if (db && db->IsCaipSellOut(line->m_strCaipID())) {
+        alert(langText("selectcaip10"));
+        return true;
+    }
+    UITaoCanViewController* list = m_root ? m_root->taoCanViewController() : nullptr;
+    if (!list || !list->m_dish()) return true; // no set to add to
+    const DishPtr set = list->m_dish();
+    line->m_struid = QStringLiteral("-1");
+    line->m_fQuantity2 = 0.0f;
+    line->m_bisExp = true;
+    line->m_parentpos = set->m_parentpos;
+    list->m_ExDishs << line;
+    list->m_ExCaips << caip;
+    m_root->showMessage(TextUtil::formatArgs(langText("selectcaip5"), line->m_strCaipName, set->m_strCaipName));
+    return true;
+}
+
+void UISelectCaipViewController::fly(ImageView* picture, int index, bool back) {
+    // The word list has no pictures to fly.
+    if (!picture || m_showType == kWordList) return;
+    const QPixmap image = picture->image();
+    const QRect atTile = NSStaticUnit::getCaipICGRect(image.size(), tilePosition(index)).toRect();
+    const QRectF atList = NSStaticUnit::getCaipICGRect(image.size(), button("bt_dishl")->geometry());
+    const QRect small(atList.topLeft().toPoint(), (atList.size() / 2).toSize());
+    auto* view = new ImageView(image, this);
+    view->setObjectName(QStringLiteral("flyingPicture"));
+    view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ViewProps::setTag(view, ++m_bufferImageInt);
+    m_bufferImageVS << view;
+    view->setGeometry(back ? small : atTile);
+    view->show();
+    view->raise();
+    Animator::animate(QString::number(m_bufferImageInt), 1000,
+                      {Animator::frame(view, back ? atTile : small), Animator::alpha(view, 0.0)}, this,
+                      [this](const QString& n, bool f) { animationFinish(n, f); });
 }

@@ -1,13 +1,17 @@
 #pragma once
 // The menu browsing screen: the dishes of one category as tiles in one of
 // three display modes, the category list down the right, page turns, the
-// new-dish and recommended lists and the enlarged picture.
+// new-dish and recommended lists and the enlarged picture, picking and
+// un-picking dishes, the search bar, the sold-out list and the language.
 // Owned by the root controller (type 0 from begin(), type 4 from
 // bomAddCaip() to pick an extra set component); the root closes it. It asks
 // the root to prepare and show the dish detail (showBigCaip) and to go back;
 // the root calls flashCaip() when lines changed elsewhere, bigCaiBack() when
 // the detail closes, and shouldAutorotateToInterfaceOrientation() on rotation.
+// A dish that needs a choice goes to the root's quick-order dialog
+// (showQuickCaip); in type 4 a picked dish joins the open set component list.
 
+#include "AlertViewDelegate.h"
 #include "NSCaipViewCell.h"
 #include "NSCplbTreeClass.h"
 #include "TableViewDataSource.h"
@@ -25,7 +29,7 @@ class SwitchViewController;
 class TableView;
 class UICplbViewController;
 
-class UISelectCaipViewController : public QWidget, public TableViewDataSource {
+class UISelectCaipViewController : public QWidget, public TableViewDataSource, public AlertViewDelegate {
     Q_OBJECT
 public:
     static constexpr int kSixPictures = 1;
@@ -70,7 +74,26 @@ public:
     // Back routes and the order list (the root's own screens).
     void dishlist();
     void backToWel();
+    // Refreshes the sold-out list from the server and shows it.
     void lookGuQing();
+    // The language prompt (tag 3).
+    void didChangeLanguage();
+
+    // Picking: the order and remove buttons of dish `index`, and one portion
+    // more or less with the picture that flies (none without a tile).
+    void selCaip(int index);
+    void selCaip(int index, ImageView* picture);
+    void cancelCaip(int index);
+    void cancelCaip(int index, ImageView* picture);
+    // In type 4 the dish joins the set being edited (or is refused): YES.
+    // NO in any other type.
+    bool addToBom(const CaipPtr& caip);
+
+    // The search bar: the typed text, and its search button.
+    void searchBarTextDidChange(const QString& text);
+    void searchBarSearchButtonClicked();
+
+    void alertView(QWidget* alertView, int buttonIndex) override;
 
     // Views, by outlet name.
     TableView* caipTable() const { return m_caipTable; }
@@ -93,6 +116,10 @@ public:
     QRect lastFlightStart() const { return m_flightStart; }
     // Page transitions run since the screen was made.
     int pageTurns() const { return m_pageTurns; }
+    // Flying pictures: the number of the last one, and those still flying.
+    int bufferImageInt() const { return m_bufferImageInt; }
+    const QList<QPointer<ImageView>>& bufferImageVS() const { return m_bufferImageVS; }
+    int bufferButtonTag() const { return m_bufferButtonTag; }
 
     // TableViewDataSource
     int numberOfSections(TableView&) override;
@@ -100,11 +127,6 @@ public:
     int heightForRow(TableView&, const IndexPath&) override;
     std::unique_ptr<TableViewCell> cellForRow(TableView&, const IndexPath& path) override;
     void didSelectRow(TableView&, const IndexPath&) override { isSubViewShow(false); }
-
-Q_SIGNALS:
-    // Picking and un-picking from a tile (index of the dish).
-    void selCaipTapped(int index);
-    void cancelCaipTapped(int index);
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -119,6 +141,9 @@ private:
     QRect tilePosition(int index) const;
     QString deskId() const;
     void layoutButtons(bool landscape);
+    void fly(ImageView* picture, int index, bool back);
+    void saveAndRefresh();
+    void alert(const QString& message);
 
     SwitchViewController* m_root = nullptr; // not owned
     int m_type = 0;
@@ -128,6 +153,9 @@ private:
     int m_picturesRead = 0;
     QRect m_flightStart;
     int m_pageTurns = 0;
+    int m_bufferButtonTag = -1;
+    int m_bufferImageInt = 0;
+    QList<QPointer<ImageView>> m_bufferImageVS;
 
     ImageView* m_imBack;
     TableView* m_caipTable;

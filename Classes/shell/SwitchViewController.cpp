@@ -413,6 +413,7 @@ void SwitchViewController::bomAddCaip() {
     picker->setGeometry(fullArea());
     m_bomSelectCaip = picker;
     putOnTop(picker);
+    picker->flashCaip();
     if (m_taoCan) {
         m_taoCan->raise();
         Animator::animate(AnimationName::kBomAddCaip, 500, {Animator::frame(m_taoCan, belowArea())});
@@ -608,6 +609,7 @@ void SwitchViewController::tellHeld(int o) {
     tell(m_quickCaip.data());
     tell(m_webSearch.data());
     tell(m_yuDingChoose.data());
+    tell(m_search.data());
 }
 
 // ---- ends of animations ------------------------------------------------------------------

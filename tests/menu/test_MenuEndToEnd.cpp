@@ -14,7 +14,13 @@
 #include "TableView.h"
 #include "UICplbViewController.h"
 #include "UISelectBomViewController.h"
+#include "NSDishClass.h"
+#include "NSLangueManager.h"
+#include "SearchBar.h"
+#include "TextField.h"
+#include "UISearchViewController.h"
 #include "UISelectCaipViewController.h"
+#include "UITaoCanViewController.h"
 
 #include <sqlite3.h>
 
@@ -189,5 +195,81 @@ TEST_F(MenuEndToEndTest, DemoScreenshots) {
         testutil::shot(s, QStringLiteral("menu-demo"), QStringLiteral("enlarged"));
         root()->backToSelectCaip(false);
         settle();
+    }
+}
+
+TEST_F(MenuEndToEndTest, SoldOutListFromTheServer) {
+    auto offline = std::make_shared<NSDeskClass>();
+    NSServer::setNowDesk(offline);
+    auto db = NSServer::getCaipDB();
+    db->m_SellOut = std::make_shared<NSATreeClass>();
+    root()->begin(QStringLiteral("1020"));
+    settle();
+    UISelectCaipViewController* s = root()->selectCaipViewController();
+    ASSERT_TRUE(s);
+    const int crab = int(ids(s).indexOf(QStringLiteral("205")));
+    ASSERT_GE(crab, 0);
+    ASSERT_TRUE(s->tileFor(crab));
+    EXPECT_NE(s->tileFor(crab)->SelCaipB()->text(), langText("yigq2"));
+
+    QTest::mouseClick(s->button("bt_guqing"), Qt::LeftButton);
+    settle();
+    UITaoCanViewController* list = root()->taoCanViewController();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->type(), 2);
+    QStringList listed;
+    for (const DishPtr& d : list->m_dish()->m_ExDishs) listed << d->m_strCaipID();
+    EXPECT_EQ(listed, (QStringList{"102", "203", "205", "702"}));
+    ASSERT_TRUE(s->tileFor(crab));
+    EXPECT_EQ(s->tileFor(crab)->SelCaipB()->text(), langText("yigq2"));
+    EXPECT_TRUE(offline->m_DishList.isEmpty());
+    list->goBack();
+    ASSERT_TRUE(waitFor([&] { return !root()->taoCanViewController(); }));
+
+    // Without the server only the exchange's own message shows.
+    server.stop();
+    NSServer::setOutTime(1);
+    QTest::mouseClick(s->button("bt_guqing"), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(root()->taoCanViewController());
+}
+
+TEST_F(MenuEndToEndTest, WaiterSearchesAndOrders) {
+    NSServer::setIsWaiterUser(true);
+    // The sold-out list, as a refresh brings it.
+    NSDeskClass none;
+    ASSERT_TRUE(NSServer().XRefreshDishList(none));
+    root()->showSearchViewController();
+    settle();
+    UISearchViewController* search = root()->searchViewController();
+    ASSERT_TRUE(search);
+    QTest::keyClicks(search->caipSearchBar()->field(), QStringLiteral("hs"));
+    settle();
+    QStringList names;
+    for (const CaipPtr& c : search->nowCplb()->caips) names << c->m_strName;
+    EXPECT_EQ(names, (QStringList{"红烧肉", "活石斑鱼", "老醋花生", "西红柿蛋汤"}));
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(search->tileFor(0)->SelCaipB(), Qt::LeftButton);
+        settle();
+    }
+    auto fresh = std::make_shared<NSDeskClass>();
+    fresh->m_strDeskID = QStringLiteral("A01");
+    NSServer::loadSelectDish(fresh);
+    ASSERT_EQ(fresh->m_DishList.size(), 1);
+    EXPECT_EQ(fresh->m_DishList.first()->m_strCaipName, QStringLiteral("红烧肉"));
+    EXPECT_FLOAT_EQ(fresh->m_DishList.first()->m_fQuantity, 2.0f);
+
+    QTest::keyClicks(search->caipSearchBar()->field(), QStringLiteral("xlx"));
+    settle();
+    ASSERT_EQ(search->nowCplb()->caips.size(), 1);
+    EXPECT_EQ(search->nowCplb()->caips.first()->m_strName, QStringLiteral("香辣蟹"));
+    QTest::mouseClick(search->tileFor(0)->SelCaipB(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(AlertView::openAlerts().size(), 1);
+    EXPECT_EQ(AlertView::openAlerts().first()->message(), langText("selectcaip4"));
+    AlertView::openAlerts().first()->dismiss();
+    for (bool landscape : {true, false}) {
+        stand(landscape);
+        testutil::shot(root(), QStringLiteral("search"), QStringLiteral("soldout-row"));
     }
 }
