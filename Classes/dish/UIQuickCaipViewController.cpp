@@ -727,3 +727,7 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     NSServer::saveSelectDish();
     return true;
 }
+
+UINumViewController* UIQuickCaipViewController::numController() const { return m_numController; }
+
+UISelectViewController* UIQuickCaipViewController::selectController() const { return m_selectController; }

@@ -85,8 +85,8 @@ public:
     bool isfirstNum() const { return m_isfirstNum; }
     const std::shared_ptr<NSATreeClass>& m_zuofs() const { return m_zuofsValue; }
     int changeZuoShulRow() const { return m_changeZuoShulRow; }
-    UINumViewController* numController() const { return m_numController; }
-    UISelectViewController* selectController() const { return m_selectController; }
+    UINumViewController* numController() const;
+    UISelectViewController* selectController() const;
     QWidget* subview() const { return m_subview; }
     TextField* tf_num() const { return m_tfNum; }
     TextField* tf_caipname() const { return m_tfCaipname; }

@@ -233,7 +233,7 @@ TEST_F(DishSearchTest, RefusalsAndTheQuickOrderDialog) {
     EXPECT_TRUE(lines().isEmpty());
     // As the dialog would on its confirmation: the row follows when it closes.
     lines() << dlg->m_dish();
-    dlg->goBack();
+    dlg->onCancel();
     settle();
     EXPECT_EQ(quantity(), QStringLiteral("1"));
 }

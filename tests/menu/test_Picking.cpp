@@ -200,7 +200,7 @@ TEST_F(PickingTest, DishesThatNeedAChoiceGoToTheQuickOrderDialog) {
         EXPECT_EQ(dlg->m_dish()->m_parentpos, 0);
         EXPECT_TRUE(lines().isEmpty());
         EXPECT_TRUE(savedLines().isEmpty());
-        dlg->goBack();
+        dlg->onCancel();
         settle();
         root()->backToWel();
         settle();
