@@ -92,6 +92,7 @@ void VynValueSelectorView::createContentTableView() {
                                        m_table->height() - m_selectionRect.y() - m_selectionRect.height()));
     QObject::connect(m_table, &TableView::dragBegan, this, [this] { m_canSc = true; });
     QObject::connect(m_table, &TableView::dragEnded, this, [this](bool decelerate) {
+        wrap(false);
         if (!decelerate) scrollToTheSelectedCell();
     });
     QObject::connect(m_table, &TableView::decelerationEnded, this, [this] { scrollToTheSelectedCell(); });
@@ -109,6 +110,7 @@ void VynValueSelectorView::createContentScrollView() {
                                         width() - m_selectionRect.x() - m_selectionRect.width(), 0));
     QObject::connect(m_scroll, &ScrollView::dragBegan, this, [this] { m_canSc = true; });
     QObject::connect(m_scroll, &ScrollView::dragEnded, this, [this](bool decelerate) {
+        wrap(false);
         if (!decelerate) scrollToTheSelectedCell();
     });
     QObject::connect(m_scroll, &ScrollView::decelerationEnded, this, [this] { scrollToTheSelectedCell(); });
@@ -177,6 +179,10 @@ void VynValueSelectorView::shiftBy(int delta) {
     if (scroller->state() != QScroller::Inactive) scroller->resendPrepareEvent();
 }
 
+bool VynValueSelectorView::dragging() const {
+    return (m_table && m_table->isDragging()) || (m_scroll && m_scroll->isDragging());
+}
+
 bool VynValueSelectorView::gestureActive() const {
     if (m_table) return m_table->isDragging() || m_table->isDecelerating();
     if (m_scroll) return m_scroll->isDragging() || m_scroll->isDecelerating();
@@ -185,14 +191,33 @@ bool VynValueSelectorView::gestureActive() const {
 
 void VynValueSelectorView::didScroll() {
     if (m_wrapping) return;
+    if (m_layout.wrapShift(offset()) == 0) return;
+    // A finger on the list keeps it where it is until it lifts: the list's
+    // scroller loses the finger when it is moved under it.
+    if (dragging()) return;
+    if (gestureActive()) {
+        // Not from inside the scroller's own move: once it is over.
+        if (!m_wrapPending) {
+            m_wrapPending = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_wrapPending = false;
+                // A glide settles when it ends.
+                wrap(!gestureActive());
+            }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    wrap(true);
+}
+
+void VynValueSelectorView::wrap(bool settle) {
     const int shift = m_layout.wrapShift(offset());
     if (shift == 0) return;
     m_wrapping = true;
     // Both copies show the same values: the jump changes nothing one sees.
     shiftBy(shift);
     m_wrapping = false;
-    // A finger or a glide settles when it ends.
-    if (!gestureActive()) scrollToTheSelectedCell();
+    if (settle) scrollToTheSelectedCell();
 }
 
 int VynValueSelectorView::placeRow(int& row) {

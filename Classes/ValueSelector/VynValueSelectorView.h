@@ -78,7 +78,9 @@ private:
     void moveTo(int offset, bool animated);
     void shiftBy(int delta);
     bool gestureActive() const;
+    bool dragging() const;
     void didScroll();
+    void wrap(bool settle);
     void report(int row);
     int listLength() const;
     int bandEnd() const;
@@ -96,6 +98,7 @@ private:
     bool m_debug = false;
     bool m_canSc = true;
     bool m_wrapping = false;
+    bool m_wrapPending = false;
     int m_rowLength = 0;
     QRect m_selectionRect;
     ValueSelectorLayout m_layout;
