@@ -41,6 +41,7 @@ protected:
             "<Button8><Func>RunF(301)</Func><Rect>40,520,340,620</Rect></Button8>"
             "<Button9><Func>RunF(4001)</Func><Rect>400,520,700,620</Rect></Button9>"
             "<Button10><Func>RunF 4001</Func><Rect>40,660,340,760</Rect></Button10>"
+            "<Button11><Func>RunF(702)</Func><Rect>400,660,700,760</Rect></Button11>"
             "</Form1>")));
         delegate = std::make_unique<OrvexPadForIpadAppDelegate>(docPath());
         NSServer::setCaipDB(menu());
@@ -246,3 +247,81 @@ TEST_F(QuickOrder, DishButtonsChangeTheTableAsAWaiterExpects) {
     }
 }
 
+
+TEST_F(QuickOrder, MarksFollowTheTableAndTheSoldOutList) {
+    // The label of the nth button with this function.
+    auto soldOutLabel = [this](const QString& func, int nth = 0) {
+        for (const auto& b : form()->virtualButtons())
+            if (b->func() == func && nth-- == 0) return b->ladel() ? b->ladel()->text() : QString();
+        return QStringLiteral("(no button)");
+    };
+    form()->flashCaip(home());
+    EXPECT_FALSE(button(QStringLiteral("CheckList"))->quickCaipView()) << "no count on an empty table";
+    EXPECT_FALSE(button(QStringLiteral("RunF(101)"))->quickCaipView());
+
+    desk()->m_DishList << line(QStringLiteral("101"), 1) << line(QStringLiteral("4001"), 2) << line(QStringLiteral("101"), 0.5f);
+    auto sent = line(QStringLiteral("101"), 4);
+    sent->m_iState = 1;
+    desk()->m_DishList << sent;
+    form()->flashCaip(home());
+    EXPECT_EQ(badgeText(QStringLiteral("RunF(101)")), QStringLiteral("1.5")) << "unsent lines only";
+    EXPECT_EQ(badgeText(QStringLiteral("RunF(4001)")), QStringLiteral("2"));
+    EXPECT_EQ(badgeText(QStringLiteral("RunF 4001")), QString()) << "no dish without both parentheses";
+    EXPECT_EQ(badgeText(QStringLiteral("CheckList")), QString::number(desk()->m_iCaipCount));
+    QWidget* badge = button(QStringLiteral("RunF(101)"))->quickCaipView();
+    EXPECT_EQ(badge->parentWidget(), root()) << "badges lie in the root's view";
+    EXPECT_EQ(testutil::frameIn(badge, root()), QRect(40, 100, 28, 18));
+    // A redraw replaces the badges, it never piles them up.
+    form()->flashCaip(home());
+    settle();
+    EXPECT_EQ(root()->findChildren<QWidget*>(QString::fromUtf8(SkinConstants::kBadgeName)).size(), 3);
+
+    // Sold out: "暂缺" white on red over the button's corner, until the dish is back.
+    ASSERT_EQ(soldOutLabel(QStringLiteral("RunF(702)")), QStringLiteral("暂缺"));
+    EXPECT_EQ(soldOutLabel(QStringLiteral("RunF(702)"), 1), QStringLiteral("暂缺"));
+    QLabel* mark = button(QStringLiteral("RunF(702)"))->ladel();
+    EXPECT_EQ(testutil::frameIn(mark, root()), QRect(400, 100, 50, 32));
+    EXPECT_TRUE(mark->font().bold());
+    auto sellOut = NSServer::getCaipDB()->m_SellOut;
+    const int row = sellOut->FindID(QStringLiteral("702"));
+    ASSERT_GT(row, 0);
+    sellOut->m_state[row] = QStringLiteral("3");
+    form()->flashCaip(home());
+    EXPECT_EQ(soldOutLabel(QStringLiteral("RunF(702)")), QStringLiteral("佛跳墙")) << "the skin's caption again";
+    EXPECT_EQ(soldOutLabel(QStringLiteral("RunF(702)"), 1), QString()) << "no caption in the skin: none";
+}
+
+TEST_F(QuickOrder, EachPressFliesItsOwnThumbnailToTheOrderListButton) {
+    QImage picture(240, 180, QImage::Format_RGB32);
+    picture.fill(QColor(0xC1, 0x50, 0x2E));
+    writeThumbnail(QStringLiteral("101"), picture);
+    Animator::setInstant(false);
+    VirtualButton* dish = button(QStringLiteral("RunF(101)"));
+    form()->onFunc(dish, home());
+    form()->onFunc(dish, home());
+    for (AlertView* a : AlertView::openAlerts()) a->pressButton(1);
+    QCoreApplication::processEvents();
+    const QList<QWidget*> flying = form()->bufferImageVS();
+    ASSERT_EQ(flying.size(), 2);
+    EXPECT_EQ(flying[0]->objectName(), QStringLiteral("flight1"));
+    EXPECT_EQ(flying[1]->objectName(), QStringLiteral("flight2"));
+    const QRect from = flying[0]->geometry();
+    const QRect to = Animator::frameOf(flying[0]);
+    EXPECT_TRUE(QRect(40, 100, 300, 100).contains(from));
+    EXPECT_TRUE(QRect(600, 880, 160, 80).contains(to));
+    // The picture fitted into each button; half its size at the order list.
+    EXPECT_EQ(from.height(), 100);
+    EXPECT_EQ(to.height(), 40);
+    EXPECT_EQ(to.topLeft().y(), 880);
+    EXPECT_EQ(describe(desk()->m_DishList), QStringLiteral("101x2"));
+    EXPECT_TRUE(testutil::waitFor([&] { return form()->bufferImageVS().isEmpty(); }, 3000));
+    EXPECT_EQ(form()->bufferImageInt(), 2);
+    Animator::setInstant(true);
+
+    // Taking a portion off flies back; a button without an order-list
+    // button on the form, or a dish without a thumbnail, flies nothing.
+    press(QStringLiteral("RunF(101)"), 2);
+    EXPECT_EQ(form()->bufferImageInt(), 3);
+    press(QStringLiteral("RunF(4001)"));
+    EXPECT_EQ(form()->bufferImageInt(), 3);
+}
