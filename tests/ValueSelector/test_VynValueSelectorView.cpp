@@ -2,6 +2,7 @@
 // turned from code, with what it tells its delegate.
 
 #include "ImageView.h"
+#include "ScrollView.h"
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "VynValueSelectorView.h"
@@ -210,4 +211,41 @@ TEST_F(ValueSelector, DragsAndFlicksPastTheJumpReportWhereTheyComeToRest) {
         EXPECT_EQ(client.told.last(), inBand(*v));
         EXPECT_EQ(v->layout().wrapShift(v->offset()), 0);
     }
+}
+
+TEST_F(ValueSelector, TheHorizontalFormIsTheSameListLeftToRight) {
+    struct Across : Client {
+        QRect rectForSelectionInSelector(VynValueSelectorView&) override { return QRect(110, 0, 80, 80); }
+    } across;
+    across.count = 10;
+    VynValueSelectorView v(QRect(0, 0, 300, 80));
+    v.setDataSource(&across);
+    v.setDelegate(&across);
+    v.setHorizontalScrolling(true);
+    v.setDebugEnabled(true);
+    v.loadData();
+    v.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(v.contentScrollView());
+    EXPECT_FALSE(v.contentTableView());
+    EXPECT_EQ(v.contentScrollView()->rowItems().size(), 20);
+    EXPECT_FALSE(v.findChildren<QWidget*>(QStringLiteral("debugOutline")).isEmpty());
+
+    v.scrollToUseRow(13);
+    EXPECT_EQ(v.offset(), 14 * 80 - 190);
+    v.scrollToTheSelectedCell();
+    EXPECT_TRUE(across.told.isEmpty()) << "turned from code";
+    v.setOffset(50);
+    EXPECT_GE(v.offset(), 100) << "jumped a copy forward";
+    EXPECT_EQ((v.offset() + 110) % 80, 0) << "and settled on a value";
+    EXPECT_EQ(across.told.size(), 1);
+
+    // A tap on the value right of the band.
+    across.told.clear();
+    const int row = (v.offset() + 110) / 80 + 1;
+    QWidget* item = v.contentScrollView()->rowItems().value(row);
+    ASSERT_TRUE(item);
+    QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(40, 40));
+    EXPECT_EQ(across.told, QList<int>{row % 10});
+    EXPECT_EQ((v.offset() + 110) / 80, row);
 }
