@@ -537,7 +537,9 @@ void VirtualForm::flashCaip(UIWelcomeViewController* w) {
     const DeskPtr desk = NSServer::getNowDesk();
     desk->GetAllDishPrice(); // recounts m_iCaipCount
     SwitchViewController* root = rootController();
-    QWidget* badgeParent = root ? static_cast<QWidget*>(root) : static_cast<QWidget*>(w);
+    // A welcome screen outside the root's view keeps its badges itself.
+    QWidget* badgeParent = root && w && root->isAncestorOf(w) ? static_cast<QWidget*>(root) : static_cast<QWidget*>(w);
+    if (!w && root) badgeParent = root;
     const auto db = NSServer::getCaipDB();
     auto showBadge = [&](VirtualButton& b, const QString& text) {
         if (!badgeParent) return;
