@@ -77,8 +77,8 @@ QString suffix(const Screen& s) { return s.landscape ? QStringLiteral("_l") : QS
 // The picker column of a form with the category grid, or none.
 QRect pickerColumn(const Screen& s, bool withPicker) {
     if (!withPicker) return {};
-    return s.landscape ? QRect(16, s.header + 16, 168, s.footerTop - s.header - 32)
-                       : QRect(16, s.header + 16, 150, s.footerTop - s.header - 32);
+    // As wide as the picker's band, with a little of the panel beside it.
+    return QRect(16, s.header + 16, 84, s.footerTop - s.header - 32);
 }
 
 // Four cards of tiles in two rows and two columns beside the picker column.

@@ -46,6 +46,7 @@ TableView::TableView(QWidget* parent) : QAbstractScrollArea(parent), m_parking(n
     props.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0.0);
     props.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy, QScrollerProperties::OvershootAlwaysOff);
     scroller->setScrollerProperties(props);
+    connect(scroller, &QScroller::stateChanged, this, [this](QScroller::State st) { scrollerStateChanged(int(st)); });
 
     for (auto dir : {SwipeRecognizer::Left, SwipeRecognizer::Right}) {
         auto* swipe = new SwipeRecognizer(viewport(), dir);
@@ -121,7 +122,47 @@ void TableView::rebuildGeometry() {
 void TableView::updateScrollRange() {
     QScrollBar* bar = verticalScrollBar();
     bar->setPageStep(viewport()->height());
-    bar->setRange(0, qMax(0, m_contentHeight - viewport()->height()));
+    // The scroll bar counts from the top of the inset; offsets from the content's top.
+    bar->setRange(0, qMax(0, m_insets.top() + m_contentHeight + m_insets.bottom() - viewport()->height()));
+}
+
+void TableView::setContentInsets(const QMargins& insets) {
+    const QPoint offset = contentOffset();
+    m_insets = QMargins(0, qMax(0, insets.top()), 0, qMax(0, insets.bottom()));
+    updateScrollRange();
+    setContentOffset(offset);
+    layoutVisible();
+    viewport()->update();
+}
+
+void TableView::shiftContentOffset(int dy) {
+    QScrollBar* bar = verticalScrollBar();
+    QScroller* scroller = QScroller::scroller(viewport());
+    bar->setValue(std::clamp(bar->value() + dy, 0, bar->maximum()));
+    // The scroller asks for the position again and carries on from there.
+    if (scroller->state() != QScroller::Inactive) scroller->resendPrepareEvent();
+}
+
+void TableView::scrollerStateChanged(int state) {
+    if (state == QScroller::Dragging && !m_dragging) {
+        if (m_decelerating) {
+            m_decelerating = false;
+            Q_EMIT decelerationEnded();
+        }
+        m_dragging = true;
+        Q_EMIT dragBegan();
+        return;
+    }
+    if (m_dragging && state != QScroller::Dragging) {
+        m_dragging = false;
+        m_decelerating = state == QScroller::Scrolling;
+        Q_EMIT dragEnded(m_decelerating);
+        return;
+    }
+    if (m_decelerating && state != QScroller::Scrolling) {
+        m_decelerating = false;
+        Q_EMIT decelerationEnded();
+    }
 }
 
 IndexPath TableView::indexPathForRow(QPoint p) const {
@@ -148,10 +189,10 @@ QRect TableView::rectForHeader(int section) const {
     return QRect(0, s.top, viewport()->width(), s.headerHeight);
 }
 
-QPoint TableView::contentOffset() const { return QPoint(0, verticalScrollBar()->value()); }
+QPoint TableView::contentOffset() const { return QPoint(0, verticalScrollBar()->value() - m_insets.top()); }
 
 void TableView::setContentOffset(QPoint offset, bool animated) {
-    const int y = std::clamp(offset.y(), 0, verticalScrollBar()->maximum());
+    const int y = std::clamp(offset.y() + m_insets.top(), 0, verticalScrollBar()->maximum());
     QScroller* scroller = QScroller::scroller(viewport());
     if (animated && !Animator::isInstant()) {
         scroller->scrollTo(QPointF(0, y), kScrollMs);
@@ -164,8 +205,9 @@ void TableView::setContentOffset(QPoint offset, bool animated) {
 void TableView::scrollToRow(const IndexPath& path, ScrollPosition position, bool animated) {
     const QRect r = rectForRow(path);
     if (r.isNull()) return;
-    const int view = viewport()->height();
-    int y = contentOffset().y();
+    // The area between the insets is where rows are placed.
+    const int view = viewport()->height() - m_insets.top() - m_insets.bottom();
+    int y = contentOffset().y() + m_insets.top();
     switch (position) {
     case ScrollPosition::Top: y = r.top(); break;
     case ScrollPosition::Bottom: y = r.bottom() + 1 - view; break;
@@ -175,6 +217,7 @@ void TableView::scrollToRow(const IndexPath& path, ScrollPosition position, bool
         else if (r.bottom() + 1 > y + view) y = r.bottom() + 1 - view;
         break;
     }
+    y -= m_insets.top();
     setContentOffset(QPoint(0, y), animated);
 }
 

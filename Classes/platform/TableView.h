@@ -15,6 +15,7 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QMargins>
 #include <QPointer>
 #include <map>
 #include <vector>
@@ -57,9 +58,19 @@ public:
     QRect rectForHeader(int section) const;
     int contentHeight() const { return m_contentHeight; }
 
+    // The content offset is the content point at the view's top edge; top
+    // and bottom insets add room to scroll into (the offset may then be
+    // negative), and scrollToRow places rows within the inset area.
     QPoint contentOffset() const;
     void setContentOffset(QPoint offset, bool animated = false);
     void scrollToRow(const IndexPath& path, ScrollPosition position, bool animated = false);
+    QMargins contentInsets() const { return m_insets; }
+    void setContentInsets(const QMargins& insets);
+    // Moves the content by dy points without ending a drag or glide under
+    // way: the gesture goes on from the new place.
+    void shiftContentOffset(int dy);
+    bool isDragging() const { return m_dragging; }
+    bool isDecelerating() const { return m_decelerating; }
 
     // The cells on screen now, by row (null when the row is not on screen).
     TableViewCell* cellForRow(const IndexPath& path) const;
@@ -78,6 +89,12 @@ public:
 
 Q_SIGNALS:
     void scrolled(QPoint contentOffset);
+    // In the order a flick reports them: dragBegan, dragEnded(true),
+    // scrolled..., decelerationEnded. A drag released at rest reports
+    // dragEnded(false) and no deceleration; moves from code report neither.
+    void dragBegan();
+    void dragEnded(bool willDecelerate);
+    void decelerationEnded();
 
 protected:
     void scrollContentsBy(int dx, int dy) override;
@@ -104,6 +121,7 @@ private:
     void commitDelete(const IndexPath& path);
     void swiped(QPointF start);
     void paintViewport();
+    void scrollerStateChanged(int state);
     std::unique_ptr<QWidget> makeTitleHeader(const QString& title) const;
 
     TableViewDataSource* m_source = nullptr;
@@ -121,4 +139,7 @@ private:
     IndexPath m_selected;
     IndexPath m_editing;
     bool m_inLayout = false;
+    QMargins m_insets;
+    bool m_dragging = false;
+    bool m_decelerating = false;
 };

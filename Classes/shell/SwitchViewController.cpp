@@ -106,6 +106,7 @@ UISelectCaipViewController* SwitchViewController::bom_selectCaipViewController()
 UICaipViewController* SwitchViewController::bom_caipViewController() const { return m_bomCaip; }
 UITaoCanViewController* SwitchViewController::taoCanViewController() const { return m_taoCan; }
 UISelectBomViewController* SwitchViewController::selectBomViewController() const { return m_selectBom; }
+void SwitchViewController::setSelectBomViewController(UISelectBomViewController* panel) { m_selectBom = panel; }
 UIQuickCaipViewController* SwitchViewController::quickCaipViewController() const { return m_quickCaip; }
 UIDishLViewController* SwitchViewController::listViewController() const { return m_list; }
 UIYuDingChooseViewController* SwitchViewController::yuDingChooseViewController() const { return m_yuDingChoose; }

@@ -141,6 +141,8 @@ public:
     UICaipViewController* bom_caipViewController() const;
     UITaoCanViewController* taoCanViewController() const;
     UISelectBomViewController* selectBomViewController() const;
+    // The set-meal panel a screen opened itself; released when it closes.
+    void setSelectBomViewController(UISelectBomViewController* panel);
     UIQuickCaipViewController* quickCaipViewController() const;
     UIDishLViewController* listViewController() const;
     UIYuDingChooseViewController* yuDingChooseViewController() const;

@@ -46,6 +46,26 @@ inline constexpr char kSoldOutButton[] = "确定";
 inline constexpr char kRestoredToast[] = "从垃圾箱还原菜品“%@”";
 inline constexpr char kComponentToast[] = "套餐子项无法快速删除，请在已点列表操作";
 
+// Quick ordering from dish buttons: the toast of a line taken back from the
+// deleted list, the thumbnail flights and the order marks.
+inline constexpr char kRestoredFromDeletedToast[] = "从已删除列表还原菜品“%@”";
+inline constexpr int kFlightMs = 700;
+inline constexpr char kFlightNameFormat[] = "%i";
+inline constexpr int kSelectBomFadeMs = 300;
+inline constexpr char kBadgeImage[] = "1-46.png";
+inline constexpr int kBadgeWidth = 28;
+inline constexpr int kBadgeHeight = 18;
+inline constexpr char kCountFormat[] = "%i";
+inline constexpr char kQuantityFormat[] = "%g";
+inline constexpr char kSoldOutMark[] = "暂缺";
+inline constexpr int kSoldOutMarkWidth = 50;
+inline constexpr int kSoldOutMarkHeight = 32;
+inline constexpr int kSoldOutMarkFontSize = 16;
+// A sold-out entry's remaining quantity.
+inline constexpr char kSoldOutState[] = "0";
+// The unit of dishes ordered per guest, which the quick-order dialog asks.
+inline constexpr char kPerGuestUnit[] = "位";
+
 // Object names of the views a form puts on the welcome screen (tiles and
 // buttons append their number from 1).
 inline constexpr char kBackgroundName[] = "skinBackground";
@@ -55,5 +75,8 @@ inline constexpr char kCaipNameName[] = "caipName";
 inline constexpr char kCaipPriceName[] = "caipPrice";
 inline constexpr char kCaipQuickSelName[] = "caipQuickSel";
 inline constexpr char kBufferName[] = "bufferController";
+inline constexpr char kBadgeName[] = "quickCaipView";
+inline constexpr char kBadgeLabelName[] = "quickCaipText";
+inline constexpr char kFlightName[] = "flight";
 
 } // namespace SkinConstants

@@ -52,9 +52,11 @@ QLabel* makeLabel(QWidget* parent, const QRectF& frame, const QColor& color, flo
 
 bool hasArea(const QRectF& r) { return r.width() > 0 && r.height() > 0; }
 
+} // namespace
+
 // The dish's thumbnail from the picture folder, else a demo dish's own
 // picture among the resources, else nothing.
-QPixmap thumbnail(const NSCaipClass& caip) {
+QPixmap VirtualCaipShow::thumbnail(const NSCaipClass& caip) {
     QPixmap pix;
     const QString name = TextUtil::formatArgs(QString::fromUtf8(SkinConstants::kThumbnailFormat), caip.m_strID);
     // The dish id comes from the server: only a plain file name is read.
@@ -70,8 +72,6 @@ QPixmap thumbnail(const NSCaipClass& caip) {
     }
     return pix;
 }
-
-} // namespace
 
 VirtualCaipShow::~VirtualCaipShow() { destroy(); }
 

@@ -28,6 +28,10 @@ public:
     VirtualCaipShow(const VirtualCaipShow&) = delete;
     VirtualCaipShow& operator=(const VirtualCaipShow&) = delete;
 
+    // The dish's thumbnail from the picture folder, else a demo dish's own
+    // picture among the resources; null when there is none.
+    static QPixmap thumbnail(const NSCaipClass& caip);
+
     // Creates the views the tile lacks (those with a non-empty rectangle).
     void createAndShow(QWidget* view);
     // Removes the views and forgets them.

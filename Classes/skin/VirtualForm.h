@@ -57,8 +57,16 @@ public:
     void onFunc(VirtualButton* button, UIWelcomeViewController* w);
     // End of this form's animations: the form change and thumbnail flights.
     void animationFinish(const QString& name, bool finished);
-    // Redraws the order marks of the buttons.
+    // Redraws the order marks: the table's dish count on the order-list
+    // button, the unsent quantity on each dish button and "暂缺" on the
+    // buttons of sold-out dishes. Badges go into the root's view.
     void flashCaip(UIWelcomeViewController* w);
+    // Orders one portion of the dish from a dish button (or takes its line
+    // back from the deleted list, or hands it to the screen that asks its
+    // choices), or takes one portion off the table; every change is saved
+    // and the marks redrawn. A thumbnail flies between the button and the
+    // order-list button meanwhile.
+    void quickSel(const CaipPtr& caip, VirtualButton* button, UIWelcomeViewController* w, bool add);
     // A category picked in the category picker.
     void selectCplbOk(const QString& cplbId, const QString& text);
     void alertView(QWidget* alertView, int buttonIndex) override;
@@ -70,6 +78,9 @@ public:
     VirtualButton* selButton() const { return m_selButton; }
     UIWelcomeViewController* selController() const;
     int flashes() const { return m_flashes; }
+    // Thumbnails under way, and the count of flights so far.
+    QList<QWidget*> bufferImageVS() const;
+    int bufferImageInt() const { return m_bufferImageInt; }
 
     const std::vector<std::unique_ptr<VirtualButton>>& virtualButtons() const { return m_buttons; }
     const std::vector<std::unique_ptr<VirtualCaipShow>>& virtualCaipShows() const { return m_tiles; }
@@ -92,7 +103,12 @@ public:
 private:
     // A dish button: its detail, ordering it, or the add-or-remove question.
     void runDish(const QString& func, VirtualButton* button, UIWelcomeViewController* w);
-    void quickSel(const CaipPtr& caip, VirtualButton* button, UIWelcomeViewController* w, bool add);
+    VirtualButton* checkListButton() const;
+    void quickAdd(const CaipPtr& caip, VirtualButton* button, UIWelcomeViewController* w);
+    void quickRemove(const CaipPtr& caip, VirtualButton* button, UIWelcomeViewController* w);
+    // A thumbnail of the dish flies from the button to the order-list
+    // button (adding) or back (removing).
+    void fly(const NSCaipClass& caip, VirtualButton* button, UIWelcomeViewController* w, bool add);
     // The page turn of a form change: the buffer showing the outgoing form
     // lies over the welcome screen and the page curls away from it (up or
     // down) in 0.4 s; its end arrives once in animationFinish("showForm").
@@ -113,4 +129,6 @@ private:
     VirtualButton* m_selButton = nullptr;
     QPointer<UIWelcomeViewController> m_selController;
     int m_flashes = 0;
+    QList<QPointer<QWidget>> m_bufferImageVS; // children of the welcome screen's view
+    int m_bufferImageInt = 0;
 };

@@ -551,6 +551,39 @@ QImage quantityBadge() {
     return img;
 }
 
+// A row of the vertical category picker (55 x 112): a tall lacquered tab
+// whose name is written over it top to bottom in white.
+QImage pickerRow() {
+    QImage img = canvas(55, 112, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    panel(p, QRectF(6, 3, 43, 106), 9, tone::terracotta, tone::deepRed, tone::deepRed.darker(130));
+    p.setPen(QPen(QColor(0xD8, 0xA6, 0x45, 170), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(rounded(QRectF(9.5, 6.5, 36, 99), 6.5));
+    return img;
+}
+
+// The picker's selection band (70 x 112): a gold frame with notches that
+// point at the row inside; the picker draws it at half opacity.
+QImage pickerBand() {
+    QImage img = canvas(70, 112, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0xFF, 0xE3, 0x9A, 70));
+    p.setPen(QPen(tone::gold, 3));
+    p.drawPath(rounded(QRectF(1.5, 1.5, 67, 109), 10));
+    p.setPen(Qt::NoPen);
+    p.setBrush(tone::gold);
+    QPainterPath notch;
+    notch.moveTo(68, 46);
+    notch.lineTo(58, 56);
+    notch.lineTo(68, 66);
+    notch.closeSubpath();
+    p.drawPath(notch);
+    return img;
+}
+
 // The tag of a dish with few portions left; its label says how many.
 QImage fewLeftTag() {
     QImage img = canvas(72, 27, true);
@@ -614,6 +647,9 @@ void makeScreenImages(Output& out) {
     out.addImage(QStringLiteral("1-46.png"), quantityBadge());
     out.addImage(QStringLiteral("2-88.png"), fewLeftTag());
     out.addImage(QStringLiteral("2-89.png"), soldOutStamp());
+    // The home screen's vertical category picker: a row and the band.
+    out.addImage(QStringLiteral("unSelectorRect.png"), pickerRow());
+    out.addImage(QStringLiteral("selectorRect.png"), pickerBand());
 
     // Default welcome backgrounds, numbered 1 whatever the interface type.
     out.addImage(QStringLiteral("1-0.jpg"), welcome(1024, 748));

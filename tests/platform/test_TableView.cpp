@@ -381,3 +381,31 @@ TEST(TableView, ScreenshotOfSections) {
         table.setDataSource(nullptr);
     }
 }
+
+TEST(TableView, InsetsAddRoomAtBothEndsAndPlaceRowsBetweenThem) {
+    Fixture f;
+    f.source.heights = {std::vector<int>(10, 50)}; // 500 of rows in 400
+    f.show();
+    f.table->setContentInsets(QMargins(0, 150, 0, 200));
+    f.table->setContentOffset(QPoint(0, -1000));
+    EXPECT_EQ(f.table->contentOffset().y(), -150);
+    ASSERT_TRUE(f.table->cellForRow(IndexPath{0, 0}));
+    EXPECT_EQ(f.table->cellForRow(IndexPath{0, 0})->y(), 150) << "the first row below the top inset";
+    f.table->setContentOffset(QPoint(0, 5000));
+    EXPECT_EQ(f.table->contentOffset().y(), 500 + 200 - 400);
+
+    // The bottom position ends a row where the bottom inset begins.
+    f.table->scrollToRow(IndexPath{0, 4}, TableView::ScrollPosition::Bottom);
+    EXPECT_EQ(f.table->contentOffset().y(), 250 - 200);
+    f.table->scrollToRow(IndexPath{0, 4}, TableView::ScrollPosition::Top);
+    EXPECT_EQ(f.table->contentOffset().y(), 200 - 150);
+    f.table->shiftContentOffset(-30);
+    EXPECT_EQ(f.table->contentOffset().y(), 20);
+    EXPECT_EQ(f.table->indexPathForRow(QPoint(10, 20 + 160)), (IndexPath{0, 3}));
+
+    // Moves from code are no drags.
+    int drags = 0;
+    QObject::connect(f.table, &TableView::dragBegan, [&] { ++drags; });
+    f.table->setContentOffset(QPoint(0, 100), true);
+    EXPECT_EQ(drags, 0);
+}

@@ -49,6 +49,8 @@ QList<Picture> expectedPictures() {
         {QStringLiteral("2-87.png"), 57, 28},    {QStringLiteral("2-29.png"), 80, 28},
         {QStringLiteral("1-46.png"), 28, 18},    {QStringLiteral("2-88.png"), 72, 27},
         {QStringLiteral("2-89.png"), 75, 45},
+        // The home screen's category picker: a row, the band.
+        {QStringLiteral("unSelectorRect.png"), 55, 112}, {QStringLiteral("selectorRect.png"), 70, 112},
         // Missing pictures: lists and tiles, detail view.
         {QStringLiteral("nopic1.bmp"), 240, 180}, {QStringLiteral("nopic2.bmp"), 640, 480},
         // Order list: backgrounds, stripes, buttons, tick, serving types, row buttons.

@@ -95,6 +95,7 @@ protected:
         auto line = std::make_shared<NSDishClass>();
         line->setM_strCaipID(id);
         line->m_iState = state;
+        line->m_fQuantity = 1.0f;
         NSServer::getNowDesk()->m_DishList << line;
     }
 

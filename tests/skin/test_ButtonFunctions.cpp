@@ -34,6 +34,7 @@ struct Seen {
     bool movie = false;
     bool search = false;
     bool list = false;
+    float ordered = 0;       // unsent portions of the dish on the table
 };
 
 } // namespace
@@ -49,16 +50,16 @@ TEST_F(ButtonFunctions, EachFunctionTextDoesItsOwnThingAndMalformedOnesDoNothing
         {"Run", {}, {.category = QStringLiteral("1")}},
         {"Run(12)", {}, {.category = QStringLiteral("121")}},
         {"Run(99)", {}, {.category = QStringLiteral("1")}},
-        {"RunF(1001)", {}, {.detail = dish}},
-        {"RunF(1001,true)", {}, {.detail = dish}},
+        {"RunF(1001)", {}, {.form = "Form3", .ordered = 1}},
+        {"RunF(1001,true)", {}, {.form = "Form3", .ordered = 1}},
         {"RunF(1001,false)", [] { addLine(QStringLiteral("1001"), NSDishClass::kStateNew); },
-         {.detail = dish}},
-        {"RunF(1001, false)", {}, {.detail = dish}},
+         {.detail = dish, .ordered = 1}},
+        {"RunF(1001, false)", {}, {.form = "Form3", .ordered = 1}},
         {"RunF(1001)", [] { addLine(QStringLiteral("1001"), NSDishClass::kStateNew); },
-         {.form = "Form3", .question = true}},
+         {.form = "Form3", .question = true, .ordered = 1}},
         {"RunF(1001)", [] { addLine(QStringLiteral("1001"), 1); addLine(QStringLiteral("1001"), 3);
                             addLine(QStringLiteral("1001"), 4); },
-         {.detail = dish}},
+         {.form = "Form3", .ordered = 1}},
         {"RunF(4444)", {}, {.form = "Form3"}},
         {"RunF", {}, {.category = QStringLiteral("1")}},
         {"Open(Form5)", {}, {.form = "Form5"}},
@@ -82,6 +83,8 @@ TEST_F(ButtonFunctions, EachFunctionTextDoesItsOwnThingAndMalformedOnesDoNothing
             start();
         }
         first = false;
+        NSServer::getNowDesk()->m_DishList.clear();
+        NSServer::getRubbishs()->clear();
         if (c.before) c.before();
         press(QString::fromUtf8(c.func));
 
@@ -105,6 +108,8 @@ TEST_F(ButtonFunctions, EachFunctionTextDoesItsOwnThingAndMalformedOnesDoNothing
         seen.movie = home() && home()->moviePlayer();
         seen.search = root()->searchViewController() != nullptr;
         seen.list = root()->listViewController() != nullptr;
+        for (const DishPtr& line : NSServer::getNowDesk()->m_DishList)
+            if (line->m_strCaipID() == dish && line->m_iState == NSDishClass::kStateNew) seen.ordered += line->m_fQuantity;
 
         EXPECT_EQ(seen.form, c.want.form);
         EXPECT_EQ(seen.category, c.want.category);
@@ -113,6 +118,7 @@ TEST_F(ButtonFunctions, EachFunctionTextDoesItsOwnThingAndMalformedOnesDoNothing
         EXPECT_EQ(seen.movie, c.want.movie);
         EXPECT_EQ(seen.search, c.want.search);
         EXPECT_EQ(seen.list, c.want.list);
+        EXPECT_EQ(seen.ordered, c.want.ordered);
         if (seen.movie) {
             ScriptedMoviePlayer* player = ScriptedMoviePlayer::last();
             ASSERT_TRUE(player);

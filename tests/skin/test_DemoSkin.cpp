@@ -7,12 +7,18 @@
 #include "InterfaceOrientation.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
+#include "NSDishClass.h"
 #include "NSScreen.h"
 #include "NSServer.h"
 #include "OrvexPadForIpadAppDelegate.h"
 #include "ScreenSize.h"
 #include "ServerProcess.h"
 #include "SwitchViewController.h"
+#include "TableView.h"
+#include "TableViewCell.h"
+#include "UICplb2ViewController.h"
+#include "VynValueSelectorView.h"
+#include "Animator.h"
 #include "TestSupport.h"
 #include "UIDishLViewController.h"
 #include "UILoginViewController.h"
@@ -250,4 +256,85 @@ TEST_F(DemoSkin, AWaitersSettingsLoginOpensTheSettingsWithoutTheAdministratorsRi
     EXPECT_EQ(NSServer::getNowUser()->m_strUserID, QStringLiteral("1001"));
     EXPECT_FALSE(NSServer::isAdminUser(*NSServer::getNowUser()));
     EXPECT_FALSE(NSServer::isWaiterUser());
+}
+
+TEST_F(DemoSkin, TheCategoryPickerListsTheTopCategoriesAndChangesForms) {
+    for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        stand(landscape);
+        go("Form4");
+        UICplb2ViewController* picker = root()->cplb2ViewController();
+        ASSERT_TRUE(picker);
+        VynValueSelectorView* selector = picker->selectorVertical();
+        ASSERT_TRUE(selector);
+        EXPECT_EQ(selector->layout().values(), 6);
+        // The form's own category 凉菜 (the second) fills the band.
+        const int bandTop = selector->offset() + selector->selectionRect().y();
+        ASSERT_EQ(bandTop % 112, 0);
+        EXPECT_EQ(selector->layout().valueOfRow(bandTop / 112), 1);
+        TableView* list = selector->contentTableView();
+        QStringList names;
+        for (int r = bandTop / 112 - 1; r <= bandTop / 112 + 2; ++r)
+            if (TableViewCell* cell = list->cellForRow(IndexPath{0, r}))
+                if (auto* l = cell->findChild<QLabel*>(QStringLiteral("cplbName"))) names << l->text().remove(QLatin1Char('\n'));
+        EXPECT_EQ(names, (QStringList{"热菜", "凉菜", "主食", "汤羹"}));
+        shot(QStringLiteral("category-picker"));
+
+        // A tap on 汤羹, two rows below: its form half a second later.
+        TableViewCell* soup = list->cellForRow(IndexPath{0, bandTop / 112 + 2});
+        ASSERT_TRUE(soup);
+        QTest::mouseClick(soup, Qt::LeftButton, {}, QPoint(30, 20));
+        EXPECT_TRUE(testutil::waitFor([&] { return home()->nowForm()->formName() == QLatin1String("Form5"); }, 3000));
+        go("Form1");
+    }
+}
+
+TEST_F(DemoSkin, QuickOrderingFromTheDishButtonsWithItsMarks) {
+    NSDeskClass table;
+    table.m_strDeskID = QStringLiteral("A01");
+    ASSERT_TRUE(NSServer().XRefreshDishList(table)); // brings the sold-out list
+    for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        NSServer::getNowDesk()->m_DishList.clear();
+        NSServer::getRubbishs()->clear();
+        stand(landscape);
+        go("Form6");
+        VirtualForm* form = home()->nowForm();
+        auto find = [&](const char* func) -> VirtualButton* {
+            for (const auto& b : form->virtualButtons())
+                if (b->func() == QLatin1String(func)) return b.get();
+            return nullptr;
+        };
+        VirtualButton* plain = find("RunF(101)");
+        ASSERT_TRUE(plain);
+        QTest::mouseClick(home(), Qt::LeftButton, {}, plain->location().center().toPoint());
+        settle();
+        QTest::mouseClick(home(), Qt::LeftButton, {}, plain->location().center().toPoint());
+        settle();
+        ASSERT_EQ(AlertView::openAlerts().size(), 1);
+        AlertView::openAlerts()[0]->pressButton(1);
+        settle();
+        ASSERT_EQ(NSServer::getNowDesk()->m_DishList.size(), 1);
+        EXPECT_EQ(NSServer::getNowDesk()->m_DishList[0]->m_fQuantity, 2.0f);
+        auto badge = [](VirtualButton* b) {
+            auto* l = b && b->quickCaipView() ? b->quickCaipView()->findChild<QLabel*>() : nullptr;
+            return l ? l->text() : QString();
+        };
+        EXPECT_EQ(badge(plain), QStringLiteral("2"));
+        EXPECT_EQ(badge(find("CheckList")), QString::number(NSServer::getNowDesk()->m_iCaipCount));
+        VirtualButton* soup = find("RunF(702)");
+        ASSERT_TRUE(soup && soup->ladel());
+        EXPECT_EQ(soup->ladel()->text(), QStringLiteral("暂缺"));
+        shot(QStringLiteral("quick-marks"));
+
+        // A thumbnail midway to the order list.
+        Animator::setInstant(false);
+        form->quickSel(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("101")), plain, home(), true);
+        ASSERT_EQ(form->bufferImageVS().size(), 1);
+        QTest::qWait(300);
+        shot(QStringLiteral("quick-flight"));
+        EXPECT_TRUE(testutil::waitFor([&] { return form->bufferImageVS().isEmpty(); }, 3000));
+        Animator::setInstant(true);
+        go("Form1");
+    }
 }
