@@ -27,6 +27,11 @@ bool OrderSender::isUnpriced(const NSDishClass& line) {
     return isPending(line) && line.m_strPrice == QLatin1String("0") && line.m_iPrice != 0;
 }
 
+bool OrderSender::isUnconfirmed(const NSDishClass& line) {
+    return isPending(line) && line.m_struid != QLatin1String(kNoUid) && !line.m_struid.isEmpty() &&
+           !line.m_strUserID.isEmpty();
+}
+
 bool OrderSender::isComponent(const NSDishClass& line) { return line.m_bisExp && !line.m_bisSet; }
 
 OrderSender::Counts OrderSender::count(NSDeskClass& desk) {
