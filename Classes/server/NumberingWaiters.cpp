@@ -7,8 +7,11 @@
 #include "XMLDocument.h"
 #include "XmlText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace NumberingWaiters {
 namespace {
@@ -93,6 +96,15 @@ void apply(const QString& orderFilePath, NSDeskClass& desk, qsizetype from) {
             break;
         }
     }
+}
+
+qint64 highestUid(const QString& dataFolder, const QString& waiter) {
+    qint64 top = -1;
+    const QStringList names = QDir(dataFolder).entryList({QStringLiteral("*.ATD.WAITERS")}, QDir::Files);
+    for (const QString& name : names)
+        for (const Entry& e : readFile(dataFolder + u'/' + name))
+            if (e.waiter == waiter) top = std::max(top, e.uid.toLongLong());
+    return top;
 }
 
 } // namespace NumberingWaiters

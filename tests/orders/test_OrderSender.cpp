@@ -188,7 +188,7 @@ protected:
     }
 
     static inline const QList<const char*> kTables = {"A01", "A02", "A03", "A04", "A05", "A06",
-                                                      "A07", "A08", "A09", "A10", "T01", "T02", "T03"};
+                                                      "A07", "A08", "A09", "A10", "T01", "T02", "T03", "T04"};
     static inline int tableIndex = 0;
     std::unique_ptr<LoopbackRelay> relay;
     DeskPtr desk;
@@ -417,4 +417,54 @@ TEST_F(OrderSendEndToEnd, TheFirstLineSentAfterALoginTakesTheLoginsCountAndTheNe
     ASSERT_EQ(send(), Outcome::Sent);
     EXPECT_EQ(serverdb::value(server->dbPath(), qPrintable(uidNums), {NSServer::getMacAdr(), "1001"}),
               QStringLiteral("%1 %2 %3").arg(first).arg(first + 1).arg(first + 2));
+}
+
+TEST_F(OrderSendEndToEnd, ALineDeletedWhileUnconfirmedThatTheServerStoredComesBackWithTheNextReRead) {
+    append(desk, {line("902", 1), line("103", 2)});
+    relay->setMode(LoopbackRelay::Mode::DropReply);
+    ASSERT_EQ(send(), Outcome::OrderFailed);
+    relay->setMode(LoopbackRelay::Mode::Pass);
+    ASSERT_EQ(stored().size(), 2);
+
+    ASSERT_TRUE(NSServer().deleteCaip(desk->m_DishList[0]));
+    ASSERT_EQ(OrderSender::updateMenu(desk), OrderSender::Reread::Done);
+    QStringList shown;
+    for (const DishPtr& l : desk->m_DishList) shown << QStringLiteral("%1:%2").arg(l->m_strCaipID()).arg(l->m_iState);
+    EXPECT_EQ(shown, QStringList({"902:1", "103:1", "103:101"})) << "the stored line is on the table again";
+
+    // The unconfirmed line left is a repeat: the send stores nothing new.
+    ASSERT_EQ(send(), Outcome::Sent);
+    EXPECT_EQ(stored(), QStringList({"902 1.0 1001", "103 2.0 1001"}));
+    EXPECT_EQ(desk->m_DishList.size(), 2);
+}
+
+// The server counts only the lines it stored: a login after a request that
+// never arrived answers the same next number again. A new line must not take
+// it, or it would pass for a repeat of the first and be lost.
+TEST_F(OrderSendEndToEnd, ANewLoginDoesNotHandOutTheNumberOfALineTheServerNeverGot) {
+    append(desk, {line("902", 1)});
+    relay->setMode(LoopbackRelay::Mode::DropRequest);
+    ASSERT_EQ(send(), Outcome::OrderFailed);
+    relay->setMode(LoopbackRelay::Mode::Pass);
+    const QString unconfirmed = desk->m_DishList[0]->m_struid;
+    const DeskPtr first = desk;
+
+    // Another table after a restart: the unconfirmed line is only on disk.
+    logIn("1001", "1234");
+    EXPECT_EQ(QString::number(NSServer::getNowUser()->m_iDishCount), unconfirmed) << "the server never got it";
+    desk = table("T04");
+    ASSERT_TRUE(NSServer().XDeskDetail(*desk));
+    NSServer::setNowDesk(desk);
+    desk->m_iClientNum = 2;
+    ASSERT_TRUE(NSServer().OpenDesk(*desk));
+    append(desk, {line("902", 2)});
+    ASSERT_EQ(send(), Outcome::Sent);
+    EXPECT_EQ(stored(), QStringList({"902 2.0 1001"}));
+
+    DeskPtr again = table(qPrintable(first->m_strDeskID));
+    ASSERT_TRUE(NSServer().XDeskDetail(*again));
+    NSServer::setNowDesk(again);
+    desk = again;
+    ASSERT_EQ(send(), Outcome::Sent);
+    EXPECT_EQ(stored(), QStringList({"902 1.0 1001"})) << "stored, not taken for a repeat";
 }

@@ -39,7 +39,8 @@ namespace {
 constexpr int kTimeLimitSeconds = 1;
 const QStringList kTables = {"A01", "A02", "A03", "A04"};
 const QStringList kWaiters = {"1001", "1002", "1003"};
-const QStringList kDishes = {"101", "102", "103", "301", "601", "701", "902"};
+// None of them with a limited count left: a refused order is not a fault.
+const QStringList kDishes = {"101", "103", "301", "601", "701", "902"};
 const QStringList kTastes = {"-", "-", "01", "02"};
 
 int envInt(const char* name, int fallback) {
