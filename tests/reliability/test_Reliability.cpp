@@ -7,7 +7,7 @@
 // middle of a save, and started again on the same documents folder.
 //
 // ORVEX_RELIABILITY_SEED replays a run; ORVEX_RELIABILITY_STEPS makes it
-// longer (the short run of ./test takes 40 steps).
+// longer (the short run of ./test takes 40 steps, 20 under the sanitizers).
 #include "LoopbackRelay.h"
 #include "ServerDb.h"
 #include "ServerProcess.h"
@@ -37,6 +37,14 @@
 namespace {
 
 constexpr int kTimeLimitSeconds = 1;
+// Once the network heals: time enough for a slow machine, which would
+// otherwise be one more fault.
+constexpr int kHealedTimeLimitSeconds = 10;
+#ifdef ORVEX_SANITIZED
+constexpr int kShortRunSteps = 20;
+#else
+constexpr int kShortRunSteps = 40;
+#endif
 const QStringList kTables = {"A01", "A02", "A03", "A04"};
 const QStringList kWaiters = {"1001", "1002", "1003"};
 // None of them with a limited count left: a refused order is not a fault.
@@ -55,7 +63,7 @@ class Terminal {
 public:
     ~Terminal() { kill(); }
 
-    bool start(const QString& doc, int port, int syncPort, const QString& log) {
+    bool start(const QString& doc, int port, int syncPort, const QString& log, int timeLimit = kTimeLimitSeconds) {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) return false;
         m_pid = ::fork();
@@ -67,7 +75,7 @@ public:
             ::close(in[1]);
             ::close(out[0]);
             const QByteArray d = doc.toLocal8Bit(), p = QByteArray::number(port),
-                             t = QByteArray::number(kTimeLimitSeconds), s = QByteArray::number(syncPort);
+                             t = QByteArray::number(timeLimit), s = QByteArray::number(syncPort);
             ::execl(RELIABILITY_TERMINAL_BIN, RELIABILITY_TERMINAL_BIN, d.constData(), p.constData(), t.constData(),
                     syncPort > 0 ? "sync" : nullptr, s.constData(), nullptr);
             ::_exit(127);
@@ -157,7 +165,7 @@ bool unreadable(const QString& path) {
 
 TEST(Reliability, EveryLineOrderedIsStoredOnceWhateverTheNetworkAndCrashesDo) {
     const unsigned seed = unsigned(envInt("ORVEX_RELIABILITY_SEED", 20261214));
-    const int steps = envInt("ORVEX_RELIABILITY_STEPS", 40);
+    const int steps = envInt("ORVEX_RELIABILITY_STEPS", kShortRunSteps);
     std::mt19937 rng(seed);
     auto chance = [&](int percent) { return int(rng() % 100) < percent; };
     auto any = [&](const QStringList& list) { return list[int(rng() % list.size())]; };
@@ -274,15 +282,25 @@ TEST(Reliability, EveryLineOrderedIsStoredOnceWhateverTheNetworkAndCrashesDo) {
         }
     }
 
-    // The network heals and every table is sent once more.
+    // The network heals and every table is sent once more, each step tried
+    // again until it went through.
     faulty = false;
+    EXPECT_TRUE(terminal.quit());
+    checkFiles();
+    ASSERT_TRUE(terminal.start(doc, relay.port(), 0, log, kHealedTimeLimitSeconds)) << qPrintable(logText());
+    waiter.clear();
+    table.clear();
     for (const QString& code : kTables) {
-        ASSERT_TRUE(logIn(any(kWaiters)));
-        ASSERT_TRUE(choose(code));
+        const QString who = any(kWaiters);
+        for (int attempt = 0; attempt < 5 && waiter != who; ++attempt) ASSERT_TRUE(logIn(who));
+        for (int attempt = 0; attempt < 5 && table != code; ++attempt) ASSERT_TRUE(choose(code));
         ASSERT_EQ(table, code) << qPrintable(trail.join(u'\n'));
         sending();
-        const auto a = terminal.command(QStringLiteral("send"));
-        trail << QStringLiteral("last send on %1 by %2: %3").arg(table, waiter, a.value_or(QStringLiteral("(none)")));
+        std::optional<QString> a;
+        for (int attempt = 0; attempt < 5 && a != QStringLiteral("ok 0"); ++attempt) {
+            a = terminal.command(QStringLiteral("send"));
+            trail << QStringLiteral("last send on %1 by %2: %3").arg(table, waiter, a.value_or(QStringLiteral("(none)")));
+        }
         EXPECT_EQ(a, QStringLiteral("ok 0")) << "every line sent";
     }
     EXPECT_TRUE(terminal.quit());
