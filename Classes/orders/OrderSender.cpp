@@ -6,8 +6,11 @@
 #include "NSDishClass.h"
 #include "NSServer.h"
 #include "NSUserClass.h"
+#include "NumberingWaiters.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +28,11 @@ bool OrderSender::isPending(const NSDishClass& line) {
 
 bool OrderSender::isUnpriced(const NSDishClass& line) {
     return isPending(line) && line.m_strPrice == QLatin1String("0") && line.m_iPrice != 0;
+}
+
+bool OrderSender::isUnconfirmed(const NSDishClass& line) {
+    return isPending(line) && line.m_struid != QLatin1String(kNoUid) && !line.m_struid.isEmpty() &&
+           !line.m_strUserID.isEmpty();
 }
 
 bool OrderSender::isComponent(const NSDishClass& line) { return line.m_bisExp && !line.m_bisSet; }
@@ -73,6 +81,14 @@ void OrderSender::number(NSDishClass& line, NSUserClass& user) {
     }
 }
 
+void OrderSender::skipUnconfirmed(const NSDeskClass& desk, NSUserClass& user) {
+    qint64 top = NumberingWaiters::highestUid(NSServer::getDataPath(), user.m_strUserID);
+    for (const DishPtr& line : desk.m_DishList)
+        if (line && isUnconfirmed(*line) && line->m_strUserID == user.m_strUserID)
+            top = std::max(top, line->m_struid.toLongLong());
+    if (top >= 0 && user.m_iDishCount >= 0) user.CheckDishUid(QString::number(top));
+}
+
 int OrderSender::mark(const DeskPtr& desk, int sendIndex, NSUserClass& user) {
     QList<DishPtr> marked;
     const QList<DishPtr>& list = desk->m_DishList;
@@ -96,6 +112,7 @@ int OrderSender::mark(const DeskPtr& desk, int sendIndex, NSUserClass& user) {
     }
     if (marked.isEmpty()) return 0;
     // The uids reach the disk before the request can reach the server.
+    skipUnconfirmed(*desk, user);
     for (const DishPtr& line : marked) number(*line, user);
     NSServer::saveSelectDish();
     for (const DishPtr& line : marked) line->m_iState = NSDishClass::kStateSending;
@@ -148,6 +165,7 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
         QList<DishPtr> returns;
         for (const DishPtr& line : desk->m_DishList)
             if (line && line->m_iState == NSDishClass::kStateNew && line->m_fQuantity < 0.0f) returns << line;
+        skipUnconfirmed(*desk, user);
         for (const DishPtr& line : returns) number(*line, user);
         NSServer::saveSelectDish();
         for (const DishPtr& line : returns) line->m_iState = NSDishClass::kStateSending;

@@ -26,6 +26,10 @@ public:
     static bool isPending(const NSDishClass& line);
     // A pending line priced at the market whose price was never typed.
     static bool isUnpriced(const NSDishClass& line);
+    // Numbered at a send whose confirmation never came: pending, with a uid,
+    // and the waiter that numbered it known (kept beside the order file).
+    // It keeps its uid, so the server can recognise it when it arrives again.
+    static bool isUnconfirmed(const NSDishClass& line);
     // A component (a member of a set) and its set line.
     static bool isComponent(const NSDishClass& line);
 
@@ -65,6 +69,9 @@ public:
 
 private:
     static void number(NSDishClass& line, NSUserClass& user);
+    // Raises the user's line counter past the numbers of the user's lines
+    // that still wait for a confirmation, on this table or any other.
+    static void skipUnconfirmed(const NSDeskClass& desk, NSUserClass& user);
     // Runs `exchange` once per numbering waiter of the lines in 102 that
     // `belongs` selects, the others held back as new meanwhile.
     template <class Exchange, class Belongs>

@@ -3,6 +3,7 @@
 
 #include "NSDeskClass.h"
 #include "NSServer.h"
+#include "NumberingWaiters.h"
 #include "OfflineOrderFile.h"
 #include "TextUtil.h"
 
@@ -45,7 +46,7 @@ void NSServer::saveSelectDish(const DeskPtr& desk) {
     if (!desk) return;
     const QString path = deskFilePath(desk->m_strDeskID);
     if (path.isEmpty()) return;
-    OfflineOrderFile::save(path, OfflineOrderFile::write({desk}, Kind::TableOrder));
+    NumberingWaiters::saveWithOrderFile(path, OfflineOrderFile::write({desk}, Kind::TableOrder), *desk);
 }
 
 void NSServer::saveNowDesk() { saveSelectDish(getNowDesk()); }
@@ -61,12 +62,16 @@ void NSServer::loadSelectDish(const DeskPtr& desk) {
     if (!desk) return;
     const QString path = deskFilePath(desk->m_strDeskID);
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
-    OfflineOrderFile::readInto(readWhole(path), *desk);
+    const qsizetype from = desk->m_DishList.size();
+    if (OfflineOrderFile::readInto(readWhole(path), *desk)) NumberingWaiters::apply(path, *desk, from);
 }
 
 void NSServer::loadNowDesk() { loadSelectDish(getNowDesk()); }
 
 void NSServer::delSaveDish(const QString& deskId) {
     const QString path = deskFilePath(deskId);
-    if (!path.isEmpty() && QFileInfo(path).isFile()) QFile::remove(path);
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).isFile()) QFile::remove(path);
+    const QString side = NumberingWaiters::pathFor(path);
+    if (QFileInfo(side).isFile()) QFile::remove(side);
 }

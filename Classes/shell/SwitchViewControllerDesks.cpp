@@ -18,6 +18,7 @@
 #include "NSTcpNet.h"
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
+#include "OrderSender.h"
 #include "ScreenSize.h"
 #include "TextUtil.h"
 #include "UIDishLViewController.h"
@@ -225,12 +226,15 @@ void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
 
 // Unsent lines of the table just made current: a line that will be sent
 // again takes a new uid, unless a send is pending and the server already
-// holds the same line (same dish, methods and quantity).
+// holds the same line (same dish, methods and quantity). A line whose send
+// was never confirmed keeps its uid: the server may hold it under that uid,
+// and a new one would store it twice.
 void SwitchViewController::uidRule(const DeskPtr& desk, bool fromSetDesk) {
     const bool pending = isShown(m_list) && m_list->sendIndex() >= -1;
     for (const DishPtr& line : desk->m_DishList) {
         if (line->m_iState != NSDishClass::kStateNew && line->m_iState != NSDishClass::kStateSending) continue;
         if (line->m_struid == QLatin1String("-1")) continue;
+        if (OrderSender::isUnconfirmed(*line)) continue;
         if (!pending) {
             line->m_struid = QStringLiteral("-1");
         } else if (!fromSetDesk) {

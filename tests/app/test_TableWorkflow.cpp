@@ -16,6 +16,9 @@
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
 #include "NSUserClass.h"
+#include "OrderSender.h"
+#include "UIDishLViewController.h"
+#include "ServerDb.h"
 #include "ServerProcess.h"
 #include "UILoginViewController.h"
 #include "UINumViewController.h"
@@ -486,4 +489,52 @@ TEST_F(TableWorkflowTest, TableDialogsInBothOrientations) {
     ASSERT_TRUE(root()->selectViewController());
     EXPECT_EQ(root()->selectViewController()->geometry().topLeft(),
               QPoint((1024 - UISelectViewController::kWidth) / 2, (748 - UISelectViewController::kHeight) / 2 - 30));
+}
+
+// The uids of a table's saved lines when the table is chosen: a numbered
+// line whose numbering waiter nobody knows takes a new number, or "-2" when
+// a send is pending and the table holds a sent line like it; a line whose
+// send was never confirmed (its waiter kept beside the order file) keeps its
+// number either way, so the server can recognise it.
+TEST_F(TableWorkflowTest, ChoosingATableRenumbersItsSavedLinesButKeepsTheUnconfirmedOnes) {
+    start();
+    chooseTable(QStringLiteral("A06"));
+    guests(QStringLiteral("2"));
+    ASSERT_TRUE(waitFor([&] { return !root()->numViewController(); }));
+    DeskPtr a06 = NSServer::getNowDesk();
+    a06->m_DishList << line(QStringLiteral("101"), 1.0f);
+    OrderSender::mark(a06, -1, *NSServer::getNowUser());
+    ASSERT_EQ(OrderSender::transmit(a06, *NSServer::getNowUser()), OrderSender::Outcome::Sent);
+    const QString sentUid = serverdb::value(server.dbPath(), "SELECT uid FROM line WHERE bill_id = ?", {a06->m_strConsumeID});
+
+    // 101 and 301 numbered by nobody known, 101 unconfirmed under 1001.
+    auto save = [] {
+        auto saved = std::make_shared<NSDeskClass>();
+        saved->m_strDeskID = QStringLiteral("A06");
+        saved->m_DishList << line(QStringLiteral("101"), 1.0f) << line(QStringLiteral("301"), 1.0f)
+                          << line(QStringLiteral("101"), 1.0f);
+        saved->m_DishList[0]->m_struid = QStringLiteral("7");
+        saved->m_DishList[1]->m_struid = QStringLiteral("8");
+        saved->m_DishList[2]->m_struid = QStringLiteral("9");
+        saved->m_DishList[2]->m_strUserID = QStringLiteral("1001");
+        NSServer::saveSelectDish(saved);
+        NSServer::setNowDesk(std::make_shared<NSDeskClass>());
+    };
+
+    save();
+    chooseTable(QStringLiteral("A06"));
+    QStringList uids;
+    for (const DishPtr& l : NSServer::getNowDesk()->m_DishList)
+        if (l->m_iState == NSDishClass::kStateNew) uids << l->m_struid;
+    EXPECT_EQ(uids, QStringList({"-1", "-1", "9"})) << "no send pending";
+
+    // With a send pending the table goes out at once: the "-2" line is the
+    // sent 101 again, the others keep their numbers.
+    save();
+    root()->welShowDishList();
+    root()->listViewController()->setSendIndex(-1);
+    chooseTable(QStringLiteral("A06"));
+    EXPECT_EQ(serverdb::rows(server.dbPath(), "SELECT dish_id || ' ' || uid FROM line WHERE bill_id = ? ORDER BY id",
+                             {a06->m_strConsumeID}),
+              QStringList({"101 " + sentUid, "301 8", "101 9"}));
 }

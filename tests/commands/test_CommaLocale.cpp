@@ -80,10 +80,9 @@ TEST_F(CommaLocaleEndToEnd, HalvesGoOutAreStoredAndComeBackWithADot) {
     EXPECT_EQ(quantities(*back[0]), ordered);
 
     // The request.
-    int uid = 0;
     for (const DishPtr& l : desk->m_DishList) {
         l->m_iState = NSDishClass::kStateSending;
-        l->m_struid = QString::number(++uid);
+        l->m_struid = NSServer::getNowUser()->GetDishCount();
     }
     NSTcpPacket packet(NSTcpPacket::kAddDish);
     ASSERT_TRUE(packet.setAddDish(*desk));

@@ -57,12 +57,13 @@ protected:
         EXPECT_TRUE(NSServer().OpenDesk(*d)) << id;
         return d;
     }
-    // Marks the new lines for sending with uids, sends them and reads the table back.
+    // Marks the new lines for sending, numbered by the waiter's line counter as
+    // a send numbers them, sends them and reads the table back.
     void send(const DeskPtr& d) {
         for (const DishPtr& l : d->m_DishList) {
             if (l->m_iState != NSDishClass::kStateNew) continue;
             l->m_iState = NSDishClass::kStateSending;
-            l->m_struid = QString::number(++uid);
+            l->m_struid = NSServer::getNowUser()->GetDishCount();
         }
         ASSERT_TRUE(NSServer().addDish(*d));
         ASSERT_TRUE(NSServer().XRefreshDishList(*d));
@@ -83,7 +84,6 @@ protected:
                                              query.receiveMessage());
     }
 
-    int uid = 0;
 };
 
 TEST_F(CommandsEndToEnd, TableMapCarriesTheServersStates) {
@@ -193,7 +193,7 @@ TEST_F(CommandsEndToEnd, OrderLinesGoToTheBillAndComeBack) {
     back->m_fQuantity = -1;
     back->m_iState = NSDishClass::kStateSending;
     back->m_strRemark = QStringLiteral("客人取消");
-    back->m_struid = QString::number(++uid);
+    back->m_struid = NSServer::getNowUser()->GetDishCount();
     d->m_DishList.append(back);
     host.clear();
     EXPECT_FALSE(NSServer().addDish(*d)) << "only a return: nothing to order";
@@ -322,7 +322,7 @@ TEST_F(CommandsEndToEnd, RefusalsAnswerNoAndKeepTheTable) {
     // A bill the server no longer holds for the table.
     d->m_strConsumeID = QStringLiteral("999999");
     d->m_DishList.append(line("102", 1, NSDishClass::kStateSending));
-    d->m_DishList.last()->m_struid = QString::number(++uid);
+    d->m_DishList.last()->m_struid = NSServer::getNowUser()->GetDishCount();
     const QString stale = snapshot(*d);
     host.clear();
     EXPECT_FALSE(NSServer().clearDesk());

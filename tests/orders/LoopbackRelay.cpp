@@ -1,5 +1,7 @@
 #include "LoopbackRelay.h"
 
+#include <chrono>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -116,6 +118,16 @@ void LoopbackRelay::serve(int client) {
         if (mode == Mode::DropReply) {
             ++m_dropped;
             break;
+        }
+        if (mode == Mode::Close) {
+            ++m_dropped;
+            sendAll(client, reply.left(reply.size() / 2));
+            break;
+        }
+        if (mode == Mode::Delay) {
+            for (int waited = 0; waited < m_delayMs && !m_stop; waited += 20)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ++m_dropped;
         }
         if (!sendAll(client, reply)) break;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // A relay on 127.0.0.1 between the terminal and the restaurant server that
 // can lose what passes: the request before the server, or the reply after
-// the server has stored it. Each connection runs on its own thread.
+// the server has stored it; it can hold the reply back past the terminal's
+// time limit, or close the connection halfway through the reply. Each
+// connection runs on its own thread.
 
 #include <QByteArray>
 #include <atomic>
@@ -12,7 +14,7 @@
 
 class LoopbackRelay {
 public:
-    enum class Mode { Pass, DropRequest, DropReply };
+    enum class Mode { Pass, DropRequest, DropReply, Delay, Close };
 
     explicit LoopbackRelay(int serverPort);
     ~LoopbackRelay();
@@ -22,7 +24,10 @@ public:
     int port() const { return m_port; }
     void setServerPort(int port) { m_serverPort = port; }
     void setMode(Mode m) { m_mode = m; }
-    // Called on the relay's thread with each whole request before it goes on.
+    // How long Delay holds a reply back.
+    void setDelayMs(int ms) { m_delayMs = ms; }
+    // Called on the relay's thread with each whole request before it goes on;
+    // it may set the mode that request meets.
     void setOnRequest(std::function<void(const QByteArray&)> f) {
         std::lock_guard<std::mutex> g(m_lock);
         m_onRequest = std::move(f);
@@ -38,6 +43,7 @@ private:
     int m_port = 0;
     std::atomic<int> m_serverPort;
     std::atomic<Mode> m_mode{Mode::Pass};
+    std::atomic<int> m_delayMs{0};
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_requests{0}, m_dropped{0};
     std::mutex m_lock;

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace cmdtest;
 using Outcome = OrderSender::Outcome;
@@ -187,7 +188,7 @@ protected:
     }
 
     static inline const QList<const char*> kTables = {"A01", "A02", "A03", "A04", "A05", "A06",
-                                                      "A07", "A08", "A09", "A10", "T01", "T02", "T03"};
+                                                      "A07", "A08", "A09", "A10", "T01", "T02", "T03", "T04"};
     static inline int tableIndex = 0;
     std::unique_ptr<LoopbackRelay> relay;
     DeskPtr desk;
@@ -334,4 +335,136 @@ TEST_F(OrderSendEndToEnd, AReReadNamingADishTheMenuLacksPutsTheLinesBack) {
     append(desk, {fish});
     EXPECT_EQ(send(), Outcome::UnknownDish);
     EXPECT_EQ(stored().size(), 2);
+}
+
+// A first send fails in one of the ways a network can fail; the table is
+// then fetched afresh (a switch away and back, or a restart: what the
+// terminal knows comes from the order file and the file beside it), the
+// next waiter may be another, and the second send stores every line once,
+// entered by the waiter that numbered it.
+TEST_F(OrderSendEndToEnd, AfterAFailedSendATableFetchedAfreshStoresEachLineOnceUnderItsFirstWaiter) {
+    enum class Fault { ReplyLost, RequestLost, ServerStopped };
+    struct Case {
+        const char* name;
+        Fault fault;
+        const char* nextWaiter;
+    } cases[] = {
+        {"reply lost, switch away and back", Fault::ReplyLost, "1001"},
+        {"reply lost, restart, another waiter", Fault::ReplyLost, "1002"},
+        {"request lost, switch away and back", Fault::RequestLost, "1001"},
+        {"request lost, restart, another waiter", Fault::RequestLost, "1002"},
+        {"server stopped, another waiter", Fault::ServerStopped, "1002"},
+    };
+    float qty = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        logIn("1001", "1234");
+        ++qty; // lines of their own on the table's one bill
+        append(desk, {line("902", qty), line("103", qty)});
+        desk->m_DishList.last()->AddKouwID(QStringLiteral("01"));
+        switch (k.fault) {
+        case Fault::ReplyLost: relay->setMode(LoopbackRelay::Mode::DropReply); break;
+        case Fault::RequestLost: relay->setMode(LoopbackRelay::Mode::DropRequest); break;
+        case Fault::ServerStopped: ASSERT_EQ(server->stop(), 0); break;
+        }
+        ASSERT_EQ(send(), Outcome::OrderFailed);
+        relay->setMode(LoopbackRelay::Mode::Pass);
+        if (k.fault == Fault::ServerStopped) {
+            ASSERT_TRUE(server->start()) << qPrintable(server->log());
+            relay->setServerPort(server->port());
+        }
+        const QStringList before = stored();
+
+        // What the terminal knew in memory is gone.
+        NSServer::setNowDesk(table(""));
+        DeskPtr again = table(qPrintable(desk->m_strDeskID));
+        ASSERT_TRUE(NSServer().XDeskDetail(*again));
+        NSServer::setNowDesk(again);
+        desk = again;
+        logIn(k.nextWaiter, "1234");
+        ASSERT_EQ(send(), Outcome::Sent);
+
+        QStringList expected = before;
+        for (const char* dish : {"902", "103"}) {
+            const QString row = QStringLiteral("%1 %2.0 1001").arg(QString::fromLatin1(dish)).arg(qty);
+            if (!expected.contains(row)) expected << row;
+        }
+        EXPECT_EQ(stored(), expected);
+        EXPECT_EQ(serverdb::value(server->dbPath(),
+                                  "SELECT tastes FROM line WHERE bill_id = ? AND dish_id = '103' AND qty = ?",
+                                  {bill(), QString::number(qty)}),
+                  QStringLiteral("01"));
+        EXPECT_EQ(desk->m_DishList.size(), stored().size()) << "each line shown once";
+        EXPECT_FALSE(QFileInfo::exists(dataPath() + u'/' + desk->m_strDeskID + ".ATD.WAITERS"))
+            << "nothing left unconfirmed";
+    }
+}
+
+TEST_F(OrderSendEndToEnd, TheFirstLineSentAfterALoginTakesTheLoginsCountAndTheNextOneMore) {
+    const QString uidNums = QStringLiteral("SELECT group_concat(uid_num, ' ') FROM (SELECT uid_num FROM line "
+                                           "WHERE terminal = ? AND entered_by = ? ORDER BY id)");
+    const int first = NSServer::getNowUser()->m_iDishCount;
+    ASSERT_GE(first, 0) << "the login answered the count";
+    append(desk, {line("902", 1), line("103", 1)});
+    ASSERT_EQ(send(), Outcome::Sent);
+    EXPECT_EQ(serverdb::value(server->dbPath(), qPrintable(uidNums), {NSServer::getMacAdr(), "1001"}),
+              QStringLiteral("%1 %2").arg(first).arg(first + 1));
+
+    // A new login goes on from what the server holds.
+    logIn("1001", "1234");
+    EXPECT_EQ(NSServer::getNowUser()->m_iDishCount, first + 2);
+    append(desk, {line("601", 1)});
+    ASSERT_EQ(send(), Outcome::Sent);
+    EXPECT_EQ(serverdb::value(server->dbPath(), qPrintable(uidNums), {NSServer::getMacAdr(), "1001"}),
+              QStringLiteral("%1 %2 %3").arg(first).arg(first + 1).arg(first + 2));
+}
+
+TEST_F(OrderSendEndToEnd, ALineDeletedWhileUnconfirmedThatTheServerStoredComesBackWithTheNextReRead) {
+    append(desk, {line("902", 1), line("103", 2)});
+    relay->setMode(LoopbackRelay::Mode::DropReply);
+    ASSERT_EQ(send(), Outcome::OrderFailed);
+    relay->setMode(LoopbackRelay::Mode::Pass);
+    ASSERT_EQ(stored().size(), 2);
+
+    ASSERT_TRUE(NSServer().deleteCaip(desk->m_DishList[0]));
+    ASSERT_EQ(OrderSender::updateMenu(desk), OrderSender::Reread::Done);
+    QStringList shown;
+    for (const DishPtr& l : desk->m_DishList) shown << QStringLiteral("%1:%2").arg(l->m_strCaipID()).arg(l->m_iState);
+    EXPECT_EQ(shown, QStringList({"902:1", "103:1", "103:101"})) << "the stored line is on the table again";
+
+    // The unconfirmed line left is a repeat: the send stores nothing new.
+    ASSERT_EQ(send(), Outcome::Sent);
+    EXPECT_EQ(stored(), QStringList({"902 1.0 1001", "103 2.0 1001"}));
+    EXPECT_EQ(desk->m_DishList.size(), 2);
+}
+
+// The server counts only the lines it stored: a login after a request that
+// never arrived answers the same next number again. A new line must not take
+// it, or it would pass for a repeat of the first and be lost.
+TEST_F(OrderSendEndToEnd, ANewLoginDoesNotHandOutTheNumberOfALineTheServerNeverGot) {
+    append(desk, {line("902", 1)});
+    relay->setMode(LoopbackRelay::Mode::DropRequest);
+    ASSERT_EQ(send(), Outcome::OrderFailed);
+    relay->setMode(LoopbackRelay::Mode::Pass);
+    const QString unconfirmed = desk->m_DishList[0]->m_struid;
+    const DeskPtr first = desk;
+
+    // Another table after a restart: the unconfirmed line is only on disk.
+    logIn("1001", "1234");
+    EXPECT_EQ(QString::number(NSServer::getNowUser()->m_iDishCount), unconfirmed) << "the server never got it";
+    desk = table("T04");
+    ASSERT_TRUE(NSServer().XDeskDetail(*desk));
+    NSServer::setNowDesk(desk);
+    desk->m_iClientNum = 2;
+    ASSERT_TRUE(NSServer().OpenDesk(*desk));
+    append(desk, {line("902", 2)});
+    ASSERT_EQ(send(), Outcome::Sent);
+    EXPECT_EQ(stored(), QStringList({"902 2.0 1001"}));
+
+    DeskPtr again = table(qPrintable(first->m_strDeskID));
+    ASSERT_TRUE(NSServer().XDeskDetail(*again));
+    NSServer::setNowDesk(again);
+    desk = again;
+    ASSERT_EQ(send(), Outcome::Sent);
+    EXPECT_EQ(stored(), QStringList({"902 1.0 1001"})) << "stored, not taken for a repeat";
 }

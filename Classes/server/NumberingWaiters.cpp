@@ -1,0 +1,110 @@
+#include "NumberingWaiters.h"
+
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "NSServer.h"
+#include "OfflineOrderFile.h"
+#include "XMLDocument.h"
+#include "XmlText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace NumberingWaiters {
+namespace {
+
+// A number the waiter's line counter gave: "-1" (none yet), "-2" (a guessed
+// repeat) and "" (a server row) are not.
+bool isNumber(const QString& uid) {
+    if (uid.isEmpty()) return false;
+    for (const QChar c : uid)
+        if (!c.isDigit()) return false;
+    return true;
+}
+
+QList<Entry> readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return read(f.readAll());
+}
+
+} // namespace
+
+QString pathFor(const QString& orderFilePath) { return orderFilePath + QStringLiteral(".WAITERS"); }
+
+QList<Entry> entriesOf(const NSDeskClass& desk) {
+    QList<Entry> out;
+    for (const DishPtr& line : desk.m_DishList)
+        if (line && line->m_iState == NSDishClass::kStateNew && isNumber(line->m_struid) &&
+            !line->m_strUserID.isEmpty())
+            out << Entry{line->m_struid, line->m_strCaipID(), line->m_strUserID};
+    return out;
+}
+
+QByteArray write(const QList<Entry>& entries) {
+    Xml::Doc doc = Xml::newDoc("quorvin");
+    for (const Entry& e : entries) {
+        xmlNode* n = Xml::addChild(Xml::root(doc), "line");
+        Xml::setAttr(n, "uid", XmlText::validChars(e.uid));
+        Xml::setAttr(n, "dish", XmlText::validChars(e.dishId));
+        Xml::setAttr(n, "waiter", XmlText::validChars(e.waiter));
+    }
+    return Xml::dump(doc);
+}
+
+QList<Entry> read(const QByteArray& bytes) {
+    const Xml::Doc doc = XMLDocument(bytes);
+    QList<Entry> out;
+    for (xmlNode* n : Xml::children(Xml::root(doc), "line")) {
+        Entry e{Xml::attr(n, "uid"), Xml::attr(n, "dish"), Xml::attr(n, "waiter")};
+        if (isNumber(e.uid) && !e.waiter.isEmpty()) out << e;
+    }
+    return out;
+}
+
+bool saveWithOrderFile(const QString& orderFilePath, const QByteArray& orderFile, const NSDeskClass& desk) {
+    const QString side = pathFor(orderFilePath);
+    const QList<Entry> now = entriesOf(desk);
+    const bool sideExists = QFileInfo(side).isFile();
+    if (now.isEmpty() && !sideExists) return OfflineOrderFile::save(orderFilePath, orderFile);
+
+    const QList<Entry> before = sideExists ? readFile(side) : QList<Entry>();
+    QList<Entry> both = before;
+    for (const Entry& e : now)
+        if (!both.contains(e)) both << e;
+    if (both != before && !OfflineOrderFile::save(side, write(both))) return false;
+    if (!OfflineOrderFile::save(orderFilePath, orderFile)) return false;
+    if (now == both) return true;
+    if (now.isEmpty()) return QFile::remove(side);
+    return OfflineOrderFile::save(side, write(now));
+}
+
+void apply(const QString& orderFilePath, NSDeskClass& desk, qsizetype from) {
+    const QString side = pathFor(orderFilePath);
+    if (!QFileInfo(side).isFile()) return;
+    QList<Entry> entries = readFile(side);
+    for (qsizetype i = from; i < desk.m_DishList.size() && !entries.isEmpty(); ++i) {
+        const DishPtr& line = desk.m_DishList[i];
+        if (!line || !isNumber(line->m_struid) || !line->m_strUserID.isEmpty()) continue;
+        for (qsizetype k = 0; k < entries.size(); ++k) {
+            if (entries[k].uid != line->m_struid || entries[k].dishId != line->m_strCaipID()) continue;
+            line->m_strUserID = entries[k].waiter;
+            entries.removeAt(k);
+            break;
+        }
+    }
+}
+
+qint64 highestUid(const QString& dataFolder, const QString& waiter) {
+    qint64 top = -1;
+    const QStringList names = QDir(dataFolder).entryList({QStringLiteral("*.ATD.WAITERS")}, QDir::Files);
+    for (const QString& name : names)
+        for (const Entry& e : readFile(dataFolder + u'/' + name))
+            if (e.waiter == waiter) top = std::max(top, e.uid.toLongLong());
+    return top;
+}
+
+} // namespace NumberingWaiters
