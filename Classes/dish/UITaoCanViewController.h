@@ -3,6 +3,7 @@
 // (type 2). Stand-in until the real screen comes.
 
 #include "ModelTypes.h"
+#include "NSCaipClass.h"
 #include "PlaceholderScreen.h"
 
 class UITaoCanViewController : public PlaceholderScreen {
@@ -15,6 +16,8 @@ public:
     const DishPtr& m_dish() const { return m_line; }
     // Reload of the list's table (tb_dishs).
     void reloadData() { record(QStringLiteral("reloadData")); }
+    // The menu dishes of the set's components, in the order of m_ExDishs.
+    QList<CaipPtr> m_ExCaips;
 
 private:
     int m_type = 1;
