@@ -348,5 +348,30 @@ TEST_F(DishScreen, ScreenshotsOfTheAlerts) {
         s->isSubViewShow(false);
         s->backTo();
         settle();
+
+        // The refusals of a new line.
+        s = open(CaipDetail::kFromMenu, QStringLiteral("101"));
+        ASSERT_TRUE(s);
+        const QString name = s->m_dish()->m_strCaipName;
+        s->m_dish()->m_strCaipName = QString("");
+        tap(button(s, "bt_select"));
+        EXPECT_EQ(lastMessage(), langText("selectcaip8"));
+        dishShot(QStringLiteral("alert-selectcaip8"));
+        closeAlerts();
+        s->m_dish()->m_strCaipName = name;
+        s->m_dish()->m_fQuantity = 0;
+        tap(button(s, "bt_select"));
+        EXPECT_EQ(lastMessage(), langText("selectcaip9"));
+        dishShot(QStringLiteral("alert-selectcaip9"));
+        closeAlerts();
+        s->m_dish()->m_fQuantity = 1;
+        db->m_SellOut->AddItem(QStringLiteral("101"), QString(""), QStringLiteral("0"));
+        tap(button(s, "bt_select"));
+        EXPECT_EQ(lastMessage(), langText("selectcaip10"));
+        dishShot(QStringLiteral("alert-selectcaip10"));
+        closeAlerts();
+        db->m_SellOut->RemoveAll();
+        s->backTo();
+        settle();
     }
 }
