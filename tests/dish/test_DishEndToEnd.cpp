@@ -35,7 +35,7 @@ protected:
         ASSERT_EQ(NSServer().login(*user), 0);
         NSServer::setNowUser(user);
         desk = std::make_shared<NSDeskClass>();
-        desk->m_strDeskID = QString::fromLatin1(kTables[next++ % 2]);
+        desk->m_strDeskID = QString::fromLatin1(kTables[next++ % std::size(kTables)]);
         ASSERT_TRUE(NSServer().XDeskDetail(*desk));
         NSServer::setNowDesk(desk);
         desk->m_iClientNum = 2;
@@ -48,7 +48,8 @@ protected:
         return root()->caipViewController();
     }
     DeskPtr desk;
-    static inline const char* const kTables[] = {"A07", "A08"};
+    // Tables of their own, one a test: each is opened once.
+    static inline const char* const kTables[] = {"A06", "A07", "A08", "A04"};
     static inline int next = 0;
 };
 
@@ -90,4 +91,22 @@ TEST_F(DishEndToEnd, TheDemoMoviePlaysWithTheRealPlayer) {
     ASSERT_TRUE(waitFor([&] { return !s->canPlay; }, 20000));
     EXPECT_EQ(error, QString());
     EXPECT_FALSE(s->moviePlayer());
+}
+
+TEST_F(DishEndToEnd, PagingTellsTheServerWhichDishTheTableSees) {
+    UICaipViewController* s = open(QStringLiteral("101"));
+    ASSERT_TRUE(s);
+    s->nextCaip();
+    settle();
+    const QString id = s->m_dish()->m_strCaipID();
+    EXPECT_NE(id, QStringLiteral("101"));
+    QStringList last;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            last = serverdb::rows(server->dbPath(), "SELECT screen || '|' || detail FROM screen_notice WHERE desk_id = ?",
+                                  {desk->m_strDeskID});
+            return last == QStringList{QStringLiteral("caipdlg|") + id};
+        },
+        5000))
+        << qPrintable(last.join(u','));
 }
