@@ -128,6 +128,7 @@ void UICaipFormViewController::OnButtonShul() {
     num->setObjectName(QStringLiteral("numViewController"));
     num->setUpViewController(this);
     num->setM_tag(kQuantityTag);
+    num->setCanFuS(false);
     num->setM_strNum(TextUtil::fmtG(m_line->m_fQuantity));
     num->setS_title(m_line->m_strCaipName);
     num->setGeometry((host->width() - UINumViewController::kWidth) / 2,

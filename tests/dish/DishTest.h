@@ -170,7 +170,9 @@ protected:
     // Taps `count` times in quick succession at `pos` of `w`, as one touch
     // sequence (tap counts 1, 2, 3...).
     static void taps(QWidget* w, QPoint pos, int count) {
-        static qint64 clock = 100000;
+        // Far beyond the time stamps of the real input the test also makes,
+        // so no tap here counts as following one of those.
+        static qint64 clock = qint64(1) << 40;
         clock += 10000;
         for (int i = 0; i < count; ++i) {
             const QPointF local(pos), global(w->mapToGlobal(pos));
@@ -186,6 +188,13 @@ protected:
     // The window the root lives in, and a point of the root in it.
     QWindow* window() const { return root()->window()->windowHandle(); }
     QPoint at(QPoint p) const { return root()->mapTo(root()->window(), p); }
+    // The same taps where a finger meets the root view at `pos`: on the
+    // widget found there, the way a touch is delivered.
+    void tapsAt(QPoint pos, int count) {
+        QWidget* w = root()->childAt(pos);
+        if (!w) w = root();
+        taps(w, w->mapFrom(root(), pos), count);
+    }
     static AlertView* lastAlert() {
         const QList<AlertView*> open = AlertView::openAlerts();
         return open.isEmpty() ? nullptr : open.last();

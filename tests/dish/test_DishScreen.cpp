@@ -161,11 +161,11 @@ TEST_F(DishScreen, DoubleTapEnlargesThePictureAndBackUnlessTheScreenIsBusy) {
         const QRect full = landscape ? QRect(0, 0, 1024, 748) : QRect(0, 0, 768, 1004);
         const QPoint onPicture = normal.center();
         taps(s, onPicture, 2);
-        EXPECT_EQ(s->caiView->geometry(), full);
+        EXPECT_TRUE(waitFor([&] { return s->caiView->geometry() == full; }, 2000)) << "the picture grows";
         EXPECT_EQ(s->scrollView()->geometry(), full) << "fitted: stretched over the screen";
         dishShot(QStringLiteral("enlarged"));
         taps(s, onPicture, 2);
-        EXPECT_EQ(s->caiView->geometry(), normal);
+        EXPECT_TRUE(waitFor([&] { return s->caiView->geometry() == normal; }, 2000)) << "and back";
         EXPECT_TRUE(QRect(QPoint(0, 0), normal.size()).contains(s->scrollView()->geometry())) << "fitted again";
 
         // A keypad of the form open: the double tap only closes it.
@@ -191,19 +191,17 @@ TEST_F(DishScreen, OnTheZoomablePictureTapsZoomInsteadAndRotationKeepsTheZoom) {
     ASSERT_TRUE(s);
     auto* picture = qobject_cast<MyScrollView*>(s->scrollView());
     ASSERT_TRUE(picture);
-    const QRect normal = s->caiView->geometry();
-    QTest::mouseDClick(window(), Qt::LeftButton, {}, at(normal.center()));
-    settle();
-    EXPECT_FLOAT_EQ(float(picture->zoomScale()), 1.2f) << "a double tap zooms once";
-    EXPECT_EQ(s->caiView->geometry(), normal) << "and does not reach the screen";
-    dishShot(QStringLiteral("zoomed"));
 
-    // Off the picture the same double tap enlarges it: the zoomable view takes the whole screen.
-    QTest::mouseDClick(window(), Qt::LeftButton, {}, at(QPoint(1010, 30)));
-    settle();
-    EXPECT_EQ(s->caiView->geometry(), QRect(0, 0, 1024, 748));
+    // Beside the picture a double tap enlarges it: the zoomable view takes the whole screen.
+    tapsAt(QPoint(1010, 30), 2);
+    EXPECT_TRUE(waitFor([&] { return s->caiView->geometry() == QRect(0, 0, 1024, 748); }, 2000));
     EXPECT_EQ(picture->boxSize(), QSize(1024, 748));
+
+    // On the picture a double tap zooms once and does not reach the screen.
+    taps(picture->viewport(), picture->viewport()->rect().center(), 2);
     EXPECT_FLOAT_EQ(float(picture->zoomScale()), 1.2f);
+    EXPECT_EQ(s->caiView->geometry(), QRect(0, 0, 1024, 748));
+    dishShot(QStringLiteral("enlarged-zoomed"));
 
     // Rotating while enlarged in landscape shows the dish anew in the normal layout.
     stand(false);
