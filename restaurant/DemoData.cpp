@@ -71,7 +71,7 @@ const DishDef kDishes[] = {
      "陈醋浸花生，酸甜开胃。"},
     {"404", "FQFP", "夫妻肺片", "Beef in Chili Oil", "份", "38", "20", Discount, false, "", "", Style::Cold,
      "牛肉牛杂，红油拌制。"},
-    {"501", "NRM", "牛肉面", "Beef Noodles", "碗", "32", "3010", AddOns | Discount, false, "505,506", "",
+    {"501", "NRM", "牛肉面", "Beef Noodles", "碗", "32", "3010", AddOns | Discount, false, "505,506", "0;1,0;1",
      Style::Noodles, "手工拉面，牛骨高汤；可加卤蛋或加牛肉。"},
     {"502", "XLB", "小笼包", "Soup Dumplings", "笼", "28", "3010", Discount, false, "", "", Style::Dumplings,
      "一笼八只，皮薄汤多。"},
@@ -218,8 +218,12 @@ void seed(Db& db) {
         st.bind(1, d.id).bind(2, QStringLiteral("C%1").arg(QString::fromUtf8(d.id))).bind(3, d.quick);
         st.bind(4, QString::fromUtf8(d.name)).bind(5, QString::fromUtf8(d.unit)).bind(6, d.price);
         st.bind(7, d.category).bind(8, int(d.market));
-        // Dishes whose methods cost extra take one method only.
-        st.bind(9, QString::fromUtf8(d.methodPrices).isEmpty() ? 1 : 0).bind(10, d.methods).bind(11, d.flags);
+        // Dishes whose methods cost extra take one method only; a method
+        // text "price;1" asks for a count (an add-on ordered per portion).
+        bool extra = false;
+        for (const QString& item : QString::fromUtf8(d.methodPrices).split(u',', Qt::SkipEmptyParts))
+            extra = extra || TextUtil::doubleValue(item.section(u';', 0, 0)) != 0.0;
+        st.bind(9, extra ? 0 : 1).bind(10, d.methods).bind(11, d.flags);
         st.bind(12, d.methodPrices).bind(13, TextUtil::fmtG(price * 0.4)).bind(14, price > 0 ? "60" : "");
         st.bind(15, QString::fromUtf8(d.english)).bind(16, QString::fromUtf8(d.description)).bind(17, ++sort);
         st.run();
@@ -230,6 +234,8 @@ void seed(Db& db) {
         addFile(db, "picture", id + QStringLiteral("T.BMP"), DemoArt::dishPicture(id, d.style, 120, 90));
         addFile(db, "picture", id + QStringLiteral("M.TXT"), QByteArray(d.description));
     }
+    // A dish movie among the pictures: the detail screen plays it full screen.
+    addFile(db, "picture", QStringLiteral("102.MP4"), DemoArt::welcomeMovie(320, 240, 24, 8));
     for (const char* id : kLunchMenu) exec(db, "INSERT INTO menu_dish (menu_id, dish_id) VALUES ('2', ?)", {id});
 
     sort = 0;

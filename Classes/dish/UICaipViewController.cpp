@@ -1,40 +1,831 @@
 #include "UICaipViewController.h"
 
+#include "AlertView.h"
+#include "Animator.h"
+#include "CaipDetailConstants.h"
+#include "ImageView.h"
+#include "MoviePlayer.h"
+#include "MyScrollView.h"
+#include "NSATreeClass.h"
+#include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
 #include "NSDishClass.h"
+#include "NSLangueManager.h"
+#include "NSServer.h"
+#include "NSStaticUnit.h"
+#include "PageTurn.h"
+#include "PlatformFont.h"
+#include "ResourceImage.h"
+#include "SwipeRecognizer.h"
 #include "SwitchViewController.h"
+#include "TapCounter.h"
+#include "TextUtil.h"
+#include "TextView.h"
+#include "UICaipFormViewController.h"
+#include "UITaoCanViewController.h"
+#include "ViewProps.h"
 
-UICaipViewController::UICaipViewController(QWidget* parent)
-    : PlaceholderScreen(QStringLiteral("菜品"), parent), m_line(std::make_shared<NSDishClass>()) {
-    setBackAction([this] {
-        SwitchViewController* root = rootController();
-        if (!root) return;
-        switch (m_type) {
-        case 1: root->caipBackToDishlist(); break;
-        case 3: root->welBigCaipBack(); break;
-        case 4: root->bom_backToSelectCaip(false); break;
-        case 5: root->BigCaipExBack(); break;
-        default: root->backToSelectCaip(false); break;
-        }
-    });
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStringDecoder>
+
+using namespace CaipDetail;
+
+namespace {
+
+const QString kMarketPrice = QStringLiteral("时价");
+const QString kDemoMark = QStringLiteral("测试^");
+
+QLabel* label(QWidget* parent, const char* name, const QFont& font, const QColor& colour,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(font);
+    l->setAlignment(align);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return l;
 }
 
+QPushButton* button(QWidget* parent, const char* name) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+// A file of the picture folder named after the dish, or "" when the id
+// cannot name a file there.
+QString dishFile(const QString& id, const QString& suffix) {
+    if (!TextUtil::isSafeFileName(id) || !TextUtil::isSafeFileName(id + suffix)) return {};
+    return QDir(NSServer::getCaippicPath()).filePath(id + suffix);
+}
+
+QString readText(const QString& path) {
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) return {};
+    QStringDecoder dec(NSServer::getEnc());
+    return dec.decode(f.readAll());
+}
+
+bool hasCategory(const NSCaipClass& caip) { return !caip.m_strCategory.isEmpty(); }
+
+} // namespace
+
+UICaipViewController::UICaipViewController(QWidget* parent)
+    : QWidget(parent),
+      m_line(std::make_shared<NSDishClass>()),
+      m_methods(std::make_shared<NSATreeClass>()),
+      m_taps(std::make_unique<TapCounter>()) {
+    setObjectName(QStringLiteral("UICaipViewController"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xF6, 0xEE, 0xE0));
+    setPalette(pal);
+
+    // Stacking: background, picture area, then (at index 2) the form, then the rest.
+    im_back = new ImageView(this);
+    im_back->setObjectName(QStringLiteral("im_back"));
+    caiView = new QWidget(this);
+    caiView->setObjectName(QStringLiteral("caiView"));
+    caipName = label(this, "caipName", PlatformFont::boldSystem(28), QColor(0x5A, 0x2E, 0x1A));
+    caipName2 = label(this, "caipName2", PlatformFont::system(17), QColor(0x8A, 0x6A, 0x50));
+    caipPrice = label(this, "caipPrice", PlatformFont::named(QStringLiteral("TimesNewRomanPS-BoldMT"), 62),
+                      QColor(0xB0, 0x2A, 0x1A));
+    caipDanw = label(this, "caipDanw", PlatformFont::boldSystem(20), QColor(0x8A, 0x6A, 0x50),
+                     Qt::AlignLeft | Qt::AlignBottom);
+    text = new TextView(this);
+    text->setObjectName(QStringLiteral("text"));
+    text->setEditable(false);
+    text->setFrameStyle(0);
+    text->setFont(PlatformFont::system(18));
+    text->setStyleSheet(QStringLiteral("background:transparent;color:#5A4636;"));
+    text->viewport()->setAutoFillBackground(false);
+
+    bt_movie = button(this, "bt_movie");
+    bt_taocan = button(this, "bt_taocan");
+    bt_qicai = button(this, "bt_qicai");
+    bt_delete = button(this, "bt_delete");
+    bt_select = button(this, "bt_select");
+    bt_back = button(this, "bt_back");
+    connect(bt_movie, &QPushButton::clicked, this, [this] { play(); });
+    connect(bt_taocan.data(), &QPushButton::clicked, this, [this] { BomShow(); });
+    connect(bt_qicai, &QPushButton::clicked, this, [this] { qicai(); });
+    connect(bt_delete, &QPushButton::clicked, this, [this] { deleteCai(); });
+    connect(bt_select, &QPushButton::clicked, this, [this] { selectCaip(); });
+    connect(bt_back, &QPushButton::clicked, this, [this] { backTo(); });
+
+    m_bomTimer.setSingleShot(true);
+    m_bomTimer.setInterval(kBomShowDelayMs);
+    connect(&m_bomTimer, &QTimer::timeout, this, [this] { BomShow(); });
+    m_playLock.setSingleShot(true);
+    m_playLock.setInterval(kPlayLockMs);
+    connect(&m_playLock, &QTimer::timeout, this, [this] { clearPlay(); });
+}
+
+UICaipViewController::~UICaipViewController() {
+    m_bomTimer.stop();
+    m_playLock.stop();
+    if (m_player) m_player->stop();
+    releaseCaipForm();
+}
+
+// ---- loading ------------------------------------------------------------------
+
 bool UICaipViewController::getSelectCaip(const CaipPtr& caip) {
-    auto line = std::make_shared<NSDishClass>();
-    line->CopyCaip(caip);
-    line->m_fQuantity = 1.0f;
-    line->m_fQuantity2 = 0.0f;
-    m_line = line;
-    record(QStringLiteral("getSelectCaip:%1").arg(caip ? caip->m_strID : QString()));
+    keepMarksOnce();
+    // A line of its own: the one shown before may already be on the table.
+    m_line = std::make_shared<NSDishClass>();
+    if (caip) m_line->CopyCaip(caip);
+    m_line->m_fQuantity = 1.0f;
+    m_line->m_fQuantity2 = 0.0f;
+    m_undo.reset();
+    buildMethods(false);
+    setTasteMarks();
     return true;
 }
 
 bool UICaipViewController::getSelectDish(const DishPtr& line) {
-    if (line) m_line = line;
-    record(QStringLiteral("getSelectDish:%1").arg(line ? line->m_strCaipID() : QString()));
+    if (!line) return false;
+    keepMarksOnce();
+    m_undo = NSDishClass::initWithDish(*line);
+    m_line = line;
+    buildMethods(true);
+    if (m_line->m_bAddOn && m_line->m_bisSet) {
+        // The add-on lines on the table say which methods were chosen, and how many a portion.
+        const DeskPtr desk = NSServer::getNowDesk();
+        for (int i = 1; i < m_methods->m_length; ++i) {
+            for (const DishPtr& d : desk->m_DishList) {
+                if (!d || d->m_bisSet || !d->m_bisExp || d->m_parentpos != m_line->m_parentpos ||
+                    d->m_strCaipName != m_methods->m_name[i])
+                    continue;
+                m_methods->m_uint[i] = 1;
+                m_methods->m_str1[i] = TextUtil::fmtG(d->m_fQuantity / m_line->m_fQuantity);
+            }
+        }
+    }
+    setTasteMarks();
     return true;
 }
 
-void UICaipViewController::setType(int type) {
-    m_type = type;
-    record(QStringLiteral("setType:%1").arg(type));
+void UICaipViewController::buildMethods(bool withCounts) {
+    m_methods->RemoveAll();
+    const auto db = NSServer::getCaipDB();
+    const QStringList counts = m_line->m_strZuofShul.split(u',');
+    QString ids = m_line->m_strZuofID + u',';
+    QString prices = m_line->m_strZfjiag + u',';
+    for (;;) {
+        const qsizetype a = ids.indexOf(u','), b = prices.indexOf(u',');
+        if (a < 0 || b < 0) break;
+        const QString id = ids.left(a), price = prices.left(b);
+        ids.remove(0, a + 1);
+        prices.remove(0, b + 1);
+        if (id.isEmpty()) continue;
+        QString name = db ? db->GetKouwNameByID(id) : QString();
+        if (name.isEmpty()) name = id;
+        const int node = m_methods->AddItem(id, name, price);
+        const bool chosen = m_line->FindKouwID(id);
+        m_methods->m_uint[node] = chosen ? 1 : -1;
+        m_methods->m_str1[node] = QString("");
+        if (withCounts && chosen) {
+            if (node - 1 < counts.size()) m_methods->m_str1[node] = counts[node - 1];
+            m_line->DelKouwID(id);
+        }
+    }
+}
+
+void UICaipViewController::setTasteMarks() {
+    const auto db = NSServer::getCaipDB();
+    if (!db || !db->m_kouws) return;
+    NSATreeClass& tastes = *db->m_kouws;
+    for (int i = 1; i < tastes.m_length; ++i) {
+        if (m_line->FindKouwID(tastes.m_code[i])) {
+            tastes.m_uint[i] = 1;
+            m_line->DelKouwID(tastes.m_code[i]);
+        } else {
+            tastes.m_uint[i] = -1;
+        }
+    }
+}
+
+void UICaipViewController::keepMarksOnce() {
+    if (m_foundMarks) return;
+    if (const auto db = NSServer::getCaipDB(); db && db->m_kouws) m_foundMarks = db->m_kouws->m_uint;
+}
+
+void UICaipViewController::giveMarksBack() {
+    // A screen over a set line's detail shares the taste marks with it.
+    if (m_type != kAddToSet && m_type != kSetComponent) return;
+    const auto db = NSServer::getCaipDB();
+    if (m_foundMarks && db && db->m_kouws && db->m_kouws->m_uint.size() == m_foundMarks->size())
+        db->m_kouws->m_uint = *m_foundMarks;
+}
+
+// ---- the view -------------------------------------------------------------------
+
+void UICaipViewController::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!m_loaded) viewDidLoad();
+}
+
+void UICaipViewController::viewDidLoad() {
+    m_loaded = true;
+    showInterface(true);
+    addCaipForm();
+    showDish();
+    if (!m_line->m_bisSet || m_line->m_bAddOn) {
+        delete bt_taocan.data();
+    } else if (!m_root || !m_root->selectBomViewController()) {
+        m_bomTimer.start();
+    }
+    updateServeButtons();
+    auto* right = new SwipeRecognizer(this, SwipeRecognizer::Right);
+    connect(right, &SwipeRecognizer::swiped, this, [this] { lastCaip(); });
+    auto* left = new SwipeRecognizer(this, SwipeRecognizer::Left);
+    connect(left, &SwipeRecognizer::swiped, this, [this] { nextCaip(); });
+}
+
+void UICaipViewController::showInterface(bool withButtons) {
+    const bool landscape = NSServer::getIsHengB();
+    const QSize full = landscape ? QSize(1024, 748) : QSize(768, 1004);
+    im_back->setGeometry(QRect(QPoint(0, 0), full));
+    caipName->setGeometry(landscape ? QRect(727, 30, 297, 51) : QRect(32, 20, 378, 41));
+    caipName2->setGeometry(landscape ? QRect(727, 83, 317, 21) : QRect(32, 60, 317, 21));
+    caipPrice->setGeometry(landscape ? QRect(720, 109, 200, 51) : QRect(93, 89, 183, 47));
+    caipDanw->setGeometry(landscape ? QRect(920, 121, 97, 51) : QRect(284, 109, 79, 27));
+    caiView->setGeometry(landscape ? QRect(35, 26, 670, 503) : QRect(23, 138, 721, 542));
+    text->setGeometry(landscape ? QRect(720, 162, 297, 195) : QRect(357, 25, 370, 105));
+    QFont nameFont = caipName->font();
+    nameFont.setPixelSize(28);
+    caipName->setFont(nameFont);
+
+    const QRect box(0, 0, caiView->width(), caiView->height());
+    if (auto* zoom = qobject_cast<MyScrollView*>(m_scrollView.data())) zoom->setFrame(box);
+    else if (m_scrollView && NSServer::isCaiph())
+        m_scrollView->setGeometry(NSStaticUnit::getCaipICGRect(imageSize, box).toRect());
+    else if (m_scrollView) m_scrollView->setGeometry(box);
+
+    const QString back = ResourceImage::interfaceName(landscape ? 57 : 39);
+    if (ResourceImage::exists(back)) im_back->setImage(ResourceImage::load(back));
+
+    // The controls the screen places itself: under the form, two a row in
+    // landscape, one row in portrait.
+    const QList<QPushButton*> keys{bt_movie, bt_taocan.data(), bt_qicai, bt_delete, bt_select, bt_back};
+    for (int i = 0; i < keys.size(); ++i) {
+        if (!keys[i]) continue;
+        keys[i]->setGeometry(landscape ? QRect(727 + (i % 2) * 150, 560 + (i / 2) * 58, 140, 48)
+                                       : QRect(23 + i * 122, 934, 112, 48));
+    }
+    if (withButtons) {
+        for (QPushButton* b : keys) {
+            if (!b) continue;
+            const QString face = ResourceImage::interfaceName(b == bt_back ? 17 : 16);
+            QString style = QStringLiteral("QPushButton{border:none;color:white;font-weight:bold;font-size:19px;");
+            if (ResourceImage::exists(face))
+                style += QStringLiteral("border-image:url(%1);").arg(NSServer::resourcePath(face));
+            else
+                style += QStringLiteral("background:#A0522D;border-radius:6px;");
+            b->setStyleSheet(style + u'}');
+        }
+    }
+    bt_back->setText(langText("back"));
+    bt_movie->setText(langText("movie"));
+    bt_select->setText(langText("selectok"));
+    if (bt_taocan) bt_taocan->setText(langText("taoc"));
+    bt_delete->setText(langText("deldishs"));
+    updateServeButtons();
+}
+
+void UICaipViewController::updateServeButtons() {
+    bt_qicai->setText(m_line->m_iType == 1 ? langText("qicai1") : langText("qicai0"));
+    // Only a line of the table can be deleted from here.
+    bt_delete->setVisible(m_type == kOrderedLine);
+}
+
+void UICaipViewController::showDish() {
+    if (m_scrollView) {
+        QWidget* old = m_scrollView.data();
+        m_scrollView.clear();
+        old->hide();
+        old->deleteLater();
+    }
+    const auto db = NSServer::getCaipDB();
+    const QString id = m_line->m_strCaipID();
+    const CaipPtr caip = db ? db->GetCaipFromID(id) : CaipPtr();
+    const QString picture = dishFile(id, QStringLiteral(".BMP"));
+    const bool stored = !picture.isEmpty() && QFileInfo(picture).isFile();
+    const bool demo = caip && caip->m_strName3.contains(kDemoMark) && !picture.isEmpty();
+    const QString resource = NSServer::resourcePath(
+        demo ? QStringLiteral("0%1.bmp").arg(TextUtil::intValue(caip->m_strID)) : QStringLiteral("nopic2.bmp"));
+    const QRect box(0, 0, caiView->width(), caiView->height());
+
+    if (NSServer::isCaiph()) {
+        QPixmap pix;
+        if (stored) pix.loadFromData(NSServer().readCaipImage(picture));
+        else pix.load(resource);
+        imageSize = pix.size();
+        auto* view = new ImageView(pix, caiView);
+        view->setObjectName(QStringLiteral("scrollView"));
+        view->setGeometry(box);
+        // The enlarged picture fills the screen; the normal one keeps its shape.
+        if (caiView->width() != 1024 && caiView->width() != 768)
+            view->setGeometry(NSStaticUnit::getCaipICGRect(imageSize, box).toRect());
+        m_scrollView = view;
+    } else {
+        auto* view = new MyScrollView(box, stored ? id + QStringLiteral(".BMP") : resource, caiView);
+        view->setCaiViewController(this);
+        m_scrollView = view;
+    }
+
+    QString description;
+    if (const QString file = dishFile(id, QStringLiteral("M.TXT")); !file.isEmpty() && QFileInfo(file).isFile())
+        description = readText(file);
+    else if (demo)
+        description = readText(NSServer::resourcePath(QStringLiteral("0%1m.txt").arg(TextUtil::intValue(caip->m_strID))));
+
+    caipName2->setText(caip ? caip->m_strName2 : QString());
+    caipName->setText(m_line->m_strCaipName);
+    if (!NSServer::getIsShowBigMoney()) {
+        caipPrice->setText(QString());
+        caipDanw->setText(QString());
+    } else if (m_line->m_strPrice == QStringLiteral("0") && m_line->m_iPrice != 0) {
+        caipPrice->setFont(PlatformFont::boldSystem(30));
+        caipPrice->setText(kMarketPrice);
+        caipDanw->setText(QString());
+    } else {
+        caipPrice->setFont(PlatformFont::named(QStringLiteral("TimesNewRomanPS-BoldMT"), 62));
+        caipPrice->setText(m_line->m_strPrice);
+        caipDanw->setText(TextUtil::formatArgs(QStringLiteral("%@/%@"), langText("yuan"), m_line->m_strUnits));
+    }
+    m_scrollView->show();
+    text->setText(description);
+    ViewProps::setAlpha(text, description.isEmpty() ? 0.0 : 1.0);
+}
+
+void UICaipViewController::showMaxPig() {
+    const bool landscape = NSServer::getIsHengB();
+    const QRect full = landscape ? QRect(0, 0, 1024, 748) : QRect(0, 0, 768, 1004);
+    auto done = [this](const QString&, bool) { animationFinish(); };
+    if (caiView->width() < full.width()) {
+        Animator::animate(kShowBigPig, kResizeMs, {Animator::frame(caiView, full)}, this, done);
+        if (auto* zoom = qobject_cast<MyScrollView*>(m_scrollView.data())) zoom->setFrame(full);
+        else if (m_scrollView) m_scrollView->setGeometry(full);
+    } else {
+        const QRect normal = landscape ? QRect(35, 26, 670, 503) : QRect(23, 138, 721, 542);
+        Animator::animate(kBigPigBack, kResizeMs, {Animator::frame(caiView, normal)}, this, done);
+        showInterface(false);
+    }
+}
+
+void UICaipViewController::animationFinish() { canTouch = true; }
+
+bool UICaipViewController::shouldAutorotateToInterfaceOrientation(int orientation) {
+    if (orientation == 3 || orientation == 4) resize(1024, 748);
+    else if (orientation == 1 || orientation == 2) resize(768, 1004);
+    if (caiView->width() >= 1024) showDish();
+    showInterface(false);
+    if (m_form) m_form->shouldAutorotateToInterfaceOrientation(orientation);
+    return true;
+}
+
+// ---- touches -----------------------------------------------------------------------
+
+void UICaipViewController::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) m_taps->press(e->position(), e->timestamp());
+}
+
+void UICaipViewController::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+
+void UICaipViewController::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || m_taps->count() != 2) return;
+    if (isSubViewShow(false) || !canTouch) return;
+    showMaxPig();
+}
+
+bool UICaipViewController::isSubViewShow(bool keep) { return m_form && m_form->isSubViewShow(keep); }
+
+// ---- paging ----------------------------------------------------------------------------
+
+void UICaipViewController::nextCaip() { page(true); }
+void UICaipViewController::lastCaip() { page(false); }
+
+void UICaipViewController::page(bool forward) {
+    if (m_type == kOrderedLine || m_type == kSetComponent || !m_loaded) return;
+    const auto db = NSServer::getCaipDB();
+    if (!db || db->m_CaipArray.isEmpty()) return;
+    const QList<CaipPtr>& menu = db->m_CaipArray;
+    const qsizetype n = menu.size();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < n && at < 0; ++i) {
+        const qsizetype j = forward ? i : n - 1 - i;
+        if (menu[j] && menu[j]->m_strID == m_line->m_strCaipID()) at = j;
+    }
+    CaipPtr found;
+    if (at < 0) {
+        // Not on the menu: the first (or last) dish that has a category.
+        for (qsizetype i = 0; i < n && !found; ++i) {
+            const CaipPtr& c = menu[forward ? i : n - 1 - i];
+            if (c && hasCategory(*c)) found = c;
+        }
+    } else {
+        // Round the menu from the dish shown, back to it at the latest.
+        for (qsizetype k = 1; k <= n && !found; ++k) {
+            const CaipPtr& c = menu[((forward ? at + k : at - k) % n + n) % n];
+            if (c && hasCategory(*c)) found = c;
+        }
+    }
+    if (!found) return;
+
+    canTouch = false;
+    getSelectCaip(found);
+    PageTurn::run(
+        this, forward ? PageTurn::CurlUp : PageTurn::CurlDown, kPage,
+        [this] {
+            releaseDish();
+            showDish();
+            updateServeButtons();
+        },
+        this, [this](const QString&, bool) { animationFinish(); });
+    NSServer::sendTV(kNotice, NSServer::getNowDesk()->m_strDeskID, found->m_strID);
+}
+
+void UICaipViewController::releaseDish() {
+    if (m_scrollView) {
+        QWidget* old = m_scrollView.data();
+        m_scrollView.clear();
+        old->hide();
+        old->deleteLater();
+    }
+    text->setText(QString());
+    releaseCaipForm();
+    addCaipForm();
+}
+
+// ---- the form ---------------------------------------------------------------------------
+
+UICaipFormViewController* UICaipViewController::caipFormController() const { return m_form; }
+
+void UICaipViewController::addCaipForm() {
+    releaseCaipForm();
+    auto* form = new UICaipFormViewController(this);
+    form->setCaipController(this);
+    form->setM_zuofs(m_methods);
+    form->setM_dish(m_line);
+    m_form = form;
+    QList<QWidget*> stack;
+    for (QObject* o : children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w != form && w->parentWidget() == this) stack << w;
+    if (stack.size() > 2) form->stackUnder(stack[2]);
+    form->show();
+}
+
+void UICaipViewController::releaseCaipForm() {
+    if (!m_form) return;
+    UICaipFormViewController* form = m_form.data();
+    m_form.clear();
+    form->isSubViewShow(false);
+    form->hide();
+    form->deleteLater();
+}
+
+// ---- set components -------------------------------------------------------------------
+
+void UICaipViewController::BomShow() {
+    if (m_left) return;
+    m_bomTimer.stop();
+    if (m_type == kOrderedLine && m_line->m_ExDishs.isEmpty()) {
+        for (const DishPtr& d : NSServer::getNowDesk()->m_DishList)
+            if (d && !d->m_bisSet && d->m_bisExp && d->m_parentpos == m_line->m_parentpos) m_line->m_ExDishs << d;
+    }
+    if (m_root) m_root->showBomDish(m_line);
+}
+
+void UICaipViewController::loadComponentsForCommit() {
+    // A set whose component list was never opened gets its components as
+    // the list would have loaded them, so the commit orders the whole set.
+    NSDishClass& line = *m_line;
+    if (!line.m_bisSet || line.m_bAddOn || !line.m_ExDishs.isEmpty()) return;
+    if (m_type == kOrderedLine) {
+        for (const DishPtr& d : NSServer::getNowDesk()->m_DishList)
+            if (d && !d->m_bisSet && d->m_bisExp && d->m_parentpos == line.m_parentpos) line.m_ExDishs << d;
+        return;
+    }
+    if ((m_type != kFromMenu && m_type != kFromHome) || line.m_bisExp) return;
+    const auto db = NSServer::getCaipDB();
+    if (!db || !db->m_Bom) return;
+    line.m_bisExp = true;
+    const NSATreeClass& bom = *db->m_Bom;
+    for (int row = 0; row < bom.m_length && row < bom.m_str1.size(); ++row) {
+        if (bom.m_str1[row] != line.m_strCaipID()) continue;
+        const CaipPtr caip = db->GetCaipFromID(bom.m_str2.value(row));
+        if (!caip) continue;
+        auto component = std::make_shared<NSDishClass>();
+        component->CopyCaip(caip);
+        component->m_bisExp = true;
+        component->m_fQuantity = TextUtil::floatValue(bom.m_name.value(row));
+        component->m_fQuantity2 = 0.0f;
+        line.m_ExDishs << component;
+    }
+}
+
+// ---- the movie --------------------------------------------------------------------------
+
+void UICaipViewController::play() {
+    if (m_left) return;
+    if (isSubViewShow(false)) return;
+    if (!canPlay) {
+        alert(langText("play1"));
+        return;
+    }
+    const QString movie = dishFile(m_line->m_strCaipID().toUpper(), QStringLiteral(".MP4"));
+    if (movie.isEmpty() || !QFileInfo(movie).isFile()) {
+        alert(langText("caipv3"));
+        return;
+    }
+    if (m_player) m_player->stop();
+    m_player = MoviePlayer::create();
+    connect(m_player.get(), &MoviePlayer::finished, this, [this] { stop(); });
+    connect(m_player.get(), &MoviePlayer::leftFullScreen, this, [this] { fullBack(); });
+    m_player->playFullScreen(movie, this);
+}
+
+void UICaipViewController::stop() {
+    if (!m_player) return;
+    canPlay = false;
+    m_player->stop();
+    // The player's own report may still be on the stack.
+    m_player.release()->deleteLater();
+    m_playLock.start();
+}
+
+void UICaipViewController::fullBack() { stop(); }
+
+void UICaipViewController::clearPlay() {
+    canPlay = true;
+    showDish();
+    showInterface(false);
+}
+
+// ---- committing ----------------------------------------------------------------------------
+
+void UICaipViewController::alert(const QString& message) {
+    // Hosted by the root: a screen that leaves after the alert must not take it along.
+    QWidget* host = m_root ? static_cast<QWidget*>(m_root) : window();
+    auto* a = new AlertView(langText("tishi"), message, nullptr, langText("onok"), {}, host);
+    a->show();
+}
+
+void UICaipViewController::selectCaip() {
+    if (m_left) return;
+    if (isSubViewShow(false) || !canTouch) return;
+    if (m_type != kOrderedLine) {
+        for (const DishPtr& d : NSServer::getNowDesk()->m_DishList) {
+            if (d && d->m_strCaipID() == m_line->m_strCaipID()) {
+                auto* a = new AlertView(langText("tishi"), langText("caipv1"), this, langText("cancel"),
+                                        {langText("onok")}, this);
+                a->setTag(kSameDishAlertTag);
+                a->show();
+                return;
+            }
+        }
+    }
+    selectCaip2();
+}
+
+void UICaipViewController::alertView(QWidget* alert, int buttonIndex) {
+    auto* a = qobject_cast<AlertView*>(alert);
+    if (a && a->tag() == kSameDishAlertTag && buttonIndex == 1) selectCaip2();
+}
+
+void UICaipViewController::selectCaip2() {
+    if (m_left) return;
+    if (isSubViewShow(false) || !canTouch) return;
+    const auto db = NSServer::getCaipDB();
+    NSDishClass& line = *m_line;
+    loadComponentsForCommit();
+
+    // What the steps below change, put back when the commit is refused.
+    struct Before {
+        QStringList tastes;
+        QString counts, tasteText;
+        bool set, exp, addOn;
+        float price2;
+        int state;
+    } const before{line.m_KouwArray, line.m_strZuofShul, line.m_strKouw, line.m_bisSet, line.m_bisExp,
+                   line.m_bAddOn,    line.m_fPrice2,     line.m_iState};
+    auto refuse = [&](const QString& message) {
+        line.m_KouwArray = before.tastes;
+        line.m_strZuofShul = before.counts;
+        line.m_strKouw = before.tasteText;
+        line.m_bisSet = before.set;
+        line.m_bisExp = before.exp;
+        line.m_bAddOn = before.addOn;
+        line.m_fPrice2 = before.price2;
+        line.m_iState = before.state;
+        alert(message);
+    };
+
+    if (db && db->m_kouws) {
+        const NSATreeClass& tastes = *db->m_kouws;
+        for (int i = 1; i < tastes.m_length; ++i)
+            if (tastes.m_uint.value(i) == 1) line.AddKouwID(tastes.m_code[i] + u',');
+    }
+
+    line.m_strZuofShul = QString("");
+    int chosen = 0;
+    QList<DishPtr> addOns;
+    const int last = m_methods->m_length - 1;
+    for (int i = 1; i <= last; ++i) {
+        if (m_methods->m_uint.value(i) == 1) {
+            ++chosen;
+            const CaipPtr dish = (line.m_bAddOn || !line.m_bisExp) && db ? db->GetCaipFromName(m_methods->m_name[i])
+                                                                           : CaipPtr();
+            if (dish) {
+                line.m_bisSet = line.m_bAddOn = line.m_bisExp = true;
+                auto add = std::make_shared<NSDishClass>();
+                add->CopyCaip(dish);
+                add->m_bisExp = true;
+                add->m_bAddOn = true;
+                add->m_bisSet = false;
+                add->m_struid = QStringLiteral("-1");
+                add->m_fQuantity = TextUtil::floatValue(m_methods->m_str1[i]) * line.m_fQuantity;
+                line.m_fPrice2 -= TextUtil::floatValue(add->m_strPrice) * add->m_fQuantity;
+                addOns << add;
+            } else {
+                line.AddKouwID(m_methods->m_code[i] + u',');
+            }
+        }
+        line.m_strZuofShul += m_methods->m_str1.value(i);
+        if (i < last) line.m_strZuofShul += u',';
+    }
+
+    const CaipPtr menuDish = db ? db->GetCaipFromID(line.m_strCaipID()) : CaipPtr();
+    if (chosen == 0 && menuDish && !menuDish->m_strZuofID.isEmpty() && line.GetKouwDefine().isEmpty() &&
+        menuDish->m_iMustzuof != 0) {
+        refuse(langText("caipv2"));
+        return;
+    }
+    line.CreateKouwString();
+
+    if (m_type == kAddToSet) {
+        addToBom(m_line);
+        leave(true);
+        return;
+    }
+    if (m_type == kSetComponent) {
+        leave(true);
+        return;
+    }
+
+    const DeskPtr desk = NSServer::getNowDesk();
+    QList<DishPtr>& lines = desk->m_DishList;
+    if (m_type == kOrderedLine) {
+        if (line.m_fQuantity <= 0.0f) {
+            refuse(langText("selectcaip9"));
+            return;
+        }
+        removeOldComponents(desk);
+        if (line.m_bisSet && line.m_bisExp) {
+            lines.removeIf([&](const DishPtr& d) {
+                return d && !d->m_bisSet && d->m_bisExp && d->m_parentpos == line.m_parentpos;
+            });
+            const qsizetype k = lines.indexOf(m_line);
+            if (k >= 0) {
+                line.m_parentpos = int(k);
+                for (const DishPtr& c : line.m_ExDishs) {
+                    c->m_struid = QStringLiteral("-1");
+                    if (m_undo && m_undo->m_fQuantity != 0.0f) c->m_fQuantity /= m_undo->m_fQuantity;
+                    c->m_fQuantity *= line.m_fQuantity;
+                    c->m_parentpos = int(k);
+                    lines.insert(k + 1, c);
+                }
+                if (line.m_bAddOn) {
+                    for (const DishPtr& add : addOns) {
+                        add->m_parentpos = int(k);
+                        lines.insert(k + 1, add);
+                    }
+                }
+            }
+        }
+        // Lines after the group moved: every group points at its head again.
+        desk->RenumberParentPos();
+    } else {
+        line.m_iState = NSDishClass::kStateNew;
+        if (line.m_strCaipName.isEmpty()) {
+            refuse(langText("selectcaip8"));
+            return;
+        }
+        if (line.m_fQuantity <= 0.0f) {
+            refuse(langText("selectcaip9"));
+            return;
+        }
+        if (db && db->IsCaipSellOut(line.m_strCaipID())) {
+            refuse(langText("selectcaip10"));
+            return;
+        }
+        removeOldComponents(desk);
+        line.m_struid = QStringLiteral("-1");
+        line.m_parentpos = int(lines.size());
+        lines << m_line;
+        if (line.m_bisSet && line.m_bisExp) {
+            for (const DishPtr& c : line.m_ExDishs) {
+                c->m_struid = QStringLiteral("-1");
+                c->m_parentpos = line.m_parentpos;
+                c->m_fQuantity *= line.m_fQuantity;
+                lines << c;
+            }
+            if (line.m_bAddOn) {
+                for (const DishPtr& add : addOns) {
+                    add->m_parentpos = line.m_parentpos;
+                    lines << add;
+                }
+            }
+        }
+    }
+    NSServer::saveSelectDish();
+    leave(true);
+}
+
+void UICaipViewController::removeOldComponents(const DeskPtr& desk) const {
+    const NSDishClass& line = *m_line;
+    if (!line.m_bAddOn && line.m_bisExp) return;
+    desk->m_DishList.removeIf([&](const DishPtr& d) {
+        return d && d != m_line && !d->m_bisSet && d->m_bisExp && d->m_parentpos == line.m_parentpos;
+    });
+}
+
+bool UICaipViewController::addToBom(const DishPtr& line) {
+    if (m_type != kAddToSet || !line) return false;
+    const auto db = NSServer::getCaipDB();
+    if (line->m_bisSet) {
+        alert(langText("selectcaip1"));
+        return true;
+    }
+    line->m_iState = NSDishClass::kStateNew;
+    if (line->m_strCaipName.isEmpty()) {
+        alert(langText("selectcaip2"));
+    } else if (line->m_fQuantity <= 0.0f) {
+        alert(langText("selectcaip3"));
+    } else if (db && db->IsCaipSellOut(line->m_strCaipID())) {
+        alert(langText("selectcaip4"));
+    } else {
+        UITaoCanViewController* list = m_root ? m_root->taoCanViewController() : nullptr;
+        const DishPtr set = list ? list->m_dish() : DishPtr();
+        line->m_struid = QStringLiteral("-1");
+        line->m_fQuantity2 = 0.0f;
+        line->m_bisExp = true;
+        line->m_parentpos = set ? set->m_parentpos : -1;
+        if (set) {
+            set->m_ExDishs << line;
+            if (const CaipPtr caip = db ? db->GetCaipFromID(line->m_strCaipID()) : CaipPtr()) list->m_ExCaips << caip;
+        }
+        if (m_root)
+            m_root->showAyncStyle(TextUtil::formatArgs(langText("selectcaip5"), line->m_strCaipName,
+                                                       set ? set->m_strCaipName : QString()));
+    }
+    return true;
+}
+
+void UICaipViewController::backTo() {
+    if (m_left) return;
+    if (isSubViewShow(false) || !canTouch) return;
+    if (m_undo) m_line->CopyDish(*m_undo);
+    leave(false);
+}
+
+void UICaipViewController::leave(bool committed) {
+    // One way out: a second tap before the root drops the screen does nothing.
+    m_left = true;
+    m_bomTimer.stop();
+    if (m_player) stop();
+    giveMarksBack();
+    if (!m_root) return;
+    switch (m_type) {
+    case kFromHome: m_root->welBigCaipBack(); break;
+    case kOrderedLine: m_root->caipBackToDishlist(); break;
+    case kAddToSet: m_root->bom_backToSelectCaip(false); break;
+    case kSetComponent: m_root->BigCaipExBack(); break;
+    default: m_root->backToSelectCaip(committed); break;
+    }
+}
+
+void UICaipViewController::qicai() {
+    if (m_line->m_iType == 0) m_line->m_iType = 1;
+    else if (m_line->m_iType == 1) m_line->m_iType = 0;
+    updateServeButtons();
+}
+
+void UICaipViewController::deleteCai() {
+    if (m_left) return;
+    if (!canTouch || isSubViewShow(false)) return;
+    // Only a line of the table: any other line is not the table's to lose.
+    if (m_type != kOrderedLine) return;
+    NSServer().deleteCaip(m_line);
+    leave(false);
 }

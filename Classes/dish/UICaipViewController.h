@@ -1,26 +1,153 @@
 #pragma once
-// The dish detail in types 0 (from menu browsing), 1 (modifying an ordered
-// line), 3 (from the welcome screen), 4 (adding a component to the set being
-// edited) and 5 (viewing a set component). Stand-in until the real screen
-// comes: its back takes the route of its type.
+// The dish detail: one dish's picture (zoomable, or fitted), names, price,
+// description and movie, with the option form below, paging to the next or
+// previous dish, and the commit of the edited order line.
+//
+// Entry types (CaipDetailConstants.h): 0 menu browsing, 1 a line of the
+// table, 3 the home screen, 4 a component for the set being composed, 5 a
+// component line of a set's list. The root controller creates one screen per
+// opening, sets the type and loads the dish (getSelectCaip) or the line
+// (getSelectDish), places it, and drops it when the screen leaves by its
+// type's route (backToSelectCaip, caipBackToDishlist, welBigCaipBack,
+// bom_backToSelectCaip, BigCaipExBack). The screen owns its form, picture,
+// movie player, alerts and timers.
+//
+// A new line lives only here until the commit appends it to the table (or
+// to the set being composed); an existing line is edited in place and put
+// back from its undo copy when the user goes back.
 
+#include "AlertViewDelegate.h"
 #include "ModelTypes.h"
 #include "NSCaipClass.h"
-#include "PlaceholderScreen.h"
 
-class UICaipViewController : public PlaceholderScreen {
+#include <QList>
+#include <QPointer>
+#include <QSize>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class ImageView;
+class MoviePlayer;
+class NSATreeClass;
+class QLabel;
+class QPushButton;
+class SwitchViewController;
+class TapCounter;
+class TextView;
+class UICaipFormViewController;
+
+class UICaipViewController : public QWidget, public AlertViewDelegate {
+    Q_OBJECT
 public:
     explicit UICaipViewController(QWidget* parent = nullptr);
+    ~UICaipViewController() override;
 
-    // The menu item as a new order line: quantity 1, second quantity 0.
-    bool getSelectCaip(const CaipPtr& caip);
-    // An ordered line, edited in place.
-    bool getSelectDish(const DishPtr& line);
-    void setType(int type);
+    void setRootController(SwitchViewController* root) { m_root = root; }
+    SwitchViewController* rootController() const { return m_root; }
+    void setType(int type) { m_type = type; }
     int type() const { return m_type; }
+
+    // ---- Loading ----
+    // The menu dish as a new line: quantity 1, no marks.
+    bool getSelectCaip(const CaipPtr& caip);
+    // A line edited in place, with an undo copy and its marks.
+    bool getSelectDish(const DishPtr& line);
     const DishPtr& m_dish() const { return m_line; }
+    const DishPtr& m_dishmodifybuffer() const { return m_undo; }
+    const std::shared_ptr<NSATreeClass>& m_zuofs() const { return m_methods; }
+
+    // ---- Showing ----
+    // Lays the screen out for the orientation; YES also skins the buttons.
+    void showInterface(bool withButtons);
+    void showDish();
+    void showMaxPig();
+    bool shouldAutorotateToInterfaceOrientation(int orientation);
+    void nextCaip();
+    void lastCaip();
+    // YES when an overlay of the form is open; it closes unless `keep`.
+    bool isSubViewShow(bool keep);
+    void BomShow();
+    void addCaipForm();
+    void releaseCaipForm();
+    void releaseDish();
+
+    // ---- Movie ----
+    void play();
+    void stop();
+    void fullBack();
+    void clearPlay();
+    MoviePlayer* moviePlayer() const { return m_player.get(); }
+    // The lock after a movie ended (tests look at it and run it out).
+    QTimer& playLockTimer() { return m_playLock; }
+    QTimer& bomShowTimer() { return m_bomTimer; }
+
+    // ---- Committing ----
+    // The confirm button: asks first when the table holds the dish already.
+    void selectCaip();
+    void selectCaip2();
+    bool addToBom(const DishPtr& line);
+    void backTo();
+    void qicai();
+    void deleteCai();
+    void alertView(QWidget* alert, int buttonIndex) override;
+
+    // ---- Outlets ----
+    UICaipFormViewController* caipFormController() const;
+    QWidget* scrollView() const { return m_scrollView; }
+    QWidget* caiView = nullptr;
+    TextView* text = nullptr;
+    QLabel* caipName = nullptr;
+    QLabel* caipName2 = nullptr;
+    QLabel* caipPrice = nullptr;
+    QLabel* caipDanw = nullptr;
+    ImageView* im_back = nullptr;
+    QPointer<QPushButton> bt_taocan;
+    QPushButton* bt_back = nullptr;
+    QPushButton* bt_select = nullptr;
+    QPushButton* bt_movie = nullptr;
+    // Serving type (qicai) and delete (deleteCai, a line of the table only).
+    QPushButton* bt_qicai = nullptr;
+    QPushButton* bt_delete = nullptr;
+
+    bool canTouch = true;
+    bool canPlay = true;
+    QSize imageSize;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    void viewDidLoad();
+    void page(bool forward);
+    void animationFinish();
+    void buildMethods(bool withCounts);
+    void setTasteMarks();
+    void keepMarksOnce();
+    void giveMarksBack();
+    void alert(const QString& message);
+    void leave(bool committed);
+    void removeOldComponents(const DeskPtr& desk) const;
+    void loadComponentsForCommit();
+    void updateServeButtons();
+
+    SwitchViewController* m_root = nullptr; // not owned
     int m_type = 0;
     DishPtr m_line;
+    DishPtr m_undo;
+    std::shared_ptr<NSATreeClass> m_methods;
+    // The taste marks as the screen found them (given back by types 4 and 5).
+    std::optional<QList<int>> m_foundMarks;
+    QPointer<UICaipFormViewController> m_form;
+    QPointer<QWidget> m_scrollView;
+    std::unique_ptr<MoviePlayer> m_player;
+    std::unique_ptr<TapCounter> m_taps;
+    QTimer m_bomTimer;
+    QTimer m_playLock;
+    bool m_loaded = false;
+    bool m_left = false;
 };

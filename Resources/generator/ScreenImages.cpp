@@ -492,6 +492,36 @@ QImage menuBackground(bool landscape) {
 }
 
 // The back key: a face with a left chevron before its title.
+// Dish detail: warm paper, a mat around the picture area and a card for the
+// names, price and description.
+QImage detailBackground(bool landscape) {
+    const int w = landscape ? 1024 : 768, h = landscape ? 748 : 1004;
+    QImage img = canvas(w, h, false);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, tone::cream);
+    g.setColorAt(1, tone::paper);
+    p.fillRect(img.rect(), g);
+    const QRectF picture = landscape ? QRectF(35, 26, 670, 503) : QRectF(23, 138, 721, 542);
+    for (int i = 6; i > 0; --i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x5A, 0x2E, 0x1A, 10));
+        p.drawRoundedRect(picture.adjusted(-i - 4, -i - 2, i + 4, i + 6), 12, 12);
+    }
+    p.setPen(QPen(QColor(0xC9, 0xA2, 0x7A), 1.5));
+    p.setBrush(tone::white);
+    p.drawRoundedRect(picture.adjusted(-6, -6, 6, 6), 10, 10);
+    const QRectF card = landscape ? QRectF(712, 20, 305, 340) : QRectF(20, 12, 728, 124);
+    p.setPen(QPen(QColor(0xE4, 0xD2, 0xB8), 1));
+    p.setBrush(QColor(0xFF, 0xFD, 0xF8, 235));
+    p.drawRoundedRect(card, 10, 10);
+    const QColor frame(0xC1, 0x50, 0x2E, 90);
+    latticeCorner(p, QPointF(14, h - 14), 50, 1, -1, frame);
+    latticeCorner(p, QPointF(w - 14, h - 14), 50, -1, -1, frame);
+    return img;
+}
+
 QImage backKey(int w, int h) {
     QImage img = face(w, h, tone::darkBrown, false);
     QPainter p(&img);
@@ -684,4 +714,7 @@ void makeScreenImages(Output& out) {
     // Quick-order dialog: unit and method buttons and their check mark.
     out.addImage(screenName(82), choiceButton());
     out.addImage(screenName(83), choiceMark());
+    // Dish detail backgrounds.
+    out.addImage(screenName(57), detailBackground(true));
+    out.addImage(screenName(39), detailBackground(false));
 }

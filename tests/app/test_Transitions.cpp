@@ -118,7 +118,7 @@ TEST_F(TransitionTest, DishDetailOrSetChoiceAndTheSoldOutList) {
     ASSERT_TRUE(r->caipViewController());
     r->showBigCaip();
     EXPECT_TRUE(r->isShown(r->caipViewController()));
-    r->caipViewController()->goBack();
+    r->caipViewController()->backTo();
     settle();
     EXPECT_FALSE(r->caipViewController());
     EXPECT_FALSE(r->selectCaipViewController()->showCaipIV()) << "no picture was out";

@@ -65,6 +65,8 @@ QList<Picture> expectedPictures() {
         {QStringLiteral("2-144.png"), 28, 28},
         // Quick-order dialog: unit and method buttons, their check mark.
         {QStringLiteral("2-82.png"), 105, 50},   {QStringLiteral("2-83.png"), 21, 18},
+        // Dish detail backgrounds.
+        {QStringLiteral("2-57.png"), 1024, 748}, {QStringLiteral("2-39.png"), 768, 1004},
     };
     for (const DemoDish& d : kDemo) {
         list.append({QString::asprintf("0%i.bmp", d.id), 640, 480});

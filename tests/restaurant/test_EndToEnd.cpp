@@ -308,8 +308,8 @@ TEST_F(EndToEnd, FilesComeAsListedPicturesWithTheirHeadEnciphered) {
     };
     QHash<QString, std::pair<int, QString>> listed; // name -> (size, kind)
     // Skins: the logo, the chime and the home screen's two descriptions with
-    // their 15 pictures.
-    for (const Set& s : {Set{"skindir", "png", 19}, Set{"mediadir", "mpg", 1}, Set{"picdir", "bmp", 41 * 3 + 13}}) {
+    // their 15 pictures. Pictures: three files a dish, and the roast duck's movie.
+    for (const Set& s : {Set{"skindir", "png", 19}, Set{"mediadir", "mpg", 1}, Set{"picdir", "bmp", 41 * 3 + 13 + 1}}) {
         WireRequest r = WireRequest::typed(800002, c.uid());
         r.set("param1", QString::fromLatin1(s.list));
         Xml::Doc d = good(c, r);

@@ -1,0 +1,351 @@
+// Confirming, going back, the serving type and deleting on the dish detail
+// screen: what happens to the line, the table and the set being composed.
+
+#include "DishTest.h"
+#include "TextUtil.h"
+
+#include <functional>
+#include "SwitchViewController.h"
+#include "ToastPresenter.h"
+#include "UINumViewController.h"
+#include "UITaoCanViewController.h"
+
+class DishCommit : public DishTest {
+protected:
+    // The table's lines as "id×qty" in list order.
+    QStringList onTable() const {
+        QStringList out;
+        for (const DishPtr& d : desk->m_DishList)
+            out << d->m_strCaipID() + QStringLiteral("×") + TextUtil::fmtG(d->m_fQuantity);
+        return out;
+    }
+    // What the table's file holds after a save, read back.
+    QStringList saved() const {
+        auto back = std::make_shared<NSDeskClass>();
+        back->m_strDeskID = desk->m_strDeskID;
+        NSServer::loadSelectDish(back);
+        QStringList out;
+        for (const DishPtr& d : back->m_DishList)
+            out << d->m_strCaipID() + QStringLiteral("×") + TextUtil::fmtG(d->m_fQuantity);
+        return out;
+    }
+    // A set line of 801 with its components on the table, quantity `qty`.
+    void setOnTable(float qty) {
+        DishPtr set = tableLine(QStringLiteral("801"), qty);
+        set->m_bisSet = set->m_bisExp = true;
+        DishPtr c1 = tableLine(QStringLiteral("101"), 1 * qty), c2 = tableLine(QStringLiteral("301"), 2 * qty);
+        c1->m_bisExp = c2->m_bisExp = true;
+        desk->m_DishList = {set, c1, c2};
+        desk->RenumberParentPos();
+    }
+};
+
+TEST_F(DishCommit, TheSameDishOnTheTableIsAskedAboutInEveryTypeButAnOrderedLine) {
+    struct Case {
+        int type;
+        const char* onTable; // "new", "sent" or "component"
+        bool asks;
+    } const cases[] = {
+        {CaipDetail::kFromMenu, "new", true},        {CaipDetail::kFromMenu, "sent", true},
+        {CaipDetail::kFromHome, "component", true},  {CaipDetail::kAddToSet, "new", true},
+        {CaipDetail::kSetComponent, "sent", true},   {CaipDetail::kOrderedLine, "new", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.onTable);
+        DishPtr there = tableLine(QStringLiteral("101"));
+        if (QByteArray(c.onTable) == "sent") there->m_iState = 1;
+        if (QByteArray(c.onTable) == "component") there->m_bisExp = true;
+        desk->m_DishList = {there};
+        const DishPtr component = tableLine(QStringLiteral("101"));
+        UICaipViewController* s =
+            open(c.type, QStringLiteral("101"), c.type == CaipDetail::kOrderedLine ? there : component);
+        ASSERT_TRUE(s);
+        tap(button(s, "bt_select"));
+        if (!c.asks) {
+            EXPECT_FALSE(lastAlert());
+            EXPECT_FALSE(root()->caipViewController()) << "committed and gone";
+            continue;
+        }
+        ASSERT_TRUE(lastAlert());
+        EXPECT_EQ(lastAlert()->tag(), CaipDetail::kSameDishAlertTag);
+        EXPECT_EQ(lastMessage(), langText("caipv1"));
+        lastAlert()->pressButton(0);
+        settle();
+        EXPECT_EQ(desk->m_DishList.size(), 1) << "cancel adds nothing";
+        s->backTo();
+        settle();
+    }
+
+    // Its OK orders the dish once more.
+    desk->m_DishList = {tableLine(QStringLiteral("101"))};
+    UICaipViewController* s = open(CaipDetail::kFromMenu, QStringLiteral("101"));
+    tap(button(s, "bt_select"));
+    ASSERT_TRUE(lastAlert());
+    lastAlert()->pressButton(1);
+    settle();
+    EXPECT_EQ(onTable(), (QStringList{"101×1", "101×1"}));
+    EXPECT_FALSE(root()->caipViewController());
+}
+
+TEST_F(DishCommit, ARequiredMethodIsAskedForUnlessARemarkStandsAndARefusalChangesNothing) {
+    UICaipViewController* s = open(CaipDetail::kFromMenu, QStringLiteral("201"));
+    ASSERT_TRUE(s);
+    markTaste(QStringLiteral("T11"));
+    tap(button(s, "bt_select"));
+    EXPECT_EQ(lastMessage(), langText("caipv2"));
+    closeAlerts();
+    EXPECT_TRUE(desk->m_DishList.isEmpty());
+    EXPECT_TRUE(s->m_dish()->m_KouwArray.isEmpty()) << "the refused taste did not stick to the line";
+    EXPECT_EQ(s->m_dish()->m_strZuofShul, QString(""));
+
+    // The guest takes the taste back and chooses a method: only the method is ordered.
+    markTaste(QStringLiteral("T11"), -1);
+    markMethod(s, QStringLiteral("Z01"));
+    tap(button(s, "bt_select"));
+    ASSERT_EQ(desk->m_DishList.size(), 1);
+    EXPECT_EQ(desk->m_DishList[0]->m_KouwArray, QStringList{"Z01"});
+    EXPECT_EQ(desk->m_DishList[0]->m_strKouw, QStringLiteral("清蒸"));
+
+    // A remark stands in for the method.
+    desk->m_DishList.clear();
+    s = open(CaipDetail::kFromMenu, QStringLiteral("201"));
+    s->m_dish()->AddKouwID(QStringLiteral("少放盐,"));
+    tap(button(s, "bt_select"));
+    EXPECT_FALSE(lastAlert());
+    EXPECT_EQ(onTable(), QStringList{"201×1"});
+    EXPECT_EQ(desk->m_DishList[0]->m_strKouw, QStringLiteral("少放盐"));
+}
+
+TEST_F(DishCommit, EmptyNameNoQuantityOrSoldOutRefuseANewLine) {
+    struct Case {
+        const char* key;
+        std::function<void(UICaipViewController*)> spoil;
+    } const cases[] = {
+        {"selectcaip8", [](UICaipViewController* s) { s->m_dish()->m_strCaipName = QString(""); }},
+        {"selectcaip9", [](UICaipViewController* s) { s->m_dish()->m_fQuantity = 0; }},
+        {"selectcaip10",
+         [this](UICaipViewController*) { db->m_SellOut->AddItem(QStringLiteral("101"), QString(""), "0"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        UICaipViewController* s = open(CaipDetail::kFromHome, QStringLiteral("101"));
+        ASSERT_TRUE(s);
+        c.spoil(s);
+        markTaste(QStringLiteral("T12"));
+        s->m_dish()->m_iState = 1;
+        tap(button(s, "bt_select"));
+        EXPECT_EQ(lastMessage(), langText(c.key));
+        closeAlerts();
+        EXPECT_TRUE(desk->m_DishList.isEmpty());
+        EXPECT_TRUE(s->m_dish()->m_KouwArray.isEmpty());
+        EXPECT_EQ(s->m_dish()->m_iState, 1) << "the line as it was";
+        EXPECT_TRUE(root()->caipViewController()) << "the screen stays open";
+        s->backTo();
+        settle();
+    }
+}
+
+TEST_F(DishCommit, AMethodThatIsADishBecomesAnAddOnLineBehindTheNewLine) {
+    UICaipViewController* s = open(CaipDetail::kFromMenu, QStringLiteral("301"));
+    ASSERT_TRUE(s);
+    s->m_dish()->m_fQuantity = 3;
+    markMethod(s, QStringLiteral("Z07"));
+    markMethod(s, QStringLiteral("505"), QStringLiteral("2"));
+    markTaste(QStringLiteral("T21"));
+    desk->m_DishList = {tableLine(QStringLiteral("101"))};
+    desk->RenumberParentPos();
+    tap(button(s, "bt_select"));
+    EXPECT_FALSE(lastAlert());
+    ASSERT_EQ(onTable(), (QStringList{"101×1", "301×3", "505×6"}));
+    const DishPtr line = desk->m_DishList[1], addOn = desk->m_DishList[2];
+    EXPECT_EQ(line->m_iState, NSDishClass::kStateNew);
+    EXPECT_EQ(line->m_struid, QStringLiteral("-1"));
+    EXPECT_EQ(line->m_parentpos, 1);
+    EXPECT_TRUE(line->m_bisSet && line->m_bAddOn && line->m_bisExp);
+    EXPECT_FLOAT_EQ(line->m_fPrice2, -48.0f) << "the add-on is billed on its own line";
+    EXPECT_EQ(line->m_KouwArray, (QStringList{"T21", "Z07"})) << "the add-on method is no taste";
+    EXPECT_EQ(line->m_strZuofShul, QStringLiteral(",2,")) << "one entry a method, only the second counted";
+    EXPECT_TRUE(addOn->m_bAddOn && addOn->m_bisExp && !addOn->m_bisSet);
+    EXPECT_EQ(addOn->m_parentpos, 1);
+    EXPECT_EQ(addOn->m_struid, QStringLiteral("-1"));
+    EXPECT_EQ(saved(), (QStringList{"101×1", "301×3", "505×6"})) << "the table's file rewritten";
+}
+
+TEST_F(DishCommit, ASetConfirmedBeforeItsListWasOpenedIsOrderedWhole) {
+    UICaipViewController* s = open(CaipDetail::kFromMenu, QStringLiteral("801"));
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->bomShowTimer().isActive());
+    s->m_dish()->m_fQuantity = 2;
+    tap(button(s, "bt_select"));
+    EXPECT_EQ(onTable(), (QStringList{"801×2", "101×2", "301×4"}));
+    for (const DishPtr& d : desk->m_DishList) {
+        EXPECT_EQ(d->m_parentpos, 0);
+        EXPECT_EQ(d->m_struid, QStringLiteral("-1"));
+    }
+    QTest::qWait(600);
+    EXPECT_FALSE(root()->taoCanViewController()) << "the screen left before its timer ran";
+}
+
+TEST_F(DishCommit, EditingASetLineScalesItsComponentsAndPutsThemBehindIt) {
+    setOnTable(2);
+    const DishPtr set = desk->m_DishList[0], c1 = desk->m_DishList[1], c2 = desk->m_DishList[2];
+    desk->m_DishList << tableLine(QStringLiteral("505"));
+    desk->RenumberParentPos();
+    UICaipViewController* s = open(CaipDetail::kOrderedLine, QString(), set);
+    ASSERT_TRUE(s);
+    s->bomShowTimer().stop();
+    set->m_fQuantity = 3;
+    tap(button(s, "bt_select"));
+    EXPECT_EQ(onTable(), (QStringList{"801×3", "301×6", "101×3", "505×1"})) << "reverse order of the list";
+    EXPECT_EQ(desk->m_DishList[1], c2);
+    EXPECT_EQ(desk->m_DishList[2], c1);
+    EXPECT_EQ(c1->m_parentpos, 0);
+    EXPECT_EQ(desk->m_DishList[3]->m_parentpos, 3);
+    EXPECT_EQ(saved(), onTable());
+}
+
+TEST_F(DishCommit, UnmarkingEveryAddOnRemovesTheAddOnLinesAndKeepsTheFlags) {
+    DishPtr noodles = tableLine(QStringLiteral("501"), 2);
+    noodles->m_bisSet = noodles->m_bAddOn = noodles->m_bisExp = true;
+    noodles->m_strZuofShul = QStringLiteral("1,1");
+    DishPtr egg = tableLine(QStringLiteral("505"), 2), beef = tableLine(QStringLiteral("506"), 2);
+    egg->m_bisExp = egg->m_bAddOn = beef->m_bisExp = beef->m_bAddOn = true;
+    desk->m_DishList = {noodles, egg, beef, tableLine(QStringLiteral("101"))};
+    desk->RenumberParentPos();
+    UICaipViewController* s = open(CaipDetail::kOrderedLine, QString(), noodles);
+    ASSERT_TRUE(s);
+    const NSATreeClass& m = *s->m_zuofs();
+    ASSERT_EQ(m.m_length, 3);
+    EXPECT_EQ(m.m_uint[1], 1) << "marked from the add-on line on the table";
+    EXPECT_EQ(m.m_str1[1], QStringLiteral("1")) << "its quantity over the line's";
+    markMethod(s, QStringLiteral("505"), QString(""), -1);
+    markMethod(s, QStringLiteral("506"), QString(""), -1);
+    tap(button(s, "bt_select"));
+    EXPECT_EQ(onTable(), (QStringList{"501×2", "101×1"}));
+    EXPECT_TRUE(noodles->m_bisSet && noodles->m_bAddOn);
+    EXPECT_EQ(desk->m_DishList[1]->m_parentpos, 1) << "the lines after the group renumbered";
+}
+
+TEST_F(DishCommit, GoingBackRestoresAnEditedLine) {
+    DishPtr line = tableLine(QStringLiteral("301"), 2);
+    line->m_strUnits = QStringLiteral("份");
+    line->m_KouwArray = {QStringLiteral("T11"), QStringLiteral("Z07")};
+    line->m_strZuofShul = QStringLiteral("1,,");
+    desk->m_DishList = {line};
+    UICaipViewController* s = open(CaipDetail::kOrderedLine, QString(), line);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(line->m_KouwArray.isEmpty()) << "the marks carry the tastes and methods now";
+    EXPECT_EQ(tasteMark(QStringLiteral("T11")), 1);
+    EXPECT_EQ(s->m_zuofs()->m_str1[1], QStringLiteral("1"));
+    line->m_fQuantity = 5;
+    line->m_strUnits = QStringLiteral("大份");
+    line->m_strPrice = QStringLiteral("40");
+    tap(button(s, "bt_qicai"));
+    tap(button(s, "bt_back"));
+    EXPECT_FALSE(root()->caipViewController());
+    ASSERT_EQ(desk->m_DishList.size(), 1);
+    EXPECT_EQ(desk->m_DishList[0], line);
+    EXPECT_FLOAT_EQ(line->m_fQuantity, 2);
+    EXPECT_EQ(line->m_strUnits, QStringLiteral("份"));
+    EXPECT_EQ(line->m_strPrice, QStringLiteral("28"));
+    EXPECT_EQ(line->m_KouwArray, (QStringList{"T11", "Z07"}));
+    EXPECT_EQ(line->m_strZuofShul, QStringLiteral("1,,"));
+    EXPECT_EQ(line->m_iType, 0);
+}
+
+TEST_F(DishCommit, TheServingTypeToggleSwapsOnlyAtOnceAndHold) {
+    for (const auto& [from, to] : {std::pair{0, 1}, {1, 0}, {3, 3}}) {
+        DishPtr line = tableLine(QStringLiteral("101"));
+        line->m_iType = from;
+        desk->m_DishList = {line};
+        UICaipViewController* s = open(CaipDetail::kOrderedLine, QString(), line);
+        ASSERT_TRUE(s);
+        tap(button(s, "bt_qicai"));
+        EXPECT_EQ(line->m_iType, to) << from;
+        tap(button(s, "bt_select"));
+        EXPECT_EQ(saved().size(), 1);
+    }
+}
+
+TEST_F(DishCommit, DeleteTakesTheLineWithItsComponentsButFirstClosesAKeypad) {
+    setOnTable(1);
+    desk->m_DishList << tableLine(QStringLiteral("101"));
+    desk->RenumberParentPos();
+    UICaipViewController* s = open(CaipDetail::kOrderedLine, QString(), desk->m_DishList[0]);
+    ASSERT_TRUE(s);
+    s->bomShowTimer().stop();
+    ASSERT_TRUE(button(s, "bt_delete")->isVisible());
+    tap(s->caipFormController()->bt_shul);
+    ASSERT_TRUE(s->caipFormController()->numViewController());
+    tap(button(s, "bt_delete"));
+    EXPECT_FALSE(s->caipFormController()->numViewController());
+    EXPECT_EQ(desk->m_DishList.size(), 4) << "the keypad closed, nothing deleted";
+    EXPECT_TRUE(root()->caipViewController());
+    tap(button(s, "bt_delete"));
+    EXPECT_EQ(onTable(), QStringList{"101×1"});
+    EXPECT_EQ(saved(), QStringList{"101×1"});
+    EXPECT_FALSE(root()->caipViewController());
+}
+
+TEST_F(DishCommit, ComposingASetTakesPlainDishesOnlyAndGivesTheTasteMarksBack) {
+    setOnTable(1);
+    const DishPtr set = desk->m_DishList[0];
+    set->m_KouwArray = {QStringLiteral("T11")};
+    // The set line's own detail holds its taste marks while a component is added.
+    UICaipViewController* setScreen = open(CaipDetail::kOrderedLine, QString(), set);
+    ASSERT_TRUE(setScreen);
+    setScreen->bomShowTimer().stop();
+    ASSERT_EQ(tasteMark(QStringLiteral("T11")), 1);
+    setScreen->BomShow();
+    settle();
+    ASSERT_TRUE(root()->taoCanViewController());
+    const int before = int(set->m_ExDishs.size());
+
+    // A set meal is refused and the screen closes all the same.
+    UICaipViewController* s = open(CaipDetail::kAddToSet, QStringLiteral("801"));
+    ASSERT_TRUE(s);
+    tap(button(s, "bt_select"));
+    ASSERT_EQ(lastMessage(), langText("caipv1")) << "the table holds the set already";
+    lastAlert()->pressButton(1);
+    settle();
+    EXPECT_EQ(lastMessage(), langText("selectcaip1"));
+    EXPECT_FALSE(root()->bom_caipViewController());
+    EXPECT_EQ(set->m_ExDishs.size(), before);
+    closeAlerts();
+
+    // A plain dish joins the set with its tastes; the set line's marks come back.
+    s = open(CaipDetail::kAddToSet, QStringLiteral("301"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(tasteMark(QStringLiteral("T11")), -1) << "a new line has no tastes";
+    markTaste(QStringLiteral("T12"));
+    tap(button(s, "bt_select"));
+    ASSERT_EQ(lastMessage(), langText("caipv1")) << "a component of the table is the same dish";
+    lastAlert()->pressButton(1);
+    settle();
+    EXPECT_FALSE(root()->bom_caipViewController());
+    ASSERT_EQ(set->m_ExDishs.size(), before + 1);
+    const DishPtr added = set->m_ExDishs.last();
+    EXPECT_EQ(added->m_strCaipID(), QStringLiteral("301"));
+    EXPECT_EQ(added->m_KouwArray, QStringList{"T12"});
+    EXPECT_TRUE(added->m_bisExp);
+    EXPECT_EQ(added->m_parentpos, set->m_parentpos);
+    EXPECT_FLOAT_EQ(added->m_fQuantity2, 0);
+    ASSERT_FALSE(root()->taoCanViewController()->m_ExCaips.isEmpty());
+    EXPECT_EQ(root()->taoCanViewController()->m_ExCaips.last()->m_strID, QStringLiteral("301"));
+    EXPECT_EQ(root()->toast().style(), QStringLiteral("清炒时蔬 已加入套餐 商务套餐"));
+    EXPECT_EQ(tasteMark(QStringLiteral("T11")), 1) << "the set line's taste is still chosen";
+    EXPECT_EQ(tasteMark(QStringLiteral("T12")), -1);
+
+    // The same for a component's own detail (type 5), left by its back button.
+    s = open(CaipDetail::kSetComponent, QString(), added);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(tasteMark(QStringLiteral("T12")), 1);
+    tap(button(s, "bt_back"));
+    EXPECT_EQ(tasteMark(QStringLiteral("T11")), 1);
+    EXPECT_EQ(tasteMark(QStringLiteral("T12")), -1);
+    EXPECT_EQ(added->m_KouwArray, QStringList{"T12"}) << "given back by the undo copy";
+
+    // The set line is confirmed with its own taste.
+    setScreen->selectCaip2();
+    EXPECT_EQ(set->m_KouwArray, QStringList{"T11"});
+}

@@ -1,0 +1,112 @@
+// The dish detail against the real restaurant-server with the demo restaurant
+// synced: an add-on dish ordered with its add-ons and sent, and the demo dish
+// movie played by the real player.
+
+#include "AppTest.h"
+#include "AlertView.h"
+#include "CaipDetailConstants.h"
+#include "MoviePlayer.h"
+#include "NSATreeClass.h"
+#include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "NSUserClass.h"
+#include "ServerDb.h"
+#include "ServerSuite.h"
+#include "UICaipViewController.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+
+class DishEndToEnd : public ServerSuite<AppTest> {
+protected:
+    void SetUp() override {
+        ServerSuite<AppTest>::SetUp();
+        ASSERT_TRUE(server && server->running());
+        NSServer::setMacAdr(QStringLiteral("dish-") +
+                            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ASSERT_TRUE(loadSyncedFrom(server->port()));
+        launch();
+        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        stand(true);
+        auto user = std::make_shared<NSUserClass>();
+        user->m_strUserID = QStringLiteral("1001");
+        user->m_strPassword = QStringLiteral("1234");
+        ASSERT_EQ(NSServer().login(*user), 0);
+        NSServer::setNowUser(user);
+        desk = std::make_shared<NSDeskClass>();
+        desk->m_strDeskID = QString::fromLatin1(kTables[next++ % std::size(kTables)]);
+        ASSERT_TRUE(NSServer().XDeskDetail(*desk));
+        NSServer::setNowDesk(desk);
+        desk->m_iClientNum = 2;
+        ASSERT_TRUE(NSServer().OpenDesk(*desk));
+    }
+    UICaipViewController* open(const QString& id) {
+        root()->showBigCaip(NSServer::getCaipDB()->GetCaipFromID(id));
+        root()->showBigCaip();
+        settle();
+        return root()->caipViewController();
+    }
+    DeskPtr desk;
+    // Tables of their own, one a test: each is opened once.
+    static inline const char* const kTables[] = {"A06", "A07", "A08", "A04"};
+    static inline int next = 0;
+};
+
+TEST_F(DishEndToEnd, ANoodleWithBothAddOnsReachesTheBillAsOneGroup) {
+    UICaipViewController* s = open(QStringLiteral("501"));
+    ASSERT_TRUE(s);
+    NSATreeClass& methods = *s->m_zuofs();
+    ASSERT_EQ(methods.m_length, 3);
+    EXPECT_EQ(methods.m_name[1], QStringLiteral("卤蛋"));
+    EXPECT_EQ(methods.m_state[1], QStringLiteral("0;1")) << "a count asked for every portion";
+    for (int i = 1; i <= 2; ++i) {
+        // As the form does: both marked, one each.
+        methods.m_uint[i] = 1;
+        methods.m_str1[i] = QStringLiteral("1");
+    }
+    QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("bt_select")), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(desk->m_DishList.size(), 3);
+    for (const DishPtr& d : desk->m_DishList) d->m_iState = NSDishClass::kStateSending;
+    ASSERT_TRUE(NSServer().addDish(*desk));
+    const QStringList rows = serverdb::rows(
+        server->dbPath(),
+        "SELECT l.dish_id || ' ' || l.is_addon || ' ' || l.qty || ' ' || COALESCE(h.dish_id, '-') FROM line l "
+        "JOIN bill b ON b.id = l.bill_id LEFT JOIN line h ON h.id = l.head_id WHERE b.id = ? ORDER BY l.id",
+        {desk->m_strConsumeID});
+    EXPECT_EQ(rows, (QStringList{"501 1 1.0 -", "505 1 1.0 501", "506 1 1.0 501"})) << "one head with its two add-ons";
+}
+
+TEST_F(DishEndToEnd, TheDemoMoviePlaysWithTheRealPlayer) {
+    ASSERT_TRUE(QFileInfo::exists(NSServer::getCaippicPath() + QStringLiteral("/102.MP4"))) << "synced";
+    UICaipViewController* s = open(QStringLiteral("102"));
+    ASSERT_TRUE(s);
+    QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("bt_movie")), Qt::LeftButton);
+    ASSERT_TRUE(s->moviePlayer());
+    MoviePlayer* player = s->moviePlayer();
+    QString error;
+    QObject::connect(player, &MoviePlayer::failed, [&](const QString& m) { error = m; });
+    // 24 frames at 8 a second; then the screen stops it and rests.
+    ASSERT_TRUE(waitFor([&] { return !s->canPlay; }, 20000));
+    EXPECT_EQ(error, QString());
+    EXPECT_FALSE(s->moviePlayer());
+}
+
+TEST_F(DishEndToEnd, PagingTellsTheServerWhichDishTheTableSees) {
+    UICaipViewController* s = open(QStringLiteral("101"));
+    ASSERT_TRUE(s);
+    s->nextCaip();
+    settle();
+    const QString id = s->m_dish()->m_strCaipID();
+    EXPECT_NE(id, QStringLiteral("101"));
+    QStringList last;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            last = serverdb::rows(server->dbPath(), "SELECT screen || '|' || detail FROM screen_notice WHERE desk_id = ?",
+                                  {desk->m_strDeskID});
+            return last == QStringList{QStringLiteral("caipdlg|") + id};
+        },
+        5000))
+        << qPrintable(last.join(u','));
+}
