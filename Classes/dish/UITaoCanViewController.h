@@ -16,11 +16,9 @@ public:
     const DishPtr& m_dish() const { return m_line; }
     // Reload of the list's table (tb_dishs).
     void reloadData() { record(QStringLiteral("reloadData")); }
-    // The menu dishes of the set's components, in the order of m_ExDishs.
-    QList<CaipPtr> m_ExCaips;
-
-    // Components added from the menu screen in set-component use, and their
-    // menu items (same order); the list takes them over when shown again.
+    // The set's components added from the menu screen or the detail, and
+    // their menu dishes in the same order; the list takes them over when
+    // shown again.
     QList<DishPtr> m_ExDishs;
     QList<CaipPtr> m_ExCaips;
 
