@@ -129,7 +129,9 @@ TEST_F(ValueSelector, AnEndlessListJumpsOneCopyNearItsEndsAndSettles) {
         SCOPED_TRACE(testing::Message() << c.values << " values at " << c.offset);
         auto v = make(c.values);
         int scrolls = 0;
-        QObject::connect(v->contentTableView(), &TableView::scrolled, [&] { ++scrolls; });
+        // The count lives in this pass only: so does the connection.
+        QObject counting;
+        QObject::connect(v->contentTableView(), &TableView::scrolled, &counting, [&] { ++scrolls; });
         v->setOffset(c.offset);
         EXPECT_EQ(v->offset(), c.settled);
         EXPECT_EQ(v->layout().wrapShift(v->offset()), 0);
