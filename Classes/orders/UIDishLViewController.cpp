@@ -1156,6 +1156,12 @@ bool isAddOnOf(const NSDishClass& addOn, const NSDishClass& line) {
 
 bool isSent(const NSDishClass& line) { return !OrderSender::isPending(line); }
 
+// Ticked unsent lines take no part in a return: only the sent ones count.
+int tickedSent(const NSDeskClass& desk) {
+    return int(std::count_if(desk.m_DishList.cbegin(), desk.m_DishList.cend(),
+                             [](const DishPtr& d) { return d && d->m_bisChoose && isSent(*d); }));
+}
+
 // Copies of the add-ons of `line` returning the same share of them as
 // `returned` takes of the line.
 void appendReturnedAddOns(QList<DishPtr>& out, const QList<DishPtr>& lines, const NSDishClass& line,
@@ -1200,7 +1206,7 @@ void UIDishLViewController::delDishLogined() {
         tuiCai();
         return;
     }
-    const int ticked = desk->GetChooseQuantity();
+    const int ticked = tickedSent(*desk);
     const QString title = ticked < 2 ? TextUtil::formatArgs(langText("dishl4"), line->m_strCaipName,
                                                             double(line->m_fQuantity))
                                      : TextUtil::formatArgs(langText("dishl3"), ticked);
@@ -1212,7 +1218,7 @@ void UIDishLViewController::returnWithReason(int entry) {
     const DeskPtr desk = NSServer::getNowDesk();
     const QString code = m_select && m_select->m_tree() ? m_select->m_tree()->m_code.value(entry) : QString();
     SelectDlgCancel();
-    if (desk->GetChooseQuantity() >= 2) {
+    if (tickedSent(*desk) >= 2) {
         tuiCais(code);
         return;
     }
