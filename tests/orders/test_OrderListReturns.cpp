@@ -363,6 +363,17 @@ TEST_F(OrderListReturns, InGuestModeAReturnWaitsForALoginAndTheAdministratorIsRe
     screen->loginBack(765004, true);
     ASSERT_TRUE(screen->selectViewController());
     EXPECT_EQ(screen->selectViewController()->m_tag(), 980005);
+    screen->SelectDlgCancel();
+    QTest::qWait(20);
+
+    // A gift asks for its own login first.
+    press("bt_giving");
+    EXPECT_FALSE(screen->selectViewController());
+    screen->loginBack(765007, false);
+    EXPECT_FALSE(screen->selectViewController()) << "a cancelled login does nothing";
+    screen->loginBack(765007, true);
+    ASSERT_TRUE(screen->selectViewController());
+    EXPECT_EQ(screen->selectViewController()->m_tag(), 980006);
 }
 
 TEST_F(OrderListReturns, AReturnWhoseReplyIsLostShowsWhatWasBookedAndTheRestCanStillGo) {
@@ -591,4 +602,65 @@ TEST_F(OrderListReturns, ServeNowAndHoldChangeOnlyUnsentLinesWithAQuantityAndAre
     lastAlert()->pressButton(1);
     EXPECT_EQ(unsentInOrderFile(), QStringList({"103:0", "301:0"})) << "what a restart reads back";
     EXPECT_EQ(typeIcon(1), QStringLiteral("1-21.png"));
+}
+
+// ---- the demo restaurant's reasons, as a synced terminal has them ----
+
+#include "AppTest.h"
+#include "ServerProcess.h"
+#include "SwitchViewController.h"
+
+class ReasonsOfTheDemo : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        Animator::setInstant(true);
+        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(loadSyncedFrom(server.port()));
+        launch();
+        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        stand(true);
+        NSServer::setIsWaiterUser(true);
+        desk = std::make_shared<NSDeskClass>();
+        desk->m_strDeskID = desk->m_strDeskName = QStringLiteral("A01");
+        NSServer::setNowDesk(desk);
+        root()->begin();
+        root()->dishlist();
+        QTest::qWait(20);
+        ASSERT_TRUE(root()->listViewController());
+    }
+    void TearDown() override {
+        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        AppTest::TearDown();
+        server.stop();
+    }
+    QStringList offered() {
+        UISelectViewController* dlg = root()->listViewController()->selectViewController();
+        if (!dlg) return {QStringLiteral("(no dialog)")};
+        QStringList out;
+        for (int i = 1; i < dlg->m_tree()->m_length; ++i) out << dlg->m_tree()->m_name.value(i);
+        return out;
+    }
+
+    ServerProcess server;
+    DeskPtr desk;
+};
+
+TEST_F(ReasonsOfTheDemo, GiftsAndKitchenNoticesOfferTheRestaurantsOwnReasons) {
+    UIDishLViewController* list = root()->listViewController();
+    list->findChild<QPushButton*>(QStringLiteral("bt_giving"))->click();
+    EXPECT_EQ(offered(), QStringList({"老顾客赠送", "经理招待", "其他"}));
+    list->SelectDlgCancel();
+    QTest::qWait(20);
+
+    const CaipPtr pork = NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("101"));
+    ASSERT_TRUE(pork);
+    auto sent = std::make_shared<NSDishClass>();
+    sent->CopyCaip(pork);
+    sent->m_fQuantity = 1;
+    sent->m_iState = 1;
+    desk->m_DishList = {sent};
+    list->reloadData();
+    list->m_dishTable->cellForRow(IndexPath{0, 0})->findChild<QPushButton*>(QStringLiteral("hastenButton"))->click();
+    EXPECT_EQ(offered(), QStringList({"催菜", "起菜", "加急", "慢上"}));
 }
