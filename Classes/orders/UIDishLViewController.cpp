@@ -1163,16 +1163,16 @@ int tickedSent(const NSDeskClass& desk) {
 }
 
 // Copies of the add-ons of `line` returning the same share of them as
-// `returned` takes of the line.
+// `returned` takes of the line, for the same reason.
 void appendReturnedAddOns(QList<DishPtr>& out, const QList<DishPtr>& lines, const NSDishClass& line,
-                          float returned, NSUserClass& user) {
+                          float returned, const QString& reason, NSUserClass& user) {
     if (line.m_bisExp || line.m_fQuantity == 0.0f) return;
     for (const DishPtr& a : lines) {
         if (!a || !isAddOnOf(*a, line)) continue;
         DishPtr copy = NSDishClass::initWithDish(a);
         copy->m_iState = NSDishClass::kStateSending;
         copy->m_fQuantity = a->m_fQuantity * (returned / line.m_fQuantity);
-        copy->m_strRemark = line.m_strRemark;
+        copy->m_strRemark = reason;
         if (copy->m_struid.isEmpty() || copy->m_struid == QLatin1String("-1")) copy->m_struid = user.GetDishCount();
         out << copy;
     }
@@ -1257,7 +1257,7 @@ void UIDishLViewController::tuiCai() {
     returned->m_struid = user.GetDishCount();
     const DishPtr line = desk->m_DishList[m_sendIndex];
     QList<DishPtr> lines{returned};
-    appendReturnedAddOns(lines, desk->m_DishList, *line, returned->m_fQuantity, user);
+    appendReturnedAddOns(lines, desk->m_DishList, *line, returned->m_fQuantity, returned->m_strRemark, user);
     for (const DishPtr& l : desk->m_DishList)
         if (l && l->m_iState == NSDishClass::kStateNew && l->m_parentpos != line->m_parentpos) lines << l;
     sendReturn(std::move(lines));
@@ -1284,7 +1284,7 @@ void UIDishLViewController::tuiCais(const QString& code) {
         if (!r->m_bisExp) {
             for (const DishPtr& a : desk->m_DishList)
                 if (a && isAddOnOf(*a, *t)) returnedAddOns << a.get();
-            appendReturnedAddOns(lines, desk->m_DishList, *t, r->m_fQuantity, user);
+            appendReturnedAddOns(lines, desk->m_DishList, *t, r->m_fQuantity, code, user);
         }
         r->m_struid = user.GetDishCount();
         lines << r;

@@ -296,6 +296,31 @@ TEST_F(OrderListReturns, ADishWithAnAddOnGivesBackTheAddOnInProportion) {
     EXPECT_EQ(returns(), QStringList({"501 1.0 R02", "505 1.0 R02"})) << "each booked once";
 }
 
+TEST_F(OrderListReturns, ALineWithoutMembersNamesItsAddOnsInProportionWithItsReason) {
+    // Lines as another terminal might hold them: the add-on hangs on a line
+    // that carries no member flag, so the tablet names the add-on itself.
+    DishPtr noodles = line("501", 2, 1), egg = line("505", 2, 1);
+    noodles->m_strXfmxID = QStringLiteral("90001");
+    egg->m_strXfmxID = QStringLiteral("90002");
+    egg->m_bAddOn = true;
+    desk->m_DishList = {noodles, egg};
+    desk->RenumberParentPos();
+    egg->m_parentpos = noodles->m_parentpos;
+    open();
+    tap(0, "deleteButton");
+    choose(QString::fromUtf8("客人取消"));
+    clearRequests();
+    enter("1");
+    dismissAlerts(); // the server knows neither line
+    QStringList rows;
+    for (const Request& r : sentCommand("deldish"))
+        for (xmlNode* x : Xml::children(Xml::child(r.data(), "detail"), "xiaofmx"))
+            rows << Xml::childText(x, "xiaofmxid") + u' ' + Xml::childText(x, "qty") + u' ' +
+                        Xml::childText(x, "dishremark");
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.mid(0, 2), QStringList({"90001 -1 R01", "90002 -1 R01"}));
+}
+
 TEST_F(OrderListReturns, TickedSentLinesGoBackInFullWithOneReasonWhicheverRowWasPressed) {
     DishPtr noodles = line("501", 1), egg = line("505", 1);
     noodles->m_bisSet = noodles->m_bisExp = noodles->m_bAddOn = true;
