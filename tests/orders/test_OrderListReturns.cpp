@@ -28,13 +28,16 @@ using namespace cmdtest;
 
 namespace {
 
-QString words(const char* key) { return langText(key); }
+QString words(const char* key) {
+    return langText(key);
+}
 
 // The demo restaurant's reasons: returns, gifts, any purpose and kitchen notices.
 const char* const kReasons[][3] = {
-    {"R01", "客人取消", "01"}, {"R02", "上菜太慢", "01"}, {"R03", "菜品质量问题", "01"},
+    {"R01", "客人取消", "01"},   {"R02", "上菜太慢", "01"}, {"R03", "菜品质量问题", "01"},
     {"R11", "老顾客赠送", "02"}, {"R12", "经理招待", "02"}, {"R21", "其他", ""},
-    {"3", "催菜", "03"}, {"9", "起菜", "03"}, {"5", "加急", "03"}, {"6", "慢上", "03"},
+    {"3", "催菜", "03"},         {"9", "起菜", "03"},       {"5", "加急", "03"},
+    {"6", "慢上", "03"},
 };
 
 } // namespace
@@ -58,8 +61,9 @@ protected:
             requests << request;
             if (decide) relay->setMode(decide(request));
         });
-        NSServer::setMacAdr(QStringLiteral("ret-") +
-                            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        NSServer::setMacAdr(
+            QStringLiteral("ret-") +
+            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         NSServer::setWifiCheck([] { return true; });
         NSServer::setIP(QStringLiteral("127.0.0.1"));
         NSServer::setPort(relay->port());
@@ -78,7 +82,8 @@ protected:
         ASSERT_TRUE(NSServer().OpenDesk(*desk));
     }
     void TearDown() override {
-        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        for (AlertView* a : AlertView::openAlerts())
+            a->dismiss();
         screen.reset();
         relay.reset();
         ServerSuite<ShellTest>::TearDown();
@@ -96,7 +101,8 @@ protected:
         desk->RenumberParentPos();
         if (!screen) open();
         ASSERT_TRUE(screen->onSendCaip(QStringLiteral("NO_LOGIN"), -1));
-        for (const DishPtr& l : desk->m_DishList) ASSERT_NE(l->m_iState, NSDishClass::kStateNew);
+        for (const DishPtr& l : desk->m_DishList)
+            ASSERT_NE(l->m_iState, NSDishClass::kStateNew);
         clearRequests();
     }
     int rowOf(const char* dish) const {
@@ -120,21 +126,26 @@ protected:
         b->click();
     }
     void press(const char* name) { screen->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
-    AlertView* lastAlert() { return AlertView::openAlerts().isEmpty() ? nullptr : AlertView::openAlerts().last(); }
+    AlertView* lastAlert() {
+        return AlertView::openAlerts().isEmpty() ? nullptr : AlertView::openAlerts().last();
+    }
     QStringList alertMessages() {
         QStringList out;
-        for (AlertView* a : AlertView::openAlerts()) out << a->message();
+        for (AlertView* a : AlertView::openAlerts())
+            out << a->message();
         return out;
     }
     void dismissAlerts() {
-        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        for (AlertView* a : AlertView::openAlerts())
+            a->dismiss();
     }
     // The texts the open selection dialog offers, in order.
     QStringList offered() {
         QStringList out;
         if (!screen->selectViewController()) return {QStringLiteral("(no dialog)")};
         const auto tree = screen->selectViewController()->m_tree();
-        for (int i = 1; i < tree->m_length; ++i) out << tree->m_name.value(i);
+        for (int i = 1; i < tree->m_length; ++i)
+            out << tree->m_name.value(i);
         return out;
     }
     // Taps the entry of that text and OK, as the waiter would.
@@ -177,16 +188,18 @@ protected:
                               {desk->m_strConsumeID});
     }
     QStringList events(const char* kind) const {
-        return serverdb::rows(server->dbPath(),
-                              "SELECT l.dish_id || ' ' || e.code || ' ' || e.message FROM line_event e "
-                              "JOIN line l ON l.id = e.line_id WHERE e.bill_id = ? AND e.kind = ? ORDER BY e.id",
-                              {desk->m_strConsumeID, QString::fromLatin1(kind)});
+        return serverdb::rows(
+            server->dbPath(),
+            "SELECT l.dish_id || ' ' || e.code || ' ' || e.message FROM line_event e "
+            "JOIN line l ON l.id = e.line_id WHERE e.bill_id = ? AND e.kind = ? ORDER BY e.id",
+            {desk->m_strConsumeID, QString::fromLatin1(kind)});
     }
     // Requests the relay passed on since the last clear, deciphered.
     std::vector<Request> sent() {
         std::lock_guard<std::mutex> g(lock);
         std::vector<Request> out;
-        for (const QByteArray& r : requests) out.push_back(readRequest(r));
+        for (const QByteArray& r : requests)
+            out.push_back(readRequest(r));
         return out;
     }
     std::vector<Request> sentCommand(const char* command) {
@@ -205,7 +218,8 @@ protected:
             OfflineOrderFile::Kind::TableOrder);
         QStringList out;
         for (const DeskPtr& d : saved)
-            for (const DishPtr& l : d->m_DishList) out << l->m_strCaipID() + u':' + QString::number(l->m_iType);
+            for (const DishPtr& l : d->m_DishList)
+                out << l->m_strCaipID() + u':' + QString::number(l->m_iType);
         return out;
     }
 
@@ -253,8 +267,10 @@ TEST_F(OrderListReturns, AOneLineReturnAsksReasonThenQuantityAndTheServerKeepsTh
     } refused[] = {{"3", false}, {"0", false}, {"-1", false}, {"1", true}};
     for (const auto& c : refused) {
         SCOPED_TRACE(c.typed);
-        if (!c.alreadyReturned) desk->m_DishList.removeAll(pending);
-        else if (!desk->m_DishList.contains(pending)) desk->m_DishList << pending;
+        if (!c.alreadyReturned)
+            desk->m_DishList.removeAll(pending);
+        else if (!desk->m_DishList.contains(pending))
+            desk->m_DishList << pending;
         keypad->setM_strNum(QString::fromLatin1(c.typed));
         screen->NumDlgOk();
         ASSERT_TRUE(lastAlert());
@@ -327,7 +343,8 @@ TEST_F(OrderListReturns, TickedSentLinesGoBackInFullWithOneReasonWhicheverRowWas
     egg->m_bisExp = egg->m_bAddOn = true;
     order({line("101", 2), line("103", 1), line("301", 1), noodles, egg});
     desk->m_DishList << line("601", 1);
-    for (const char* d : {"101", "103", "601", "501", "505"}) tap(rowOf(d), "chooseButton");
+    for (const char* d : {"101", "103", "601", "501", "505"})
+        tap(rowOf(d), "chooseButton");
     // The add-on is ticked with its dish: it goes back once.
     tap(rowOf("301"), "deleteButton"); // a sent line that is not ticked
     ASSERT_TRUE(screen->selectViewController());
@@ -354,14 +371,15 @@ TEST_F(OrderListReturns, HoldThenSendKeepsTheLinesHeldAndAHeldLineGoesBackAtOnce
     shot("hold-all");
     lastAlert()->pressButton(1);
     order(desk->m_DishList);
-    EXPECT_EQ(serverdb::rows(server->dbPath(), "SELECT state FROM line WHERE bill_id = ?", {desk->m_strConsumeID}),
-              QStringList({"0", "0"}));
+    EXPECT_EQ(
+        serverdb::rows(server->dbPath(), "SELECT state FROM line WHERE bill_id = ?", {desk->m_strConsumeID}),
+        QStringList({"0", "0"}));
     for (int r = 0; r < 2; ++r) {
         EXPECT_EQ(desk->m_DishList[r]->m_iState, 0);
         EXPECT_EQ(typeIcon(r), QStringLiteral("1-22.png"));
         EXPECT_EQ(text(r, "state"), QString(""));
     }
-    desk->m_DishList[1]->m_bisChoose = true; // another tick changes nothing for a held line
+    desk->m_DishList[1]->m_bisChoose = true;                  // another tick changes nothing for a held line
     desk->m_DishList[0]->m_strRemark = QStringLiteral("R21"); // as the terminal knows the line
     tap(rowOf("101"), "deleteButton");
     EXPECT_FALSE(screen->selectViewController()) << "no reason is asked";
@@ -440,7 +458,8 @@ TEST_F(OrderListReturns, AGiftGivesTheTickedSentLinesOnlyAndSaysSo) {
     desk->m_DishList << line("601", 1);
     ASSERT_EQ(desk->m_DishList[rowOf("902")]->m_fQuantity, 0.0f);
     desk->clearAllChoose();
-    for (const DishPtr& l : desk->m_DishList) l->m_bisChoose = true;
+    for (const DishPtr& l : desk->m_DishList)
+        l->m_bisChoose = true;
     screen->reloadData();
     const QString totalBefore = screen->findChild<QLabel*>(QStringLiteral("lb_money"))->text();
     clearRequests();
@@ -455,13 +474,14 @@ TEST_F(OrderListReturns, AGiftGivesTheTickedSentLinesOnlyAndSaysSo) {
     const std::vector<Request> gifts = sentCommand("rebatedish");
     ASSERT_EQ(gifts.size(), 2) << "the held, returned and unsent lines are skipped";
     EXPECT_EQ(gifts[0].params, QStringList({"waiterid=1001", "deskid=" + desk->m_strDeskID,
-                                            "consumeid=" + desk->m_strConsumeID, "param1=" + gifts[0].param("param1"),
-                                            "param2=R11", "qty=2"}));
+                                            "consumeid=" + desk->m_strConsumeID,
+                                            "param1=" + gifts[0].param("param1"), "param2=R11", "qty=2"}));
     EXPECT_EQ(gifts[1].param("qty"), QStringLiteral("1"));
     EXPECT_EQ(alertMessages(), QStringList{words("dishl6")});
     shot("gift-done");
     dismissAlerts();
-    for (const char* d : {"101", "103"}) EXPECT_EQ(typeIcon(rowOf(d)), QStringLiteral("2-75.png")) << d;
+    for (const char* d : {"101", "103"})
+        EXPECT_EQ(typeIcon(rowOf(d)), QStringLiteral("2-75.png")) << d;
     EXPECT_NE(typeIcon(rowOf("301")), QStringLiteral("2-75.png"));
     EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("lb_money"))->text(), TextUtil::fmtG(28.0f + 3.0f))
         << "given lines leave the total; was " << qPrintable(totalBefore);
@@ -479,7 +499,8 @@ TEST_F(OrderListReturns, AGiftGivesTheTickedSentLinesOnlyAndSaysSo) {
 
 TEST_F(OrderListReturns, AGiftThatFailsStopsThereKeepsWhatWasGivenAndRereads) {
     order({line("101", 1), line("103", 1), line("301", 1)});
-    for (const DishPtr& l : desk->m_DishList) l->m_bisChoose = true;
+    for (const DishPtr& l : desk->m_DishList)
+        l->m_bisChoose = true;
     int gifts = 0;
     decide = [&gifts](const QByteArray& r) {
         const bool gift = r.contains("<param2>") && r.contains("<qty>");
@@ -490,7 +511,8 @@ TEST_F(OrderListReturns, AGiftThatFailsStopsThereKeepsWhatWasGivenAndRereads) {
     decide = {};
     EXPECT_FALSE(alertMessages().contains(words("dishl6")));
     dismissAlerts();
-    EXPECT_EQ(serverdb::rows(server->dbPath(), "SELECT dish_id FROM line WHERE bill_id = ? AND serve_type = 7",
+    EXPECT_EQ(serverdb::rows(server->dbPath(),
+                             "SELECT dish_id FROM line WHERE bill_id = ? AND serve_type = 7",
                              {desk->m_strConsumeID}),
               QStringList{"101"});
     EXPECT_EQ(typeIcon(0), QStringLiteral("2-75.png")) << "re-read after the failure";
@@ -571,8 +593,8 @@ TEST_F(OrderListReturns, WithoutKitchenReasonsTheBuiltInNoticesAreOfferedAndZero
     EXPECT_EQ(texts, QStringList({words("dishl28"), words("dishl29"), words("dishl30"), words("dishl31"),
                                   words("dishl32"), words("dishl33"), words("dishl34"), words("dishl35")}));
     choose(words("dishl28"));
-    EXPECT_EQ(alertMessages(), QStringList{TextUtil::formatArgs(words("dishl38"), desk->m_strDeskName,
-                                                                words("dishl28"))});
+    EXPECT_EQ(alertMessages(),
+              QStringList{TextUtil::formatArgs(words("dishl38"), desk->m_strDeskName, words("dishl28"))});
     dismissAlerts();
     EXPECT_EQ(text(0, "state"), words("dishcomplete")) << "kind 2 is booked as served";
 
@@ -643,7 +665,8 @@ protected:
         ASSERT_TRUE(server.start());
         ASSERT_TRUE(loadSyncedFrom(server.port()));
         launch();
-        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        for (AlertView* a : AlertView::openAlerts())
+            a->dismiss();
         stand(true);
         NSServer::setIsWaiterUser(true);
         desk = std::make_shared<NSDeskClass>();
@@ -655,7 +678,8 @@ protected:
         ASSERT_TRUE(root()->listViewController());
     }
     void TearDown() override {
-        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        for (AlertView* a : AlertView::openAlerts())
+            a->dismiss();
         AppTest::TearDown();
         server.stop();
     }
@@ -663,7 +687,8 @@ protected:
         UISelectViewController* dlg = root()->listViewController()->selectViewController();
         if (!dlg) return {QStringLiteral("(no dialog)")};
         QStringList out;
-        for (int i = 1; i < dlg->m_tree()->m_length; ++i) out << dlg->m_tree()->m_name.value(i);
+        for (int i = 1; i < dlg->m_tree()->m_length; ++i)
+            out << dlg->m_tree()->m_name.value(i);
         return out;
     }
 
@@ -686,6 +711,8 @@ TEST_F(ReasonsOfTheDemo, GiftsAndKitchenNoticesOfferTheRestaurantsOwnReasons) {
     sent->m_iState = 1;
     desk->m_DishList = {sent};
     list->reloadData();
-    list->m_dishTable->cellForRow(IndexPath{0, 0})->findChild<QPushButton*>(QStringLiteral("hastenButton"))->click();
+    list->m_dishTable->cellForRow(IndexPath{0, 0})
+        ->findChild<QPushButton*>(QStringLiteral("hastenButton"))
+        ->click();
     EXPECT_EQ(offered(), QStringList({"催菜", "起菜", "加急", "慢上"}));
 }
