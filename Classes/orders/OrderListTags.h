@@ -58,6 +58,20 @@ constexpr int weighTag(int row) { return row * kWeighRowFactor + kWeighSuffix; }
 // Login kinds this screen asks for.
 constexpr int kLoginSend = 765003;
 constexpr int kLoginReturn = 765004;
+constexpr int kLoginGift = 765007;
+
+// Markers of the gift's steps: after its login, after its reason.
+constexpr const char* kGiftLogined = "NO_LOGIN";
+constexpr const char* kGiftReasoned = "NO_YUANY";
+
+// Reason types of the reasons table ("" serves every purpose).
+constexpr const char* kReasonReturn = "01";
+constexpr const char* kReasonGift = "02";
+constexpr const char* kReasonHasten = "03";
+// The hasten kind the server books as served.
+constexpr const char* kHastenServed = "2";
+// The hasten kind that asks the kitchen to hurry (its own confirmation).
+constexpr const char* kHastenHurry = "3";
 
 // Marker that runs a deletion without asking.
 constexpr const char* kNoAlert = "NO_ALERT";

@@ -10,6 +10,7 @@
 #include "NSATreeClass.h"
 #include "NSLangueManager.h"
 #include "NSServer.h"
+#include "NSTcpPacket.h"
 #include "NSUserClass.h"
 #include "OrderListTags.h"
 #include "OrderSender.h"
@@ -173,6 +174,9 @@ UIDishLViewController::UIDishLViewController(QWidget* parent) : QWidget(parent) 
     connect(bt_top4, &QPushButton::clicked, this, [this] { allDishKouw(); });
     connect(bt_otherFun, &QPushButton::clicked, this, [this] { otherFun(); });
     connect(bt_trun, &QPushButton::clicked, this, [this] { turnDesk(); });
+    connect(bt_top2, &QPushButton::clicked, this, [this] { allJiQ(true); });
+    connect(bt_top3, &QPushButton::clicked, this, [this] { allJiaoQ(true); });
+    connect(bt_giving, &QPushButton::clicked, this, [this] { giving(); });
     connect(bt_desk, &QPushButton::clicked, this, [this] {
         if (!isSubViewShow(false) && m_root) m_root->chooseDesk(false);
     });
@@ -402,7 +406,7 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
         label(modify, {0, 0, 51, 29}, langText("modify"), kGrey, Qt::AlignHCenter, 16);
     } else {
         auto* hasten = imageButton(c, actionRect, QStringLiteral("1-43.png"), "hastenButton");
-        (void)hasten;
+        connect(hasten, &QPushButton::clicked, this, [this, r] { onNote(r); });
         label(c, actionRect, langText("cuicai"), kGrey, Qt::AlignHCenter, 16, "hastenLabel");
     }
     label(c, land ? QRect(663, 0, 55, 40) : QRect(480, 0, 55, 40), stateWord(line.m_iState), colour, Qt::AlignRight,
@@ -844,14 +848,10 @@ void UIDishLViewController::openPanelWaiters() {
 
 // The lists whose answers the table operations, returns and gifts take
 // over: until then a choice only closes the dialog.
-void UIDishLViewController::hastenWithNotice(int) { SelectDlgCancel(); }
-void UIDishLViewController::returnWithReason(int) { SelectDlgCancel(); }
-void UIDishLViewController::giveWithReason(int) { SelectDlgCancel(); }
 void UIDishLViewController::discountChosen(int) { SelectDlgCancel(); }
 void UIDishLViewController::joinTableChosen(int) { SelectDlgCancel(); }
 void UIDishLViewController::waiterChosen(int) { SelectDlgCancel(); }
 void UIDishLViewController::setGuests(int) { NumDlgCancel(); }
-void UIDishLViewController::returnQuantity(const QString&) { NumDlgCancel(); }
 void UIDishLViewController::setBillTotal(const QString&) { NumDlgCancel(); }
 void UIDishLViewController::joinWithGuests(const QString&) { NumDlgCancel(); }
 
@@ -1121,6 +1121,10 @@ void UIDishLViewController::applySendOutcome(int o) {
 
 void UIDishLViewController::loginBack(int loginType, bool success) {
     if (!success) return;
+    if (loginType == kLoginGift) {
+        giving(QString::fromLatin1(kGiftLogined));
+        return;
+    }
     if (loginType != kLoginSend && loginType != kLoginReturn) return; // the table operations' kinds
     const auto user = NSServer::getNowUser();
     if (NSServer::isAdminUser(*user)) {
@@ -1139,4 +1143,301 @@ bool UIDishLViewController::updateMenu() {
     if (r == OrderSender::Reread::UnknownDish)
         showAlert(langText("tishi"), langText("dishl49"), langText("onok"), {}, kAlertNotice);
     return r == OrderSender::Reread::Done;
+}
+
+// ---- returns and gifts ----
+
+namespace {
+
+// The add-ons of a line: lines that hang on it without being a set themselves.
+bool isAddOnOf(const NSDishClass& addOn, const NSDishClass& line) {
+    return &addOn != &line && addOn.m_bAddOn && !addOn.m_bisSet && addOn.m_parentpos == line.m_parentpos;
+}
+
+bool isSent(const NSDishClass& line) { return !OrderSender::isPending(line); }
+
+// Ticked unsent lines take no part in a return: only the sent ones count.
+int tickedSent(const NSDeskClass& desk) {
+    return int(std::count_if(desk.m_DishList.cbegin(), desk.m_DishList.cend(),
+                             [](const DishPtr& d) { return d && d->m_bisChoose && isSent(*d); }));
+}
+
+// Copies of the add-ons of `line` returning the same share of them as
+// `returned` takes of the line, for the same reason.
+void appendReturnedAddOns(QList<DishPtr>& out, const QList<DishPtr>& lines, const NSDishClass& line,
+                          float returned, const QString& reason, NSUserClass& user) {
+    if (line.m_bisExp || line.m_fQuantity == 0.0f) return;
+    for (const DishPtr& a : lines) {
+        if (!a || !isAddOnOf(*a, line)) continue;
+        DishPtr copy = NSDishClass::initWithDish(a);
+        copy->m_iState = NSDishClass::kStateSending;
+        copy->m_fQuantity = a->m_fQuantity * (returned / line.m_fQuantity);
+        copy->m_strRemark = reason;
+        if (copy->m_struid.isEmpty() || copy->m_struid == QLatin1String("-1")) copy->m_struid = user.GetDishCount();
+        out << copy;
+    }
+}
+
+} // namespace
+
+void UIDishLViewController::openReasons(const QString& type, int tag, const QString& title) {
+    auto tree = std::make_shared<NSATreeClass>();
+    const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
+    if (db && db->m_Tuidyy) {
+        const NSATreeClass& reasons = *db->m_Tuidyy;
+        for (int i = 0; i < reasons.m_length; ++i) {
+            const QString code = reasons.m_code.value(i), kind = reasons.m_state.value(i);
+            if (code.isEmpty()) continue;
+            if (kind.isEmpty() || kind == type) tree->AddItem(code, reasons.m_name.value(i), QString(""));
+        }
+    }
+    openSelectDlg(std::move(tree), tag, title, false);
+}
+
+void UIDishLViewController::delDishLogined() {
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (m_sendIndex < 0 || m_sendIndex >= desk->m_DishList.size() || !desk->m_DishList[m_sendIndex]) return;
+    const DishPtr& line = desk->m_DishList[m_sendIndex];
+    if (line->m_iState == 0) {
+        // A held line goes back whole, with its own remark, without asking.
+        m_buffertuiCai = NSDishClass::initWithDish(line);
+        m_buffertuiCai->m_iState = NSDishClass::kStateNew;
+        m_buffertuiCai->m_fQuantity = -line->m_fQuantity;
+        tuiCai();
+        return;
+    }
+    const int ticked = tickedSent(*desk);
+    const QString title = ticked < 2 ? TextUtil::formatArgs(langText("dishl4"), line->m_strCaipName,
+                                                            double(line->m_fQuantity))
+                                     : TextUtil::formatArgs(langText("dishl3"), ticked);
+    openReasons(QString::fromLatin1(kReasonReturn), kSelectReturnReason, title);
+}
+
+void UIDishLViewController::returnWithReason(int entry) {
+    if (entry <= 0) return; // nothing chosen yet: the list stays open
+    const DeskPtr desk = NSServer::getNowDesk();
+    const QString code = m_select && m_select->m_tree() ? m_select->m_tree()->m_code.value(entry) : QString();
+    SelectDlgCancel();
+    if (tickedSent(*desk) >= 2) {
+        tuiCais(code);
+        return;
+    }
+    if (m_sendIndex < 0 || m_sendIndex >= desk->m_DishList.size() || !desk->m_DishList[m_sendIndex]) return;
+    const DishPtr& line = desk->m_DishList[m_sendIndex];
+    m_buffertuiCai = NSDishClass::initWithDish(line);
+    m_buffertuiCai->m_iState = NSDishClass::kStateNew;
+    m_buffertuiCai->m_strRemark = code;
+    openNumDlg(kNumReturnQuantity, TextUtil::fmtG(line->m_fQuantity),
+               TextUtil::formatArgs(langText("dishl40"), line->m_strCaipName, double(line->m_fQuantity)));
+}
+
+void UIDishLViewController::returnQuantity(const QString& text) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (!m_buffertuiCai || m_sendIndex < 0 || m_sendIndex >= desk->m_DishList.size()) return;
+    const NSDishClass& line = *desk->m_DishList[m_sendIndex];
+    const float q = TextUtil::floatValue(text);
+    m_buffertuiCai->m_fQuantity = -q;
+    const bool accepted = line.m_fQuantity - q >= 0.0f && q > 0.0f &&
+                          double(desk->GetDelDishQty(*m_buffertuiCai)) - double(q) >= -0.000001;
+    if (!accepted) {
+        showAlert(langText("tishi"), langText("dishl45"), langText("onok"), {}, kAlertNotice);
+        return;
+    }
+    NumDlgCancel();
+    tuiCai();
+}
+
+void UIDishLViewController::tuiCai() {
+    if (!m_buffertuiCai) return;
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (m_sendIndex < 0 || m_sendIndex >= desk->m_DishList.size()) return;
+    NSUserClass& user = *NSServer::getNowUser();
+    const DishPtr returned = m_buffertuiCai;
+    returned->m_iState = NSDishClass::kStateSending;
+    returned->m_struid = user.GetDishCount();
+    const DishPtr line = desk->m_DishList[m_sendIndex];
+    QList<DishPtr> lines{returned};
+    appendReturnedAddOns(lines, desk->m_DishList, *line, returned->m_fQuantity, returned->m_strRemark, user);
+    for (const DishPtr& l : desk->m_DishList)
+        if (l && l->m_iState == NSDishClass::kStateNew && l->m_parentpos != line->m_parentpos) lines << l;
+    sendReturn(std::move(lines));
+}
+
+void UIDishLViewController::tuiCais(const QString& code) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    NSUserClass& user = *NSServer::getNowUser();
+    QList<DishPtr> lines;
+    QList<const NSDishClass*> returnedAddOns;
+    for (const DishPtr& t : desk->m_DishList) {
+        if (!t) continue;
+        if (!t->m_bisChoose || !isSent(*t)) {
+            // Unsent lines stay as they are, ticked or not: the server never had them.
+            if (t->m_iState == NSDishClass::kStateNew) lines << t;
+            continue;
+        }
+        if (std::find(returnedAddOns.cbegin(), returnedAddOns.cend(), t.get()) != returnedAddOns.cend())
+            continue; // returned with its dish already
+        DishPtr r = NSDishClass::initWithDish(t);
+        r->m_iState = NSDishClass::kStateSending;
+        r->m_strRemark = code;
+        r->m_fQuantity = -t->m_fQuantity;
+        if (!r->m_bisExp) {
+            for (const DishPtr& a : desk->m_DishList)
+                if (a && isAddOnOf(*a, *t)) returnedAddOns << a.get();
+            appendReturnedAddOns(lines, desk->m_DishList, *t, r->m_fQuantity, code, user);
+        }
+        r->m_struid = user.GetDishCount();
+        lines << r;
+    }
+    sendReturn(std::move(lines));
+}
+
+void UIDishLViewController::sendReturn(QList<DishPtr> lines) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    const QList<DishPtr> kept = desk->m_DishList;
+    desk->m_DishList = std::move(lines);
+    NSServer().XDelDish(*desk);
+    // Re-read whatever the reply said: a lost reply may hide a booked return,
+    // and the table as the server has it shows what was booked, so a retry
+    // cannot book it twice. Without the server's table the old list stays.
+    if (!updateMenu()) desk->m_DishList = kept;
+    reloadData();
+    NSServer::saveSelectDish();
+}
+
+void UIDishLViewController::giving(const QString& marker) {
+    const bool reasoned = marker == QLatin1String(kGiftReasoned);
+    if (!reasoned) {
+        if (isSubViewShow(false)) return;
+        if (marker != QLatin1String(kGiftLogined) && !NSServer::isWaiterUser()) {
+            if (m_root) m_root->login(this, kLoginGift);
+            return;
+        }
+        openReasons(QString::fromLatin1(kReasonGift), kSelectGiftReason, langText("dishl5"));
+        return;
+    }
+    const QString code =
+        m_select && m_select->m_tree() ? m_select->m_tree()->m_code.value(m_select->m_pos()) : QString();
+    const DeskPtr desk = NSServer::getNowDesk();
+    const QString waiter = NSServer::getNowUser()->m_strUserID;
+    // The exchanges re-read nothing, so the list stays as it is meanwhile.
+    const QList<DishPtr> lines = desk->m_DishList;
+    int given = 0;
+    bool failed = false;
+    for (const DishPtr& l : lines) {
+        if (!l || !l->m_bisChoose || OrderSender::isPending(*l) || l->m_iState == 0 || l->m_fQuantity <= 0.0f)
+            continue;
+        NSTcpPacket gift(QStringLiteral("rebatedish"), l->m_strXfmxID, code);
+        if (!gift.SetCustom(waiter, desk->m_strDeskID, desk->m_strConsumeID) ||
+            !gift.addElement(QStringLiteral("qty"), TextUtil::fmtG(l->m_fQuantity)) || !gift.sendPacketForNone(true)) {
+            failed = true; // the exchange told why; the lines given so far stay given
+            break;
+        }
+        ++given;
+    }
+    updateMenu();
+    reloadData();
+    NSServer::saveSelectDish();
+    if (failed) return;
+    showAlert(langText("tishi"), given > 0 ? langText("dishl6") : langText("givingnone"), langText("onok"), {}, kAlertNotice);
+}
+
+void UIDishLViewController::giveWithReason(int entry) {
+    if (entry <= 0) return; // nothing chosen yet: the list stays open
+    giving(QString::fromLatin1(kGiftReasoned));
+    SelectDlgCancel();
+}
+
+// ---- hastening, serving and holding ----
+
+void UIDishLViewController::onNote(int row) {
+    if (isSubViewShow(false)) return;
+    if (!NSServer::isWaiterUser()) {
+        showAlert(langText("tishi"), langText("dishl59"), langText("onok"), {}, kAlertNotice);
+        return;
+    }
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (row < 0 || row >= desk->m_DishList.size() || !desk->m_DishList[row]) return;
+    const NSDishClass& line = *desk->m_DishList[row];
+    if (line.m_iState == NSDishClass::kStateNew || line.m_fQuantity <= 0.0f) return;
+    m_sendIndex = row;
+    auto tree = std::make_shared<NSATreeClass>();
+    const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
+    if (db && db->m_Tuidyy) {
+        const NSATreeClass& reasons = *db->m_Tuidyy;
+        for (int i = 0; i < reasons.m_length; ++i)
+            if (!reasons.m_code.value(i).isEmpty() && reasons.m_state.value(i) == QLatin1String(kReasonHasten))
+                tree->AddItem(reasons.m_code.value(i), reasons.m_name.value(i), QString(""));
+    }
+    if (tree->m_length <= 1) {
+        const std::pair<const char*, QString> notices[] = {
+            {kHastenServed, langText("dishl28")}, {"9", langText("dishl29")},        {"5", langText("dishl30")},
+            {"6", langText("dishl31")},           {kHastenHurry, langText("dishl32")}, {kHastenHurry, langText("dishl33")},
+            {kHastenHurry, langText("dishl34")},  {kHastenHurry, langText("dishl35")}};
+        for (const auto& [code, text] : notices) tree->AddItem(QString::fromLatin1(code), text, QString(""));
+    }
+    openSelectDlg(std::move(tree), kSelectHastenNotice,
+                  TextUtil::formatArgs(langText("dishl36"), desk->m_strDeskName, line.m_strCaipName), false);
+}
+
+void UIDishLViewController::hastenWithNotice(int entry) {
+    if (entry <= 0) return; // nothing chosen yet: the list stays open
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (!m_select || !m_select->m_tree() || m_sendIndex < 0 || m_sendIndex >= desk->m_DishList.size()) {
+        SelectDlgCancel();
+        return;
+    }
+    const DishPtr line = desk->m_DishList[m_sendIndex];
+    const QString code = m_select->m_tree()->m_code.value(entry), text = m_select->m_tree()->m_name.value(entry);
+    if (!desk->HasDishRemain(*line) ||
+        !NSServer().XHastenDish(*line, NSServer::getNowUser()->m_strUserID, code, text)) {
+        SelectDlgCancel();
+        return;
+    }
+    const QString message = code == QLatin1String(kHastenHurry)
+                                ? TextUtil::formatArgs(langText("dishl37"), desk->m_strDeskName, text)
+                                : TextUtil::formatArgs(langText("dishl38"), desk->m_strDeskName, text);
+    updateMenu();
+    reloadData();
+    SelectDlgCancel();
+    showAlert(langText("dishl39"), message, langText("onok"), {}, kAlertNotice);
+}
+
+void UIDishLViewController::huacai() {
+    const DeskPtr desk = NSServer::getNowDesk();
+    const QString waiter = NSServer::getNowUser()->m_strUserID;
+    const QList<DishPtr> lines = desk->m_DishList;
+    for (const DishPtr& l : lines)
+        if (l && l->m_bisChoose && !OrderSender::isPending(*l) && l->m_iState != 0 && l->m_fQuantity > 0.0f)
+            NSServer().XHastenDish(*l, waiter, QString::fromLatin1(kHastenServed), QString::fromUtf8("划菜"));
+    updateMenu();
+    reloadData();
+}
+
+void UIDishLViewController::allJiQ(bool ask) {
+    if (!ask) {
+        allJiQ();
+        return;
+    }
+    if (isSubViewShow(false)) return;
+    showAlert(langText("isok"), langText("dishl15"), langText("cancel"), {langText("onok")}, kAlertServeAll);
+}
+
+void UIDishLViewController::allJiaoQ(bool ask) {
+    if (!ask) {
+        allJiaoQ();
+        return;
+    }
+    if (isSubViewShow(false)) return;
+    showAlert(langText("isok"), langText("dishl16"), langText("cancel"), {langText("onok")}, kAlertHoldAll);
+}
+
+void UIDishLViewController::allJiQ() { setAllServingTypes(0); }
+void UIDishLViewController::allJiaoQ() { setAllServingTypes(1); }
+
+void UIDishLViewController::setAllServingTypes(int type) {
+    for (const DishPtr& l : NSServer::getNowDesk()->m_DishList)
+        if (l && l->m_iState == NSDishClass::kStateNew && l->m_fQuantity > 0.0f) l->m_iType = type;
+    reloadData();
+    NSServer::saveSelectDish();
 }

@@ -105,6 +105,21 @@ public:
     // while it is closed.
     const std::optional<QStringList>& allKouws() const { return m_allKouws; }
 
+    // Returns and gifts of sent lines. tuiCai sends the one-line return
+    // prepared in buffertuiCai, tuiCais returns the ticked sent lines in
+    // full; giving takes "NO_LOGIN" after its login and "NO_YUANY" once the
+    // reason is chosen.
+    void tuiCai();
+    void tuiCais(const QString& code);
+    void giving(const QString& marker = QString());
+    // Hastening a sent line (the row's button), marking the ticked sent
+    // lines served, and serve now / hold for every new line (ask: confirm
+    // first).
+    void onNote(int row);
+    void huacai();
+    void allJiQ(bool ask);
+    void allJiaoQ(bool ask);
+
     // The other-functions menu and its entries of its own.
     void otherFun();
     void restoreDeleted();
@@ -154,8 +169,8 @@ protected:
     // Operations the dispatchers reach that belong to the table operations,
     // returns, gifts, hastening and printing. Where those are not built
     // yet they do what the terminal can do today, or nothing.
-    virtual void allJiaoQ() {}                           // hold every new line
-    virtual void allJiQ() {}                             // serve every new line now
+    virtual void allJiaoQ();                             // hold every new line
+    virtual void allJiQ();                               // serve every new line now
     virtual void chooseRebate() {}                       // discount templates
     virtual void printStatement() {}                     // print panel, button 2
     virtual void printGuestBill() {}                     // print panel, button 3
@@ -178,7 +193,7 @@ protected:
     virtual void returnQuantity(const QString& text);
     virtual void setBillTotal(const QString& text);
     virtual void joinWithGuests(const QString& text);
-    virtual void delDishLogined() {}                     // starts the return at sendIndex
+    virtual void delDishLogined();                       // starts the return at sendIndex
     // The dispatchers' own branches.
     virtual void deleteOneConfirmed();                   // alert 4, "onok"
     virtual void applyTastesForAll();                    // selection 980002
@@ -199,6 +214,9 @@ private:
     void startReturn();
     void deleteTicked();
     void applySendOutcome(int outcome);
+    void openReasons(const QString& type, int tag, const QString& title);
+    void sendReturn(QList<DishPtr> lines);
+    void setAllServingTypes(int type);
 
     SwitchViewController* m_root = nullptr; // not owned
     bool m_isBackToWel = false;

@@ -1,0 +1,718 @@
+// Returning, giving and hastening sent dishes from the order list, and
+// serving or holding every new line, driven as a waiter would against the
+// real restaurant-server (through a relay that can lose a reply); the server's
+// database says what was booked. Screenshots of every question.
+#include "AlertView.h"
+#include "Animator.h"
+#include "CommandTestData.h"
+#include "ImageView.h"
+#include "LoopbackRelay.h"
+#include "NSATreeClass.h"
+#include "OfflineOrderFile.h"
+#include "ServerDb.h"
+#include "ServerSuite.h"
+#include "ShellTest.h"
+#include "TableView.h"
+#include "TableViewCell.h"
+#include "TextUtil.h"
+#include "UIDishLViewController.h"
+#include "UINumViewController.h"
+#include "UISelectViewController.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <mutex>
+#include <vector>
+
+using namespace cmdtest;
+
+namespace {
+
+QString words(const char* key) {
+    return langText(key);
+}
+
+// The demo restaurant's reasons: returns, gifts, any purpose and kitchen notices.
+const char* const kReasons[][3] = {
+    {"R01", "客人取消", "01"},   {"R02", "上菜太慢", "01"}, {"R03", "菜品质量问题", "01"},
+    {"R11", "老顾客赠送", "02"}, {"R12", "经理招待", "02"}, {"R21", "其他", ""},
+    {"3", "催菜", "03"},         {"9", "起菜", "03"},       {"5", "加急", "03"},
+    {"6", "慢上", "03"},
+};
+
+} // namespace
+
+class OrderListReturns : public ServerSuite<ShellTest> {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ASSERT_TRUE(server && server->running());
+        Animator::setInstant(true);
+        NSServer::setIsSend(true);
+        NSServer::setIsWaiterUser(true);
+        NSServer::setIsShowTitleMoney(true);
+        db = installMenu();
+        db->m_CaipArray << dish("501", "牛肉面", "碗", "32") << dish("505", "卤蛋", "个", "4");
+        for (const auto& r : kReasons)
+            db->m_Tuidyy->AddItem(QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]));
+        relay = std::make_unique<LoopbackRelay>(server->port());
+        relay->setOnRequest([this](const QByteArray& request) {
+            std::lock_guard<std::mutex> g(lock);
+            requests << request;
+            if (decide) relay->setMode(decide(request));
+        });
+        NSServer::setMacAdr(
+            QStringLiteral("ret-") +
+            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        NSServer::setWifiCheck([] { return true; });
+        NSServer::setIP(QStringLiteral("127.0.0.1"));
+        NSServer::setPort(relay->port());
+        NSServer::setOutTime(5);
+        auto user = std::make_shared<NSUserClass>();
+        user->m_strUserID = QStringLiteral("1001");
+        user->m_strPassword = QStringLiteral("1234");
+        ASSERT_EQ(NSServer().login(*user), 0);
+        user->m_strUserName = QString::fromUtf8("张敏");
+        NSServer::setNowUser(user);
+        desk = table(kTables[next++ % kTables.size()]);
+        ASSERT_TRUE(NSServer().XDeskDetail(*desk));
+        desk->m_strDeskName = desk->m_strDeskID;
+        NSServer::setNowDesk(desk);
+        desk->m_iClientNum = 2;
+        ASSERT_TRUE(NSServer().OpenDesk(*desk));
+    }
+    void TearDown() override {
+        for (AlertView* a : AlertView::openAlerts())
+            a->dismiss();
+        screen.reset();
+        relay.reset();
+        ServerSuite<ShellTest>::TearDown();
+    }
+
+    void open() {
+        screen = std::make_unique<UIDishLViewController>(root.get());
+        screen->setGeometry(0, 0, s_width, s_height);
+        screen->show();
+        QTest::qWait(20);
+    }
+    // Orders the lines (no tick: all of them) and checks they came back sent.
+    void order(QList<DishPtr> lines) {
+        desk->m_DishList = std::move(lines);
+        desk->RenumberParentPos();
+        if (!screen) open();
+        ASSERT_TRUE(screen->onSendCaip(QStringLiteral("NO_LOGIN"), -1));
+        for (const DishPtr& l : desk->m_DishList)
+            ASSERT_NE(l->m_iState, NSDishClass::kStateNew);
+        clearRequests();
+    }
+    int rowOf(const char* dish) const {
+        for (int i = 0; i < desk->m_DishList.size(); ++i)
+            if (desk->m_DishList[i]->m_strCaipID() == QLatin1String(dish)) return i;
+        return -1;
+    }
+    TableViewCell* row(int r) { return screen->m_dishTable->cellForRow(IndexPath{0, r}); }
+    QString text(int r, const char* name) {
+        auto* l = row(r) ? row(r)->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
+        return l ? l->text() : QStringLiteral("(none)");
+    }
+    QString typeIcon(int r) {
+        auto* v = row(r) ? row(r)->findChild<ImageView*>(QStringLiteral("type")) : nullptr;
+        return v ? v->property("imageName").toString() : QString();
+    }
+    void tap(int r, const char* name) {
+        ASSERT_TRUE(row(r));
+        auto* b = row(r)->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(b) << name;
+        b->click();
+    }
+    void press(const char* name) { screen->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
+    AlertView* lastAlert() {
+        return AlertView::openAlerts().isEmpty() ? nullptr : AlertView::openAlerts().last();
+    }
+    QStringList alertMessages() {
+        QStringList out;
+        for (AlertView* a : AlertView::openAlerts())
+            out << a->message();
+        return out;
+    }
+    void dismissAlerts() {
+        for (AlertView* a : AlertView::openAlerts())
+            a->dismiss();
+    }
+    // The texts the open selection dialog offers, in order.
+    QStringList offered() {
+        QStringList out;
+        if (!screen->selectViewController()) return {QStringLiteral("(no dialog)")};
+        const auto tree = screen->selectViewController()->m_tree();
+        for (int i = 1; i < tree->m_length; ++i)
+            out << tree->m_name.value(i);
+        return out;
+    }
+    // Taps the entry of that text and OK, as the waiter would.
+    void choose(const QString& entry) {
+        ASSERT_TRUE(screen->selectViewController());
+        const int at = int(offered().indexOf(entry));
+        ASSERT_GE(at, 0) << qPrintable(entry);
+        screen->selectViewController()->SelBtn(at + 1);
+        screen->selectViewController()->OnButtonOK();
+        QTest::qWait(10);
+    }
+    // Types the quantity on the open keypad and presses OK.
+    void enter(const char* typed) {
+        ASSERT_TRUE(screen->numViewController());
+        screen->numViewController()->setM_strNum(QString::fromLatin1(typed));
+        screen->NumDlgOk();
+        QTest::qWait(20);
+    }
+    void shot(const char* name) {
+        for (bool landscape : {true, false}) {
+            stand(landscape);
+            screen->shouldAutorotateToInterfaceOrientation(landscape ? 3 : 1);
+            QTest::qWait(20);
+            testutil::shot(root.get(), QStringLiteral("orders"), QString::fromLatin1(name));
+        }
+        stand(true);
+        screen->shouldAutorotateToInterfaceOrientation(3);
+    }
+    // Stored lines of the bill: "dish qty".
+    QStringList stored() const {
+        return serverdb::rows(server->dbPath(),
+                              "SELECT dish_id || ' ' || qty FROM line WHERE bill_id = ? ORDER BY id",
+                              {desk->m_strConsumeID});
+    }
+    // Booked returns of the bill: "dish qty reason".
+    QStringList returns() const {
+        return serverdb::rows(server->dbPath(),
+                              "SELECT l.dish_id || ' ' || r.qty || ' ' || r.reason FROM line_return r "
+                              "JOIN line l ON l.id = r.line_id WHERE l.bill_id = ? ORDER BY r.id",
+                              {desk->m_strConsumeID});
+    }
+    QStringList events(const char* kind) const {
+        return serverdb::rows(
+            server->dbPath(),
+            "SELECT l.dish_id || ' ' || e.code || ' ' || e.message FROM line_event e "
+            "JOIN line l ON l.id = e.line_id WHERE e.bill_id = ? AND e.kind = ? ORDER BY e.id",
+            {desk->m_strConsumeID, QString::fromLatin1(kind)});
+    }
+    // Requests the relay passed on since the last clear, deciphered.
+    std::vector<Request> sent() {
+        std::lock_guard<std::mutex> g(lock);
+        std::vector<Request> out;
+        for (const QByteArray& r : requests)
+            out.push_back(readRequest(r));
+        return out;
+    }
+    std::vector<Request> sentCommand(const char* command) {
+        std::vector<Request> out;
+        for (Request& r : sent())
+            if (r.command == QLatin1String(command)) out.push_back(std::move(r));
+        return out;
+    }
+    void clearRequests() {
+        std::lock_guard<std::mutex> g(lock);
+        requests.clear();
+    }
+    QStringList unsentInOrderFile() const {
+        const QList<DeskPtr> saved = OfflineOrderFile::read(
+            testutil::readFile(dataPath() + u'/' + desk->m_strDeskID + QStringLiteral(".ATD")),
+            OfflineOrderFile::Kind::TableOrder);
+        QStringList out;
+        for (const DeskPtr& d : saved)
+            for (const DishPtr& l : d->m_DishList)
+                out << l->m_strCaipID() + u':' + QString::number(l->m_iType);
+        return out;
+    }
+
+    static inline const QList<const char*> kTables = {"A01", "A02", "A03", "A04", "A05", "A06", "A07",
+                                                      "A08", "A09", "A10", "T01", "T02", "T03", "T04"};
+    static inline int next = 0;
+    std::shared_ptr<NSCaipDBClass> db;
+    std::unique_ptr<LoopbackRelay> relay;
+    std::mutex lock;
+    QList<QByteArray> requests;
+    std::function<LoopbackRelay::Mode(const QByteArray&)> decide;
+    DeskPtr desk;
+    std::unique_ptr<UIDishLViewController> screen;
+};
+
+// ---- returns ----
+
+TEST_F(OrderListReturns, AOneLineReturnAsksReasonThenQuantityAndTheServerKeepsTheRest) {
+    order({line("101", 2)});
+    desk->m_DishList << line("601", 1); // ordered after the send: stays unsent
+    screen->reloadData();
+    tap(0, "deleteButton");
+    ASSERT_TRUE(screen->selectViewController());
+    EXPECT_EQ(screen->selectViewController()->m_tag(), 980005);
+    EXPECT_EQ(screen->selectViewController()->m_title()->text(),
+              TextUtil::formatArgs(words("dishl4"), QString::fromUtf8("红烧肉"), 2.0));
+    EXPECT_EQ(offered(), QStringList({"客人取消", "上菜太慢", "菜品质量问题", "其他"}));
+    shot("return-reason");
+    choose(QString::fromUtf8("客人取消"));
+    ASSERT_TRUE(screen->numViewController());
+    UINumViewController* keypad = screen->numViewController();
+    EXPECT_EQ(keypad->m_tag(), 760005);
+    EXPECT_EQ(keypad->m_strNum(), QStringLiteral("2"));
+    EXPECT_EQ(keypad->s_title(), TextUtil::formatArgs(words("dishl40"), QString::fromUtf8("红烧肉"), 2.0));
+    shot("return-quantity");
+
+    // The table already returns all of it while a return of it waits unsent.
+    DishPtr pending = NSDishClass::initWithDish(desk->m_DishList[0]);
+    pending->m_fQuantity = -2;
+    pending->m_iState = NSDishClass::kStateNew;
+    desk->m_DishList << pending;
+    const struct {
+        const char* typed;
+        bool alreadyReturned;
+    } refused[] = {{"3", false}, {"0", false}, {"-1", false}, {"1", true}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed);
+        if (!c.alreadyReturned)
+            desk->m_DishList.removeAll(pending);
+        else if (!desk->m_DishList.contains(pending))
+            desk->m_DishList << pending;
+        keypad->setM_strNum(QString::fromLatin1(c.typed));
+        screen->NumDlgOk();
+        ASSERT_TRUE(lastAlert());
+        EXPECT_EQ(lastAlert()->message(), words("dishl45"));
+        lastAlert()->pressButton(0);
+        EXPECT_EQ(screen->numViewController(), keypad) << "the keypad stays open";
+        EXPECT_EQ(keypad->m_strNum(), QString::fromLatin1(c.typed));
+    }
+    desk->m_DishList.removeAll(pending);
+    EXPECT_EQ(returns(), QStringList()) << "nothing refused reached the server";
+
+    enter("1");
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty()) << qPrintable(alertMessages().join(u'|'));
+    EXPECT_EQ(stored(), QStringList({"101 1.0"}));
+    EXPECT_EQ(returns(), QStringList({"101 1.0 R01"}));
+    ASSERT_EQ(desk->m_DishList.size(), 2);
+    EXPECT_EQ(text(0, "quantity"), QString::fromUtf8("1份"));
+    EXPECT_EQ(desk->m_DishList[1]->m_strCaipID(), QStringLiteral("601"));
+    EXPECT_EQ(desk->m_DishList[1]->m_iState, NSDishClass::kStateNew);
+    EXPECT_EQ(unsentInOrderFile(), QStringList({"601:0"})) << "the unsent line is saved";
+
+    // A full return that was a full return before is refused at once.
+    desk->m_DishList[0]->m_fQuantity = 1;
+    tap(0, "deleteButton");
+    choose(QString::fromUtf8("其他"));
+    enter("2");
+    EXPECT_EQ(alertMessages(), QStringList{words("dishl45")}) << "only 1 remains";
+}
+
+TEST_F(OrderListReturns, ADishWithAnAddOnGivesBackTheAddOnInProportion) {
+    DishPtr noodles = line("501", 2), egg = line("505", 2);
+    noodles->m_bisSet = noodles->m_bisExp = noodles->m_bAddOn = true;
+    egg->m_bisExp = egg->m_bAddOn = true;
+    order({noodles, egg, line("103", 1)});
+    tap(rowOf("501"), "deleteButton");
+    choose(QString::fromUtf8("上菜太慢"));
+    enter("1");
+    EXPECT_EQ(stored(), QStringList({"501 1.0", "505 1.0", "103 1.0"}));
+    EXPECT_EQ(returns(), QStringList({"501 1.0 R02", "505 1.0 R02"})) << "each booked once";
+}
+
+TEST_F(OrderListReturns, ALineWithoutMembersNamesItsAddOnsInProportionWithItsReason) {
+    // Lines as another terminal might hold them: the add-on hangs on a line
+    // that carries no member flag, so the tablet names the add-on itself.
+    DishPtr noodles = line("501", 2, 1), egg = line("505", 2, 1);
+    noodles->m_strXfmxID = QStringLiteral("90001");
+    egg->m_strXfmxID = QStringLiteral("90002");
+    egg->m_bAddOn = true;
+    desk->m_DishList = {noodles, egg};
+    desk->RenumberParentPos();
+    egg->m_parentpos = noodles->m_parentpos;
+    open();
+    tap(0, "deleteButton");
+    choose(QString::fromUtf8("客人取消"));
+    clearRequests();
+    enter("1");
+    dismissAlerts(); // the server knows neither line
+    QStringList rows;
+    for (const Request& r : sentCommand("deldish"))
+        for (xmlNode* x : Xml::children(Xml::child(r.data(), "detail"), "xiaofmx"))
+            rows << Xml::childText(x, "xiaofmxid") + u' ' + Xml::childText(x, "qty") + u' ' +
+                        Xml::childText(x, "dishremark");
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.mid(0, 2), QStringList({"90001 -1 R01", "90002 -1 R01"}));
+}
+
+TEST_F(OrderListReturns, TickedSentLinesGoBackInFullWithOneReasonWhicheverRowWasPressed) {
+    DishPtr noodles = line("501", 1), egg = line("505", 1);
+    noodles->m_bisSet = noodles->m_bisExp = noodles->m_bAddOn = true;
+    egg->m_bisExp = egg->m_bAddOn = true;
+    order({line("101", 2), line("103", 1), line("301", 1), noodles, egg});
+    desk->m_DishList << line("601", 1);
+    for (const char* d : {"101", "103", "601", "501", "505"})
+        tap(rowOf(d), "chooseButton");
+    // The add-on is ticked with its dish: it goes back once.
+    tap(rowOf("301"), "deleteButton"); // a sent line that is not ticked
+    ASSERT_TRUE(screen->selectViewController());
+    EXPECT_EQ(screen->selectViewController()->m_title()->text(), TextUtil::formatArgs(words("dishl3"), 4))
+        << "the ticked sent lines are counted";
+    shot("return-ticked-reason");
+    choose(QString::fromUtf8("菜品质量问题"));
+    EXPECT_FALSE(screen->numViewController()) << "no quantity is asked";
+    EXPECT_EQ(stored(), QStringList({"101 0.0", "103 0.0", "301 1.0", "501 0.0", "505 0.0"}));
+    EXPECT_EQ(returns(), QStringList({"101 2.0 R03", "103 1.0 R03", "501 1.0 R03", "505 1.0 R03"}));
+    const DishPtr unsent = desk->m_DishList[rowOf("601")];
+    EXPECT_EQ(unsent->m_iState, NSDishClass::kStateNew) << "a ticked unsent line stays as it is";
+    EXPECT_TRUE(unsent->m_bisChoose);
+    EXPECT_EQ(unsentInOrderFile(), QStringList({"601:0"}));
+}
+
+TEST_F(OrderListReturns, HoldThenSendKeepsTheLinesHeldAndAHeldLineGoesBackAtOnceWithItsRemark) {
+    desk->m_DishList = {line("101", 1), line("103", 2)};
+    open();
+    press("bt_top3");
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->tag(), 2);
+    EXPECT_EQ(lastAlert()->message(), words("dishl16"));
+    shot("hold-all");
+    lastAlert()->pressButton(1);
+    order(desk->m_DishList);
+    EXPECT_EQ(
+        serverdb::rows(server->dbPath(), "SELECT state FROM line WHERE bill_id = ?", {desk->m_strConsumeID}),
+        QStringList({"0", "0"}));
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(desk->m_DishList[r]->m_iState, 0);
+        EXPECT_EQ(typeIcon(r), QStringLiteral("1-22.png"));
+        EXPECT_EQ(text(r, "state"), QString(""));
+    }
+    desk->m_DishList[1]->m_bisChoose = true;                  // another tick changes nothing for a held line
+    desk->m_DishList[0]->m_strRemark = QStringLiteral("R21"); // as the terminal knows the line
+    tap(rowOf("101"), "deleteButton");
+    EXPECT_FALSE(screen->selectViewController()) << "no reason is asked";
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty());
+    EXPECT_EQ(returns(), QStringList({"101 1.0 R21"}));
+    EXPECT_EQ(stored(), QStringList({"101 0.0", "103 2.0"}));
+}
+
+TEST_F(OrderListReturns, InGuestModeAReturnWaitsForALoginAndTheAdministratorIsRefused) {
+    order({line("101", 1)});
+    NSServer::setIsWaiterUser(false);
+    tap(0, "deleteButton");
+    EXPECT_FALSE(screen->selectViewController()) << "a login comes first";
+    auto admin = std::make_shared<NSUserClass>();
+    admin->m_strUserDesc = NSServer::adminUserDesc();
+    admin->m_strUserName = NSServer::getAdminCode();
+    const auto waiter = NSServer::getNowUser();
+    NSServer::setNowUser(admin);
+    screen->loginBack(765004, true);
+    EXPECT_EQ(alertMessages(), QStringList{words("dishl27")});
+    EXPECT_FALSE(screen->selectViewController());
+    dismissAlerts();
+    NSServer::setNowUser(waiter);
+    screen->loginBack(765004, true);
+    ASSERT_TRUE(screen->selectViewController());
+    EXPECT_EQ(screen->selectViewController()->m_tag(), 980005);
+    screen->SelectDlgCancel();
+    QTest::qWait(20);
+
+    // A gift asks for its own login first.
+    press("bt_giving");
+    EXPECT_FALSE(screen->selectViewController());
+    screen->loginBack(765007, false);
+    EXPECT_FALSE(screen->selectViewController()) << "a cancelled login does nothing";
+    screen->loginBack(765007, true);
+    ASSERT_TRUE(screen->selectViewController());
+    EXPECT_EQ(screen->selectViewController()->m_tag(), 980006);
+}
+
+TEST_F(OrderListReturns, AReturnWhoseReplyIsLostShowsWhatWasBookedAndTheRestCanStillGo) {
+    order({line("101", 2)});
+    decide = [](const QByteArray& r) {
+        return r.contains("<qty>-") ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass;
+    };
+    tap(0, "deleteButton");
+    choose(QString::fromUtf8("客人取消"));
+    enter("1");
+    decide = {};
+    relay->setMode(LoopbackRelay::Mode::Pass);
+    dismissAlerts();
+    EXPECT_EQ(returns(), QStringList({"101 1.0 R01"})) << "booked once although asked twice";
+    ASSERT_EQ(desk->m_DishList.size(), 1);
+    EXPECT_EQ(desk->m_DishList[0]->m_fQuantity, 1.0f) << "the list shows the booked return";
+
+    tap(0, "deleteButton");
+    choose(QString::fromUtf8("客人取消"));
+    EXPECT_EQ(screen->numViewController()->m_strNum(), QStringLiteral("1"));
+    enter("2");
+    EXPECT_EQ(alertMessages(), QStringList{words("dishl45")}) << "nothing beyond what remains";
+    dismissAlerts();
+    enter("1");
+    EXPECT_EQ(returns(), QStringList({"101 1.0 R01", "101 1.0 R01"}));
+    EXPECT_EQ(stored(), QStringList({"101 0.0"}));
+}
+
+// ---- gifts ----
+
+TEST_F(OrderListReturns, AGiftGivesTheTickedSentLinesOnlyAndSaysSo) {
+    DishPtr held = line("301", 1);
+    held->m_iType = 1;
+    order({line("101", 2), line("103", 1), held, line("902", 1)});
+    // A fully returned line: quantity 0.
+    tap(rowOf("902"), "deleteButton");
+    choose(QString::fromUtf8("客人取消"));
+    enter("1");
+    desk->m_DishList << line("601", 1);
+    ASSERT_EQ(desk->m_DishList[rowOf("902")]->m_fQuantity, 0.0f);
+    desk->clearAllChoose();
+    for (const DishPtr& l : desk->m_DishList)
+        l->m_bisChoose = true;
+    screen->reloadData();
+    const QString totalBefore = screen->findChild<QLabel*>(QStringLiteral("lb_money"))->text();
+    clearRequests();
+
+    press("bt_giving");
+    ASSERT_TRUE(screen->selectViewController());
+    EXPECT_EQ(screen->selectViewController()->m_tag(), 980006);
+    EXPECT_EQ(screen->selectViewController()->m_title()->text(), words("dishl5"));
+    EXPECT_EQ(offered(), QStringList({"老顾客赠送", "经理招待", "其他"}));
+    shot("gift-reason");
+    choose(QString::fromUtf8("老顾客赠送"));
+    const std::vector<Request> gifts = sentCommand("rebatedish");
+    ASSERT_EQ(gifts.size(), 2) << "the held, returned and unsent lines are skipped";
+    EXPECT_EQ(gifts[0].params, QStringList({"waiterid=1001", "deskid=" + desk->m_strDeskID,
+                                            "consumeid=" + desk->m_strConsumeID,
+                                            "param1=" + gifts[0].param("param1"), "param2=R11", "qty=2"}));
+    EXPECT_EQ(gifts[1].param("qty"), QStringLiteral("1"));
+    EXPECT_EQ(alertMessages(), QStringList{words("dishl6")});
+    shot("gift-done");
+    dismissAlerts();
+    for (const char* d : {"101", "103"})
+        EXPECT_EQ(typeIcon(rowOf(d)), QStringLiteral("2-75.png")) << d;
+    EXPECT_NE(typeIcon(rowOf("301")), QStringLiteral("2-75.png"));
+    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("lb_money"))->text(), TextUtil::fmtG(28.0f + 3.0f))
+        << "given lines leave the total; was " << qPrintable(totalBefore);
+    EXPECT_EQ(desk->m_DishList[rowOf("601")]->m_iState, NSDishClass::kStateNew);
+
+    // Nothing that can be given: nothing is sent, and the notice says so.
+    desk->clearAllChoose();
+    desk->m_DishList[rowOf("601")]->m_bisChoose = true;
+    clearRequests();
+    press("bt_giving");
+    choose(QString::fromUtf8("其他"));
+    EXPECT_TRUE(sentCommand("rebatedish").empty());
+    EXPECT_EQ(alertMessages(), QStringList{words("givingnone")});
+}
+
+TEST_F(OrderListReturns, AGiftThatFailsStopsThereKeepsWhatWasGivenAndRereads) {
+    order({line("101", 1), line("103", 1), line("301", 1)});
+    for (const DishPtr& l : desk->m_DishList)
+        l->m_bisChoose = true;
+    int gifts = 0;
+    decide = [&gifts](const QByteArray& r) {
+        const bool gift = r.contains("<param2>") && r.contains("<qty>");
+        return gift && ++gifts >= 2 ? LoopbackRelay::Mode::DropRequest : LoopbackRelay::Mode::Pass;
+    };
+    press("bt_giving");
+    choose(QString::fromUtf8("经理招待"));
+    decide = {};
+    EXPECT_FALSE(alertMessages().contains(words("dishl6")));
+    dismissAlerts();
+    EXPECT_EQ(serverdb::rows(server->dbPath(),
+                             "SELECT dish_id FROM line WHERE bill_id = ? AND serve_type = 7",
+                             {desk->m_strConsumeID}),
+              QStringList{"101"});
+    EXPECT_EQ(typeIcon(0), QStringLiteral("2-75.png")) << "re-read after the failure";
+    EXPECT_NE(typeIcon(2), QStringLiteral("2-75.png")) << "the third was not tried";
+}
+
+// ---- hastening ----
+
+TEST_F(OrderListReturns, HasteningOffersTheKitchenNoticesAndConfirmsByKind) {
+    DishPtr held = line("103", 1);
+    held->m_iType = 1;
+    order({line("101", 1), held});
+    desk->m_DishList << line("601", 1);
+    screen->reloadData();
+    EXPECT_FALSE(row(2)->findChild<QPushButton*>(QStringLiteral("hastenButton"))) << "unsent: no hasten";
+
+    NSServer::setIsWaiterUser(false);
+    tap(0, "hastenButton");
+    EXPECT_EQ(alertMessages(), QStringList{words("dishl59")});
+    EXPECT_FALSE(screen->selectViewController());
+    dismissAlerts();
+    NSServer::setIsWaiterUser(true);
+
+    tap(0, "hastenButton");
+    ASSERT_TRUE(screen->selectViewController());
+    EXPECT_EQ(screen->selectViewController()->m_tag(), 980004);
+    EXPECT_EQ(screen->selectViewController()->m_title()->text(),
+              TextUtil::formatArgs(words("dishl36"), desk->m_strDeskName, QString::fromUtf8("红烧肉")));
+    EXPECT_EQ(offered(), QStringList({"催菜", "起菜", "加急", "慢上"}));
+    shot("hasten-notice");
+    choose(QString::fromUtf8("催菜"));
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->title(), words("dishl39"));
+    EXPECT_EQ(lastAlert()->message(),
+              TextUtil::formatArgs(words("dishl37"), desk->m_strDeskName, QString::fromUtf8("催菜")));
+    EXPECT_FALSE(screen->selectViewController());
+    shot("hasten-done");
+    dismissAlerts();
+
+    ASSERT_EQ(desk->m_DishList[1]->m_iState, 0);
+    tap(1, "hastenButton");
+    choose(QString::fromUtf8("起菜"));
+    EXPECT_EQ(alertMessages(), QStringList{TextUtil::formatArgs(words("dishl38"), desk->m_strDeskName,
+                                                                QString::fromUtf8("起菜"))});
+    dismissAlerts();
+    EXPECT_EQ(text(1, "state"), words("dishwait")) << "the held line went to the kitchen";
+    EXPECT_EQ(events("hasten"), QStringList({QString::fromUtf8("101 3 催菜")}));
+    EXPECT_EQ(events("release"), QStringList({QString::fromUtf8("103 9 起菜")}));
+
+    // A dish whose lines on the table sum to nothing only closes the dialog.
+    DishPtr back = NSDishClass::initWithDish(desk->m_DishList[0]);
+    back->m_fQuantity = -1;
+    back->m_iState = NSDishClass::kStateNew;
+    desk->m_DishList << back;
+    clearRequests();
+    tap(0, "hastenButton");
+    choose(QString::fromUtf8("加急"));
+    EXPECT_FALSE(screen->selectViewController());
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty());
+    EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(OrderListReturns, WithoutKitchenReasonsTheBuiltInNoticesAreOfferedAndZeroQuantityIsNotHastened) {
+    order({line("101", 1), line("103", 1)});
+    db->m_Tuidyy->RemoveAll();
+    for (int i = 0; i < 6; ++i)
+        db->m_Tuidyy->AddItem(QString::fromUtf8(kReasons[i][0]), QString::fromUtf8(kReasons[i][1]),
+                              QString::fromUtf8(kReasons[i][2]));
+    tap(0, "hastenButton");
+    ASSERT_TRUE(screen->selectViewController());
+    const auto tree = screen->selectViewController()->m_tree();
+    QStringList codes, texts;
+    for (int i = 1; i < tree->m_length; ++i) {
+        codes << tree->m_code.value(i);
+        texts << tree->m_name.value(i);
+    }
+    EXPECT_EQ(codes, QStringList({"2", "9", "5", "6", "3", "3", "3", "3"}));
+    EXPECT_EQ(texts, QStringList({words("dishl28"), words("dishl29"), words("dishl30"), words("dishl31"),
+                                  words("dishl32"), words("dishl33"), words("dishl34"), words("dishl35")}));
+    choose(words("dishl28"));
+    EXPECT_EQ(alertMessages(),
+              QStringList{TextUtil::formatArgs(words("dishl38"), desk->m_strDeskName, words("dishl28"))});
+    dismissAlerts();
+    EXPECT_EQ(text(0, "state"), words("dishcomplete")) << "kind 2 is booked as served";
+
+    desk->m_DishList[1]->m_fQuantity = 0;
+    tap(1, "hastenButton");
+    EXPECT_FALSE(screen->selectViewController());
+}
+
+TEST_F(OrderListReturns, MarkingServedTakesTheTickedSentLinesAndIgnoresAFailure) {
+    order({line("101", 1), line("103", 1), line("301", 1)});
+    desk->m_DishList[0]->m_bisChoose = desk->m_DishList[1]->m_bisChoose = true;
+    int served = 0;
+    decide = [&served](const QByteArray& r) {
+        const bool hasten = r.contains("<xiaofmxid>") && r.contains("<msg>");
+        return hasten && ++served == 1 ? LoopbackRelay::Mode::DropRequest : LoopbackRelay::Mode::Pass;
+    };
+    screen->huacai();
+    decide = {};
+    dismissAlerts();
+    EXPECT_EQ(events("serve").size(), 1) << "the first was lost, the walk went on";
+    EXPECT_EQ(text(1, "state"), words("dishcomplete"));
+    EXPECT_EQ(text(2, "state"), words("dishwait"));
+}
+
+// ---- serve now and hold ----
+
+TEST_F(OrderListReturns, ServeNowAndHoldChangeOnlyUnsentLinesWithAQuantityAndAreSaved) {
+    order({line("101", 1)});
+    desk->m_DishList[0]->m_iType = 1;
+    DishPtr one = line("103", 1), none = line("301", 0);
+    one->m_iType = none->m_iType = 1;
+    desk->m_DishList << one << none;
+    screen->reloadData();
+    press("bt_top2");
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->tag(), 3);
+    EXPECT_EQ(lastAlert()->message(), words("dishl15"));
+    shot("serve-all");
+    lastAlert()->pressButton(0);
+    EXPECT_EQ(one->m_iType, 1) << "cancel changes nothing";
+    press("bt_top2");
+    lastAlert()->pressButton(1);
+    EXPECT_EQ(desk->m_DishList[0]->m_iType, 1);
+    EXPECT_EQ(one->m_iType, 0);
+    EXPECT_EQ(none->m_iType, 1);
+
+    none->m_fQuantity = 2;
+    press("bt_top3");
+    lastAlert()->pressButton(1);
+    EXPECT_EQ(unsentInOrderFile(), QStringList({"103:1", "301:1"}));
+    press("bt_top2");
+    lastAlert()->pressButton(1);
+    EXPECT_EQ(unsentInOrderFile(), QStringList({"103:0", "301:0"})) << "what a restart reads back";
+    EXPECT_EQ(typeIcon(1), QStringLiteral("1-21.png"));
+}
+
+// ---- the demo restaurant's reasons, as a synced terminal has them ----
+
+#include "AppTest.h"
+#include "ServerProcess.h"
+#include "SwitchViewController.h"
+
+class ReasonsOfTheDemo : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        Animator::setInstant(true);
+        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(loadSyncedFrom(server.port()));
+        launch();
+        for (AlertView* a : AlertView::openAlerts())
+            a->dismiss();
+        stand(true);
+        NSServer::setIsWaiterUser(true);
+        desk = std::make_shared<NSDeskClass>();
+        desk->m_strDeskID = desk->m_strDeskName = QStringLiteral("A01");
+        NSServer::setNowDesk(desk);
+        root()->begin();
+        root()->dishlist();
+        QTest::qWait(20);
+        ASSERT_TRUE(root()->listViewController());
+    }
+    void TearDown() override {
+        for (AlertView* a : AlertView::openAlerts())
+            a->dismiss();
+        AppTest::TearDown();
+        server.stop();
+    }
+    QStringList offered() {
+        UISelectViewController* dlg = root()->listViewController()->selectViewController();
+        if (!dlg) return {QStringLiteral("(no dialog)")};
+        QStringList out;
+        for (int i = 1; i < dlg->m_tree()->m_length; ++i)
+            out << dlg->m_tree()->m_name.value(i);
+        return out;
+    }
+
+    ServerProcess server;
+    DeskPtr desk;
+};
+
+TEST_F(ReasonsOfTheDemo, GiftsAndKitchenNoticesOfferTheRestaurantsOwnReasons) {
+    UIDishLViewController* list = root()->listViewController();
+    list->findChild<QPushButton*>(QStringLiteral("bt_giving"))->click();
+    EXPECT_EQ(offered(), QStringList({"老顾客赠送", "经理招待", "其他"}));
+    list->SelectDlgCancel();
+    QTest::qWait(20);
+
+    const CaipPtr pork = NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("101"));
+    ASSERT_TRUE(pork);
+    auto sent = std::make_shared<NSDishClass>();
+    sent->CopyCaip(pork);
+    sent->m_fQuantity = 1;
+    sent->m_iState = 1;
+    desk->m_DishList = {sent};
+    list->reloadData();
+    list->m_dishTable->cellForRow(IndexPath{0, 0})
+        ->findChild<QPushButton*>(QStringLiteral("hastenButton"))
+        ->click();
+    EXPECT_EQ(offered(), QStringList({"催菜", "起菜", "加急", "慢上"}));
+}
