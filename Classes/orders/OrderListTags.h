@@ -58,6 +58,9 @@ constexpr int weighTag(int row) { return row * kWeighRowFactor + kWeighSuffix; }
 // Login kinds this screen asks for.
 constexpr int kLoginSend = 765003;
 constexpr int kLoginReturn = 765004;
+constexpr int kLoginChooseDesk = 765002;
+constexpr int kLoginPrint = 765005;
+constexpr int kLoginWaiterMode = 765008;
 
 // Marker that runs a deletion without asking.
 constexpr const char* kNoAlert = "NO_ALERT";

@@ -18,6 +18,8 @@
 #include "SwitchViewController.h"
 #include "TableView.h"
 #include "TableViewCell.h"
+#include "TextField.h"
+#include "TextView.h"
 #include "TextUtil.h"
 #include "UINumViewController.h"
 #include "UISelectViewController.h"
@@ -156,8 +158,7 @@ UIDishLViewController::UIDishLViewController(QWidget* parent) : QWidget(parent) 
     bt_call = button("bt_call");
     bt_giving = button("bt_giving");
     bt_fwykr = button("bt_fwykr");
-    // Its picture shows the waiter mode, which the table operations set.
-    bt_fwykr->hide();
+    // Its picture shows the waiter mode (showfwykr).
     bt_back = button("bt_back");
     bt_send = button("bt_send");
     bt_desk = button("bt_desk");
@@ -173,9 +174,10 @@ UIDishLViewController::UIDishLViewController(QWidget* parent) : QWidget(parent) 
     connect(bt_top4, &QPushButton::clicked, this, [this] { allDishKouw(); });
     connect(bt_otherFun, &QPushButton::clicked, this, [this] { otherFun(); });
     connect(bt_trun, &QPushButton::clicked, this, [this] { turnDesk(); });
-    connect(bt_desk, &QPushButton::clicked, this, [this] {
-        if (!isSubViewShow(false) && m_root) m_root->chooseDesk(false);
-    });
+    connect(bt_call, &QPushButton::clicked, this, [this] { call(); });
+    connect(bt_fwykr, &QPushButton::clicked, this, [this] { changefwykr(); });
+    connect(bt_rens, &QPushButton::clicked, this, [this] { changeRens(); });
+    connect(bt_desk, &QPushButton::clicked, this, [this] { chooseDesk(); });
 
     m_xTimer.setSingleShot(true);
     connect(&m_xTimer, &QTimer::timeout, this, [this] { clearShow(); });
@@ -222,9 +224,9 @@ void UIDishLViewController::layoutButtons(bool landscape) {
         x += 110;
     }
     const int y = landscape ? 684 : 934;
-    const QList<QPushButton*> row{bt_back, bt_trun, bt_otherFun, bt_del, bt_call, bt_giving};
+    const QList<QPushButton*> row{bt_back, bt_trun, bt_otherFun, bt_del, bt_call, bt_giving, bt_fwykr};
     x = landscape ? 40 : 20;
-    const int step = landscape ? 112 : 86;
+    const int step = landscape ? 112 : 84;
     for (QPushButton* b : row) {
         b->setGeometry(x, y, step - 8, 44);
         x += step;
@@ -266,6 +268,7 @@ void UIDishLViewController::showInterface(bool withImages) {
                                    .arg(NSServer::resourcePath(interfaceName(b.image))));
         if (!b.title.isNull()) b.b->setText(b.title);
     }
+    showfwykr();
     // Rows are built for the orientation: a new layout rebuilds them all.
     reloadData();
 }
@@ -293,8 +296,6 @@ void UIDishLViewController::backToSelectCaip() {
 }
 
 void UIDishLViewController::reloadData() { m_dishTable->reloadData(); }
-
-void UIDishLViewController::changeDeskTitle(bool) { reloadData(); }
 
 void UIDishLViewController::mouseReleaseEvent(QMouseEvent* e) {
     isSubViewShow(false);
@@ -679,6 +680,10 @@ void UIDishLViewController::NumDlgOk() {
 
 void UIDishLViewController::alertView(QWidget* alert, int buttonIndex) {
     NSServer::setCanR(true);
+    // The opening panel lends its fields: they come back before it goes.
+    if (alert && ViewProps::tag(alert) == kAlertOpenPanel) reclaimOpenPanelFields();
+    // A typed discount amount applies before the print panel's button acts.
+    if (alert && ViewProps::tag(alert) == kAlertPrintPanel && tf_zhek && buttonIndex > 0) tf_zhek->resign();
     if (!alert || buttonIndex == 0) return;
     const bool first = buttonIndex == 1;
     switch (ViewProps::tag(alert)) {
@@ -763,6 +768,14 @@ void UIDishLViewController::otherFun() {
 }
 
 void UIDishLViewController::willPresentAlertView(QWidget* view) {
+    if (view && ViewProps::tag(view) == kAlertOpenPanel) {
+        fillOpenPanel(view);
+        return;
+    }
+    if (view && ViewProps::tag(view) == kAlertPrintPanel) {
+        fillPrintPanel(view);
+        return;
+    }
     auto* alert = qobject_cast<AlertView*>(view);
     if (!alert || alert->tag() != kAlertOtherFunctions) return;
     // Twelve entries in one column would crowd a landscape screen: two
@@ -847,13 +860,7 @@ void UIDishLViewController::openPanelWaiters() {
 void UIDishLViewController::hastenWithNotice(int) { SelectDlgCancel(); }
 void UIDishLViewController::returnWithReason(int) { SelectDlgCancel(); }
 void UIDishLViewController::giveWithReason(int) { SelectDlgCancel(); }
-void UIDishLViewController::discountChosen(int) { SelectDlgCancel(); }
-void UIDishLViewController::joinTableChosen(int) { SelectDlgCancel(); }
-void UIDishLViewController::waiterChosen(int) { SelectDlgCancel(); }
-void UIDishLViewController::setGuests(int) { NumDlgCancel(); }
 void UIDishLViewController::returnQuantity(const QString&) { NumDlgCancel(); }
-void UIDishLViewController::setBillTotal(const QString&) { NumDlgCancel(); }
-void UIDishLViewController::joinWithGuests(const QString&) { NumDlgCancel(); }
 
 // ---- tastes for every new line ----
 
@@ -1120,8 +1127,9 @@ void UIDishLViewController::applySendOutcome(int o) {
 }
 
 void UIDishLViewController::loginBack(int loginType, bool success) {
+    if (loginBackForTable(loginType, success)) return;
     if (!success) return;
-    if (loginType != kLoginSend && loginType != kLoginReturn) return; // the table operations' kinds
+    if (loginType != kLoginSend && loginType != kLoginReturn) return;
     const auto user = NSServer::getNowUser();
     if (NSServer::isAdminUser(*user)) {
         // The panel's local administrator neither sends nor returns.

@@ -625,4 +625,7 @@ void makeScreenImages(Output& out) {
     out.addImage(screenName(75), typeIcon(QColor(0x8E, 0x24, 0xAA), 0));
     out.addImage(QStringLiteral("1-43.png"), face(51, 29, QColor(0xF3, 0xE3, 0xC8), false));
     out.addImage(QStringLiteral("2-144.png"), deleteMark());
+    // The waiter-mode button: waiter mode on, guest mode.
+    out.addImage(QStringLiteral("1-35.png"), face(104, 44, tone::olive, false));
+    out.addImage(QStringLiteral("1-36.png"), face(104, 44, tone::line.darker(130), false));
 }

@@ -61,6 +61,7 @@ QList<Picture> expectedPictures() {
         {QStringLiteral("1-23.png"), 24, 24},    {QStringLiteral("F2_stLev3.png"), 24, 24},
         {QStringLiteral("2-75.png"), 24, 24},    {QStringLiteral("1-43.png"), 51, 29},
         {QStringLiteral("2-144.png"), 28, 28},
+        {QStringLiteral("1-35.png"), 104, 44},   {QStringLiteral("1-36.png"), 104, 44},
     };
     for (const DemoDish& d : kDemo) {
         list.append({QString::asprintf("0%i.bmp", d.id), 640, 480});
