@@ -121,6 +121,14 @@ public:
     void call();
     void changefwykr(const QString& marker = QString());
     void showfwykr();
+    // Copy of the table's lines (the ticked ones, if any) and their paste
+    // into another table (ask: confirm first); clearing; a join; the print
+    // ("NO_LOGIN" after the login of guest mode).
+    virtual void copyDeskDishs();
+    virtual void pasteDeskDishs(bool ask);
+    virtual void clearDesk();
+    virtual void print(const QString& marker = QString());
+    virtual void addDeskXiaoF();
     // The join request; guests only for a free table joined (sent as typed).
     bool addDeskXiaoFOk(const std::optional<QString>& guests);
     // The opening panel's fields while they live (kept between panels).
@@ -184,12 +192,6 @@ protected:
     virtual void chooseRebate();                         // discount templates
     virtual void printStatement();                       // print panel, button 2
     virtual void printGuestBill();                       // print panel, button 3
-    virtual void copyDeskDishs();
-    virtual void pasteDeskDishs(bool ask);
-    virtual void clearDesk();
-    // "NO_LOGIN" after the login of guest mode.
-    virtual void print(const QString& marker = QString());
-    virtual void addDeskXiaoF();
     virtual void turnDesk();
     virtual void joinConfirmed();                        // alert 11, "onok"
     virtual void openPanelWaiters();                     // alert 12, button 1
