@@ -252,6 +252,13 @@ TEST_F(TableOperations, TheOpeningPanelOpensAFreeTableWithTheChosenWaiterThenMod
     press(box(), 2);
     EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("4|1002||靠窗")) << "the chosen waiter is the bill's";
     EXPECT_EQ(NSServer::getNowDesk()->m_strDeskState, DeskState::kOpen);
+    // The table's waiter and that of later lines, the one logged in being 1001.
+    const DeskPtr a03 = NSServer::getNowDesk();
+    a03->m_DishList << newLines(1);
+    ASSERT_TRUE(send(a03));
+    EXPECT_EQ(sql("SELECT group_concat(waiter_id) FROM line WHERE bill_id = ?", {a03->m_strConsumeID}),
+              QStringLiteral("1002"));
+    EXPECT_EQ(a03->m_strWaiterID, QStringLiteral("1002"));
 
     // Menu entry 10 on the opened table modifies it.
     otherFunction(10);
