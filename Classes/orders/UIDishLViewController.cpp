@@ -226,12 +226,14 @@ void UIDishLViewController::layoutButtons(bool landscape) {
     const int y = landscape ? 684 : 934;
     const QList<QPushButton*> row{bt_back, bt_trun, bt_otherFun, bt_del, bt_call, bt_giving, bt_fwykr};
     x = landscape ? 40 : 20;
-    const int step = landscape ? 112 : 84;
+    const int step = landscape ? 112 : 86;
     for (QPushButton* b : row) {
         b->setGeometry(x, y, step - 8, 44);
         x += step;
     }
-    if (bt_send) bt_send->setGeometry(w - (landscape ? 40 : 20) - 140, y, 140, 44);
+    // Portrait: a narrower send button leaves room for the seventh button.
+    const int sendWidth = landscape ? 140 : 130;
+    if (bt_send) bt_send->setGeometry(w - (landscape ? 40 : 20) - sendWidth, y, sendWidth, 44);
 }
 
 void UIDishLViewController::showInterface(bool withImages) {

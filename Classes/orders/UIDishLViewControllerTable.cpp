@@ -360,8 +360,9 @@ void UIDishLViewController::showfwykr() {
     bt_fwykr->setProperty("imageName", image);
     if (ResourceImage::exists(image))
         bt_fwykr->setStyleSheet(QStringLiteral("QPushButton{border:none;border-image:url(%1);color:white;"
-                                               "font-weight:bold;font-size:18px;}")
-                                    .arg(NSServer::resourcePath(image)));
+                                               "font-weight:bold;font-size:%2px;}")
+                                    .arg(NSServer::resourcePath(image))
+                                    .arg(NSServer::getIsHengB() ? 18 : 14));
     bt_fwykr->setText(langText("dishl19"));
 }
 

@@ -216,7 +216,7 @@ protected:
             stand(landscape);
             show();
             settle();
-            shot(name + (landscape ? QStringLiteral("-landscape") : QStringLiteral("-portrait")));
+            shot(name);
             dismissAll();
         }
         stand(true);
@@ -275,6 +275,11 @@ TEST_F(TableOperations, TheOpeningPanelOpensAFreeTableWithTheChosenWaiterThenMod
     field(box(), "tf_fwy")->setText(QStringLiteral("小王"));
     press(box(), 2);
     EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("6|1002|小王|"));
+    // Another staff member named later takes the bill over.
+    otherFunction(10);
+    field(box(), "tf_fwy")->setText(QStringLiteral("1003"));
+    press(box(), 2);
+    EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("6|1003||"));
 }
 
 TEST_F(TableOperations, TheOpeningPanelRefusesAnOfflineTableFromTheMenu) {
