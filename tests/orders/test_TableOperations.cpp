@@ -6,12 +6,15 @@
 #include "AppTest.h"
 #include "Animator.h"
 #include "DeskStates.h"
+#include "LoopbackRelay.h"
 #include "NSATreeClass.h"
 #include "NSCaipClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
+#include "NSTcpNet.h"
+#include "NSTcpPacket.h"
 #include "NSUserClass.h"
 #include "OrderSender.h"
 #include "ServerDb.h"
@@ -28,11 +31,20 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <mutex>
 
 namespace {
 
 const QString kOpenTitle = QStringLiteral("修改开台，桌台:[%1]");
+
+// The text of a request's element ("" when empty, "(missing)" without it).
+QString element(const QByteArray& request, const char* name) {
+    const QRegularExpression re(QStringLiteral("<%1>([^<]*)</%1>|<%1/>").arg(QString::fromLatin1(name)));
+    const QRegularExpressionMatch m = re.match(QString::fromUtf8(request));
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("(missing)");
+}
 
 } // namespace
 
@@ -398,6 +410,22 @@ TEST_F(TableOperations, JoiningAnotherTablesBill) {
     a02->m_DishList << newLines(2);
     ASSERT_TRUE(send(a02));
     const DeskPtr a01 = serverTable(QStringLiteral("A01"), 2);
+    // The join requests as they go out, through a relay.
+    LoopbackRelay relay(server.port());
+    NSServer::setPort(relay.port());
+    NSTcpPacket::sharedTcp()->close(); // the open connection goes to the server itself
+    std::mutex lock;
+    QList<QByteArray> unions;
+    relay.setOnRequest([&](const QByteArray& r) {
+        std::lock_guard<std::mutex> g(lock);
+        // The command name goes enciphered: the join is the request naming a table in param1.
+        const QString p1 = element(r, "param1");
+        if (p1.startsWith(u'A')) unions << r;
+    });
+    auto lastUnion = [&](const char* name) {
+        std::lock_guard<std::mutex> g(lock);
+        return unions.isEmpty() ? QStringLiteral("(none)") : element(unions.last(), name);
+    };
     otherFunction(7);
     ASSERT_TRUE(listDialog());
     EXPECT_EQ(listDialog()->m_tag(), 760010);
@@ -412,6 +440,11 @@ TEST_F(TableOperations, JoiningAnotherTablesBill) {
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->message(), langText("dishl57"));
     EXPECT_EQ(NSServer::getNowDesk()->m_DishList.size(), 2) << "A02's lines in the list";
+    // An opened table: its bill, no guests.
+    for (auto [name, want] : {std::pair{"param1", QStringLiteral("A02")}, {"param2", a01->m_strConsumeID},
+                              {"waiterid", QStringLiteral("1001")}, {"deskid", a02->m_strConsumeID},
+                              {"consumeid", QString("")}})
+        EXPECT_EQ(lastUnion(name), want) << name;
     dismissAll();
 
     // Free tables ask for their guests; the text goes as typed, empty included.
@@ -436,6 +469,10 @@ TEST_F(TableOperations, JoiningAnotherTablesBill) {
         keypad(QString::fromLatin1(c.typed));
         EXPECT_EQ(bill(QStringLiteral("A01")).section(u'|', 0, 0).toInt(), before.toInt() + c.added);
         EXPECT_EQ(sql("SELECT bill_id FROM desk WHERE id = ?", {QString::fromLatin1(c.table)}), a01->m_strConsumeID);
+        // A free table: the guests as typed, no bill.
+        EXPECT_EQ(lastUnion("param1"), QString::fromLatin1(c.table));
+        EXPECT_EQ(lastUnion("deskid"), QString(""));
+        EXPECT_EQ(lastUnion("consumeid"), QString::fromLatin1(c.typed));
         dismissAll();
     }
 
