@@ -251,10 +251,20 @@ TEST_F(TableOperations, TheOpeningPanelOpensAFreeTableWithTheChosenWaiterThenMod
     field(box(), "tf_beiz")->setText(QStringLiteral("靠窗"));
     press(box(), 0);
     EXPECT_FALSE(box());
+    const DeskPtr chosen = NSServer::getNowDesk();
+
+    // Another table's panel shows the texts typed before.
+    serverTable(QStringLiteral("A04"), 0);
+    list()->changeDeskTitle(true);
+    ASSERT_TRUE(box());
+    EXPECT_EQ(box()->s_title(), kOpenTitle.arg(QStringLiteral("A04")));
+    EXPECT_EQ(texts(box()), QStringLiteral("1001|4|靠窗")) << "the texts typed before";
+    press(box(), 0);
+    EXPECT_EQ(sql("SELECT count(*) FROM bill"), QStringLiteral("0")) << "cancel opens nothing";
 
     // The waiter list brings the panel back with the choice and the typed texts.
+    NSServer::setNowDesk(chosen);
     list()->changeDeskTitle(true);
-    EXPECT_EQ(texts(box()), QStringLiteral("1001|4|靠窗")) << "the texts typed before";
     press(box(), 1);
     ASSERT_TRUE(listDialog());
     EXPECT_EQ(listDialog()->m_tag(), 980011);
