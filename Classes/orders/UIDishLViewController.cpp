@@ -684,8 +684,12 @@ void UIDishLViewController::alertView(QWidget* alert, int buttonIndex) {
     NSServer::setCanR(true);
     // The opening panel lends its fields: they come back before it goes.
     if (alert && ViewProps::tag(alert) == kAlertOpenPanel) reclaimOpenPanelFields();
-    // A typed discount amount applies before the print panel's button acts.
-    if (alert && ViewProps::tag(alert) == kAlertPrintPanel && tf_zhek && buttonIndex > 0) tf_zhek->resign();
+    // A typed discount amount applies before the print panel's button acts;
+    // cancel sends nothing more.
+    if (alert && ViewProps::tag(alert) == kAlertPrintPanel && tf_zhek) {
+        if (buttonIndex > 0) tf_zhek->resign();
+        else QObject::disconnect(tf_zhek, nullptr, this, nullptr);
+    }
     if (!alert || buttonIndex == 0) return;
     const bool first = buttonIndex == 1;
     switch (ViewProps::tag(alert)) {

@@ -702,11 +702,15 @@ TEST_F(TableOperations, PrintingTheBillWithADiscount) {
     EXPECT_EQ(jobs("guest"), 0);
     ASSERT_TRUE(waitFor([&] { return jobs("guest") == 1; }, 3000));
 
-    // Cancel prints nothing and the discount stays with the server.
+    // Cancel prints nothing and the discount stays with the server, without
+    // an amount typed and left.
     list()->print();
     press(box(), 1);
     choose(listDialog(), QStringLiteral("D90"));
+    list()->tfZhek()->becomeFirstResponder();
+    list()->tfZhek()->setText(QStringLiteral("30"));
     press(box(), 0);
+    EXPECT_EQ(sql("SELECT discount_amount FROM bill WHERE id = ?", {desk->m_strConsumeID}), QStringLiteral("0.0"));
     QTest::qWait(1200);
     EXPECT_EQ(jobs("statement"), 1);
     EXPECT_EQ(jobs("guest"), 1);
