@@ -72,6 +72,9 @@ constexpr const char* kReasonHasten = "03";
 constexpr const char* kHastenServed = "2";
 // The hasten kind that asks the kitchen to hurry (its own confirmation).
 constexpr const char* kHastenHurry = "3";
+constexpr int kLoginChooseDesk = 765002;
+constexpr int kLoginPrint = 765005;
+constexpr int kLoginWaiterMode = 765008;
 
 // Marker that runs a deletion without asking.
 constexpr const char* kNoAlert = "NO_ALERT";

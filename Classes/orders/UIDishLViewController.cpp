@@ -19,6 +19,8 @@
 #include "SwitchViewController.h"
 #include "TableView.h"
 #include "TableViewCell.h"
+#include "TextField.h"
+#include "TextView.h"
 #include "TextUtil.h"
 #include "UINumViewController.h"
 #include "UISelectViewController.h"
@@ -157,8 +159,7 @@ UIDishLViewController::UIDishLViewController(QWidget* parent) : QWidget(parent) 
     bt_call = button("bt_call");
     bt_giving = button("bt_giving");
     bt_fwykr = button("bt_fwykr");
-    // Its picture shows the waiter mode, which the table operations set.
-    bt_fwykr->hide();
+    // Its picture shows the waiter mode (showfwykr).
     bt_back = button("bt_back");
     bt_send = button("bt_send");
     bt_desk = button("bt_desk");
@@ -177,9 +178,10 @@ UIDishLViewController::UIDishLViewController(QWidget* parent) : QWidget(parent) 
     connect(bt_top2, &QPushButton::clicked, this, [this] { allJiQ(true); });
     connect(bt_top3, &QPushButton::clicked, this, [this] { allJiaoQ(true); });
     connect(bt_giving, &QPushButton::clicked, this, [this] { giving(); });
-    connect(bt_desk, &QPushButton::clicked, this, [this] {
-        if (!isSubViewShow(false) && m_root) m_root->chooseDesk(false);
-    });
+    connect(bt_call, &QPushButton::clicked, this, [this] { call(); });
+    connect(bt_fwykr, &QPushButton::clicked, this, [this] { changefwykr(); });
+    connect(bt_rens, &QPushButton::clicked, this, [this] { changeRens(); });
+    connect(bt_desk, &QPushButton::clicked, this, [this] { chooseDesk(); });
 
     m_xTimer.setSingleShot(true);
     connect(&m_xTimer, &QTimer::timeout, this, [this] { clearShow(); });
@@ -226,14 +228,16 @@ void UIDishLViewController::layoutButtons(bool landscape) {
         x += 110;
     }
     const int y = landscape ? 684 : 934;
-    const QList<QPushButton*> row{bt_back, bt_trun, bt_otherFun, bt_del, bt_call, bt_giving};
+    const QList<QPushButton*> row{bt_back, bt_trun, bt_otherFun, bt_del, bt_call, bt_giving, bt_fwykr};
     x = landscape ? 40 : 20;
     const int step = landscape ? 112 : 86;
     for (QPushButton* b : row) {
         b->setGeometry(x, y, step - 8, 44);
         x += step;
     }
-    if (bt_send) bt_send->setGeometry(w - (landscape ? 40 : 20) - 140, y, 140, 44);
+    // Portrait: a narrower send button leaves room for the seventh button.
+    const int sendWidth = landscape ? 140 : 130;
+    if (bt_send) bt_send->setGeometry(w - (landscape ? 40 : 20) - sendWidth, y, sendWidth, 44);
 }
 
 void UIDishLViewController::showInterface(bool withImages) {
@@ -270,6 +274,7 @@ void UIDishLViewController::showInterface(bool withImages) {
                                    .arg(NSServer::resourcePath(interfaceName(b.image))));
         if (!b.title.isNull()) b.b->setText(b.title);
     }
+    showfwykr();
     // Rows are built for the orientation: a new layout rebuilds them all.
     reloadData();
 }
@@ -297,8 +302,6 @@ void UIDishLViewController::backToSelectCaip() {
 }
 
 void UIDishLViewController::reloadData() { m_dishTable->reloadData(); }
-
-void UIDishLViewController::changeDeskTitle(bool) { reloadData(); }
 
 void UIDishLViewController::mouseReleaseEvent(QMouseEvent* e) {
     isSubViewShow(false);
@@ -683,6 +686,14 @@ void UIDishLViewController::NumDlgOk() {
 
 void UIDishLViewController::alertView(QWidget* alert, int buttonIndex) {
     NSServer::setCanR(true);
+    // The opening panel lends its fields: they come back before it goes.
+    if (alert && ViewProps::tag(alert) == kAlertOpenPanel) reclaimOpenPanelFields();
+    // A typed discount amount applies before the print panel's button acts;
+    // cancel sends nothing more.
+    if (alert && ViewProps::tag(alert) == kAlertPrintPanel && tf_zhek) {
+        if (buttonIndex > 0) tf_zhek->resign();
+        else QObject::disconnect(tf_zhek, nullptr, this, nullptr);
+    }
     if (!alert || buttonIndex == 0) return;
     const bool first = buttonIndex == 1;
     switch (ViewProps::tag(alert)) {
@@ -767,6 +778,14 @@ void UIDishLViewController::otherFun() {
 }
 
 void UIDishLViewController::willPresentAlertView(QWidget* view) {
+    if (view && ViewProps::tag(view) == kAlertOpenPanel) {
+        fillOpenPanel(view);
+        return;
+    }
+    if (view && ViewProps::tag(view) == kAlertPrintPanel) {
+        fillPrintPanel(view);
+        return;
+    }
     auto* alert = qobject_cast<AlertView*>(view);
     if (!alert || alert->tag() != kAlertOtherFunctions) return;
     // Twelve entries in one column would crowd a landscape screen: two
@@ -846,14 +865,6 @@ void UIDishLViewController::openPanelWaiters() {
     openSelectDlg(db->m_users, kSelectWaiter, langText("dishl62"), false);
 }
 
-// The lists whose answers the table operations, returns and gifts take
-// over: until then a choice only closes the dialog.
-void UIDishLViewController::discountChosen(int) { SelectDlgCancel(); }
-void UIDishLViewController::joinTableChosen(int) { SelectDlgCancel(); }
-void UIDishLViewController::waiterChosen(int) { SelectDlgCancel(); }
-void UIDishLViewController::setGuests(int) { NumDlgCancel(); }
-void UIDishLViewController::setBillTotal(const QString&) { NumDlgCancel(); }
-void UIDishLViewController::joinWithGuests(const QString&) { NumDlgCancel(); }
 
 // ---- tastes for every new line ----
 
@@ -1120,12 +1131,13 @@ void UIDishLViewController::applySendOutcome(int o) {
 }
 
 void UIDishLViewController::loginBack(int loginType, bool success) {
+    if (loginBackForTable(loginType, success)) return;
     if (!success) return;
     if (loginType == kLoginGift) {
         giving(QString::fromLatin1(kGiftLogined));
         return;
     }
-    if (loginType != kLoginSend && loginType != kLoginReturn) return; // the table operations' kinds
+    if (loginType != kLoginSend && loginType != kLoginReturn) return;
     const auto user = NSServer::getNowUser();
     if (NSServer::isAdminUser(*user)) {
         // The panel's local administrator neither sends nor returns.

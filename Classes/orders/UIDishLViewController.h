@@ -30,6 +30,8 @@
 
 class QLabel;
 class QPushButton;
+class TextField;
+class TextView;
 class ImageView;
 class NSATreeClass;
 class TableView;
@@ -71,8 +73,9 @@ public:
     void addToolBar() {}
     // Reload of the list (m_dishTable) and so of the header.
     void reloadData();
-    // The table title after a table choice; the opening panel comes with
-    // the table operations, so for now a reload.
+    // The opening panel: opens a free table or modifies an opened one.
+    // fromChoice: the root made a free table current after a table choice;
+    // without it an offline table is refused.
     void changeDeskTitle(bool fromChoice);
 
     // Sending.
@@ -125,6 +128,36 @@ public:
     void restoreDeleted();
     void showSoldOut();
 
+    // Table operations: guests, a manual bill total, another table for the
+    // list ("NO_LOGIN" after its login), a waiter call, waiter mode.
+    void changeRens();
+    void changeMoney();
+    void chooseDesk(const QString& marker = QString());
+    void call();
+    void changefwykr(const QString& marker = QString());
+    void showfwykr();
+    // Copy of the table's lines (the ticked ones, if any) and their paste
+    // into another table (ask: confirm first); clearing; a join; the print
+    // ("NO_LOGIN" after the login of guest mode).
+    virtual void copyDeskDishs();
+    virtual void pasteDeskDishs(bool ask);
+    virtual void clearDesk();
+    virtual void print(const QString& marker = QString());
+    virtual void addDeskXiaoF();
+    // The join request; guests only for a free table joined (sent as typed).
+    bool addDeskXiaoFOk(const std::optional<QString>& guests);
+    // The opening panel's fields while they live (kept between panels).
+    TextField* openPanelField(int which) const;
+    // The print panel's amount field and preview while it is shown.
+    TextField* tfZhek() const;
+    TextView* tvZhek() const;
+    const std::optional<QString>& rebateId() const { return rebateid; }
+    float rebateMoney() const { return rebatemoney; }
+    const std::shared_ptr<NSDeskClass>& joinTable() const { return bufferoutDesk; }
+    // The return key of any of the screen's fields closes the keyboard.
+    bool textFieldShouldReturn(TextField* field);
+    void textFieldDidEndEditing(TextField* field);
+
     // Dialog answers.
     void alertView(QWidget* alert, int buttonIndex) override;
     void willPresentAlertView(QWidget* alert) override;
@@ -171,18 +204,13 @@ protected:
     // yet they do what the terminal can do today, or nothing.
     virtual void allJiaoQ();                             // hold every new line
     virtual void allJiQ();                               // serve every new line now
-    virtual void chooseRebate() {}                       // discount templates
-    virtual void printStatement() {}                     // print panel, button 2
-    virtual void printGuestBill() {}                     // print panel, button 3
-    virtual void copyDeskDishs() {}
-    virtual void pasteDeskDishs(bool ask) { (void)ask; }
-    virtual void clearDesk() {}
-    virtual void print() {}
-    virtual void addDeskXiaoF() {}
+    virtual void chooseRebate();                         // discount templates
+    virtual void printStatement();                       // print panel, button 2
+    virtual void printGuestBill();                       // print panel, button 3
     virtual void turnDesk();
-    virtual void joinConfirmed() {}                      // alert 11, "onok"
+    virtual void joinConfirmed();                        // alert 11, "onok"
     virtual void openPanelWaiters();                     // alert 12, button 1
-    virtual void openPanelConfirmed() {}                 // alert 12, button 2
+    virtual void openPanelConfirmed();                   // alert 12, button 2
     virtual void hastenWithNotice(int entry);
     virtual void returnWithReason(int entry);
     virtual void giveWithReason(int entry);
@@ -217,6 +245,15 @@ private:
     void openReasons(const QString& type, int tag, const QString& title);
     void sendReturn(QList<DishPtr> lines);
     void setAllServingTypes(int type);
+    // Table operations.
+    void showOpenPanel();
+    void fillOpenPanel(QWidget* panel);
+    void fillPrintPanel(QWidget* panel);
+    void showPrintPanel(const QString& title, const QString& cancel);
+    void reclaimOpenPanelFields();
+    void dropOpenPanelFields();
+    void printLater(bool guestBill);
+    bool loginBackForTable(int loginType, bool success);
 
     SwitchViewController* m_root = nullptr; // not owned
     bool m_isBackToWel = false;
@@ -227,6 +264,14 @@ private:
     QTimer m_xTimer;
     DishPtr m_buffertuiCai;
     std::optional<QStringList> m_allKouws;
+    // The opening panel's fields: owned here, lent to each panel shown.
+    QPointer<TextField> tf_fwy, tf_rens, tf_beiz;
+    // The print panel's views, owned by the panel.
+    QPointer<TextField> tf_zhek;
+    QPointer<TextView> tv_zhek;
+    std::optional<QString> rebateid;
+    float rebatemoney = 0.0f;
+    std::shared_ptr<NSDeskClass> bufferoutDesk;
     QPixmap tableI1, tableI2, checkI, levelI1, levelI2, levelI3, levelI4, levelI6;
     int m_stripeOrientation = -1; // the pair cached in tableI1/tableI2
 };

@@ -717,4 +717,7 @@ void makeScreenImages(Output& out) {
     // Dish detail backgrounds.
     out.addImage(screenName(57), detailBackground(true));
     out.addImage(screenName(39), detailBackground(false));
+    // The waiter-mode button: waiter mode on, guest mode.
+    out.addImage(QStringLiteral("1-35.png"), face(104, 44, tone::olive, false));
+    out.addImage(QStringLiteral("1-36.png"), face(104, 44, tone::line.darker(130), false));
 }

@@ -19,6 +19,15 @@ QByteArray ok(const QString& deskId = QString()) {
     return reply.bytes();
 }
 
+// The waiter text of the opening panel names the bill's waiter when it is
+// the id of active staff; any other text is only a note on the bill.
+bool isActiveStaff(Db& db, const QString& id) {
+    if (id.isEmpty()) return false;
+    Stmt s = db.prepare("SELECT 1 FROM staff WHERE id = ? AND active = 1");
+    s.args(id);
+    return s.step();
+}
+
 int guestCount(const QString& text) {
     const int n = TextUtil::intValue(text);
     if (n <= 0 || n > kMaxGuests) throw Refusal(QStringLiteral("人数无效：%1").arg(text));
@@ -76,7 +85,11 @@ Answer Handlers::openDesk(Context& ctx) {
         const Bill b = *findBill(ctx.db(), billId);
         if (b.openedBy != ctx.req.uid) throw Refusal(QStringLiteral("桌台 %1 已开台").arg(desk.name));
     } else {
-        billId = openBill(ctx, desk.id, guests, waiterId, ctx.req.param("param3"), ctx.req.param("param4"));
+        const QString named = ctx.req.param("param3");
+        if (isActiveStaff(ctx.db(), named))
+            billId = openBill(ctx, desk.id, guests, named, QString(""), ctx.req.param("param4"));
+        else
+            billId = openBill(ctx, desk.id, guests, waiterId, named, ctx.req.param("param4"));
     }
     txn.commit();
     const Bill b = *findBill(ctx.db(), billId);
@@ -98,8 +111,14 @@ Answer Handlers::setDeskPeoples(Context& ctx) {
     s.args(guests, bill.id).run();
     // The open-table dialog sends the waiter text and remark too.
     if (Xml::child(ctx.req.data, "param3")) {
-        Stmt w = ctx.db().prepare("UPDATE bill SET waiter_note = ? WHERE id = ?");
-        w.args(ctx.req.param("param3"), bill.id).run();
+        const QString named = ctx.req.param("param3");
+        if (isActiveStaff(ctx.db(), named)) {
+            Stmt w = ctx.db().prepare("UPDATE bill SET waiter_id = ?, waiter_note = '' WHERE id = ?");
+            w.args(named, bill.id).run();
+        } else {
+            Stmt w = ctx.db().prepare("UPDATE bill SET waiter_note = ? WHERE id = ?");
+            w.args(named, bill.id).run();
+        }
     }
     if (Xml::child(ctx.req.data, "param4")) {
         Stmt r = ctx.db().prepare("UPDATE bill SET remark = ? WHERE id = ?");

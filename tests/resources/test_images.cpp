@@ -67,6 +67,7 @@ QList<Picture> expectedPictures() {
         {QStringLiteral("2-82.png"), 105, 50},   {QStringLiteral("2-83.png"), 21, 18},
         // Dish detail backgrounds.
         {QStringLiteral("2-57.png"), 1024, 748}, {QStringLiteral("2-39.png"), 768, 1004},
+        {QStringLiteral("1-35.png"), 104, 44},   {QStringLiteral("1-36.png"), 104, 44},
     };
     for (const DemoDish& d : kDemo) {
         list.append({QString::asprintf("0%i.bmp", d.id), 640, 480});

@@ -1,0 +1,466 @@
+// The table operations of the order list: the opening panel, guests and a
+// manual total, choosing, clearing and joining tables, the waiter call,
+// copying and pasting lines, waiter mode and the bill print with a discount.
+
+#include "UIDishLViewController.h"
+
+#include "Animator.h"
+#include "DeskStates.h"
+#include "NSATreeClass.h"
+#include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "NSLangueManager.h"
+#include "NSServer.h"
+#include "NSTcpPacket.h"
+#include "NSUserClass.h"
+#include "OrderListTags.h"
+#include "ResourceImage.h"
+#include "SwitchViewController.h"
+#include "TextField.h"
+#include "TextUtil.h"
+#include "TextView.h"
+#include "UIMyAlertViewController.h"
+#include "UISelectViewController.h"
+#include "ViewProps.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace OrderListTags;
+
+namespace {
+
+constexpr const char* kLoggedIn = "NO_LOGIN";
+constexpr int kPrintDelayMs = 1000;
+const QColor kPanelText = QColor::fromRgbF(0.3, 0.3, 0.3);
+
+QLabel* panelLabel(QWidget* panel, const QRect& r, const QString& text) {
+    auto* l = new QLabel(text, panel);
+    l->setGeometry(r);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(kPanelText.name()));
+    l->show();
+    return l;
+}
+
+TextField* panelField(QWidget* parent, const QRect& r, TextField::Keyboard keyboard, const QString& text,
+                      const char* name) {
+    auto* f = new TextField(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setGeometry(r);
+    f->setKeyboard(keyboard);
+    f->setText(text);
+    f->setAlignment(Qt::AlignCenter);
+    f->setReturnKey(TextField::ReturnKey::Done);
+    f->setBorder(TextField::Border::RoundedRect);
+    return f;
+}
+
+QString userId() { return NSServer::getNowUser()->m_strUserID; }
+
+} // namespace
+
+// ---- the opening panel ----
+
+void UIDishLViewController::changeDeskTitle(bool fromChoice) {
+    if (!fromChoice && NSServer::getNowDesk()->m_strDeskID.isEmpty()) {
+        showAlert(langText("tishi"), QString::fromUtf8("请先选择桌台，然后进行操作"), langText("onok"), {},
+                  kAlertPaste);
+        return;
+    }
+    showOpenPanel();
+}
+
+void UIDishLViewController::showOpenPanel() {
+    auto* box = new UIMyAlertViewController(this);
+    box->setObjectName(QStringLiteral("openPanel"));
+    box->updateWithTitle(
+        TextUtil::formatArgs(QString::fromUtf8("修改开台，桌台:[%@]"), NSServer::getNowDesk()->m_strDeskName),
+        QString(""), this, langText("cancel"), {QString::fromUtf8("选择服务员"), langText("onok")});
+    box->setTag(kAlertOpenPanel);
+    box->show();
+    NSServer::setCanR(false);
+}
+
+void UIDishLViewController::fillOpenPanel(QWidget* panel) {
+    panelLabel(panel, {10, 50, 120, 30}, QString::fromUtf8("服务员工号:"));
+    panelLabel(panel, {10, 90, 120, 30}, QString::fromUtf8("人数:"));
+    panelLabel(panel, {10, 130, 120, 30}, QString::fromUtf8("备注:"));
+    if (!tf_fwy || !tf_rens || !tf_beiz) {
+        dropOpenPanelFields();
+        const DeskPtr desk = NSServer::getNowDesk();
+        tf_fwy = panelField(this, {140, 50, 130, 30}, TextField::Keyboard::Default, desk->m_strWaiterID, "tf_fwy");
+        tf_rens = panelField(this, {140, 90, 130, 30}, TextField::Keyboard::NumberPad,
+                             TextUtil::fmtI(desk->m_iClientNum), "tf_rens");
+        tf_beiz = panelField(this, {140, 130, 130, 30}, TextField::Keyboard::Default, QString(""), "tf_beiz");
+        for (TextField* f : {tf_fwy.data(), tf_rens.data(), tf_beiz.data()})
+            connect(f, &QLineEdit::returnPressed, this, [this, f] { textFieldShouldReturn(f); });
+    }
+    for (TextField* f : {tf_beiz.data(), tf_rens.data(), tf_fwy.data()}) {
+        f->setParent(panel);
+        f->show();
+    }
+}
+
+TextField* UIDishLViewController::openPanelField(int which) const {
+    switch (which) {
+    case 0: return tf_fwy;
+    case 1: return tf_rens;
+    case 2: return tf_beiz;
+    default: return nullptr;
+    }
+}
+
+TextField* UIDishLViewController::tfZhek() const { return tf_zhek; }
+TextView* UIDishLViewController::tvZhek() const { return tv_zhek; }
+
+void UIDishLViewController::reclaimOpenPanelFields() {
+    // The panel deletes its children when it goes; the fields stay here.
+    for (TextField* f : {tf_fwy.data(), tf_rens.data(), tf_beiz.data()}) {
+        if (!f) continue;
+        if (f->isEditing()) f->resign();
+        f->hide();
+        f->setParent(this);
+    }
+}
+
+void UIDishLViewController::dropOpenPanelFields() {
+    for (QPointer<TextField>* f : {&tf_fwy, &tf_rens, &tf_beiz}) {
+        if (*f) (*f)->deleteLater();
+        *f = nullptr;
+    }
+}
+
+void UIDishLViewController::waiterChosen(int entry) {
+    const std::shared_ptr<NSATreeClass> users = m_select ? m_select->m_tree() : nullptr;
+    SelectDlgCancel();
+    if (tf_fwy && users && entry >= 0 && entry < users->m_code.size()) tf_fwy->setText(users->m_code[entry]);
+    showOpenPanel();
+}
+
+void UIDishLViewController::openPanelConfirmed() {
+    const DeskPtr desk = NSServer::getNowDesk();
+    const QString guests = tf_rens ? tf_rens->text() : QString("");
+    const QString waiter = tf_fwy ? tf_fwy->text() : QString("");
+    const QString remark = tf_beiz ? tf_beiz->text() : QString("");
+    if (!desk->m_strDeskID.isEmpty() && desk->m_strDeskState == DeskState::kOpen) {
+        NSServer().changeDesk(guests, waiter, remark);
+        dropOpenPanelFields();
+        // The server's values, whatever became of the change.
+        updateMenu();
+        reloadData();
+        return;
+    }
+    desk->m_iClientNum = TextUtil::intValue(guests);
+    desk->m_strZTBZ = remark;
+    if (!NSServer().OpenDesk(*desk, waiter, remark)) return;
+    desk->m_strDeskState = DeskState::kOpen;
+    dropOpenPanelFields();
+    if (m_root) m_root->outDeskAddToDesk(std::nullopt);
+    else reloadData();
+}
+
+// ---- guests and a manual total ----
+
+void UIDishLViewController::changeRens() {
+    if (isSubViewShow(false)) return;
+    openNumDlg(kNumGuests, QString(""), TextUtil::formatArgs(langText("dishl17"), NSServer::getNowDesk()->m_strDeskName));
+}
+
+void UIDishLViewController::setGuests(int count) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (!desk->m_strDeskID.isEmpty()) NSServer().setDeskPeoples(count);
+    desk->m_iClientNum = count;
+    NumDlgCancel();
+    reloadData();
+    NSServer::saveSelectDish();
+}
+
+void UIDishLViewController::changeMoney() {
+    openNumDlg(kNumBillTotal, TextUtil::fmtG(NSServer::getNowDesk()->GetAllDishPrice()), langText("dishl18"));
+}
+
+void UIDishLViewController::setBillTotal(const QString& text) {
+    NSServer::getNowDesk()->m_strAllDishPrice = TextUtil::floatValue(text);
+    NumDlgCancel();
+    reloadData();
+}
+
+// ---- choosing and clearing the table ----
+
+void UIDishLViewController::chooseDesk(const QString& marker) {
+    if (isSubViewShow(false)) return;
+    if (!NSServer::getCanChooseDesk()) {
+        updateMenu();
+        reloadData();
+        return;
+    }
+    m_sendIndex = -2;
+    if (marker != QLatin1String(kLoggedIn) && !NSServer::isWaiterUser()) {
+        if (m_root) m_root->login(this, kLoginChooseDesk);
+        return;
+    }
+    if (m_root) m_root->chooseDesk(true);
+    if (const auto db = NSServer::getCaipDB()) db->m_strSpec = QString("");
+}
+
+void UIDishLViewController::clearDesk() {
+    if (!NSServer::getNowDesk()->m_strDeskID.isEmpty() && NSServer().clearDesk()) {
+        auto fresh = std::make_shared<NSDeskClass>();
+        NSServer::setNowDesk(fresh);
+        NSServer::getOutDesk()->append(fresh);
+        chooseDesk();
+    }
+    reloadData();
+}
+
+// ---- joining another table's bill ----
+
+void UIDishLViewController::addDeskXiaoF() {
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (desk->m_strDeskName.isEmpty()) {
+        showAlert(langText("tishi"), langText("adddeskNo"), langText("onok"), {}, kAlertNotice);
+        return;
+    }
+    NSServer().DownloadDeskState(false);
+    openSelectDlg(NSServer::getDesks(), kSelectJoinTable, TextUtil::formatArgs(langText("dishl54"), desk->m_strDeskName),
+                  false);
+}
+
+void UIDishLViewController::joinTableChosen(int p) {
+    const std::shared_ptr<NSATreeClass> map = m_select ? m_select->m_tree() : nullptr;
+    // A room or an empty entry is no table: the list stays.
+    if (!map || p < 0 || p >= map->m_length || map->m_code.value(p).isEmpty()) return;
+    SelectDlgCancel();
+    auto other = std::make_shared<NSDeskClass>();
+    other->m_strDeskID = map->m_code.value(p);
+    other->m_strDeskName = map->m_name.value(p);
+    other->m_strResName = map->m_name.value(map->m_pid.value(p));
+    other->m_strWaiterID = userId();
+    const QString noted = map->m_state.value(p);
+    if (!NSServer().XDeskDetail(*other)) return;
+    bufferoutDesk = other;
+    const QString message = other->m_strDeskState != noted
+                                ? TextUtil::formatArgs(langText("dishl55"), other->m_strDeskState, noted)
+                                : TextUtil::formatArgs(langText("dishl56"), other->m_strDeskName);
+    showAlert(langText("tishi"), message, langText("no"), {langText("yes")}, kAlertJoinConfirm);
+}
+
+void UIDishLViewController::joinConfirmed() {
+    if (!bufferoutDesk) return;
+    if (bufferoutDesk->m_strDeskState == DeskState::kFree) {
+        openNumDlg(kNumJoinGuests, QStringLiteral("1"),
+                   TextUtil::formatArgs(langText("dishl58"), bufferoutDesk->m_strDeskName));
+        return;
+    }
+    addDeskXiaoFOk(std::nullopt);
+}
+
+void UIDishLViewController::joinWithGuests(const QString& text) {
+    NumDlgCancel();
+    addDeskXiaoFOk(text);
+}
+
+bool UIDishLViewController::addDeskXiaoFOk(const std::optional<QString>& guests) {
+    if (!bufferoutDesk) return false;
+    const DeskPtr desk = NSServer::getNowDesk();
+    NSTcpPacket packet(QStringLiteral("deskunion"), bufferoutDesk->m_strDeskID, desk->m_strConsumeID);
+    // An opened table names its bill; a free one brings its guests instead.
+    const bool filled = guests ? packet.SetCustom(userId(), QString(""), *guests)
+                               : packet.SetCustom(userId(), bufferoutDesk->m_strConsumeID, QString(""));
+    if (!filled || !packet.sendPacketForNone(true)) return false;
+    updateMenu();
+    reloadData();
+    showAlert(langText("tishi"), langText("dishl57"), langText("onok"), {}, kAlertNotice);
+    return true;
+}
+
+// ---- the waiter call ----
+
+void UIDishLViewController::call() { NSServer().XCall(); }
+
+// ---- copy and paste ----
+
+void UIDishLViewController::copyDeskDishs() {
+    const DeskPtr desk = NSServer::getNowDesk();
+    const auto copies = NSServer::getCaipCopys();
+    copies->clear();
+    const bool ticked = desk->GetChooseQuantity() > 0;
+    for (const DishPtr& l : desk->m_DishList)
+        if (l && l->m_fQuantity != 0.0f && (!ticked || l->m_bisChoose)) copies->append(l);
+    NSServer::setCopyDeskId(desk->m_strDeskID);
+}
+
+void UIDishLViewController::pasteDeskDishs(bool ask) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    const auto copies = NSServer::getCaipCopys();
+    if (NSServer::getCopyDeskId() == desk->m_strDeskID) {
+        showAlert(langText("lost"), langText("dishl1"), langText("onok"), {}, kAlertNotice);
+        return;
+    }
+    if (ask) {
+        showAlert(langText("isok"), TextUtil::formatArgs(langText("dishl2"), desk->m_strDeskName, int(copies->size())),
+                  langText("cancel"), {langText("onok")}, kAlertPaste);
+        return;
+    }
+    const auto user = NSServer::getNowUser();
+    for (const DishPtr& source : std::as_const(*copies)) {
+        // A line of its own: the source table, still held when it is an
+        // offline one, keeps its lines as they are.
+        DishPtr line = NSDishClass::initWithDish(source);
+        if (source->m_iState != NSDishClass::kStateNew) {
+            line->m_strWaiterID = user->m_strUserID;
+            line->m_strWaiterName = user->m_strUserName;
+            line->m_strTime = QString("");
+        }
+        line->m_iState = NSDishClass::kStateNew;
+        line->m_bisChoose = false;
+        line->m_struid = QStringLiteral("-1");
+        line->m_strXfmxID = QString("");
+        desk->m_DishList.append(line);
+    }
+    desk->RenumberParentPos();
+    copies->clear();
+    reloadData();
+    NSServer::saveSelectDish();
+}
+
+// ---- waiter mode ----
+
+void UIDishLViewController::changefwykr(const QString& marker) {
+    if (isSubViewShow(false)) return;
+    QString message;
+    if (NSServer::isWaiterUser()) {
+        NSServer::setIsWaiterUser(false);
+        message = langText("dishl20");
+    } else {
+        if (marker != QLatin1String(kLoggedIn)) {
+            if (m_root) m_root->login(this, kLoginWaiterMode);
+            return;
+        }
+        NSServer::setIsWaiterUser(true);
+        message = langText("dishl21");
+    }
+    showfwykr();
+    showAlert(langText("dishl19"), message, langText("onok"), {}, kAlertNotice);
+    lb_user->setText(NSServer::isWaiterUser() ? NSServer::getNowUser()->m_strUserName : QString(""));
+}
+
+void UIDishLViewController::showfwykr() {
+    const bool waiter = NSServer::isWaiterUser();
+    for (QPushButton* b : {bt_otherFun, bt_trun, bt_giving}) {
+        ViewProps::setAlpha(b, waiter ? 1.0 : 0.0);
+        // Hidden in guest mode: they take no touches.
+        b->setAttribute(Qt::WA_TransparentForMouseEvents, !waiter);
+        b->setEnabled(waiter);
+    }
+    const QString image = waiter ? QStringLiteral("1-35.png") : QStringLiteral("1-36.png");
+    bt_fwykr->setProperty("imageName", image);
+    if (ResourceImage::exists(image))
+        bt_fwykr->setStyleSheet(QStringLiteral("QPushButton{border:none;border-image:url(%1);color:white;"
+                                               "font-weight:bold;font-size:%2px;}")
+                                    .arg(NSServer::resourcePath(image))
+                                    .arg(NSServer::getIsHengB() ? 18 : 14));
+    bt_fwykr->setText(langText("dishl19"));
+}
+
+bool UIDishLViewController::textFieldShouldReturn(TextField* field) {
+    if (field) field->resign();
+    return true;
+}
+
+void UIDishLViewController::textFieldDidEndEditing(TextField* field) {
+    if (!field || field != tf_zhek) return;
+    // Whole amounts only: the fractional part is dropped.
+    rebatemoney = float(TextUtil::intValue(field->text()));
+    if (tv_zhek) tv_zhek->setText(NSServer().getNowRebate(rebateid, rebatemoney).value_or(QString("")));
+}
+
+// ---- printing with a discount ----
+
+void UIDishLViewController::print(const QString& marker) {
+    if (isSubViewShow(false)) return;
+    if (NSServer::getNowDesk()->m_strDeskName.isEmpty()) return;
+    if (marker != QLatin1String(kLoggedIn) && !NSServer::isWaiterUser()) {
+        if (m_root) m_root->login(this, kLoginPrint);
+        return;
+    }
+    NSServer().getRebate();
+    rebateid.reset();
+    rebatemoney = 0.0f;
+    const std::optional<QString> preview = NSServer().getNowRebate(rebateid, rebatemoney);
+    if (preview && preview->isEmpty()) {
+        printLater(false);
+        return;
+    }
+    showPrintPanel(QString::fromUtf8("打印账单，选择折扣模板:"), langText("cancel"));
+    NSServer::setCanR(false);
+}
+
+void UIDishLViewController::showPrintPanel(const QString& title, const QString& cancel) {
+    auto* box = new UIMyAlertViewController(this);
+    box->setObjectName(QStringLiteral("printPanel"));
+    box->updateWithTitle(title, QString(""), this, cancel,
+                         {langText("dishl43"), QString::fromUtf8("打印对账单"), QString::fromUtf8("打印客用单")});
+    box->setTag(kAlertPrintPanel);
+    box->show();
+}
+
+void UIDishLViewController::fillPrintPanel(QWidget* panel) {
+    panelLabel(panel, {10, 50, 120, 30}, langText("dishl50"));
+    auto* field = panelField(panel, {140, 50, 130, 30}, TextField::Keyboard::NumberPad, QStringLiteral("0"), "tf_zhek");
+    connect(field, &QLineEdit::returnPressed, this, [this, field] { textFieldShouldReturn(field); });
+    connect(field, &TextField::editingEnded, this, [this, field] { textFieldDidEndEditing(field); });
+    auto* preview = new TextView(panel);
+    preview->setObjectName(QStringLiteral("tv_zhek"));
+    preview->setGeometry(12, 85, 258, 135);
+    preview->setEditable(false);
+    preview->setTextColor(kPanelText);
+    preview->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    QFont font = preview->font();
+    font.setPixelSize(14);
+    preview->setFont(font);
+    preview->setText(NSServer().getNowRebate(rebateid, rebatemoney).value_or(QString("")));
+    preview->show();
+    field->show();
+    tf_zhek = field;
+    tv_zhek = preview;
+}
+
+void UIDishLViewController::chooseRebate() {
+    const auto db = NSServer::getCaipDB();
+    if (!db || !db->m_rebate) return;
+    openSelectDlg(db->m_rebate, kSelectDiscount, langText("dishl52"), false);
+}
+
+void UIDishLViewController::discountChosen(int entry) {
+    const std::shared_ptr<NSATreeClass> templates = m_select ? m_select->m_tree() : nullptr;
+    if (!templates || entry < 0 || entry >= templates->m_code.size()) return;
+    rebateid = templates->m_code[entry];
+    SelectDlgCancel();
+    showPrintPanel(langText("dishl41"), langText("dishl42"));
+}
+
+void UIDishLViewController::printStatement() { printLater(false); }
+void UIDishLViewController::printGuestBill() { printLater(true); }
+
+void UIDishLViewController::printLater(bool guestBill) {
+    QTimer::singleShot(kPrintDelayMs, this, [guestBill] {
+        if (guestBill) NSServer().XPrint2();
+        else NSServer().XPrint();
+    });
+}
+
+// ---- logins the table operations asked for ----
+
+bool UIDishLViewController::loginBackForTable(int loginType, bool success) {
+    if (loginType != kLoginChooseDesk && loginType != kLoginPrint && loginType != kLoginWaiterMode) return false;
+    if (!success) return true;
+    const QString marker = QString::fromLatin1(kLoggedIn);
+    if (loginType == kLoginChooseDesk) chooseDesk(marker);
+    else if (loginType == kLoginPrint) print(marker);
+    else changefwykr(marker);
+    return true;
+}

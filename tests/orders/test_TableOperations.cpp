@@ -1,0 +1,765 @@
+// The order list's table operations in the terminal against the real
+// restaurant-server, driven as a waiter would: the opening panel, guests and
+// a manual total, choosing, clearing and joining tables, the waiter call,
+// copy and paste, waiter mode and the bill print with a discount.
+#include "AlertView.h"
+#include "AppTest.h"
+#include "Animator.h"
+#include "DeskStates.h"
+#include "LoopbackRelay.h"
+#include "NSATreeClass.h"
+#include "NSCaipClass.h"
+#include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "NSLangueManager.h"
+#include "NSTcpNet.h"
+#include "NSTcpPacket.h"
+#include "NSUserClass.h"
+#include "OrderSender.h"
+#include "ServerDb.h"
+#include "ServerProcess.h"
+#include "TextField.h"
+#include "TextUtil.h"
+#include "TextView.h"
+#include "UIDishLViewController.h"
+#include "UILoginViewController.h"
+#include "UIMyAlertViewController.h"
+#include "UINumViewController.h"
+#include "UISelectViewController.h"
+#include "ViewProps.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <mutex>
+
+namespace {
+
+const QString kOpenTitle = QStringLiteral("修改开台，桌台:[%1]");
+
+// The text of a request's element ("" when empty, "(missing)" without it).
+QString element(const QByteArray& request, const char* name) {
+    const QRegularExpression re(QStringLiteral("<%1>([^<]*)</%1>|<%1/>").arg(QString::fromLatin1(name)));
+    const QRegularExpressionMatch m = re.match(QString::fromUtf8(request));
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("(missing)");
+}
+
+} // namespace
+
+class TableOperations : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        Animator::setInstant(true);
+        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(loadSyncedFrom(server.port()));
+        launch();
+        dismissAll();
+        stand(true);
+        NSServer::setWifiCheck([] { return true; });
+        logIn("1001");
+        NSServer::setIsWaiterUser(true);
+        root()->begin();
+        root()->dishlist();
+        settle();
+        ASSERT_TRUE(list());
+    }
+    void TearDown() override {
+        dismissAll();
+        AppTest::TearDown();
+        server.stop();
+    }
+    void dismissAll() {
+        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        for (UIMyAlertViewController* b : UIMyAlertViewController::openBoxes()) b->unShow();
+        if (root() && root()->selectViewController()) root()->SelectDlgCancel();
+        if (root() && list()) {
+            if (list()->selectViewController()) list()->SelectDlgCancel();
+            if (list()->numViewController()) list()->NumDlgCancel();
+        }
+        settle();
+    }
+    static void logIn(const char* id) {
+        auto user = std::make_shared<NSUserClass>();
+        user->m_strUserID = QString::fromUtf8(id);
+        user->m_strPassword = QStringLiteral("1234");
+        ASSERT_EQ(NSServer().login(*user), 0);
+        user->m_strUserName = QStringLiteral("张敏");
+        NSServer::setNowUser(user);
+    }
+    UIDishLViewController* list() { return root()->listViewController(); }
+    // A server table, opened with the guests given (0: left free), made current.
+    DeskPtr serverTable(const QString& id, int guests) {
+        auto desk = std::make_shared<NSDeskClass>();
+        desk->m_strDeskID = id;
+        desk->m_strDeskName = id;
+        EXPECT_TRUE(NSServer().XDeskDetail(*desk));
+        if (guests > 0) {
+            desk->m_iClientNum = guests;
+            EXPECT_TRUE(NSServer().OpenDesk(*desk));
+        }
+        NSServer::setNowDesk(desk);
+        list()->reloadData();
+        return desk;
+    }
+    DeskPtr offlineTable() {
+        auto desk = std::make_shared<NSDeskClass>();
+        NSServer::getOutDesk()->append(desk);
+        NSServer::setNowDesk(desk);
+        list()->reloadData();
+        return desk;
+    }
+    // New lines of the first plain dishes of the menu.
+    static QList<DishPtr> newLines(int n) {
+        QList<DishPtr> out;
+        for (const CaipPtr& c : NSServer::getCaipDB()->m_CaipArray) {
+            if (c->m_bisSet || c->m_bCustom || out.size() == n) continue;
+            auto l = std::make_shared<NSDishClass>();
+            l->CopyCaip(c);
+            l->m_fQuantity = 1;
+            l->m_struid = QStringLiteral("-1");
+            out << l;
+        }
+        return out;
+    }
+    static bool send(const DeskPtr& desk) {
+        NSUserClass& user = *NSServer::getNowUser();
+        OrderSender::mark(desk, -1, user);
+        return OrderSender::transmit(desk, user) == OrderSender::Outcome::Sent;
+    }
+    QString sql(const char* query, const QStringList& args = {}) const {
+        return serverdb::value(server.dbPath(), query, args);
+    }
+    QString bill(const QString& deskId) const {
+        return sql("SELECT b.guests || '|' || b.waiter_id || '|' || b.waiter_note || '|' || b.remark FROM desk d "
+                   "JOIN bill b ON b.id = d.bill_id WHERE d.id = ?",
+                   {deskId});
+    }
+    QString lineCount(const QString& billId) const {
+        return sql("SELECT count(*) FROM line WHERE bill_id = ?", {billId});
+    }
+
+    static UIMyAlertViewController* box() {
+        const auto boxes = UIMyAlertViewController::openBoxes();
+        return boxes.isEmpty() ? nullptr : boxes.last();
+    }
+    static void press(UIMyAlertViewController* b, int index) {
+        ASSERT_TRUE(b);
+        if (index == 0) b->cancelButton()->click();
+        else b->otherButtons().at(index - 1)->click();
+        settle();
+    }
+    static TextField* field(UIMyAlertViewController* b, const char* name) {
+        return b ? b->v_view1()->findChild<TextField*>(QString::fromLatin1(name)) : nullptr;
+    }
+    static QString texts(UIMyAlertViewController* b) {
+        QStringList out;
+        for (const char* n : {"tf_fwy", "tf_rens", "tf_beiz"})
+            out << (field(b, n) ? field(b, n)->text() : QStringLiteral("(none)"));
+        return out.join(u'|');
+    }
+    static AlertView* lastAlert() {
+        return AlertView::openAlerts().isEmpty() ? nullptr : AlertView::openAlerts().last();
+    }
+    UISelectViewController* listDialog() { return list()->selectViewController(); }
+    static void tap(QWidget* view, const QRectF& where) {
+        QTest::mouseClick(view, Qt::LeftButton, {}, where.center().toPoint());
+        settle();
+    }
+    // Taps down to entry k of a selection dialog, paging where needed.
+    static void pick(UISelectViewController* d, int k) {
+        const auto tree = d->m_tree();
+        QList<int> path;
+        for (int e = k; e > 0 && e != d->m_parent(); e = tree->m_pid[e]) path.prepend(e);
+        for (int e : path) {
+            bool found = false;
+            for (int page = 0; page <= d->m_maxpage() + 1 && !found; ++page) {
+                for (int b = 0; b < UISelectViewController::kPageSize; ++b) {
+                    if (d->m_bt(b)->m_tag() != e) continue;
+                    tap(d, d->m_bt(b)->location());
+                    found = true;
+                    break;
+                }
+                if (!found) d->OnButtonNext();
+            }
+            ASSERT_TRUE(found) << "entry " << e;
+        }
+    }
+    static void ok(UISelectViewController* d) { tap(d, d->m_btOK()->location()); }
+    static int entryOf(const std::shared_ptr<NSATreeClass>& tree, const QString& code) {
+        for (int i = 1; i < tree->m_length; ++i)
+            if (tree->m_code[i] == code && tree->GetChildNumber(i) == 0) return i;
+        return -1;
+    }
+    void choose(UISelectViewController* d, const QString& code) {
+        ASSERT_TRUE(d);
+        const int k = entryOf(d->m_tree(), code);
+        ASSERT_GT(k, 0) << qPrintable(code);
+        pick(d, k);
+        ok(d);
+    }
+    void keypad(const QString& text) {
+        UINumViewController* num = list()->numViewController();
+        ASSERT_TRUE(num);
+        num->setM_strNum(text);
+        list()->NumDlgOk();
+        settle();
+    }
+    void loginAs(const QString& name, const QString& password) {
+        UILoginViewController* panel = root()->loginViewController();
+        ASSERT_TRUE(panel);
+        panel->userId()->setText(name);
+        panel->userPassword()->setText(password);
+        QTest::mouseClick(panel->m_btnOK(), Qt::LeftButton);
+        settle();
+    }
+    void otherFunction(int entry) {
+        list()->findChild<QPushButton*>(QStringLiteral("bt_otherFun"))->click();
+        settle();
+        ASSERT_TRUE(lastAlert());
+        lastAlert()->pressButton(entry);
+        settle();
+    }
+    void shot(const QString& name) { testutil::shot(root(), QStringLiteral("orders"), name); }
+    void shotBoth(const QString& name, const std::function<void()>& show) {
+        for (bool landscape : {true, false}) {
+            stand(landscape);
+            show();
+            settle();
+            shot(name);
+            dismissAll();
+        }
+        stand(true);
+    }
+
+    ServerProcess server;
+};
+
+// ---- opening and modifying the table ----
+
+TEST_F(TableOperations, TheOpeningPanelOpensAFreeTableWithTheChosenWaiterThenModifiesIt) {
+    offlineTable();
+    // From the list's table button: the root's dialog, the free A03.
+    list()->chooseDesk();
+    choose(root()->selectViewController(), QStringLiteral("A03"));
+    ASSERT_TRUE(box());
+    EXPECT_EQ(box()->s_title(), kOpenTitle.arg(QStringLiteral("A03")));
+    EXPECT_EQ(texts(box()), QStringLiteral("1001|1|")) << "the table's waiter and one guest";
+    field(box(), "tf_rens")->setText(QStringLiteral("4"));
+    field(box(), "tf_beiz")->setText(QStringLiteral("靠窗"));
+    press(box(), 0);
+    EXPECT_FALSE(box());
+    const DeskPtr chosen = NSServer::getNowDesk();
+
+    // Another table's panel shows the texts typed before.
+    serverTable(QStringLiteral("A04"), 0);
+    list()->changeDeskTitle(true);
+    ASSERT_TRUE(box());
+    EXPECT_EQ(box()->s_title(), kOpenTitle.arg(QStringLiteral("A04")));
+    EXPECT_EQ(texts(box()), QStringLiteral("1001|4|靠窗")) << "the texts typed before";
+    press(box(), 0);
+    EXPECT_EQ(sql("SELECT count(*) FROM bill"), QStringLiteral("0")) << "cancel opens nothing";
+
+    // The waiter list brings the panel back with the choice and the typed texts.
+    NSServer::setNowDesk(chosen);
+    list()->changeDeskTitle(true);
+    press(box(), 1);
+    ASSERT_TRUE(listDialog());
+    EXPECT_EQ(listDialog()->m_tag(), 980011);
+    choose(listDialog(), QStringLiteral("1002"));
+    ASSERT_TRUE(box());
+    EXPECT_EQ(texts(box()), QStringLiteral("1002|4|靠窗"));
+    press(box(), 2);
+    EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("4|1002||靠窗")) << "the chosen waiter is the bill's";
+    EXPECT_EQ(NSServer::getNowDesk()->m_strDeskState, DeskState::kOpen);
+    // The table's waiter and that of later lines, the one logged in being 1001.
+    const DeskPtr a03 = NSServer::getNowDesk();
+    a03->m_DishList << newLines(1);
+    ASSERT_TRUE(send(a03));
+    EXPECT_EQ(sql("SELECT group_concat(waiter_id) FROM line WHERE bill_id = ?", {a03->m_strConsumeID}),
+              QStringLiteral("1002"));
+    EXPECT_EQ(a03->m_strWaiterID, QStringLiteral("1002"));
+
+    // Menu entry 10 on the opened table modifies it.
+    otherFunction(10);
+    ASSERT_TRUE(box());
+    EXPECT_EQ(texts(box()), QStringLiteral("1002|4|")) << "fresh fields from the opened table";
+    field(box(), "tf_rens")->setText(QStringLiteral("6"));
+    press(box(), 2);
+    EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("6|1002||"));
+    EXPECT_EQ(sql("SELECT count(*) FROM bill WHERE desk_id = 'A03'"), QStringLiteral("1")) << "modified, not reopened";
+    EXPECT_EQ(NSServer::getNowDesk()->m_iClientNum, 6) << "re-read from the server";
+
+    // A text that is not an active staff member stays a note.
+    otherFunction(10);
+    field(box(), "tf_fwy")->setText(QStringLiteral("小王"));
+    press(box(), 2);
+    EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("6|1002|小王|"));
+    // Another staff member named later takes the bill over.
+    otherFunction(10);
+    field(box(), "tf_fwy")->setText(QStringLiteral("1003"));
+    press(box(), 2);
+    EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("6|1003||"));
+}
+
+TEST_F(TableOperations, TheOpeningPanelRefusesAnOfflineTableFromTheMenu) {
+    offlineTable();
+    otherFunction(10);
+    EXPECT_FALSE(box());
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), QStringLiteral("请先选择桌台，然后进行操作"));
+}
+
+TEST_F(TableOperations, GuestsAndAManualTotal) {
+    const DeskPtr desk = serverTable(QStringLiteral("A01"), 2);
+    const QString billBefore = bill(QStringLiteral("A01"));
+    list()->findChild<QPushButton*>(QStringLiteral("bt_rens"))->click();
+    settle();
+    ASSERT_TRUE(list()->numViewController());
+    EXPECT_EQ(list()->numViewController()->m_tag(), 760002);
+    keypad(QStringLiteral("0"));
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), langText("dishl46"));
+    ASSERT_TRUE(list()->numViewController()) << "the keypad stays";
+    EXPECT_EQ(list()->numViewController()->m_strNum(), QStringLiteral("0"));
+    lastAlert()->dismiss();
+    settle();
+    EXPECT_EQ(bill(QStringLiteral("A01")), billBefore);
+    keypad(QStringLiteral("5"));
+    EXPECT_EQ(bill(QStringLiteral("A01")).section(u'|', 0, 0), QStringLiteral("5"));
+    EXPECT_EQ(desk->m_iClientNum, 5);
+
+    const DeskPtr offline = offlineTable();
+    list()->changeRens();
+    keypad(QStringLiteral("5"));
+    EXPECT_EQ(offline->m_iClientNum, 5);
+    EXPECT_EQ(sql("SELECT count(*) FROM bill"), QStringLiteral("1")) << "nothing sent for an offline table";
+
+    offline->m_DishList << newLines(1);
+    const QString computed = TextUtil::fmtG(offline->GetAllDishPrice());
+    auto* money = list()->findChild<QLabel*>(QStringLiteral("lb_money"));
+    list()->changeMoney();
+    keypad(QStringLiteral("88"));
+    EXPECT_EQ(money->text(), QStringLiteral("88"));
+    list()->changeMoney();
+    EXPECT_EQ(list()->numViewController()->m_strNum(), QStringLiteral("88"));
+    keypad(QStringLiteral("0"));
+    EXPECT_EQ(money->text(), computed);
+}
+
+// ---- choosing and clearing ----
+
+TEST_F(TableOperations, ChoosingATable) {
+    serverTable(QStringLiteral("A01"), 2);
+    // Locked: only a re-read.
+    NSServer::setCanChooseDesk(false);
+    list()->chooseDesk();
+    EXPECT_FALSE(root()->selectViewController());
+    NSServer::setCanChooseDesk(true);
+
+    NSServer::setIsWaiterUser(false);
+    list()->chooseDesk();
+    ASSERT_TRUE(root()->loginViewController());
+    EXPECT_EQ(root()->loginViewController()->loginType(), 765002);
+    loginAs(QStringLiteral("张敏"), QStringLiteral("1234"));
+    ASSERT_TRUE(waitFor([&] { return root()->selectViewController() != nullptr; }));
+    EXPECT_EQ(list()->sendIndex(), -2);
+    NSServer::getCaipDB()->m_strSpec = QStringLiteral("加辣");
+    dismissAll();
+
+    // An opened table chosen: the list reloads and nothing is sent.
+    const DeskPtr other = serverTable(QStringLiteral("A02"), 3);
+    serverTable(QStringLiteral("A01"), 0);
+    NSServer::getNowDesk()->m_DishList << newLines(1);
+    NSServer::setIsWaiterUser(true);
+    NSServer::getCaipDB()->m_strSpec = QStringLiteral("加辣");
+    list()->chooseDesk();
+    EXPECT_EQ(NSServer::getCaipDB()->m_strSpec, QString(""));
+    choose(root()->selectViewController(), QStringLiteral("A02"));
+    EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, QStringLiteral("A02"));
+    EXPECT_EQ(lineCount(other->m_strConsumeID), QStringLiteral("0")) << "no send started";
+}
+
+TEST_F(TableOperations, ClearingFreesTheServerTableAndAsksForTheNext) {
+    const DeskPtr offline = offlineTable();
+    const qsizetype held = NSServer::getOutDesk()->size();
+    otherFunction(5);
+    EXPECT_EQ(NSServer::getNowDesk(), offline) << "nothing for an offline table";
+    EXPECT_EQ(NSServer::getOutDesk()->size(), held);
+
+    for (bool guestMode : {false, true}) {
+        SCOPED_TRACE(guestMode);
+        const DeskPtr desk = serverTable(QStringLiteral("A01"), 2);
+        NSServer::setIsWaiterUser(!guestMode);
+        list()->clearDesk();
+        EXPECT_EQ(sql("SELECT status FROM bill WHERE id = ?", {desk->m_strConsumeID}), QStringLiteral("cleared"));
+        EXPECT_EQ(sql("SELECT ifnull(bill_id, 'free') FROM desk WHERE id = 'A01'"), QStringLiteral("free"));
+        const DeskPtr now = NSServer::getNowDesk();
+        EXPECT_TRUE(now->m_strDeskID.isEmpty() && now->m_DishList.isEmpty());
+        EXPECT_TRUE(NSServer::getOutDesk()->contains(now));
+        if (guestMode) EXPECT_TRUE(root()->loginViewController());
+        else EXPECT_TRUE(root()->selectViewController());
+        if (root()->loginViewController()) root()->loginBack();
+        dismissAll();
+    }
+}
+
+// ---- joining ----
+
+TEST_F(TableOperations, JoiningAnotherTablesBill) {
+    auto none = std::make_shared<NSDeskClass>();
+    NSServer::setNowDesk(none);
+    otherFunction(7);
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), langText("adddeskNo"));
+    dismissAll();
+
+    const DeskPtr a02 = serverTable(QStringLiteral("A02"), 3);
+    a02->m_DishList << newLines(2);
+    ASSERT_TRUE(send(a02));
+    const DeskPtr a01 = serverTable(QStringLiteral("A01"), 2);
+    // The join requests as they go out, through a relay.
+    LoopbackRelay relay(server.port());
+    NSServer::setPort(relay.port());
+    NSTcpPacket::sharedTcp()->close(); // the open connection goes to the server itself
+    std::mutex lock;
+    QList<QByteArray> unions;
+    relay.setOnRequest([&](const QByteArray& r) {
+        std::lock_guard<std::mutex> g(lock);
+        // The command name goes enciphered: the join is the request naming a table in param1.
+        const QString p1 = element(r, "param1");
+        if (p1.startsWith(u'A')) unions << r;
+    });
+    auto lastUnion = [&](const char* name) {
+        std::lock_guard<std::mutex> g(lock);
+        return unions.isEmpty() ? QStringLiteral("(none)") : element(unions.last(), name);
+    };
+    otherFunction(7);
+    ASSERT_TRUE(listDialog());
+    EXPECT_EQ(listDialog()->m_tag(), 760010);
+    choose(listDialog(), QStringLiteral("A02"));
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(langText("dishl56"), QStringLiteral("A02")));
+    lastAlert()->pressButton(1);
+    settle();
+    EXPECT_EQ(bill(QStringLiteral("A01")).section(u'|', 0, 0), QStringLiteral("5")) << "guests added";
+    EXPECT_EQ(lineCount(a01->m_strConsumeID), QStringLiteral("2"));
+    EXPECT_EQ(sql("SELECT status FROM bill WHERE id = ?", {a02->m_strConsumeID}), QStringLiteral("joined"));
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), langText("dishl57"));
+    EXPECT_EQ(NSServer::getNowDesk()->m_DishList.size(), 2) << "A02's lines in the list";
+    // An opened table: its bill, no guests.
+    for (auto [name, want] : {std::pair{"param1", QStringLiteral("A02")}, {"param2", a01->m_strConsumeID},
+                              {"waiterid", QStringLiteral("1001")}, {"deskid", a02->m_strConsumeID},
+                              {"consumeid", QString("")}})
+        EXPECT_EQ(lastUnion(name), want) << name;
+    dismissAll();
+
+    // Free tables ask for their guests; the text goes as typed, empty included.
+    struct Case {
+        const char* table;
+        const char* typed;
+        int added;
+    };
+    const Case cases[] = {{"A04", "3", 3}, {"A07", "", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString before = bill(QStringLiteral("A01")).section(u'|', 0, 0);
+        list()->addDeskXiaoF();
+        choose(listDialog(), QString::fromLatin1(c.table));
+        ASSERT_TRUE(lastAlert());
+        EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(langText("dishl56"), QString::fromLatin1(c.table)));
+        lastAlert()->pressButton(1);
+        settle();
+        ASSERT_TRUE(list()->numViewController());
+        EXPECT_EQ(list()->numViewController()->m_strNum(), QStringLiteral("1"));
+        EXPECT_EQ(list()->numViewController()->m_tag(), 760010);
+        keypad(QString::fromLatin1(c.typed));
+        EXPECT_EQ(bill(QStringLiteral("A01")).section(u'|', 0, 0).toInt(), before.toInt() + c.added);
+        EXPECT_EQ(sql("SELECT bill_id FROM desk WHERE id = ?", {QString::fromLatin1(c.table)}), a01->m_strConsumeID);
+        // A free table: the guests as typed, no bill.
+        EXPECT_EQ(lastUnion("param1"), QString::fromLatin1(c.table));
+        EXPECT_EQ(lastUnion("deskid"), QString(""));
+        EXPECT_EQ(lastUnion("consumeid"), QString::fromLatin1(c.typed));
+        dismissAll();
+    }
+
+    // The map read before the table was opened elsewhere.
+    list()->addDeskXiaoF();
+    ASSERT_TRUE(listDialog());
+    const auto map = listDialog()->m_tree();
+    const int k = entryOf(map, QStringLiteral("A08"));
+    ASSERT_GT(k, 0);
+    map->m_state[k] = DeskState::kFree;
+    auto a08 = std::make_shared<NSDeskClass>();
+    a08->m_strDeskID = QStringLiteral("A08");
+    a08->m_iClientNum = 2;
+    ASSERT_TRUE(NSServer().OpenDesk(*a08));
+    pick(listDialog(), k);
+    ok(listDialog());
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(langText("dishl55"), DeskState::kOpen, DeskState::kFree));
+}
+
+// ---- the waiter call ----
+
+TEST_F(TableOperations, TheWaiterCallWorksInGuestModeAndWithoutATable) {
+    NSServer::setIsWaiterUser(false);
+    serverTable(QStringLiteral("A01"), 2);
+    list()->findChild<QPushButton*>(QStringLiteral("bt_call"))->click();
+    settle();
+    EXPECT_EQ(sql("SELECT count(*) FROM waiter_call WHERE desk_id = 'A01'"), QStringLiteral("1"));
+    offlineTable();
+    list()->call();
+    EXPECT_EQ(sql("SELECT count(*) FROM waiter_call"), QStringLiteral("2"));
+}
+
+// ---- copy and paste ----
+
+TEST_F(TableOperations, CopyAndPasteMakeNewLinesOfTheirOwn) {
+    const DeskPtr a02 = serverTable(QStringLiteral("A02"), 2);
+    a02->m_DishList << newLines(2);
+    ASSERT_TRUE(send(a02));
+    QList<DishPtr> fresh = newLines(3);
+    fresh[2]->m_fQuantity = 0;
+    a02->m_DishList << fresh;
+    otherFunction(2);
+    EXPECT_EQ(NSServer::getCaipCopys()->size(), 4) << "sent lines too, none of quantity 0";
+    otherFunction(3);
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), langText("dishl1")) << "into the table they came from";
+    dismissAll();
+
+    // Between two offline tables: both ids are empty.
+    const DeskPtr source = offlineTable();
+    source->m_DishList << newLines(2);
+    source->m_DishList[0]->m_strWaiterID = QStringLiteral("1003");
+    source->m_DishList[0]->m_strTime = QStringLiteral("12:00:00");
+    source->m_DishList[0]->m_bisChoose = true;
+    source->m_DishList[1]->m_bisChoose = true;
+    list()->reloadData();
+    otherFunction(2);
+    offlineTable();
+    otherFunction(3);
+    EXPECT_EQ(lastAlert()->message(), langText("dishl1"));
+    dismissAll();
+
+    const DeskPtr a01 = serverTable(QStringLiteral("A01"), 2);
+    otherFunction(3);
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(langText("dishl2"), QStringLiteral("A01"), 2));
+    shotBoth(QStringLiteral("paste-confirm"), [&] { otherFunction(3); });
+    list()->pasteDeskDishs(true);
+    lastAlert()->pressButton(1);
+    settle();
+    ASSERT_EQ(a01->m_DishList.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NE(a01->m_DishList[i], source->m_DishList[i]) << "a line of its own";
+        EXPECT_EQ(a01->m_DishList[i]->m_iState, NSDishClass::kStateNew);
+        EXPECT_FALSE(a01->m_DishList[i]->m_bisChoose);
+        EXPECT_EQ(a01->m_DishList[i]->m_struid, QStringLiteral("-1"));
+    }
+    EXPECT_EQ(a01->m_DishList[0]->m_strWaiterID, QStringLiteral("1003")) << "a new line keeps its waiter and time";
+    EXPECT_EQ(a01->m_DishList[0]->m_strTime, QStringLiteral("12:00:00"));
+    EXPECT_TRUE(NSServer::getCaipCopys()->isEmpty());
+
+    // Sending the pasted lines leaves the source's untouched; sending the
+    // offline table onto A02 later stores its lines as well.
+    ASSERT_TRUE(send(a01));
+    EXPECT_EQ(lineCount(a01->m_strConsumeID), QStringLiteral("2"));
+    for (const DishPtr& l : source->m_DishList) {
+        EXPECT_EQ(l->m_iState, NSDishClass::kStateNew);
+        EXPECT_EQ(l->m_struid, QStringLiteral("-1"));
+    }
+    const QString a02Before = lineCount(a02->m_strConsumeID);
+    a02->m_DishList = source->m_DishList;
+    ASSERT_TRUE(send(a02));
+    EXPECT_EQ(lineCount(a02->m_strConsumeID).toInt(), a02Before.toInt() + 2) << "both bills hold the lines";
+
+    // An empty copy list still asks, with 0, and saves the table unchanged.
+    NSServer::setCopyDeskId(QStringLiteral("A09"));
+    NSServer::getCaipCopys()->clear();
+    NSServer::setNowDesk(a01);
+    list()->pasteDeskDishs(true);
+    EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(langText("dishl2"), QStringLiteral("A01"), 0));
+    lastAlert()->pressButton(1);
+    settle();
+    EXPECT_EQ(a01->m_DishList.size(), 2);
+}
+
+// ---- waiter mode ----
+
+TEST_F(TableOperations, WaiterModeLeavesFreelyAndEntersWithALogin) {
+    serverTable(QStringLiteral("A01"), 2);
+    auto* mode = list()->findChild<QPushButton*>(QStringLiteral("bt_fwykr"));
+    auto* user = list()->findChild<QLabel*>(QStringLiteral("lb_user"));
+    mode->click();
+    settle();
+    EXPECT_FALSE(NSServer::isWaiterUser());
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), langText("dishl20"));
+    EXPECT_EQ(mode->property("imageName").toString(), QStringLiteral("1-36.png"));
+    EXPECT_EQ(user->text(), QString(""));
+    for (const char* name : {"bt_otherFun", "bt_trun", "bt_giving"}) {
+        auto* b = list()->findChild<QPushButton*>(QString::fromLatin1(name));
+        EXPECT_EQ(ViewProps::alpha(b), 0.0) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+        settle();
+    }
+    EXPECT_EQ(AlertView::openAlerts().size(), 1) << "the hidden buttons took no touch";
+    EXPECT_FALSE(root()->selectViewController());
+    NSServer::setIsWaiterUser(false);
+    list()->showfwykr();
+    for (int round = 0; round < 2; ++round) {
+        mode->click();
+        settle();
+        ASSERT_TRUE(root()->loginViewController()) << "a login every time";
+        EXPECT_EQ(root()->loginViewController()->loginType(), 765008);
+        loginAs(QStringLiteral("张敏"), QStringLiteral("1234"));
+        ASSERT_TRUE(waitFor([&] { return NSServer::isWaiterUser(); }));
+        settle();
+        EXPECT_EQ(lastAlert()->message(), langText("dishl21"));
+        EXPECT_EQ(mode->property("imageName").toString(), QStringLiteral("1-35.png"));
+        EXPECT_EQ(user->text(), NSServer::getNowUser()->m_strUserName);
+        EXPECT_FALSE(user->text().isEmpty());
+        dismissAll();
+        mode->click();
+        settle();
+        dismissAll();
+    }
+}
+
+// ---- printing with a discount ----
+
+TEST_F(TableOperations, PrintingTheBillWithADiscount) {
+    const DeskPtr desk = serverTable(QStringLiteral("A01"), 2);
+    auto jobs = [&](const char* kind) {
+        return sql("SELECT count(*) FROM print_job WHERE bill_id = ? AND kind = ?",
+                   {desk->m_strConsumeID, QString::fromLatin1(kind)})
+            .toInt();
+    };
+    // Guest mode: the login first; a failed one prints nothing.
+    NSServer::setIsWaiterUser(false);
+    otherFunction(6);
+    ASSERT_TRUE(root()->loginViewController());
+    EXPECT_EQ(root()->loginViewController()->loginType(), 765005);
+    root()->loginBack();
+    settle();
+    QTest::qWait(1200);
+    EXPECT_EQ(jobs("statement") + jobs("guest"), 0);
+    EXPECT_FALSE(box());
+
+    // Nothing on the bill: no panel, the statement 1.0 s later.
+    NSServer::setIsWaiterUser(true);
+    list()->print();
+    EXPECT_FALSE(box());
+    EXPECT_EQ(jobs("statement"), 0) << "not at once";
+    ASSERT_TRUE(waitFor([&] { return jobs("statement") == 1; }, 3000));
+
+    desk->m_DishList << newLines(2);
+    ASSERT_TRUE(send(desk));
+    list()->print();
+    ASSERT_TRUE(box());
+    EXPECT_EQ(box()->s_title(), QStringLiteral("打印账单，选择折扣模板:"));
+    ASSERT_TRUE(list()->tvZhek());
+    EXPECT_TRUE(list()->tvZhek()->text().contains(QStringLiteral("消费合计"))) << qPrintable(list()->tvZhek()->text());
+    EXPECT_EQ(list()->tfZhek()->text(), QStringLiteral("0"));
+
+    press(box(), 1);
+    ASSERT_TRUE(listDialog());
+    EXPECT_EQ(listDialog()->m_tag(), 980007);
+    const auto templates = listDialog()->m_tree();
+    EXPECT_EQ(templates->m_name[templates->m_length - 1], QStringLiteral("取消折扣"));
+    choose(listDialog(), QStringLiteral("D90"));
+    ASSERT_TRUE(box());
+    EXPECT_EQ(box()->s_title(), langText("dishl41"));
+    EXPECT_EQ(box()->cbTitle(), langText("dishl42"));
+    EXPECT_TRUE(list()->tvZhek()->text().contains(QStringLiteral("九折"))) << qPrintable(list()->tvZhek()->text());
+    EXPECT_EQ(sql("SELECT discount_id FROM bill WHERE id = ?", {desk->m_strConsumeID}), QStringLiteral("D90"));
+
+    // Amounts: the integer part, and none for 0.
+    struct Amount {
+        const char* typed;
+        const char* stored;
+    };
+    for (const Amount& a : {Amount{"12.5", "12.0"}, Amount{"0", "0.0"}}) {
+        TextField* f = list()->tfZhek();
+        f->becomeFirstResponder();
+        f->setText(QString::fromLatin1(a.typed));
+        QTest::keyClick(f, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(sql("SELECT discount_amount FROM bill WHERE id = ?", {desk->m_strConsumeID}),
+                  QString::fromLatin1(a.stored))
+            << a.typed;
+    }
+    // A typed amount applies before the guest bill prints, 1.0 s later.
+    list()->tfZhek()->becomeFirstResponder();
+    list()->tfZhek()->setText(QStringLiteral("5"));
+    press(box(), 3);
+    EXPECT_EQ(sql("SELECT discount_amount FROM bill WHERE id = ?", {desk->m_strConsumeID}), QStringLiteral("5.0"));
+    EXPECT_EQ(jobs("guest"), 0);
+    ASSERT_TRUE(waitFor([&] { return jobs("guest") == 1; }, 3000));
+
+    // Cancel prints nothing and the discount stays with the server, without
+    // an amount typed and left.
+    list()->print();
+    press(box(), 1);
+    choose(listDialog(), QStringLiteral("D90"));
+    list()->tfZhek()->becomeFirstResponder();
+    list()->tfZhek()->setText(QStringLiteral("30"));
+    press(box(), 0);
+    EXPECT_EQ(sql("SELECT discount_amount FROM bill WHERE id = ?", {desk->m_strConsumeID}), QStringLiteral("0.0"));
+    QTest::qWait(1200);
+    EXPECT_EQ(jobs("statement"), 1);
+    EXPECT_EQ(jobs("guest"), 1);
+    EXPECT_EQ(sql("SELECT discount_id FROM bill WHERE id = ?", {desk->m_strConsumeID}), QStringLiteral("D90"));
+
+    // "取消折扣" sends the template "": the bill has none.
+    list()->print();
+    press(box(), 1);
+    pick(listDialog(), listDialog()->m_tree()->m_length - 1);
+    ok(listDialog());
+    EXPECT_EQ(sql("SELECT ifnull(discount_id, 'none') FROM bill WHERE id = ?", {desk->m_strConsumeID}),
+              QStringLiteral("none"));
+}
+
+// ---- how the questions look ----
+
+TEST_F(TableOperations, EveryPanelAndListInBothOrientations) {
+    const DeskPtr desk = serverTable(QStringLiteral("A01"), 2);
+    desk->m_DishList << newLines(2);
+    ASSERT_TRUE(send(desk));
+    shotBoth(QStringLiteral("open-panel"), [&] {
+        list()->changeDeskTitle(false);
+        field(box(), "tf_beiz")->setText(QStringLiteral("靠窗"));
+    });
+    shotBoth(QStringLiteral("waiter-list"), [&] {
+        list()->changeDeskTitle(false);
+        press(box(), 1);
+    });
+    shotBoth(QStringLiteral("guest-keypad"), [&] { list()->changeRens(); });
+    serverTable(QStringLiteral("A02"), 0);
+    const DeskPtr a01 = serverTable(QStringLiteral("A01"), 0);
+    shotBoth(QStringLiteral("join-confirm"), [&] {
+        list()->addDeskXiaoF();
+        choose(listDialog(), QStringLiteral("A02"));
+    });
+    shotBoth(QStringLiteral("join-guests"), [&] {
+        list()->addDeskXiaoF();
+        choose(listDialog(), QStringLiteral("A02"));
+        lastAlert()->pressButton(1);
+    });
+    shotBoth(QStringLiteral("waiter-mode"), [&] {
+        NSServer::setIsWaiterUser(true);
+        list()->changefwykr();
+    });
+    NSServer::setIsWaiterUser(true);
+    list()->showfwykr();
+    shotBoth(QStringLiteral("print-panel"), [&] { list()->print(); });
+    shotBoth(QStringLiteral("discount-list"), [&] {
+        list()->print();
+        press(box(), 1);
+    });
+}
