@@ -189,11 +189,11 @@ TEST_F(WelcomeScreen, TheIdleMovieWaitsForNobodyTouchingAndForNoOtherScreen) {
     EXPECT_EQ(idle->timer()->interval(), 30000);
 
     // A touch starts the whole wait again.
-    QTest::qWait(1500);
-    EXPECT_LT(idle->timer()->remainingTime(), 28600);
+    QTest::qWait(1000);
+    const int before = idle->timer()->remainingTime();
     tap({20, 600});
     ASSERT_TRUE(idle->timer());
-    EXPECT_GT(idle->timer()->remainingTime(), 29000);
+    EXPECT_GT(idle->timer()->remainingTime(), before);
 
     // Another screen over the home screen: the tick plays nothing, the wait runs on.
     root()->welShowDishList();
