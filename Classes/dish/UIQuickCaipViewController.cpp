@@ -631,11 +631,11 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     // picked tastes untouched for the next try.
     const DishPtr line = NSDishClass::initWithDish(m_dishValue);
     QList<DishPtr> addOns;
-    QString spec;
+    QString freeWords; // remembered for the next dialog
     line->DelKouwID(line->GetKouwDefine());
     if (custom) {
         if (typedName != line->m_strCaipName) {
-            spec = typedName;
+            freeWords = typedName;
             line->AddKouwID(typedName + u',');
         }
         line->m_strPrice = m_tfPrice->text();
@@ -645,7 +645,7 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
         if (kouws.m_uint[i] == 1) line->AddKouwID(kouws.m_code[i] + u',');
     const QString other = m_tfOtherKouw->text();
     if (!other.isEmpty()) {
-        spec = other;
+        freeWords = other;
         line->AddKouwID(other + u',');
     }
     line->m_fQuantity = TextUtil::floatValue(m_num);
@@ -723,7 +723,7 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
             desk->m_DishList.append(addOn);
         }
     db->m_kouws->ClearAllCheck();
-    if (!spec.isEmpty()) db->m_strSpec = spec;
+    if (!freeWords.isEmpty()) db->m_strSpec = freeWords;
     NSServer::saveSelectDish();
     return true;
 }

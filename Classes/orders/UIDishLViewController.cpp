@@ -901,19 +901,18 @@ void UIDishLViewController::applyTastesForAll() {
     if (tree)
         for (int e = 1; e < tree->m_length && e < tree->m_code.size() && e < tree->m_uint.size(); ++e)
             if (tree->m_uint[e] == 1) marked << tree->m_code[e];
+    // A single space clears the free words instead of adding any.
+    const bool clearWords = typed == QLatin1String(" ");
+    const QString freeWords = clearWords ? QString("") : typed;
     for (const DishPtr& l : NSServer::getNowDesk()->m_DishList) {
         if (!l || l->m_iState != NSDishClass::kStateNew) continue;
         NSDishClass& line = *l;
         line.m_KouwArray.removeIf([&](const QString& k) { return shared.contains(k); });
         for (const QString& code : marked) line.AddKouwID(code + u',');
-        QString spec = typed;
-        if (spec == QLatin1String(" ")) {
-            // Exactly the free words go: a taste code inside a word stays.
-            line.DelKouwID(line.GetKouwDefine());
-            spec = QString("");
-        }
-        if (db) db->m_strSpec = spec;
-        line.AddKouwID(spec + u',');
+        // Exactly the free words go: a taste code inside a word stays.
+        if (clearWords) line.DelKouwID(line.GetKouwDefine());
+        if (db) db->m_strSpec = freeWords;
+        line.AddKouwID(freeWords + u',');
         line.CreateKouwString();
     }
     reloadData();

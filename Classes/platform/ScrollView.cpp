@@ -125,27 +125,8 @@ void ScrollView::layoutContent() {
     }
 }
 
-// The scroller's states become the drag and deceleration callbacks: a drag
-// ends either gliding on (Scrolling) or at rest; a glide ends when the
-// scroller stops or a finger catches it.
 void ScrollView::scrollerStateChanged(QScroller::State state) {
-    if (state == QScroller::Dragging && !m_dragging) {
-        if (m_decelerating) {
-            m_decelerating = false;
-            Q_EMIT decelerationEnded();
-        }
-        m_dragging = true;
-        Q_EMIT dragBegan();
-        return;
-    }
-    if (m_dragging && state != QScroller::Dragging) {
-        m_dragging = false;
-        m_decelerating = state == QScroller::Scrolling;
-        Q_EMIT dragEnded(m_decelerating);
-        return;
-    }
-    if (m_decelerating && state != QScroller::Scrolling) {
-        m_decelerating = false;
-        Q_EMIT decelerationEnded();
-    }
+    m_phases.update(
+        state, [this] { Q_EMIT dragBegan(); }, [this](bool gliding) { Q_EMIT dragEnded(gliding); },
+        [this] { Q_EMIT decelerationEnded(); });
 }

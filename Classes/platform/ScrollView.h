@@ -10,6 +10,7 @@
 // reports dragEnded(false) and no deceleration. scrolled also follows every
 // change of the offset made from code.
 
+#include "DragPhases.h"
 #include <QList>
 #include <QMargins>
 #include <QPointer>
@@ -43,8 +44,8 @@ public:
                 int depth);
     QList<QWidget*> rowItems() const;
 
-    bool isDragging() const { return m_dragging; }
-    bool isDecelerating() const { return m_decelerating; }
+    bool isDragging() const { return m_phases.dragging(); }
+    bool isDecelerating() const { return m_phases.decelerating(); }
 
 Q_SIGNALS:
     void dragBegan();
@@ -69,6 +70,5 @@ private:
     QSize m_contentSize;
     QMargins m_insets;
     QList<QPointer<QWidget>> m_row;
-    bool m_dragging = false;
-    bool m_decelerating = false;
+    DragPhases m_phases;
 };

@@ -144,25 +144,9 @@ void TableView::shiftContentOffset(int dy) {
 }
 
 void TableView::scrollerStateChanged(int state) {
-    if (state == QScroller::Dragging && !m_dragging) {
-        if (m_decelerating) {
-            m_decelerating = false;
-            Q_EMIT decelerationEnded();
-        }
-        m_dragging = true;
-        Q_EMIT dragBegan();
-        return;
-    }
-    if (m_dragging && state != QScroller::Dragging) {
-        m_dragging = false;
-        m_decelerating = state == QScroller::Scrolling;
-        Q_EMIT dragEnded(m_decelerating);
-        return;
-    }
-    if (m_decelerating && state != QScroller::Scrolling) {
-        m_decelerating = false;
-        Q_EMIT decelerationEnded();
-    }
+    m_phases.update(
+        QScroller::State(state), [this] { Q_EMIT dragBegan(); }, [this](bool gliding) { Q_EMIT dragEnded(gliding); },
+        [this] { Q_EMIT decelerationEnded(); });
 }
 
 IndexPath TableView::indexPathForRow(QPoint p) const {

@@ -10,6 +10,7 @@
 // Points and rectangles of rows are in content coordinates: y counts from
 // the top of the first section, whatever the content offset.
 
+#include "DragPhases.h"
 #include "IndexPath.h"
 #include "TableViewDataSource.h"
 
@@ -69,8 +70,8 @@ public:
     // Moves the content by dy points without ending a drag or glide under
     // way: the gesture goes on from the new place.
     void shiftContentOffset(int dy);
-    bool isDragging() const { return m_dragging; }
-    bool isDecelerating() const { return m_decelerating; }
+    bool isDragging() const { return m_phases.dragging(); }
+    bool isDecelerating() const { return m_phases.decelerating(); }
 
     // The cells on screen now, by row (null when the row is not on screen).
     TableViewCell* cellForRow(const IndexPath& path) const;
@@ -140,6 +141,5 @@ private:
     IndexPath m_editing;
     bool m_inLayout = false;
     QMargins m_insets;
-    bool m_dragging = false;
-    bool m_decelerating = false;
+    DragPhases m_phases;
 };
