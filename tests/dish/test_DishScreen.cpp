@@ -12,6 +12,8 @@
 #include "UITaoCanViewController.h"
 #include "ViewProps.h"
 
+#include <QPointer>
+
 namespace {
 
 QString labelText(UICaipViewController* s, const char* name) {
@@ -193,8 +195,10 @@ TEST_F(DishScreen, OnTheZoomablePictureTapsZoomInsteadAndRotationKeepsTheZoom) {
     ASSERT_TRUE(picture);
 
     // Beside the picture a double tap enlarges it: the zoomable view takes the whole screen.
+    // A tap that reached another control may have closed the screen: stop there, not on it.
+    QPointer<UICaipViewController> alive(s);
     tapsAt(QPoint(1010, 30), 2);
-    EXPECT_TRUE(waitFor([&] { return s->caiView->geometry() == QRect(0, 0, 1024, 748); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return alive && s->caiView->geometry() == QRect(0, 0, 1024, 748); }, 2000));
     EXPECT_EQ(picture->boxSize(), QSize(1024, 748));
 
     // On the picture a double tap zooms once and does not reach the screen.
