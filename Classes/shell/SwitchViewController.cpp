@@ -57,7 +57,11 @@ SwitchViewController::~SwitchViewController() {
 
 void SwitchViewController::viewDidLoad() {
     NSServer::setRootController(this);
-    QTimer::singleShot(200, this, [this] { firstAutorotate(); });
+    // Only for a root nobody has laid out yet: another pass lays the open
+    // screens out anew (an enlarged dish picture would shrink under a finger).
+    QTimer::singleShot(200, this, [this] {
+        if (m_orientation.appliedOrientation() == 0) firstAutorotate();
+    });
     NSServer().playSound(QStringLiteral("WELC"));
     newWelcome(QRect());
     QTimer::singleShot(500, this, [this] { chooseSetDesk(QString()); });
