@@ -69,6 +69,11 @@ protected:
         auto* v = row(r) ? row(r)->findChild<ImageView*>(QStringLiteral("type")) : nullptr;
         return v ? v->property("imageName").toString() : QString();
     }
+    // The colour a row's label draws its text with.
+    QColor drawnColour(int r, const char* name) {
+        auto* l = row(r) ? row(r)->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
+        return l ? l->palette().color(l->foregroundRole()) : QColor();
+    }
     AlertView* lastAlert() { return AlertView::openAlerts().isEmpty() ? nullptr : AlertView::openAlerts().last(); }
     QString labelText(const char* name) { return screen->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
 
@@ -159,10 +164,9 @@ TEST_F(OrderListScreen, RowsShowEveryStateInBothOrientations) {
         EXPECT_TRUE(has(1, "hastenButton"));
         EXPECT_EQ(text(1, "time"), QStringLiteral("1230"));
         EXPECT_EQ(text(2, "state"), words("dishvoid"));
-        EXPECT_EQ(row(2)->findChild<QLabel*>(QStringLiteral("name"))->palette().color(QPalette::WindowText),
-                  QColor(Qt::red));
-        EXPECT_EQ(row(0)->findChild<QLabel*>(QStringLiteral("name"))->palette().color(QPalette::WindowText),
-                  QColor(100, 100, 100));
+        EXPECT_EQ(drawnColour(2, "name"), QColor(Qt::red));
+        EXPECT_EQ(drawnColour(2, "state"), QColor(Qt::red));
+        EXPECT_EQ(drawnColour(0, "name"), QColor(100, 100, 100));
         EXPECT_EQ(text(3, "price"), QString::fromUtf8("时价"));
         EXPECT_EQ(text(3, "quantity"), QString::fromUtf8("约1.5条"));
         EXPECT_TRUE(has(3, "weighButton"));
