@@ -148,49 +148,87 @@ TEST_F(OrderListScreen, WithOrderingOffThereIsNoSendTableOrGuestControl) {
     open();
     for (const char* name : {"bt_send", "bt_desk", "bt_rens", "l_zuot", "l_rens"})
         EXPECT_FALSE(screen->findChild<QWidget*>(QString::fromLatin1(name))) << name;
+    desk->m_DishList << line("601", 1);
     screen->reloadData();
-    EXPECT_EQ(labelText("lb_quality"), QStringLiteral("1"));
+    EXPECT_EQ(labelText("lb_quality"), QStringLiteral("2"));
+    EXPECT_EQ(screen->m_dishTable->numberOfRows(0), 2);
 }
 
 TEST_F(OrderListScreen, RowsShowEveryStateInBothOrientations) {
     fillEveryState();
     open();
+    struct Text {
+        int row;
+        const char* element;
+        QString text;
+        const char* why;
+    };
+    const Text texts[] = {
+        {0, "time", QStringLiteral("12:30"), "hours and minutes"},
+        {0, "state", words("dishwait"), "state 1"},
+        {0, "waiter", QString::fromUtf8("张敏"), "the waiter"},
+        {1, "state", QString(""), "state 2 has no word"},
+        {1, "time", QStringLiteral("1230"), "a time without a colon as it is"},
+        {2, "state", words("dishvoid"), "state 4"},
+        {3, "price", QString::fromUtf8("时价"), "market price, price text 0"},
+        {3, "quantity", QString::fromUtf8("约1.5条"), "weighable"},
+        {4, "price", QStringLiteral("0"), "price text 0 with a fixed price kind"},
+        {4, "quantity", QString::fromUtf8("约2条"), "weighable, unsent"},
+        {4, "state", words("dishforsend"), "state 101"},
+        {5, "number", QStringLiteral("6"), "a set line is numbered"},
+        {6, "number", QStringLiteral("--"), "a component"},
+        {7, "number", QStringLiteral("--"), "a component"},
+    };
+    struct Control {
+        int row;
+        const char* name;
+        bool shown;
+        const char* why;
+    };
+    const Control controls[] = {
+        {1, "hastenButton", true, "a sent line is hastened"},
+        {1, "modifyButton", false, "a sent line is not modified"},
+        {3, "weighButton", true, "weighable in state 1"},
+        {4, "weighButton", false, "an unsent line is not weighed"},
+        {4, "modifyButton", true, "an unsent line is modified"},
+        {5, "deleteButton", true, "fixed set line: delete"},
+        {5, "modifyButton", false, "fixed set line: no modify"},
+        {6, "modifyButton", false, "fixed set component: no modify"},
+        {6, "deleteButton", false, "fixed set component: no delete"},
+        {8, "tick", true, "ticked"},
+        {7, "tick", false, "not ticked"},
+        {8, "modifyButton", true, "an unsent plain line"},
+    };
     for (bool landscape : {true, false}) {
         turn(landscape);
         SCOPED_TRACE(landscape ? "landscape" : "portrait");
-        EXPECT_EQ(text(0, "time"), QStringLiteral("12:30"));
-        EXPECT_EQ(text(0, "state"), words("dishwait"));
-        EXPECT_EQ(text(1, "state"), QString("")) << "state 2 has no word";
-        EXPECT_TRUE(has(1, "hastenButton"));
-        EXPECT_EQ(text(1, "time"), QStringLiteral("1230"));
-        EXPECT_EQ(text(2, "state"), words("dishvoid"));
-        EXPECT_EQ(drawnColour(2, "name"), QColor(Qt::red));
-        EXPECT_EQ(drawnColour(2, "state"), QColor(Qt::red));
-        EXPECT_EQ(drawnColour(0, "name"), QColor(100, 100, 100));
-        EXPECT_EQ(text(3, "price"), QString::fromUtf8("时价"));
-        EXPECT_EQ(text(3, "quantity"), QString::fromUtf8("约1.5条"));
-        EXPECT_TRUE(has(3, "weighButton"));
-        EXPECT_EQ(text(4, "price"), QStringLiteral("0"));
-        EXPECT_EQ(text(4, "quantity"), QString::fromUtf8("约2条"));
-        EXPECT_FALSE(has(4, "weighButton")) << "an unsent line is not weighed";
-        EXPECT_TRUE(has(5, "deleteButton"));
-        EXPECT_FALSE(has(5, "modifyButton")) << "fixed set line: delete only";
-        EXPECT_EQ(text(6, "number"), QStringLiteral("--"));
-        EXPECT_FALSE(has(6, "modifyButton"));
-        EXPECT_FALSE(has(6, "deleteButton"));
+        for (const Text& t : texts)
+            EXPECT_EQ(text(t.row, t.element), t.text) << t.row << " " << t.element << ": " << t.why;
+        for (const Control& c : controls)
+            EXPECT_EQ(has(c.row, c.name), c.shown) << c.row << " " << c.name << ": " << c.why;
+        for (const char* element : {"name", "tastes", "quantity", "price", "state", "waiter", "time"}) {
+            EXPECT_EQ(drawnColour(2, element), QColor(Qt::red)) << "void " << element;
+            EXPECT_EQ(drawnColour(0, element), QColor(100, 100, 100)) << "waiting " << element;
+        }
         EXPECT_EQ(screen->editingStyleForRow(*screen->m_dishTable, IndexPath{0, 6}),
-                  TableViewDataSource::EditingStyle::None);
+                  TableViewDataSource::EditingStyle::None)
+            << "a fixed set's component cannot be swiped";
         EXPECT_EQ(screen->editingStyleForRow(*screen->m_dishTable, IndexPath{0, 5}),
                   TableViewDataSource::EditingStyle::Delete);
-        EXPECT_TRUE(has(8, "tick"));
-        EXPECT_TRUE(has(8, "modifyButton"));
+        EXPECT_EQ(screen->editingStyleForRow(*screen->m_dishTable, IndexPath{0, 8}),
+                  TableViewDataSource::EditingStyle::Delete);
+        // Each orientation's own stripe pair, even rows and odd rows.
+        for (int r : {0, 1}) {
+            auto* stripe = row(r)->findChild<ImageView*>(QStringLiteral("stripe"));
+            ASSERT_TRUE(stripe);
+            EXPECT_EQ(stripe->width(), landscape ? 942 : 729);
+            const QString name = QStringLiteral("2-%1.png").arg(landscape ? 54 + r : 27 + r);
+            const QImage drawn = stripe->image().toImage();
+            EXPECT_EQ(drawn, QImage(NSServer::resourcePath(name)).convertToFormat(drawn.format()))
+                << qPrintable(name);
+        }
         testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("list"));
     }
-    // The stripes are the portrait pair after the turn.
-    auto* stripe = row(1)->findChild<ImageView*>(QStringLiteral("stripe"));
-    ASSERT_TRUE(stripe);
-    EXPECT_EQ(stripe->width(), 729);
-    EXPECT_EQ(stripe->image().toImage(), QImage(NSServer::resourcePath(QStringLiteral("2-28.png"))).convertToFormat(stripe->image().toImage().format()));
 }
 
 TEST_F(OrderListScreen, AnUnsentLineCyclesItsServingTypeAndIsSaved) {
@@ -242,6 +280,17 @@ TEST_F(OrderListScreen, PopUpOpensBelowOrAboveItsRowAndFades) {
     screen->chooseCaip(1);
     EXPECT_FALSE(desk->m_DishList[1]->m_bisChoose);
     ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+
+    // The timer's end closes it, and so does a touch on the pop-up itself.
+    screen->showCaipX(2);
+    ASSERT_TRUE(screen->showXViewController());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&screen->xTimer(), "timeout"));
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+    screen->showCaipX(2);
+    ASSERT_TRUE(screen->showXViewController());
+    QTest::mouseClick(screen->showXViewController(), Qt::LeftButton, {}, QPoint(150, 100));
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+    EXPECT_FALSE(screen->xTimer().isActive());
 }
 
 TEST_F(OrderListScreen, WeighingAsksTheKeypadRefusesANegativeWeightAndConfirms) {
