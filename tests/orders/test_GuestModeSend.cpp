@@ -1,11 +1,15 @@
-// A guest-mode send of an offline table through the whole terminal against
-// the real restaurant-server: the waiter's login, the root's table dialog, the
-// lines moved onto the chosen table and sent, each stored once.
+// Guest-mode sends through the whole terminal against the real
+// restaurant-server: the waiter's login on the panel, for an offline table the
+// root's table dialog and the move of its lines, and a send whose reply was
+// lost taken up under another waiter; each line stored once.
 #include "DeskStates.h"
 #include "DialogTags.h"
+#include "LoopbackRelay.h"
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
+#include "NSTcpNet.h"
+#include "NSTcpPacket.h"
 #include "OrderListTags.h"
 #include "OrderListTerminal.h"
 #include "OrderSender.h"
@@ -15,6 +19,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace {
@@ -31,7 +36,7 @@ DishPtr newLine(const char* id, float qty) {
 
 } // namespace
 
-class OfflineTableSend : public OrderListTerminal {
+class GuestModeSend : public OrderListTerminal {
 protected:
     void SetUp() override {
         OrderListTerminal::SetUp();
@@ -68,7 +73,7 @@ protected:
 // as they are. With the server's "send_close" on, an empty offline table is
 // current after the send. Declining the move sends nothing and keeps the
 // offline table.
-TEST_F(OfflineTableSend, AGuestModeSendLogsInChoosesTheTableAndStoresEachLineOnce) {
+TEST_F(GuestModeSend, AGuestModeSendLogsInChoosesTheTableAndStoresEachLineOnce) {
     struct Case {
         const char* table;
         bool opened;
@@ -164,4 +169,60 @@ TEST_F(OfflineTableSend, AGuestModeSendLogsInChoosesTheTableAndStoresEachLineOnc
         }
         dismissAll();
     }
+}
+
+// The first guest's waiter (1001) sends and the reply is lost after the
+// server stored the lines; the next guest's waiter (1002) sends them with a
+// new line. The lost ones go again under 1001 and are recognised: each line
+// once, entered by the waiter that numbered it.
+TEST_F(GuestModeSend, AReplyLostUnderOneWaiterIsTakenUpUnderTheNextWithoutAnyLineTwice) {
+    const QString code = QStringLiteral("A08");
+    auto desk = std::make_shared<NSDeskClass>();
+    desk->m_strDeskID = desk->m_strDeskName = code;
+    ASSERT_TRUE(NSServer().XDeskDetail(*desk));
+    desk->m_iClientNum = 2;
+    ASSERT_TRUE(NSServer().OpenDesk(*desk));
+    desk->m_DishList = {newLine("902", 1), newLine("103", 2)};
+    NSServer::setNowDesk(desk);
+    NSServer::setIsWaiterUser(false);
+    openList();
+
+    LoopbackRelay relay(server.port());
+    NSServer::setPort(relay.port());
+    NSTcpPacket::sharedTcp()->close(); // the open connection goes to the server itself
+    std::atomic<int> orders{0};
+    relay.setOnRequest([&](const QByteArray& request) {
+        // Only the first order's reply is lost; logins and re-reads pass.
+        const bool order = request.contains("gds=");
+        relay.setMode(order && orders++ == 0 ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass);
+    });
+
+    list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+    settle();
+    loginAs(QStringLiteral("1001"), QStringLiteral("1234"));
+    ASSERT_TRUE(waitFor([&] { return orders.load() == 1; }));
+    settle();
+    ASSERT_EQ(stored(code), QStringList({"902 1.0 1001", "103 2.0 1001"})) << "the server stored them";
+    const DeskPtr now = NSServer::getNowDesk();
+    ASSERT_EQ(now->m_DishList.size(), 2);
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(now->m_DishList[r]->m_iState, NSDishClass::kStateNew) << r;
+        EXPECT_EQ(rowText(r, "state"), langText("dishforsend")) << r;
+    }
+    EXPECT_TRUE(QFileInfo::exists(NSServer::deskFilePath(code) + QStringLiteral(".WAITERS")))
+        << "the numbering waiter is kept beside the order file";
+    dismissAll();
+
+    now->m_DishList << newLine("601", 1);
+    list()->reloadData();
+    list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+    settle();
+    loginAs(QStringLiteral("1002"), QStringLiteral("1234"));
+    settle();
+    EXPECT_EQ(stored(code), QStringList({"902 1.0 1001", "103 2.0 1001", "601 1.0 1002"}));
+    const DeskPtr after = NSServer::getNowDesk();
+    ASSERT_EQ(after->m_DishList.size(), 3) << "each line shown once";
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(rowText(r, "state"), langText("dishwait")) << r;
+    EXPECT_FALSE(QFileInfo::exists(NSServer::deskFilePath(code) + QStringLiteral(".WAITERS")));
 }
