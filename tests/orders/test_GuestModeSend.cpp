@@ -226,3 +226,37 @@ TEST_F(GuestModeSend, AReplyLostUnderOneWaiterIsTakenUpUnderTheNextWithoutAnyLin
         EXPECT_EQ(rowText(r, "state"), langText("dishwait")) << r;
     EXPECT_FALSE(QFileInfo::exists(NSServer::deskFilePath(code) + QStringLiteral(".WAITERS")));
 }
+
+// The panel's local administrator may not send: "dishl27", nothing stored,
+// and no label of the terminal shows its name (the administrator code). A
+// waiter's login afterwards sends.
+TEST_F(GuestModeSend, TheAdministratorOnThePanelSendsNothingAndNoLabelShowsItsCode) {
+    const QString code = QStringLiteral("A09");
+    auto desk = std::make_shared<NSDeskClass>();
+    desk->m_strDeskID = desk->m_strDeskName = code;
+    ASSERT_TRUE(NSServer().XDeskDetail(*desk));
+    desk->m_iClientNum = 2;
+    ASSERT_TRUE(NSServer().OpenDesk(*desk));
+    desk->m_DishList = {newLine("902", 1), newLine("601", 1)};
+    NSServer::setNowDesk(desk);
+    NSServer::setIsWaiterUser(false);
+    openList();
+
+    list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+    settle();
+    loginAs(QString(""), NSServer::getAdminCode());
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), langText("dishl27"));
+    EXPECT_TRUE(stored(code).isEmpty());
+    for (const DishPtr& l : desk->m_DishList)
+        EXPECT_EQ(l->m_iState, NSDishClass::kStateNew);
+    for (const QLabel* l : root()->findChildren<QLabel*>())
+        EXPECT_FALSE(l->text().contains(NSServer::getAdminCode())) << qPrintable(l->objectName());
+    EXPECT_FALSE(NSServer::isAdminUser(*NSServer::getNowUser()));
+    dismissAll();
+
+    list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+    settle();
+    loginAs(QStringLiteral("1001"), QStringLiteral("1234"));
+    EXPECT_EQ(stored(code), QStringList({"902 1.0 1001", "601 1.0 1001"}));
+}
