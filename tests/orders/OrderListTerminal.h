@@ -49,11 +49,33 @@ protected:
         ASSERT_TRUE(list());
     }
     UIDishLViewController* list() const { return root() ? root()->listViewController() : nullptr; }
-    // A table the terminal knows by id only (no request).
+    // A table the terminal knows by id only (no request), made current.
     static DeskPtr localTable(const QString& id) {
         auto desk = std::make_shared<NSDeskClass>();
         desk->m_strDeskID = desk->m_strDeskName = id;
         NSServer::setNowDesk(desk);
+        return desk;
+    }
+    // A server table, opened with the guests given (0: left free), made current.
+    DeskPtr serverTable(const QString& id, int guests) {
+        auto desk = std::make_shared<NSDeskClass>();
+        desk->m_strDeskID = id;
+        desk->m_strDeskName = id;
+        EXPECT_TRUE(NSServer().XDeskDetail(*desk));
+        if (guests > 0) {
+            desk->m_iClientNum = guests;
+            EXPECT_TRUE(NSServer().OpenDesk(*desk));
+        }
+        NSServer::setNowDesk(desk);
+        if (list()) list()->reloadData();
+        return desk;
+    }
+    // A new offline table, made current.
+    DeskPtr offlineTable() {
+        auto desk = std::make_shared<NSDeskClass>();
+        NSServer::getOutDesk()->append(desk);
+        NSServer::setNowDesk(desk);
+        if (list()) list()->reloadData();
         return desk;
     }
 

@@ -84,15 +84,9 @@ TEST_F(GuestModeSend, AGuestModeSendLogsInChoosesTheTableAndStoresEachLineOnce) 
         SCOPED_TRACE(k.table);
         const QString code = QString::fromLatin1(k.table);
         serverSetting("send_close", k.sendClose ? "1" : "0");
-        if (k.opened) {
-            auto desk = std::make_shared<NSDeskClass>();
-            desk->m_strDeskID = code;
-            ASSERT_TRUE(NSServer().XDeskDetail(*desk));
-            desk->m_iClientNum = 3;
-            ASSERT_TRUE(NSServer().OpenDesk(*desk));
-        }
+        if (k.opened) serverTable(code, 3);
         // An offline table with a set and plain lines, saved as the terminal keeps it.
-        auto offline = std::make_shared<NSDeskClass>();
+        const DeskPtr offline = offlineTable();
         offline->m_iClientNum = 2;
         DishPtr set = newLine("801", 1);
         set->m_bisSet = set->m_bisExp = true;
@@ -100,8 +94,6 @@ TEST_F(GuestModeSend, AGuestModeSendLogsInChoosesTheTableAndStoresEachLineOnce) 
         m1->m_bisExp = m2->m_bisExp = true;
         offline->m_DishList = {set, m1, m2, newLine("601", 2), newLine("902", 1)};
         offline->RenumberParentPos();
-        NSServer::getOutDesk()->append(offline);
-        NSServer::setNowDesk(offline);
         NSServer::saveOutDesk();
         NSServer::setIsWaiterUser(false);
         if (!list()) openList();
@@ -177,13 +169,8 @@ TEST_F(GuestModeSend, AGuestModeSendLogsInChoosesTheTableAndStoresEachLineOnce) 
 // once, entered by the waiter that numbered it.
 TEST_F(GuestModeSend, AReplyLostUnderOneWaiterIsTakenUpUnderTheNextWithoutAnyLineTwice) {
     const QString code = QStringLiteral("A08");
-    auto desk = std::make_shared<NSDeskClass>();
-    desk->m_strDeskID = desk->m_strDeskName = code;
-    ASSERT_TRUE(NSServer().XDeskDetail(*desk));
-    desk->m_iClientNum = 2;
-    ASSERT_TRUE(NSServer().OpenDesk(*desk));
+    const DeskPtr desk = serverTable(code, 2);
     desk->m_DishList = {newLine("902", 1), newLine("103", 2)};
-    NSServer::setNowDesk(desk);
     NSServer::setIsWaiterUser(false);
     openList();
 
@@ -232,13 +219,8 @@ TEST_F(GuestModeSend, AReplyLostUnderOneWaiterIsTakenUpUnderTheNextWithoutAnyLin
 // waiter's login afterwards sends.
 TEST_F(GuestModeSend, TheAdministratorOnThePanelSendsNothingAndNoLabelShowsItsCode) {
     const QString code = QStringLiteral("A09");
-    auto desk = std::make_shared<NSDeskClass>();
-    desk->m_strDeskID = desk->m_strDeskName = code;
-    ASSERT_TRUE(NSServer().XDeskDetail(*desk));
-    desk->m_iClientNum = 2;
-    ASSERT_TRUE(NSServer().OpenDesk(*desk));
+    const DeskPtr desk = serverTable(code, 2);
     desk->m_DishList = {newLine("902", 1), newLine("601", 1)};
-    NSServer::setNowDesk(desk);
     NSServer::setIsWaiterUser(false);
     openList();
 
