@@ -722,43 +722,20 @@ TEST_F(OrderListDialogs, EveryDeleteConfirmationInBothOrientations) {
 
 // ---- the screen inside the terminal against the real restaurant-server ----
 
-#include "AppTest.h"
 #include "NSDeskClass.h"
-#include "ServerProcess.h"
+#include "OrderListTerminal.h"
 #include "SwitchViewController.h"
 #include "UICaipViewController.h"
 #include "UITaoCanViewController.h"
 
-class OrderListInTheTerminal : public AppTest {
+class OrderListInTheTerminal : public OrderListTerminal {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        Animator::setInstant(true);
-        ASSERT_TRUE(server.start());
-        ASSERT_TRUE(loadSyncedFrom(server.port()));
-        launch();
-        for (AlertView* a : AlertView::openAlerts())
-            a->dismiss();
-        stand(true);
-        NSServer::setIsWaiterUser(true);
-        desk = std::make_shared<NSDeskClass>();
-        desk->m_strDeskID = QStringLiteral("A01");
-        desk->m_strDeskName = QStringLiteral("A01");
-        NSServer::setNowDesk(desk);
-        root()->begin();
-        root()->dishlist();
-        settle();
-        ASSERT_TRUE(root()->listViewController());
+        OrderListTerminal::SetUp();
+        desk = localTable(QStringLiteral("A01"));
+        openList();
     }
-    void TearDown() override {
-        for (AlertView* a : AlertView::openAlerts())
-            a->dismiss();
-        AppTest::TearDown();
-        server.stop();
-    }
-    UIDishLViewController* list() { return root()->listViewController(); }
 
-    ServerProcess server;
     DeskPtr desk;
 };
 

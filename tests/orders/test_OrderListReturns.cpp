@@ -653,35 +653,15 @@ TEST_F(OrderListReturns, ServeNowAndHoldChangeOnlyUnsentLinesWithAQuantityAndAre
 
 // ---- the demo restaurant's reasons, as a synced terminal has them ----
 
-#include "AppTest.h"
-#include "ServerProcess.h"
+#include "OrderListTerminal.h"
 #include "SwitchViewController.h"
 
-class ReasonsOfTheDemo : public AppTest {
+class ReasonsOfTheDemo : public OrderListTerminal {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        Animator::setInstant(true);
-        ASSERT_TRUE(server.start());
-        ASSERT_TRUE(loadSyncedFrom(server.port()));
-        launch();
-        for (AlertView* a : AlertView::openAlerts())
-            a->dismiss();
-        stand(true);
-        NSServer::setIsWaiterUser(true);
-        desk = std::make_shared<NSDeskClass>();
-        desk->m_strDeskID = desk->m_strDeskName = QStringLiteral("A01");
-        NSServer::setNowDesk(desk);
-        root()->begin();
-        root()->dishlist();
-        QTest::qWait(20);
-        ASSERT_TRUE(root()->listViewController());
-    }
-    void TearDown() override {
-        for (AlertView* a : AlertView::openAlerts())
-            a->dismiss();
-        AppTest::TearDown();
-        server.stop();
+        OrderListTerminal::SetUp();
+        desk = localTable(QStringLiteral("A01"));
+        openList();
     }
     QStringList offered() {
         UISelectViewController* dlg = root()->listViewController()->selectViewController();
@@ -692,7 +672,6 @@ protected:
         return out;
     }
 
-    ServerProcess server;
     DeskPtr desk;
 };
 

@@ -2,7 +2,7 @@
 // import into a table and the opening of a reserved table, against the real
 // restaurant-server with its demo reservations (Y0001 for 牡丹厅 with a set
 // among its dishes, Y0002 of 宏达公司, Y0003 with two dishes for A05).
-#include "AppTest.h"
+#include "OrderListTerminal.h"
 
 #include "AlertView.h"
 #include "Animator.h"
@@ -174,34 +174,20 @@ TEST_F(ReservationRows, ASearchRowShowsItsCaptionsAndValues) {
 
 // ---- Against the restaurant server ----
 
-class ReservationTest : public AppTest {
+class ReservationTest : public OrderListTerminal {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        Animator::setInstant(true);
-        ASSERT_TRUE(server.start());
-        ASSERT_TRUE(loadSyncedFrom(server.port()));
-        launch();
-        dismissAlerts();
-        stand(true);
-        auto waiter = std::make_shared<NSUserClass>();
-        waiter->m_strUserID = QStringLiteral("1001");
-        waiter->m_strPassword = QStringLiteral("1234");
-        NSServer::setNowUser(waiter);
-        ASSERT_EQ(NSServer().login(*waiter), 0);
-        NSServer::setIsWaiterUser(true);
+        OrderListTerminal::SetUp();
+        serverLogIn("1001", QString());
         root()->welShowDishList();
         settle();
         ASSERT_TRUE(list());
     }
     void TearDown() override {
-        dismissAlerts();
-        AppTest::TearDown();
-        server.stop();
+        OrderListTerminal::TearDown();
         Animator::setInstant(false);
     }
 
-    UIDishLViewController* list() { return root()->listViewController(); }
     UIYuDingChooseViewController* screen() { return root()->yuDingChooseViewController(); }
     UIYuDingViewController* view() { return screen() ? screen()->yudingViewController() : nullptr; }
 
@@ -209,10 +195,6 @@ protected:
         ASSERT_TRUE(w);
         ASSERT_TRUE(w->isVisible()) << qPrintable(w->objectName());
         QTest::mouseClick(w, Qt::LeftButton);
-        settle();
-    }
-    static void tap(QWidget* view, const QRectF& where) {
-        QTest::mouseClick(view, Qt::LeftButton, {}, where.center().toPoint());
         settle();
     }
 
@@ -333,8 +315,6 @@ protected:
                               "ON h.id = l.head_id WHERE l.bill_id = ? ORDER BY l.id",
                               {bill});
     }
-
-    ServerProcess server;
 };
 
 TEST_F(ReservationTest, TheSearchListsBookedReservationsAndForgetsTheRowOnANewSearch) {
