@@ -11,6 +11,7 @@
 #include "NSDeskClass.h"
 #include "NSUserClass.h"
 #include "ServerProcess.h"
+#include "ServerSteps.h"
 #include "SwitchViewController.h"
 #include "UIDishLViewController.h"
 #include "UILoginViewController.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 class OrderListTerminal : public AppTest {
 protected:
@@ -58,15 +60,7 @@ protected:
     }
     // A server table, opened with the guests given (0: left free), made current.
     DeskPtr serverTable(const QString& id, int guests) {
-        auto desk = std::make_shared<NSDeskClass>();
-        desk->m_strDeskID = id;
-        desk->m_strDeskName = id;
-        EXPECT_TRUE(NSServer().XDeskDetail(*desk));
-        if (guests > 0) {
-            desk->m_iClientNum = guests;
-            EXPECT_TRUE(NSServer().OpenDesk(*desk));
-        }
-        NSServer::setNowDesk(desk);
+        const DeskPtr desk = serversteps::openTable(id, guests);
         if (list()) list()->reloadData();
         return desk;
     }
@@ -79,15 +73,9 @@ protected:
         return desk;
     }
 
-    // Waiter `id` logged in on the server with the demo password, made the
-    // current user under the name the rows show.
-    static void serverLogIn(const char* id, const QString& name = QStringLiteral("张敏")) {
-        auto user = std::make_shared<NSUserClass>();
-        user->m_strUserID = QString::fromUtf8(id);
-        user->m_strPassword = QStringLiteral("1234");
-        ASSERT_EQ(NSServer().login(*user), 0);
-        user->m_strUserName = name;
-        NSServer::setNowUser(user);
+    // Waiter `id` logged in on the server, shown under `name`.
+    static void serverLogIn(const char* id, const std::optional<QString>& name = QStringLiteral("张敏")) {
+        serversteps::logIn(id, name);
     }
     // Types into the open login panel and presses its OK.
     void loginAs(const QString& name, const QString& password) {

@@ -401,6 +401,7 @@ TEST_F(OrderListScreen, PopUpKeypadAndQuestionsInPortrait) {
 // ---- the screen against the real restaurant-server ----
 
 #include "ServerDb.h"
+#include "ServerSteps.h"
 #include "ServerSuite.h"
 
 class OrderListEndToEnd : public ServerSuite<OrderListScreen> {
@@ -414,20 +415,9 @@ protected:
         NSServer::setIP(QStringLiteral("127.0.0.1"));
         NSServer::setPort(server->port());
         serverLogIn("1001");
-        desk = table(kTables[next++ % kTables.size()]);
-        ASSERT_TRUE(NSServer().XDeskDetail(*desk));
-        NSServer::setNowDesk(desk);
-        desk->m_iClientNum = 2;
-        ASSERT_TRUE(NSServer().OpenDesk(*desk));
+        desk = serversteps::openTable(QString::fromLatin1(kTables[next++ % kTables.size()]), 2);
     }
-    static void serverLogIn(const char* id) {
-        auto user = std::make_shared<NSUserClass>();
-        user->m_strUserID = QString::fromUtf8(id);
-        user->m_strPassword = QStringLiteral("1234");
-        ASSERT_EQ(NSServer().login(*user), 0);
-        user->m_strUserName = QString::fromUtf8(id);
-        NSServer::setNowUser(user);
-    }
+    static void serverLogIn(const char* id) { serversteps::logIn(id, QString::fromUtf8(id)); }
     QStringList stored() const {
         return serverdb::rows(server->dbPath(),
                               "SELECT dish_id || ' ' || qty || ' ' || entered_by FROM line WHERE bill_id = ? ORDER BY id",

@@ -178,7 +178,7 @@ class ReservationTest : public OrderListTerminal {
 protected:
     void SetUp() override {
         OrderListTerminal::SetUp();
-        serverLogIn("1001", QString());
+        serverLogIn("1001", std::nullopt);
         root()->welShowDishList();
         settle();
         ASSERT_TRUE(list());
@@ -287,17 +287,6 @@ protected:
         confirm->pressButton(1);
         settle();
     }
-    // Opens a free server table with guests, as the order list would.
-    DeskPtr openTable(const QString& code, int guests) {
-        auto desk = std::make_shared<NSDeskClass>();
-        desk->m_strDeskID = code;
-        desk->m_strDeskName = code;
-        EXPECT_TRUE(NSServer().XDeskDetail(*desk));
-        desk->m_iClientNum = guests;
-        EXPECT_TRUE(NSServer().OpenDesk(*desk));
-        NSServer::setNowDesk(desk);
-        return desk;
-    }
     QStringList listRows(int column = 0) {
         QStringList out;
         const DeskPtr desk = NSServer::getNowDesk();
@@ -375,7 +364,7 @@ TEST_F(ReservationTest, AnImportNeedsARowAndAServerTable) {
 }
 
 TEST_F(ReservationTest, WithoutAChosenTableTheCurrentOneIsTheTargetAndKeepsItsBill) {
-    const DeskPtr a03 = openTable(QStringLiteral("A03"), 2);
+    const DeskPtr a03 = serversteps::openTable(QStringLiteral("A03"), 2);
     const QString bill = a03->m_strConsumeID;
     ASSERT_FALSE(bill.isEmpty());
     loadImport(QStringLiteral("Y0003"), QString());
@@ -445,7 +434,7 @@ TEST_F(ReservationTest, AnImportIntoAFreeTableOpensItsBillAndOneSendStoresTheLin
 }
 
 TEST_F(ReservationTest, AnImportedSetKeepsItsOwnMembersOnATableWithSentLines) {
-    const DeskPtr a03 = openTable(QStringLiteral("A03"), 2);
+    const DeskPtr a03 = serversteps::openTable(QStringLiteral("A03"), 2);
     a03->m_DishList = {testdata::line("103", 1), testdata::line("101", 1)};
     NSServer::saveSelectDish();
     list()->reloadData();
@@ -471,7 +460,7 @@ TEST_F(ReservationTest, TwoImportsFromOneTabletStoreEveryDishOnBothBills) {
 }
 
 TEST_F(ReservationTest, AFailedImportKeepsTheViewAndThePreviousTable) {
-    const DeskPtr a03 = openTable(QStringLiteral("A03"), 2);
+    const DeskPtr a03 = serversteps::openTable(QStringLiteral("A03"), 2);
     a03->m_DishList = {testdata::line("103", 1)};
     NSServer::saveSelectDish();
     const QString bill = a03->m_strConsumeID;
