@@ -5,7 +5,7 @@
 #include "Animator.h"
 #include "CommandTestData.h"
 #include "ImageView.h"
-#include "ShellTest.h"
+#include "OrderListOnShell.h"
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "TextUtil.h"
@@ -25,39 +25,13 @@ QString words(const char* key) { return langText(key); }
 
 } // namespace
 
-class OrderListScreen : public ShellTest {
+class OrderListScreen : public OrderListOnShell {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        Animator::setInstant(true);
-        NSServer::setIsSend(true);
-        NSServer::setIsWaiterUser(true);
-        NSServer::setIsShowTitleMoney(true);
-        installMenu();
-        logIn("1001");
-        NSServer::getNowUser()->m_strUserName = QString::fromUtf8("张敏");
-        desk = table("A01", "B1", 4);
-        desk->m_strDeskName = QStringLiteral("A01");
-        NSServer::setNowDesk(desk);
-    }
-    void TearDown() override {
-        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
-        screen.reset();
-        ShellTest::TearDown();
-    }
-    void open() {
-        screen = std::make_unique<UIDishLViewController>(root.get());
-        screen->setGeometry(0, 0, s_width, s_height);
-        screen->show();
-        settle();
-    }
-    void turn(bool landscape) {
-        stand(landscape);
-        screen->shouldAutorotateToInterfaceOrientation(landscape ? 3 : 1);
-        settle();
+        OrderListOnShell::SetUp();
+        localTable();
     }
     void settle() { QTest::qWait(20); }
-    TableViewCell* row(int r) { return screen->m_dishTable->cellForRow(IndexPath{0, r}); }
     QString text(int r, const char* name) {
         TableViewCell* c = row(r);
         if (!c) return QStringLiteral("(no row)");
@@ -74,7 +48,6 @@ protected:
         auto* l = row(r) ? row(r)->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
         return l ? l->palette().color(l->foregroundRole()) : QColor();
     }
-    AlertView* lastAlert() { return AlertView::openAlerts().isEmpty() ? nullptr : AlertView::openAlerts().last(); }
     QString labelText(const char* name) { return screen->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
 
     // Every kind of row the list shows.
@@ -103,9 +76,6 @@ protected:
         desk->m_DishList = {a, b, c, fish, fish2, set, m1, m2, rice};
         desk->RenumberParentPos();
     }
-
-    DeskPtr desk;
-    std::unique_ptr<UIDishLViewController> screen;
 };
 
 TEST_F(OrderListScreen, HeaderShowsTotalCountTableGuestsAndWaiter) {
