@@ -5,6 +5,7 @@
 #include "Animator.h"
 #include "CommandTestData.h"
 #include "ImageView.h"
+#include "NSKouwClass.h"
 #include "OrderListOnShell.h"
 #include "TableView.h"
 #include "TableViewCell.h"
@@ -126,6 +127,18 @@ TEST_F(OrderListScreen, WithOrderingOffThereIsNoSendTableOrGuestControl) {
 
 TEST_F(OrderListScreen, RowsShowEveryStateInBothOrientations) {
     fillEveryState();
+    // A dish whose name is typed when it is ordered: the first free word.
+    CaipPtr custom = dish("990", "临时菜", "份", "25");
+    custom->m_bCustom = true;
+    db->m_CaipArray << custom;
+    NSKouwClass hot;
+    hot.m_strKouwid = QStringLiteral("T1");
+    hot.m_strKouw = QString::fromUtf8("微辣");
+    db->m_kouws->AddItem(hot.m_strKouwid, hot.m_strKouw, QString(""));
+    db->m_KwzfArray << hot;
+    DishPtr typed = line("990", 1);
+    typed->m_KouwArray = {QString::fromUtf8("酸汤鱼片"), QStringLiteral("T1")};
+    desk->m_DishList << typed;
     open();
     struct Text {
         int row;
@@ -148,6 +161,8 @@ TEST_F(OrderListScreen, RowsShowEveryStateInBothOrientations) {
         {5, "number", QStringLiteral("6"), "a set line is numbered"},
         {6, "number", QStringLiteral("--"), "a component"},
         {7, "number", QStringLiteral("--"), "a component"},
+        {9, "name", QString::fromUtf8("酸汤鱼片"), "the typed name"},
+        {9, "tastes", QString::fromUtf8("微辣"), "the tastes without the typed name"},
     };
     struct Control {
         int row;
