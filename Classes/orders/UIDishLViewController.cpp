@@ -77,6 +77,8 @@ QLabel* label(QWidget* parent, const QRect& r, const QString& text, const QColor
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, colour);
     l->setPalette(p);
+    // Inside a table's viewport a label would draw with the Text role.
+    l->setForegroundRole(QPalette::WindowText);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (name) l->setObjectName(QString::fromLatin1(name));
     return l;

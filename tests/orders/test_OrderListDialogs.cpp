@@ -8,7 +8,7 @@
 #include "NSATreeClass.h"
 #include "NSKouwClass.h"
 #include "OfflineOrderFile.h"
-#include "ShellTest.h"
+#include "OrderListOnShell.h"
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "TextUtil.h"
@@ -75,15 +75,10 @@ protected:
 
 } // namespace
 
-class OrderListDialogs : public ShellTest {
+class OrderListDialogs : public OrderListOnShell {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        Animator::setInstant(true);
-        NSServer::setIsSend(true);
-        NSServer::setIsWaiterUser(true);
-        NSServer::setIsShowTitleMoney(true);
-        db = installMenu();
+        OrderListOnShell::SetUp();
         // Tastes A, B, C and a method; "T2" is also inside a typed word below.
         auto taste = [&](const char* id, const char* text, bool method) {
             NSKouwClass k;
@@ -97,42 +92,14 @@ protected:
         taste("T2", "少冰", false);
         taste("T3", "免葱", false);
         taste("Z01", "清蒸", true);
-        logIn("1001");
-        NSServer::getNowUser()->m_strUserName = QString::fromUtf8("张敏");
-        desk = table("A01", "B1", 4);
-        desk->m_strDeskName = QStringLiteral("A01");
-        NSServer::setNowDesk(desk);
+        localTable();
         NSServer::getRubbishs()->clear();
     }
-    void TearDown() override {
-        for (AlertView* a : AlertView::openAlerts())
-            a->dismiss();
-        screen.reset();
-        ShellTest::TearDown();
-    }
-    template <class Screen = UIDishLViewController> Screen* open() {
-        auto s = std::make_unique<Screen>(root.get());
-        Screen* raw = s.get();
-        screen = std::move(s);
-        screen->setGeometry(0, 0, s_width, s_height);
-        screen->show();
-        settle();
-        return raw;
-    }
-    void turn(bool landscape) {
-        stand(landscape);
-        screen->shouldAutorotateToInterfaceOrientation(landscape ? 3 : 1);
-        settle();
-    }
-    TableViewCell* row(int r) { return screen->m_dishTable->cellForRow(IndexPath{0, r}); }
     QPushButton* rowButton(int r, const char* name) {
         return row(r) ? row(r)->findChild<QPushButton*>(QString::fromLatin1(name)) : nullptr;
     }
     QPushButton* button(const char* name) {
         return screen->findChild<QPushButton*>(QString::fromLatin1(name));
-    }
-    AlertView* lastAlert() {
-        return AlertView::openAlerts().isEmpty() ? nullptr : AlertView::openAlerts().last();
     }
     void shot(const QString& name) { testutil::shot(root.get(), QStringLiteral("orders"), name); }
     QString orderFile() const { return dataPath() + QStringLiteral("/A01.ATD"); }
@@ -158,10 +125,6 @@ protected:
         l->CreateKouwString();
         return l;
     }
-
-    std::shared_ptr<NSCaipDBClass> db;
-    DeskPtr desk;
-    std::unique_ptr<UIDishLViewController> screen;
 };
 
 // ---- the dispatchers ----
@@ -722,43 +685,20 @@ TEST_F(OrderListDialogs, EveryDeleteConfirmationInBothOrientations) {
 
 // ---- the screen inside the terminal against the real restaurant-server ----
 
-#include "AppTest.h"
 #include "NSDeskClass.h"
-#include "ServerProcess.h"
+#include "OrderListTerminal.h"
 #include "SwitchViewController.h"
 #include "UICaipViewController.h"
 #include "UITaoCanViewController.h"
 
-class OrderListInTheTerminal : public AppTest {
+class OrderListInTheTerminal : public OrderListTerminal {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        Animator::setInstant(true);
-        ASSERT_TRUE(server.start());
-        ASSERT_TRUE(loadSyncedFrom(server.port()));
-        launch();
-        for (AlertView* a : AlertView::openAlerts())
-            a->dismiss();
-        stand(true);
-        NSServer::setIsWaiterUser(true);
-        desk = std::make_shared<NSDeskClass>();
-        desk->m_strDeskID = QStringLiteral("A01");
-        desk->m_strDeskName = QStringLiteral("A01");
-        NSServer::setNowDesk(desk);
-        root()->begin();
-        root()->dishlist();
-        settle();
-        ASSERT_TRUE(root()->listViewController());
+        OrderListTerminal::SetUp();
+        desk = localTable(QStringLiteral("A01"));
+        openList();
     }
-    void TearDown() override {
-        for (AlertView* a : AlertView::openAlerts())
-            a->dismiss();
-        AppTest::TearDown();
-        server.stop();
-    }
-    UIDishLViewController* list() { return root()->listViewController(); }
 
-    ServerProcess server;
     DeskPtr desk;
 };
 

@@ -10,8 +10,9 @@
 #include "NSATreeClass.h"
 #include "OfflineOrderFile.h"
 #include "ServerDb.h"
+#include "ServerSteps.h"
 #include "ServerSuite.h"
-#include "ShellTest.h"
+#include "OrderListOnShell.h"
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "TextUtil.h"
@@ -42,16 +43,11 @@ const char* const kReasons[][3] = {
 
 } // namespace
 
-class OrderListReturns : public ServerSuite<ShellTest> {
+class OrderListReturns : public ServerSuite<OrderListOnShell> {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
+        OrderListOnShell::SetUp();
         ASSERT_TRUE(server && server->running());
-        Animator::setInstant(true);
-        NSServer::setIsSend(true);
-        NSServer::setIsWaiterUser(true);
-        NSServer::setIsShowTitleMoney(true);
-        db = installMenu();
         db->m_CaipArray << dish("501", "牛肉面", "碗", "32") << dish("505", "卤蛋", "个", "4");
         for (const auto& r : kReasons)
             db->m_Tuidyy->AddItem(QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]));
@@ -68,33 +64,14 @@ protected:
         NSServer::setIP(QStringLiteral("127.0.0.1"));
         NSServer::setPort(relay->port());
         NSServer::setOutTime(5);
-        auto user = std::make_shared<NSUserClass>();
-        user->m_strUserID = QStringLiteral("1001");
-        user->m_strPassword = QStringLiteral("1234");
-        ASSERT_EQ(NSServer().login(*user), 0);
-        user->m_strUserName = QString::fromUtf8("张敏");
-        NSServer::setNowUser(user);
-        desk = table(kTables[next++ % kTables.size()]);
-        ASSERT_TRUE(NSServer().XDeskDetail(*desk));
-        desk->m_strDeskName = desk->m_strDeskID;
-        NSServer::setNowDesk(desk);
-        desk->m_iClientNum = 2;
-        ASSERT_TRUE(NSServer().OpenDesk(*desk));
+        serversteps::logIn("1001", QString::fromUtf8("张敏"));
+        desk = serversteps::openTable(QString::fromLatin1(kTables[next++ % kTables.size()]), 2);
     }
     void TearDown() override {
-        for (AlertView* a : AlertView::openAlerts())
-            a->dismiss();
-        screen.reset();
+        ServerSuite<OrderListOnShell>::TearDown();
         relay.reset();
-        ServerSuite<ShellTest>::TearDown();
     }
 
-    void open() {
-        screen = std::make_unique<UIDishLViewController>(root.get());
-        screen->setGeometry(0, 0, s_width, s_height);
-        screen->show();
-        QTest::qWait(20);
-    }
     // Orders the lines (no tick: all of them) and checks they came back sent.
     void order(QList<DishPtr> lines) {
         desk->m_DishList = std::move(lines);
@@ -110,7 +87,6 @@ protected:
             if (desk->m_DishList[i]->m_strCaipID() == QLatin1String(dish)) return i;
         return -1;
     }
-    TableViewCell* row(int r) { return screen->m_dishTable->cellForRow(IndexPath{0, r}); }
     QString text(int r, const char* name) {
         auto* l = row(r) ? row(r)->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
         return l ? l->text() : QStringLiteral("(none)");
@@ -126,9 +102,6 @@ protected:
         b->click();
     }
     void press(const char* name) { screen->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
-    AlertView* lastAlert() {
-        return AlertView::openAlerts().isEmpty() ? nullptr : AlertView::openAlerts().last();
-    }
     QStringList alertMessages() {
         QStringList out;
         for (AlertView* a : AlertView::openAlerts())
@@ -226,13 +199,10 @@ protected:
     static inline const QList<const char*> kTables = {"A01", "A02", "A03", "A04", "A05", "A06", "A07",
                                                       "A08", "A09", "A10", "T01", "T02", "T03", "T04"};
     static inline int next = 0;
-    std::shared_ptr<NSCaipDBClass> db;
     std::unique_ptr<LoopbackRelay> relay;
     std::mutex lock;
     QList<QByteArray> requests;
     std::function<LoopbackRelay::Mode(const QByteArray&)> decide;
-    DeskPtr desk;
-    std::unique_ptr<UIDishLViewController> screen;
 };
 
 // ---- returns ----
@@ -653,35 +623,15 @@ TEST_F(OrderListReturns, ServeNowAndHoldChangeOnlyUnsentLinesWithAQuantityAndAre
 
 // ---- the demo restaurant's reasons, as a synced terminal has them ----
 
-#include "AppTest.h"
-#include "ServerProcess.h"
+#include "OrderListTerminal.h"
 #include "SwitchViewController.h"
 
-class ReasonsOfTheDemo : public AppTest {
+class ReasonsOfTheDemo : public OrderListTerminal {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        Animator::setInstant(true);
-        ASSERT_TRUE(server.start());
-        ASSERT_TRUE(loadSyncedFrom(server.port()));
-        launch();
-        for (AlertView* a : AlertView::openAlerts())
-            a->dismiss();
-        stand(true);
-        NSServer::setIsWaiterUser(true);
-        desk = std::make_shared<NSDeskClass>();
-        desk->m_strDeskID = desk->m_strDeskName = QStringLiteral("A01");
-        NSServer::setNowDesk(desk);
-        root()->begin();
-        root()->dishlist();
-        QTest::qWait(20);
-        ASSERT_TRUE(root()->listViewController());
-    }
-    void TearDown() override {
-        for (AlertView* a : AlertView::openAlerts())
-            a->dismiss();
-        AppTest::TearDown();
-        server.stop();
+        OrderListTerminal::SetUp();
+        desk = localTable(QStringLiteral("A01"));
+        openList();
     }
     QStringList offered() {
         UISelectViewController* dlg = root()->listViewController()->selectViewController();
@@ -692,7 +642,6 @@ protected:
         return out;
     }
 
-    ServerProcess server;
     DeskPtr desk;
 };
 

@@ -5,7 +5,8 @@
 #include "Animator.h"
 #include "CommandTestData.h"
 #include "ImageView.h"
-#include "ShellTest.h"
+#include "NSKouwClass.h"
+#include "OrderListOnShell.h"
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "TextUtil.h"
@@ -25,39 +26,13 @@ QString words(const char* key) { return langText(key); }
 
 } // namespace
 
-class OrderListScreen : public ShellTest {
+class OrderListScreen : public OrderListOnShell {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        Animator::setInstant(true);
-        NSServer::setIsSend(true);
-        NSServer::setIsWaiterUser(true);
-        NSServer::setIsShowTitleMoney(true);
-        installMenu();
-        logIn("1001");
-        NSServer::getNowUser()->m_strUserName = QString::fromUtf8("张敏");
-        desk = table("A01", "B1", 4);
-        desk->m_strDeskName = QStringLiteral("A01");
-        NSServer::setNowDesk(desk);
-    }
-    void TearDown() override {
-        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
-        screen.reset();
-        ShellTest::TearDown();
-    }
-    void open() {
-        screen = std::make_unique<UIDishLViewController>(root.get());
-        screen->setGeometry(0, 0, s_width, s_height);
-        screen->show();
-        settle();
-    }
-    void turn(bool landscape) {
-        stand(landscape);
-        screen->shouldAutorotateToInterfaceOrientation(landscape ? 3 : 1);
-        settle();
+        OrderListOnShell::SetUp();
+        localTable();
     }
     void settle() { QTest::qWait(20); }
-    TableViewCell* row(int r) { return screen->m_dishTable->cellForRow(IndexPath{0, r}); }
     QString text(int r, const char* name) {
         TableViewCell* c = row(r);
         if (!c) return QStringLiteral("(no row)");
@@ -69,7 +44,11 @@ protected:
         auto* v = row(r) ? row(r)->findChild<ImageView*>(QStringLiteral("type")) : nullptr;
         return v ? v->property("imageName").toString() : QString();
     }
-    AlertView* lastAlert() { return AlertView::openAlerts().isEmpty() ? nullptr : AlertView::openAlerts().last(); }
+    // The colour a row's label draws its text with.
+    QColor drawnColour(int r, const char* name) {
+        auto* l = row(r) ? row(r)->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
+        return l ? l->palette().color(l->foregroundRole()) : QColor();
+    }
     QString labelText(const char* name) { return screen->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
 
     // Every kind of row the list shows.
@@ -98,9 +77,6 @@ protected:
         desk->m_DishList = {a, b, c, fish, fish2, set, m1, m2, rice};
         desk->RenumberParentPos();
     }
-
-    DeskPtr desk;
-    std::unique_ptr<UIDishLViewController> screen;
 };
 
 TEST_F(OrderListScreen, HeaderShowsTotalCountTableGuestsAndWaiter) {
@@ -143,50 +119,101 @@ TEST_F(OrderListScreen, WithOrderingOffThereIsNoSendTableOrGuestControl) {
     open();
     for (const char* name : {"bt_send", "bt_desk", "bt_rens", "l_zuot", "l_rens"})
         EXPECT_FALSE(screen->findChild<QWidget*>(QString::fromLatin1(name))) << name;
+    desk->m_DishList << line("601", 1);
     screen->reloadData();
-    EXPECT_EQ(labelText("lb_quality"), QStringLiteral("1"));
+    EXPECT_EQ(labelText("lb_quality"), QStringLiteral("2"));
+    EXPECT_EQ(screen->m_dishTable->numberOfRows(0), 2);
 }
 
 TEST_F(OrderListScreen, RowsShowEveryStateInBothOrientations) {
     fillEveryState();
+    // A dish whose name is typed when it is ordered: the first free word.
+    CaipPtr custom = dish("990", "临时菜", "份", "25");
+    custom->m_bCustom = true;
+    db->m_CaipArray << custom;
+    NSKouwClass hot;
+    hot.m_strKouwid = QStringLiteral("T1");
+    hot.m_strKouw = QString::fromUtf8("微辣");
+    db->m_kouws->AddItem(hot.m_strKouwid, hot.m_strKouw, QString(""));
+    db->m_KwzfArray << hot;
+    DishPtr typed = line("990", 1);
+    typed->m_KouwArray = {QString::fromUtf8("酸汤鱼片"), QStringLiteral("T1")};
+    desk->m_DishList << typed;
     open();
+    struct Text {
+        int row;
+        const char* element;
+        QString text;
+        const char* why;
+    };
+    const Text texts[] = {
+        {0, "time", QStringLiteral("12:30"), "hours and minutes"},
+        {0, "state", words("dishwait"), "state 1"},
+        {0, "waiter", QString::fromUtf8("张敏"), "the waiter"},
+        {1, "state", QString(""), "state 2 has no word"},
+        {1, "time", QStringLiteral("1230"), "a time without a colon as it is"},
+        {2, "state", words("dishvoid"), "state 4"},
+        {3, "price", QString::fromUtf8("时价"), "market price, price text 0"},
+        {3, "quantity", QString::fromUtf8("约1.5条"), "weighable"},
+        {4, "price", QStringLiteral("0"), "price text 0 with a fixed price kind"},
+        {4, "quantity", QString::fromUtf8("约2条"), "weighable, unsent"},
+        {4, "state", words("dishforsend"), "state 101"},
+        {5, "number", QStringLiteral("6"), "a set line is numbered"},
+        {6, "number", QStringLiteral("--"), "a component"},
+        {7, "number", QStringLiteral("--"), "a component"},
+        {9, "name", QString::fromUtf8("酸汤鱼片"), "the typed name"},
+        {9, "tastes", QString::fromUtf8("微辣"), "the tastes without the typed name"},
+    };
+    struct Control {
+        int row;
+        const char* name;
+        bool shown;
+        const char* why;
+    };
+    const Control controls[] = {
+        {1, "hastenButton", true, "a sent line is hastened"},
+        {1, "modifyButton", false, "a sent line is not modified"},
+        {3, "weighButton", true, "weighable in state 1"},
+        {4, "weighButton", false, "an unsent line is not weighed"},
+        {4, "modifyButton", true, "an unsent line is modified"},
+        {5, "deleteButton", true, "fixed set line: delete"},
+        {5, "modifyButton", false, "fixed set line: no modify"},
+        {6, "modifyButton", false, "fixed set component: no modify"},
+        {6, "deleteButton", false, "fixed set component: no delete"},
+        {8, "tick", true, "ticked"},
+        {7, "tick", false, "not ticked"},
+        {8, "modifyButton", true, "an unsent plain line"},
+    };
     for (bool landscape : {true, false}) {
         turn(landscape);
         SCOPED_TRACE(landscape ? "landscape" : "portrait");
-        EXPECT_EQ(text(0, "time"), QStringLiteral("12:30"));
-        EXPECT_EQ(text(0, "state"), words("dishwait"));
-        EXPECT_EQ(text(1, "state"), QString("")) << "state 2 has no word";
-        EXPECT_TRUE(has(1, "hastenButton"));
-        EXPECT_EQ(text(1, "time"), QStringLiteral("1230"));
-        EXPECT_EQ(text(2, "state"), words("dishvoid"));
-        EXPECT_EQ(row(2)->findChild<QLabel*>(QStringLiteral("name"))->palette().color(QPalette::WindowText),
-                  QColor(Qt::red));
-        EXPECT_EQ(row(0)->findChild<QLabel*>(QStringLiteral("name"))->palette().color(QPalette::WindowText),
-                  QColor(100, 100, 100));
-        EXPECT_EQ(text(3, "price"), QString::fromUtf8("时价"));
-        EXPECT_EQ(text(3, "quantity"), QString::fromUtf8("约1.5条"));
-        EXPECT_TRUE(has(3, "weighButton"));
-        EXPECT_EQ(text(4, "price"), QStringLiteral("0"));
-        EXPECT_EQ(text(4, "quantity"), QString::fromUtf8("约2条"));
-        EXPECT_FALSE(has(4, "weighButton")) << "an unsent line is not weighed";
-        EXPECT_TRUE(has(5, "deleteButton"));
-        EXPECT_FALSE(has(5, "modifyButton")) << "fixed set line: delete only";
-        EXPECT_EQ(text(6, "number"), QStringLiteral("--"));
-        EXPECT_FALSE(has(6, "modifyButton"));
-        EXPECT_FALSE(has(6, "deleteButton"));
+        for (const Text& t : texts)
+            EXPECT_EQ(text(t.row, t.element), t.text) << t.row << " " << t.element << ": " << t.why;
+        for (const Control& c : controls)
+            EXPECT_EQ(has(c.row, c.name), c.shown) << c.row << " " << c.name << ": " << c.why;
+        for (const char* element : {"name", "tastes", "quantity", "price", "state", "waiter", "time"}) {
+            EXPECT_EQ(drawnColour(2, element), QColor(Qt::red)) << "void " << element;
+            EXPECT_EQ(drawnColour(0, element), QColor(100, 100, 100)) << "waiting " << element;
+        }
         EXPECT_EQ(screen->editingStyleForRow(*screen->m_dishTable, IndexPath{0, 6}),
-                  TableViewDataSource::EditingStyle::None);
+                  TableViewDataSource::EditingStyle::None)
+            << "a fixed set's component cannot be swiped";
         EXPECT_EQ(screen->editingStyleForRow(*screen->m_dishTable, IndexPath{0, 5}),
                   TableViewDataSource::EditingStyle::Delete);
-        EXPECT_TRUE(has(8, "tick"));
-        EXPECT_TRUE(has(8, "modifyButton"));
+        EXPECT_EQ(screen->editingStyleForRow(*screen->m_dishTable, IndexPath{0, 8}),
+                  TableViewDataSource::EditingStyle::Delete);
+        // Each orientation's own stripe pair, even rows and odd rows.
+        for (int r : {0, 1}) {
+            auto* stripe = row(r)->findChild<ImageView*>(QStringLiteral("stripe"));
+            ASSERT_TRUE(stripe);
+            EXPECT_EQ(stripe->width(), landscape ? 942 : 729);
+            const QString name = QStringLiteral("2-%1.png").arg(landscape ? 54 + r : 27 + r);
+            const QImage drawn = stripe->image().toImage();
+            EXPECT_EQ(drawn, QImage(NSServer::resourcePath(name)).convertToFormat(drawn.format()))
+                << qPrintable(name);
+        }
         testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("list"));
     }
-    // The stripes are the portrait pair after the turn.
-    auto* stripe = row(1)->findChild<ImageView*>(QStringLiteral("stripe"));
-    ASSERT_TRUE(stripe);
-    EXPECT_EQ(stripe->width(), 729);
-    EXPECT_EQ(stripe->image().toImage(), QImage(NSServer::resourcePath(QStringLiteral("2-28.png"))).convertToFormat(stripe->image().toImage().format()));
 }
 
 TEST_F(OrderListScreen, AnUnsentLineCyclesItsServingTypeAndIsSaved) {
@@ -238,6 +265,17 @@ TEST_F(OrderListScreen, PopUpOpensBelowOrAboveItsRowAndFades) {
     screen->chooseCaip(1);
     EXPECT_FALSE(desk->m_DishList[1]->m_bisChoose);
     ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+
+    // The timer's end closes it, and so does a touch on the pop-up itself.
+    screen->showCaipX(2);
+    ASSERT_TRUE(screen->showXViewController());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&screen->xTimer(), "timeout"));
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+    screen->showCaipX(2);
+    ASSERT_TRUE(screen->showXViewController());
+    QTest::mouseClick(screen->showXViewController(), Qt::LeftButton, {}, QPoint(150, 100));
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+    EXPECT_FALSE(screen->xTimer().isActive());
 }
 
 TEST_F(OrderListScreen, WeighingAsksTheKeypadRefusesANegativeWeightAndConfirms) {
@@ -348,6 +386,7 @@ TEST_F(OrderListScreen, PopUpKeypadAndQuestionsInPortrait) {
 // ---- the screen against the real restaurant-server ----
 
 #include "ServerDb.h"
+#include "ServerSteps.h"
 #include "ServerSuite.h"
 
 class OrderListEndToEnd : public ServerSuite<OrderListScreen> {
@@ -361,20 +400,9 @@ protected:
         NSServer::setIP(QStringLiteral("127.0.0.1"));
         NSServer::setPort(server->port());
         serverLogIn("1001");
-        desk = table(kTables[next++ % kTables.size()]);
-        ASSERT_TRUE(NSServer().XDeskDetail(*desk));
-        NSServer::setNowDesk(desk);
-        desk->m_iClientNum = 2;
-        ASSERT_TRUE(NSServer().OpenDesk(*desk));
+        desk = serversteps::openTable(QString::fromLatin1(kTables[next++ % kTables.size()]), 2);
     }
-    static void serverLogIn(const char* id) {
-        auto user = std::make_shared<NSUserClass>();
-        user->m_strUserID = QString::fromUtf8(id);
-        user->m_strPassword = QStringLiteral("1234");
-        ASSERT_EQ(NSServer().login(*user), 0);
-        user->m_strUserName = QString::fromUtf8(id);
-        NSServer::setNowUser(user);
-    }
+    static void serverLogIn(const char* id) { serversteps::logIn(id, QString::fromUtf8(id)); }
     QStringList stored() const {
         return serverdb::rows(server->dbPath(),
                               "SELECT dish_id || ' ' || qty || ' ' || entered_by FROM line WHERE bill_id = ? ORDER BY id",

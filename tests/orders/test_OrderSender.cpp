@@ -5,6 +5,7 @@
 #include "LoopbackRelay.h"
 #include "OrderSender.h"
 #include "ServerDb.h"
+#include "ServerSteps.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
 
@@ -138,25 +139,14 @@ protected:
         NSServer::setPort(relay->port());
         NSServer::setOutTime(5);
         installMenu();
-        logIn("1001", "1234");
-        desk = table(kTables[tableIndex++ % kTables.size()]);
-        ASSERT_TRUE(NSServer().XDeskDetail(*desk));
-        NSServer::setNowDesk(desk);
-        desk->m_iClientNum = 2;
-        ASSERT_TRUE(NSServer().OpenDesk(*desk));
+        serversteps::logIn("1001");
+        desk = serversteps::openTable(QString::fromLatin1(kTables[tableIndex++ % kTables.size()]), 2);
     }
     void TearDown() override {
         relay.reset();
         ServerSuite<StateTest>::TearDown();
     }
 
-    static void logIn(const char* id, const char* password) {
-        auto user = std::make_shared<NSUserClass>();
-        user->m_strUserID = QString::fromUtf8(id);
-        user->m_strPassword = QString::fromUtf8(password);
-        ASSERT_EQ(NSServer().login(*user), 0);
-        NSServer::setNowUser(user);
-    }
     Outcome send(int index = -1) {
         NSUserClass& user = *NSServer::getNowUser();
         OrderSender::count(*desk);
@@ -285,7 +275,7 @@ TEST_F(OrderSendEndToEnd, AnUnconfirmedLineGoesAgainUnderTheWaiterThatNumberedIt
     relay->setMode(LoopbackRelay::Mode::Pass);
 
     // Guest mode logs the next guest's waiter in for the send; a new line joins.
-    logIn("1002", "1234");
+    serversteps::logIn("1002");
     append(desk, {line("601", 1)});
     ASSERT_EQ(send(), Outcome::Sent);
     EXPECT_EQ(stored(), QStringList({"902 1.0 1001", "103 2.0 1001", "601 1.0 1002"}));
@@ -358,7 +348,7 @@ TEST_F(OrderSendEndToEnd, AfterAFailedSendATableFetchedAfreshStoresEachLineOnceU
     float qty = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        logIn("1001", "1234");
+        serversteps::logIn("1001");
         ++qty; // lines of their own on the table's one bill
         append(desk, {line("902", qty), line("103", qty)});
         desk->m_DishList.last()->AddKouwID(QStringLiteral("01"));
@@ -381,7 +371,7 @@ TEST_F(OrderSendEndToEnd, AfterAFailedSendATableFetchedAfreshStoresEachLineOnceU
         ASSERT_TRUE(NSServer().XDeskDetail(*again));
         NSServer::setNowDesk(again);
         desk = again;
-        logIn(k.nextWaiter, "1234");
+        serversteps::logIn(k.nextWaiter);
         ASSERT_EQ(send(), Outcome::Sent);
 
         QStringList expected = before;
@@ -411,7 +401,7 @@ TEST_F(OrderSendEndToEnd, TheFirstLineSentAfterALoginTakesTheLoginsCountAndTheNe
               QStringLiteral("%1 %2").arg(first).arg(first + 1));
 
     // A new login goes on from what the server holds.
-    logIn("1001", "1234");
+    serversteps::logIn("1001");
     EXPECT_EQ(NSServer::getNowUser()->m_iDishCount, first + 2);
     append(desk, {line("601", 1)});
     ASSERT_EQ(send(), Outcome::Sent);
@@ -450,13 +440,9 @@ TEST_F(OrderSendEndToEnd, ANewLoginDoesNotHandOutTheNumberOfALineTheServerNeverG
     const DeskPtr first = desk;
 
     // Another table after a restart: the unconfirmed line is only on disk.
-    logIn("1001", "1234");
+    serversteps::logIn("1001");
     EXPECT_EQ(QString::number(NSServer::getNowUser()->m_iDishCount), unconfirmed) << "the server never got it";
-    desk = table("T04");
-    ASSERT_TRUE(NSServer().XDeskDetail(*desk));
-    NSServer::setNowDesk(desk);
-    desk->m_iClientNum = 2;
-    ASSERT_TRUE(NSServer().OpenDesk(*desk));
+    desk = serversteps::openTable(QStringLiteral("T04"), 2);
     append(desk, {line("902", 2)});
     ASSERT_EQ(send(), Outcome::Sent);
     EXPECT_EQ(stored(), QStringList({"902 2.0 1001"}));

@@ -2,7 +2,7 @@
 // import into a table and the opening of a reserved table, against the real
 // restaurant-server with its demo reservations (Y0001 for 牡丹厅 with a set
 // among its dishes, Y0002 of 宏达公司, Y0003 with two dishes for A05).
-#include "AppTest.h"
+#include "OrderListTerminal.h"
 
 #include "AlertView.h"
 #include "Animator.h"
@@ -174,34 +174,20 @@ TEST_F(ReservationRows, ASearchRowShowsItsCaptionsAndValues) {
 
 // ---- Against the restaurant server ----
 
-class ReservationTest : public AppTest {
+class ReservationTest : public OrderListTerminal {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        Animator::setInstant(true);
-        ASSERT_TRUE(server.start());
-        ASSERT_TRUE(loadSyncedFrom(server.port()));
-        launch();
-        dismissAlerts();
-        stand(true);
-        auto waiter = std::make_shared<NSUserClass>();
-        waiter->m_strUserID = QStringLiteral("1001");
-        waiter->m_strPassword = QStringLiteral("1234");
-        NSServer::setNowUser(waiter);
-        ASSERT_EQ(NSServer().login(*waiter), 0);
-        NSServer::setIsWaiterUser(true);
+        OrderListTerminal::SetUp();
+        serverLogIn("1001", std::nullopt);
         root()->welShowDishList();
         settle();
         ASSERT_TRUE(list());
     }
     void TearDown() override {
-        dismissAlerts();
-        AppTest::TearDown();
-        server.stop();
+        OrderListTerminal::TearDown();
         Animator::setInstant(false);
     }
 
-    UIDishLViewController* list() { return root()->listViewController(); }
     UIYuDingChooseViewController* screen() { return root()->yuDingChooseViewController(); }
     UIYuDingViewController* view() { return screen() ? screen()->yudingViewController() : nullptr; }
 
@@ -209,10 +195,6 @@ protected:
         ASSERT_TRUE(w);
         ASSERT_TRUE(w->isVisible()) << qPrintable(w->objectName());
         QTest::mouseClick(w, Qt::LeftButton);
-        settle();
-    }
-    static void tap(QWidget* view, const QRectF& where) {
-        QTest::mouseClick(view, Qt::LeftButton, {}, where.center().toPoint());
         settle();
     }
 
@@ -305,17 +287,6 @@ protected:
         confirm->pressButton(1);
         settle();
     }
-    // Opens a free server table with guests, as the order list would.
-    DeskPtr openTable(const QString& code, int guests) {
-        auto desk = std::make_shared<NSDeskClass>();
-        desk->m_strDeskID = code;
-        desk->m_strDeskName = code;
-        EXPECT_TRUE(NSServer().XDeskDetail(*desk));
-        desk->m_iClientNum = guests;
-        EXPECT_TRUE(NSServer().OpenDesk(*desk));
-        NSServer::setNowDesk(desk);
-        return desk;
-    }
     QStringList listRows(int column = 0) {
         QStringList out;
         const DeskPtr desk = NSServer::getNowDesk();
@@ -333,8 +304,6 @@ protected:
                               "ON h.id = l.head_id WHERE l.bill_id = ? ORDER BY l.id",
                               {bill});
     }
-
-    ServerProcess server;
 };
 
 TEST_F(ReservationTest, TheSearchListsBookedReservationsAndForgetsTheRowOnANewSearch) {
@@ -395,7 +364,7 @@ TEST_F(ReservationTest, AnImportNeedsARowAndAServerTable) {
 }
 
 TEST_F(ReservationTest, WithoutAChosenTableTheCurrentOneIsTheTargetAndKeepsItsBill) {
-    const DeskPtr a03 = openTable(QStringLiteral("A03"), 2);
+    const DeskPtr a03 = serversteps::openTable(QStringLiteral("A03"), 2);
     const QString bill = a03->m_strConsumeID;
     ASSERT_FALSE(bill.isEmpty());
     loadImport(QStringLiteral("Y0003"), QString());
@@ -465,7 +434,7 @@ TEST_F(ReservationTest, AnImportIntoAFreeTableOpensItsBillAndOneSendStoresTheLin
 }
 
 TEST_F(ReservationTest, AnImportedSetKeepsItsOwnMembersOnATableWithSentLines) {
-    const DeskPtr a03 = openTable(QStringLiteral("A03"), 2);
+    const DeskPtr a03 = serversteps::openTable(QStringLiteral("A03"), 2);
     a03->m_DishList = {testdata::line("103", 1), testdata::line("101", 1)};
     NSServer::saveSelectDish();
     list()->reloadData();
@@ -491,7 +460,7 @@ TEST_F(ReservationTest, TwoImportsFromOneTabletStoreEveryDishOnBothBills) {
 }
 
 TEST_F(ReservationTest, AFailedImportKeepsTheViewAndThePreviousTable) {
-    const DeskPtr a03 = openTable(QStringLiteral("A03"), 2);
+    const DeskPtr a03 = serversteps::openTable(QStringLiteral("A03"), 2);
     a03->m_DishList = {testdata::line("103", 1)};
     NSServer::saveSelectDish();
     const QString bill = a03->m_strConsumeID;

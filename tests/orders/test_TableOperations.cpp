@@ -3,10 +3,10 @@
 // a manual total, choosing, clearing and joining tables, the waiter call,
 // copy and paste, waiter mode and the bill print with a discount.
 #include "AlertView.h"
-#include "AppTest.h"
 #include "Animator.h"
 #include "DeskStates.h"
 #include "LoopbackRelay.h"
+#include "OrderListTerminal.h"
 #include "NSATreeClass.h"
 #include "NSCaipClass.h"
 #include "NSCaipDBClass.h"
@@ -48,68 +48,13 @@ QString element(const QByteArray& request, const char* name) {
 
 } // namespace
 
-class TableOperations : public AppTest {
+class TableOperations : public OrderListTerminal {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        Animator::setInstant(true);
-        ASSERT_TRUE(server.start());
-        ASSERT_TRUE(loadSyncedFrom(server.port()));
-        launch();
-        dismissAll();
-        stand(true);
+        OrderListTerminal::SetUp();
         NSServer::setWifiCheck([] { return true; });
-        logIn("1001");
-        NSServer::setIsWaiterUser(true);
-        root()->begin();
-        root()->dishlist();
-        settle();
-        ASSERT_TRUE(list());
-    }
-    void TearDown() override {
-        dismissAll();
-        AppTest::TearDown();
-        server.stop();
-    }
-    void dismissAll() {
-        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
-        for (UIMyAlertViewController* b : UIMyAlertViewController::openBoxes()) b->unShow();
-        if (root() && root()->selectViewController()) root()->SelectDlgCancel();
-        if (root() && list()) {
-            if (list()->selectViewController()) list()->SelectDlgCancel();
-            if (list()->numViewController()) list()->NumDlgCancel();
-        }
-        settle();
-    }
-    static void logIn(const char* id) {
-        auto user = std::make_shared<NSUserClass>();
-        user->m_strUserID = QString::fromUtf8(id);
-        user->m_strPassword = QStringLiteral("1234");
-        ASSERT_EQ(NSServer().login(*user), 0);
-        user->m_strUserName = QStringLiteral("张敏");
-        NSServer::setNowUser(user);
-    }
-    UIDishLViewController* list() { return root()->listViewController(); }
-    // A server table, opened with the guests given (0: left free), made current.
-    DeskPtr serverTable(const QString& id, int guests) {
-        auto desk = std::make_shared<NSDeskClass>();
-        desk->m_strDeskID = id;
-        desk->m_strDeskName = id;
-        EXPECT_TRUE(NSServer().XDeskDetail(*desk));
-        if (guests > 0) {
-            desk->m_iClientNum = guests;
-            EXPECT_TRUE(NSServer().OpenDesk(*desk));
-        }
-        NSServer::setNowDesk(desk);
-        list()->reloadData();
-        return desk;
-    }
-    DeskPtr offlineTable() {
-        auto desk = std::make_shared<NSDeskClass>();
-        NSServer::getOutDesk()->append(desk);
-        NSServer::setNowDesk(desk);
-        list()->reloadData();
-        return desk;
+        serverLogIn("1001");
+        openList();
     }
     // New lines of the first plain dishes of the menu.
     static QList<DishPtr> newLines(int n) {
@@ -141,16 +86,6 @@ protected:
         return sql("SELECT count(*) FROM line WHERE bill_id = ?", {billId});
     }
 
-    static UIMyAlertViewController* box() {
-        const auto boxes = UIMyAlertViewController::openBoxes();
-        return boxes.isEmpty() ? nullptr : boxes.last();
-    }
-    static void press(UIMyAlertViewController* b, int index) {
-        ASSERT_TRUE(b);
-        if (index == 0) b->cancelButton()->click();
-        else b->otherButtons().at(index - 1)->click();
-        settle();
-    }
     static TextField* field(UIMyAlertViewController* b, const char* name) {
         return b ? b->v_view1()->findChild<TextField*>(QString::fromLatin1(name)) : nullptr;
     }
@@ -160,59 +95,12 @@ protected:
             out << (field(b, n) ? field(b, n)->text() : QStringLiteral("(none)"));
         return out.join(u'|');
     }
-    static AlertView* lastAlert() {
-        return AlertView::openAlerts().isEmpty() ? nullptr : AlertView::openAlerts().last();
-    }
     UISelectViewController* listDialog() { return list()->selectViewController(); }
-    static void tap(QWidget* view, const QRectF& where) {
-        QTest::mouseClick(view, Qt::LeftButton, {}, where.center().toPoint());
-        settle();
-    }
-    // Taps down to entry k of a selection dialog, paging where needed.
-    static void pick(UISelectViewController* d, int k) {
-        const auto tree = d->m_tree();
-        QList<int> path;
-        for (int e = k; e > 0 && e != d->m_parent(); e = tree->m_pid[e]) path.prepend(e);
-        for (int e : path) {
-            bool found = false;
-            for (int page = 0; page <= d->m_maxpage() + 1 && !found; ++page) {
-                for (int b = 0; b < UISelectViewController::kPageSize; ++b) {
-                    if (d->m_bt(b)->m_tag() != e) continue;
-                    tap(d, d->m_bt(b)->location());
-                    found = true;
-                    break;
-                }
-                if (!found) d->OnButtonNext();
-            }
-            ASSERT_TRUE(found) << "entry " << e;
-        }
-    }
-    static void ok(UISelectViewController* d) { tap(d, d->m_btOK()->location()); }
-    static int entryOf(const std::shared_ptr<NSATreeClass>& tree, const QString& code) {
-        for (int i = 1; i < tree->m_length; ++i)
-            if (tree->m_code[i] == code && tree->GetChildNumber(i) == 0) return i;
-        return -1;
-    }
-    void choose(UISelectViewController* d, const QString& code) {
-        ASSERT_TRUE(d);
-        const int k = entryOf(d->m_tree(), code);
-        ASSERT_GT(k, 0) << qPrintable(code);
-        pick(d, k);
-        ok(d);
-    }
     void keypad(const QString& text) {
         UINumViewController* num = list()->numViewController();
         ASSERT_TRUE(num);
         num->setM_strNum(text);
         list()->NumDlgOk();
-        settle();
-    }
-    void loginAs(const QString& name, const QString& password) {
-        UILoginViewController* panel = root()->loginViewController();
-        ASSERT_TRUE(panel);
-        panel->userId()->setText(name);
-        panel->userPassword()->setText(password);
-        QTest::mouseClick(panel->m_btnOK(), Qt::LeftButton);
         settle();
     }
     void otherFunction(int entry) {
@@ -233,8 +121,6 @@ protected:
         }
         stand(true);
     }
-
-    ServerProcess server;
 };
 
 // ---- opening and modifying the table ----

@@ -1,0 +1,244 @@
+// Guest-mode sends through the whole terminal against the real
+// restaurant-server: the waiter's login on the panel, for an offline table the
+// root's table dialog and the move of its lines, and a send whose reply was
+// lost taken up under another waiter; each line stored once.
+#include "DeskStates.h"
+#include "DialogTags.h"
+#include "LoopbackRelay.h"
+#include "NSCaipDBClass.h"
+#include "NSDishClass.h"
+#include "NSLangueManager.h"
+#include "NSTcpNet.h"
+#include "NSTcpPacket.h"
+#include "OrderListTags.h"
+#include "OrderListTerminal.h"
+#include "OrderSender.h"
+#include "ServerDb.h"
+#include "TableView.h"
+#include "TableViewCell.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <atomic>
+#include <sqlite3.h>
+
+namespace {
+
+DishPtr newLine(const char* id, float qty) {
+    auto l = std::make_shared<NSDishClass>();
+    const CaipPtr c = NSServer::getCaipDB()->GetCaipFromID(QString::fromLatin1(id));
+    if (c) l->CopyCaip(c);
+    l->setM_strCaipID(QString::fromLatin1(id));
+    l->m_fQuantity = qty;
+    l->m_struid = QStringLiteral("-1");
+    return l;
+}
+
+} // namespace
+
+class GuestModeSend : public OrderListTerminal {
+protected:
+    void SetUp() override {
+        OrderListTerminal::SetUp();
+        NSServer::setWifiCheck([] { return true; });
+        serverLogIn("1001");
+    }
+    // Writes a setting of the running server (read at each request).
+    void serverSetting(const char* key, const char* value) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(server.dbPath().toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000);
+        const QByteArray sql =
+            QByteArray("INSERT OR REPLACE INTO setting(key, value) VALUES('") + key + "', '" + value + "')";
+        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    // "dish qty entered_by" of the lines stored on the table's bill.
+    QStringList stored(const QString& deskId) const {
+        return serverdb::rows(server.dbPath(),
+                              "SELECT l.dish_id || ' ' || l.qty || ' ' || l.entered_by FROM line l "
+                              "JOIN desk d ON d.bill_id = l.bill_id WHERE d.id = ? ORDER BY l.id",
+                              {deskId});
+    }
+    QString rowText(int r, const char* name) {
+        TableViewCell* c = list()->m_dishTable->cellForRow(IndexPath{0, r});
+        auto* l = c ? c->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
+        return l ? l->text() : QStringLiteral("(none)");
+    }
+};
+
+// Guest mode: the send asks for a waiter, then for the table; the offline
+// lines move onto it and go at once, without a confirmation. A free table
+// is opened through the opening panel first; an opened one takes the lines
+// as they are. With the server's "send_close" on, an empty offline table is
+// current after the send. Declining the move sends nothing and keeps the
+// offline table.
+TEST_F(GuestModeSend, AGuestModeSendLogsInChoosesTheTableAndStoresEachLineOnce) {
+    struct Case {
+        const char* table;
+        bool opened;
+        bool sendClose;
+        bool move; // the answer to the move offer
+    } cases[] = {{"A03", false, false, true}, {"A06", true, true, true}, {"A07", true, false, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.table);
+        const QString code = QString::fromLatin1(k.table);
+        serverSetting("send_close", k.sendClose ? "1" : "0");
+        if (k.opened) serverTable(code, 3);
+        // An offline table with a set and plain lines, saved as the terminal keeps it.
+        const DeskPtr offline = offlineTable();
+        offline->m_iClientNum = 2;
+        DishPtr set = newLine("801", 1);
+        set->m_bisSet = set->m_bisExp = true;
+        DishPtr m1 = newLine("101", 1), m2 = newLine("301", 1);
+        m1->m_bisExp = m2->m_bisExp = true;
+        offline->m_DishList = {set, m1, m2, newLine("601", 2), newLine("902", 1)};
+        offline->RenumberParentPos();
+        NSServer::saveOutDesk();
+        NSServer::setIsWaiterUser(false);
+        if (!list()) openList();
+        list()->reloadData();
+
+        list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+        settle();
+        ASSERT_TRUE(root()->loginViewController());
+        EXPECT_EQ(root()->loginViewController()->loginType(), OrderListTags::kLoginSend);
+        EXPECT_FALSE(alertTagged(OrderListTags::kAlertSendConfirm)) << "guest mode asks for a login instead";
+        loginAs(QStringLiteral("1001"), QStringLiteral("1234"));
+        ASSERT_TRUE(waitFor([&] { return root()->selectViewController() != nullptr; }));
+        EXPECT_EQ(root()->selectViewController()->m_tag(), SelectTag::kOpenDesk);
+        EXPECT_TRUE(stored(code).isEmpty()) << "nothing sent before the table is chosen";
+
+        choose(root()->selectViewController(), code);
+        if (!k.opened) {
+            ASSERT_TRUE(box()) << "a free table opens through the opening panel";
+            press(box(), 2);
+        }
+        AlertView* move = alertTagged(AlertTag::kMoveOutDesk);
+        ASSERT_TRUE(move);
+        move->pressButton(k.move ? 1 : 0);
+        settle();
+        if (!k.move) {
+            EXPECT_TRUE(stored(code).isEmpty());
+            EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, code);
+            EXPECT_TRUE(NSServer::getNowDesk()->m_DishList.isEmpty());
+            EXPECT_TRUE(NSServer::getOutDesk()->contains(offline)) << "the lines stay offline";
+            EXPECT_EQ(offline->m_DishList.size(), 5);
+            for (const DishPtr& l : offline->m_DishList)
+                EXPECT_EQ(l->m_iState, NSDishClass::kStateNew);
+            EXPECT_TRUE(testutil::readFile(NSServer::outDeskPath()).contains("<m_strCaipID>902"));
+            dismissAll();
+            continue;
+        }
+
+        EXPECT_EQ(stored(code), QStringList({"801 1.0 1001", "101 1.0 1001", "301 1.0 1001", "601 2.0 1001",
+                                             "902 1.0 1001"}));
+        EXPECT_FALSE(alertTagged(OrderListTags::kAlertSendConfirm));
+        EXPECT_FALSE(NSServer::getOutDesk()->contains(offline)) << "the offline table is gone";
+        EXPECT_FALSE(testutil::readFile(NSServer::outDeskPath()).contains("<m_strCaipID>902"));
+        const DeskPtr now = NSServer::getNowDesk();
+        if (k.sendClose) {
+            EXPECT_TRUE(now->m_strDeskID.isEmpty());
+            EXPECT_TRUE(now->m_DishList.isEmpty());
+            EXPECT_TRUE(NSServer::getOutDesk()->contains(now));
+            EXPECT_EQ(list()->findChild<QLabel*>(QStringLiteral("lb_quality"))->text(), QStringLiteral("0"));
+        } else {
+            ASSERT_EQ(now->m_strDeskID, code);
+            ASSERT_EQ(now->m_DishList.size(), 5) << "each line shown once";
+            for (int r = 0; r < 5; ++r) {
+                EXPECT_EQ(now->m_DishList[r]->m_iState, 1) << r;
+                EXPECT_EQ(rowText(r, "state"), langText("dishwait")) << r;
+            }
+            EXPECT_FALSE(QFileInfo::exists(NSServer::deskFilePath(code) + QStringLiteral(".WAITERS")))
+                << "nothing waits for a confirmation";
+            // Nothing pending: a second send only reads the table again.
+            NSServer::setIsWaiterUser(false);
+            list()->sendAllDish();
+            settle();
+            EXPECT_FALSE(root()->loginViewController());
+            EXPECT_EQ(stored(code).size(), 5);
+            EXPECT_EQ(NSServer::getNowDesk()->m_DishList.size(), 5);
+        }
+        dismissAll();
+    }
+}
+
+// The first guest's waiter (1001) sends and the reply is lost after the
+// server stored the lines; the next guest's waiter (1002) sends them with a
+// new line. The lost ones go again under 1001 and are recognised: each line
+// once, entered by the waiter that numbered it.
+TEST_F(GuestModeSend, AReplyLostUnderOneWaiterIsTakenUpUnderTheNextWithoutAnyLineTwice) {
+    const QString code = QStringLiteral("A08");
+    const DeskPtr desk = serverTable(code, 2);
+    desk->m_DishList = {newLine("902", 1), newLine("103", 2)};
+    NSServer::setIsWaiterUser(false);
+    openList();
+
+    LoopbackRelay relay(server.port());
+    NSServer::setPort(relay.port());
+    NSTcpPacket::sharedTcp()->close(); // the open connection goes to the server itself
+    std::atomic<int> orders{0};
+    relay.setOnRequest([&](const QByteArray& request) {
+        // Only the first order's reply is lost; logins and re-reads pass.
+        const bool order = request.contains("gds=");
+        relay.setMode(order && orders++ == 0 ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass);
+    });
+
+    list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+    settle();
+    loginAs(QStringLiteral("1001"), QStringLiteral("1234"));
+    ASSERT_TRUE(waitFor([&] { return orders.load() == 1; }));
+    settle();
+    ASSERT_EQ(stored(code), QStringList({"902 1.0 1001", "103 2.0 1001"})) << "the server stored them";
+    const DeskPtr now = NSServer::getNowDesk();
+    ASSERT_EQ(now->m_DishList.size(), 2);
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(now->m_DishList[r]->m_iState, NSDishClass::kStateNew) << r;
+        EXPECT_EQ(rowText(r, "state"), langText("dishforsend")) << r;
+    }
+    EXPECT_TRUE(QFileInfo::exists(NSServer::deskFilePath(code) + QStringLiteral(".WAITERS")))
+        << "the numbering waiter is kept beside the order file";
+    dismissAll();
+
+    now->m_DishList << newLine("601", 1);
+    list()->reloadData();
+    list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+    settle();
+    loginAs(QStringLiteral("1002"), QStringLiteral("1234"));
+    settle();
+    EXPECT_EQ(stored(code), QStringList({"902 1.0 1001", "103 2.0 1001", "601 1.0 1002"}));
+    const DeskPtr after = NSServer::getNowDesk();
+    ASSERT_EQ(after->m_DishList.size(), 3) << "each line shown once";
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(rowText(r, "state"), langText("dishwait")) << r;
+    EXPECT_FALSE(QFileInfo::exists(NSServer::deskFilePath(code) + QStringLiteral(".WAITERS")));
+}
+
+// The panel's local administrator may not send: "dishl27", nothing stored,
+// and no label of the terminal shows its name (the administrator code). A
+// waiter's login afterwards sends.
+TEST_F(GuestModeSend, TheAdministratorOnThePanelSendsNothingAndNoLabelShowsItsCode) {
+    const QString code = QStringLiteral("A09");
+    const DeskPtr desk = serverTable(code, 2);
+    desk->m_DishList = {newLine("902", 1), newLine("601", 1)};
+    NSServer::setIsWaiterUser(false);
+    openList();
+
+    list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+    settle();
+    loginAs(QString(""), NSServer::getAdminCode());
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), langText("dishl27"));
+    EXPECT_TRUE(stored(code).isEmpty());
+    for (const DishPtr& l : desk->m_DishList)
+        EXPECT_EQ(l->m_iState, NSDishClass::kStateNew);
+    for (const QLabel* l : root()->findChildren<QLabel*>())
+        EXPECT_FALSE(l->text().contains(NSServer::getAdminCode())) << qPrintable(l->objectName());
+    EXPECT_FALSE(NSServer::isAdminUser(*NSServer::getNowUser()));
+    dismissAll();
+
+    list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+    settle();
+    loginAs(QStringLiteral("1001"), QStringLiteral("1234"));
+    EXPECT_EQ(stored(code), QStringList({"902 1.0 1001", "601 1.0 1001"}));
+}
