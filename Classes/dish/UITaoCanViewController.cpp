@@ -123,7 +123,7 @@ void UITaoCanViewController::buildViews() {
     m_lbTitle->setObjectName(QStringLiteral("lb_title"));
     m_lbTitle->setAlignment(Qt::AlignCenter);
     m_lbTitle->setFont(PlatformFont::boldSystem(26));
-    m_lbTitle->setStyleSheet(QStringLiteral("color: #8e2b1f; background: transparent;"));
+    m_lbTitle->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
 
     m_btBack = new QPushButton(this);
     m_btBack->setObjectName(QStringLiteral("bt_back"));
@@ -136,6 +136,8 @@ void UITaoCanViewController::buildViews() {
     m_tbDishs->setObjectName(QStringLiteral("tb_dishs"));
     m_tbDishs->setRowHeight(kRowHeight);
     m_tbDishs->setSeparatorColor(QColor(0xD6, 0xBE, 0x98));
+    // Rows read on paper; the decorative picture frames the list's top behind it.
+    m_tbDishs->setBackgroundColor(QColor(0xFF, 0xFC, 0xF5));
 
     auto label = [this](const char* name, int size, const QColor& ink) {
         auto* l = new QLabel(this);
@@ -150,7 +152,11 @@ void UITaoCanViewController::buildViews() {
     m_lbShul = label("lb_shul", 20, kTerracotta);
     m_lbShul->setAlignment(Qt::AlignCenter);
     m_lbMoney = label("lb_money", 20, kTerracotta);
-    m_lbMoney->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_lbMoney->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Built while the screen shows: its views show with it.
+    for (QWidget* v : std::initializer_list<QWidget*>{m_imBack, m_imKong, m_imBottom, m_lbTitle, m_btBack, m_btAdd,
+                                                      m_tbDishs, m_lbMoneytitle, m_lbShul, m_lbMoney})
+        v->show();
 }
 
 bool UITaoCanViewController::shouldAutorotateToInterfaceOrientation(int) {
@@ -172,7 +178,7 @@ void UITaoCanViewController::showInterface(bool first) {
     m_lbTitle->setGeometry(140, 6, w - 280, 46);
     m_btBack->setGeometry(20, 8, 96, 42);
     m_btAdd->setGeometry(w - 140, 7, 120, 44);
-    const QRect table = landscape ? QRect(38, 58, 949, 610) : QRect(15, 50, 736, 872);
+    const QRect table = landscape ? QRect(46, 66, 933, 600) : QRect(23, 58, 720, 862);
     m_tbDishs->setGeometry(table);
     m_imBottom->setGeometry(table.left(), table.bottom() + 8, table.width(), 56);
     if (first) {
@@ -191,8 +197,8 @@ void UITaoCanViewController::showInterface(bool first) {
 }
 
 void UITaoCanViewController::placeTotals() {
-    // The caption leaves room for the count and the sum in its two runs of
-    // spaces; the numbers stand in those gaps.
+    // The caption leaves room for the count and the sum in its first and
+    // last runs of spaces; the numbers stand in those gaps.
     const QRect band = m_imBottom->geometry();
     const QRect caption(band.left() + 20, band.top(), band.width() - 40, band.height());
     m_lbMoneytitle->setGeometry(caption);
@@ -200,23 +206,24 @@ void UITaoCanViewController::placeTotals() {
     const QFontMetrics fm(m_lbMoneytitle->font());
     QList<std::pair<int, int>> runs; // start, length of each run of two or more spaces
     for (qsizetype i = 0; i < text.size();) {
-        if (text[i] != u' ') {
+        if (!text[i].isSpace()) {
             ++i;
             continue;
         }
         qsizetype j = i;
-        while (j < text.size() && text[j] == u' ') ++j;
+        while (j < text.size() && text[j].isSpace()) ++j;
         if (j - i >= 2) runs << std::pair<int, int>(int(i), int(j - i));
         i = j;
     }
     auto gap = [&](int k, int fallbackX, int width) {
-        if (k >= runs.size()) return QRect(fallbackX, caption.top(), width, caption.height());
+        if (runs.size() < 2 || k < 0 || k >= runs.size()) return QRect(fallbackX, caption.top(), width, caption.height());
         const int x = caption.left() + fm.horizontalAdvance(text.left(runs[k].first));
         const int wgap = fm.horizontalAdvance(text.mid(runs[k].first, runs[k].second));
-        return QRect(x, caption.top(), wgap, caption.height());
+        const int pad = k == 0 ? 0 : fm.horizontalAdvance(QStringLiteral("  "));
+        return QRect(x + pad, caption.top(), wgap - pad, caption.height());
     };
     m_lbShul->setGeometry(gap(0, caption.left(), 80));
-    m_lbMoney->setGeometry(gap(1, caption.right() - 200, 200));
+    m_lbMoney->setGeometry(gap(int(runs.size()) - 1, caption.right() - 200, 200));
 }
 
 // ---- the rows -------------------------------------------------------------------------------

@@ -668,13 +668,12 @@ QImage rowKey(const QColor& base) {
     return img;
 }
 
-// The sheet behind a set's component rows: paper with lattice corners.
+// The frame behind the top of a set's component rows: lattice corners that
+// show around the list's upper corners.
 QImage componentSheet(int w, int h) {
     QImage img = canvas(w, h, true);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    panel(p, QRectF(0.5, 0.5, w - 1, h - 1), 12, QColor(0xFF, 0xFC, 0xF5, 200), QColor(0xFB, 0xF1, 0xDF, 200),
-          tone::line);
     const QColor c = tone::gold;
     latticeCorner(p, QPointF(8, 8), 22, 1, 1, c);
     latticeCorner(p, QPointF(w - 8, 8), 22, -1, 1, c);
