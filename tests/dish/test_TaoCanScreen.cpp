@@ -205,6 +205,11 @@ TEST_F(TaoCanScreen, TheSoldOutListOnlyShows) {
     ASSERT_TRUE(QDir().mkpath(NSServer::getCaippicPath()));
     ASSERT_TRUE(testutil::writeFile(NSServer::getCaippicPath() + QStringLiteral("/103M.TXT"),
                                     QStringLiteral("鸡腿肉丁配花生。").toUtf8()));
+    // An id that is no plain file name reads nothing outside the picture folder.
+    db->m_CaipArray << setmealtest::dish("../103", "越界", "9");
+    db->m_SellOut->AddItem(QStringLiteral("../103"), QString(""), QStringLiteral("0"));
+    ASSERT_TRUE(testutil::writeFile(NSServer::getCaippicPath() + QStringLiteral("/../103M.TXT"),
+                                    QStringLiteral("外面的文字").toUtf8()));
     root()->showSellOutList();
     settle();
     List* l = root()->taoCanViewController();
@@ -213,7 +218,12 @@ TEST_F(TaoCanScreen, TheSoldOutListOnlyShows) {
     EXPECT_EQ(l->lb_title()->text(), QStringLiteral("沽清列表"));
     EXPECT_FALSE(l->bt_add()->isVisible());
     for (QLabel* label : {l->lb_moneytitle(), l->lb_shul(), l->lb_money()}) EXPECT_EQ(label->text(), QString(""));
-    ASSERT_EQ(l->tb_dishs()->numberOfRows(0), 2);
+    ASSERT_EQ(l->tb_dishs()->numberOfRows(0), 3);
+    NSCaipViewCell* outside = tile(l, 2);
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->nameL()->text(), QStringLiteral("越界"));
+    EXPECT_NE(outside->textL()->toPlainText(), QStringLiteral("外面的文字"));
+    EXPECT_EQ(image(outside), ResourceImage::load(QStringLiteral("nopic1.bmp")).toImage());
     NSCaipViewCell* chicken = tile(l, 0);
     ASSERT_TRUE(chicken);
     EXPECT_EQ(chicken->textL()->toPlainText(), QStringLiteral("鸡腿肉丁配花生。"));
