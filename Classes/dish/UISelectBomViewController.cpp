@@ -225,7 +225,8 @@ bool UISelectBomViewController::shouldAutorotateToInterfaceOrientation(int) {
     const bool landscape = NSServer::getIsHengB();
     const QRect was = Animator::frameOf(this);
     setGeometry(QRect(was.topLeft(), landscape ? QSize(1024, 748) : QSize(768, 1004)));
-    const QRect panel = landscape ? QRect(212, 124, kPanelWidth, kPanelHeight) : QRect(84, 252, kPanelWidth, kPanelHeight);
+    const QRect panel =
+        landscape ? QRect(212, 124, kPanelWidth, kPanelHeight) : QRect(84, 252, kPanelWidth, kPanelHeight);
     if (m_selectBomView) m_selectBomView->setGeometry(panel);
     if (m_showBomListView) m_showBomListView->setGeometry(panel);
     // The overlays are the panel's own: the root does not tell them.
@@ -401,8 +402,8 @@ std::unique_ptr<TableViewCell> UISelectBomViewController::cellForRow(TableView&,
     const bool open = line->m_iState == NSDishClass::kStateNew || line->m_iState == NSDishClass::kStateSending;
     taste->setText(open ? line->GetKouwShulString() : line->m_strKouw);
 
-    auto* shul = new QPushButton(TextUtil::formatArgs(QStringLiteral("%g%@"), double(line->m_fQuantity), line->m_strUnits),
-                                 content);
+    auto* shul = new QPushButton(
+        TextUtil::formatArgs(QStringLiteral("%g%@"), double(line->m_fQuantity), line->m_strUnits), content);
     shul->setObjectName(QStringLiteral("shul%1").arg(r));
     shul->setGeometry(380, 2, 50, 30);
     shul->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: black;"

@@ -216,7 +216,8 @@ void UITaoCanViewController::placeTotals() {
         i = j;
     }
     auto gap = [&](int k, int fallbackX, int width) {
-        if (runs.size() < 2 || k < 0 || k >= runs.size()) return QRect(fallbackX, caption.top(), width, caption.height());
+        if (runs.size() < 2 || k < 0 || k >= runs.size())
+            return QRect(fallbackX, caption.top(), width, caption.height());
         const int x = caption.left() + fm.horizontalAdvance(text.left(runs[k].first));
         const int wgap = fm.horizontalAdvance(text.mid(runs[k].first, runs[k].second));
         const int pad = k == 0 ? 0 : fm.horizontalAdvance(QStringLiteral("  "));

@@ -99,11 +99,13 @@ TEST_F(SelectBomScreen, AChoiceSetIsComposedByTapsAndOrdered) {
     ASSERT_TRUE(p);
     EXPECT_TRUE(root()->isShown(p));
     EXPECT_EQ(text(p, "dishname_L"), QStringLiteral("双人自选餐"));
-    EXPECT_EQ(text(p, "first_L"), TextUtil::formatArgs(langText("selectbom1"), QStringLiteral("热菜任选二"), QStringLiteral("2")));
+    EXPECT_EQ(text(p, "first_L"), TextUtil::formatArgs(langText("selectbom1"), QStringLiteral("热菜任选二"),
+                                                       QStringLiteral("2")));
     EXPECT_EQ(text(p, "second_L"), TextUtil::formatArgs(langText("selectbom2"), QStringLiteral("热菜任选二")));
     EXPECT_EQ(text(p, "hasselect_L"), langText("hasselect"));
     EXPECT_EQ(find(p, "bt_next")->text(), langText("onnext2"));
-    EXPECT_EQ(titles(p->canSelectBtns()), (QStringList{"红烧肉", "宫保鸡丁", "麻婆豆腐", "干煸四季豆", "水煮鱼"}));
+    EXPECT_EQ(titles(p->canSelectBtns()),
+              (QStringList{"红烧肉", "宫保鸡丁", "麻婆豆腐", "干煸四季豆", "水煮鱼"}));
     EXPECT_EQ(p->canSelectBtns()[4]->geometry(), QRect(30, 60, 110, 50));
 
     // The detail prepared for the set stays hidden while the panel is open.
@@ -133,7 +135,8 @@ TEST_F(SelectBomScreen, AChoiceSetIsComposedByTapsAndOrdered) {
     tap(p, "canSelect1");
     EXPECT_EQ(titles(p->hasSelectBtns()), (QStringList{"红烧肉", "红烧肉"}));
     tap(p, "bt_next");
-    EXPECT_EQ(text(p, "first_L"), TextUtil::formatArgs(langText("selectbom1"), QStringLiteral("汤品任选一"), QStringLiteral("1")));
+    EXPECT_EQ(text(p, "first_L"), TextUtil::formatArgs(langText("selectbom1"), QStringLiteral("汤品任选一"),
+                                                       QStringLiteral("1")));
     EXPECT_TRUE(p->hasSelectBtns().isEmpty());
     tap(p, "canSelect0");
     tap(p, "bt_next");
@@ -171,7 +174,9 @@ TEST_F(SelectBomScreen, AChoiceSetIsComposedByTapsAndOrdered) {
     ASSERT_TRUE(waitFor([&] { return !root()->selectBomViewController(); }));
     QStringList lines;
     for (const DishPtr& d : desk->m_DishList)
-        lines << QStringLiteral("%1 x%2 %3 %4").arg(d->m_strCaipID(), TextUtil::fmtG(d->m_fQuantity), d->m_strPrice).arg(d->m_parentpos);
+        lines << QStringLiteral("%1 x%2 %3 %4")
+                     .arg(d->m_strCaipID(), TextUtil::fmtG(d->m_fQuantity), d->m_strPrice)
+                     .arg(d->m_parentpos);
     EXPECT_EQ(lines, (QStringList{"802 x2 168 0", "101 x4 0 0", "701 x2 0 0", "601 x4 0 0"}));
     EXPECT_FALSE(testutil::readFile(NSServer::outDeskPath()).isEmpty()) << "the table is saved";
     EXPECT_FALSE(root()->caipViewController()) << "the prepared detail goes with the panel";
@@ -183,7 +188,8 @@ TEST_F(SelectBomScreen, AFixedSetOpensOnTheSummaryAndCancelLeavesTheTable) {
     ASSERT_TRUE(p->isSummaryShown());
     QStringList shown;
     for (const DishPtr& d : p->choice().allSelectDishs()) shown << d->m_strCaipName + TextUtil::fmtG(d->m_fQuantity);
-    EXPECT_EQ(shown, (QStringList{"主菜0", "红烧肉1", "时蔬0", "清炒时蔬1", "例汤0", "西红柿蛋汤1", "米饭0", "米饭2"}));
+    EXPECT_EQ(shown, (QStringList{"主菜0", "红烧肉1", "时蔬0", "清炒时蔬1", "例汤0", "西红柿蛋汤1", "米饭0",
+                                  "米饭2"}));
     tap(p, "bt_cancel2");
     ASSERT_TRUE(waitFor([&] { return !root()->selectBomViewController(); }));
     EXPECT_TRUE(desk->m_DishList.isEmpty());

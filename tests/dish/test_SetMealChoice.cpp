@@ -31,8 +31,9 @@ protected:
     static QStringList summary(const SetMealChoice& c) {
         QStringList out;
         for (const DishPtr& d : c.allSelectDishs())
-            out << (SetMealChoice::isHeader(*d) ? QStringLiteral("[%1]").arg(d->m_strCaipName)
-                                                : QStringLiteral("%1 x%2").arg(d->m_strCaipID(), TextUtil::fmtG(d->m_fQuantity)));
+            out << (SetMealChoice::isHeader(*d)
+                        ? QStringLiteral("[%1]").arg(d->m_strCaipName)
+                        : QStringLiteral("%1 x%2").arg(d->m_strCaipID(), TextUtil::fmtG(d->m_fQuantity)));
         return out;
     }
     static QStringList candidateIds(const SetMealChoice& c) {
@@ -48,7 +49,8 @@ TEST_F(SetMealChoiceTest, AFixedSetPicksEveryGroupByItself) {
     auto c = start("801");
     EXPECT_FALSE(c->advance()) << "no group waits";
     EXPECT_TRUE(c->hadGroup());
-    EXPECT_EQ(summary(*c), (QStringList{"[主菜]", "101 x1", "[时蔬]", "301 x1", "[例汤]", "701 x1", "[米饭]", "601 x2"}));
+    EXPECT_EQ(summary(*c),
+              (QStringList{"[主菜]", "101 x1", "[时蔬]", "301 x1", "[例汤]", "701 x1", "[米饭]", "601 x2"}));
 }
 
 TEST_F(SetMealChoiceTest, AChoiceGroupWaitsForItsPicksAndMergesThem) {
@@ -79,7 +81,8 @@ TEST_F(SetMealChoiceTest, AChoiceGroupWaitsForItsPicksAndMergesThem) {
     EXPECT_EQ(c->select(0), SetMealChoice::Pick::Added);
     // The rice picks itself twice, and the summary follows.
     EXPECT_EQ(c->nextSelect(), SetMealChoice::Next::Done);
-    EXPECT_EQ(summary(*c), (QStringList{"[热菜任选二]", "101 x2", "[汤品任选一]", "701 x1", "[米饭]", "601 x2"}));
+    EXPECT_EQ(summary(*c),
+              (QStringList{"[热菜任选二]", "101 x2", "[汤品任选一]", "701 x1", "[米饭]", "601 x2"}));
 }
 
 TEST_F(SetMealChoiceTest, GroupsThatWaitForATap) {

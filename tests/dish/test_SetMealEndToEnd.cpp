@@ -94,7 +94,8 @@ TEST_F(SetMealEndToEnd, AChoiceSetFromTheMenuIsComposedAndReachesTheBill) {
     ASSERT_TRUE(p->isSummaryShown());
     QStringList shown;
     for (const DishPtr& d : p->choice().allSelectDishs())
-        shown << (SetMealChoice::isHeader(*d) ? d->m_strCaipName : d->m_strCaipID() + u'x' + TextUtil::fmtG(d->m_fQuantity));
+        shown << (SetMealChoice::isHeader(*d) ? d->m_strCaipName
+                                              : d->m_strCaipID() + u'x' + TextUtil::fmtG(d->m_fQuantity));
     EXPECT_EQ(shown, (QStringList{"主菜", "101x1", "时蔬", "301x1", "例汤", "701x1", "米饭", "601x2"}));
     tap(p, "bt_cancel2");
     ASSERT_TRUE(waitFor([&] { return !root()->selectBomViewController(); }));
@@ -186,13 +187,15 @@ TEST_F(SetMealEndToEnd, TheSoldOutListAfterARefreshFromTheServer) {
         const QString id = list->m_ExDishs()[r]->m_strCaipID();
         prices[id] = t->priceL()->text();
         EXPECT_FALSE(t->SelCaipB()->isVisible()) << "no remove button";
-        const QByteArray description = testutil::readFile(NSServer::getCaippicPath() + u'/' + id + QStringLiteral("M.TXT"));
+        const QByteArray description =
+            testutil::readFile(NSServer::getCaippicPath() + u'/' + id + QStringLiteral("M.TXT"));
         ASSERT_FALSE(description.isEmpty()) << qPrintable(id) << " synced with its description";
         EXPECT_EQ(t->textL()->toPlainText(), QString::fromUtf8(description)) << "the description, not the quantity";
     }
     auto price = [&](const char* id) {
         const CaipPtr c = NSServer::getCaipDB()->GetCaipFromID(QString::fromLatin1(id));
-        return TextUtil::formatArgs(langText("taocan1"), double(TextUtil::floatValue(c->m_strPrice)), langText("yuan"));
+        return TextUtil::formatArgs(langText("taocan1"), double(TextUtil::floatValue(c->m_strPrice)),
+                                    langText("yuan"));
     };
     EXPECT_EQ(prices.value("702"), TextUtil::formatArgs(langText("yigq1"), price("702")));
     EXPECT_EQ(prices.value("205"), TextUtil::formatArgs(langText("yigq1"), price("205")));

@@ -229,7 +229,8 @@ TEST_F(TaoCanScreen, TheSoldOutListOnlyShows) {
     EXPECT_EQ(chicken->textL()->toPlainText(), QStringLiteral("鸡腿肉丁配花生。"));
     EXPECT_FALSE(chicken->SelCaipB()->isVisible()) << "no remove button";
     EXPECT_EQ(chicken->priceL()->text(),
-              TextUtil::formatArgs(langText("yigq1"), TextUtil::formatArgs(langText("taocan1"), 38.0, langText("yuan"))));
+              TextUtil::formatArgs(langText("yigq1"),
+                                   TextUtil::formatArgs(langText("taocan1"), 38.0, langText("yuan"))));
     tap(chicken->ShowCaipB());
     EXPECT_FALSE(root()->bom_caipViewController()) << "a picture opens nothing";
     shot(QStringLiteral("soldout"));
