@@ -781,10 +781,7 @@ bool UICaipViewController::addToBom(const DishPtr& line) {
         line->m_fQuantity2 = 0.0f;
         line->m_bisExp = true;
         line->m_parentpos = set ? set->m_parentpos : -1;
-        if (set) {
-            set->m_ExDishs << line;
-            if (const CaipPtr caip = db ? db->GetCaipFromID(line->m_strCaipID()) : CaipPtr()) list->m_ExCaips << caip;
-        }
+        if (set) list->addExDish(line, db ? db->GetCaipFromID(line->m_strCaipID()) : CaipPtr());
         if (m_root)
             m_root->showAyncStyle(TextUtil::formatArgs(langText("selectcaip5"), line->m_strCaipName,
                                                        set ? set->m_strCaipName : QString()));

@@ -931,8 +931,7 @@ bool UISelectCaipViewController::addToBom(const CaipPtr& caip) {
     line->m_fQuantity2 = 0.0f;
     line->m_bisExp = true;
     line->m_parentpos = set->m_parentpos;
-    list->m_ExDishs << line;
-    list->m_ExCaips << caip;
+    list->addExDish(line, caip);
     m_root->showMessage(TextUtil::formatArgs(langText("selectcaip5"), line->m_strCaipName, set->m_strCaipName));
     return true;
 }

@@ -303,7 +303,8 @@ bool SwitchViewController::showBigCaip(const CaipPtr& caip) {
 }
 
 void SwitchViewController::showBigCaip() {
-    if (!m_caip) return;
+    // The detail prepared for a set stays hidden while its set-meal panel is open.
+    if (!m_caip || m_selectBom) return;
     putOnTop(m_caip);
     notice(QStringLiteral("caipdlg"), m_caip->m_dish() ? m_caip->m_dish()->m_strCaipID() : QString());
 }

@@ -640,6 +640,48 @@ QImage soldOutStamp() {
     return img;
 }
 
+// A grid button of the set-meal panel: a candidate or a chosen dish.
+QImage gridButton() {
+    QImage img = canvas(110, 50, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    panel(p, QRectF(0.5, 0.5, 109, 49), 9, tone::white, QColor(0xEE, 0xF1, 0xF6), QColor(0xA9, 0xB6, 0xCC));
+    return img;
+}
+
+// The band behind a group's title in the set-meal summary.
+QImage groupBand() {
+    QImage img = canvas(560, 35, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    panel(p, QRectF(0.5, 2.5, 559, 31), 5, QColor(0xF0, 0xD8, 0xB0), tone::tan, tone::line);
+    p.fillRect(QRectF(8, 9, 4, 18), tone::terracotta);
+    return img;
+}
+
+// The small method and taste buttons of a summary row.
+QImage rowKey(const QColor& base) {
+    QImage img = canvas(53, 28, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    key(p, QRectF(0, 0, 53, 28), base, false, 6);
+    return img;
+}
+
+// The frame behind the top of a set's component rows: lattice corners that
+// show around the list's upper corners.
+QImage componentSheet(int w, int h) {
+    QImage img = canvas(w, h, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor c = tone::gold;
+    latticeCorner(p, QPointF(8, 8), 22, 1, 1, c);
+    latticeCorner(p, QPointF(w - 8, 8), 22, -1, 1, c);
+    latticeCorner(p, QPointF(8, h - 8), 22, 1, -1, c);
+    latticeCorner(p, QPointF(w - 8, h - 8), 22, -1, -1, c);
+    return img;
+}
+
 } // namespace
 
 void makeScreenImages(Output& out) {
@@ -720,4 +762,11 @@ void makeScreenImages(Output& out) {
     // The waiter-mode button: waiter mode on, guest mode.
     out.addImage(QStringLiteral("1-35.png"), face(104, 44, tone::olive, false));
     out.addImage(QStringLiteral("1-36.png"), face(104, 44, tone::line.darker(130), false));
+    // Set-meal panel and set component list.
+    out.addImage(screenName(63), gridButton());
+    out.addImage(screenName(72), groupBand());
+    out.addImage(screenName(84), rowKey(tone::olive));
+    out.addImage(screenName(85), rowKey(tone::gold.darker(112)));
+    out.addImage(screenName(59), componentSheet(949, 163));
+    out.addImage(screenName(38), componentSheet(736, 284));
 }

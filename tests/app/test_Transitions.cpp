@@ -131,7 +131,7 @@ TEST_F(TransitionTest, DishDetailOrSetChoiceAndTheSoldOutList) {
     EXPECT_EQ(r->taoCanViewController()->type(), 2);
     EXPECT_EQ(r->taoCanViewController()->m_dish()->m_strCaipName, QStringLiteral("沽清列表"));
     EXPECT_TRUE(r->taoCanViewController()->m_dish()->m_bisSet);
-    r->taoCanViewController()->goBack();
+    r->taoCanViewController()->onCancel();
     ASSERT_TRUE(waitFor([&] { return !r->taoCanViewController(); }));
     EXPECT_FALSE(r->caipViewController()) << "nothing put back";
 }

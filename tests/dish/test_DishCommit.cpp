@@ -330,8 +330,9 @@ TEST_F(DishCommit, ComposingASetTakesPlainDishesOnlyAndGivesTheTasteMarksBack) {
     EXPECT_TRUE(added->m_bisExp);
     EXPECT_EQ(added->m_parentpos, set->m_parentpos);
     EXPECT_FLOAT_EQ(added->m_fQuantity2, 0);
-    ASSERT_FALSE(root()->taoCanViewController()->m_ExCaips.isEmpty());
-    EXPECT_EQ(root()->taoCanViewController()->m_ExCaips.last()->m_strID, QStringLiteral("301"));
+    ASSERT_FALSE(root()->taoCanViewController()->m_ExCaips().isEmpty());
+    ASSERT_TRUE(root()->taoCanViewController()->m_ExCaips().last());
+    EXPECT_EQ(root()->taoCanViewController()->m_ExCaips().last()->m_strID, QStringLiteral("301"));
     EXPECT_EQ(root()->toast().style(), QStringLiteral("清炒时蔬 已加入套餐 商务套餐"));
     EXPECT_EQ(tasteMark(QStringLiteral("T11")), 1) << "the set line's taste is still chosen";
     EXPECT_EQ(tasteMark(QStringLiteral("T12")), -1);

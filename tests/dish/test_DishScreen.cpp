@@ -128,7 +128,7 @@ TEST_F(DishScreen, ASetMealOpensItsComponentsAfterHalfASecondUnlessLeftSooner) {
     EXPECT_FALSE(root()->taoCanViewController());
     ASSERT_TRUE(waitFor([&] { return root()->taoCanViewController() != nullptr; }, 2000));
     EXPECT_EQ(root()->taoCanViewController()->m_dish(), s->m_dish()) << "opened with the line itself";
-    root()->taoCanViewController()->goBack();
+    root()->taoCanViewController()->onCancel();
     settle();
 
     // Leaving sooner opens nothing.

@@ -223,7 +223,7 @@ TEST_F(MenuEndToEndTest, SoldOutListFromTheServer) {
     ASSERT_TRUE(s->tileFor(crab));
     EXPECT_EQ(s->tileFor(crab)->SelCaipB()->text(), langText("yigq2"));
     EXPECT_TRUE(offline->m_DishList.isEmpty());
-    list->goBack();
+    list->onCancel();
     ASSERT_TRUE(waitFor([&] { return !root()->taoCanViewController(); }));
 
     // Without the server only the exchange's own message shows.

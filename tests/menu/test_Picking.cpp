@@ -287,14 +287,15 @@ TEST_F(PickingTest, SetComponentUseAddsOneComponentPerPress) {
     ASSERT_TRUE(list);
     pick(s, kPlain);
     unpick(s, kPlain);
-    ASSERT_EQ(list->m_ExDishs.size(), 2);
-    for (const DishPtr& d : list->m_ExDishs) {
+    ASSERT_EQ(list->m_ExDishs().size(), 2);
+    EXPECT_EQ(list->m_ExDishs(), set->m_ExDishs) << "the components join the set line itself";
+    for (const DishPtr& d : list->m_ExDishs()) {
         EXPECT_EQ(d->m_strCaipID(), id(kPlain));
         EXPECT_FLOAT_EQ(d->m_fQuantity, 1.0f);
         EXPECT_TRUE(d->m_bisExp);
         EXPECT_EQ(d->m_parentpos, 3);
     }
-    EXPECT_EQ(list->m_ExCaips.size(), 2);
+    EXPECT_EQ(list->m_ExCaips(), (QList<CaipPtr>{db->m_CaipArray[kPlain], db->m_CaipArray[kPlain]}));
     EXPECT_EQ(toastText(root()),
               TextUtil::formatArgs(langText("selectcaip5"), db->m_CaipArray[kPlain]->m_strName, set->m_strCaipName));
     unpick(s, kSet);
@@ -305,7 +306,7 @@ TEST_F(PickingTest, SetComponentUseAddsOneComponentPerPress) {
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->message(), langText("selectcaip10"));
     lastAlert()->dismiss();
-    EXPECT_EQ(list->m_ExDishs.size(), 2);
+    EXPECT_EQ(list->m_ExDishs().size(), 2);
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_TRUE(savedLines().isEmpty());
 

@@ -54,6 +54,10 @@ QList<Picture> expectedPictures() {
         // Missing pictures: lists and tiles, detail view.
         {QStringLiteral("nopic1.bmp"), 240, 180}, {QStringLiteral("nopic2.bmp"), 640, 480},
         // Order list: backgrounds, stripes, buttons, tick, serving types, row buttons.
+        // Set-meal panel and set component list.
+        {QStringLiteral("2-63.png"), 110, 50},   {QStringLiteral("2-72.png"), 560, 35},
+        {QStringLiteral("2-84.png"), 53, 28},    {QStringLiteral("2-85.png"), 53, 28},
+        {QStringLiteral("2-59.png"), 949, 163},  {QStringLiteral("2-38.png"), 736, 284},
         {QStringLiteral("2-53.png"), 1024, 748}, {QStringLiteral("2-4.png"), 768, 1004},
         {QStringLiteral("2-54.png"), 942, 37},   {QStringLiteral("2-55.png"), 942, 37},
         {QStringLiteral("2-27.png"), 729, 37},   {QStringLiteral("2-28.png"), 729, 37},

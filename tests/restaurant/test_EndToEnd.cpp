@@ -204,12 +204,12 @@ TEST_F(EndToEnd, SyncDeliversEveryMasterDataTableProtectedUnderTheTerminalId) {
         {"tuidyy", {"tuidyy_id", "tuidyy_neir"}, 10, 3},
         {"zuot", {"zuot_id", "zuot_mingc", "ZUOT_CANTID", "zuot_maxrs"}, 20, 4},
         {"zuotzt", {"zuotzt_id", "zuotzt_mingc", "zuotzt_color"}, 4, 3},
-        {"stBom", {"BmPuid", "BmCuid", "BmQty", "BmType", "BmShl"}, 10, 6},
+        {"stBom", {"BmPuid", "BmCuid", "BmQty", "BmType", "BmShl"}, 13, 6},
         {"stUnits", {"*"}, 5, 4},
         {"kouw", {"kouw_id", "kouw_neir", "kouw_bz"}, 19, 4},
         {"caip", {"cp_id", "cp_code", "cp_qcode", "cp_name", "cp_size", "cp_unit", "cp_price", "cp_cate", "cp_var",
                   "cp_mzuof", "cp_azuof"},
-         41, 17},
+         42, 17},
         {"stCategory", {"uid", "ctname", "ctparentid", "ctorder"}, 13, 4},
     };
     for (const Step& s : steps) {
@@ -309,7 +309,7 @@ TEST_F(EndToEnd, FilesComeAsListedPicturesWithTheirHeadEnciphered) {
     QHash<QString, std::pair<int, QString>> listed; // name -> (size, kind)
     // Skins: the logo, the chime and the home screen's two descriptions with
     // their 15 pictures. Pictures: three files a dish, and the roast duck's movie.
-    for (const Set& s : {Set{"skindir", "png", 19}, Set{"mediadir", "mpg", 1}, Set{"picdir", "bmp", 41 * 3 + 13 + 1}}) {
+    for (const Set& s : {Set{"skindir", "png", 19}, Set{"mediadir", "mpg", 1}, Set{"picdir", "bmp", 42 * 3 + 13 + 1}}) {
         WireRequest r = WireRequest::typed(800002, c.uid());
         r.set("param1", QString::fromLatin1(s.list));
         Xml::Doc d = good(c, r);

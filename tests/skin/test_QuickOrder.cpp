@@ -212,7 +212,7 @@ TEST_F(QuickOrder, DishButtonsChangeTheTableAsAWaiterExpects) {
         QString opened;
         if (auto* bom = root()->selectBomViewController()) {
             opened = QStringLiteral("bom:") + bom->m_dish()->m_strCaipID();
-            EXPECT_TRUE(bom->calls().contains(QStringLiteral("setRootController:")));
+            EXPECT_EQ(bom->rootController(), root());
             EXPECT_TRUE(root()->isShown(bom));
             EXPECT_EQ(bom->m_dish()->m_fQuantity, 1.0f);
         }
@@ -240,7 +240,7 @@ TEST_F(QuickOrder, DishButtonsChangeTheTableAsAWaiterExpects) {
             EXPECT_GT(form()->flashes(), flashes);
         }
         EXPECT_EQ(!testutil::readFile(NSServer::outDeskPath()).isEmpty(), changed);
-        if (root()->selectBomViewController()) root()->selectBomViewController()->goBack();
+        if (root()->selectBomViewController()) root()->selectBomViewController()->onCancel();
         if (root()->quickCaipViewController()) root()->quickCaipBack();
         if (root()->caipViewController()) root()->welBigCaipBack();
         settle();

@@ -1,0 +1,244 @@
+#include "SetMealChoice.h"
+
+#include "NSATreeClass.h"
+#include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "TextUtil.h"
+
+#include <algorithm>
+
+SetMealChoice::SetMealChoice(DishPtr set, std::shared_ptr<NSCaipDBClass> db)
+    : m_set(set ? std::move(set) : std::make_shared<NSDishClass>()), m_db(std::move(db)) {}
+
+bool SetMealChoice::isHeader(const NSDishClass& line) { return line.m_strCaipID() == kHeaderId; }
+
+bool SetMealChoice::isComponent(const NSDishClass& line) const {
+    return !isHeader(line) && line.m_iState == NSDishClass::kStateNew;
+}
+
+// ---- the choice phase ------------------------------------------------------------------
+
+bool SetMealChoice::beginSelect() {
+    if (!m_db || !m_db->m_Bom) return false;
+    const NSATreeClass& bom = *m_db->m_Bom;
+    const int rows = std::min<int>(bom.m_length, int(bom.m_str1.size()));
+    for (int a = m_pageindex; a < rows; ++a) {
+        if (bom.m_str1[a] != m_set->m_strCaipID()) continue;
+        QString list = bom.m_str2.value(a);
+        // One trailing ";" ends the list; a second one leaves an empty item.
+        if (list.endsWith(u';')) list.chop(1);
+        const QStringList items = list.split(u';');
+
+        m_row = a;
+        m_pageindex = a + 1;
+        m_hadGroup = true;
+        m_numberText = bom.m_name.value(a);
+        m_selectCaipNum = TextUtil::intValue(m_numberText);
+        m_title = m_db->bomTitle(a);
+        auto header = std::make_shared<NSDishClass>();
+        header->setM_strCaipID(kHeaderId);
+        header->m_strCaipName = m_title;
+        m_all << header;
+
+        m_itemCount = int(items.size());
+        m_candidates.clear();
+        m_picks.clear();
+        for (const QString& item : items) {
+            const QString id = item.section(u',', 0, 0);
+            if (id.isEmpty()) continue;
+            m_candidates << m_db->GetCaipFromID(id);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool SetMealChoice::picksItself() const {
+    return m_itemCount == 1 && m_candidates.size() == 1 && m_candidates[0] && m_candidates[0]->m_iMustzuof == 0;
+}
+
+bool SetMealChoice::advance() {
+    while (beginSelect()) {
+        if (!picksItself()) return true;
+        for (int n = 0; n < m_selectCaipNum; ++n) select(0);
+        merge();
+    }
+    return false;
+}
+
+SetMealChoice::Pick SetMealChoice::select(int index, DishPtr* waiting) {
+    if (m_picks.size() >= m_selectCaipNum) return Pick::Full;
+    const CaipPtr caip = m_candidates.value(index);
+    // A dish the menu does not know would make a line without id or name,
+    // which the restaurant server refuses with the table's whole order.
+    if (!caip) return Pick::Unknown;
+    auto line = std::make_shared<NSDishClass>();
+    line->m_fQuantity = 1.0f;
+    line->CopyCaip(caip);
+    if (line->m_iMustzuof == 0) {
+        m_picks << line;
+        return Pick::Added;
+    }
+    if (waiting) *waiting = line;
+    return Pick::NeedsMethod;
+}
+
+void SetMealChoice::addPick(const DishPtr& line) {
+    if (line) m_picks << line;
+}
+
+void SetMealChoice::unSelect(int index) {
+    if (index >= 0 && index < m_picks.size()) m_picks.removeAt(index);
+}
+
+int SetMealChoice::missing() const { return std::max(0, m_selectCaipNum - int(m_picks.size())); }
+
+void SetMealChoice::merge() {
+    // Plain picks of one dish become one line counting them, across groups
+    // too; a pick with cooking methods stays a line of its own.
+    for (const DishPtr& d : std::as_const(m_picks)) {
+        bool taken = false;
+        for (const DishPtr& l : std::as_const(m_all)) {
+            if (l->m_strCaipID() == d->m_strCaipID() && l->m_KouwArray.isEmpty() && d->m_KouwArray.isEmpty()) {
+                l->m_fQuantity += 1.0f;
+                taken = true;
+            }
+        }
+        if (!taken) m_all << d;
+    }
+    m_picks.clear();
+}
+
+SetMealChoice::Next SetMealChoice::nextSelect() {
+    if (missing() > 0) return Next::Missing;
+    merge();
+    return advance() ? Next::Group : Next::Done;
+}
+
+// ---- the summary ---------------------------------------------------------------------
+
+void SetMealChoice::changeQuantity(int delta) {
+    m_bomQuantity += float(delta);
+    if (m_bomQuantity <= 0.0f) m_bomQuantity = 1.0f;
+}
+
+bool SetMealChoice::lineQuantityEditable() const { return m_set->GetPrice() == 0.0f; }
+
+std::shared_ptr<NSATreeClass> SetMealChoice::methodList(const NSDishClass& line) const {
+    auto tree = std::make_shared<NSATreeClass>();
+    // Ids and price texts pair by position; the walk ends with the shorter list.
+    const QStringList ids = (line.m_strZuofID + u',').split(u',');
+    const QStringList prices = (line.m_strZfjiag + u',').split(u',');
+    const qsizetype n = std::min(ids.size(), prices.size()) - 1;
+    for (qsizetype k = 0; k < n; ++k) {
+        const QString& id = ids[k];
+        if (id.isEmpty()) continue;
+        const int row = tree->AddItem(id, m_db ? m_db->GetKouwNameByID(id) : id, prices[k]);
+        tree->m_uint[row] = line.FindKouwID(id) ? 1 : -1;
+    }
+    return tree;
+}
+
+void SetMealChoice::addPickedMethods(NSDishClass& line, const NSATreeClass& methods) {
+    for (int i = 1; i < methods.m_length; ++i)
+        if (methods.m_uint.value(i) == 1) line.AddKouwID(methods.m_code[i] + u',');
+    line.CreateKouwString();
+}
+
+void SetMealChoice::applyMethods(NSDishClass& line, const NSATreeClass& methods, const QString& text) const {
+    // Only the methods and the free text are replaced: tastes chosen before stay.
+    for (int i = 1; i < methods.m_length; ++i) line.DelKouwID(methods.m_code[i]);
+    line.DelKouwID(line.GetKouwDefine());
+    for (int i = 1; i < methods.m_length; ++i)
+        if (methods.m_uint.value(i) == 1) line.AddKouwID(methods.m_code[i] + u',');
+    if (m_db) m_db->m_strSpec = text;
+    line.AddKouwID(text + u',');
+    line.CreateKouwString();
+}
+
+void SetMealChoice::markTastes(const NSDishClass& line) const {
+    if (!m_db || !m_db->m_kouws) return;
+    NSATreeClass& kouws = *m_db->m_kouws;
+    for (int i = 1; i < kouws.m_length; ++i) kouws.m_uint[i] = line.FindKouwID(kouws.m_code[i]) ? 1 : -1;
+}
+
+void SetMealChoice::applyTastes(NSDishClass& line, const NSATreeClass& tastes, const QString& text) const {
+    if (!m_db || !m_db->m_kouws) return;
+    NSATreeClass& kouws = *m_db->m_kouws;
+    kouws.copy(tastes);
+    for (int i = 1; i < kouws.m_length; ++i) {
+        if (kouws.m_uint.value(i) == 1) line.AddKouwID(kouws.m_code[i] + u',');
+        else line.DelKouwID(kouws.m_code[i]);
+    }
+    m_db->m_strSpec = text;
+    line.DelKouwID(line.GetKouwDefine());
+    line.AddKouwID(text + u',');
+    line.CreateKouwString();
+}
+
+void SetMealChoice::markCommonTastes() {
+    m_allKouws.clear();
+    if (!m_db || !m_db->m_kouws) return;
+    NSATreeClass& kouws = *m_db->m_kouws;
+    kouws.ClearAllCheck();
+    QList<DishPtr> lines;
+    for (const DishPtr& l : std::as_const(m_all))
+        if (isComponent(*l)) lines << l;
+    // Without a line no taste is common to all.
+    if (lines.isEmpty()) return;
+    for (int i = 0; i < kouws.m_length; ++i) {
+        const QString& id = kouws.m_code[i];
+        const bool everyLine =
+            std::all_of(lines.cbegin(), lines.cend(), [&](const DishPtr& l) { return l->FindKouwID(id); });
+        if (!everyLine) continue;
+        kouws.m_uint[i] = 1;
+        m_allKouws << id;
+    }
+}
+
+void SetMealChoice::applyTastesToAll(const QString& text) {
+    if (!m_db || !m_db->m_kouws) return;
+    const NSATreeClass& kouws = *m_db->m_kouws;
+    for (const DishPtr& l : std::as_const(m_all)) {
+        if (!isComponent(*l)) continue;
+        NSDishClass& line = *l;
+        for (const QString& id : std::as_const(m_allKouws)) line.DelKouwID(id);
+        for (int i = 1; i < kouws.m_length; ++i)
+            if (kouws.m_uint.value(i) == 1) line.AddKouwID(kouws.m_code[i] + u',');
+        QString spec = text;
+        // One space is how a guest clears every line's free text.
+        if (spec == u" ") {
+            line.DelKouwID(line.GetKouwDefine());
+            spec = QStringLiteral("");
+        }
+        m_db->m_strSpec = spec;
+        line.AddKouwID(spec + u',');
+        line.CreateKouwString();
+    }
+}
+
+void SetMealChoice::commit(NSDeskClass& desk) {
+    NSDishClass& set = *m_set;
+    set.m_bisSet = true;
+    set.m_bisExp = true;
+    set.m_struid = QStringLiteral("-1");
+    set.m_iState = NSDishClass::kStateNew;
+    set.m_parentpos = int(desk.m_DishList.size());
+    set.m_fQuantity *= m_bomQuantity;
+    desk.m_DishList.append(m_set);
+    // A set with a price of its own is charged as a whole.
+    const bool priced = TextUtil::floatValue(set.m_strPrice) > 0.0f;
+    for (const DishPtr& l : std::as_const(m_all)) {
+        if (isHeader(*l)) continue;
+        NSDishClass& line = *l;
+        line.m_fQuantity *= m_bomQuantity;
+        if (priced) line.m_strPrice = QStringLiteral("0");
+        line.m_parentpos = set.m_parentpos;
+        line.m_bisExp = true;
+        line.m_bisSet = false;
+        line.m_struid = QStringLiteral("-1");
+        line.m_iState = NSDishClass::kStateNew;
+        desk.m_DishList.append(l);
+    }
+}
