@@ -58,8 +58,14 @@ VynValueSelectorView::VynValueSelectorView(const QRect& frame, QWidget* parent) 
 }
 
 VynValueSelectorView::~VynValueSelectorView() {
-    // The list asks this view for cells while it goes.
-    if (m_table) m_table->setDataSource(nullptr);
+    // The list asks this view for cells and reports its scrolling while it
+    // goes; the owner that listened may be gone already.
+    m_delegate = nullptr;
+    m_dataSource = nullptr;
+    if (m_table) {
+        m_table->disconnect(this);
+        m_table->setDataSource(nullptr);
+    }
 }
 
 void VynValueSelectorView::loadData() {
