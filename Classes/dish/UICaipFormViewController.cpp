@@ -78,6 +78,7 @@ UICaipFormViewController::UICaipFormViewController(QWidget* parent) : QWidget(pa
 }
 
 UICaipFormViewController::~UICaipFormViewController() {
+    if (tx_buttom->parentWidget() != this) delete tx_buttom;
     // The remark field must not report back into a form half gone.
     if (tf_require) tf_require->disconnect(this);
     if (m_lifted && m_caipController) liftScreen(false);
@@ -149,7 +150,11 @@ void UICaipFormViewController::buildViews() {
     m_gridHome = new QWidget(this);
     m_gridHome->hide();
 
-    tx_buttom = makeLabel(this, "tx_buttom", PlatformFont::system(16), Qt::AlignLeft | Qt::AlignVCenter);
+    // In landscape the summary lies below the form's frame, where a child
+    // would be cut off: it lives on the detail screen, beside the form.
+    tx_buttom = makeLabel(parentWidget() ? parentWidget() : this, "tx_buttom", PlatformFont::system(16),
+                          Qt::AlignLeft | Qt::AlignVCenter);
+    tx_buttom->setIndent(8);
 
     connect(bt_shul, &QPushButton::clicked, this, [this] { OnButtonShul(); });
     connect(bt_del, &QPushButton::clicked, this, [this] { shulDel(); });
@@ -169,7 +174,13 @@ void UICaipFormViewController::buildViews() {
 
 void UICaipFormViewController::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    if (tx_buttom->parentWidget() != this) tx_buttom->show();
     if (!m_loaded) viewDidLoad();
+}
+
+void UICaipFormViewController::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    if (tx_buttom->parentWidget() != this) tx_buttom->hide();
 }
 
 void UICaipFormViewController::viewDidLoad() {
@@ -208,7 +219,11 @@ void UICaipFormViewController::showInterface() {
     place(bt_Spec, {220, 201, 102, 34}, {215, 64, 105, 37});
     place(bt_Units, {325, 201, 102, 34}, {319, 64, 105, 37});
     place(tb_zuofkw, {10, 234, 951, 70}, {7, 98, 705, 105});
-    place(tx_buttom, {10, 305, 951, 21}, {7, 211, 588, 21});
+    const QRect summary = landscape ? QRect(10, 305, 951, 21) : QRect(7, 211, 588, 21);
+    tx_buttom->setGeometry(tx_buttom->parentWidget() == this ? summary : summary.translated(pos()));
+    tx_buttom->setStyleSheet(landscape ? QStringLiteral("background:rgba(255,253,248,240);border:1px solid #D9C3A0;"
+                                                        "border-radius:8px;")
+                                       : QString());
     tx_Unit->setGeometry(tx_Num->geometry().translated(0, tx_Num->height()));
     im_back->setGeometry(rect());
 
@@ -216,7 +231,7 @@ void UICaipFormViewController::showInterface() {
     if (ResourceImage::exists(back)) im_back->setImage(ResourceImage::load(back));
     // In landscape the panel leaves the picture above its tabs free: touches
     // there reach the picture.
-    setMask(landscape ? QRegion(0, 192, 973, 122) + QRegion(690, 0, 283, 192) : QRegion(rect()));
+    setMask(landscape ? QRegion(0, 192, 973, 110) + QRegion(690, 6, 283, 192) : QRegion(rect()));
 
     if (iv_Units) {
         if (QPushButton* b = portionButton(m_line ? m_line->m_strUnits : QString())) iv_Units->setGeometry(b->geometry());
@@ -354,6 +369,8 @@ void UICaipFormViewController::addUnitsButton() {
         iv_Units = marker;
     } else {
         bt_UnitsZ->setText(m_caipValue ? m_caipValue->m_strDanw : QString());
+        // Untitled, they only take their (idle) taps.
+        for (QPushButton* b : {bt_UnitsL, bt_UnitsD}) b->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
     }
 }
 

@@ -512,7 +512,7 @@ QImage detailBackground(bool landscape) {
     p.setPen(QPen(QColor(0xC9, 0xA2, 0x7A), 1.5));
     p.setBrush(tone::white);
     p.drawRoundedRect(picture.adjusted(-6, -6, 6, 6), 10, 10);
-    const QRectF card = landscape ? QRectF(712, 20, 305, 340) : QRectF(20, 12, 728, 124);
+    const QRectF card = landscape ? QRectF(712, 20, 305, 328) : QRectF(20, 12, 728, 124);
     p.setPen(QPen(QColor(0xE4, 0xD2, 0xB8), 1));
     p.setBrush(QColor(0xFF, 0xFD, 0xF8, 235));
     p.drawRoundedRect(card, 10, 10);
@@ -648,7 +648,7 @@ QImage optionFormBackground(bool landscape) {
     QImage img = canvas(w, h, true);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape = landscape ? rounded(QRectF(690.5, 0.5, 282, 205), 12).united(rounded(QRectF(0.5, 192.5, 972, 121), 12))
+    QPainterPath shape = landscape ? rounded(QRectF(690.5, 6.5, 282, 199), 12).united(rounded(QRectF(0.5, 192.5, 972, 108), 12))
                                    : rounded(QRectF(0.5, 0.5, 718, 236), 12);
     shape = shape.simplified();
     QLinearGradient g(0, 0, 0, h);
@@ -657,10 +657,11 @@ QImage optionFormBackground(bool landscape) {
     p.setPen(QPen(QColor(0xD9, 0xC3, 0xA0), 1));
     p.setBrush(g);
     p.drawPath(shape);
-    // A hairline over the summary.
-    const qreal y = landscape ? 303.5 : 206.5;
-    p.setPen(QPen(QColor(0xE4, 0xD2, 0xB8), 1));
-    p.drawLine(QPointF(12, y), QPointF(w - 12, y));
+    // A hairline over the summary (in landscape it lies below, on a band of its own).
+    if (!landscape) {
+        p.setPen(QPen(QColor(0xE4, 0xD2, 0xB8), 1));
+        p.drawLine(QPointF(12, 206.5), QPointF(w - 12, 206.5));
+    }
     return img;
 }
 
