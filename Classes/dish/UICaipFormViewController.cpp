@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <cmath>
+#include <utility>
 
 using namespace CaipFormTab;
 
@@ -266,6 +267,7 @@ void UICaipFormViewController::showDish() {
 
     clearGrid();
     tb_zuofkw->reloadData();
+    if (std::exchange(m_beginRemark, false) && tf_require) tf_require->becomeFirstResponder();
 }
 
 bool UICaipFormViewController::shouldAutorotateToInterfaceOrientation(int orientation) {
@@ -381,11 +383,11 @@ QPushButton* UICaipFormViewController::portionButton(const QString& unit) const 
     return nullptr;
 }
 
-void UICaipFormViewController::unitsL() { portion(CaipPortion::kRegular, bt_UnitsL); }
-void UICaipFormViewController::unitsZ() { portion(CaipPortion::kMedium, bt_UnitsZ); }
-void UICaipFormViewController::unitsD() { portion(CaipPortion::kLarge, bt_UnitsD); }
+void UICaipFormViewController::unitsL() { portion(CaipPortion::kRegular); }
+void UICaipFormViewController::unitsZ() { portion(CaipPortion::kMedium); }
+void UICaipFormViewController::unitsD() { portion(CaipPortion::kLarge); }
 
-void UICaipFormViewController::portion(const QString& unit, QPushButton*) {
+void UICaipFormViewController::portion(const QString& unit) {
     if (isSubViewShow(false) || !m_line) return;
     if (!CaipFormRules::isPortionDish(m_caipValue.get())) return;
     const QString before = m_line->m_strUnits;
@@ -746,10 +748,8 @@ void UICaipFormViewController::fillRemarkRow(TableViewCell& cell) {
     if (m_line && !tf_require->isEditing()) tf_require->setText(m_line->GetKouwDefine());
     cell.placeView(tf_require, m_gridHome);
     cell.placeView(bt_jiaj, m_gridHome);
-    // Opening the remark tab starts the typing.
-    if (fresh) QMetaObject::invokeMethod(tf_require.data(), [f = tf_require] {
-            if (f && f->isVisible()) f->becomeFirstResponder();
-        }, Qt::QueuedConnection);
+    // Opening the remark tab starts the typing (once the grid is laid out).
+    if (fresh) m_beginRemark = true;
 }
 
 void UICaipFormViewController::willDisplayCell(TableView&, TableViewCell& cell, const IndexPath&) {

@@ -166,7 +166,7 @@ protected:
 private:
     void buildViews();
     void setTab(int tab);
-    void portion(const QString& unit, QPushButton* button);
+    void portion(const QString& unit);
     QPushButton* portionButton(const QString& unit) const;
     void clearGrid();
     QPushButton* gridButton(int tag) const;
@@ -192,6 +192,7 @@ private:
     int m_changeZuoShulRow = 0;
     bool m_loaded = false;
     bool m_lifted = false;
+    bool m_beginRemark = false; // a remark field was just made
     // The drag under way began on the form and has not paged yet.
     bool m_tracking = false;
     QPointF gestureStartPoint;

@@ -30,6 +30,10 @@ protected:
         db->m_CaipArray << tofu;
         CaipPtr fish = db->GetCaipFromID(QStringLiteral("201"));
         fish->m_strZfjiag = QStringLiteral("0;0,10;1");
+        // The root's own first rotation pass comes 200 ms after it loads; a
+        // rotation ends the remark's typing, so let it pass first.
+        QTest::qWait(250);
+        stand(true);
     }
 
     UICaipViewController* openDish(const QString& id) {
