@@ -82,7 +82,6 @@ UICaipFormViewController::~UICaipFormViewController() {
     if (tx_buttom->parentWidget() != this) delete tx_buttom;
     // The remark field must not report back into a form half gone.
     if (tf_require) tf_require->disconnect(this);
-    if (m_lifted && m_caipController) liftScreen(false);
     for (QWidget* overlay : {static_cast<QWidget*>(m_num.data()), static_cast<QWidget*>(m_select.data())}) {
         if (!overlay) continue;
         overlay->hide();
