@@ -285,8 +285,7 @@ bool UICaipFormViewController::isSubViewShow(bool keep) {
     textFieldShouldReturn();
     if (m_num) {
         if (!keep) {
-            QPointer<UINumViewController> num = m_num;
-            Animator::animate(CaipFormAnimation::kShulBack, kFadeMs, {Animator::alpha(num, 0.0)}, this,
+            Animator::animate(CaipFormAnimation::kShulBack, kFadeMs, {Animator::alpha(m_num, 0.0)}, this,
                               [this](const QString& name, bool) { animationFinish(name); });
         }
         return true;

@@ -233,7 +233,6 @@ TEST_F(CaipForm, QuantitiesOnTheKeysAndTheKeypads) {
     ASSERT_TRUE(keypad());
     EXPECT_EQ(keypad()->m_tag(), CaipFormTag::kSecondQuantity);
     EXPECT_EQ(keypad()->s_title(), langText("caipf1"));
-    formShot(QStringLiteral("keypad-pieces"));
     keys(QStringLiteral("3K"));
     EXPECT_FLOAT_EQ(line.m_fQuantity2, 3);
     markTaste(QStringLiteral("T11"));
@@ -243,6 +242,34 @@ TEST_F(CaipForm, QuantitiesOnTheKeysAndTheKeypads) {
     form()->showDish();
     EXPECT_EQ(summary(), QStringLiteral("红烧肉 2份 3条/只 不辣"));
     EXPECT_EQ(form()->tx_Price->text(), QString());
+}
+
+TEST_F(CaipForm, KeypadsOverTheFormInBothLayouts) {
+    CaipPtr greens = db->GetCaipFromID(QStringLiteral("301"));
+    greens->m_strZfjiag = QStringLiteral("0;0,0;0,2;0");
+    for (bool landscape : {true, false}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        stand(landscape);
+        ASSERT_TRUE(openDish(QStringLiteral("301")));
+        struct Shot {
+            const char* button;
+            const char* name;
+            int tag;
+        } const shots[] = {{"bt_shul", "keypad-quantity", CaipFormTag::kQuantity},
+                           {"bt_shul2", "keypad-pieces", CaipFormTag::kSecondQuantity},
+                           {"zuof2", "keypad-count", CaipFormTag::kMethodCount}};
+        for (const Shot& sh : shots) {
+            tapForm(QString::fromLatin1(sh.button));
+            ASSERT_TRUE(keypad()) << sh.button;
+            EXPECT_EQ(keypad()->m_tag(), sh.tag);
+            formShot(QString::fromLatin1(sh.name));
+            keys(QStringLiteral("X"));
+            EXPECT_FALSE(keypad());
+        }
+        EXPECT_NE(s->m_zuofs()->m_uint[2], 1) << "cancelled: unmarked";
+        s->backTo();
+        settle();
+    }
 }
 
 TEST_F(CaipForm, ThePriceKeypadOnlyForMarketPricesAndOnlyNumbers) {
@@ -381,7 +408,6 @@ TEST_F(CaipForm, MethodsOneAtATimeOrSeveralWithCounts) {
         EXPECT_EQ(keypad()->m_tag(), CaipFormTag::kMethodCount);
         EXPECT_EQ(keypad()->m_strNum(), QStringLiteral("1"));
         EXPECT_EQ(form()->changeZuoShulRow(), 3);
-        if (several) formShot(QStringLiteral("keypad-count"));
         keys(QStringLiteral("=0"));
         keys(QStringLiteral("K"));
         EXPECT_EQ(lastMessage(), langText("caipf5"));
