@@ -274,13 +274,11 @@ void UICaipViewController::showInterface(bool withButtons) {
     const QString back = ResourceImage::interfaceName(landscape ? 57 : 39);
     if (ResourceImage::exists(back)) im_back->setImage(ResourceImage::load(back));
 
-    // The controls the screen places itself: under the form, two a row in
-    // landscape, one row in portrait.
+    // The controls the screen places itself: one row under the form.
     const QList<QPushButton*> keys{bt_movie, bt_taocan.data(), bt_qicai, bt_delete, bt_select, bt_back};
     for (int i = 0; i < keys.size(); ++i) {
         if (!keys[i]) continue;
-        keys[i]->setGeometry(landscape ? QRect(727 + (i % 2) * 150, 560 + (i / 2) * 58, 140, 48)
-                                       : QRect(23 + i * 122, 934, 112, 48));
+        keys[i]->setGeometry(landscape ? QRect(114 + i * 150, 688, 140, 48) : QRect(23 + i * 122, 934, 112, 48));
     }
     if (withButtons) {
         for (QPushButton* b : keys) {
@@ -443,6 +441,11 @@ void UICaipViewController::page(bool forward) {
     if (!found) return;
 
     canTouch = false;
+    // A drag the form paged with pages nothing more when it ends.
+    for (SwipeRecognizer* r : findChildren<SwipeRecognizer*>(Qt::FindDirectChildrenOnly)) {
+        r->setEnabled(false);
+        r->setEnabled(true);
+    }
     getSelectCaip(found);
     PageTurn::run(
         this, forward ? PageTurn::CurlUp : PageTurn::CurlDown, kPage,

@@ -1,6 +1,7 @@
 #include "UIQuickCaipViewController.h"
 
 #include "AlertView.h"
+#include "CaipFormRules.h"
 #include "Animator.h"
 #include "DialogTags.h"
 #include "NSATreeClass.h"
@@ -32,26 +33,6 @@ const QColor kInk(0x3A, 0x2A, 0x20);
 const QColor kTerracotta(0xB5, 0x4A, 0x2C);
 const QColor kCream(0xFB, 0xF4, 0xE6);
 const QColor kLine(0xD9, 0xC7, 0xA8);
-
-// The price part of a method's price text: the number it starts with.
-float methodPrice(const QString& priceText) { return TextUtil::floatValue(priceText); }
-
-// The count flag of a method's price text: what follows the first ";", or
-// the whole text when there is no ";" or it stands first.
-QString methodFlag(const QString& priceText) {
-    const qsizetype semi = priceText.indexOf(u';');
-    return semi <= 0 ? priceText : priceText.mid(semi + 1);
-}
-
-// A custom dish's typed price: empty (the dish's own price) or one
-// non-negative number as a whole.
-bool isPriceText(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return true;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && std::isfinite(v) && v >= 0.0;
-}
 
 QString buttonStyle(const QString& face, const QColor& ink, int size, int padLeft = 0) {
     return QStringLiteral("QPushButton { border: none; border-image: url(%1); color: %2; font-weight: bold;"
@@ -380,7 +361,7 @@ void UIQuickCaipViewController::selectZuof(int row) {
     if (z.m_uint[row] == 1) {
         z.m_uint[row] = 0;
     } else {
-        const QString flag = methodFlag(z.m_state[row]);
+        const QString flag = CaipFormRules::methodFlag(z.m_state[row]);
         if (flag == u"1") {
             z.m_str1[row] = QStringLiteral("1");
             z.m_uint[row] = 1;
@@ -431,7 +412,7 @@ void UIQuickCaipViewController::showDishName() {
             const bool component = line.m_bisExp && !line.m_bAddOn;
             CaipPtr addOn = !component && db ? db->GetCaipFromName(z.m_name[i]) : nullptr;
             if (addOn) line.m_fPrice2 += TextUtil::floatValue(addOn->m_strPrice) * count * line.m_fQuantity;
-            else line.m_fPrice2 += methodPrice(z.m_state[i]) * count;
+            else line.m_fPrice2 += CaipFormRules::methodPrice(z.m_state[i]) * count;
         }
     }
     const bool custom = m_caipValue && m_caipValue->m_bCustom;
@@ -620,7 +601,7 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     }
     // A price the restaurant server would refuse would stop the table's
     // whole order at the send: refuse it here, where it can be corrected.
-    if (custom && !isPriceText(m_tfPrice->text())) {
+    if (custom && !CaipFormRules::isPriceText(m_tfPrice->text())) {
         notice(langText("caipf3"));
         return false;
     }
@@ -662,7 +643,7 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
                 CaipPtr dish = component ? nullptr : db->GetCaipFromName(z.m_name[i]);
                 if (!dish) {
                     line->AddKouwID(z.m_code[i] + u',');
-                    surcharge += methodPrice(z.m_state[i]) * TextUtil::floatValue(z.m_str1[i]);
+                    surcharge += CaipFormRules::methodPrice(z.m_state[i]) * TextUtil::floatValue(z.m_str1[i]);
                 } else {
                     line->m_bisSet = line->m_bAddOn = line->m_bisExp = true;
                     auto addOn = std::make_shared<NSDishClass>();

@@ -512,7 +512,7 @@ QImage detailBackground(bool landscape) {
     p.setPen(QPen(QColor(0xC9, 0xA2, 0x7A), 1.5));
     p.setBrush(tone::white);
     p.drawRoundedRect(picture.adjusted(-6, -6, 6, 6), 10, 10);
-    const QRectF card = landscape ? QRectF(712, 20, 305, 340) : QRectF(20, 12, 728, 124);
+    const QRectF card = landscape ? QRectF(712, 20, 305, 328) : QRectF(20, 12, 728, 124);
     p.setPen(QPen(QColor(0xE4, 0xD2, 0xB8), 1));
     p.setBrush(QColor(0xFF, 0xFD, 0xF8, 235));
     p.drawRoundedRect(card, 10, 10);
@@ -679,6 +679,56 @@ QImage componentSheet(int w, int h) {
     latticeCorner(p, QPointF(w - 8, 8), 22, -1, 1, c);
     latticeCorner(p, QPointF(8, h - 8), 22, 1, -1, c);
     latticeCorner(p, QPointF(w - 8, h - 8), 22, -1, -1, c);
+
+// The dish detail's option form: in landscape an L of the controls beside
+// the picture and the band of tabs under it (the picture shows through the
+// rest); in portrait one band under the picture.
+QImage optionFormBackground(bool landscape) {
+    const int w = landscape ? 973 : 719, h = landscape ? 314 : 237;
+    QImage img = canvas(w, h, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape = landscape ? rounded(QRectF(690.5, 6.5, 282, 199), 12).united(rounded(QRectF(0.5, 192.5, 972, 108), 12))
+                                   : rounded(QRectF(0.5, 0.5, 718, 236), 12);
+    shape = shape.simplified();
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, QColor(0xFF, 0xFD, 0xF8, 245));
+    g.setColorAt(1, QColor(0xF7, 0xEE, 0xDE, 245));
+    p.setPen(QPen(QColor(0xD9, 0xC3, 0xA0), 1));
+    p.setBrush(g);
+    p.drawPath(shape);
+    // A hairline over the summary (in landscape it lies below, on a band of its own).
+    if (!landscape) {
+        p.setPen(QPen(QColor(0xE4, 0xD2, 0xB8), 1));
+        p.drawLine(QPointF(12, 206.5), QPointF(w - 12, 206.5));
+    }
+    return img;
+}
+
+// The chosen tab of the option form.
+QImage chosenTab() {
+    QImage img = canvas(105, 37, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    panel(p, QRectF(0.5, 0.5, 104, 36), 7, tone::terracotta.lighter(112), tone::terracotta, tone::deepRed);
+    return img;
+}
+
+// A chosen method, taste or unit of the option form's grid.
+QImage chosenEntry() {
+    QImage img = canvas(138, 34, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    panel(p, QRectF(0.5, 0.5, 137, 33), 7, QColor(0xFC, 0xE3, 0xC4), QColor(0xF4, 0xC9, 0x96), tone::terracotta);
+    return img;
+}
+
+// The marker under the chosen portion button.
+QImage portionMarker() {
+    QImage img = canvas(49, 43, true);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    panel(p, QRectF(0.5, 0.5, 48, 42), 7, tone::gold.lighter(125), tone::gold, tone::gold.darker(130));
     return img;
 }
 
@@ -759,6 +809,13 @@ void makeScreenImages(Output& out) {
     // Dish detail backgrounds.
     out.addImage(screenName(57), detailBackground(true));
     out.addImage(screenName(39), detailBackground(false));
+    // The detail's option form: backgrounds, chosen tab and entry, portion marker, extra charge.
+    out.addImage(screenName(58), optionFormBackground(true));
+    out.addImage(screenName(40), optionFormBackground(false));
+    out.addImage(screenName(48), chosenTab());
+    out.addImage(screenName(49), chosenEntry());
+    out.addImage(screenName(31), portionMarker());
+    out.addImage(QStringLiteral("1-31.png"), face(120, 35, QColor(0xF3, 0xE3, 0xC8), false));
     // The waiter-mode button: waiter mode on, guest mode.
     out.addImage(QStringLiteral("1-35.png"), face(104, 44, tone::olive, false));
     out.addImage(QStringLiteral("1-36.png"), face(104, 44, tone::line.darker(130), false));

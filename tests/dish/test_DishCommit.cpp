@@ -276,9 +276,9 @@ TEST_F(DishCommit, DeleteTakesTheLineWithItsComponentsButFirstClosesAKeypad) {
     s->bomShowTimer().stop();
     ASSERT_TRUE(button(s, "bt_delete")->isVisible());
     tap(s->caipFormController()->bt_shul);
-    ASSERT_TRUE(s->caipFormController()->numViewController());
+    ASSERT_TRUE(s->caipFormController()->numController());
     tap(button(s, "bt_delete"));
-    EXPECT_FALSE(s->caipFormController()->numViewController());
+    EXPECT_FALSE(s->caipFormController()->numController());
     EXPECT_EQ(desk->m_DishList.size(), 4) << "the keypad closed, nothing deleted";
     EXPECT_TRUE(root()->caipViewController());
     tap(button(s, "bt_delete"));

@@ -13,9 +13,12 @@
 #include "NSUserClass.h"
 #include "ServerDb.h"
 #include "ServerSuite.h"
+#include "TextUtil.h"
+#include "UICaipFormViewController.h"
 #include "UICaipViewController.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 
 class DishEndToEnd : public ServerSuite<AppTest> {
@@ -109,4 +112,42 @@ TEST_F(DishEndToEnd, PagingTellsTheServerWhichDishTheTableSees) {
         },
         5000))
         << qPrintable(last.join(u','));
+}
+
+// The option form on the demo restaurant: the portion factors come with the
+// login, and the grouper's method price text carries its count flag.
+TEST_F(DishEndToEnd, TheFormPricesPortionsAndMethodsAsTheServerSays) {
+    EXPECT_FLOAT_EQ(NSServer::getFMIDSTYLE(), 1.5f) << "from the login reply";
+    UICaipViewController* s = open(QStringLiteral("304"));
+    ASSERT_TRUE(s);
+    UICaipFormViewController* form = s->caipFormController();
+    ASSERT_TRUE(form);
+    const QString menuPrice = s->m_dish()->m_strPrice;
+    QTest::mouseClick(form->bt_UnitsZ, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(s->m_dish()->m_strUnits, QStringLiteral("中"));
+    EXPECT_EQ(s->m_dish()->m_strPrice, TextUtil::fmtG(TextUtil::floatValue(menuPrice) * 1.5f));
+    s->backTo();
+    settle();
+
+    s = open(QStringLiteral("201"));
+    ASSERT_TRUE(s);
+    form = s->caipFormController();
+    const int braised = s->m_zuofs()->FindID(QStringLiteral("Z02"));
+    ASSERT_GE(braised, 1);
+    QPushButton* b = form->findChild<QPushButton*>(QStringLiteral("zuof%1").arg(braised));
+    ASSERT_TRUE(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(form->tx_buttom->text(), QStringLiteral("活石斑鱼 1条 10元 红烧*1"));
+
+    // Ordered and sent, the server books the line with its method.
+    QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("bt_select")), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(desk->m_DishList.size(), 1);
+    for (const DishPtr& d : desk->m_DishList) d->m_iState = NSDishClass::kStateSending;
+    ASSERT_TRUE(NSServer().addDish(*desk));
+    EXPECT_EQ(serverdb::rows(server->dbPath(), "SELECT dish_id || ' ' || tastes FROM line WHERE bill_id = ?",
+                             {desk->m_strConsumeID}),
+              QStringList{"201 Z02"});
 }

@@ -172,9 +172,9 @@ TEST_F(DishScreen, DoubleTapEnlargesThePictureAndBackUnlessTheScreenIsBusy) {
 
         // A keypad of the form open: the double tap only closes it.
         tap(s->caipFormController()->bt_shul);
-        ASSERT_TRUE(s->caipFormController()->numViewController());
+        ASSERT_TRUE(s->caipFormController()->numController());
         taps(s, onPicture, 2);
-        EXPECT_FALSE(s->caipFormController()->numViewController());
+        EXPECT_FALSE(s->caipFormController()->numController());
         EXPECT_EQ(s->caiView->geometry(), normal);
 
         // During a page turn: nothing.

@@ -71,6 +71,10 @@ QList<Picture> expectedPictures() {
         {QStringLiteral("2-82.png"), 105, 50},   {QStringLiteral("2-83.png"), 21, 18},
         // Dish detail backgrounds.
         {QStringLiteral("2-57.png"), 1024, 748}, {QStringLiteral("2-39.png"), 768, 1004},
+        // The detail's option form.
+        {QStringLiteral("2-58.png"), 973, 314},  {QStringLiteral("2-40.png"), 719, 237},
+        {QStringLiteral("2-48.png"), 105, 37},   {QStringLiteral("2-49.png"), 138, 34},
+        {QStringLiteral("2-31.png"), 49, 43},    {QStringLiteral("1-31.png"), 120, 35},
         {QStringLiteral("1-35.png"), 104, 44},   {QStringLiteral("1-36.png"), 104, 44},
     };
     for (const DemoDish& d : kDemo) {

@@ -1,0 +1,167 @@
+#include "CaipFormRules.h"
+
+#include "CaipFormConstants.h"
+#include "NSATreeClass.h"
+#include "NSCaipClass.h"
+#include "NSCaipDBClass.h"
+#include "NSDishClass.h"
+#include "TextUtil.h"
+
+#include <cmath>
+
+namespace {
+
+// The part before a ";" that stands after the first character, or -1.
+qsizetype priceEnd(const QString& text) {
+    const qsizetype semi = text.indexOf(u';');
+    return semi > 0 ? semi : -1;
+}
+
+} // namespace
+
+float CaipFormRules::methodPrice(const QString& priceText) {
+    const qsizetype end = priceEnd(priceText);
+    return TextUtil::floatValue(end > 0 ? priceText.left(end) : priceText);
+}
+
+QString CaipFormRules::methodFlag(const QString& priceText) {
+    const qsizetype end = priceEnd(priceText);
+    return end > 0 ? priceText.mid(end + 1) : priceText;
+}
+
+QString CaipFormRules::methodTitle(const QString& name, const QString& priceText) {
+    const qsizetype end = priceEnd(priceText);
+    return end > 0 ? name + QString::number(TextUtil::intValue(priceText.left(end))) : name + priceText;
+}
+
+QString CaipFormRules::tasteTitle(const QString& name, const QString& stateText) {
+    const qsizetype end = priceEnd(stateText);
+    return name + (end > 0 ? stateText.left(end) : stateText);
+}
+
+float CaipFormRules::surcharge(const NSDishClass& line, const NSATreeClass& methods, const NSCaipDBClass* menu) {
+    float sum = 0.0f;
+    const bool dishPriced = line.m_bAddOn || !line.m_bisExp;
+    for (int i = 1; i < methods.m_length; ++i) {
+        if (methods.m_uint.value(i) != 1) continue;
+        const float count = TextUtil::floatValue(methods.m_str1.value(i));
+        const CaipPtr dish = dishPriced && menu ? menu->GetCaipFromName(methods.m_name.value(i)) : CaipPtr();
+        if (dish) sum += TextUtil::floatValue(dish->m_strPrice) * count * line.m_fQuantity;
+        else sum += methodPrice(methods.m_state.value(i)) * count;
+    }
+    return sum;
+}
+
+QString CaipFormRules::methodText(const NSATreeClass& methods) {
+    QStringList parts;
+    for (int i = 1; i < methods.m_length; ++i) {
+        if (methods.m_uint.value(i) != 1) continue;
+        const QString count = methods.m_str1.value(i);
+        parts << (count.isEmpty() ? methods.m_name.value(i) : methods.m_name.value(i) + u'*' + count);
+    }
+    return parts.join(u',');
+}
+
+QString CaipFormRules::tasteText(const NSATreeClass& tastes) {
+    QStringList parts;
+    for (int i = 1; i < tastes.m_length; ++i)
+        if (tastes.m_uint.value(i) == 1) parts << tastes.m_name.value(i);
+    return parts.join(u',');
+}
+
+QString CaipFormRules::joined(const QString& a, const QString& b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    return a + u',' + b;
+}
+
+QString CaipFormRules::summary(const NSDishClass& line, const QString& combined, bool showPrices,
+                               const QString& currency) {
+    const bool second = line.m_fQuantity2 != 0.0f;
+    const float price = line.GetPrice();
+    if (!showPrices) {
+        return second ? TextUtil::formatArgs(QStringLiteral("%@ %g%@ %g条/只 %@"), line.m_strCaipName, line.m_fQuantity,
+                                             line.m_strUnits, line.m_fQuantity2, combined)
+                      : TextUtil::formatArgs(QStringLiteral("%@ %g%@ %@"), line.m_strCaipName, line.m_fQuantity,
+                                             line.m_strUnits, combined);
+    }
+    return second ? TextUtil::formatArgs(QStringLiteral("%@ %g%@ %g条/只 %g%@ %@"), line.m_strCaipName,
+                                         line.m_fQuantity, line.m_strUnits, line.m_fQuantity2, price, currency,
+                                         combined)
+                  : TextUtil::formatArgs(QStringLiteral("%@ %g%@ %g%@ %@"), line.m_strCaipName, line.m_fQuantity,
+                                         line.m_strUnits, price, currency, combined);
+}
+
+bool CaipFormRules::isPortionDish(const NSCaipClass* caip) {
+    return caip && caip->m_strDanw == CaipPortion::kRegular && !caip->m_strID.isEmpty();
+}
+
+QString CaipFormRules::portionPrice(const QString& menuPrice, float factor) {
+    const float price = TextUtil::floatValue(menuPrice) * factor;
+    return TextUtil::fmtG(price);
+}
+
+bool CaipFormRules::changePrice(NSDishClass& line, const NSCaipClass* caip, const QString& unit, float midFactor,
+                                float bigFactor) {
+    if (caip && caip->m_bCustom) {
+        line.m_strUnits = unit;
+        return true;
+    }
+    if (line.m_muNameArray.size() > 1) {
+        bool found = false;
+        for (qsizetype i = 0; i < line.m_muNameArray.size(); ++i) {
+            if (line.m_muNameArray[i] != unit) continue;
+            line.m_strPrice = line.m_muPriceArray.value(i);
+            line.m_strUnits = unit;
+            found = true;
+        }
+        return found;
+    }
+    if (!isPortionDish(caip)) return false;
+    if (unit == CaipPortion::kRegular) line.m_strPrice = caip->m_strPrice;
+    else if (unit == CaipPortion::kMedium) line.m_strPrice = portionPrice(caip->m_strPrice, midFactor);
+    else if (unit == CaipPortion::kLarge) line.m_strPrice = portionPrice(caip->m_strPrice, bigFactor);
+    else return false;
+    line.m_strUnits = unit;
+    return true;
+}
+
+int CaipFormRules::markerSlideMs(const QString& fromUnit, const QString& toUnit) {
+    const bool across = (fromUnit == CaipPortion::kLarge && toUnit == CaipPortion::kRegular) ||
+                        (fromUnit == CaipPortion::kRegular && toUnit == CaipPortion::kLarge);
+    return across ? 600 : 300;
+}
+
+CaipFormRules::MethodChoice CaipFormRules::chooseMethod(NSATreeClass& methods, int i, bool several) {
+    if (i < 1 || i >= methods.m_length) return MethodChoice::Changed;
+    if (!several)
+        for (int k = 0; k < methods.m_length; ++k)
+            if (k != i) methods.m_uint[k] = 0;
+    if (methods.m_uint[i] == 1) {
+        methods.m_uint[i] = 0;
+        return MethodChoice::Changed;
+    }
+    const QString flag = methodFlag(methods.m_state[i]);
+    if (flag == u"0") return MethodChoice::AskCount;
+    if (flag == u"1") methods.m_str1[i] = QStringLiteral("1");
+    methods.m_uint[i] = 1;
+    return MethodChoice::Changed;
+}
+
+CaipFormRules::Refusal CaipFormRules::refusal(int tag, const QString& entry, bool signKey) {
+    const float value = TextUtil::floatValue(entry);
+    switch (tag) {
+    case CaipFormTag::kMethodCount: return value > 0.0f ? Refusal::None : Refusal::Count;
+    case CaipFormTag::kExtraCharge: return signKey || value >= 0.0f ? Refusal::None : Refusal::ExtraCharge;
+    case CaipFormTag::kPrice: return isPriceText(entry) ? Refusal::None : Refusal::Price;
+    default: return Refusal::None;
+    }
+}
+
+bool CaipFormRules::isPriceText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return true;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && std::isfinite(v) && v >= 0.0;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The arithmetic and choice rules of a line's options, apart from any
+// window: the reading of a cooking method's price text ("price;flag"), the
+// surcharge of the chosen methods, the summary line, the price of a portion
+// or unit, the choice of a method and the keypad entries the option form
+// refuses. The option form and the quick-order dialog both use them.
+
+#include <QString>
+
+class NSATreeClass;
+class NSCaipClass;
+class NSCaipDBClass;
+class NSDishClass;
+
+class CaipFormRules {
+public:
+    // ---- A method's price text: "5;1" costs 5 and counts one ----
+    // The number the text starts with (0 when none): ";5" and "" cost 0.
+    static float methodPrice(const QString& priceText);
+    // What follows a ";" that stands after the first character, else the
+    // whole text: "1" counts one, "0" asks for the count.
+    static QString methodFlag(const QString& priceText);
+    // The grid's title: the name and the price as a whole number ("A5" for
+    // "5.5;1"), or the name and the whole text when it has no such ";".
+    static QString methodTitle(const QString& name, const QString& priceText);
+    static QString tasteTitle(const QString& name, const QString& stateText);
+
+    // ---- Surcharge and summary ----
+    // The chosen methods' surcharge of the whole line. A method named like a
+    // dish of the menu costs that dish's price per portion of the line,
+    // except on a set component that is not an add-on.
+    static float surcharge(const NSDishClass& line, const NSATreeClass& methods, const NSCaipDBClass* menu);
+    // "A,B*2": the chosen methods with their counts.
+    static QString methodText(const NSATreeClass& methods);
+    // The chosen tastes' names.
+    static QString tasteText(const NSATreeClass& tastes);
+    // a and b joined with "," when both have text, else whichever has.
+    static QString joined(const QString& a, const QString& b);
+    // "红烧肉 2份 3条/只 96元 C": the second quantity when it is not 0, the
+    // line's price only when prices are shown.
+    static QString summary(const NSDishClass& line, const QString& combined, bool showPrices,
+                           const QString& currency);
+
+    // ---- Portions and units ----
+    // A dish sold in portions ("例", "中", "大").
+    static bool isPortionDish(const NSCaipClass* caip);
+    // The menu price times the factor, in single precision, "%g".
+    static QString portionPrice(const QString& menuPrice, float factor);
+    // Sets the line's unit (and the price that goes with it) to `unit`:
+    // a custom dish changes only the unit, a unit list with more than one
+    // entry gives the price of the last entry of that name, a portion dish
+    // prices its portions from the menu price and the factors. NO when
+    // nothing changed.
+    static bool changePrice(NSDishClass& line, const NSCaipClass* caip, const QString& unit, float midFactor,
+                            float bigFactor);
+    // How long the portion marker slides: across from one end to the
+    // other takes twice as long.
+    static int markerSlideMs(const QString& fromUnit, const QString& toUnit);
+
+    // ---- Methods ----
+    enum class MethodChoice { Changed, AskCount };
+    // Taps method i: a chosen one is unchosen (its count stays), flag "1"
+    // counts one, flag "0" asks for the count (the mark waits for it), any
+    // other flag chooses it as it is. One at a time unless `several`.
+    static MethodChoice chooseMethod(NSATreeClass& methods, int i, bool several);
+
+    // ---- Keypad entries ----
+    // Why the keypad `tag` refuses `entry`: a count not above 0, a negative
+    // extra charge without the sign key, a price that is not one number of
+    // 0 or more. Any other keypad takes every entry.
+    enum class Refusal { None, Count, ExtraCharge, Price };
+    static Refusal refusal(int tag, const QString& entry, bool signKey);
+    // An empty text or one number of 0 or more as a whole ("8.50"); the
+    // restaurant server refuses a whole order that holds another price.
+    static bool isPriceText(const QString& text);
+
+    // Rows of `perRow` for `count` entries.
+    static int rows(int count, int perRow) { return count > 0 ? (count + perRow - 1) / perRow : 0; }
+};
