@@ -679,6 +679,8 @@ QImage componentSheet(int w, int h) {
     latticeCorner(p, QPointF(w - 8, 8), 22, -1, 1, c);
     latticeCorner(p, QPointF(8, h - 8), 22, 1, -1, c);
     latticeCorner(p, QPointF(w - 8, h - 8), 22, -1, -1, c);
+    return img;
+}
 
 // The dish detail's option form: in landscape an L of the controls beside
 // the picture and the band of tabs under it (the picture shows through the
