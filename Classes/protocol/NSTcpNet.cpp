@@ -280,7 +280,7 @@ void NSTcpNet::dropSocket() {
 }
 
 void NSTcpNet::showBusy() {
-    if (m_busyShown) return;
+    if (m_busyShown || !m_showsBusy) return;
     m_busyShown = true;
     if (ScreenHost* host = NSServer::getRootController()) host->showWaitLogo();
 }

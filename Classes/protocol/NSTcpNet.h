@@ -62,6 +62,10 @@ public:
     // when the connection is still usable.
     void allclose();
 
+    // A connection of a batch whose caller shows the busy indicator once
+    // for all of them leaves it alone (several would hide it in turn).
+    void setShowsBusy(bool shows) { m_showsBusy = shows; }
+
     // -1 when no connection is held.
     int sockfd() const { return m_fd; }
     // Takes over a connected descriptor; a different one held before is closed.
@@ -77,4 +81,5 @@ private:
     int m_fd = -1;
     QByteArray m_replyBuffer;
     bool m_busyShown = false;
+    bool m_showsBusy = true;
 };

@@ -49,13 +49,15 @@ bool FileBatch::write(const QString& name, const QByteArray& bytes) {
 }
 
 bool FileBatch::sync() {
-    if (m_pending == 0) return true;
+    // Files written while the flush runs may miss it: they stay counted.
+    const int covered = m_pending.load();
+    if (covered == 0) return true;
     const int fd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     // One flush for every file and the folder's entries. Since Linux 5.8 it
     // also reports a write-back error of any of them.
     const bool ok = ::syncfs(fd) == 0;
     ::close(fd);
-    if (ok) m_pending = 0;
+    if (ok) m_pending -= covered;
     return ok;
 }
