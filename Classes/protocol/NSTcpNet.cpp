@@ -251,7 +251,7 @@ std::optional<QByteArray> NSTcpNet::readPic(qint64 expected) {
 
 void NSTcpNet::close() {
     releaseBusy();
-    if (!NSServer::isLongSocket()) dropSocket();
+    if (!NSServer::isLongSocket() && !m_keepsOpen) dropSocket();
 }
 
 void NSTcpNet::closeForBreak() {

@@ -54,7 +54,8 @@ public:
     // within the reply time-out of silence (the connection is then broken off).
     std::optional<QByteArray> readPic(qint64 expected);
 
-    // Ends an exchange: the busy indicator goes; short mode also closes.
+    // Ends an exchange: the busy indicator goes; short mode also closes,
+    // unless the connection was asked to stay open.
     void close();
     // Breaks the connection off after a failure, in both modes.
     void closeForBreak();
@@ -65,6 +66,9 @@ public:
     // A connection of a batch whose caller shows the busy indicator once
     // for all of them leaves it alone (several would hide it in turn).
     void setShowsBusy(bool shows) { m_showsBusy = shows; }
+    // Stays open between exchanges in short mode too: for a batch of
+    // requests that say so themselves ("dnt" 0) and ends with allclose().
+    void setKeepsOpen(bool keeps) { m_keepsOpen = keeps; }
 
     // -1 when no connection is held.
     int sockfd() const { return m_fd; }
@@ -82,4 +86,5 @@ private:
     QByteArray m_replyBuffer;
     bool m_busyShown = false;
     bool m_showsBusy = true;
+    bool m_keepsOpen = false;
 };

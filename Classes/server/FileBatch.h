@@ -18,12 +18,14 @@ public:
     // The file `name` of the folder, whole: the old file or the new one is
     // found under the name whenever the program stops. False when not written.
     bool write(const QString& name, const QByteArray& bytes);
-    // Files written since the last sync().
+    // Files, and their bytes, written since the last sync().
     int pending() const { return m_pending.load(); }
+    qint64 pendingBytes() const { return m_pendingBytes.load(); }
     // Every file written so far is on disk; false when that is not certain.
     bool sync();
 
 private:
     QString m_folder;
     std::atomic<int> m_pending{0};
+    std::atomic<qint64> m_pendingBytes{0};
 };

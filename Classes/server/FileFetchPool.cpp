@@ -5,6 +5,12 @@
 
 #include <algorithm>
 
+FileFetchPool::Worker::Worker(int type) : request(type) {
+    if (xmlNode* root = Xml::root(request.sendDocument())) Xml::setAttr(root, "dnt", QStringLiteral("0"));
+    tcp.setShowsBusy(false);
+    tcp.setKeepsOpen(true);
+}
+
 FileFetchPool::FileFetchPool(qsizetype count, int connections, int requestType, Begin begin, Job job)
     : m_count(count), m_begin(std::move(begin)), m_job(std::move(job)), m_outcomes(count) {
     const qsizetype workers = std::min<qsizetype>(count, std::max(1, connections));
@@ -12,10 +18,7 @@ FileFetchPool::FileFetchPool(qsizetype count, int connections, int requestType, 
     if (ScreenHost* host = NSServer::getRootController()) host->showWaitLogo();
     m_busyShown = true;
     // The requests are made here: making one touches the shared state.
-    for (qsizetype i = 0; i < workers; ++i) {
-        m_workers.push_back(std::make_unique<Worker>(requestType));
-        m_workers.back()->tcp.setShowsBusy(false);
-    }
+    for (qsizetype i = 0; i < workers; ++i) m_workers.push_back(std::make_unique<Worker>(requestType));
     for (const std::unique_ptr<Worker>& w : m_workers) m_threads.emplace_back([this, worker = w.get()] { run(*worker); });
 }
 

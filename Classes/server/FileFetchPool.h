@@ -1,7 +1,10 @@
 #pragma once
 // Runs the jobs of a list of file requests over a few connections of its own
 // at once, so the server's and the network's waits overlap, and hands their
-// outcomes back in list order. Jobs start in list order; once one fails no
+// outcomes back in list order. Each connection stays open for the whole batch
+// (its requests ask the server to keep it, whatever the connection mode of
+// the settings) and says "disconnect" at the end: a connection per file would
+// cost more than the file. Jobs start in list order; once one fails no
 // further job starts, so what counts, as with one connection, is the list's
 // prefix before the first failure (the jobs after it that had started run
 // to their end, and the caller ignores them).
@@ -49,7 +52,7 @@ private:
     struct Worker {
         NSTcpPacket request;
         NSTcpNet tcp;
-        explicit Worker(int type) : request(type) {}
+        explicit Worker(int type);
     };
     void run(Worker& worker);
 

@@ -4,11 +4,13 @@
 // connections of their own; they are taken in list order and counted in list
 // order, so a download that fails stops after the same prefix as one file at
 // a time would. Fetched files are written whole without a flush each; every
-// couple of seconds, and when the step ends or fails, one flush makes them
-// durable together and only then does the set's version map name them. So the
-// map never names a file that is not complete on disk, and a stopped run
-// resumes at most a few seconds' worth of files before where it stopped.
+// few megabytes or couple of seconds, on a thread of its own, and when the
+// step ends or fails, one flush makes them durable together and only then
+// does the set's version map name them. So the map never names a file that
+// is not complete on disk, and a stopped run resumes at most a few seconds'
+// worth of files before where it stopped.
 
+#include "DurableVersionMap.h"
 #include "FileBatch.h"
 #include "FileFetchPool.h"
 #include "NSATreeClass.h"
@@ -19,7 +21,6 @@
 #include "ScreenHost.h"
 #include "TextUtil.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cstdlib>
@@ -46,8 +47,6 @@ constexpr const char* kFileNotReceived = "接收图片数据异常,请检查网�
 
 // A listed version this close to the stored one is the same file.
 constexpr qint64 kVersionSlack = 10;
-// How much work a crash may cost: the map is brought up to date this often.
-constexpr qint64 kCheckpointMs = 2000;
 // Files fetched at once: enough to hide each request's round trip, few
 // enough not to crowd the server's connections.
 constexpr int kConnections = 4;
@@ -90,7 +89,7 @@ bool mirror(const FileSet& set) {
 
     const QString folder = set.folder();
     const QString mapPath = folder + QStringLiteral("/") + QString::fromLatin1(set.map);
-    PropertyList::Dict versions = PropertyList::readDict(mapPath);
+    const PropertyList::Dict versions = PropertyList::readDict(mapPath);
     const int count = tree->m_length - 1;
     QList<Wanted> wanted;
     for (int i = 1; i < tree->m_length; ++i) {
@@ -109,20 +108,13 @@ bool mirror(const FileSet& set) {
 
     FileBatch files(folder);
     files.removeLeftovers();
-    PropertyList::Dict onDisk = versions; // what the map file says now
-    // The fetched files to disk, then the map that names them. A map that
-    // cannot be written would let the next run fetch all again and later
-    // writes fail the same way: the step stops as for a file.
-    const auto checkpoint = [&] {
-        if (versions == onDisk) return true;
-        if (!files.sync() || !PropertyList::writeDict(mapPath, versions)) return false;
-        onDisk = versions;
-        return true;
-    };
+    // A map that cannot be written would let the next run fetch all again
+    // and later writes fail the same way: the step stops as for a file.
+    DurableVersionMap map(files, mapPath, versions);
     // The map stops naming every file about to be replaced before any new
     // one, not yet on disk, takes its place: those are fetched again anyway.
-    for (const Wanted& w : wanted) versions.remove(w.name);
-    if (!checkpoint()) return false;
+    for (const Wanted& w : wanted) map.remove(w.name);
+    if (!map.checkpoint()) return false;
 
     const QString kind = QString::fromLatin1(set.kind);
     // One exchange for the whole set, however many connections serve it.
@@ -139,25 +131,20 @@ bool mirror(const FileSet& set) {
                 if (isServerReply(bytes)) return kNotAFile;
                 return files.write(w.name, bytes) ? kStored : kNotWritten;
             });
-        QElapsedTimer sinceCheckpoint;
-        sinceCheckpoint.start();
+        map.startFlushing();
         for (qsizetype k = 0; k < wanted.size(); ++k) {
             const int outcome = pool.outcome(k);
-            if (outcome != kStored) {
+            if (outcome != kStored || map.failed()) {
                 pool.stop();
                 // Told like a file that did not arrive whole.
                 if (outcome == kNotAFile) toast(QString::fromUtf8(kFileNotReceived));
-                checkpoint();
+                map.checkpoint();
                 return false;
             }
-            versions.insert(wanted[k].name, QString::number(wanted[k].version));
-            if (sinceCheckpoint.elapsed() >= kCheckpointMs) {
-                if (!checkpoint()) return false;
-                sinceCheckpoint.restart();
-            }
+            map.name(wanted[k].name, QString::number(wanted[k].version));
         }
         pool.stop();
-        return checkpoint();
+        return map.checkpoint();
     });
 }
 
