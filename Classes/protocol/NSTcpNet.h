@@ -39,7 +39,8 @@ public:
     // An empty address in the demo configuration (company number at most 1,
     // no primary address) goes to NSServer::getDefaultHost().
     bool openWithIp(const QString& ip, int port);
-    // A connection is held, has no pending error and the peer has not closed it.
+    // A connection is held, has no pending error, holds no unread bytes and
+    // the peer has not closed it.
     bool isSocketLink();
     // Writes the whole text in the application encoding; the number of bytes
     // written, or -1 (the connection is then broken off).
@@ -52,6 +53,8 @@ public:
     QString readNSString();
     // Reads exactly `expected` bytes; nothing when they do not all come
     // within the reply time-out of silence (the connection is then broken off).
+    // A whole reply of the protocol that comes instead, shorter (a refusal),
+    // ends the read at once and is answered as it came.
     std::optional<QByteArray> readPic(qint64 expected);
 
     // Ends an exchange: the busy indicator goes; short mode also closes,
