@@ -22,6 +22,7 @@
 #include "TextUtil.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <cstdlib>
 
@@ -92,6 +93,9 @@ bool mirror(const FileSet& set) {
     const PropertyList::Dict versions = PropertyList::readDict(mapPath);
     const int count = tree->m_length - 1;
     QList<Wanted> wanted;
+    // A name listed twice is asked for once: the server answers both alike,
+    // and two fetches at once must not write one file.
+    QSet<QString> seen;
     for (int i = 1; i < tree->m_length; ++i) {
         const QString name = tree->m_name.value(i).toUpper();
         const qint64 version = TextUtil::intValue(tree->m_state.value(i));
@@ -103,6 +107,8 @@ bool mirror(const FileSet& set) {
         if (stored != versions.cend() && std::llabs(version - TextUtil::intValue(*stored)) < kVersionSlack &&
             QFileInfo::exists(folder + QStringLiteral("/") + name))
             continue;
+        if (seen.contains(name)) continue;
+        seen.insert(name);
         wanted.append({name, version, size, i});
     }
 

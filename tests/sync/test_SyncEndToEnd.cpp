@@ -343,6 +343,17 @@ TEST_F(SyncEndToEnd, SkinFilesFollowTheSkipRulesAndTheVersionMap) {
     EXPECT_EQ(PropertyList::readDict(skins + "/skins.dat").value("LOGO.PNG"), "101");
 }
 
+TEST_F(SyncEndToEnd, ANameListedTwiceIsFetchedOnce) {
+    // Two names that differ only in case are one file of the tablet's.
+    dbExec(server.dbPath(), "DELETE FROM file WHERE kind IN ('skin', 'media')");
+    dbExec(server.dbPath(), "INSERT INTO file (kind, name, version, data) VALUES "
+                            "('skin', 'dup.png', 4, x'0102030405'), ('skin', 'DUP.PNG', 4, x'0102030405')");
+    ASSERT_TRUE(NSServer().updateSys());
+    EXPECT_EQ(startingWith(hooked.toasts(), "正在更新文件("), QStringList({"正在更新文件(1/2)\r\nDUP.PNG"}));
+    EXPECT_EQ(testutil::readFile(docPath() + "/skins/DUP.PNG"), QByteArray("\x01\x02\x03\x04\x05"));
+    EXPECT_EQ(PropertyList::readDict(docPath() + "/skins/skins.dat"), (PropertyList::Dict{{"DUP.PNG", "4"}}));
+}
+
 TEST_F(SyncEndToEnd, TheDemoDownloadKeepsTheScreenAwakeOnlyWhileItRuns) {
     ASSERT_TRUE(NSServer().downloadCSH());
     EXPECT_EQ(hooked.idleHistory, QList<bool>({true, false}));
