@@ -1,13 +1,14 @@
 // A full master-data sync of the demo restaurant with 500 dish pictures from
 // a restaurant-server on loopback, into an empty documents folder each time,
 // beside a bare TCP transfer of the same bytes (one connection per stored
-// file, as the sync makes them) in the same run. All report bytes per second
-// of stored data; "sync_vs_bare" is the sync's time over the bare transfer's.
-// The sync writes every file whole (temporary file, rename) without a flush
-// each and makes each step's files durable with one flush of the filesystem
-// before the version map names them, so the third row adds exactly those
-// writes to the bare transfer: "sync_vs_bare_saved" is what the protocol, the
-// server and the XML add beyond the network and the disk.
+// file, one after another, nothing written) in the same run. All report bytes
+// per second of stored data; "sync_vs_bare" is the sync's time over the bare
+// transfer's. The sync writes every file whole (temporary file, rename)
+// without a flush each and makes the files durable with flushes of the
+// filesystem before the version map names them, so the third row adds those
+// writes, one after another, to the bare transfer: "sync_vs_bare_saved" is
+// the sync over the network and the disk's own cost. Each row runs once
+// untimed first, and no folder is removed before the end.
 #include "FileBatch.h"
 #include "LoopbackPeer.h"
 #include "NSServer.h"
@@ -24,8 +25,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <vector>
 #include <cstdio>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -148,6 +152,15 @@ bool fetchBare(int port, qint64 expected) {
     return got == expected;
 }
 
+// What the runs before left unflushed reaches the disk now, before the clock
+// runs, rather than inside the next timed flush.
+void settleDisk() {
+    const int fd = ::open(QFile::encodeName(QDir::tempPath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::syncfs(fd);
+    ::close(fd);
+}
+
 QList<qint64>& syncSizes() {
     static QList<qint64> sizes;
     return sizes;
@@ -166,21 +179,36 @@ void BM_FullSync(benchmark::State& st) {
         st.SkipWithError("restaurant-server did not start");
         return;
     }
+    // Every run's folder stays until the end: files removed just before make
+    // the filesystem search longer for new ones, which a tablet's sync into
+    // its documents folder never meets.
+    std::vector<std::unique_ptr<QTemporaryDir>> folders;
+    // One sync first, untimed, as for the bare transfer below: a restaurant
+    // server that has run a while has the pictures in its caches.
+    {
+        const QString doc = folders.emplace_back(std::make_unique<QTemporaryDir>())->path();
+        pointStateAt(doc);
+        NSServer::createDir();
+        NSServer::loadCaipXml();
+        if (!NSServer().ayncCaip()) st.SkipWithError("sync failed");
+        NSServer::resetState();
+    }
     qint64 bytes = 0;
     double seconds = 0;
     for (auto _ : st) {
         st.PauseTiming();
-        QTemporaryDir doc;
-        pointStateAt(doc.path());
+        const QString doc = folders.emplace_back(std::make_unique<QTemporaryDir>())->path();
+        pointStateAt(doc);
         NSServer::createDir();
         NSServer::loadCaipXml();
+        settleDisk();
         st.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         const bool ok = NSServer().ayncCaip();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         st.PauseTiming();
         if (!ok) st.SkipWithError("sync failed");
-        syncSizes() = storedSizes(doc.path(), &syncMapped());
+        syncSizes() = storedSizes(doc, &syncMapped());
         bytes += sum(syncSizes());
         NSServer::resetState();
         st.ResumeTiming();
@@ -211,11 +239,14 @@ void bareTransfer(benchmark::State& st, bool saved) {
             map.insert(QStringLiteral("F%1.BMP").arg(i), QStringLiteral("1"));
         mapBytes = PropertyList::dictDocument(map);
     }
+    for (qsizetype i = 0; i < peer.count(); ++i)
+        if (!fetchBare(peer.port(), peer.size(i))) st.SkipWithError("bare transfer failed");
     qint64 bytes = 0;
     double seconds = 0;
+    std::vector<std::unique_ptr<QTemporaryDir>> folders; // as for the sync
     for (auto _ : st) {
-        QTemporaryDir dir;
-        FileBatch files(dir.path());
+        FileBatch files(folders.emplace_back(std::make_unique<QTemporaryDir>())->path());
+        if (saved) settleDisk();
         const auto t0 = std::chrono::steady_clock::now();
         for (qsizetype i = 0; i < peer.count(); ++i) {
             if (!fetchBare(peer.port(), peer.size(i))) st.SkipWithError("bare transfer failed");

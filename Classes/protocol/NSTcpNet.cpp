@@ -70,6 +70,16 @@ bool receiveUntil(int fd, QByteArray& got, Room room, Done done) {
     }
 }
 
+// A refusal that comes instead of a shorter-than-expected file: on a
+// connection the server keeps open nothing more would come until the reply
+// time-out. No file begins like a reply of the protocol.
+bool isWholeReply(const QByteArray& bytes) {
+    if (!bytes.startsWith("<?xml")) return false;
+    const qsizetype declEnd = bytes.indexOf("?>");
+    if (declEnd < 0 || !bytes.mid(declEnd + 2, 32).trimmed().startsWith("<quorvin")) return false;
+    return bytes.trimmed().endsWith(NSTcpNet::kEndTag);
+}
+
 } // namespace
 
 NSTcpNet::~NSTcpNet() { allclose(); }
@@ -162,17 +172,12 @@ bool NSTcpNet::connectTo(const QString& address, int port) {
 bool NSTcpNet::isSocketLink() {
     if (m_fd < 0) return false;
     // POLLERR stands for a pending socket error; a connection the server has
-    // closed since is of no use for a request either.
+    // closed since is of no use for a request either, nor one that still
+    // holds bytes of an earlier reply (a file longer than its listed size):
+    // they would be read as the start of the next reply.
     bool healthy = true;
     pollfd p{m_fd, short(POLLIN | POLLRDHUP), 0};
-    if (::poll(&p, 1, 0) > 0) {
-        if (p.revents & (POLLERR | POLLHUP | POLLRDHUP | POLLNVAL)) {
-            healthy = false;
-        } else if (p.revents & POLLIN) {
-            char c;
-            healthy = ::recv(m_fd, &c, 1, MSG_PEEK) != 0;
-        }
-    }
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP | POLLRDHUP | POLLNVAL | POLLIN))) healthy = false;
     if (!healthy) closeForBreak();
     return healthy;
 }
@@ -241,7 +246,7 @@ std::optional<QByteArray> NSTcpNet::readPic(qint64 expected) {
     if (expected <= 0) return got;
     const bool complete = m_fd >= 0 && receiveUntil(
         m_fd, got, [&] { return qsizetype(std::min<qint64>(kReadChunk, expected - got.size())); },
-        [&](qsizetype) { return got.size() >= expected; });
+        [&](qsizetype) { return got.size() >= expected || isWholeReply(got); });
     if (!complete) {
         closeForBreak();
         return std::nullopt;
@@ -251,7 +256,7 @@ std::optional<QByteArray> NSTcpNet::readPic(qint64 expected) {
 
 void NSTcpNet::close() {
     releaseBusy();
-    if (!NSServer::isLongSocket()) dropSocket();
+    if (!NSServer::isLongSocket() && !m_keepsOpen) dropSocket();
 }
 
 void NSTcpNet::closeForBreak() {
@@ -280,7 +285,7 @@ void NSTcpNet::dropSocket() {
 }
 
 void NSTcpNet::showBusy() {
-    if (m_busyShown) return;
+    if (m_busyShown || !m_showsBusy) return;
     m_busyShown = true;
     if (ScreenHost* host = NSServer::getRootController()) host->showWaitLogo();
 }

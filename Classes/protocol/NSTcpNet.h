@@ -39,7 +39,8 @@ public:
     // An empty address in the demo configuration (company number at most 1,
     // no primary address) goes to NSServer::getDefaultHost().
     bool openWithIp(const QString& ip, int port);
-    // A connection is held, has no pending error and the peer has not closed it.
+    // A connection is held, has no pending error, holds no unread bytes and
+    // the peer has not closed it.
     bool isSocketLink();
     // Writes the whole text in the application encoding; the number of bytes
     // written, or -1 (the connection is then broken off).
@@ -52,15 +53,25 @@ public:
     QString readNSString();
     // Reads exactly `expected` bytes; nothing when they do not all come
     // within the reply time-out of silence (the connection is then broken off).
+    // A whole reply of the protocol that comes instead, shorter (a refusal),
+    // ends the read at once and is answered as it came.
     std::optional<QByteArray> readPic(qint64 expected);
 
-    // Ends an exchange: the busy indicator goes; short mode also closes.
+    // Ends an exchange: the busy indicator goes; short mode also closes,
+    // unless the connection was asked to stay open.
     void close();
     // Breaks the connection off after a failure, in both modes.
     void closeForBreak();
     // Ends the connection for good, telling the server with "disconnect"
     // when the connection is still usable.
     void allclose();
+
+    // A connection of a batch whose caller shows the busy indicator once
+    // for all of them leaves it alone (several would hide it in turn).
+    void setShowsBusy(bool shows) { m_showsBusy = shows; }
+    // Stays open between exchanges in short mode too: for a batch of
+    // requests that say so themselves ("dnt" 0) and ends with allclose().
+    void setKeepsOpen(bool keeps) { m_keepsOpen = keeps; }
 
     // -1 when no connection is held.
     int sockfd() const { return m_fd; }
@@ -77,4 +88,6 @@ private:
     int m_fd = -1;
     QByteArray m_replyBuffer;
     bool m_busyShown = false;
+    bool m_showsBusy = true;
+    bool m_keepsOpen = false;
 };

@@ -187,6 +187,9 @@ public:
     bool sendPacketForWebSearch(const QString& file, const QString& param1, const QString& param2, QByteArray& page);
     // Downloads `expected` raw bytes, two attempts.
     bool sendPacketForGetFile(const QString& param1, qint64 expected, const QString& param2, QByteArray& file);
+    // The same over a connection of the caller's, outside runExchange: for
+    // a download that runs several connections inside one exchange.
+    bool fetchFile(NSTcpNet& tcp, const QString& param1, qint64 expected, const QString& param2, QByteArray& file);
     // NO also when the reply names another table.
     bool sendPacketForUpdateMenu(NSDeskClass& desk);
     bool sendPacketForDeskDetail(NSDeskClass& desk);

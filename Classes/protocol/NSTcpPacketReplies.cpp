@@ -85,27 +85,30 @@ bool NSTcpPacket::sendPacketForWebSearch(const QString& file, const QString& par
 bool NSTcpPacket::sendPacketForGetFile(const QString& param1, qint64 expected, const QString& param2,
                                        QByteArray& file) {
     if (m_type != kGetFile) return false;
+    // Held for the whole download, like the exchange.
+    return runExchange([&] { return fetchFile(*sharedTcp(), param1, expected, param2, file); });
+}
+
+bool NSTcpPacket::fetchFile(NSTcpNet& tcp, const QString& param1, qint64 expected, const QString& param2,
+                            QByteArray& file) {
+    if (m_type != kGetFile) return false;
     Xml::setText(dataChild("param1"), param1);
     Xml::setText(dataChild("param2"), param2);
     serialiseRequest();
-    return runExchange([&] {
-        // Held for the whole download, like the exchange.
-        const std::shared_ptr<NSTcpNet> tcp = sharedTcp();
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!sendRequest(*tcp)) continue;
-            // Asking for a file again changes nothing on the server, so a
-            // short read may be retried.
-            std::optional<QByteArray> bytes = tcp->readPic(expected);
-            if (bytes) {
-                file = std::move(*bytes);
-                tcp->close();
-                return true;
-            }
-            // The read has broken the connection off already.
-            toast(kFileReadFailed);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!sendRequest(tcp)) continue;
+        // Asking for a file again changes nothing on the server, so a
+        // short read may be retried.
+        std::optional<QByteArray> bytes = tcp.readPic(expected);
+        if (bytes) {
+            file = std::move(*bytes);
+            tcp.close();
+            return true;
         }
-        return false;
-    });
+        // The read has broken the connection off already.
+        toast(kFileReadFailed);
+    }
+    return false;
 }
 
 bool NSTcpPacket::sendPacketForUpdateMenu(NSDeskClass& desk) {

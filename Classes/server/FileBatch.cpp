@@ -44,18 +44,26 @@ bool FileBatch::write(const QString& name, const QByteArray& bytes) {
         ::unlink(temp.constData());
         return false;
     }
+    // Bytes first: a sync() that counts the file also subtracts its bytes.
+    m_pendingBytes += bytes.size();
     ++m_pending;
     return true;
 }
 
 bool FileBatch::sync() {
-    if (m_pending == 0) return true;
+    // Files written while the flush runs may miss it: they stay counted.
+    const int covered = m_pending.load();
+    const qint64 coveredBytes = m_pendingBytes.load();
+    if (covered == 0) return true;
     const int fd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     // One flush for every file and the folder's entries. Since Linux 5.8 it
     // also reports a write-back error of any of them.
     const bool ok = ::syncfs(fd) == 0;
     ::close(fd);
-    if (ok) m_pending = 0;
+    if (ok) {
+        m_pending -= covered;
+        m_pendingBytes -= coveredBytes;
+    }
     return ok;
 }

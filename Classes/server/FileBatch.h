@@ -2,9 +2,12 @@
 // Files of one folder written whole (a temporary file, then a rename) without
 // a flush each, and made durable together by one flush of their filesystem:
 // whatever names them (a version map) is written only after sync().
+// write() may run on several threads at once, and beside sync().
 
 #include <QByteArray>
 #include <QString>
+
+#include <atomic>
 
 class FileBatch {
 public:
@@ -15,12 +18,14 @@ public:
     // The file `name` of the folder, whole: the old file or the new one is
     // found under the name whenever the program stops. False when not written.
     bool write(const QString& name, const QByteArray& bytes);
-    // Files written since the last sync().
-    int pending() const { return m_pending; }
+    // Files, and their bytes, written since the last sync().
+    int pending() const { return m_pending.load(); }
+    qint64 pendingBytes() const { return m_pendingBytes.load(); }
     // Every file written so far is on disk; false when that is not certain.
     bool sync();
 
 private:
     QString m_folder;
-    int m_pending = 0;
+    std::atomic<int> m_pending{0};
+    std::atomic<qint64> m_pendingBytes{0};
 };

@@ -1,22 +1,28 @@
 // The skin, movie and picture download: each file set is mirrored from the
 // server's list into its folder, fetching a file only when the tablet lacks it
-// or holds a clearly older version. Fetched files are written whole without a
-// flush each; every couple of seconds, and when the step ends or fails, one
-// flush makes them durable together and only then does the set's version map
-// name them. So the map never names a file that is not complete on disk, and
-// a stopped run resumes at most a few seconds' worth of files before where it
-// stopped.
+// or holds a clearly older version. A few files are fetched at once over
+// connections of their own; they are taken in list order and counted in list
+// order, so a download that fails stops after the same prefix as one file at
+// a time would. Fetched files are written whole without a flush each; every
+// few megabytes or couple of seconds, on a thread of its own, and when the
+// step ends or fails, one flush makes them durable together and only then
+// does the set's version map name them. So the map never names a file that
+// is not complete on disk, and a stopped run resumes at most a few seconds'
+// worth of files before where it stopped.
 
+#include "DurableVersionMap.h"
 #include "FileBatch.h"
+#include "FileFetchPool.h"
 #include "NSATreeClass.h"
 #include "NSServer.h"
+#include "NSTcpNet.h"
 #include "NSTcpPacket.h"
 #include "PropertyList.h"
 #include "ScreenHost.h"
 #include "TextUtil.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cstdlib>
 
@@ -42,8 +48,9 @@ constexpr const char* kFileNotReceived = "接收图片数据异常,请检查网�
 
 // A listed version this close to the stored one is the same file.
 constexpr qint64 kVersionSlack = 10;
-// How much work a crash may cost: the map is brought up to date this often.
-constexpr qint64 kCheckpointMs = 2000;
+// Files fetched at once: enough to hide each request's round trip, few
+// enough not to crowd the server's connections.
+constexpr int kConnections = 4;
 
 void toast(const QString& text) {
     if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(text);
@@ -65,31 +72,30 @@ bool isServerReply(const QByteArray& bytes) {
     return bytes.mid(declEnd + 2, 32).trimmed().startsWith("<quorvin");
 }
 
-bool mirror(NSServer& server, const FileSet& set) {
+// A fetched file's job: fetched, checked, written whole.
+enum FileOutcome { kStored = 0, kNotFetched, kNotAFile, kNotWritten };
+
+struct Wanted {
+    QString name;
+    qint64 version;
+    qint64 size;
+    int position; // in the server's list, for the toast
+};
+
+bool mirror(const FileSet& set) {
     toast(QString::fromUtf8(set.listText));
     NSTcpPacket list(NSTcpPacket::kTreeData);
     std::shared_ptr<NSATreeClass> tree = std::make_shared<NSATreeClass>();
     if (!list.sendPacketForTreeData(QString::fromLatin1(set.list), tree)) return false;
 
-    NSTcpPacket get(NSTcpPacket::kGetFile);
     const QString folder = set.folder();
     const QString mapPath = folder + QStringLiteral("/") + QString::fromLatin1(set.map);
-    PropertyList::Dict versions = PropertyList::readDict(mapPath);
-    PropertyList::Dict onDisk = versions; // what the map file says now
-    FileBatch files(folder);
-    files.removeLeftovers();
-    // The fetched files to disk, then the map that names them. A map that
-    // cannot be written would let the next run fetch all again and later
-    // writes fail the same way: the step stops as for a file.
-    const auto checkpoint = [&] {
-        if (versions == onDisk) return true;
-        if (!files.sync() || !PropertyList::writeDict(mapPath, versions)) return false;
-        onDisk = versions;
-        return true;
-    };
-    QElapsedTimer sinceCheckpoint;
-    sinceCheckpoint.start();
+    const PropertyList::Dict versions = PropertyList::readDict(mapPath);
     const int count = tree->m_length - 1;
+    QList<Wanted> wanted;
+    // A name listed twice is asked for once: the server answers both alike,
+    // and two fetches at once must not write one file.
+    QSet<QString> seen;
     for (int i = 1; i < tree->m_length; ++i) {
         const QString name = tree->m_name.value(i).toUpper();
         const qint64 version = TextUtil::intValue(tree->m_state.value(i));
@@ -97,51 +103,65 @@ bool mirror(NSServer& server, const FileSet& set) {
         if (size <= 0 || isExcluded(name)) continue;
         // A listed name only ever names a file of the set's folder.
         if (!TextUtil::isSafeFileName(name)) continue;
-        const QString path = folder + QStringLiteral("/") + name;
         const auto stored = versions.constFind(name);
         if (stored != versions.cend() && std::llabs(version - TextUtil::intValue(*stored)) < kVersionSlack &&
-            QFileInfo::exists(path))
+            QFileInfo::exists(folder + QStringLiteral("/") + name))
             continue;
-
-        toast(TextUtil::formatArgs(QString::fromUtf8(set.fileText), i, count, name));
-        QByteArray bytes;
-        if (!get.sendPacketForGetFile(name, size, QString::fromLatin1(set.kind), bytes)) {
-            checkpoint();
-            return false;
-        }
-        if (isServerReply(bytes)) {
-            // Told like a file that did not arrive whole.
-            toast(QString::fromUtf8(kFileNotReceived));
-            checkpoint();
-            return false;
-        }
-        if (onDisk.contains(name)) {
-            // The map on disk names the file about to be replaced: it stops
-            // doing so before the new file, not yet on disk, takes its place.
-            versions.remove(name);
-            if (!checkpoint()) return false;
-        }
-        if (!files.write(name, bytes)) {
-            checkpoint();
-            return false;
-        }
-        versions.insert(name, QString::number(version));
-        if (sinceCheckpoint.elapsed() >= kCheckpointMs) {
-            if (!checkpoint()) return false;
-            sinceCheckpoint.restart();
-        }
+        if (seen.contains(name)) continue;
+        seen.insert(name);
+        wanted.append({name, version, size, i});
     }
-    return checkpoint();
+
+    FileBatch files(folder);
+    files.removeLeftovers();
+    // A map that cannot be written would let the next run fetch all again
+    // and later writes fail the same way: the step stops as for a file.
+    DurableVersionMap map(files, mapPath, versions);
+    // The map stops naming every file about to be replaced before any new
+    // one, not yet on disk, takes its place: those are fetched again anyway.
+    for (const Wanted& w : wanted) map.remove(w.name);
+    if (!map.checkpoint()) return false;
+
+    const QString kind = QString::fromLatin1(set.kind);
+    // One exchange for the whole set, however many connections serve it.
+    return NSTcpPacket::runExchange([&] {
+        FileFetchPool pool(
+            wanted.size(), kConnections, NSTcpPacket::kGetFile,
+            [&](qsizetype k) {
+                toast(TextUtil::formatArgs(QString::fromUtf8(set.fileText), wanted[k].position, count, wanted[k].name));
+            },
+            [&](qsizetype k, NSTcpPacket& get, NSTcpNet& tcp) {
+                const Wanted& w = wanted[k];
+                QByteArray bytes;
+                if (!get.fetchFile(tcp, w.name, w.size, kind, bytes)) return kNotFetched;
+                if (isServerReply(bytes)) return kNotAFile;
+                return files.write(w.name, bytes) ? kStored : kNotWritten;
+            });
+        map.startFlushing();
+        for (qsizetype k = 0; k < wanted.size(); ++k) {
+            const int outcome = pool.outcome(k);
+            if (outcome != kStored || map.failed()) {
+                pool.stop();
+                // Told like a file that did not arrive whole.
+                if (outcome == kNotAFile) toast(QString::fromUtf8(kFileNotReceived));
+                map.checkpoint();
+                return false;
+            }
+            map.name(wanted[k].name, QString::number(wanted[k].version));
+        }
+        pool.stop();
+        return map.checkpoint();
+    });
 }
 
 } // namespace
 
 bool NSServer::updateSys(const QVariant&) {
     createDir();
-    return mirror(*this, kSkins) && mirror(*this, kMovies);
+    return mirror(kSkins) && mirror(kMovies);
 }
 
-bool NSServer::ayncPic(const QVariant&) { return mirror(*this, kPictures); }
+bool NSServer::ayncPic(const QVariant&) { return mirror(kPictures); }
 
 bool NSServer::downloadCSH() {
     ScreenHost* host = getRootController();

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 namespace {
 
@@ -28,6 +29,43 @@ TEST_F(TcpClient, CountedReadKeepsExactlyTheExpectedBytes) {
     EXPECT_EQ(tcp.readPic(0), QByteArray());
     EXPECT_EQ(tcp.readPic(10), QByteArray("0123456789"));
     EXPECT_EQ(tcp.readPic(5), QByteArray("EXTRA"));
+    tcp.closeForBreak();
+}
+
+TEST_F(TcpClient, ARefusalInsteadOfTheFileEndsTheCountedReadOnAConnectionKeptOpen) {
+    const QByteArray refusal = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin><data><result>error</result>"
+                               "<describe>no such file</describe></data></quorvin>\n";
+    ScriptedPeer peer([&](PeerConnection& c) {
+        c.readRequest();
+        c.sendInPieces(refusal, 40, 500);
+        c.waitForClose();
+    });
+    // Waiting out the silence would fail the read instead.
+    NSServer::setOutTime(3);
+    NSTcpNet tcp;
+    ASSERT_TRUE(tcp.openWithIp("127.0.0.1", peer.port()));
+    tcp.writeNSString("<quorvin/></quorvin>\n");
+    EXPECT_EQ(tcp.readPic(100000), refusal);
+    tcp.closeForBreak();
+}
+
+TEST_F(TcpClient, AKeptConnectionHoldingBytesOfALongerFileIsNotUsedAgain) {
+    // The file grew after it was listed: more comes than was asked for.
+    ScriptedPeer peer([](PeerConnection& c) {
+        while (!c.readRequest().isEmpty()) c.send("0123456789EXTRA");
+    });
+    NSTcpNet tcp;
+    tcp.setKeepsOpen(true);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(tcp.openWithIp("127.0.0.1", peer.port()));
+        tcp.writeNSString("<quorvin/></quorvin>\n");
+        EXPECT_EQ(tcp.readPic(10), QByteArray("0123456789")) << round;
+        tcp.close();
+        // The leftover is there before the next request is made.
+        pollfd p{tcp.sockfd(), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 5000), 1);
+    }
+    EXPECT_EQ(peer.connections(), 2);
     tcp.closeForBreak();
 }
 

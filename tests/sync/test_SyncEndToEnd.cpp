@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -207,6 +209,65 @@ TEST_F(SyncEndToEnd, APictureDownloadThatFailsAtTheThirdFileResumesThere) {
     EXPECT_EQ(fetched.size(), serverFiles("picture") - 2);
 }
 
+TEST_F(SyncEndToEnd, AParallelPictureDownloadThatFailsMidwayNamesOnlyTheFilesListedBeforeIt) {
+    // Enough large pictures that several are on their way at once; a server
+    // that logs each request with the connection it came on.
+    dbExec(server.dbPath(), "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 119) "
+                            "INSERT INTO file (kind, name, version, data) SELECT 'picture', printf('M%03d.BMP', i), 1, "
+                            "randomblob(20000 + 50 * i) FROM n");
+    server.stop();
+    ASSERT_TRUE(server.start({"--verbose"})) << qPrintable(server.log());
+    NSServer::setPort(server.port());
+    const int listed = serverFiles("picture");
+    const int failing = listed / 2;
+    QString lost;
+    hooked.onToast = [&](const QString& text) {
+        // The server loses a picture between its list and the fetch, while
+        // the pictures after it are being fetched.
+        if (lost.isNull() && text.startsWith(QStringLiteral("正在更新图片(%1/").arg(failing))) {
+            lost = text.section("\r\n", 1);
+            dbExec(server.dbPath(), QStringLiteral("UPDATE file SET name = 'GONE' WHERE kind = 'picture' AND "
+                                                   "upper(name) = '%1'")
+                                        .arg(lost));
+        }
+    };
+    EXPECT_FALSE(NSServer().ayncPic());
+    ASSERT_FALSE(lost.isEmpty());
+    EXPECT_TRUE(hooked.toasts().contains("接收图片数据异常,请检查网络"));
+
+    // The map names exactly the files listed before the lost one, each whole.
+    const PropertyList::Dict map = PropertyList::readDict(pictures() + "/caippic.dat");
+    EXPECT_EQ(map.size(), failing - 1);
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        EXPECT_LT(it.key(), lost);
+        const QString size = dbValue(server.dbPath(), QStringLiteral("SELECT length(data) FROM file WHERE "
+                                                                     "kind = 'picture' AND upper(name) = '%1'")
+                                                          .arg(it.key()));
+        EXPECT_EQ(QFileInfo(pictures() + "/" + it.key()).size(), size.toLongLong()) << qPrintable(it.key());
+    }
+    EXPECT_FALSE(QFileInfo::exists(pictures() + "/" + lost));
+    // Over a few connections, each kept for many files.
+    QSet<QString> connections;
+    int requests = 0;
+    static const QRegularExpression getfile(QStringLiteral("(127\\.0\\.0\\.1:\\d+) \\S+: getfile"));
+    for (auto m = getfile.globalMatch(server.log()); m.hasNext(); ++requests) connections << m.next().captured(1);
+    EXPECT_GE(requests, failing);
+    EXPECT_LE(connections.size(), 4);
+    EXPECT_GT(connections.size(), 1);
+
+    // The next run starts at the lost file and completes the set.
+    dbExec(server.dbPath(),
+           QStringLiteral("UPDATE file SET name = '%1' WHERE kind = 'picture' AND name = 'GONE'").arg(lost));
+    hooked.clear();
+    ASSERT_TRUE(NSServer().ayncPic());
+    const QStringList fetched = pictureToasts();
+    ASSERT_FALSE(fetched.isEmpty());
+    EXPECT_TRUE(fetched.first().endsWith("\r\n" + lost)) << qPrintable(fetched.first());
+    EXPECT_EQ(fetched.size(), listed - failing + 1);
+    EXPECT_EQ(PropertyList::readDict(pictures() + "/caippic.dat").size(), listed);
+    EXPECT_EQ(QDir(pictures()).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
 TEST_F(SyncEndToEnd, AServerWithoutMenusFillsTheDefaultFiles) {
     dbExec(server.dbPath(), "DELETE FROM menu");
     NSServer::loadCaipXml();
@@ -280,6 +341,17 @@ TEST_F(SyncEndToEnd, SkinFilesFollowTheSkipRulesAndTheVersionMap) {
     ASSERT_TRUE(NSServer().updateSys());
     EXPECT_EQ(testutil::readFile(skins + "/LOGO.PNG"), QByteArray("\x89PNG"));
     EXPECT_EQ(PropertyList::readDict(skins + "/skins.dat").value("LOGO.PNG"), "101");
+}
+
+TEST_F(SyncEndToEnd, ANameListedTwiceIsFetchedOnce) {
+    // Two names that differ only in case are one file of the tablet's.
+    dbExec(server.dbPath(), "DELETE FROM file WHERE kind IN ('skin', 'media')");
+    dbExec(server.dbPath(), "INSERT INTO file (kind, name, version, data) VALUES "
+                            "('skin', 'dup.png', 4, x'0102030405'), ('skin', 'DUP.PNG', 4, x'0102030405')");
+    ASSERT_TRUE(NSServer().updateSys());
+    EXPECT_EQ(startingWith(hooked.toasts(), "正在更新文件("), QStringList({"正在更新文件(1/2)\r\nDUP.PNG"}));
+    EXPECT_EQ(testutil::readFile(docPath() + "/skins/DUP.PNG"), QByteArray("\x01\x02\x03\x04\x05"));
+    EXPECT_EQ(PropertyList::readDict(docPath() + "/skins/skins.dat"), (PropertyList::Dict{{"DUP.PNG", "4"}}));
 }
 
 TEST_F(SyncEndToEnd, TheDemoDownloadKeepsTheScreenAwakeOnlyWhileItRuns) {

@@ -1,0 +1,89 @@
+#include "DurableVersionMap.h"
+
+#include <chrono>
+
+DurableVersionMap::DurableVersionMap(FileBatch& files, QString path, PropertyList::Dict versions)
+    : m_files(files), m_path(std::move(path)), m_versions(std::move(versions)) {}
+
+DurableVersionMap::~DurableVersionMap() {
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    if (m_flusher.joinable()) m_flusher.join();
+}
+
+PropertyList::Dict DurableVersionMap::versions() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_versions;
+}
+
+void DurableVersionMap::name(const QString& file, const QString& version) {
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_versions.insert(file, version);
+        ++m_revision;
+    }
+    m_wake.notify_all();
+}
+
+void DurableVersionMap::remove(const QString& file) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    if (m_versions.remove(file)) ++m_revision;
+}
+
+bool DurableVersionMap::failed() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_failed;
+}
+
+void DurableVersionMap::startFlushing() {
+    if (!m_flusher.joinable()) m_flusher = std::thread([this] { flushLoop(); });
+}
+
+bool DurableVersionMap::writeRound(std::unique_lock<std::mutex>& lk) {
+    // Every file the snapshot names was written before it was taken, so the
+    // flush that follows holds it.
+    m_writing = true;
+    const PropertyList::Dict snapshot = m_versions;
+    const quint64 revision = m_revision;
+    lk.unlock();
+    const bool ok = m_files.sync() && PropertyList::writeDict(m_path, snapshot);
+    lk.lock();
+    m_writing = false;
+    if (ok)
+        m_onDisk = revision;
+    else
+        m_failed = true;
+    m_wake.notify_all();
+    return ok;
+}
+
+void DurableVersionMap::flushLoop() {
+    using Clock = std::chrono::steady_clock;
+    std::unique_lock<std::mutex> lk(m_mutex);
+    Clock::time_point lastRound = Clock::now();
+    while (!m_stopping && !m_failed) {
+        // Woken by each new name, by the end of a round and by the stop.
+        if (m_writing || m_revision == m_onDisk) {
+            m_wake.wait(lk);
+            continue;
+        }
+        const auto left = std::chrono::milliseconds(kRoundMs) - (Clock::now() - lastRound);
+        if (m_files.pendingBytes() < kRoundBytes && left > Clock::duration::zero()) {
+            m_wake.wait_for(lk, left);
+            continue;
+        }
+        writeRound(lk);
+        lastRound = Clock::now();
+    }
+}
+
+bool DurableVersionMap::checkpoint() {
+    std::unique_lock<std::mutex> lk(m_mutex);
+    m_wake.wait(lk, [&] { return !m_writing; });
+    if (m_failed) return false;
+    if (m_revision == m_onDisk) return true;
+    return writeRound(lk);
+}
