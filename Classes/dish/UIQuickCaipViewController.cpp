@@ -17,6 +17,7 @@
 #include "SwitchViewController.h"
 #include "TextField.h"
 #include "TextUtil.h"
+#include "TitledCard.h"
 #include "UINumViewController.h"
 #include "UISelectViewController.h"
 #include "ViewProps.h"
@@ -31,8 +32,6 @@ namespace {
 
 const QColor kInk(0x3A, 0x2A, 0x20);
 const QColor kTerracotta(0xB5, 0x4A, 0x2C);
-const QColor kCream(0xFB, 0xF4, 0xE6);
-const QColor kLine(0xD9, 0xC7, 0xA8);
 
 QString buttonStyle(const QString& face, const QColor& ink, int size, int padLeft = 0) {
     return QStringLiteral("QPushButton { border: none; border-image: url(%1); color: %2; font-weight: bold;"
@@ -105,29 +104,7 @@ void UIQuickCaipViewController::viewDidLoad() {
 }
 
 void UIQuickCaipViewController::buildViews() {
-    // The panel paints its own card: a title band over cream paper.
-    class Panel : public QWidget {
-    public:
-        using QWidget::QWidget;
-
-    protected:
-        void paintEvent(QPaintEvent*) override {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            const QRectF all = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-            QPainterPath card;
-            card.addRoundedRect(all, 16, 16);
-            p.fillPath(card, kCream);
-            p.save();
-            p.setClipPath(card);
-            p.fillRect(QRectF(0, 0, width(), 70), kTerracotta);
-            p.fillRect(QRectF(0, 69, width(), 2), QColor(0xE0, 0xB0, 0x4A));
-            p.restore();
-            p.setPen(QPen(kLine.darker(115), 1));
-            p.drawPath(card);
-        }
-    };
-    m_subview = new Panel(this);
+    m_subview = new TitledCard(70, this);
     m_subview->setObjectName(QStringLiteral("subview"));
 
     auto field = [this](const char* name, const QRect& frame, int fontSize) {

@@ -1,5 +1,6 @@
 #include "UISelectBomViewController.h"
 
+
 #include "AlertView.h"
 #include "Animator.h"
 #include "DialogTags.h"
@@ -18,6 +19,7 @@
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "TextUtil.h"
+#include "TitledCard.h"
 #include "UINumViewController.h"
 #include "UISelectViewController.h"
 #include "ViewProps.h"
@@ -32,7 +34,6 @@ namespace {
 
 const QColor kInk(0x3A, 0x2A, 0x20);
 const QColor kTerracotta(0xB5, 0x4A, 0x2C);
-const QColor kCream(0xFB, 0xF4, 0xE6);
 const QColor kLine(0xD9, 0xC7, 0xA8);
 const QColor kGridInk(90, 111, 150);
 
@@ -65,28 +66,6 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QRect& frame, const Q
     return l;
 }
 
-// The panels paint their own card: a title band over cream paper.
-class Card : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF all = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath card;
-        card.addRoundedRect(all, 16, 16);
-        p.fillPath(card, kCream);
-        p.save();
-        p.setClipPath(card);
-        p.fillRect(QRectF(0, 0, width(), 56), kTerracotta);
-        p.fillRect(QRectF(0, 55, width(), 2), QColor(0xE0, 0xB0, 0x4A));
-        p.restore();
-        p.setPen(QPen(kLine.darker(115), 1));
-        p.drawPath(card);
-    }
-};
 
 void dropButtons(QList<QPushButton*>& buttons) {
     // A button may be the sender of the action that redraws its grid.
@@ -152,7 +131,7 @@ void UISelectBomViewController::viewDidLoad() {
 }
 
 void UISelectBomViewController::buildViews() {
-    m_selectBomView = new Card(this);
+    m_selectBomView = new TitledCard(56, this);
     m_selectBomView->setObjectName(QStringLiteral("selectBomView"));
     QWidget* up = m_selectBomView;
     m_dishnameL = makeLabel(up, "dishname_L", QRect(24, 8, 552, 40), Qt::white, 22, true);
@@ -177,7 +156,7 @@ void UISelectBomViewController::buildViews() {
     connect(m_btCancel, &QPushButton::clicked, this, [this] { onCancel(); });
     connect(m_btNext, &QPushButton::clicked, this, [this] { nextSelect(); });
 
-    m_showBomListView = new Card(this);
+    m_showBomListView = new TitledCard(56, this);
     m_showBomListView->setObjectName(QStringLiteral("showBomListView"));
     QWidget* sum = m_showBomListView;
     m_dishname2L = makeLabel(sum, "dishname2_L", QRect(24, 8, 552, 40), Qt::white, 22, true);

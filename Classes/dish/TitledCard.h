@@ -1,0 +1,16 @@
+#pragma once
+// The card the dish panels stand on: cream paper with rounded corners under
+// a terracotta title band of the panel's own height.
+
+#include <QWidget>
+
+class TitledCard : public QWidget {
+public:
+    TitledCard(int bandHeight, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    int m_bandHeight;
+};
