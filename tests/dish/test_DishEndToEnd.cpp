@@ -5,6 +5,7 @@
 #include "AppTest.h"
 #include "AlertView.h"
 #include "CaipDetailConstants.h"
+#include "DishServerTest.h"
 #include "MoviePlayer.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
@@ -12,7 +13,6 @@
 #include "NSDishClass.h"
 #include "NSUserClass.h"
 #include "ServerDb.h"
-#include "ServerSuite.h"
 #include "TextUtil.h"
 #include "UICaipFormViewController.h"
 #include "UICaipViewController.h"
@@ -21,28 +21,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-class DishEndToEnd : public ServerSuite<AppTest> {
+class DishEndToEnd : public DishServerTest {
 protected:
     void SetUp() override {
-        ServerSuite<AppTest>::SetUp();
-        ASSERT_TRUE(server && server->running());
-        NSServer::setMacAdr(QStringLiteral("dish-") +
-                            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        ASSERT_TRUE(loadSyncedFrom(server->port()));
-        launch();
-        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
-        stand(true);
-        auto user = std::make_shared<NSUserClass>();
-        user->m_strUserID = QStringLiteral("1001");
-        user->m_strPassword = QStringLiteral("1234");
-        ASSERT_EQ(NSServer().login(*user), 0);
-        NSServer::setNowUser(user);
-        desk = std::make_shared<NSDeskClass>();
-        desk->m_strDeskID = QString::fromLatin1(kTables[next++ % std::size(kTables)]);
-        ASSERT_TRUE(NSServer().XDeskDetail(*desk));
-        NSServer::setNowDesk(desk);
-        desk->m_iClientNum = 2;
-        ASSERT_TRUE(NSServer().OpenDesk(*desk));
+        DishServerTest::SetUp();
+        start(QStringLiteral("dish-"), {"A06", "A07", "A08", "A04"});
     }
     UICaipViewController* open(const QString& id) {
         root()->showBigCaip(NSServer::getCaipDB()->GetCaipFromID(id));
@@ -50,10 +33,6 @@ protected:
         settle();
         return root()->caipViewController();
     }
-    DeskPtr desk;
-    // Tables of their own, one a test: each is opened once.
-    static inline const char* const kTables[] = {"A06", "A07", "A08", "A04"};
-    static inline int next = 0;
 };
 
 TEST_F(DishEndToEnd, ANoodleWithBothAddOnsReachesTheBillAsOneGroup) {

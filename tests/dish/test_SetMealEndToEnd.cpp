@@ -5,6 +5,7 @@
 
 #include "AlertView.h"
 #include "AppTest.h"
+#include "DishServerTest.h"
 #include "ImageButton.h"
 #include "NSCaipDBClass.h"
 #include "NSCaipViewCell.h"
@@ -14,7 +15,6 @@
 #include "NSLangueManager.h"
 #include "NSUserClass.h"
 #include "ServerDb.h"
-#include "ServerSuite.h"
 #include "SetMealChoice.h"
 #include "TableView.h"
 #include "TextUtil.h"
@@ -29,28 +29,11 @@
 
 namespace {
 
-class SetMealEndToEnd : public ServerSuite<AppTest> {
+class SetMealEndToEnd : public DishServerTest {
 protected:
     void SetUp() override {
-        ServerSuite<AppTest>::SetUp();
-        ASSERT_TRUE(server && server->running());
-        NSServer::setMacAdr(QStringLiteral("setmeal-") +
-                            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        ASSERT_TRUE(loadSyncedFrom(server->port()));
-        launch();
-        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
-        stand(true);
-        auto user = std::make_shared<NSUserClass>();
-        user->m_strUserID = QStringLiteral("1001");
-        user->m_strPassword = QStringLiteral("1234");
-        ASSERT_EQ(NSServer().login(*user), 0);
-        NSServer::setNowUser(user);
-        desk = std::make_shared<NSDeskClass>();
-        desk->m_strDeskID = QString::fromLatin1(kTables[next++ % std::size(kTables)]);
-        ASSERT_TRUE(NSServer().XDeskDetail(*desk));
-        NSServer::setNowDesk(desk);
-        desk->m_iClientNum = 2;
-        ASSERT_TRUE(NSServer().OpenDesk(*desk));
+        DishServerTest::SetUp();
+        start(QStringLiteral("setmeal-"), {"A09", "A10", "A03"});
     }
     static void tap(QWidget* w) {
         ASSERT_TRUE(w);
@@ -80,9 +63,6 @@ protected:
         return l->tileFor(r);
     }
 
-    DeskPtr desk;
-    static inline const char* const kTables[] = {"A09", "A10", "A03"};
-    static inline int next = 0;
 };
 
 TEST_F(SetMealEndToEnd, AChoiceSetFromTheMenuIsComposedAndReachesTheBill) {
