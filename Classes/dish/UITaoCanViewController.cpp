@@ -324,7 +324,9 @@ std::unique_ptr<TableViewCell> UITaoCanViewController::cellForRow(TableView&, co
         tile.nameL()->setGeometry(240, 17, 230, 30);
         tile.nameL()->setText(caip ? caip->m_strName : line.m_strCaipName);
         tile.eNameL()->setGeometry(475, 17, 150, 30);
-        tile.eNameL()->setText(caip ? caip->m_strName2 : QString());
+        // A long second name ends in an ellipsis rather than mid-letter.
+        tile.eNameL()->setText(tile.eNameL()->fontMetrics().elidedText(caip ? caip->m_strName2 : QString(),
+                                                                       Qt::ElideRight, tile.eNameL()->width()));
         tile.priceL()->setGeometry(240, 147, 290, 40);
         tile.priceL()->setText(TextUtil::formatArgs(langText("taocan1"), double(line.GetPrice()), langText("yuan")));
         tile.textL()->setGeometry(240, 47, 300, 100);
