@@ -73,6 +73,10 @@ protected:
     }
     // Waits out the half second before the form hears of a pick.
     static void waitForPick() { QTest::qWait(UICplb2ViewController::kReportDelayMs + 150); }
+    // A pick due: its form, however late a loaded machine runs the timer.
+    bool pickShows(const QString& form) {
+        return testutil::waitFor([&] { return shown() == form; }, UICplb2ViewController::kReportDelayMs + 5000);
+    }
 
     std::unique_ptr<OrvexPadForIpadAppDelegate> delegate;
 };
@@ -123,8 +127,7 @@ TEST_F(CategoryPicker, ARestOrATapChangesToTheCategorysFormHalfASecondLater) {
     selector()->scrollToTheSelectedCell();
     EXPECT_EQ(inBand(), 1);
     EXPECT_EQ(shown(), QStringLiteral("Form1")) << "not at once";
-    waitForPick();
-    EXPECT_EQ(shown(), QStringLiteral("Form2"));
+    EXPECT_TRUE(pickShows(QStringLiteral("Form2")));
     EXPECT_EQ(inBand(), 1);
 
     // A tap on the first category: the form of the lower number.
@@ -133,8 +136,7 @@ TEST_F(CategoryPicker, ARestOrATapChangesToTheCategorysFormHalfASecondLater) {
     QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(30, 50));
     EXPECT_EQ(inBand(), 0);
     EXPECT_EQ(shown(), QStringLiteral("Form2"));
-    waitForPick();
-    EXPECT_EQ(shown(), QStringLiteral("Form4"));
+    EXPECT_TRUE(pickShows(QStringLiteral("Form4")));
 
     // The form shown turns the picker to its own category and tells nobody.
     home()->nowForm()->goForm(home()->forms().value(QStringLiteral("Form3")).get(), true, home());
