@@ -4,6 +4,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
+#include "TastesForAll.h"
 #include "TextUtil.h"
 
 #include <algorithm>
@@ -103,6 +104,7 @@ void SetMealChoice::merge() {
             if (l->m_strCaipID() == d->m_strCaipID() && l->m_KouwArray.isEmpty() && d->m_KouwArray.isEmpty()) {
                 l->m_fQuantity += 1.0f;
                 taken = true;
+                break;
             }
         }
         if (!taken) m_all << d;
@@ -180,42 +182,20 @@ void SetMealChoice::applyTastes(NSDishClass& line, const NSATreeClass& tastes, c
 void SetMealChoice::markCommonTastes() {
     m_allKouws.clear();
     if (!m_db || !m_db->m_kouws) return;
-    NSATreeClass& kouws = *m_db->m_kouws;
-    kouws.ClearAllCheck();
-    QList<DishPtr> lines;
-    for (const DishPtr& l : std::as_const(m_all))
-        if (isComponent(*l)) lines << l;
-    // Without a line no taste is common to all.
-    if (lines.isEmpty()) return;
-    for (int i = 0; i < kouws.m_length; ++i) {
-        const QString& id = kouws.m_code[i];
-        const bool everyLine =
-            std::all_of(lines.cbegin(), lines.cend(), [&](const DishPtr& l) { return l->FindKouwID(id); });
-        if (!everyLine) continue;
-        kouws.m_uint[i] = 1;
-        m_allKouws << id;
-    }
+    m_allKouws = TastesForAll::markCommon(*m_db->m_kouws, componentLines());
 }
 
 void SetMealChoice::applyTastesToAll(const QString& text) {
     if (!m_db || !m_db->m_kouws) return;
-    const NSATreeClass& kouws = *m_db->m_kouws;
-    for (const DishPtr& l : std::as_const(m_all)) {
-        if (!isComponent(*l)) continue;
-        NSDishClass& line = *l;
-        for (const QString& id : std::as_const(m_allKouws)) line.DelKouwID(id);
-        for (int i = 1; i < kouws.m_length; ++i)
-            if (kouws.m_uint.value(i) == 1) line.AddKouwID(kouws.m_code[i] + u',');
-        QString spec = text;
-        // One space is how a guest clears every line's free text.
-        if (spec == u" ") {
-            line.DelKouwID(line.GetKouwDefine());
-            spec = QStringLiteral("");
-        }
-        m_db->m_strSpec = spec;
-        line.AddKouwID(spec + u',');
-        line.CreateKouwString();
-    }
+    const QStringList marked = TastesForAll::marked(*m_db->m_kouws);
+    for (const DishPtr& l : componentLines()) m_db->m_strSpec = TastesForAll::apply(*l, m_allKouws, marked, text);
+}
+
+QList<DishPtr> SetMealChoice::componentLines() const {
+    QList<DishPtr> lines;
+    for (const DishPtr& l : std::as_const(m_all))
+        if (isComponent(*l)) lines << l;
+    return lines;
 }
 
 void SetMealChoice::commit(NSDeskClass& desk) {

@@ -109,6 +109,8 @@ public:
 private:
     void merge();
     bool isComponent(const NSDishClass& line) const;
+    // The summary's component lines, without its group headers.
+    QList<DishPtr> componentLines() const;
 
     DishPtr m_set;
     std::shared_ptr<NSCaipDBClass> m_db;

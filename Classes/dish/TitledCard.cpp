@@ -20,3 +20,12 @@ void TitledCard::paintEvent(QPaintEvent*) {
     p.setPen(QPen(QColor(0xD9, 0xC7, 0xA8).darker(115), 1));
     p.drawPath(card);
 }
+
+QString TitledCard::keyStyle(const QColor& base, const QColor& ink, int size) {
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
+                          " font-size: %4px; font-weight: 600; }"
+                          " QPushButton:pressed { background: %5; }")
+        .arg(base.name(), ink.name(), base.darker(125).name())
+        .arg(size)
+        .arg(base.darker(115).name());
+}

@@ -8,6 +8,9 @@ class TitledCard : public QWidget {
 public:
     TitledCard(int bandHeight, QWidget* parent);
 
+    // A key on the card: a flat rounded button of `base` with `ink` text.
+    static QString keyStyle(const QColor& base, const QColor& ink, int size);
+
 protected:
     void paintEvent(QPaintEvent*) override;
 

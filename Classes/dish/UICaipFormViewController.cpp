@@ -476,21 +476,7 @@ void UICaipFormViewController::openTasteDialog() {
     const auto db = NSServer::getCaipDB();
     QWidget* host = overlayHost();
     if (!db || !db->m_kouws || !host || !m_line) return;
-    auto tree = std::make_shared<NSATreeClass>();
-    tree->copy(*db->m_kouws);
-    auto* dlg = new UISelectViewController(host);
-    dlg->setObjectName(QStringLiteral("selectController"));
-    dlg->setUpViewController(this);
-    dlg->setM_tree(std::move(tree));
-    dlg->setM_bmulti(true);
-    dlg->setM_tag(SelectTag::kTastes);
-    dlg->loadView();
-    dlg->m_title()->setText(TextUtil::formatArgs(langText("caipf6"), m_line->m_strCaipName));
-    m_select = dlg;
-    ViewProps::setAlpha(dlg, 0.0);
-    dlg->show();
-    dlg->raise();
-    Animator::animate(QString(), kFadeMs, {Animator::alpha(dlg, 1.0)});
+    m_select = UISelectViewController::openTastes(host, this, *db->m_kouws, m_line->m_strCaipName, kFadeMs);
 }
 
 void UICaipFormViewController::SelectDlgOk() {

@@ -43,15 +43,6 @@ QString buttonStyle(const QString& face, const QColor& ink, int size, int padLef
         .arg(ink.darker(160).name());
 }
 
-QString keyStyle(const QColor& base, const QColor& ink, int size) {
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
-                          " font-size: %4px; font-weight: 600; }"
-                          " QPushButton:pressed { background: %5; }")
-        .arg(base.name(), ink.name(), base.darker(125).name())
-        .arg(size)
-        .arg(base.darker(115).name());
-}
-
 } // namespace
 
 UIQuickCaipViewController::UIQuickCaipViewController(QWidget* parent) : QWidget(parent) {
@@ -146,11 +137,11 @@ void UIQuickCaipViewController::buildViews() {
     m_btKouw = new QPushButton(langText("quickcaip3"), m_subview);
     m_btKouw->setObjectName(QStringLiteral("bt_kouw"));
     m_btKouw->setGeometry(290, 80, 140, 48);
-    m_btKouw->setStyleSheet(keyStyle(QColor(0x7A, 0x8B, 0x4E), Qt::white, 18));
+    m_btKouw->setStyleSheet(TitledCard::keyStyle(QColor(0x7A, 0x8B, 0x4E), Qt::white, 18));
     m_btJiaj = new QPushButton(langText("quickcaip4"), m_subview);
     m_btJiaj->setObjectName(QStringLiteral("bt_jiaj"));
     m_btJiaj->setGeometry(440, 80, 140, 48);
-    m_btJiaj->setStyleSheet(keyStyle(QColor(0xC8, 0x8A, 0x2E), Qt::white, 18));
+    m_btJiaj->setStyleSheet(TitledCard::keyStyle(QColor(0xC8, 0x8A, 0x2E), Qt::white, 18));
 
     // Number keys: two rows of six, the delete key last.
     static const char* const faces[12] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", ""};
@@ -161,8 +152,8 @@ void UIQuickCaipViewController::buildViews() {
         key->setObjectName(tag == QuickCaipKey::kDelete ? QStringLiteral("bt_del") : QStringLiteral("bt_num%1").arg(tag));
         ViewProps::setTag(key, tag);
         key->setGeometry(20 + (k % 6) * 95, 140 + (k / 6) * 56, 85, 48);
-        key->setStyleSheet(tag == QuickCaipKey::kDelete ? keyStyle(QColor(0x8A, 0x6A, 0x52), Qt::white, 18)
-                                                        : keyStyle(Qt::white, kInk, 24));
+        key->setStyleSheet(tag == QuickCaipKey::kDelete ? TitledCard::keyStyle(QColor(0x8A, 0x6A, 0x52), Qt::white, 18)
+                                                        : TitledCard::keyStyle(Qt::white, kInk, 24));
         connect(key, &QPushButton::clicked, this, [this, tag] { onButtonNum(tag); });
         m_numKeys[tag] = key;
     }
@@ -187,11 +178,11 @@ void UIQuickCaipViewController::buildViews() {
     m_btCancel = new QPushButton(m_subview);
     m_btCancel->setObjectName(QStringLiteral("bt_cancel"));
     m_btCancel->setGeometry(330, 430, 120, 48);
-    m_btCancel->setStyleSheet(keyStyle(QColor(0x8A, 0x6A, 0x52), Qt::white, 20));
+    m_btCancel->setStyleSheet(TitledCard::keyStyle(QColor(0x8A, 0x6A, 0x52), Qt::white, 20));
     m_btOk = new QPushButton(m_subview);
     m_btOk->setObjectName(QStringLiteral("bt_ok"));
     m_btOk->setGeometry(460, 430, 120, 48);
-    m_btOk->setStyleSheet(keyStyle(kTerracotta, Qt::white, 20));
+    m_btOk->setStyleSheet(TitledCard::keyStyle(kTerracotta, Qt::white, 20));
 
     connect(m_btKouw, &QPushButton::clicked, this, [this] { onButtonKouw(); });
     connect(m_btJiaj, &QPushButton::clicked, this, [this] { OnButtonJiaj(); });
@@ -413,21 +404,8 @@ void UIQuickCaipViewController::onButtonKouw() {
     if (isSubViewShow()) return;
     auto db = NSServer::getCaipDB();
     if (!db || !db->m_kouws) return;
-    auto tree = std::make_shared<NSATreeClass>();
-    tree->copy(*db->m_kouws);
-    auto* dlg = new UISelectViewController(this);
-    dlg->setObjectName(QStringLiteral("selectController"));
-    dlg->setUpViewController(this);
-    dlg->setM_tree(std::move(tree));
-    dlg->setM_bmulti(true);
-    dlg->setM_tag(SelectTag::kTastes);
-    dlg->loadView();
-    dlg->m_title()->setText(TextUtil::formatArgs(langText("caipf6"), m_dishValue->m_strCaipName));
-    m_selectController = dlg;
-    ViewProps::setAlpha(dlg, 0.0);
-    dlg->show();
-    dlg->raise();
-    Animator::animate(QString(), 300, {Animator::alpha(dlg, 1.0)});
+    m_selectController =
+        UISelectViewController::openTastes(this, this, *db->m_kouws, m_dishValue->m_strCaipName, 300);
 }
 
 void UIQuickCaipViewController::SelectDlgOk() {

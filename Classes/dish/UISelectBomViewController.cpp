@@ -46,15 +46,6 @@ QString faceStyle(const QString& face, const QColor& ink, int size) {
         .arg(ink.darker(160).name());
 }
 
-QString keyStyle(const QColor& base, const QColor& ink, int size) {
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
-                          " font-size: %4px; font-weight: 600; }"
-                          " QPushButton:pressed { background: %5; }")
-        .arg(base.name(), ink.name(), base.darker(125).name())
-        .arg(size)
-        .arg(base.darker(115).name());
-}
-
 QLabel* makeLabel(QWidget* parent, const char* name, const QRect& frame, const QColor& ink, int size, bool bold) {
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
@@ -148,11 +139,11 @@ void UISelectBomViewController::buildViews() {
     m_btCancel = new QPushButton(up);
     m_btCancel->setObjectName(QStringLiteral("bt_cancel"));
     m_btCancel->setGeometry(330, 440, 120, 48);
-    m_btCancel->setStyleSheet(keyStyle(QColor(0x8A, 0x6A, 0x52), Qt::white, 20));
+    m_btCancel->setStyleSheet(TitledCard::keyStyle(QColor(0x8A, 0x6A, 0x52), Qt::white, 20));
     m_btNext = new QPushButton(up);
     m_btNext->setObjectName(QStringLiteral("bt_next"));
     m_btNext->setGeometry(460, 440, 120, 48);
-    m_btNext->setStyleSheet(keyStyle(kTerracotta, Qt::white, 20));
+    m_btNext->setStyleSheet(TitledCard::keyStyle(kTerracotta, Qt::white, 20));
     connect(m_btCancel, &QPushButton::clicked, this, [this] { onCancel(); });
     connect(m_btNext, &QPushButton::clicked, this, [this] { nextSelect(); });
 
@@ -171,7 +162,7 @@ void UISelectBomViewController::buildViews() {
         auto* b = new QPushButton(QString::fromUtf8(face), sum);
         b->setObjectName(QLatin1String(name));
         b->setGeometry(x, 392, 48, 40);
-        b->setStyleSheet(keyStyle(Qt::white, kInk, 18));
+        b->setStyleSheet(TitledCard::keyStyle(Qt::white, kInk, 18));
         connect(b, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
         return b;
     };
@@ -184,16 +175,16 @@ void UISelectBomViewController::buildViews() {
     auto* allKouw = new QPushButton(langText("dishl51"), sum);
     allKouw->setObjectName(QStringLiteral("bt_allkouw"));
     allKouw->setGeometry(440, 392, 140, 40);
-    allKouw->setStyleSheet(keyStyle(QColor(0x7A, 0x8B, 0x4E), Qt::white, 18));
+    allKouw->setStyleSheet(TitledCard::keyStyle(QColor(0x7A, 0x8B, 0x4E), Qt::white, 18));
     connect(allKouw, &QPushButton::clicked, this, [this] { onButtonAllKouw(); });
     m_btCancel2 = new QPushButton(sum);
     m_btCancel2->setObjectName(QStringLiteral("bt_cancel2"));
     m_btCancel2->setGeometry(330, 442, 120, 48);
-    m_btCancel2->setStyleSheet(keyStyle(QColor(0x8A, 0x6A, 0x52), Qt::white, 20));
+    m_btCancel2->setStyleSheet(TitledCard::keyStyle(QColor(0x8A, 0x6A, 0x52), Qt::white, 20));
     m_btOk = new QPushButton(sum);
     m_btOk->setObjectName(QStringLiteral("bt_ok"));
     m_btOk->setGeometry(460, 442, 120, 48);
-    m_btOk->setStyleSheet(keyStyle(kTerracotta, Qt::white, 20));
+    m_btOk->setStyleSheet(TitledCard::keyStyle(kTerracotta, Qt::white, 20));
     connect(m_btCancel2, &QPushButton::clicked, this, [this] { onCancel(); });
     connect(m_btOk, &QPushButton::clicked, this, [this] { onOk(); });
     m_showBomListView->hide();

@@ -19,6 +19,7 @@
 #include "SwitchViewController.h"
 #include "TableView.h"
 #include "TableViewCell.h"
+#include "TastesForAll.h"
 #include "TextField.h"
 #include "TextView.h"
 #include "TextUtil.h"
@@ -874,22 +875,10 @@ void UIDishLViewController::allDishKouw() {
     if (isSubViewShow(false)) return;
     const auto db = NSServer::getCaipDB();
     if (!db || !db->m_kouws) return;
-    NSATreeClass& tastes = *db->m_kouws;
-    tastes.ClearAllCheck();
-    m_allKouws = QStringList();
     QList<DishPtr> fresh;
     for (const DishPtr& l : NSServer::getNowDesk()->m_DishList)
         if (l && l->m_iState == NSDishClass::kStateNew) fresh << l;
-    // The root (entry 0) is no taste.
-    for (int e = 1; e < tastes.m_length && e < tastes.m_code.size() && e < tastes.m_uint.size(); ++e) {
-        const QString& code = tastes.m_code[e];
-        const bool common = !fresh.isEmpty() && std::all_of(fresh.cbegin(), fresh.cend(), [&](const DishPtr& l) {
-            return l->m_KouwArray.contains(code);
-        });
-        if (!common) continue;
-        tastes.m_uint[e] = 1;
-        m_allKouws->append(code);
-    }
+    m_allKouws = TastesForAll::markCommon(*db->m_kouws, fresh);
     openSelectDlg(db->m_kouws, kSelectTastesForAll, langText("dishl51"), true);
 }
 
@@ -898,24 +887,12 @@ void UIDishLViewController::applyTastesForAll() {
     const auto db = NSServer::getCaipDB();
     const std::shared_ptr<NSATreeClass> tree = m_select->m_tree();
     const QString typed = m_select->m_writeText();
-    const QStringList shared = m_allKouws.value_or(QStringList());
-    QStringList marked;
-    if (tree)
-        for (int e = 1; e < tree->m_length && e < tree->m_code.size() && e < tree->m_uint.size(); ++e)
-            if (tree->m_uint[e] == 1) marked << tree->m_code[e];
-    // A single space clears the free words instead of adding any.
-    const bool clearWords = typed == QLatin1String(" ");
-    const QString freeWords = clearWords ? QString("") : typed;
+    const QStringList common = m_allKouws.value_or(QStringList());
+    const QStringList marked = tree ? TastesForAll::marked(*tree) : QStringList();
     for (const DishPtr& l : NSServer::getNowDesk()->m_DishList) {
         if (!l || l->m_iState != NSDishClass::kStateNew) continue;
-        NSDishClass& line = *l;
-        line.m_KouwArray.removeIf([&](const QString& k) { return shared.contains(k); });
-        for (const QString& code : marked) line.AddKouwID(code + u',');
-        // Exactly the free words go: a taste code inside a word stays.
-        if (clearWords) line.DelKouwID(line.GetKouwDefine());
+        const QString freeWords = TastesForAll::apply(*l, common, marked, typed);
         if (db) db->m_strSpec = freeWords;
-        line.AddKouwID(freeWords + u',');
-        line.CreateKouwString();
     }
     reloadData();
     NSServer::saveSelectDish();

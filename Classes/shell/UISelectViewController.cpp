@@ -1,5 +1,6 @@
 #include "UISelectViewController.h"
 
+#include "Animator.h"
 #include "DeskStates.h"
 #include "DialogTags.h"
 #include "ImageView.h"
@@ -10,6 +11,7 @@
 #include "PlatformFont.h"
 #include "ResourceImage.h"
 #include "ScreenSize.h"
+#include "TextUtil.h"
 #include "ViewProps.h"
 
 #include <QLabel>
@@ -59,6 +61,26 @@ UISelectViewController::UISelectViewController(QWidget* parent) : TouchView(pare
 }
 
 UISelectViewController::~UISelectViewController() = default;
+
+UISelectViewController* UISelectViewController::openTastes(QWidget* host, NSSelectDlg* owner,
+                                                          const NSATreeClass& tastes, const QString& dishName,
+                                                          int fadeMs) {
+    auto tree = std::make_shared<NSATreeClass>();
+    tree->copy(tastes);
+    auto* dlg = new UISelectViewController(host);
+    dlg->setObjectName(QStringLiteral("selectController"));
+    dlg->setUpViewController(owner);
+    dlg->setM_tree(std::move(tree));
+    dlg->setM_bmulti(true);
+    dlg->setM_tag(SelectTag::kTastes);
+    dlg->loadView();
+    dlg->m_title()->setText(TextUtil::formatArgs(langText("caipf6"), dishName));
+    ViewProps::setAlpha(dlg, 0.0);
+    dlg->show();
+    dlg->raise();
+    Animator::animate(QString(), fadeMs, {Animator::alpha(dlg, 1.0)});
+    return dlg;
+}
 
 VirtualButton* UISelectViewController::m_bt(int k) const {
     return k >= 0 && k < kPageSize ? m_btKeys[k].get() : nullptr;

@@ -35,6 +35,11 @@ public:
     explicit UISelectViewController(QWidget* parent = nullptr);
     ~UISelectViewController() override;
 
+    // The taste dialog of one dish over `host`: several of a copy of
+    // `tastes` marked, a typed text taken, fading in over `fadeMs`.
+    static UISelectViewController* openTastes(QWidget* host, NSSelectDlg* owner, const NSATreeClass& tastes,
+                                              const QString& dishName, int fadeMs);
+
     // ---- Set by the owner before the dialog is first shown ----
     void setUpViewController(NSSelectDlg* owner) { m_upViewController = owner; }
     NSSelectDlg* upViewController() const { return m_upViewController; }

@@ -17,6 +17,7 @@
 #include "NSLangueManager.h"
 #include "NSUserClass.h"
 #include "OrderSender.h"
+#include "SelectDialogDriver.h"
 #include "UIDishLViewController.h"
 #include "ServerDb.h"
 #include "ServerProcess.h"
@@ -59,7 +60,9 @@ protected:
     UISelectViewController* dialog(int tag) {
         UISelectViewController* d = root()->selectViewController();
         EXPECT_TRUE(d);
-        if (d) EXPECT_EQ(d->m_tag(), tag);
+        if (d) {
+            EXPECT_EQ(d->m_tag(), tag);
+        }
         return d;
     }
     static void tap(QWidget* view, const QRectF& where) {
@@ -69,23 +72,8 @@ protected:
     // Taps down to entry k of the dialog's list: its room first, paging on
     // where the entry is not on the page shown.
     static void pick(UISelectViewController* d, int k) {
-        const auto tree = d->m_tree();
-        QList<int> path;
-        // From the level the dialog shows now.
-        for (int e = k; e > 0 && e != d->m_parent(); e = tree->m_pid[e]) path.prepend(e);
-        for (int e : path) {
-            bool found = false;
-            for (int page = 0; page <= d->m_maxpage() + 1 && !found; ++page) {
-                for (int b = 0; b < UISelectViewController::kPageSize; ++b) {
-                    if (d->m_bt(b)->m_tag() != e) continue;
-                    tap(d, d->m_bt(b)->location());
-                    found = true;
-                    break;
-                }
-                if (!found) d->OnButtonNext();
-            }
-            ASSERT_TRUE(found) << "entry " << e << " not shown; parent " << d->m_parent() << " page " << d->m_page();
-        }
+        const int missing = testutil::tapDownTo(d, k, tap);
+        ASSERT_EQ(missing, 0) << "entry not shown; parent " << d->m_parent() << " page " << d->m_page();
     }
     static void ok(UISelectViewController* d) { tap(d, d->m_btOK()->location()); }
     // Types a table code into the open-table dialog and confirms it.

@@ -32,6 +32,7 @@
 #include "UISelectViewController.h"
 #include "VirtualButton.h"
 #include "InterfaceOrientation.h"
+#include "SelectDialogDriver.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -70,25 +71,7 @@ void tap(QWidget* view, const QRectF& where) {
 }
 
 // Taps down to entry k of the dialog's list, room first, paging on.
-bool pick(UISelectViewController* d, int k) {
-    const auto tree = d->m_tree();
-    QList<int> path;
-    for (int e = k; e > 0 && e != d->m_parent(); e = tree->m_pid[e]) path.prepend(e);
-    for (int e : path) {
-        bool found = false;
-        for (int page = 0; page <= d->m_maxpage() + 1 && !found; ++page) {
-            for (int b = 0; b < UISelectViewController::kPageSize; ++b) {
-                if (d->m_bt(b)->m_tag() != e) continue;
-                tap(d, d->m_bt(b)->location());
-                found = true;
-                break;
-            }
-            if (!found) d->OnButtonNext();
-        }
-        if (!found) return false;
-    }
-    return true;
-}
+bool pick(UISelectViewController* d, int k) { return testutil::tapDownTo(d, k, tap) == 0; }
 
 QString login(const QString& id, const QString& password) {
     auto user = std::make_shared<NSUserClass>();

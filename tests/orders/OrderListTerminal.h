@@ -10,6 +10,7 @@
 #include "NSATreeClass.h"
 #include "NSDeskClass.h"
 #include "NSUserClass.h"
+#include "SelectDialogDriver.h"
 #include "ServerProcess.h"
 #include "ServerSteps.h"
 #include "SwitchViewController.h"
@@ -128,25 +129,7 @@ protected:
     }
     // Taps down to entry k of a selection dialog: its room first, paging on
     // where the entry is not on the page shown.
-    static void pick(UISelectViewController* d, int k) {
-        const auto tree = d->m_tree();
-        QList<int> path;
-        for (int e = k; e > 0 && e != d->m_parent(); e = tree->m_pid[e])
-            path.prepend(e);
-        for (int e : path) {
-            bool found = false;
-            for (int page = 0; page <= d->m_maxpage() + 1 && !found; ++page) {
-                for (int b = 0; b < UISelectViewController::kPageSize; ++b) {
-                    if (d->m_bt(b)->m_tag() != e) continue;
-                    tap(d, d->m_bt(b)->location());
-                    found = true;
-                    break;
-                }
-                if (!found) d->OnButtonNext();
-            }
-            ASSERT_TRUE(found) << "entry " << e;
-        }
-    }
+    static void pick(UISelectViewController* d, int k) { ASSERT_EQ(testutil::tapDownTo(d, k, tap), 0); }
     static void ok(UISelectViewController* d) { tap(d, d->m_btOK()->location()); }
     static int entryOf(const std::shared_ptr<NSATreeClass>& tree, const QString& code) {
         for (int i = 1; i < tree->m_length; ++i)
