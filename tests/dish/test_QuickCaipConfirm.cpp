@@ -187,7 +187,7 @@ TEST_F(QuickCaipTest, ACustomDishAsksForItsNameAndTakesTypedNameAndPrice) {
         const char* price;
         const char* other;
         QStringList tastes;
-        const char* spec;
+        const char* freeWords;
         bool pickTaste;
     };
     const Case cases[] = {
@@ -213,7 +213,7 @@ TEST_F(QuickCaipTest, ACustomDishAsksForItsNameAndTakesTypedNameAndPrice) {
         EXPECT_EQ(l->m_strCaipName, QStringLiteral("临时菜")) << "the menu dish's name and id stay";
         EXPECT_EQ(l->m_strCaipID(), QStringLiteral("999"));
         EXPECT_EQ(l->m_strPrice, QString::fromUtf8(c.price));
-        EXPECT_EQ(db->m_strSpec, QString::fromUtf8(c.spec));
+        EXPECT_EQ(db->m_strSpec, QString::fromUtf8(c.freeWords));
     }
 }
 

@@ -352,7 +352,7 @@ TEST_F(OrderListDialogs, TastesForAllRewriteEveryNewLineAndLeaveTheOthers) {
         const char* typed;
         QStringList markedAtOpen;
         QList<QStringList> after;
-        const char* spec;
+        const char* freeWords;
         bool markRoot = false;
     };
     const QList<Case> cases = {
@@ -417,7 +417,7 @@ TEST_F(OrderListDialogs, TastesForAllRewriteEveryNewLineAndLeaveTheOthers) {
         dlg->OnButtonOK();
         for (qsizetype i = 0; i < c.after.size(); ++i)
             EXPECT_EQ(desk->m_DishList[i]->m_KouwArray, c.after[i]) << i;
-        EXPECT_EQ(db->m_strSpec, QString::fromUtf8(c.spec));
+        EXPECT_EQ(db->m_strSpec, QString::fromUtf8(c.freeWords));
         EXPECT_EQ(sent1->m_KouwArray, QStringList{"T1"});
         EXPECT_EQ(sent3->m_KouwArray, QStringList{"T1"});
         EXPECT_TRUE(void4->m_KouwArray.isEmpty());
