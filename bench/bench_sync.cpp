@@ -7,9 +7,16 @@
 // without a flush each and makes the files durable with flushes of the
 // filesystem before the version map names them, so the third row adds those
 // writes, one after another, to the bare transfer: "sync_vs_bare_saved" is
-// the sync over the network and the disk's own cost. Each row runs once
-// untimed first, and no folder is removed before the end.
+// the sync over the network and the disk's own cost. The last row is the
+// disk alone: the same files written whole from memory and made durable the
+// way the sync does (data files, one flush, then the pictures through its
+// writer thread, named by a version map that a thread of its own flushes and
+// writes while they arrive); "disk_alone_vs_bare" is its time over the bare
+// transfer's, the share of the ratio no network can hide. Each row runs
+// once untimed first, and no folder is removed before the end.
+#include "DurableVersionMap.h"
 #include "FileBatch.h"
+#include "FileWriter.h"
 #include "LoopbackPeer.h"
 #include "NSServer.h"
 #include "PropertyList.h"
@@ -173,6 +180,10 @@ double& syncSeconds() {
     static double s = 0;
     return s;
 }
+double& bareSeconds() {
+    static double s = 0;
+    return s;
+}
 
 void BM_FullSync(benchmark::State& st) {
     if (!restaurant().ok) {
@@ -262,7 +273,55 @@ void bareTransfer(benchmark::State& st, bool saved) {
     }
     st.SetBytesProcessed(bytes);
     const double bare = seconds / double(std::max<int64_t>(1, st.iterations()));
+    if (!saved) bareSeconds() = bare;
     if (bare > 0) st.counters[saved ? "sync_vs_bare_saved" : "sync_vs_bare"] = syncSeconds() / bare;
+}
+
+// The sync's writes and flushes without its network: the data files, one
+// flush, then the pictures through its writer under a version map.
+bool storeAlone(const QString& doc, const QByteArray& payload) {
+    const QList<qint64>& sizes = syncSizes();
+    const qsizetype firstPicture = sizes.size() - syncMapped();
+    FileBatch data(doc);
+    for (qsizetype i = 0; i < firstPicture; ++i)
+        if (!data.write(QStringLiteral("D%1.DAT").arg(i), payload.left(qsizetype(sizes[i])))) return false;
+    if (!data.sync()) return false;
+    const QString pictures = doc + QStringLiteral("/caippic");
+    if (!QDir().mkpath(pictures)) return false;
+    FileBatch files(pictures);
+    DurableVersionMap map(files, pictures + QStringLiteral("/caippic.dat"), {});
+    FileWriter writer(files, sizes.size(), 8 * 1024 * 1024);
+    map.startFlushing();
+    for (qsizetype i = firstPicture; i < sizes.size(); ++i)
+        writer.add(i, QStringLiteral("F%1.BMP").arg(i), payload.left(qsizetype(sizes[i])));
+    for (qsizetype i = firstPicture; i < sizes.size(); ++i) {
+        if (!writer.written(i)) return false;
+        map.name(QStringLiteral("F%1.BMP").arg(i), QStringLiteral("1"));
+    }
+    return map.checkpoint();
+}
+
+void BM_DiskAlone(benchmark::State& st) {
+    if (syncSizes().isEmpty() || bareSeconds() <= 0) {
+        st.SkipWithError("no sync and bare transfer to compare with");
+        return;
+    }
+    const QByteArray payload(qsizetype(*std::max_element(syncSizes().cbegin(), syncSizes().cend())), 'x');
+    std::vector<std::unique_ptr<QTemporaryDir>> folders; // as for the sync
+    if (!storeAlone(folders.emplace_back(std::make_unique<QTemporaryDir>())->path(), payload))
+        st.SkipWithError("write failed");
+    qint64 bytes = 0;
+    double seconds = 0;
+    for (auto _ : st) {
+        const QString doc = folders.emplace_back(std::make_unique<QTemporaryDir>())->path();
+        settleDisk();
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!storeAlone(doc, payload)) st.SkipWithError("write failed");
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        bytes += sum(syncSizes());
+    }
+    st.SetBytesProcessed(bytes);
+    st.counters["disk_alone_vs_bare"] = seconds / double(std::max<int64_t>(1, st.iterations())) / bareSeconds();
 }
 
 void BM_BareTransfer(benchmark::State& st) { bareTransfer(st, false); }
@@ -273,4 +332,5 @@ void BM_BareTransferSaved(benchmark::State& st) { bareTransfer(st, true); }
 BENCHMARK(BM_FullSync)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BareTransfer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(BM_BareTransferSaved)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DiskAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_MAIN();

@@ -3,9 +3,9 @@
 // or holds a clearly older version. A few files are fetched at once over
 // connections of their own; they are taken in list order and counted in list
 // order, so a download that fails stops after the same prefix as one file at
-// a time would. Fetched files are written whole without a flush each; every
-// few megabytes or couple of seconds, on a thread of its own, and when the
-// step ends or fails, one flush makes them durable together and only then
+// a time would. One writer thread writes the fetched files whole, without a
+// flush each; every few megabytes or couple of seconds, on a thread of its
+// own, and when the step ends or fails, one flush makes them durable together and only then
 // does the set's version map name them. So the map never names a file that
 // is not complete on disk, and a stopped run resumes at most a few seconds'
 // worth of files before where it stopped.
@@ -13,6 +13,7 @@
 #include "DurableVersionMap.h"
 #include "FileBatch.h"
 #include "FileFetchPool.h"
+#include "FileWriter.h"
 #include "NSATreeClass.h"
 #include "NSServer.h"
 #include "NSTcpNet.h"
@@ -51,6 +52,9 @@ constexpr qint64 kVersionSlack = 10;
 // Files fetched at once: enough to hide each request's round trip, few
 // enough not to crowd the server's connections.
 constexpr int kConnections = 4;
+// Fetched bytes that may wait for the writer: a few megabytes keep the
+// network busy while the disk takes its turn.
+constexpr qint64 kWaitingBytes = 8 * 1024 * 1024;
 
 void toast(const QString& text) {
     if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(text);
@@ -72,8 +76,8 @@ bool isServerReply(const QByteArray& bytes) {
     return bytes.mid(declEnd + 2, 32).trimmed().startsWith("<quorvin");
 }
 
-// A fetched file's job: fetched, checked, written whole.
-enum FileOutcome { kStored = 0, kNotFetched, kNotAFile, kNotWritten };
+// A fetched file's job: fetched, checked, handed to the writer.
+enum FileOutcome { kFetched = 0, kNotFetched, kNotAFile, kNotWritten };
 
 struct Wanted {
     QString name;
@@ -123,6 +127,8 @@ bool mirror(const FileSet& set) {
     if (!map.checkpoint()) return false;
 
     const QString kind = QString::fromLatin1(set.kind);
+    // Before the pool: the pool's jobs hand their files over until it stops.
+    FileWriter writer(files, wanted.size(), kWaitingBytes);
     // One exchange for the whole set, however many connections serve it.
     return NSTcpPacket::runExchange([&] {
         FileFetchPool pool(
@@ -135,12 +141,14 @@ bool mirror(const FileSet& set) {
                 QByteArray bytes;
                 if (!get.fetchFile(tcp, w.name, w.size, kind, bytes)) return kNotFetched;
                 if (isServerReply(bytes)) return kNotAFile;
-                return files.write(w.name, bytes) ? kStored : kNotWritten;
+                writer.add(k, w.name, std::move(bytes));
+                return kFetched;
             });
         map.startFlushing();
         for (qsizetype k = 0; k < wanted.size(); ++k) {
-            const int outcome = pool.outcome(k);
-            if (outcome != kStored || map.failed()) {
+            int outcome = pool.outcome(k);
+            if (outcome == kFetched && !writer.written(k)) outcome = kNotWritten;
+            if (outcome != kFetched || map.failed()) {
                 pool.stop();
                 // Told like a file that did not arrive whole.
                 if (outcome == kNotAFile) toast(QString::fromUtf8(kFileNotReceived));

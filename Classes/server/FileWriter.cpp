@@ -1,0 +1,47 @@
+#include "FileWriter.h"
+
+FileWriter::FileWriter(FileBatch& files, qsizetype count, qint64 maxWaitingBytes)
+    : m_files(files), m_maxWaiting(maxWaitingBytes), m_outcomes(count), m_thread([this] { run(); }) {}
+
+FileWriter::~FileWriter() {
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void FileWriter::add(qsizetype index, const QString& name, QByteArray bytes) {
+    std::unique_lock<std::mutex> lk(m_mutex);
+    m_changed.wait(lk, [&] {
+        return m_stopping || m_waiting.empty() || m_waitingBytes + bytes.size() <= m_maxWaiting;
+    });
+    if (m_stopping) return;
+    m_waitingBytes += bytes.size();
+    m_waiting.push_back({index, name, std::move(bytes)});
+    m_changed.notify_all();
+}
+
+bool FileWriter::written(qsizetype index) {
+    std::unique_lock<std::mutex> lk(m_mutex);
+    m_changed.wait(lk, [&] { return m_outcomes[index].has_value(); });
+    return *m_outcomes[index];
+}
+
+void FileWriter::run() {
+    std::unique_lock<std::mutex> lk(m_mutex);
+    for (;;) {
+        m_changed.wait(lk, [&] { return m_stopping || !m_waiting.empty(); });
+        if (m_stopping) return;
+        Waiting next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        lk.unlock();
+        const bool ok = m_files.write(next.name, next.bytes);
+        lk.lock();
+        // Counted until written: the bound holds what is still in memory.
+        m_waitingBytes -= next.bytes.size();
+        m_outcomes[next.index] = ok;
+        m_changed.notify_all();
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Writes fetched files whole through a FileBatch, one after another, on a
+// thread of its own, and reports each one's outcome by its place in the
+// list. The threads that fetch never wait on the filesystem: creating and
+// renaming a file waits its turn in the filesystem's journal, and while a
+// flush commits, only this thread waits. A bounded number of bytes waits in
+// memory; adding more waits for room (a file larger than the bound waits
+// until nothing else does).
+
+#include "FileBatch.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class FileWriter {
+public:
+    // For a list of `count` files; `files` must outlive the writer.
+    FileWriter(FileBatch& files, qsizetype count, qint64 maxWaitingBytes);
+    // Ends after the file being written; what still waits is not written.
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    // Hands file `index` of the list over to be written under `name`; any thread.
+    void add(qsizetype index, const QString& name, QByteArray bytes);
+    // Whether file `index`, once handed over, was written whole; waits for it.
+    bool written(qsizetype index);
+
+private:
+    struct Waiting {
+        qsizetype index;
+        QString name;
+        QByteArray bytes;
+    };
+    void run();
+
+    FileBatch& m_files;
+    const qint64 m_maxWaiting;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Waiting> m_waiting;
+    qint64 m_waitingBytes = 0;
+    QList<std::optional<bool>> m_outcomes;
+    bool m_stopping = false;
+    std::thread m_thread; // last: it uses everything above
+};

@@ -1,0 +1,61 @@
+// The writer writes handed-over files whole on its own thread, tells each
+// one's outcome by its place in the list, keeps the waiting bytes bounded,
+// and stops without leaving a file half written.
+#include "FileWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+QString nameOf(qsizetype k) { return QStringLiteral("P%1.BMP").arg(k); }
+QByteArray bytesOf(qsizetype k, qsizetype size) { return QByteArray(size, char('a' + k % 26)); }
+
+TEST(FileWriter, FilesHandedOverFromManyThreadsAreWrittenAndToldByTheirPlace) {
+    QTemporaryDir dir;
+    FileBatch files(dir.path());
+    constexpr qsizetype kFiles = 40, kFailing = 13;
+    // A bound below one file: each waits until nothing else does.
+    FileWriter writer(files, kFiles, 900);
+    std::vector<std::thread> fetchers;
+    for (int t = 0; t < 4; ++t)
+        fetchers.emplace_back([&, t] {
+            for (qsizetype k = t; k < kFiles; k += 4)
+                // This one's folder does not exist: it cannot be written.
+                writer.add(k, k == kFailing ? QStringLiteral("GONE/") + nameOf(k) : nameOf(k), bytesOf(k, 1000));
+        });
+    for (std::thread& f : fetchers) f.join();
+    for (qsizetype k = 0; k < kFiles; ++k) {
+        EXPECT_EQ(writer.written(k), k != kFailing) << k;
+        QFile f(dir.filePath(nameOf(k)));
+        if (k == kFailing) continue;
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << k;
+        EXPECT_EQ(f.readAll(), bytesOf(k, 1000)) << k;
+    }
+    EXPECT_EQ(files.pending(), kFiles - 1);
+}
+
+TEST(FileWriter, StoppingLeavesEveryFileWholeOrAbsent) {
+    QTemporaryDir dir;
+    FileBatch files(dir.path());
+    constexpr qsizetype kFiles = 64, kSize = 256 * 1024;
+    {
+        FileWriter writer(files, kFiles, qint64(kFiles) * kSize);
+        for (qsizetype k = 0; k < kFiles; ++k) writer.add(k, nameOf(k), bytesOf(k, kSize));
+        writer.written(0);
+    } // stops with files still waiting
+    const QFileInfoList left = QDir(dir.path()).entryInfoList(QDir::Files);
+    EXPECT_LT(left.size(), kFiles);
+    for (const QFileInfo& f : left) {
+        EXPECT_FALSE(f.fileName().endsWith(".part")) << f.fileName().toStdString();
+        EXPECT_EQ(f.size(), kSize) << f.fileName().toStdString();
+    }
+}
+
+} // namespace
