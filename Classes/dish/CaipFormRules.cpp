@@ -7,6 +7,7 @@
 #include "NSDishClass.h"
 #include "TextUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,6 +38,20 @@ QString CaipFormRules::methodTitle(const QString& name, const QString& priceText
 QString CaipFormRules::tasteTitle(const QString& name, const QString& stateText) {
     const qsizetype end = priceEnd(stateText);
     return name + (end > 0 ? stateText.left(end) : stateText);
+}
+
+std::shared_ptr<NSATreeClass> CaipFormRules::methodList(const NSDishClass& line, const NSCaipDBClass* menu) {
+    auto tree = std::make_shared<NSATreeClass>();
+    const QStringList ids = (line.m_strZuofID + u',').split(u',');
+    const QStringList prices = (line.m_strZfjiag + u',').split(u',');
+    const qsizetype n = std::min(ids.size(), prices.size()) - 1;
+    for (qsizetype k = 0; k < n; ++k) {
+        const QString& id = ids[k];
+        if (id.isEmpty()) continue;
+        const int row = tree->AddItem(id, menu ? menu->GetKouwNameByID(id) : id, prices[k]);
+        tree->m_uint[row] = line.FindKouwID(id) ? 1 : -1;
+    }
+    return tree;
 }
 
 float CaipFormRules::surcharge(const NSDishClass& line, const NSATreeClass& methods, const NSCaipDBClass* menu) {

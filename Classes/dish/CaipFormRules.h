@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class NSATreeClass;
 class NSCaipClass;
 class NSCaipDBClass;
@@ -24,6 +26,12 @@ public:
     // "5.5;1"), or the name and the whole text when it has no such ";".
     static QString methodTitle(const QString& name, const QString& priceText);
     static QString tasteTitle(const QString& name, const QString& stateText);
+
+    // The methods a line offers, from its method ids and price texts paired
+    // by position (the shorter list ends the walk, empty ids are skipped):
+    // the menu's name, the price text, ticked (1) when the line has the
+    // method, else -1. The tree's rows start at 1.
+    static std::shared_ptr<NSATreeClass> methodList(const NSDishClass& line, const NSCaipDBClass* menu);
 
     // ---- Surcharge and summary ----
     // The chosen methods' surcharge of the whole line. A method named like a

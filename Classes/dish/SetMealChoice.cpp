@@ -1,5 +1,7 @@
 #include "SetMealChoice.h"
 
+#include "CaipFormRules.h"
+
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -128,18 +130,7 @@ void SetMealChoice::changeQuantity(int delta) {
 bool SetMealChoice::lineQuantityEditable() const { return m_set->GetPrice() == 0.0f; }
 
 std::shared_ptr<NSATreeClass> SetMealChoice::methodList(const NSDishClass& line) const {
-    auto tree = std::make_shared<NSATreeClass>();
-    // Ids and price texts pair by position; the walk ends with the shorter list.
-    const QStringList ids = (line.m_strZuofID + u',').split(u',');
-    const QStringList prices = (line.m_strZfjiag + u',').split(u',');
-    const qsizetype n = std::min(ids.size(), prices.size()) - 1;
-    for (qsizetype k = 0; k < n; ++k) {
-        const QString& id = ids[k];
-        if (id.isEmpty()) continue;
-        const int row = tree->AddItem(id, m_db ? m_db->GetKouwNameByID(id) : id, prices[k]);
-        tree->m_uint[row] = line.FindKouwID(id) ? 1 : -1;
-    }
-    return tree;
+    return CaipFormRules::methodList(line, m_db.get());
 }
 
 void SetMealChoice::addPickedMethods(NSDishClass& line, const NSATreeClass& methods) {

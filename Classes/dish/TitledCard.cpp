@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 
 TitledCard::TitledCard(int bandHeight, QWidget* parent) : QWidget(parent), m_bandHeight(bandHeight) {}
 
@@ -28,4 +29,13 @@ QString TitledCard::keyStyle(const QColor& base, const QColor& ink, int size) {
         .arg(base.name(), ink.name(), base.darker(125).name())
         .arg(size)
         .arg(base.darker(115).name());
+}
+
+QPushButton* TitledCard::addKey(QWidget* card, const char* name, const QRect& frame, const QString& text,
+                                const QColor& base, const QColor& ink, int size) {
+    auto* key = new QPushButton(text, card);
+    key->setObjectName(QLatin1String(name));
+    key->setGeometry(frame);
+    key->setStyleSheet(keyStyle(base, ink, size));
+    return key;
 }

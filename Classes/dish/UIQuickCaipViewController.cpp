@@ -134,14 +134,10 @@ void UIQuickCaipViewController::buildViews() {
     m_lbShul = label("lb_shul", QRect(20, 84, 80, 40), kInk, 18);
     m_tfNum = field("tf_num", QRect(100, 84, 150, 40), 22);
     m_tfNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_btKouw = new QPushButton(langText("quickcaip3"), m_subview);
-    m_btKouw->setObjectName(QStringLiteral("bt_kouw"));
-    m_btKouw->setGeometry(290, 80, 140, 48);
-    m_btKouw->setStyleSheet(TitledCard::keyStyle(QColor(0x7A, 0x8B, 0x4E), Qt::white, 18));
-    m_btJiaj = new QPushButton(langText("quickcaip4"), m_subview);
-    m_btJiaj->setObjectName(QStringLiteral("bt_jiaj"));
-    m_btJiaj->setGeometry(440, 80, 140, 48);
-    m_btJiaj->setStyleSheet(TitledCard::keyStyle(QColor(0xC8, 0x8A, 0x2E), Qt::white, 18));
+    m_btKouw = TitledCard::addKey(m_subview, "bt_kouw", QRect(290, 80, 140, 48), langText("quickcaip3"),
+                                  TitledCard::kTasteKey, Qt::white, 18);
+    m_btJiaj = TitledCard::addKey(m_subview, "bt_jiaj", QRect(440, 80, 140, 48), langText("quickcaip4"),
+                                  QColor(0xC8, 0x8A, 0x2E), Qt::white, 18);
 
     // Number keys: two rows of six, the delete key last.
     static const char* const faces[12] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", ""};
@@ -152,7 +148,7 @@ void UIQuickCaipViewController::buildViews() {
         key->setObjectName(tag == QuickCaipKey::kDelete ? QStringLiteral("bt_del") : QStringLiteral("bt_num%1").arg(tag));
         ViewProps::setTag(key, tag);
         key->setGeometry(20 + (k % 6) * 95, 140 + (k / 6) * 56, 85, 48);
-        key->setStyleSheet(tag == QuickCaipKey::kDelete ? TitledCard::keyStyle(QColor(0x8A, 0x6A, 0x52), Qt::white, 18)
+        key->setStyleSheet(tag == QuickCaipKey::kDelete ? TitledCard::keyStyle(TitledCard::kCancelKey, Qt::white, 18)
                                                         : TitledCard::keyStyle(Qt::white, kInk, 24));
         connect(key, &QPushButton::clicked, this, [this, tag] { onButtonNum(tag); });
         m_numKeys[tag] = key;
@@ -175,14 +171,9 @@ void UIQuickCaipViewController::buildViews() {
     m_tfOtherKouw->setClearButton(TextField::ClearButton::WhileEditing);
     connect(m_tfOtherKouw, &TextField::editingBegan, this, [this] { textFieldDidBeginEditing(); });
     connect(m_tfOtherKouw, &TextField::editingEnded, this, [this] { textFieldDidEndEditing(); });
-    m_btCancel = new QPushButton(m_subview);
-    m_btCancel->setObjectName(QStringLiteral("bt_cancel"));
-    m_btCancel->setGeometry(330, 430, 120, 48);
-    m_btCancel->setStyleSheet(TitledCard::keyStyle(QColor(0x8A, 0x6A, 0x52), Qt::white, 20));
-    m_btOk = new QPushButton(m_subview);
-    m_btOk->setObjectName(QStringLiteral("bt_ok"));
-    m_btOk->setGeometry(460, 430, 120, 48);
-    m_btOk->setStyleSheet(TitledCard::keyStyle(kTerracotta, Qt::white, 20));
+    m_btCancel = TitledCard::addKey(m_subview, "bt_cancel", QRect(330, 430, 120, 48), {}, TitledCard::kCancelKey,
+                                    Qt::white, 20);
+    m_btOk = TitledCard::addKey(m_subview, "bt_ok", QRect(460, 430, 120, 48), {}, kTerracotta, Qt::white, 20);
 
     connect(m_btKouw, &QPushButton::clicked, this, [this] { onButtonKouw(); });
     connect(m_btJiaj, &QPushButton::clicked, this, [this] { OnButtonJiaj(); });
@@ -281,19 +272,7 @@ void UIQuickCaipViewController::loadZuof() {
         return;
     }
     ViewProps::setAlpha(m_lbZuof, 1.0);
-    m_zuofsValue = std::make_shared<NSATreeClass>();
-    auto db = NSServer::getCaipDB();
-    // Ids and price texts pair by position; the walk ends with the shorter list.
-    const QStringList ids = (line.m_strZuofID + u',').split(u',');
-    const QStringList prices = (line.m_strZfjiag + u',').split(u',');
-    const qsizetype n = std::min(ids.size(), prices.size()) - 1;
-    for (qsizetype k = 0; k < n; ++k) {
-        const QString& id = ids[k];
-        if (id.isEmpty()) continue;
-        const QString name = db ? db->GetKouwNameByID(id) : id;
-        const int node = m_zuofsValue->AddItem(id, name, prices[k]);
-        m_zuofsValue->m_uint[node] = line.FindKouwID(id) ? 1 : -1;
-    }
+    m_zuofsValue = CaipFormRules::methodList(line, NSServer::getCaipDB().get());
 }
 
 void UIQuickCaipViewController::showZuof() {

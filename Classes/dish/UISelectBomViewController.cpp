@@ -136,14 +136,8 @@ void UISelectBomViewController::buildViews() {
     m_svDown->setObjectName(QStringLiteral("sv_down"));
     m_svDown->setGeometry(0, 320, kPanelWidth, 110);
     for (ScrollView* sv : {m_svUp, m_svDown}) sv->setStyleSheet(QStringLiteral("background: transparent;"));
-    m_btCancel = new QPushButton(up);
-    m_btCancel->setObjectName(QStringLiteral("bt_cancel"));
-    m_btCancel->setGeometry(330, 440, 120, 48);
-    m_btCancel->setStyleSheet(TitledCard::keyStyle(QColor(0x8A, 0x6A, 0x52), Qt::white, 20));
-    m_btNext = new QPushButton(up);
-    m_btNext->setObjectName(QStringLiteral("bt_next"));
-    m_btNext->setGeometry(460, 440, 120, 48);
-    m_btNext->setStyleSheet(TitledCard::keyStyle(kTerracotta, Qt::white, 20));
+    m_btCancel = TitledCard::addKey(up, "bt_cancel", QRect(330, 440, 120, 48), {}, TitledCard::kCancelKey, Qt::white, 20);
+    m_btNext = TitledCard::addKey(up, "bt_next", QRect(460, 440, 120, 48), {}, kTerracotta, Qt::white, 20);
     connect(m_btCancel, &QPushButton::clicked, this, [this] { onCancel(); });
     connect(m_btNext, &QPushButton::clicked, this, [this] { nextSelect(); });
 
@@ -159,10 +153,7 @@ void UISelectBomViewController::buildViews() {
 
     // The set count: minus five, minus one, the count, plus one, plus five.
     auto countKey = [&](const char* name, const char* face, int x, void (UISelectBomViewController::*action)()) {
-        auto* b = new QPushButton(QString::fromUtf8(face), sum);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(x, 392, 48, 40);
-        b->setStyleSheet(TitledCard::keyStyle(Qt::white, kInk, 18));
+        auto* b = TitledCard::addKey(sum, name, QRect(x, 392, 48, 40), QString::fromUtf8(face), Qt::white, kInk, 18);
         connect(b, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
         return b;
     };
@@ -172,19 +163,12 @@ void UISelectBomViewController::buildViews() {
     m_bomQL->setAlignment(Qt::AlignCenter);
     countKey("bt_add", "+1", 198, &UISelectBomViewController::QuantityAdd);
     countKey("bt_add5", "+5", 252, &UISelectBomViewController::QuantityAdd5);
-    auto* allKouw = new QPushButton(langText("dishl51"), sum);
-    allKouw->setObjectName(QStringLiteral("bt_allkouw"));
-    allKouw->setGeometry(440, 392, 140, 40);
-    allKouw->setStyleSheet(TitledCard::keyStyle(QColor(0x7A, 0x8B, 0x4E), Qt::white, 18));
+    auto* allKouw = TitledCard::addKey(sum, "bt_allkouw", QRect(440, 392, 140, 40), langText("dishl51"),
+                                       TitledCard::kTasteKey, Qt::white, 18);
     connect(allKouw, &QPushButton::clicked, this, [this] { onButtonAllKouw(); });
-    m_btCancel2 = new QPushButton(sum);
-    m_btCancel2->setObjectName(QStringLiteral("bt_cancel2"));
-    m_btCancel2->setGeometry(330, 442, 120, 48);
-    m_btCancel2->setStyleSheet(TitledCard::keyStyle(QColor(0x8A, 0x6A, 0x52), Qt::white, 20));
-    m_btOk = new QPushButton(sum);
-    m_btOk->setObjectName(QStringLiteral("bt_ok"));
-    m_btOk->setGeometry(460, 442, 120, 48);
-    m_btOk->setStyleSheet(TitledCard::keyStyle(kTerracotta, Qt::white, 20));
+    m_btCancel2 =
+        TitledCard::addKey(sum, "bt_cancel2", QRect(330, 442, 120, 48), {}, TitledCard::kCancelKey, Qt::white, 20);
+    m_btOk = TitledCard::addKey(sum, "bt_ok", QRect(460, 442, 120, 48), {}, kTerracotta, Qt::white, 20);
     connect(m_btCancel2, &QPushButton::clicked, this, [this] { onCancel(); });
     connect(m_btOk, &QPushButton::clicked, this, [this] { onOk(); });
     m_showBomListView->hide();

@@ -113,6 +113,13 @@ void latticeCorner(QPainter& p, const QPointF& o, qreal size, qreal dx, qreal dy
     p.restore();
 }
 
+void latticeCorners(QPainter& p, const QRectF& box, qreal size, const QColor& c) {
+    latticeCorner(p, box.topLeft(), size, 1, 1, c);
+    latticeCorner(p, box.topRight(), size, -1, 1, c);
+    latticeCorner(p, box.bottomLeft(), size, 1, -1, c);
+    latticeCorner(p, box.bottomRight(), size, -1, -1, c);
+}
+
 void plate(QPainter& p, const QRectF& r) {
     p.save();
     p.setPen(Qt::NoPen);

@@ -45,6 +45,8 @@ void text(QPainter& p, const QRectF& r, const QString& s, int pixelSize, const Q
           int flags = Qt::AlignCenter);
 // Thin lattice corners, the one ornament of the family.
 void latticeCorner(QPainter& p, const QPointF& corner, qreal size, qreal dx, qreal dy, const QColor& c);
+// One at each corner of `box`, pointing inwards.
+void latticeCorners(QPainter& p, const QRectF& box, qreal size, const QColor& c);
 // A white plate seen slightly from above, centred in r.
 void plate(QPainter& p, const QRectF& r);
 

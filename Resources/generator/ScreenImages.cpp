@@ -306,10 +306,7 @@ QImage welcome(int w, int h) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(24.5, 24.5, w - 49, h - 49));
     const qreal c = 70;
-    latticeCorner(p, QPointF(34, 34), c, 1, 1, frame);
-    latticeCorner(p, QPointF(w - 34, 34), c, -1, 1, frame);
-    latticeCorner(p, QPointF(34, h - 34), c, 1, -1, frame);
-    latticeCorner(p, QPointF(w - 34, h - 34), c, -1, -1, frame);
+    latticeCorners(p, QRectF(QPointF(34, 34), QPointF(w - 34, h - 34)), c, frame);
 
     const bool landscape = w > h;
     const QRectF titleBox = landscape ? QRectF(80, 230, 430, 120) : QRectF(0, 150, w, 120);
@@ -349,10 +346,7 @@ QImage skinBackground(int w, int h) {
     p.fillRect(QRectF(0, 0, w, 90), band);
     p.fillRect(QRectF(0, 90, w, 3), tone::gold);
     const QColor frame(0xC1, 0x50, 0x2E, 110);
-    latticeCorner(p, QPointF(20, 113), 60, 1, 1, frame);
-    latticeCorner(p, QPointF(w - 20, 113), 60, -1, 1, frame);
-    latticeCorner(p, QPointF(20, h - 20), 60, 1, -1, frame);
-    latticeCorner(p, QPointF(w - 20, h - 20), 60, -1, -1, frame);
+    latticeCorners(p, QRectF(QPointF(20, 113), QPointF(w - 20, h - 20)), 60, frame);
     return img;
 }
 
@@ -430,15 +424,19 @@ QImage tickMark() {
     return img;
 }
 
-// The quick-order dialog's unit and method buttons (105 x 50), titled in
-// slate blue, and the check mark laid on the chosen ones (21 x 18).
-QImage choiceButton() {
-    QImage img = canvas(105, 50, true);
+// A pale button with a slate edge, titled in slate blue.
+QImage slateButton(int width, int height) {
+    QImage img = canvas(width, height, true);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    panel(p, QRectF(0.5, 0.5, 104, 49), 9, tone::white, QColor(0xEE, 0xF1, 0xF6), QColor(0xA9, 0xB6, 0xCC));
+    panel(p, QRectF(0.5, 0.5, width - 1, height - 1), 9, tone::white, QColor(0xEE, 0xF1, 0xF6),
+          QColor(0xA9, 0xB6, 0xCC));
     return img;
 }
+
+// The quick-order dialog's unit and method buttons (105 x 50), and the check
+// mark laid on the chosen ones (21 x 18).
+QImage choiceButton() { return slateButton(105, 50); }
 
 QImage choiceMark() {
     QImage img = canvas(21, 18, true);
@@ -641,13 +639,7 @@ QImage soldOutStamp() {
 }
 
 // A grid button of the set-meal panel: a candidate or a chosen dish.
-QImage gridButton() {
-    QImage img = canvas(110, 50, true);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    panel(p, QRectF(0.5, 0.5, 109, 49), 9, tone::white, QColor(0xEE, 0xF1, 0xF6), QColor(0xA9, 0xB6, 0xCC));
-    return img;
-}
+QImage gridButton() { return slateButton(110, 50); }
 
 // The band behind a group's title in the set-meal summary.
 QImage groupBand() {
@@ -675,10 +667,7 @@ QImage componentSheet(int w, int h) {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor c = tone::gold;
-    latticeCorner(p, QPointF(8, 8), 22, 1, 1, c);
-    latticeCorner(p, QPointF(w - 8, 8), 22, -1, 1, c);
-    latticeCorner(p, QPointF(8, h - 8), 22, 1, -1, c);
-    latticeCorner(p, QPointF(w - 8, h - 8), 22, -1, -1, c);
+    latticeCorners(p, QRectF(QPointF(8, 8), QPointF(w - 8, h - 8)), 22, c);
     return img;
 }
 

@@ -15,6 +15,7 @@
 
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
+#include "NSDishClass.h"
 #include "NSKouwClass.h"
 #include "NSServer.h"
 
@@ -115,6 +116,16 @@ inline std::shared_ptr<NSCaipDBClass> makeMenu() {
     taste("Z7", "清炒", true);
     taste("Z8", "蒜蓉炒", true);
     return db;
+}
+
+// A fresh line of one dish of `db`, as the menu picks it (only its id when
+// the menu lacks it).
+inline DishPtr setLine(const NSCaipDBClass& db, const char* id) {
+    auto line = std::make_shared<NSDishClass>();
+    if (CaipPtr caip = db.GetCaipFromID(QString::fromLatin1(id))) line->CopyCaip(caip);
+    else line->setM_strCaipID(QString::fromLatin1(id));
+    line->m_fQuantity = 1.0f;
+    return line;
 }
 
 } // namespace setmealtest

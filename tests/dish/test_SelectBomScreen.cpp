@@ -3,15 +3,12 @@
 // grids, the summary's count, keypad and dialogs, and the confirmation
 // landing on the table; screenshots of both phases and the dialogs.
 
-#include "AlertView.h"
-#include "AppTest.h"
 #include "DialogTags.h"
-#include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
 #include "ScrollView.h"
 #include "SetMealChoice.h"
-#include "SetMealMenu.h"
+#include "SetMealScreenTest.h"
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "TextUtil.h"
@@ -26,28 +23,9 @@
 
 namespace {
 
-class SelectBomScreen : public AppTest {
+class SelectBomScreen : public SetMealScreenTest {
 protected:
     using Panel = UISelectBomViewController;
-
-    void SetUp() override {
-        AppTest::SetUp();
-        launch();
-        closeAlerts();
-        stand(true);
-        db = setmealtest::makeMenu();
-        NSServer::setCaipDB(db);
-        desk = std::make_shared<NSDeskClass>();
-        NSServer::setNowDesk(desk);
-    }
-    void TearDown() override {
-        closeAlerts();
-        AppTest::TearDown();
-    }
-    static void closeAlerts() {
-        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
-        settle();
-    }
 
     // The panel the root opens for a set picked on the menu.
     Panel* open(const char* id) {
@@ -60,12 +38,7 @@ protected:
         EXPECT_TRUE(found) << qPrintable(name);
         return found;
     }
-    static void tap(QWidget* w) {
-        ASSERT_TRUE(w);
-        ASSERT_TRUE(w->isVisible()) << qPrintable(w->objectName());
-        QTest::mouseClick(w, Qt::LeftButton);
-        settle();
-    }
+    using SetMealScreenTest::tap;
     static void tap(QWidget* panel, const QString& name) { tap(find(panel, name)); }
     static QString text(QWidget* panel, const char* name) { return find<QLabel>(panel, QLatin1String(name))->text(); }
     static QStringList titles(const QList<QPushButton*>& buttons) {
@@ -89,9 +62,6 @@ protected:
         testutil::expectPlaced(p->isSummaryShown() ? p->showBomListView() : p->selectBomView(), root(), panel);
         testutil::shot(root(), QStringLiteral("dish-setmeal"), name);
     }
-
-    std::shared_ptr<NSCaipDBClass> db;
-    DeskPtr desk;
 };
 
 TEST_F(SelectBomScreen, AChoiceSetIsComposedByTapsAndOrdered) {

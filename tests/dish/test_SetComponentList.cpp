@@ -19,12 +19,7 @@ protected:
     }
     void TearDown() override { NSServer::resetState(); }
 
-    DishPtr setLine(const char* id) {
-        auto line = std::make_shared<NSDishClass>();
-        line->CopyCaip(db->GetCaipFromID(QString::fromLatin1(id)));
-        line->m_fQuantity = 1.0f;
-        return line;
-    }
+    DishPtr setLine(const char* id) const { return setmealtest::setLine(*db, id); }
     static QStringList rows(const SetComponentList& list) {
         QStringList out;
         for (const SetComponentList::Row& r : list.rows())

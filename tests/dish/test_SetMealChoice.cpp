@@ -22,10 +22,7 @@ protected:
     void TearDown() override { NSServer::resetState(); }
 
     std::unique_ptr<SetMealChoice> start(const char* id) {
-        auto line = std::make_shared<NSDishClass>();
-        line->CopyCaip(db->GetCaipFromID(QString::fromLatin1(id)));
-        line->m_fQuantity = 1.0f;
-        return std::make_unique<SetMealChoice>(line, db);
+        return std::make_unique<SetMealChoice>(setmealtest::setLine(*db, id), db);
     }
     // The summary as "name xN" and "[title]" for headers.
     static QStringList summary(const SetMealChoice& c) {

@@ -3,17 +3,14 @@
 // the second menu screen, sold-out marks, the read-only list; screenshots of
 // both in both orientations.
 
-#include "AlertView.h"
-#include "AppTest.h"
 #include "CaipDetailConstants.h"
 #include "ImageButton.h"
 #include "ImageView.h"
 #include "NSCaipViewCell.h"
-#include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
 #include "ResourceImage.h"
-#include "SetMealMenu.h"
+#include "SetMealScreenTest.h"
 #include "TableView.h"
 #include "TextUtil.h"
 #include "TextView.h"
@@ -27,34 +24,11 @@
 
 namespace {
 
-class TaoCanScreen : public AppTest {
+class TaoCanScreen : public SetMealScreenTest {
 protected:
     using List = UITaoCanViewController;
 
-    void SetUp() override {
-        AppTest::SetUp();
-        launch();
-        closeAlerts();
-        stand(true);
-        db = setmealtest::makeMenu();
-        NSServer::setCaipDB(db);
-        NSServer::setNowDesk(std::make_shared<NSDeskClass>());
-    }
-    void TearDown() override {
-        closeAlerts();
-        AppTest::TearDown();
-    }
-    static void closeAlerts() {
-        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
-        settle();
-    }
-    DishPtr setLine(const char* id) {
-        auto line = std::make_shared<NSDishClass>();
-        if (CaipPtr caip = db->GetCaipFromID(QString::fromLatin1(id))) line->CopyCaip(caip);
-        else line->setM_strCaipID(QString::fromLatin1(id));
-        line->m_fQuantity = 1.0f;
-        return line;
-    }
+    DishPtr setLine(const char* id) const { return setmealtest::setLine(*db, id); }
     static DishPtr component(const CaipPtr& caip, const char* id = nullptr) {
         auto d = std::make_shared<NSDishClass>();
         if (caip) d->CopyCaip(caip);
@@ -76,16 +50,8 @@ protected:
         settle();
         return l->tileFor(r);
     }
-    static void tap(QWidget* w) {
-        ASSERT_TRUE(w);
-        ASSERT_TRUE(w->isVisible()) << qPrintable(w->objectName());
-        QTest::mouseClick(w, Qt::LeftButton);
-        settle();
-    }
     static QImage image(const NSCaipViewCell* t) { return t->cappicIV()->image().toImage(); }
     void shot(const QString& name) { testutil::shot(root(), QStringLiteral("dish-taocan"), name); }
-
-    std::shared_ptr<NSCaipDBClass> db;
 };
 
 TEST_F(TaoCanScreen, ASetsComponentsAreListedRemovedOpenedAndExtended) {

@@ -232,21 +232,7 @@ protected:
     static void pick(UISelectViewController* d, const QString& code) {
         const int k = entryOf(code);
         ASSERT_GT(k, 0) << qPrintable(code);
-        const auto tree = d->m_tree();
-        QList<int> path;
-        for (int e = k; e > 0 && e != d->m_parent(); e = tree->m_pid[e]) path.prepend(e);
-        for (int e : path) {
-            bool found = false;
-            for (int page = 0; page <= d->m_maxpage() + 1 && !found; ++page) {
-                for (int b = 0; b < UISelectViewController::kPageSize && !found; ++b)
-                    if (d->m_bt(b)->m_tag() == e) {
-                        tap(d, d->m_bt(b)->location());
-                        found = true;
-                    }
-                if (!found) d->OnButtonNext();
-            }
-            ASSERT_TRUE(found) << "entry " << e;
-        }
+        OrderListTerminal::pick(d, k);
         ASSERT_EQ(d->m_pos(), k);
     }
     void chooseTable(const QString& code) {
