@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 #include <cstdio>
 #include <sys/socket.h>
@@ -87,19 +88,21 @@ void pointStateAt(const QString& doc) {
     NSServer::setWifiCheck([] { return true; });
 }
 
-// The sizes of every file a sync stored, in the documents folder, and how
-// many of them came with a version-map update.
+// The sizes of every file a sync stored, in the documents folder, those
+// that came with a version-map update (the pictures) last, and how many
+// of them there are.
 QList<qint64> storedSizes(const QString& doc, int* mapped = nullptr) {
     QList<qint64> out;
-    int pictures = 0;
+    QList<qint64> pictures;
     QDirIterator it(doc, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo f(it.next());
-        out << f.size();
-        if (f.path().endsWith(QLatin1String("/caippic")) && f.fileName() != QLatin1String("caippic.dat")) ++pictures;
+        const bool picture =
+            f.path().endsWith(QLatin1String("/caippic")) && f.fileName() != QLatin1String("caippic.dat");
+        (picture ? pictures : out) << f.size();
     }
-    if (mapped) *mapped = pictures;
-    return out;
+    if (mapped) *mapped = int(pictures.size());
+    return out << pictures;
 }
 
 qint64 sum(const QList<qint64>& sizes) {
@@ -292,13 +295,19 @@ bool storeAlone(const QString& doc, const QByteArray& payload) {
     DurableVersionMap map(files, pictures + QStringLiteral("/caippic.dat"), {});
     FileWriter writer(files, sizes.size(), 8 * 1024 * 1024);
     map.startFlushing();
-    for (qsizetype i = firstPicture; i < sizes.size(); ++i)
-        writer.add(i, QStringLiteral("F%1.BMP").arg(i), payload.left(qsizetype(sizes[i])));
-    for (qsizetype i = firstPicture; i < sizes.size(); ++i) {
-        if (!writer.written(i)) return false;
-        map.name(QStringLiteral("F%1.BMP").arg(i), QStringLiteral("1"));
+    // Handed over from a thread of their own, as the fetching connections
+    // do, so that each file is named as soon as it is written.
+    std::thread fetched([&] {
+        for (qsizetype i = firstPicture; i < sizes.size(); ++i)
+            writer.add(i, QStringLiteral("F%1.BMP").arg(i), payload.left(qsizetype(sizes[i])));
+    });
+    bool ok = true;
+    for (qsizetype i = firstPicture; ok && i < sizes.size(); ++i) {
+        ok = writer.written(i);
+        if (ok) map.name(QStringLiteral("F%1.BMP").arg(i), QStringLiteral("1"));
     }
-    return map.checkpoint();
+    fetched.join();
+    return ok && map.checkpoint();
 }
 
 void BM_DiskAlone(benchmark::State& st) {
