@@ -5,10 +5,10 @@
 // order, so a download that fails stops after the same prefix as one file at
 // a time would. One writer thread writes the fetched files whole, without a
 // flush each; every few megabytes or couple of seconds, on a thread of its
-// own, and when the step ends or fails, one flush makes them durable together and only then
-// does the set's version map name them. So the map never names a file that
-// is not complete on disk, and a stopped run resumes at most a few seconds'
-// worth of files before where it stopped.
+// own, and when the step ends or fails, one flush makes them durable
+// together, and only then does the set's version map name them. So the map
+// never names a file that is not complete on disk, and a stopped run resumes
+// at most a few seconds' worth of files before where it stopped.
 
 #include "DurableVersionMap.h"
 #include "FileBatch.h"
