@@ -1,15 +1,20 @@
 #include "FileWriter.h"
 
-FileWriter::FileWriter(FileBatch& files, qsizetype count, qint64 maxWaitingBytes)
-    : m_files(files), m_maxWaiting(maxWaitingBytes), m_outcomes(count), m_thread([this] { run(); }) {}
+FileWriter::FileWriter(FileBatch& files, qsizetype count, qint64 maxWaitingBytes, BeforeWrite beforeWrite)
+    : m_files(files), m_maxWaiting(maxWaitingBytes), m_beforeWrite(std::move(beforeWrite)), m_outcomes(count),
+      m_thread([this] { run(); }) {}
 
 FileWriter::~FileWriter() {
+    stop();
+    m_thread.join();
+}
+
+void FileWriter::stop() {
     {
         std::lock_guard<std::mutex> g(m_mutex);
         m_stopping = true;
     }
     m_changed.notify_all();
-    m_thread.join();
 }
 
 void FileWriter::add(qsizetype index, const QString& name, QByteArray bytes) {
@@ -37,6 +42,7 @@ void FileWriter::run() {
         Waiting next = std::move(m_waiting.front());
         m_waiting.pop_front();
         lk.unlock();
+        if (m_beforeWrite) m_beforeWrite(next.index);
         const bool ok = m_files.write(next.name, next.bytes);
         lk.lock();
         // Counted until written: the bound holds what is still in memory.

@@ -15,15 +15,19 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 class FileWriter {
 public:
+    // Called on the writer's thread before each file is written, with the
+    // file's place in the list: lets a test hold the writer at a gate.
+    using BeforeWrite = std::function<void(qsizetype index)>;
     // For a list of `count` files; `files` must outlive the writer.
-    FileWriter(FileBatch& files, qsizetype count, qint64 maxWaitingBytes);
-    // Ends after the file being written; what still waits is not written.
+    FileWriter(FileBatch& files, qsizetype count, qint64 maxWaitingBytes, BeforeWrite beforeWrite = {});
+    // Stops (see stop()) and waits for the writer's thread to end.
     ~FileWriter();
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
@@ -32,6 +36,9 @@ public:
     void add(qsizetype index, const QString& name, QByteArray bytes);
     // Whether file `index`, once handed over, was written whole; waits for it.
     bool written(qsizetype index);
+    // Asks the writer to end after the file being written, without waiting;
+    // what still waits is not written. Any thread, the writer's own too.
+    void stop();
 
 private:
     struct Waiting {
@@ -43,6 +50,7 @@ private:
 
     FileBatch& m_files;
     const qint64 m_maxWaiting;
+    const BeforeWrite m_beforeWrite;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Waiting> m_waiting;

@@ -46,16 +46,22 @@ TEST(FileWriter, StoppingLeavesEveryFileWholeOrAbsent) {
     FileBatch files(dir.path());
     constexpr qsizetype kFiles = 64, kSize = 256 * 1024;
     {
-        FileWriter writer(files, kFiles, qint64(kFiles) * kSize);
+        // The stop comes while the second file is in hand: it is finished,
+        // the other 62 still wait, however fast the machine writes.
+        FileWriter* stopped = nullptr;
+        FileWriter writer(files, kFiles, qint64(kFiles) * kSize, [&](qsizetype k) {
+            if (k == 1) stopped->stop();
+        });
+        stopped = &writer;
         for (qsizetype k = 0; k < kFiles; ++k) writer.add(k, nameOf(k), bytesOf(k, kSize));
         writer.written(0);
-    } // stops with files still waiting
-    const QFileInfoList left = QDir(dir.path()).entryInfoList(QDir::Files);
-    EXPECT_LT(left.size(), kFiles);
-    for (const QFileInfo& f : left) {
-        EXPECT_FALSE(f.fileName().endsWith(".part")) << f.fileName().toStdString();
+    }
+    QStringList left;
+    for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::Files)) {
+        left << f.fileName();
         EXPECT_EQ(f.size(), kSize) << f.fileName().toStdString();
     }
+    EXPECT_EQ(left, (QStringList{nameOf(0), nameOf(1)}));
 }
 
 } // namespace
