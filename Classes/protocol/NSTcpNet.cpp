@@ -1,9 +1,9 @@
 #include "NSTcpNet.h"
 
+#include "AccessRules.h"
 #include "NSServer.h"
 #include "NSTcpPacket.h"
 #include "ScreenHost.h"
-#include "TextUtil.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -129,7 +129,7 @@ QString NSTcpNet::getIpAddressForHost(const QString& host) {
 
 bool NSTcpNet::openWithIp(const QString& ip, int port) {
     QString address = ip;
-    if (address.isEmpty() && TextUtil::intValue(NSServer::getJtNO()) <= 1 && NSServer::getIp().isEmpty())
+    if (address.isEmpty() && AccessRules::isDemoConfiguration())
         address = NSServer::getDefaultHost();
     if (address.isEmpty() || port < 0 || port > 65535) {
         closeForBreak();

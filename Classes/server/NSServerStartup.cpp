@@ -1,8 +1,8 @@
 // Start-up loading: the folders of the terminal, the default skin of a first
 // start, and the whole state load in its fixed order.
 
+#include "AccessRules.h"
 #include "NSServer.h"
-#include "TextUtil.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +68,7 @@ void NSServer::createDir() {
     makeFolder(getDataPath());
     makeFolder(getCaippicPath());
     const QString skins = getSkinsPath();
-    if (makeFolder(skins) && TextUtil::intValue(getJtNO()) <= 1) {
+    if (makeFolder(skins) && AccessRules::isDemoCompany(getJtNO())) {
         const QString skin = resourcePath(QStringLiteral("INTERFACE.XML"));
         if (QFileInfo::exists(skin)) copyResource(skin, skins + QStringLiteral("/INTERFACE.XML"));
         for (int n = 1; n <= 99; ++n) {

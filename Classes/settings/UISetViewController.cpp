@@ -1,5 +1,6 @@
 #include "UISetViewController.h"
 
+#include "AccessRules.h"
 #include "AlertView.h"
 #include "InterfaceOrientation.h"
 #include "NSCaipDBClass.h"
@@ -8,7 +9,6 @@
 #include "NSServer.h"
 #include "NSTcpNet.h"
 #include "NSTcpPacket.h"
-#include "NSUserClass.h"
 #include "PlatformFont.h"
 #include "ScreenSize.h"
 #include "ScreenHost.h"
@@ -146,19 +146,9 @@ SettingsRows::Access UISetViewController::access() {
     SettingsRows::Access a;
     a.skin = QFileInfo::exists(
         QStringLiteral("%1/%2").arg(NSServer::getSkinsPath(), QLatin1String(SettingsConstants::kSkinFile)));
-    const auto user = NSServer::getNowUser();
-    a.admin = user && NSServer::isAdminUser(*user);
+    a.admin = AccessRules::isAdministrator();
     a.ordering = NSServer::isSend();
     return a;
-}
-
-bool UISetViewController::isDemoConfiguration() {
-    return TextUtil::intValue(NSServer::getJtNO()) <= 1 && NSServer::getIp() == QStringLiteral("");
-}
-
-bool UISetViewController::mayStoreConnection() {
-    const auto user = NSServer::getNowUser();
-    return (user && NSServer::isAdminUser(*user)) || isDemoConfiguration();
 }
 
 // ---- table -----------------------------------------------------------------------
@@ -370,7 +360,7 @@ void UISetViewController::saveAddresses() {
     closeConnection();
     // Only who may change them on OK may change them here: a waiter must not
     // move the tablet to another server through the sync row.
-    if (!m_tfIp1 || !m_tfIp2 || !mayStoreConnection()) return;
+    if (!m_tfIp1 || !m_tfIp2 || !AccessRules::mayStoreConnection()) return;
     NSServer::setIP(m_tfIp1->text());
     NSServer::setIP2(m_tfIp2->text());
     NSServer::writeINI();
@@ -437,16 +427,14 @@ void UISetViewController::chooseDesk() {
 
 void UISetViewController::onok() {
     closeConnection();
-    const auto user = NSServer::getNowUser();
-    const bool admin = user && NSServer::isAdminUser(*user);
-    if (admin || isDemoConfiguration()) {
+    if (AccessRules::mayStoreConnection()) {
         if (m_tfIp1) NSServer::setIP(m_tfIp1->text());
         if (m_tfIp2) NSServer::setIP2(m_tfIp2->text());
         if (m_tfOuttime) NSServer::setOutTime(TextUtil::intValue(m_tfOuttime->text()));
         if (m_isHeng) NSServer::setCanHeng(m_isHeng->isOn());
         if (m_isShowTitleMoney) NSServer::setIsShowTitleMoney(m_isShowTitleMoney->isOn());
     }
-    if (admin) {
+    if (AccessRules::isAdministrator()) {
         if (m_tfDeskName) NSServer::setSetDeskName(m_tfDeskName->text());
         if (m_tfUserName) NSServer::setSetUserName(m_tfUserName->text());
         if (m_tfUserPassword) NSServer::setSetUserPassword(m_tfUserPassword->text());

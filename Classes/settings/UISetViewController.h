@@ -88,10 +88,6 @@ private:
     void layoutViews();
     void saveAddresses();
     void closeConnection();
-    // OK's and the address save's rule: the administrator, or anyone in the
-    // demo configuration.
-    static bool mayStoreConnection();
-    static bool isDemoConfiguration();
     TextField* makeField(QWidget* home, const QString& name, const QRect& frame, const QString& text);
     Switch* makeSwitch(QWidget* home, const QString& name, const QRect& frame, bool on);
     template <class T> void replace(QPointer<T>& ref, T* fresh);

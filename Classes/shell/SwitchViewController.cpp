@@ -1,5 +1,6 @@
 #include "SwitchViewController.h"
 
+#include "AccessRules.h"
 #include "AlertView.h"
 #include "AnimationNames.h"
 #include "Animator.h"
@@ -558,7 +559,7 @@ void SwitchViewController::WebSearchBack() { release(m_webSearch); }
 
 void SwitchViewController::login(NSLoginDlg* caller, int loginType) {
     const bool skin = QFileInfo::exists(QStringLiteral("%1/%2").arg(NSServer::getSkinsPath(), QStringLiteral("INTERFACE.XML")));
-    if (!skin && NSServer::getJtNO().toInt() <= 1 && NSServer::getIp().isEmpty()) {
+    if (!skin && AccessRules::isDemoConfiguration()) {
         NSServer::setJtNO(QStringLiteral("0"));
         auto user = std::make_shared<NSUserClass>();
         user->m_strUserID = QStringLiteral("User");

@@ -6,6 +6,7 @@
 #include "NSCaipDBClass.h"
 #include "NSScreen.h"
 
+#include "AccessRules.h"
 #include "AlertView.h"
 #include "LoginKinds.h"
 #include "MoviePlayer.h"
@@ -343,8 +344,7 @@ void UIWelcomeViewController::set(const QString& sender) {
     SwitchViewController* root = rootController();
     if (!root) return;
     if (isSubViewShow(false)) return;
-    const bool demo = NSServer::getJtNO().toInt() < 2 && NSServer::getIp().isEmpty();
-    if (demo || sender == LoginKind::kLoggedIn) {
+    if (AccessRules::isDemoConfiguration() || sender == LoginKind::kLoggedIn) {
         root->set();
         return;
     }
