@@ -59,13 +59,13 @@ SkinDescription::Form readForm(const xmlNode* e, int number) {
             if (name) {
                 t.hasName = true;
                 t.locationN = SkinDescription::rect(Xml::attr(name, "rect"));
-                t.sizeN = TextUtil::floatValue(Xml::attr(name, "size")) * 2;
+                t.sizeN = SkinDescription::labelSize(Xml::attr(name, "size"));
                 t.colorN = colorAttr(name);
             }
             if (price) {
                 t.hasPrice = true;
                 t.locationP = SkinDescription::rect(Xml::attr(price, "rect"));
-                t.sizeP = TextUtil::floatValue(Xml::attr(price, "size")) * 2;
+                t.sizeP = SkinDescription::labelSize(Xml::attr(price, "size"));
                 t.colorP = colorAttr(price);
             }
             if (quick) {
@@ -85,7 +85,7 @@ SkinDescription::Form readForm(const xmlNode* e, int number) {
         button.func = Xml::childText(b, "Func");
         if (const xmlNode* t = Xml::child(b, "Text")) {
             button.text = Xml::text(t);
-            button.textSize = TextUtil::intValue(Xml::attr(t, "size")) * 2;
+            button.textSize = SkinDescription::captionSize(Xml::attr(t, "size"));
             button.textColor = colorAttr(t);
         }
         button.rect = SkinDescription::rect(Xml::childText(b, "Rect"));
@@ -98,29 +98,46 @@ SkinDescription::Form readForm(const xmlNode* e, int number) {
 
 QByteArray SkinDescription::keyBytes() { return QByteArray(NSEncDec::kPageKey); }
 
-namespace {
-constexpr float kMaxCoordinate = 100000.0f;
+std::optional<double> SkinDescription::number(const QString& text, double limit, Syntax syntax) {
+    // Integers are taken whole (saturated at the long long range, beyond any
+    // limit), decimals as doubles, so nothing overflows before the check.
+    const double v = syntax == Syntax::Integer ? double(TextUtil::longLongValue(text)) : TextUtil::doubleValue(text);
+    if (!std::isfinite(v) || std::fabs(v) > limit) return std::nullopt;
+    return v;
 }
 
 QRectF SkinDescription::rect(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() < 4) return QRectF();
-    const float left = TextUtil::floatValue(parts[0]);
-    const float top = TextUtil::floatValue(parts[1]);
-    const float right = TextUtil::floatValue(parts[2]);
     // The fourth number is the whole rest, commas included.
-    const float bottom = TextUtil::floatValue(parts.mid(3).join(QLatin1Char(',')));
-    // A coordinate no screen can hold (or no number at all, "inf") would make
-    // the widget geometry overflow: such a rectangle is empty, as a missing one.
-    for (float v : {left, top, right, bottom})
-        if (!std::isfinite(v) || std::fabs(v) > kMaxCoordinate) return QRectF();
-    return QRectF(left, top, right - left, bottom - top);
+    const QString texts[4] = {parts[0], parts[1], parts[2], parts.mid(3).join(QLatin1Char(','))};
+    float edge[4];
+    for (int i = 0; i < 4; ++i) {
+        // A coordinate no screen can hold would make the widget geometry
+        // overflow: such a rectangle is empty, as a missing one.
+        const auto v = number(texts[i], kMaxCoordinate);
+        if (!v) return QRectF();
+        edge[i] = float(*v);
+    }
+    return QRectF(edge[0], edge[1], edge[2] - edge[0], edge[3] - edge[1]);
 }
 
 std::optional<SkinDescription::Color> SkinDescription::color(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() < 3) return std::nullopt;
-    return Color{TextUtil::floatValue(parts[0]), TextUtil::floatValue(parts[1]), TextUtil::floatValue(parts[2])};
+    float rgb[3];
+    for (int i = 0; i < 3; ++i) {
+        const auto v = number(parts[i], kMaxColorValue);
+        if (!v) return std::nullopt;
+        rgb[i] = float(*v);
+    }
+    return Color{rgb[0], rgb[1], rgb[2]};
+}
+
+float SkinDescription::labelSize(const QString& text) { return float(number(text, kMaxFontSize).value_or(0) * 2); }
+
+int SkinDescription::captionSize(const QString& text) {
+    return int(number(text, kMaxFontSize, Syntax::Integer).value_or(0)) * 2;
 }
 
 SkinDescription SkinDescription::fromDeciphered(const QByteArray& bytes) {
@@ -142,11 +159,12 @@ SkinDescription SkinDescription::fromDeciphered(const QByteArray& bytes) {
     d.mainForm = Xml::childText(root, "MainForm");
     d.screenWidth = Xml::childText(root, "ScreenWidth");
     if (const xmlNode* saver = Xml::child(root, "Screensavers")) {
-        d.screensaverTime = TextUtil::floatValue(Xml::childText(saver, "Time"));
+        // A wait no timer can hold is none: no idle movie.
+        d.screensaverTime = float(number(Xml::childText(saver, "Time"), kMaxIdleTime).value_or(0));
         d.screensaverFunc = Xml::childText(saver, "Func");
     }
     if (const xmlNode* comp = Xml::child(root, "CompID")) d.compId = Xml::text(comp);
-    const int formCnt = TextUtil::intValue(Xml::childText(root, "FormCnt"));
+    const int formCnt = int(number(Xml::childText(root, "FormCnt"), kMaxCount, Syntax::Integer).value_or(0));
     // Only the form elements that exist are visited, in number order; the
     // first of a name counts.
     QMap<int, const xmlNode*> byNumber;

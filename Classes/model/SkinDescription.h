@@ -64,9 +64,27 @@ public:
     // The stored form of an XML text (GB18030, enciphered, Base64).
     static QByteArray encipher(const QString& xml);
 
+    // Every number a skin gives (coordinates, colours, sizes, times, counts)
+    // is read here: the leading number of the text, 0 when there is none.
+    // One beyond +-limit is no number any screen can use (a size that
+    // overflows when doubled, a wait no timer holds): it reads as none, and
+    // the caller treats it as missing, as an out-of-range rectangle.
+    enum class Syntax { Decimal, Integer };
+    static std::optional<double> number(const QString& text, double limit, Syntax syntax = Syntax::Decimal);
+    static constexpr double kMaxCoordinate = 100000; // points
+    static constexpr double kMaxColorValue = 1000;   // fractions, used as they stand
+    static constexpr double kMaxFontSize = 1000;     // as written, before doubling
+    static constexpr double kMaxIdleTime = 2147483647; // milliseconds: the longest a timer waits
+    static constexpr double kMaxCount = 2147483647;
+
     // Value syntaxes. A rectangle is "left,top,right,bottom"; without three
-    // commas it is empty.
+    // commas, or with a coordinate out of range, it is empty.
     static QRectF rect(const QString& text);
-    // "red,green,blue" fractions, used as they stand; fewer than three parts: none.
+    // "red,green,blue" fractions, used as they stand; fewer than three parts,
+    // or a part out of range: none.
     static std::optional<Color> color(const QString& text);
+    // A label or caption size: the number doubled; 0 (the platform's size)
+    // when out of range.
+    static float labelSize(const QString& text);
+    static int captionSize(const QString& text);
 };

@@ -4,14 +4,20 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
+
 NSScreen::NSScreen() = default;
 
 NSScreen::~NSScreen() = default;
 
 void NSScreen::screenBegin() {
-    if (m_timer || m_time <= 0) return;
+    if (m_timer || !(m_time > 0)) return;
     m_timer = std::make_unique<QTimer>();
-    m_timer->setInterval(int(m_time * 1000.0f));
+    // The longest wait a timer holds; the skin reader lets nothing longer
+    // through, but a time set by hand may still be (or round to) more.
+    const double ms = std::clamp(double(m_time) * 1000.0, 1.0, double(std::numeric_limits<int>::max()));
+    m_timer->setInterval(int(ms));
     QObject::connect(m_timer.get(), &QTimer::timeout, [this] { doScreen(); });
     m_timer->start();
 }

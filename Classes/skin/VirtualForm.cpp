@@ -15,6 +15,7 @@
 #include "NSStaticUnit.h"
 #include "ViewProps.h"
 #include "SkinConstants.h"
+#include "SkinDescription.h"
 #include "SwitchViewController.h"
 #include "TextUtil.h"
 #include "UICplb2ViewController.h"
@@ -271,9 +272,14 @@ void VirtualForm::onFunc(VirtualButton* button, UIWelcomeViewController* w) {
         const auto args = arguments(func);
         const QStringList parts = args ? args->split(QLatin1Char(',')) : QStringList();
         if (parts.size() < 5) return;
-        const double left = parts[0].toDouble(), top = parts[1].toDouble();
-        const double right = parts[2].toDouble(), bottom = parts[3].toDouble();
-        w->play(QRectF(left, top, right - left, bottom - top), parts[4]);
+        // An edge out of range makes the button inert, not a full-screen movie.
+        double edge[4];
+        for (int i = 0; i < 4; ++i) {
+            const auto v = SkinDescription::number(parts[i], SkinDescription::kMaxCoordinate);
+            if (!v) return;
+            edge[i] = *v;
+        }
+        w->play(QRectF(edge[0], edge[1], edge[2] - edge[0], edge[3] - edge[1]), parts[4]);
         return;
     }
     if (has(SkinConstants::kFuncNextPage)) {

@@ -74,6 +74,7 @@ TEST_F(ButtonFunctions, EachFunctionTextDoesItsOwnThingAndMalformedOnesDoNothing
         {"Open", {}, {.form = "Form3"}},
         {"Movie(1,2,3)", {}, {.form = "Form3"}},
         {"Movie(0,0,0,0,../data/Orvex.ini)", {}, {.form = "Form3"}},
+        {"Movie(0,0,1e300,100,intro.mp4)", {}, {.form = "Form3"}},
     };
     bool first = true;
     for (const Case& c : cases) {

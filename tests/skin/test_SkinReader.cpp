@@ -148,6 +148,7 @@ TEST(SkinValues, RectanglesAndColours) {
     EXPECT_EQ(SkinDescription::color(QStringLiteral("255,0,0")), (Color{255, 0, 0})) << "not scaled";
     EXPECT_EQ(SkinDescription::color(QStringLiteral("0.5, 0.25,1,9")), (Color{0.5f, 0.25f, 1}));
     EXPECT_FALSE(SkinDescription::color(QStringLiteral("1,0")));
+    EXPECT_FALSE(SkinDescription::color(QStringLiteral("1e39,0,0"))) << "out of range: none";
     EXPECT_FALSE(SkinDescription::color(QString()));
 }
 
@@ -232,6 +233,29 @@ TEST_F(SkinReader, ButtonsTakeTheirPicturesFunctionsCaptionsAndRectangles) {
     EXPECT_TRUE(f2->virtualButtons().empty()) << "Button2 without Button1";
 }
 
+TEST_F(SkinReader, NumbersOutOfRangeReadAsMissing) {
+    writeSkin(QStringLiteral("INTERFACE.XML"), doc(QStringLiteral(
+        "<Screensavers><Time>1e12</Time><Func>movie(a.mp4)</Func></Screensavers><FormCnt>1</FormCnt>"
+        "<Form1 noState='1'><CategoryId>1</CategoryId><CaipImage1 rect='0,0,100,80'/>"
+        "<CaipName1 rect='0,90,200,120' size='1e39' color='1e39,0,0'/>"
+        "<CaipPrice1 rect='0,120,200,150' size='9' color='0,0,1'/>"
+        "<Button1><Text size='9999999999' color='0,0,1'>前往</Text><Rect>300,300,400,400</Rect></Button1></Form1>")));
+    auto w = welcome();
+    ASSERT_TRUE(w->screen());
+    EXPECT_FALSE(w->screen()->timer()) << "a wait no timer holds: no idle movie";
+    ASSERT_TRUE(w->nowForm());
+    const VirtualCaipShow& tile = *w->nowForm()->virtualCaipShows()[0];
+    ASSERT_TRUE(tile.caipName());
+    EXPECT_EQ(tile.caipName()->font().pixelSize(), 17) << "the platform's size";
+    EXPECT_EQ(tile.caipName()->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(tile.caipName()->text(), QStringLiteral("红烧肉"));
+    EXPECT_EQ(tile.caipPrice()->font().pixelSize(), 18) << "the other label keeps its own";
+    const VirtualButton& button = *w->nowForm()->virtualButtons()[0];
+    ASSERT_TRUE(button.ladelFont());
+    EXPECT_EQ(button.ladelFont()->pixelSize(), 17);
+    EXPECT_EQ(button.ladelColor(), QColor(Qt::blue));
+}
+
 TEST_F(SkinReader, StoredFormsThatAreNoDescriptionGiveAFoundSkinWithoutForms) {
     const QByteArray key = SkinDescription::keyBytes();
     const QByteArray garbage = "\xff\xfe\x00\x81\x30\x81";
@@ -274,6 +298,13 @@ TEST_F(SkinReader, MalformedSkinsLoadWithoutACrash) {
         "<Form3 noState='1'><CategoryId>3</CategoryId><CaipName1 rect='0,0,100,20'/><Button1/></Form3>",
         "<MainForm><x/></MainForm><FormCnt>99999999999999999999</FormCnt><Form1><Form1/></Form1>",
         "<Screensavers><Time>-5</Time></Screensavers><FormCnt>1</FormCnt><Form1><Button1><Text>/CAIPNAME</Text></Button1></Form1>",
+        // Numbers beyond what any screen can use.
+        "<Screensavers><Time>1e12</Time><Func>movie(a.mp4)</Func></Screensavers><FormCnt>1e400</FormCnt>"
+        "<Form1 noState='1'><CategoryId>1</CategoryId><CaipImage1 rect='0,0,100,80'/>"
+        "<CaipName1 rect='0,90,200,120' size='1e39' color='1e39,-1e39,1e400'/><CaipPrice1 rect='0,120,200,150' size='-1e39'/>"
+        "<Button1><Text size='9999999999' color='9999999999,0,0'>前往</Text><Rect>0,0,100,100</Rect></Button1></Form1>",
+        "<Screensavers><Time>2147483647</Time></Screensavers><FormCnt>1</FormCnt>"
+        "<Form1><Button1><Text size='-9999999999'>前往</Text><Rect>0,0,100,100</Rect></Button1></Form1>",
     };
     for (const char* body : bodies) {
         writeSkin(QStringLiteral("INTERFACE.XML"), doc(QString::fromUtf8(body)));
