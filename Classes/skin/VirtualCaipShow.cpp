@@ -87,7 +87,11 @@ void VirtualCaipShow::createAndShow(QWidget* view) {
         b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
         b->setIconSize(b->size());
         // The tile outlives its views: destroy() and the destructor remove them.
-        QObject::connect(b, &QPushButton::clicked, b, [this] { selCaip(); });
+        // The button is armed with the picture: on a tile without one it does
+        // nothing.
+        QObject::connect(b, &QPushButton::clicked, b, [this] {
+            if (m_caipImage) selCaip();
+        });
         b->show();
         m_caipQuickSel = b;
     }

@@ -4,9 +4,10 @@
 // form's page puts on the tile. The tile belongs to its form; its views
 // belong to the welcome screen's view from createAndShow() until destroy().
 // Tapping the picture (routed by the form) opens the detail or toggles the
-// dish; the quick-select button always toggles: a first tap orders one
-// portion (or takes the dish's line back from the deleted list), the next
-// takes the unsent line off again.
+// dish; the quick-select button of a tile with a picture always toggles: a
+// first tap orders one portion (or takes the dish's line back from the
+// deleted list), the next takes the unsent line off again. On a tile without
+// a picture the quick-select button does nothing.
 
 #include "NSCaipClass.h"
 

@@ -166,3 +166,29 @@ TEST_F(Tiles, PicturesFitTheirBoxAndAMissingOneIsEmptyOverTheWholeBox) {
     EXPECT_FALSE(tile(1).selCaipOK());
     EXPECT_TRUE(desk->m_DishList.isEmpty());
 }
+
+using QuickSelect = SkinTest;
+
+TEST_F(QuickSelect, OnlyATileWithAPictureOrdersFromItsButton) {
+    writeSkin(QStringLiteral("INTERFACE.XML"),
+              doc(QStringLiteral("<FormCnt>1</FormCnt><Form1 noState='1'><CategoryId>1</CategoryId>"
+                                 "<CaipImage1 isShowBig='0' rect='100,100,200,180'/><CaipQuickSel1 rect='210,100,250,140'/>"
+                                 "<CaipName2 rect='400,190,600,220' size='9'/><CaipQuickSel2 rect='510,100,550,140'/>"
+                                 "</Form1>")));
+    auto w = welcome();
+    const DeskPtr desk = NSServer::getNowDesk();
+    struct Case {
+        int tile;
+        QStringList ordered;
+    } cases[] = {{2, {}}, {1, {QStringLiteral("4001")}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tile);
+        auto* b = w->findChild<QPushButton*>(QStringLiteral("caipQuickSel%1").arg(c.tile));
+        ASSERT_TRUE(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QStringList ordered;
+        for (const DishPtr& line : desk->m_DishList) ordered << line->m_strCaipID();
+        EXPECT_EQ(ordered, c.ordered);
+    }
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("caipName2"))->text(), QStringLiteral("北京烤鸭")) << "its dish is shown";
+}
