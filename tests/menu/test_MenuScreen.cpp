@@ -155,6 +155,25 @@ TEST_F(MenuTest, TilesShowPictureNamePriceAndMarks) {
     EXPECT_EQ(s->tileFor(0)->shul_l()->text(), QStringLiteral("0.5"));
 }
 
+TEST_F(MenuTest, ADishIdThatLeavesThePictureFolderShowsNoPictureAndNoText) {
+    auto db = useMenu(2);
+    db->m_CaipArray[1]->m_strID = QStringLiteral("../OUT");
+    // The same files for both dishes; the second one's lie beside the picture folder.
+    for (const QString& id : {QStringLiteral("1001"), QStringLiteral("../OUT")}) {
+        writeThumbnail(id, QSize(240, 180));
+        ASSERT_TRUE(testutil::writeFile(NSServer::getCaippicPath() + QLatin1Char('/') + id + QStringLiteral("M.TXT"),
+                                        QByteArray("主料:鲜虾")));
+    }
+    Screen* s = open(true, 3);
+    ASSERT_TRUE(s);
+    namesInRow(s, 0);
+    const qint64 none = ResourceImage::load(QStringLiteral("nopic1.bmp")).cacheKey();
+    EXPECT_NE(s->tileFor(0)->cappicIV()->image().cacheKey(), none);
+    EXPECT_EQ(s->tileFor(0)->textL()->text(), QStringLiteral("主料:鲜虾"));
+    EXPECT_EQ(s->tileFor(1)->cappicIV()->image().cacheKey(), none);
+    EXPECT_EQ(s->tileFor(1)->textL()->text(), QString());
+}
+
 TEST_F(MenuTest, ARowBuiltAgainReusesItsTiles) {
     auto db = useMenu(30);
     for (int i = 0; i < 30; ++i) writeThumbnail(QString::number(1001 + i), QSize(120, 90));

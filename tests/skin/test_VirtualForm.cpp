@@ -116,6 +116,68 @@ TEST_F(Forms, TilesPageThroughTheCategoryAndStopAtEitherEnd) {
     EXPECT_EQ(tileName(*f3, 0), QString());
 }
 
+TEST_F(Forms, ATapOrdersTheDishItsPageShowsNow) {
+    writeSkin(QStringLiteral("INTERFACE.XML"), doc(QStringLiteral("<FormCnt>1</FormCnt>") + tileForm(1, QStringLiteral("1"))));
+    auto w = welcome();
+    VirtualForm* f = w->nowForm();
+    ASSERT_TRUE(f);
+    const DeskPtr desk = NSServer::getNowDesk();
+    const QPoint firstPicture = f->virtualCaipShows()[0]->imageFrame().center().toPoint();
+    struct Step {
+        bool forward;
+        const char* name, *ordered;
+    } steps[] = {{true, "麻婆豆腐", "4005"}, {true, "牛肉面", "4009"}, {false, "麻婆豆腐", "4005"}, {false, "红烧肉", "4001"}};
+    for (const Step& step : steps) {
+        step.forward ? w->nextPage() : w->lastPage();
+        settle();
+        EXPECT_EQ(tileName(*f, 0), QString::fromUtf8(step.name));
+        desk->m_DishList.clear();
+        NSServer::getRubbishs()->clear();
+        QTest::mouseClick(w.get(), Qt::LeftButton, {}, firstPicture);
+        ASSERT_EQ(desk->m_DishList.size(), 1) << step.name;
+        EXPECT_EQ(desk->m_DishList[0]->m_strCaipID(), QString::fromUtf8(step.ordered));
+    }
+}
+
+TEST_F(Forms, NamesFromTheSkinOrTheMenuThatLeaveTheirFolderShowNoPicture) {
+    // A picture beside the skin and picture folders, reached by "..", and
+    // the same picture inside them.
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    for (const QString& path : {docPath() + QStringLiteral("/OUTSIDE.PNG"), skinPath(QStringLiteral("INSIDE.PNG"))})
+        ASSERT_TRUE(red.save(path, "PNG"));
+    writeThumbnail(QStringLiteral("../OUT"), red);
+    writeThumbnail(QStringLiteral("3001"), red);
+    struct Case {
+        const char* picture; // the form's background and the quick-select picture
+        const char* dish;
+        bool shown;
+    } cases[] = {{"inside.png", "3001", true}, {"../outside.png", "../OUT", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        // Category 3 holds the one dish.
+        for (const CplbTreePtr& node : NSServer::getCaipDB()->rootCplbTrees) {
+            if (node->categoryId() != QStringLiteral("3")) continue;
+            auto dish = std::make_shared<NSCaipClass>();
+            dish->m_strID = QString::fromUtf8(c.dish);
+            dish->m_strName = QStringLiteral("红烧肉");
+            dish->m_strPrice = QStringLiteral("48");
+            node->caips = {dish};
+        }
+        writeSkin(QStringLiteral("INTERFACE.XML"),
+                  doc(QStringLiteral("<FormCnt>1</FormCnt><Form1 noState='1'><CategoryId>3</CategoryId><Skin>%1</Skin>"
+                                     "<CaipImage1 isShowBig='0' rect='100,100,200,180'/>"
+                                     "<CaipQuickSel1 skins='%1' rect='210,100,250,140'/></Form1>")
+                          .arg(QString::fromUtf8(c.picture))));
+        auto w = welcome();
+        ASSERT_TRUE(w->nowForm());
+        const VirtualCaipShow& tile = *w->nowForm()->virtualCaipShows()[0];
+        EXPECT_EQ(w->imageView()->hasImage(), c.shown) << "background";
+        EXPECT_EQ(tile.caipImage()->hasImage(), c.shown) << "thumbnail";
+        EXPECT_EQ(!tile.caipQuickSel()->icon().isNull(), c.shown) << "quick-select picture";
+    }
+}
+
 TEST_F(Forms, TouchesGoToTheFirstButtonThenToATileWhosePictureHoldsThePoint) {
     writeSkin(QStringLiteral("INTERFACE.XML"), doc(QStringLiteral("<FormCnt>1</FormCnt>") + tileForm(1, QStringLiteral("1"), true)));
     auto w = welcome();
