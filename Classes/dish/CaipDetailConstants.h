@@ -17,6 +17,9 @@ enum Type : int {
 
 // The question "the table has this dish already" (its OK commits).
 constexpr int kSameDishAlertTag = 2;
+// The question before a page turn drops choices not yet ordered (its second
+// button turns the page).
+constexpr int kPageAlertTag = 3;
 
 inline const QString kShowBigPig = QStringLiteral("showBigPig"); // the picture grows to the whole screen
 inline const QString kBigPigBack = QStringLiteral("bigPigBack"); // ... and back

@@ -33,6 +33,8 @@
 #include <QPushButton>
 #include <QStringDecoder>
 
+#include <utility>
+
 using namespace CaipDetail;
 
 namespace {
@@ -148,6 +150,7 @@ bool UICaipViewController::getSelectCaip(const CaipPtr& caip) {
     m_undo.reset();
     buildMethods(false);
     setTasteMarks();
+    m_loadedChoices = choicesNow();
     return true;
 }
 
@@ -171,8 +174,16 @@ bool UICaipViewController::getSelectDish(const DishPtr& line) {
         }
     }
     setTasteMarks();
+    m_loadedChoices = choicesNow();
     return true;
 }
+
+LineChoices UICaipViewController::choicesNow() const {
+    const auto db = NSServer::getCaipDB();
+    return LineChoices::of(*m_line, *m_methods, db ? db->m_kouws.get() : nullptr);
+}
+
+bool UICaipViewController::hasUnconfirmedChoices() const { return !(choicesNow() == m_loadedChoices); }
 
 void UICaipViewController::buildMethods(bool withCounts) {
     m_methods->RemoveAll();
@@ -414,7 +425,7 @@ void UICaipViewController::nextCaip() { page(true); }
 void UICaipViewController::lastCaip() { page(false); }
 
 void UICaipViewController::page(bool forward) {
-    if (m_type == kOrderedLine || m_type == kSetComponent || !m_loaded) return;
+    if (m_type == kOrderedLine || m_type == kSetComponent || !m_loaded || m_left || m_pageQuestion) return;
     const auto db = NSServer::getCaipDB();
     if (!db || db->m_CaipArray.isEmpty()) return;
     const QList<CaipPtr>& menu = db->m_CaipArray;
@@ -440,12 +451,28 @@ void UICaipViewController::page(bool forward) {
     }
     if (!found) return;
 
-    canTouch = false;
-    // A drag the form paged with pages nothing more when it ends.
+    // A drag the form paged (or asked) with pages nothing more when it ends.
     for (SwipeRecognizer* r : findChildren<SwipeRecognizer*>(Qt::FindDirectChildrenOnly)) {
         r->setEnabled(false);
         r->setEnabled(true);
     }
+    // A remark being typed counts as chosen.
+    if (m_form) m_form->isSubViewShow(true);
+    if (hasUnconfirmedChoices()) {
+        m_pageTarget = found;
+        m_pageForward = forward;
+        auto* question = new AlertView(langText("tishi"), langText("caipv4"), this, langText("cancel"),
+                                       {langText("caipv5")}, this);
+        question->setTag(kPageAlertTag);
+        m_pageQuestion = question;
+        question->show();
+        return;
+    }
+    turnTo(found, forward);
+}
+
+void UICaipViewController::turnTo(const CaipPtr& found, bool forward) {
+    canTouch = false;
     getSelectCaip(found);
     PageTurn::run(
         this, forward ? PageTurn::CurlUp : PageTurn::CurlDown, kPage,
@@ -604,6 +631,12 @@ void UICaipViewController::selectCaip() {
 void UICaipViewController::alertView(QWidget* alert, int buttonIndex) {
     auto* a = qobject_cast<AlertView*>(alert);
     if (a && a->tag() == kSameDishAlertTag && buttonIndex == 1) selectCaip2();
+    if (a && a->tag() == kPageAlertTag) {
+        m_pageQuestion.clear();
+        const CaipPtr target = std::exchange(m_pageTarget, CaipPtr());
+        // Staying keeps every choice; the other answer lets them go.
+        if (buttonIndex == 1 && target && !m_left) turnTo(target, m_pageForward);
+    }
 }
 
 void UICaipViewController::selectCaip2() {

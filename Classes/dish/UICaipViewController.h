@@ -17,6 +17,7 @@
 // back from its undo copy when the user goes back.
 
 #include "AlertViewDelegate.h"
+#include "LineChoices.h"
 #include "ModelTypes.h"
 #include "NSCaipClass.h"
 
@@ -28,6 +29,7 @@
 #include <memory>
 #include <optional>
 
+class AlertView;
 class ImageView;
 class MoviePlayer;
 class NSATreeClass;
@@ -64,8 +66,12 @@ public:
     void showDish();
     void showMaxPig();
     bool shouldAutorotateToInterfaceOrientation(int orientation);
+    // Page to the next or previous dish. Choices made here and not yet
+    // ordered are not dropped silently: the screen asks first.
     void nextCaip();
     void lastCaip();
+    // YES when the line carries choices made since it was loaded.
+    bool hasUnconfirmedChoices() const;
     // YES when an overlay of the form is open; it closes unless `keep`.
     bool isSubViewShow(bool keep);
     void BomShow();
@@ -124,6 +130,8 @@ protected:
 private:
     void viewDidLoad();
     void page(bool forward);
+    void turnTo(const CaipPtr& dish, bool forward);
+    LineChoices choicesNow() const;
     void animationFinish();
     void buildMethods(bool withCounts);
     void setTasteMarks();
@@ -142,6 +150,11 @@ private:
     std::shared_ptr<NSATreeClass> m_methods;
     // The taste marks as the screen found them (given back by types 4 and 5).
     std::optional<QList<int>> m_foundMarks;
+    // The choices as the dish was loaded; the page turn waiting for an answer.
+    LineChoices m_loadedChoices;
+    QPointer<AlertView> m_pageQuestion;
+    CaipPtr m_pageTarget;
+    bool m_pageForward = true;
     QPointer<UICaipFormViewController> m_form;
     QPointer<QWidget> m_scrollView;
     std::unique_ptr<MoviePlayer> m_player;

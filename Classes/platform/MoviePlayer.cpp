@@ -1,5 +1,6 @@
 #include "MoviePlayer.h"
 
+#include "ActivityIndicator.h"
 #include "QtMoviePlayer.h"
 
 #include <QEvent>
@@ -31,11 +32,25 @@ public:
         pal.setColor(QPalette::Window, Qt::black);
         setPalette(pal);
         setFocusPolicy(Qt::StrongFocus);
+        m_wheel = new ActivityIndicator(this);
+        m_wheel->setObjectName(QStringLiteral("movieLoading"));
+        m_wheel->resize(72, 72);
+        m_wheel->hide();
     }
     void setSurface(QWidget* surface) {
         m_surface = surface;
         fitSurface();
     }
+    void setLoading(bool on) {
+        m_wheel->setVisible(on);
+        if (on) {
+            m_wheel->startAnimating();
+            m_wheel->raise();
+        } else {
+            m_wheel->stopAnimating();
+        }
+    }
+    bool isLoading() const { return m_wheel->isVisibleTo(this); }
     void setFullScreen(bool on) {
         m_fullScreen = on;
         // In a rectangle the screen beneath decides what a touch does.
@@ -66,6 +81,9 @@ private:
     void fitSurface() {
         if (m_surface) m_surface->setGeometry(rect());
         if (m_mark) m_mark->setGeometry(closeMarkRect());
+        // Over the surface, for the same reason as the close mark.
+        m_wheel->move(rect().center() - m_wheel->rect().center());
+        m_wheel->raise();
         ensureMark();
     }
     // The close mark lies over the surface (a native video surface would
@@ -105,6 +123,7 @@ private:
     MoviePlayer* m_player;
     QPointer<QWidget> m_surface;
     QPointer<QWidget> m_mark;
+    ActivityIndicator* m_wheel = nullptr;
     bool m_fullScreen = false;
 
     friend class MoviePlayer;
@@ -129,14 +148,20 @@ MoviePlayer::~MoviePlayer() {
 
 QWidget* MoviePlayer::view() const { return m_view.data(); }
 
-void MoviePlayer::play(const QString& path, QWidget* parent, const QRect& frame) {
+bool MoviePlayer::isLoading() const { return m_playing && m_view && m_view->isLoading(); }
+
+void MoviePlayer::play(const QString& path, QWidget* parent, const QRect& frame) { start(path, parent, frame, false); }
+
+void MoviePlayer::playFullScreen(const QString& path, QWidget* parent) { start(path, parent, QRect(), true); }
+
+void MoviePlayer::start(const QString& path, QWidget* parent, const QRect& frame, bool fullScreen) {
     stop();
     ++m_play;
     m_path = path;
     m_error.clear();
     m_parent = parent;
     m_frame = frame;
-    m_fullScreen = false;
+    m_fullScreen = fullScreen;
     m_endReported = m_leaveReported = false;
     m_playing = true;
 
@@ -150,12 +175,16 @@ void MoviePlayer::play(const QString& path, QWidget* parent, const QRect& frame)
         m_view->setSurface(createSurface(m_view));
     }
     placeView();
+    if (m_view) {
+        m_view->setLoading(true);
+        // On screen now: starting the backend may hold the main loop.
+        if (m_view->isVisible()) m_view->repaint();
+    }
     startPlayback(path);
 }
 
-void MoviePlayer::playFullScreen(const QString& path, QWidget* parent) {
-    play(path, parent, QRect());
-    if (m_playing) setFullScreen(true);
+void MoviePlayer::reportPicture() {
+    if (m_view) m_view->setLoading(false);
 }
 
 void MoviePlayer::setFullScreen(bool on) {

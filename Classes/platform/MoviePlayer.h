@@ -11,6 +11,10 @@
 // In a rectangle the picture lets touches through to the view beneath (the
 // screen decides what a touch does while a movie plays); full screen, a
 // double tap, Escape or the close mark in the corner leave full screen.
+//
+// The black frame is on screen, with a turning wheel, before the media
+// backend is started (its first start can take seconds), and the wheel
+// stays until the first picture shows.
 
 #include <QObject>
 #include <QPointer>
@@ -42,6 +46,8 @@ public:
     void stop();
 
     bool isPlaying() const { return m_playing; }
+    // The wheel shows: playing, and no picture yet.
+    bool isLoading() const;
     QString path() const { return m_path; }
     // Why the last play failed; "" when it did not.
     QString errorString() const { return m_error; }
@@ -70,11 +76,14 @@ protected:
     // For subclasses, from the main loop: the movie reached its end or failed.
     void reportEnd();
     void reportError(const QString& message);
+    // For subclasses, from the main loop: the first picture is on the surface.
+    void reportPicture();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class View;
+    void start(const QString& path, QWidget* parent, const QRect& frame, bool fullScreen);
     void placeView();
     void userLeftFullScreen();
     void post(std::function<void()> fn);

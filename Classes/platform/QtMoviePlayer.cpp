@@ -5,6 +5,8 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QVideoWidget>
 
 QtMoviePlayer::QtMoviePlayer() = default;
@@ -27,12 +29,20 @@ void QtMoviePlayer::startPlayback(const QString& path) {
         m_audio = new QAudioOutput(this);
         m_player->setAudioOutput(m_audio);
     }
-    if (auto* video = qobject_cast<QVideoWidget*>(m_surface.data())) m_player->setVideoOutput(video);
     QMediaPlayer* player = m_player;
+    if (auto* video = qobject_cast<QVideoWidget*>(m_surface.data())) {
+        m_player->setVideoOutput(video);
+        if (QVideoSink* sink = video->videoSink())
+            connect(sink, &QVideoSink::videoFrameChanged, player, [this, player](const QVideoFrame& frame) {
+                if (player == m_player && frame.isValid()) reportPicture();
+            });
+    }
     connect(player, &QMediaPlayer::mediaStatusChanged, this, [this, player](QMediaPlayer::MediaStatus status) {
         if (player != m_player) return;
         if (status == QMediaPlayer::EndOfMedia) reportEnd();
         else if (status == QMediaPlayer::InvalidMedia) reportError(player->errorString());
+        // A movie without pictures has nothing more to wait for.
+        else if (status == QMediaPlayer::BufferedMedia && !player->hasVideo()) reportPicture();
     });
     connect(player, &QMediaPlayer::errorOccurred, this, [this, player](QMediaPlayer::Error, const QString& message) {
         if (player == m_player) reportError(message);

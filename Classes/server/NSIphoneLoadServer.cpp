@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QStringList>
+
+#include <algorithm>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -80,6 +83,15 @@ int NSIphoneLoadServer::listeningPort(int waitMs) {
 }
 
 NSIphoneLoadServer::Wait NSIphoneLoadServer::waitFor(int fd, short events, int64_t deadlineMs) {
+    return waitForAny({fd}, events, deadlineMs, nullptr);
+}
+
+NSIphoneLoadServer::Wait NSIphoneLoadServer::waitForAny(const std::vector<int>& fds, short events,
+                                                        int64_t deadlineMs, size_t* ready) {
+    std::vector<pollfd> p;
+    for (int fd : fds) p.push_back({fd, events, 0});
+    p.push_back({m_wakeFd, POLLIN, 0});
+    const size_t count = m_wakeFd >= 0 ? p.size() : p.size() - 1;
     for (;;) {
         if (stopping()) return Wait::Stopped;
         int timeout = -1;
@@ -88,53 +100,117 @@ NSIphoneLoadServer::Wait NSIphoneLoadServer::waitFor(int fd, short events, int64
             if (left <= 0) return Wait::Timeout;
             timeout = int(std::min<int64_t>(left, INT_MAX));
         }
-        pollfd p[2] = {{fd, events, 0}, {m_wakeFd, POLLIN, 0}};
-        const int r = ::poll(p, m_wakeFd >= 0 ? 2 : 1, timeout);
+        for (pollfd& one : p) one.revents = 0;
+        const int r = ::poll(p.data(), nfds_t(count), timeout);
         if (r < 0) {
             if (errno == EINTR) continue;
             return Wait::Failed;
         }
-        if (stopping() || (m_wakeFd >= 0 && p[1].revents)) return Wait::Stopped;
-        if (r > 0 && p[0].revents) return Wait::Ready;
+        if (stopping() || (m_wakeFd >= 0 && p.back().revents)) return Wait::Stopped;
+        for (size_t i = 0; r > 0 && i < fds.size(); ++i) {
+            if (!p[i].revents) continue;
+            if (ready) *ready = i;
+            return Wait::Ready;
+        }
     }
+}
+
+namespace {
+
+enum class Step { Socket, Bind, Listen, Done };
+
+// One listening socket on `address` (host byte order); `fd` is -1 unless the
+// step reached is Done, and errno tells why the failed step failed.
+Step openListening(uint32_t address, int port, int& fd) {
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return Step::Socket;
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(uint16_t(port));
+    addr.sin_addr.s_addr = htonl(address);
+    Step failed = Step::Done;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) failed = Step::Bind;
+    else if (::listen(fd, 1) != 0) failed = Step::Listen;
+    if (failed != Step::Done) {
+        const int error = errno;
+        closeFd(fd);
+        errno = error;
+    }
+    return failed;
+}
+
+const char* stepMessage(Step step) {
+    switch (step) {
+    case Step::Socket: return "socket error";
+    case Step::Bind: return "bind err";
+    default: return "listen error";
+    }
+}
+
+QString dotted(uint32_t address) {
+    in_addr a{htonl(address)};
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &a, text, sizeof text);
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+bool NSIphoneLoadServer::openSockets(int port) {
+    closeSockets();
+    uint32_t wanted = INADDR_ANY;
+    if (!m_bindAddress.isEmpty()) {
+        in_addr a{};
+        if (::inet_pton(AF_INET, m_bindAddress.toLatin1().constData(), &a) != 1) {
+            errno = EINVAL;
+            std::perror("bind err");
+            return false;
+        }
+        wanted = ntohl(a.s_addr);
+    }
+    int fd = -1;
+    const Step step = openListening(wanted, port, fd);
+    if (step == Step::Done) {
+        sockfds.push_back(fd);
+        return true;
+    }
+    const int error = errno;
+    if (step == Step::Bind && error == EADDRINUSE && m_bindAddress.isEmpty() && port != 0) {
+        // Another program holds the port on one of this machine's addresses.
+        const std::vector<uint32_t> others = m_fallback ? m_fallback() : reachableAddresses(ownNetworks());
+        QStringList names;
+        for (uint32_t address : others) {
+            if (openListening(address, port, fd) != Step::Done) continue;
+            sockfds.push_back(fd);
+            names << dotted(address);
+        }
+        if (!sockfds.empty()) {
+            std::fprintf(stderr, "port %d is in use on one of this machine's addresses; listening on %s\n", port,
+                         names.join(QStringLiteral(", ")).toLatin1().constData());
+            return true;
+        }
+    }
+    errno = error;
+    std::perror(stepMessage(step));
+    return false;
+}
+
+void NSIphoneLoadServer::closeSockets() {
+    for (int& fd : sockfds) closeFd(fd);
+    sockfds.clear();
 }
 
 int NSIphoneLoadServer::listen(int port) {
     for (;;) {
-        sockfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (sockfd < 0) {
-            std::perror("socket error");
-            publishPort(-1);
-            return -1;
-        }
-        const int on = 1;
-        ::setsockopt(sockfd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(uint16_t(port));
-        addr.sin_addr.s_addr = htonl(INADDR_ANY);
-        if (!m_bindAddress.isEmpty() && ::inet_pton(AF_INET, m_bindAddress.toLatin1().constData(), &addr.sin_addr) != 1) {
-            errno = EINVAL;
-            std::perror("bind err");
-            closeFd(sockfd);
-            publishPort(-1);
-            return -1;
-        }
-        if (::bind(sockfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-            std::perror("bind err");
-            closeFd(sockfd);
-            publishPort(-1);
-            return -1;
-        }
-        if (::listen(sockfd, 1) != 0) {
-            std::perror("listen error");
-            closeFd(sockfd);
+        if (!openSockets(port)) {
             publishPort(-1);
             return -1;
         }
         sockaddr_in bound{};
         socklen_t len = sizeof bound;
-        ::getsockname(sockfd, reinterpret_cast<sockaddr*>(&bound), &len);
+        ::getsockname(sockfds.front(), reinterpret_cast<sockaddr*>(&bound), &len);
         // A restart after a failed accept takes the same port again.
         port = ntohs(bound.sin_port);
         publishPort(port);
@@ -142,14 +218,15 @@ int NSIphoneLoadServer::listen(int port) {
         for (;;) {
             std::fputs("begin to accept\n", stdout);
             std::fflush(stdout);
-            const Wait w = waitFor(sockfd, POLLIN, -1);
+            size_t ready = 0;
+            const Wait w = waitForAny(sockfds, POLLIN, -1, &ready);
             if (w == Wait::Stopped) {
-                closeFd(sockfd);
+                closeSockets();
                 return 0;
             }
             sockaddr_in peer{};
             socklen_t peerLen = sizeof peer;
-            const int conn = w == Wait::Ready ? ::accept4(sockfd, reinterpret_cast<sockaddr*>(&peer), &peerLen,
+            const int conn = w == Wait::Ready ? ::accept4(sockfds[ready], reinterpret_cast<sockaddr*>(&peer), &peerLen,
                                                           SOCK_CLOEXEC | SOCK_NONBLOCK)
                                               : -1;
             if (conn >= 0) {
@@ -163,7 +240,7 @@ int NSIphoneLoadServer::listen(int port) {
             std::perror("Server: accept failed.\n");
             break;
         }
-        closeFd(sockfd);
+        closeSockets();
         if (waitFor(-1, 0, nowMs() + kRestartPauseMs) == Wait::Stopped) return 0;
     }
 }
@@ -268,6 +345,14 @@ bool NSIphoneLoadServer::isPeerAllowed(uint32_t peer, const std::vector<Ipv4Net>
     for (const Ipv4Net& n : networks)
         if (n.mask != 0 && (peer & n.mask) == (n.address & n.mask)) return true;
     return false;
+}
+
+std::vector<uint32_t> NSIphoneLoadServer::reachableAddresses(const std::vector<Ipv4Net>& networks) {
+    std::vector<uint32_t> out;
+    for (const Ipv4Net& n : networks)
+        if ((n.address >> 24) != 127 && n.address != 0 && std::find(out.begin(), out.end(), n.address) == out.end())
+            out.push_back(n.address);
+    return out;
 }
 
 std::vector<NSIphoneLoadServer::Ipv4Net> NSIphoneLoadServer::ownNetworks() {

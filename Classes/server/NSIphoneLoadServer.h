@@ -10,6 +10,12 @@
 // outside the terminal's IPv4 networks (and not on loopback) is closed
 // without a reply, and a peer that stays silent is dropped after
 // kIoTimeoutMs so it cannot hold the phones queued behind it.
+//
+// It listens on every interface. When another program holds the port on one
+// of the machine's addresses (a restaurant server on the same machine, as in
+// the demo, on 127.0.0.1), it listens on each of the machine's other IPv4
+// addresses instead: phones reach the tablet over the network, never over
+// its loopback. Addresses that appear later are not listened on.
 
 #include <QByteArray>
 #include <QString>
@@ -71,9 +77,13 @@ public:
     std::thread& th_server() { return m_thread; }
 
     // Settings of the code's own API (tests): the address to bind (empty:
-    // every interface), the time limit of a read or write, and the check of
-    // a peer's address (host byte order) that replaces the interface query.
+    // every interface), the time limit of a read or write, the check of a
+    // peer's address (host byte order) that replaces the interface query,
+    // and the addresses listened on when the port is taken on one of the
+    // machine's addresses (host byte order; by default the addresses of the
+    // interfaces that are up, loopback left out).
     void setBindAddress(const QString& dotted) { m_bindAddress = dotted; }
+    void setFallbackAddresses(std::function<std::vector<uint32_t>()> lister) { m_fallback = std::move(lister); }
     void setIoTimeoutMs(int ms) { m_ioTimeoutMs = ms; }
     void setPeerCheck(std::function<bool(uint32_t)> check) { m_peerCheck = std::move(check); }
 
@@ -85,10 +95,19 @@ public:
     static bool isPeerAllowed(uint32_t peer, const std::vector<Ipv4Net>& networks);
     // The IPv4 networks of the interfaces that are up.
     static std::vector<Ipv4Net> ownNetworks();
+    // The addresses of these networks that phones can reach: loopback left
+    // out, each once.
+    static std::vector<uint32_t> reachableAddresses(const std::vector<Ipv4Net>& networks);
 
 private:
     enum class Wait { Ready, Timeout, Stopped, Failed };
     Wait waitFor(int fd, short events, int64_t deadlineMs);
+    // The same over several descriptors; `ready` is the index of one that is.
+    Wait waitForAny(const std::vector<int>& fds, short events, int64_t deadlineMs, size_t* ready);
+    // Opens the listening sockets into `sockfds`; NO, with the failure
+    // printed, when none listens.
+    bool openSockets(int port);
+    void closeSockets();
     void serveConnection(int fd, uint32_t peer);
     bool writeAll(int fd, const QByteArray& bytes);
     void publishPort(int port);
@@ -99,8 +118,11 @@ private:
     QString m_bindAddress;
     int m_ioTimeoutMs = kIoTimeoutMs;
     std::function<bool(uint32_t)> m_peerCheck;
+    std::function<std::vector<uint32_t>()> m_fallback;
 
-    int sockfd = -1;     // the listening socket (listener thread only)
+    // The listening sockets: one on every interface, or one per address
+    // (listener thread only).
+    std::vector<int> sockfds;
     int m_wakeFd = -1;   // an eventfd that wakes every wait when stopping
     std::atomic<bool> m_stop{false};
 

@@ -299,8 +299,9 @@ public:
 
     // ---- Login (NSServerLogin.cpp) ----
     // Logs the user in: the server's code (0 accepted), or -1 when the
-    // exchange failed or the reply was not for this user.
-    int login(NSUserClass& user);
+    // exchange failed or the reply was not for this user. `answered`, when
+    // given, tells whether a reply came back at all.
+    int login(NSUserClass& user, bool* answered = nullptr);
     // A UUID made once and kept in the data folder ("device.id"); the login
     // sends it. Tests set their own.
     static QString getDeviceId();

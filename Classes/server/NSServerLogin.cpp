@@ -39,11 +39,13 @@ QString NSServer::getDeviceId() {
     return s.deviceId;
 }
 
-int NSServer::login(NSUserClass& user) {
+int NSServer::login(NSUserClass& user, bool* answered) {
+    if (answered) *answered = false;
     NSTcpPacket packet(NSTcpPacket::kLogin);
     if (!packet.setUser(user)) return -1;
     packet.addElement(QStringLiteral("openuid"), getDeviceId());
     int code = -1;
-    if (!packet.sendPacketForLogin(code, user)) return -1;
-    return code;
+    const bool read = packet.sendPacketForLogin(code, user);
+    if (answered) *answered = !packet.receiveMessage().isNull();
+    return read ? code : -1;
 }

@@ -5,6 +5,7 @@
 #include "AnimationNames.h"
 #include "Animator.h"
 #include "DialogTags.h"
+#include "LoginRefusal.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSCplbTreeClass.h"
@@ -570,7 +571,14 @@ void SwitchViewController::login(NSLoginDlg* caller, int loginType) {
         // The caller may be gone once the exchange has let the loop run.
         QPointer<QObject> guard(dynamic_cast<QObject*>(caller));
         const bool callerIsObject = guard;
-        if (NSServer().login(*user) == 0 && caller && (!callerIsObject || guard)) caller->loginBack(loginType, true);
+        bool answered = false;
+        const int code = NSServer().login(*user, &answered);
+        if (code == 0) {
+            if (caller && (!callerIsObject || guard)) caller->loginBack(loginType, true);
+            return;
+        }
+        // Without a panel to stay open, the refusal is all the user learns.
+        showAlert(langText("tishi"), LoginRefusal::message(code, answered), langText("onok"));
         return;
     }
     if (m_login) {

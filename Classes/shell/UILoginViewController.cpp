@@ -3,6 +3,7 @@
 #include "AlertView.h"
 #include "AnimationNames.h"
 #include "Animator.h"
+#include "LoginRefusal.h"
 #include "NSCaipDBClass.h"
 #include "NSLangueManager.h"
 #include "NSLoginDlg.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -45,6 +47,30 @@ QString buttonStyle(const QString& image, const QColor& fallback) {
                           "QPushButton:pressed { padding-top: 2px; }")
         .arg(back);
 }
+
+// Takes every touch that lands beside the panel: while a waiter logs in,
+// nothing beneath may run.
+class Shield : public QWidget {
+public:
+    explicit Shield(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("loginShield"));
+        setAttribute(Qt::WA_NoMousePropagation);
+        setGeometry(parent->rect());
+        parent->installEventFilter(this);
+    }
+
+protected:
+    // Covers the root view whatever its size.
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == parentWidget() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
+    void wheelEvent(QWheelEvent* e) override { e->accept(); }
+};
 
 } // namespace
 
@@ -105,6 +131,7 @@ UILoginViewController::~UILoginViewController() {
         const bool askerAlive = !m_askerIsObject || m_askerGuard;
         if (m_lastViewController && askerAlive) m_lastViewController->loginBack(m_loginType, m_isLoginOK);
     }
+    delete m_shield.data();
     NSServer::setCanR(true);
 }
 
@@ -124,6 +151,15 @@ void UILoginViewController::presentIn(QWidget* rootView) {
     setParent(rootView);
     setGeometry(0, s_height - kHeight, s_width, kHeight);
     if (m_lastView) m_lastView->raise();
+    if (rootView) {
+        delete m_shield.data();
+        m_shield = new Shield(rootView);
+        m_shield->raise();
+        m_shield->show();
+    }
+    // Above the shield, so the panel alone takes touches; the asker's view
+    // slides away from it.
+    raise();
     show();
 }
 
@@ -244,16 +280,9 @@ bool UILoginViewController::eventFilter(QObject* watched, QEvent* event) {
 
 void UILoginViewController::textFieldShouldBeginEditing(QLineEdit* field) { m_willShow = field; }
 
-void UILoginViewController::textFieldDidBeginEditing(QLineEdit*) {
-    m_hasKeyBoard = true;
-    if (m_closing) return;
-    const bool landscape = NSServer::getIsHengB();
-    QList<Animator::Change> changes;
-    if (m_lastView)
-        changes << Animator::frame(m_lastView, landscape ? QRect(0, -600, 1024, 748) : QRect(0, -510, 768, 1004));
-    changes << Animator::frame(this, landscape ? QRect(0, 148, 1024, kHeight) : QRect(0, 490, 768, kHeight));
-    Animator::animate(QString(), kAnimMs, changes, this);
-}
+// Nothing moves: a panel that jumped up under the finger would let the next
+// tap land on what it uncovered.
+void UILoginViewController::textFieldDidBeginEditing(QLineEdit*) { m_hasKeyBoard = true; }
 
 void UILoginViewController::textFieldDidEndEditing(QLineEdit* field) {
     if (field != m_willShow) return;
@@ -316,7 +345,8 @@ void UILoginViewController::onOk() {
     // The exchange keeps the main loop running: the panel may be closed
     // by then.
     const QPointer<UILoginViewController> self(this);
-    const int code = NSServer().login(*user);
+    bool answered = false;
+    const int code = NSServer().login(*user, &answered);
     if (!self) return;
     if (code == 0) {
         m_isLoginOK = true;
@@ -324,19 +354,12 @@ void UILoginViewController::onOk() {
         closeByRoot();
         return;
     }
-    showRefusal(code);
+    showRefusal(code, answered);
 }
 
-void UILoginViewController::showRefusal(int code) {
-    QString word;
-    switch (code) {
-    case 1: word = langText("login1"); break;
-    case 2: word = langText("login2"); break;
-    case 4: word = langText("login3"); break;
-    default: word = langText("login4"); break;
-    }
-    auto* alert = new AlertView(langText("tishi"), QStringLiteral("%1 (ID:%2)").arg(word).arg(code), nullptr,
-                                langText("onok"), {}, window());
+void UILoginViewController::showRefusal(int code, bool answered) {
+    auto* alert =
+        new AlertView(langText("tishi"), LoginRefusal::message(code, answered), nullptr, langText("onok"), {}, window());
     alert->show();
 }
 
@@ -364,6 +387,8 @@ void UILoginViewController::onCancel() {
 
 void UILoginViewController::startClosing() {
     m_closing = true;
+    // The asker's view slides back over the panel.
+    if (m_lastView) stackUnder(m_lastView);
     QList<Animator::Change> changes;
     if (m_lastView) changes << Animator::frame(m_lastView, QRect(0, 0, s_width, s_height));
     Animator::animate(AnimationName::kLoginBack, kAnimMs, changes, this,
@@ -378,6 +403,7 @@ void UILoginViewController::animationFinish(const QString& name, bool) {
         }
     } else if (name == AnimationName::kLoginBack) {
         hide();
+        if (m_shield) m_shield->hide();
         if (m_rootController) m_rootController->setLoginViewController(nullptr);
         deleteLater();
     }

@@ -4,7 +4,13 @@
 // users, OK and Cancel. The asking screen's view slides up to uncover it
 // and back down when it closes. It logs in against the server, or, with an
 // empty user name and the administrator code, as the local administrator
-// without the server. A refused login leaves it open for another try.
+// without the server. A refused login, or one the server did not answer,
+// shows why and leaves it open for another try.
+//
+// It stays where it opened while a field is edited (there is no on-screen
+// keyboard to make room for), and while it is open a transparent shield
+// over the rest of the root view keeps every touch beside it from the
+// screens beneath.
 //
 // The panel ends itself after its closing animation (deleteLater); its
 // destructor answers the asker exactly once (loginBack) and allows
@@ -73,6 +79,8 @@ public:
     QPushButton* m_btnOK() const { return m_btnOKButton; }
     QPushButton* m_btnCancel() const { return m_btnCancelButton; }
     QWidget* lastView() const { return m_lastView; }
+    // What takes the touches beside the panel while it is open.
+    QWidget* shield() const { return m_shield; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -93,13 +101,14 @@ private:
     void startClosing();
     void animationFinish(const QString& name, bool finished);
     void closeByRoot();
-    void showRefusal(int code);
+    void showRefusal(int code, bool answered);
 
     NSLoginDlg* m_lastViewController = nullptr; // not owned
     // Set when the asker is an object: it may be gone before the panel ends.
     QPointer<QObject> m_askerGuard;
     bool m_askerIsObject = false;
     QPointer<QWidget> m_lastView;
+    QPointer<QWidget> m_shield; // a child of the root view, below the panel
     UILoginOwner* m_rootController = nullptr; // not owned
     int m_loginType = 0;
 

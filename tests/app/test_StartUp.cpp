@@ -212,6 +212,27 @@ TEST_F(AppTest, TheDemoConfigurationLogsInWithoutThePanel) {
     server.stop();
 }
 
+// Without a panel to stay open, a demo login the server does not answer
+// says so; the caller is not answered.
+TEST_F(AppTest, TheDemoLoginWithoutAnAnswerSaysSo) {
+    ServerProcess server;
+    ASSERT_TRUE(server.start());
+    const int port = server.port();
+    server.stop();
+    load();
+    NSServer::setPort(port);
+    SwitchViewController* r = launch();
+    for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+    NSServer::setIsWaiterUser(true);
+    r->login(r->welcomeViewController(), LoginKind::kChooseDesk);
+    settle();
+    EXPECT_FALSE(r->loginViewController());
+    QStringList messages;
+    for (AlertView* a : AlertView::openAlerts()) messages << a->message();
+    EXPECT_EQ(messages, QStringList{langText("login5") + QStringLiteral(" (ID:-1)")});
+    EXPECT_TRUE(NSServer::isWaiterUser()) << "the home screen heard of no login";
+}
+
 TEST_F(AppTest, AnyOfSkinCompanyOrServerAddressBringsTheLoginPanel) {
     const std::function<void()> setups[] = {
         [this] { testutil::writeFile(docPath() + QStringLiteral("/skins/INTERFACE.XML"), "<form/>"); },

@@ -576,3 +576,56 @@ TEST_F(CaipForm, ADragAcrossTheFormPagesOnceAtMost) {
         settle();
     }
 }
+
+// A typed market price and a chosen method, not yet ordered: a drag to the
+// next dish asks first. Staying keeps every choice; letting them go turns
+// the page. A dish left as it was loaded turns at once.
+TEST_F(CaipForm, DraggingAwayFromChoicesNotYetOrderedAsksFirst) {
+    ASSERT_TRUE(openDish(QStringLiteral("201")));
+    tap(form()->bt_changePrice);
+    keys(QStringLiteral("88K"));
+    tapForm(QStringLiteral("zuof2"));
+    ASSERT_EQ(s->m_dish()->m_strPrice, QStringLiteral("88"));
+    const QString chosen = summary();
+    ASSERT_TRUE(chosen.contains(QStringLiteral("红烧"))) << qPrintable(chosen);
+
+    // A finger across the form panel, to the left.
+    auto drag = [&] {
+        QTest::mousePress(window(), Qt::LeftButton, {}, at(QPoint(600, 600)));
+        for (int x = 560; x >= 300; x -= 40) {
+            QTest::qWait(8);
+            QTest::mouseMove(window(), at(QPoint(x, 605)));
+        }
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, at(QPoint(300, 605)), 8);
+        settle();
+    };
+    drag();
+    ASSERT_EQ(AlertView::openAlerts().size(), 1) << "one question for one drag";
+    AlertView* question = lastAlert();
+    EXPECT_EQ(question->tag(), CaipDetail::kPageAlertTag);
+    EXPECT_EQ(question->message(), langText("caipv4"));
+    EXPECT_EQ(question->buttonTitleAtIndex(0), langText("cancel"));
+    EXPECT_EQ(question->buttonTitleAtIndex(1), langText("caipv5"));
+    EXPECT_EQ(s->m_dish()->m_strCaipID(), QStringLiteral("201"));
+    formShot(QStringLiteral("page-question"));
+    stand(false);
+    formShot(QStringLiteral("page-question"));
+    stand(true);
+
+    question->pressButton(0);
+    settle();
+    EXPECT_EQ(s->m_dish()->m_strCaipID(), QStringLiteral("201"));
+    EXPECT_EQ(s->m_dish()->m_strPrice, QStringLiteral("88"));
+    EXPECT_EQ(summary(), chosen) << "staying keeps the choices";
+
+    drag();
+    ASSERT_TRUE(lastAlert());
+    lastAlert()->pressButton(1);
+    settle();
+    EXPECT_EQ(s->m_dish()->m_strCaipID(), QStringLiteral("301"));
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty());
+
+    drag();
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty()) << "nothing chosen here";
+    EXPECT_EQ(s->m_dish()->m_strCaipID(), QStringLiteral("501"));
+}

@@ -295,6 +295,14 @@ TEST_F(DishScreen, TheMoviePlaysFullScreenThenRestsFiveSeconds) {
     ASSERT_TRUE(player);
     EXPECT_TRUE(player->isFullScreen());
     EXPECT_EQ(player->played(), QStringList{NSServer::getCaippicPath() + QStringLiteral("/101.MP4")});
+    EXPECT_EQ(player->shownAtStart(), QList<bool>{true}) << "the tap shows the movie's frame at once";
+    EXPECT_TRUE(player->isLoading());
+    dishShot(QStringLiteral("movie-loading"));
+    stand(false);
+    dishShot(QStringLiteral("movie-loading"));
+    stand(true);
+    player->showPicture();
+    EXPECT_FALSE(player->isLoading());
     player->finishPlaying();
     settle();
     EXPECT_FALSE(s->moviePlayer());

@@ -242,3 +242,63 @@ TEST_F(GuestModeSend, TheAdministratorOnThePanelSendsNothingAndNoLabelShowsItsCo
     loginAs(QStringLiteral("1001"), QStringLiteral("1234"));
     EXPECT_EQ(stored(code), QStringList({"902 1.0 1001", "601 1.0 1001"}));
 }
+
+// The login panel a send asks for stays where it opened while the waiter
+// types, and a tap beside it reaches nothing beneath: the rows above it keep
+// their ticks. The accepted login sends.
+TEST_F(GuestModeSend, TheLoginPanelStaysPutAndATapBesideItReachesNothing) {
+    const QString code = QStringLiteral("A05");
+    const DeskPtr desk = serverTable(code, 2);
+    QStringList expected;
+    for (int i = 0; i < 12; ++i) {
+        desk->m_DishList << newLine("902", 1);
+        expected << QStringLiteral("902 1.0 1001");
+    }
+    NSServer::setIsWaiterUser(false);
+    openList();
+    QWindow* window = root()->windowHandle();
+    ASSERT_TRUE(window);
+    auto click = [&](QWidget* w, QPoint at) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, w->mapTo(root(), at));
+        settle();
+    };
+
+    list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+    settle();
+    QPointer<UILoginViewController> panel = root()->loginViewController();
+    ASSERT_TRUE(panel);
+    const QRect placed = panel->geometry();
+    EXPECT_EQ(placed, QRect(0, 748 - 250, 1024, 250));
+
+    // A row's tick area that shows above the panel.
+    QWidget* chooser = nullptr;
+    int row = -1;
+    for (int r = 0; r < 12 && !chooser; ++r) {
+        TableViewCell* cell = list()->m_dishTable->cellForRow(IndexPath{0, r});
+        QWidget* b = cell ? cell->findChild<QWidget*>(QStringLiteral("chooseButton")) : nullptr;
+        const QPoint onScreen = b ? b->mapTo(root(), b->rect().center()) : QPoint(-1, -1);
+        if (onScreen.y() > 10 && onScreen.y() < placed.top() - 10) {
+            chooser = b;
+            row = r;
+        }
+    }
+    ASSERT_TRUE(chooser) << "some row shows above the panel";
+    click(chooser, chooser->rect().center());
+    EXPECT_FALSE(desk->m_DishList[row]->m_bisChoose) << "the tap did not reach the row";
+    click(root(), QPoint(5, placed.top() - 5)); // just above the panel's edge
+    click(root(), QPoint(1000, 20));
+    EXPECT_TRUE(panel && !panel->isClosing()) << "and did not close the panel";
+    for (const DishPtr& l : desk->m_DishList) EXPECT_FALSE(l->m_bisChoose);
+
+    // Typing moves nothing: the OK button is where the finger saw it.
+    click(panel->userId(), panel->userId()->rect().center());
+    QTest::keyClicks(panel->userId(), QStringLiteral("1001"));
+    click(panel->userPassword(), panel->userPassword()->rect().center());
+    QTest::keyClicks(panel->userPassword(), QStringLiteral("1234"));
+    settle();
+    EXPECT_EQ(panel->geometry(), placed);
+    click(panel->m_btnOK(), panel->m_btnOK()->rect().center());
+    ASSERT_TRUE(waitFor([&] { return stored(code).size() == 12; }));
+    EXPECT_EQ(stored(code), expected) << "the accepted login sent the order";
+    EXPECT_TRUE(waitFor([&] { return !panel; }));
+}

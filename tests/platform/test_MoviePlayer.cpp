@@ -65,6 +65,7 @@ TEST(MoviePlayer, RealPlayerPlaysTheDemoMovieToItsEndOnce) {
     EXPECT_EQ(player->view()->geometry(), QRect(100, 80, 400, 400));
     EXPECT_TRUE(player->view()->testAttribute(Qt::WA_TransparentForMouseEvents))
         << "in a rectangle the screen beneath takes the touches";
+    EXPECT_TRUE(waitFor([&] { return !player->isLoading(); }, 20000)) << "the wheel goes with the first picture";
 
     // 32 frames at 8 a second: four seconds.
     ASSERT_TRUE(waitFor([&] { return counts.finished > 0; }, 20000)) << player->errorString().toStdString();
@@ -110,6 +111,17 @@ TEST(MoviePlayer, FullScreenCoversTheWindowAndLeavingIsReportedOnce) {
     ASSERT_NE(player->view(), nullptr);
     EXPECT_TRUE(player->isFullScreen());
     EXPECT_EQ(player->view()->geometry(), screen.window.rect());
+    // The black frame and the wheel are up before the backend starts, and
+    // the wheel goes with the first picture.
+    EXPECT_EQ(ScriptedMoviePlayer::last()->shownAtStart(), QList<bool>{true});
+    EXPECT_TRUE(player->isLoading());
+    auto* wheel = player->view()->findChild<QWidget*>(QStringLiteral("movieLoading"));
+    ASSERT_TRUE(wheel);
+    EXPECT_TRUE(wheel->isVisible());
+    EXPECT_EQ(wheel->geometry().center(), player->view()->rect().center());
+    ScriptedMoviePlayer::last()->showPicture();
+    EXPECT_FALSE(player->isLoading());
+    EXPECT_FALSE(wheel->isVisible());
     screen.window.resize(768, 1004);
     EXPECT_EQ(player->view()->geometry(), QRect(0, 0, 768, 1004)) << "full screen follows the window";
 

@@ -17,13 +17,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int connectTo(int port, int receiveBuffer = 0) {
+uint32_t ip(const char* dotted) {
+    in_addr a{};
+    inet_pton(AF_INET, dotted, &a);
+    return ntohl(a.s_addr);
+}
+
+int connectTo(int port, int receiveBuffer = 0, uint32_t address = INADDR_LOOPBACK) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd >= 0 && receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_addr.s_addr = htonl(address);
     if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         if (fd >= 0) ::close(fd);
         return -1;
@@ -51,8 +57,8 @@ QByteArray readToEnd(int fd, int timeoutMs, bool* closed = nullptr) {
     }
 }
 
-QByteArray ask(int port, const QByteArray& request) {
-    const int fd = connectTo(port);
+QByteArray ask(int port, const QByteArray& request, uint32_t address = INADDR_LOOPBACK) {
+    const int fd = connectTo(port, 0, address);
     if (fd < 0) return "<no connection>";
     if (!request.isEmpty()) ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
     ::shutdown(fd, SHUT_WR);
@@ -213,11 +219,6 @@ TEST_F(PhoneListener, APeerOutsideTheTerminalsNetworksGetsNoReply) {
 }
 
 TEST(PhoneListenerPeers, OnlyLoopbackAndTheTerminalsOwnNetworks) {
-    const auto ip = [](const char* dotted) {
-        in_addr a{};
-        inet_pton(AF_INET, dotted, &a);
-        return ntohl(a.s_addr);
-    };
     const std::vector<NSIphoneLoadServer::Ipv4Net> nets = {{ip("192.168.1.20"), ip("255.255.255.0")},
                                                             {ip("10.0.0.5"), ip("255.0.0.0")}};
     const struct {
@@ -248,6 +249,48 @@ TEST_F(PhoneListener, APortInUseEndsTheListener) {
     EXPECT_EQ(second.listeningPort(), -1);
     // The first one still answers.
     EXPECT_EQ(ask(port, "<deskid>nothing</deskid>"), errorDoc("与ipad同步错误:离线桌台信息不存在"));
+}
+
+// The restaurant server on the same machine holds the port on 127.0.0.1 (as
+// ./run starts it): the listener takes the machine's other addresses, and
+// both answer on the same port.
+TEST_F(PhoneListener, SharesItsPortWithAServerOnLoopback) {
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(server, 4), 0);
+    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    const int port = ntohs(a.sin_port);
+    ASSERT_TRUE(testutil::writeFile(dataPath() + "/12.ATD", kTable12));
+
+    // 127.0.0.2 stands for the tablet's network address.
+    listener->setBindAddress(QString());
+    listener->setFallbackAddresses([&] { return std::vector<uint32_t>{ip("127.0.0.1"), ip("127.0.0.2")}; });
+    listener->beginServer(port);
+    ASSERT_EQ(listener->listeningPort(), port);
+    EXPECT_EQ(ask(port, "<deskid>12</deskid>", ip("127.0.0.2")), kTable12);
+    const int client = connectTo(port);
+    ASSERT_GE(client, 0);
+    pollfd p{server, POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 5000), 1) << "the server still takes its connections";
+    ::close(client);
+
+    // Taken on every address it could use: the listener ends, as before.
+    NSIphoneLoadServer second;
+    second.setFallbackAddresses([&] { return std::vector<uint32_t>{ip("127.0.0.1"), ip("127.0.0.2")}; });
+    second.beginServer(port);
+    EXPECT_EQ(second.listeningPort(), -1);
+    ::close(server);
+
+    // The addresses phones can reach: the interfaces' own, without loopback.
+    const std::vector<NSIphoneLoadServer::Ipv4Net> nets = {
+        {ip("127.0.0.1"), ip("255.0.0.0")}, {ip("192.168.1.20"), ip("255.255.255.0")},
+        {ip("10.0.0.5"), ip("255.0.0.0")}, {ip("192.168.1.20"), ip("255.255.0.0")}};
+    EXPECT_EQ(NSIphoneLoadServer::reachableAddresses(nets), (std::vector<uint32_t>{ip("192.168.1.20"), ip("10.0.0.5")}));
 }
 
 TEST_F(PhoneListener, StopsAtOnceWhileAPeerIsSilent) {

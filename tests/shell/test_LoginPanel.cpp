@@ -151,11 +151,17 @@ TEST_F(LoginTest, SlidesTheAskerUpAndBack) {
         QPointer<Panel> p = open(LoginKind::kSettings);
         EXPECT_EQ(p->geometry(), QRect(0, s_height - 250, s_width, 250));
         EXPECT_EQ(asker->geometry(), QRect(0, -250, s_width, s_height));
-        EXPECT_GT(root->children().indexOf(asker), root->children().indexOf(p.data())) << "the asker covers the panel";
+        ASSERT_TRUE(p->shield());
+        EXPECT_EQ(p->shield()->geometry(), root->rect()) << "touches beside the panel reach nothing beneath";
+        EXPECT_GT(root->children().indexOf(p->shield()), root->children().indexOf(asker));
+        EXPECT_GT(root->children().indexOf(p.data()), root->children().indexOf(p->shield()));
         EXPECT_FALSE(NSServer::getCanR()) << "no rotation while the panel exists";
 
         click(p->m_btnCancel());
+        EXPECT_GT(root->children().indexOf(asker), root->children().indexOf(p.data()))
+            << "the asker slides back over the panel";
         ASSERT_TRUE(closed(p));
+        EXPECT_FALSE(root->findChild<QWidget*>(QStringLiteral("loginShield"))) << "gone with the panel";
         EXPECT_EQ(asker->geometry(), QRect(0, 0, s_width, s_height));
         EXPECT_EQ(owner.dropped, landscape ? 1 : 2);
         EXPECT_TRUE(NSServer::getCanR());
@@ -248,7 +254,7 @@ TEST_F(LoginTest, ServerAnswersAndTheirMessages) {
         int shownCode;
     } const cases[] = {
         {1, false, true, "login1", 1},  {2, false, true, "login2", 2},   {3, false, true, "login4", 3},
-        {4, false, true, "login3", 4},  {0, true, true, "login4", -1},   {0, false, false, "login4", -1},
+        {4, false, true, "login3", 4},  {0, true, true, "login4", -1},   {0, false, false, "login5", -1},
         {0, false, true, nullptr, 0},
     };
     for (const Case& c : cases) {
@@ -286,6 +292,60 @@ TEST_F(LoginTest, ServerAnswersAndTheirMessages) {
     }
 }
 
+// A server that takes the request and never answers: after the reply
+// time-out the panel says the server did not answer and stays open.
+TEST_F(LoginTest, ALoginWithoutAnswerSaysSo) {
+    NSServer::setOutTime(1);
+    ScriptedPeer peer([](PeerConnection& c) {
+        c.readRequest();
+        c.waitForClose(10000);
+    });
+    NSServer::setPort(peer.port());
+    QPointer<Panel> p = open(LoginKind::kSend);
+    enter(p, QStringLiteral("王芳"), QStringLiteral("8888"));
+    click(p->m_btnOK());
+    EXPECT_EQ(peer.requests().size(), 1);
+    EXPECT_EQ(alerts(), QStringList{langText("tishi") + QStringLiteral("|%1 (ID:-1)").arg(langText("login5"))});
+    EXPECT_NE(langText("login5"), langText("login4"));
+    EXPECT_TRUE(p && !p->isClosing()) << "open for another try";
+    EXPECT_TRUE(asker->answers.isEmpty());
+    for (AlertView* a : AlertView::openAlerts()) a->pressButton(0);
+    click(p->m_btnCancel());
+    ASSERT_TRUE(closed(p));
+}
+
+// Taps beside the open panel, on the asker's uncovered part and around the
+// strip, reach nothing beneath; a tap into a field moves nothing.
+TEST_F(LoginTest, TapsBesideThePanelReachNothingBeneath) {
+    for (bool landscape : {true, false}) {
+        SCOPED_TRACE(landscape);
+        stand(landscape);
+        asker->setGeometry(0, 0, s_width, s_height);
+        auto* target = new QPushButton(asker);
+        int pressed = 0;
+        QObject::connect(target, &QPushButton::clicked, [&] { ++pressed; });
+        target->setGeometry(0, 250, s_width, s_height - 250); // all of the asker that shows
+        target->show();
+        QPointer<Panel> p = open();
+        const QRect placed = p->geometry();
+        QWindow* window = root->windowHandle();
+        ASSERT_TRUE(window);
+        for (const QPoint at : {QPoint(s_width / 2, 100), QPoint(3, placed.top() - 3), QPoint(s_width - 3, 3)}) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            settle();
+        }
+        EXPECT_EQ(pressed, 0);
+        QTest::mouseClick(window, Qt::LeftButton, {}, p->userPassword()->mapTo(root.get(), QPoint(10, 10)));
+        settle();
+        EXPECT_EQ(p->geometry(), placed);
+        EXPECT_EQ(asker->geometry(), QRect(0, -250, s_width, s_height));
+        EXPECT_TRUE(p && !p->isClosing());
+        click(p->m_btnCancel());
+        ASSERT_TRUE(closed(p));
+        delete target;
+    }
+}
+
 TEST_F(LoginTest, CancelWhileTypingClosesAfterTheKeyboardIsGone) {
     focusWindow();
     ScriptedPeer peer(answering(0));
@@ -294,14 +354,14 @@ TEST_F(LoginTest, CancelWhileTypingClosesAfterTheKeyboardIsGone) {
     p->userId()->setFocus();
     settle();
     EXPECT_TRUE(p->hasKeyBoard());
-    EXPECT_EQ(p->geometry(), QRect(0, 148, 1024, 250)) << "lifted above the keyboard";
-    EXPECT_EQ(asker->geometry(), QRect(0, -600, 1024, 748));
+    EXPECT_EQ(p->geometry(), QRect(0, 498, 1024, 250)) << "it stays where the finger found it";
+    EXPECT_EQ(asker->geometry(), QRect(0, -250, 1024, 748));
 
     QTest::keyClick(p->userId(), Qt::Key_Return); // on to the password
     settle();
     EXPECT_TRUE(p->userPassword()->hasFocus());
     EXPECT_TRUE(p->hasKeyBoard());
-    EXPECT_EQ(p->geometry(), QRect(0, 148, 1024, 250));
+    EXPECT_EQ(p->geometry(), QRect(0, 498, 1024, 250));
     QTest::keyClick(p->userPassword(), Qt::Key_Return); // hides the keyboard, presses nothing
     settle();
     EXPECT_FALSE(p->hasKeyBoard());

@@ -116,6 +116,19 @@ TEST_F(WelcomeScreen, TwoTapsTopLeftThenTwoBottomRightOpenTheSettingsGate) {
         for (const QPointF& p : c.taps) tap(p);
         EXPECT_EQ(root()->setViewController() != nullptr, c.opens);
     }
+    // At any pace: a quick double tap in each corner, as the window system
+    // delivers it (the second press comes with a double click).
+    finish();
+    start();
+    turn(true);
+    NSServer::setJtNO(QStringLiteral("0"));
+    NSServer::setIP(QString());
+    QWindow* window = root()->windowHandle();
+    ASSERT_TRUE(window);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, home()->mapTo(root(), QPoint(10, 10)));
+    QTest::mouseDClick(window, Qt::LeftButton, {}, home()->mapTo(root(), QPoint(1000, 720)));
+    settle();
+    EXPECT_TRUE(root()->setViewController());
 }
 
 TEST_F(WelcomeScreen, ATapWhileTheLoginPanelIsOpenOnlyClosesIt) {
