@@ -5,8 +5,9 @@
 // belong to the welcome screen's view from createAndShow() until destroy().
 // Tapping the picture (routed by the form) opens the detail or toggles the
 // dish; the quick-select button always toggles: a first tap orders one
-// portion (or takes the dish's line back from the deleted list), the next
-// takes the unsent line off again.
+// portion (or takes the dish's line back from the deleted list; a set opens
+// its panel or detail, which order it with its dishes), the next takes the
+// unsent line off again.
 
 #include "NSCaipClass.h"
 
