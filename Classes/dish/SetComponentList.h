@@ -40,14 +40,15 @@ public:
     // The menu items of the rows, in row order (null where the menu lacks one).
     QList<CaipPtr> caips() const;
 
-    // Appends a component to the set line, with the menu item it came from.
+    // Appends a component to the set line (priced inside it), with the menu
+    // item it came from.
     void add(const DishPtr& line, const CaipPtr& caip);
     // Removes row `index`'s own line from the set line.
     bool remove(int index);
 
-    // The count and sum of the components; a set with a price of its own
-    // charges its components at "0", so only their extra charges remain.
-    Totals totals();
+    // The count and sum of the components as they are billed: a set with a
+    // price of its own leaves only their extra charges.
+    Totals totals() const;
 
 private:
     DishPtr m_set;

@@ -6,6 +6,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
+#include "SetComponents.h"
 #include "TastesForAll.h"
 #include "TextUtil.h"
 
@@ -198,16 +199,11 @@ void SetMealChoice::commit(NSDeskClass& desk) {
     set.m_parentpos = int(desk.m_DishList.size());
     set.m_fQuantity *= m_bomQuantity;
     desk.m_DishList.append(m_set);
-    // A set with a price of its own is charged as a whole.
-    const bool priced = TextUtil::floatValue(set.m_strPrice) > 0.0f;
     for (const DishPtr& l : std::as_const(m_all)) {
         if (isHeader(*l)) continue;
         NSDishClass& line = *l;
         line.m_fQuantity *= m_bomQuantity;
-        if (priced) line.m_strPrice = QStringLiteral("0");
-        line.m_parentpos = set.m_parentpos;
-        line.m_bisExp = true;
-        line.m_bisSet = false;
+        SetComponents::join(set, line);
         line.m_struid = QStringLiteral("-1");
         line.m_iState = NSDishClass::kStateNew;
         desk.m_DishList.append(l);

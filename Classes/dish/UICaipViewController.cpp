@@ -16,6 +16,7 @@
 #include "PageTurn.h"
 #include "PlatformFont.h"
 #include "ResourceImage.h"
+#include "SetComponents.h"
 #include "SwipeRecognizer.h"
 #include "SwitchViewController.h"
 #include "TapCounter.h"
@@ -157,8 +158,21 @@ bool UICaipViewController::getSelectCaip(const CaipPtr& caip) {
 bool UICaipViewController::getSelectDish(const DishPtr& line) {
     if (!line) return false;
     keepMarksOnce();
+    takeTableComponents(line);
     m_undo = NSDishClass::initWithDish(*line);
     m_line = line;
+    if (m_tableSet) {
+        // What the component list shows and the commit writes back: the
+        // table's components as the order list left them. A set ordered
+        // without them gets its set's, as many as it has sets.
+        QList<DishPtr> components = m_tableComponents;
+        if (components.isEmpty() && !line->m_bisExp) {
+            components = SetComponents::fromSetTable(*line, NSServer::getCaipDB().get());
+            for (const DishPtr& c : components) c->m_fQuantity *= line->m_fQuantity;
+        }
+        line->m_bisExp = true;
+        line->m_ExDishs = components;
+    }
     buildMethods(true);
     if (m_line->m_bAddOn && m_line->m_bisSet) {
         // The add-on lines on the table say which methods were chosen, and how many a portion.
@@ -184,6 +198,18 @@ LineChoices UICaipViewController::choicesNow() const {
 }
 
 bool UICaipViewController::hasUnconfirmedChoices() const { return !(choicesNow() == m_loadedChoices); }
+
+void UICaipViewController::takeTableComponents(const DishPtr& line) {
+    m_tableSet = false;
+    m_tableComponents.clear();
+    m_componentsAsLoaded.clear();
+    if (!line->m_bisSet || line->m_bAddOn) return;
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (!desk->m_DishList.contains(line)) return;
+    m_tableSet = true;
+    m_tableComponents = SetComponents::onTable(*desk, *line);
+    for (const DishPtr& c : std::as_const(m_tableComponents)) m_componentsAsLoaded << NSDishClass::initWithDish(*c);
+}
 
 void UICaipViewController::buildMethods(bool withCounts) {
     m_methods->RemoveAll();
@@ -529,39 +555,7 @@ void UICaipViewController::releaseCaipForm() {
 void UICaipViewController::BomShow() {
     if (m_left) return;
     m_bomTimer.stop();
-    if (m_type == kOrderedLine && m_line->m_ExDishs.isEmpty()) {
-        for (const DishPtr& d : NSServer::getNowDesk()->m_DishList)
-            if (d && !d->m_bisSet && d->m_bisExp && d->m_parentpos == m_line->m_parentpos) m_line->m_ExDishs << d;
-    }
     if (m_root) m_root->showBomDish(m_line);
-}
-
-void UICaipViewController::loadComponentsForCommit() {
-    // A set whose component list was never opened gets its components as
-    // the list would have loaded them, so the commit orders the whole set.
-    NSDishClass& line = *m_line;
-    if (!line.m_bisSet || line.m_bAddOn || !line.m_ExDishs.isEmpty()) return;
-    if (m_type == kOrderedLine) {
-        for (const DishPtr& d : NSServer::getNowDesk()->m_DishList)
-            if (d && !d->m_bisSet && d->m_bisExp && d->m_parentpos == line.m_parentpos) line.m_ExDishs << d;
-        return;
-    }
-    if ((m_type != kFromMenu && m_type != kFromHome) || line.m_bisExp) return;
-    const auto db = NSServer::getCaipDB();
-    if (!db || !db->m_Bom) return;
-    line.m_bisExp = true;
-    const NSATreeClass& bom = *db->m_Bom;
-    for (int row = 0; row < bom.m_length && row < bom.m_str1.size(); ++row) {
-        if (bom.m_str1[row] != line.m_strCaipID()) continue;
-        const CaipPtr caip = db->GetCaipFromID(bom.m_str2.value(row));
-        if (!caip) continue;
-        auto component = std::make_shared<NSDishClass>();
-        component->CopyCaip(caip);
-        component->m_bisExp = true;
-        component->m_fQuantity = TextUtil::floatValue(bom.m_name.value(row));
-        component->m_fQuantity2 = 0.0f;
-        line.m_ExDishs << component;
-    }
 }
 
 // ---- the movie --------------------------------------------------------------------------
@@ -644,7 +638,10 @@ void UICaipViewController::selectCaip2() {
     if (isSubViewShow(false) || !canTouch) return;
     const auto db = NSServer::getCaipDB();
     NSDishClass& line = *m_line;
-    loadComponentsForCommit();
+    // A new set whose component list never opened takes its components as
+    // the list would have shown them.
+    if ((m_type == kFromMenu || m_type == kFromHome) && line.m_bisSet && !line.m_bAddOn)
+        SetComponents::expand(line, db.get());
 
     // What the steps below change, put back when the commit is refused.
     struct Before {
@@ -734,13 +731,15 @@ void UICaipViewController::selectCaip2() {
             const qsizetype k = lines.indexOf(m_line);
             if (k >= 0) {
                 line.m_parentpos = int(k);
-                for (const DishPtr& c : line.m_ExDishs) {
+                for (const DishPtr& c : std::as_const(line.m_ExDishs)) {
                     c->m_struid = QStringLiteral("-1");
                     if (m_undo && m_undo->m_fQuantity != 0.0f) c->m_fQuantity /= m_undo->m_fQuantity;
                     c->m_fQuantity *= line.m_fQuantity;
-                    c->m_parentpos = int(k);
+                    SetComponents::join(line, *c);
                     lines.insert(k + 1, c);
                 }
+                // The table holds them now; the next opening takes them from there.
+                line.m_ExDishs.clear();
                 if (line.m_bAddOn) {
                     for (const DishPtr& add : addOns) {
                         add->m_parentpos = int(k);
@@ -770,12 +769,13 @@ void UICaipViewController::selectCaip2() {
         line.m_parentpos = int(lines.size());
         lines << m_line;
         if (line.m_bisSet && line.m_bisExp) {
-            for (const DishPtr& c : line.m_ExDishs) {
+            for (const DishPtr& c : std::as_const(line.m_ExDishs)) {
                 c->m_struid = QStringLiteral("-1");
-                c->m_parentpos = line.m_parentpos;
                 c->m_fQuantity *= line.m_fQuantity;
+                SetComponents::join(line, *c);
                 lines << c;
             }
+            line.m_ExDishs.clear();
             if (line.m_bAddOn) {
                 for (const DishPtr& add : addOns) {
                     add->m_parentpos = line.m_parentpos;
@@ -829,6 +829,13 @@ void UICaipViewController::backTo() {
     if (m_left) return;
     if (isSubViewShow(false) || !canTouch) return;
     if (m_undo) m_line->CopyDish(*m_undo);
+    if (m_tableSet) {
+        // The table's components were edited in place: they get back what
+        // they had, and the table stays their one list.
+        for (qsizetype i = 0; i < m_tableComponents.size(); ++i)
+            m_tableComponents[i]->CopyDish(*m_componentsAsLoaded[i]);
+        m_line->m_ExDishs.clear();
+    }
     leave(false);
 }
 

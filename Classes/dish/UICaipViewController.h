@@ -140,7 +140,9 @@ private:
     void alert(const QString& message);
     void leave(bool committed);
     void removeOldComponents(const DeskPtr& desk) const;
-    void loadComponentsForCommit();
+    // A set line of the table: its components there, and copies of them as
+    // they were, which going back puts back.
+    void takeTableComponents(const DishPtr& line);
     void updateServeButtons();
 
     SwitchViewController* m_root = nullptr; // not owned
@@ -148,6 +150,9 @@ private:
     DishPtr m_line;
     DishPtr m_undo;
     std::shared_ptr<NSATreeClass> m_methods;
+    bool m_tableSet = false;
+    QList<DishPtr> m_tableComponents;
+    QList<DishPtr> m_componentsAsLoaded;
     // The taste marks as the screen found them (given back by types 4 and 5).
     std::optional<QList<int>> m_foundMarks;
     // The choices as the dish was loaded; the page turn waiting for an answer.

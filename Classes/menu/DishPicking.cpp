@@ -53,6 +53,10 @@ DishPicking::AddResult DishPicking::add(NSDeskClass& desk, QList<DishPtr>& delet
         }
     }
 
+    // A portion more on a set's line alone would bill sets whose dishes the
+    // kitchen never gets.
+    if (caip->m_bisSet) return {Added::OpensSet, nullptr};
+
     DishPtr line = newLine(caip);
     if (db && db->IsCaipSellOut(line->m_strCaipID())) return {Added::SoldOut, nullptr};
     line->m_struid = QStringLiteral("-1");

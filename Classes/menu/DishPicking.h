@@ -18,6 +18,7 @@ public:
     enum class Added {
         NoName,      // the dish has no name: nothing happens
         TakenBack,   // a line came back from the deleted list (`line`)
+        OpensSet,    // a set meal: its panel or detail orders it with its components
         SoldOut,     // refused
         NeedsChoice, // `line` is new and waits for the quick-order dialog
         Merged,      // one more portion on `line`

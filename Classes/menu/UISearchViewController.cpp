@@ -246,6 +246,9 @@ void UISearchViewController::addOne(int index) {
     case DishPicking::Added::NoName:
     case DishPicking::Added::TakenBack:
         return;
+    case DishPicking::Added::OpensSet:
+        if (SwitchViewController* root = this->root()) root->welShowBigCaip(caip);
+        return;
     case DishPicking::Added::SoldOut: {
         auto* a = new AlertView(langText("tishi"), langText("selectcaip4"), nullptr, langText("onok"), {}, window());
         a->show();

@@ -865,6 +865,9 @@ void UISelectCaipViewController::selCaip(int index, ImageView* picture) {
     switch (r.what) {
     case DishPicking::Added::NoName:
         return;
+    case DishPicking::Added::OpensSet:
+        showBigCai(index);
+        return;
     case DishPicking::Added::TakenBack:
         saveAndRefresh();
         if (m_root) m_root->showMessage(TextUtil::formatArgs(langText("selectcaip7"), r.line->m_strCaipName));

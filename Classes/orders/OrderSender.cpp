@@ -149,7 +149,7 @@ void OrderSender::backToNew(const DeskPtr& desk) {
 
 OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& user) {
     NSServer().playSound(QStringLiteral("SEND"));
-    NSServer::getRubbishs()->clear();
+    NSServer::getRubbishs(desk)->clear();
     const QString now = user.m_strUserID;
 
     const bool ordered = perWaiter(

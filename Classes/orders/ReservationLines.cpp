@@ -3,6 +3,7 @@
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
+#include "SetComponents.h"
 #include "TextUtil.h"
 
 QString ReservationLines::typeIconName(int type) {
@@ -58,4 +59,12 @@ void ReservationLines::appendTo(NSDeskClass& desk, const QList<DishPtr>& lines) 
         desk.m_DishList.append(line);
     }
     desk.RenumberParentPos();
+    // A reserved set is charged as a whole, like one ordered here.
+    for (qsizetype i = base; i < desk.m_DishList.size(); ++i) {
+        const DishPtr& line = desk.m_DishList[i];
+        if (!line || !line->m_bisExp || line->m_bisSet) continue;
+        const int head = line->m_parentpos;
+        if (head < base || head >= i || !desk.m_DishList[head]) continue;
+        SetComponents::join(*desk.m_DishList[head], *line);
+    }
 }

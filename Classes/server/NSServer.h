@@ -25,6 +25,7 @@ class NSUserClass;
 class NSLangueManager;
 class ScreenHost;
 class CredentialStore;
+class DeletedLines;
 class NSYuDingClass;
 
 class NSServer {
@@ -78,7 +79,7 @@ public:
         DeskPtr nowDesk;
         std::shared_ptr<NSUserClass> user;
         std::shared_ptr<QList<DeskPtr>> deskArray;
-        std::shared_ptr<QList<DishPtr>> rubbishs;
+        std::shared_ptr<DeletedLines> rubbishs;
         std::shared_ptr<QList<DishPtr>> caipCopys;
         QString copyDeskId;
         std::shared_ptr<NSLangueManager> langueManager;
@@ -209,8 +210,11 @@ public:
     // The offline list (tables with id ""); created empty on first use.
     static std::shared_ptr<QList<DeskPtr>> getOutDesk();
     static void setOutDesk(std::shared_ptr<QList<DeskPtr>> list);
-    // The deleted lines and the copied lines; created empty on first use.
+    // The lines taken off the current table unsent (of the given table),
+    // which only that table takes back; created empty on first use.
     static std::shared_ptr<QList<DishPtr>> getRubbishs();
+    static std::shared_ptr<QList<DishPtr>> getRubbishs(const DeskPtr& desk);
+    // The copied lines; created empty on first use.
     static std::shared_ptr<QList<DishPtr>> getCaipCopys();
     static std::shared_ptr<NSLangueManager> getLangueManager();
     static void setLangueManager(std::shared_ptr<NSLangueManager> v) { s.langueManager = std::move(v); }

@@ -1,5 +1,6 @@
 // The current table, the current user and the working lists.
 
+#include "DeletedLines.h"
 #include "NSDeskClass.h"
 #include "NSLangueManager.h"
 #include "NSServer.h"
@@ -42,9 +43,11 @@ std::shared_ptr<QList<DeskPtr>> NSServer::getOutDesk() {
 
 void NSServer::setOutDesk(std::shared_ptr<QList<DeskPtr>> list) { s.deskArray = std::move(list); }
 
-std::shared_ptr<QList<DishPtr>> NSServer::getRubbishs() {
-    if (!s.rubbishs) s.rubbishs = std::make_shared<QList<DishPtr>>();
-    return s.rubbishs;
+std::shared_ptr<QList<DishPtr>> NSServer::getRubbishs() { return getRubbishs(getNowDesk()); }
+
+std::shared_ptr<QList<DishPtr>> NSServer::getRubbishs(const DeskPtr& desk) {
+    if (!s.rubbishs) s.rubbishs = std::make_shared<DeletedLines>();
+    return s.rubbishs->of(desk);
 }
 
 std::shared_ptr<QList<DishPtr>> NSServer::getCaipCopys() {

@@ -15,6 +15,7 @@
 #include "NSServer.h"
 #include "NSUserClass.h"
 #include "ScreenSize.h"
+#include "SetComponents.h"
 #include "UICaipViewController.h"
 #include "UICplb2ViewController.h"
 #include "UIDishLViewController.h"
@@ -273,35 +274,23 @@ bool SwitchViewController::showBigCaip(const CaipPtr& caip) {
     detail->setGeometry(fullArea());
     m_caip = detail;
 
-    const DishPtr& line = detail->m_dish();
-    bool choose = false;
-    if (line && line->m_bisSet && !line->m_bAddOn) {
-        if (caip && caip->m_bFixedSet) {
-            choose = true;
-        } else if (auto db = NSServer::getCaipDB(); db && db->m_Bom) {
-            const NSATreeClass& bom = *db->m_Bom;
-            for (int i = 0; i < bom.m_length && i < bom.m_str1.size(); ++i) {
-                if (bom.m_str1[i] == line->m_strCaipID() && i < bom.m_str2.size() &&
-                    bom.m_str2[i].contains(QLatin1Char(';'))) {
-                    choose = true;
-                    break;
-                }
-            }
-        }
-    }
-    if (choose) {
-        auto* panel = new UISelectBomViewController(this);
-        m_selectBom = panel;
-        panel->setM_dish(line);
-        panel->setRootController(this);
-        panel->setGeometry(fullArea());
-        putOnTop(panel);
-        ViewProps::setAlpha(panel, 0.0);
-        Animator::animate(QString(), 300, {Animator::alpha(panel, 1.0)});
+    if (caip && SetComponents::needsChoice(*caip, NSServer::getCaipDB().get())) {
+        openSetPanel(detail->m_dish());
         return false;
     }
     insertAt(detail, 0);
     return true;
+}
+
+void SwitchViewController::openSetPanel(const DishPtr& set) {
+    auto* panel = new UISelectBomViewController(this);
+    m_selectBom = panel;
+    panel->setM_dish(set);
+    panel->setRootController(this);
+    panel->setGeometry(fullArea());
+    putOnTop(panel);
+    ViewProps::setAlpha(panel, 0.0);
+    Animator::animate(QString(), 300, {Animator::alpha(panel, 1.0)});
 }
 
 void SwitchViewController::showBigCaip() {
@@ -336,6 +325,14 @@ void SwitchViewController::caipBackToDishlist() {
 }
 
 void SwitchViewController::welShowBigCaip(const CaipPtr& caip) {
+    if (caip && SetComponents::needsChoice(*caip, NSServer::getCaipDB().get())) {
+        auto set = std::make_shared<NSDishClass>();
+        set->CopyCaip(caip);
+        set->m_fQuantity = 1.0f;
+        set->m_iState = NSDishClass::kStateNew;
+        openSetPanel(set);
+        return;
+    }
     auto* detail = new UICaipViewController(this);
     detail->setRootController(this);
     detail->getSelectCaip(caip);
@@ -352,6 +349,11 @@ void SwitchViewController::welBigCaipBack() {
     if (m_welcome) {
         putOnTop(m_welcome);
         if (VirtualForm* form = m_welcome->nowForm()) form->flashCaip(m_welcome);
+    }
+    // A set opened from the dish search goes back to it.
+    if (m_search) {
+        putOnTop(m_search);
+        m_search->flashCaip();
     }
     notice(QStringLiteral("orvexpaddlg"), QString());
 }
@@ -654,5 +656,6 @@ void SwitchViewController::animationFinish(const QString& name, bool) {
         backToSelectCaip(false);
         if (m_welcome)
             if (VirtualForm* form = m_welcome->nowForm()) form->flashCaip(m_welcome);
+        if (m_search) m_search->flashCaip();
     }
 }

@@ -70,6 +70,8 @@ public:
     void backToSelectCaip(bool clearSearch);
     void modifyCaip(const DishPtr& line);
     void caipBackToDishlist();
+    // The home screen's way to a dish (also the dish search's to a set): its
+    // detail, or for a set composed on the set-meal panel that panel.
     void welShowBigCaip(const CaipPtr& caip);
     void welBigCaipBack();
     void bom_showBigCaip(const CaipPtr& caip);
@@ -175,6 +177,8 @@ private:
     void newWelcome(const QRect& frame);
     CplbTreePtr firstCplb() const;
     void showDemoOffer(const QString& message);
+    // The set-meal panel over everything, composing the given set line.
+    void openSetPanel(const DishPtr& set);
 
     // Table workflow steps.
     void openSelectDlg(std::shared_ptr<NSATreeClass> tree, int tag, const QString& title);

@@ -51,7 +51,6 @@ inline constexpr char kComponentToast[] = "套餐子项无法快速删除，请�
 inline constexpr char kRestoredFromDeletedToast[] = "从已删除列表还原菜品“%@”";
 inline constexpr int kFlightMs = 700;
 inline constexpr char kFlightNameFormat[] = "%i";
-inline constexpr int kSelectBomFadeMs = 300;
 inline constexpr char kBadgeImage[] = "1-46.png";
 inline constexpr int kBadgeWidth = 28;
 inline constexpr int kBadgeHeight = 18;

@@ -213,6 +213,12 @@ bool VirtualCaipShow::selCaipOK() {
         return true;
     }
 
+    if (caip->m_bisSet) {
+        // A set alone would bill the set without its dishes: its panel or
+        // its detail orders it with them.
+        if (SwitchViewController* root = rootController()) root->welShowBigCaip(caip);
+        return false;
+    }
     auto line = std::make_shared<NSDishClass>();
     line->CopyCaip(caip);
     line->m_fQuantity = 1.0f;

@@ -6,8 +6,9 @@
 // Tapping the picture (routed by the form) opens the detail or toggles the
 // dish; the quick-select button of a tile with a picture always toggles: a
 // first tap orders one portion (or takes the dish's line back from the
-// deleted list), the next takes the unsent line off again. On a tile without
-// a picture the quick-select button does nothing.
+// deleted list; a set opens its panel or detail, which order it with its
+// dishes), the next takes the unsent line off again. On a tile without a
+// picture the quick-select button does nothing.
 
 #include "NSCaipClass.h"
 

@@ -19,7 +19,6 @@
 #include "SwitchViewController.h"
 #include "TextUtil.h"
 #include "UICplb2ViewController.h"
-#include "UISelectBomViewController.h"
 #include "UIWelcomeViewController.h"
 #include "VirtualButton.h"
 #include "VirtualCaipShow.h"
@@ -339,19 +338,6 @@ bool isUnsentOf(const NSDishClass& line, const QString& id) {
     return line.m_strCaipID() == id && line.m_iState == NSDishClass::kStateNew;
 }
 
-// A set whose components are chosen on the set-meal panel: a fixed set, or
-// one with a group to choose from.
-bool needsSetChoices(const NSCaipClass& caip, const NSDishClass& line) {
-    if (!line.m_bisSet || line.m_bAddOn) return false;
-    if (caip.m_bFixedSet) return true;
-    const auto db = NSServer::getCaipDB();
-    if (!db || !db->m_Bom) return false;
-    const NSATreeClass& bom = *db->m_Bom;
-    for (int i = 0; i < bom.m_length && i < bom.m_str1.size() && i < bom.m_str2.size(); ++i)
-        if (bom.m_str1[i] == caip.m_strID && bom.m_str2[i].contains(QLatin1Char(';'))) return true;
-    return false;
-}
-
 // Quantity, unit, cooking method or a typed name and price: the
 // quick-order dialog asks them.
 bool needsOptions(const NSCaipClass& caip, const NSDishClass& line) {
@@ -462,21 +448,8 @@ void VirtualForm::quickAdd(const CaipPtr& caip, VirtualButton* button, UIWelcome
     line->m_iState = NSDishClass::kStateNew;
     SwitchViewController* root = rootController();
 
-    if (needsSetChoices(*caip, *line)) {
-        // The panel appends the set and its components itself.
-        if (!root) return;
-        auto* panel = new UISelectBomViewController(root);
-        root->setSelectBomViewController(panel);
-        panel->setM_dish(line);
-        panel->setRootController(root);
-        panel->setGeometry(root->rect());
-        ViewProps::setAlpha(panel, 0.0);
-        panel->show();
-        panel->raise();
-        Animator::animate(QString(), SkinConstants::kSelectBomFadeMs, {Animator::alpha(panel, 1.0)});
-        return;
-    }
     if (line->m_bisSet) {
+        // Its panel or its detail, which order the set with its components.
         if (root) root->welShowBigCaip(caip);
         return;
     }

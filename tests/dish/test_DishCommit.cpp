@@ -6,7 +6,10 @@
 
 #include <functional>
 #include "SwitchViewController.h"
+#include "TableView.h"
+#include "TableViewCell.h"
 #include "ToastPresenter.h"
+#include "UIDishLViewController.h"
 #include "UINumViewController.h"
 #include "UITaoCanViewController.h"
 
@@ -27,6 +30,20 @@ protected:
         QStringList out;
         for (const DishPtr& d : back->m_DishList)
             out << d->m_strCaipID() + QStringLiteral("×") + TextUtil::fmtG(d->m_fQuantity);
+        return out;
+    }
+    // The rows of the open order list as a waiter reads them: name, quantity, price.
+    QStringList listRows() const {
+        QStringList out;
+        UIDishLViewController* list = root()->listViewController();
+        if (!list) return out;
+        for (int r = 0; r < list->m_dishTable->numberOfRows(0); ++r) {
+            TableViewCell* cell = list->m_dishTable->cellForRow(IndexPath{0, r});
+            QStringList texts;
+            for (const char* name : {"name", "quantity", "price"})
+                texts << cell->findChild<QLabel*>(QString::fromLatin1(name))->text();
+            out << texts.join(u' ');
+        }
         return out;
     }
     // A set line of 801 with its components on the table, quantity `qty`.
@@ -171,19 +188,91 @@ TEST_F(DishCommit, AMethodThatIsADishBecomesAnAddOnLineBehindTheNewLine) {
     EXPECT_EQ(saved(), (QStringList{"101×1", "301×3", "505×6"})) << "the table's file rewritten";
 }
 
-TEST_F(DishCommit, ASetConfirmedBeforeItsListWasOpenedIsOrderedWhole) {
-    UICaipViewController* s = open(CaipDetail::kFromMenu, QStringLiteral("801"));
-    ASSERT_TRUE(s);
-    EXPECT_TRUE(s->bomShowTimer().isActive());
-    s->m_dish()->m_fQuantity = 2;
-    tap(button(s, "bt_select"));
-    EXPECT_EQ(onTable(), (QStringList{"801×2", "101×2", "301×4"}));
-    for (const DishPtr& d : desk->m_DishList) {
-        EXPECT_EQ(d->m_parentpos, 0);
-        EXPECT_EQ(d->m_struid, QStringLiteral("-1"));
+TEST_F(DishCommit, ASetConfirmedBeforeItsListWasOpenedIsOrderedWholeAtItsOwnPrice) {
+    for (const int type : {CaipDetail::kFromMenu, CaipDetail::kFromHome}) {
+        SCOPED_TRACE(type);
+        desk->m_DishList.clear();
+        UICaipViewController* s = open(type, QStringLiteral("801"));
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(s->bomShowTimer().isActive());
+        s->m_dish()->m_fQuantity = 2;
+        tap(button(s, "bt_select"));
+        EXPECT_EQ(onTable(), (QStringList{"801×2", "101×2", "301×4"}));
+        for (const DishPtr& d : desk->m_DishList) {
+            EXPECT_EQ(d->m_parentpos, 0);
+            EXPECT_EQ(d->m_struid, QStringLiteral("-1"));
+        }
+        EXPECT_FALSE(root()->caipViewController());
+        root()->dishlist();
+        settle();
+        EXPECT_EQ(listRows(), (QStringList{"商务套餐 2份 176", "红烧肉 2份 0", "清炒时蔬 4份 0"}))
+            << "two sets at 88, their dishes inside the price";
+        root()->dishlistBackToSelectCaip();
+        settle();
     }
     QTest::qWait(600);
     EXPECT_FALSE(root()->taoCanViewController()) << "the screen left before its timer ran";
+}
+
+TEST_F(DishCommit, ASetEditedFromTheOrderListKeepsWhatTheListShows) {
+    // 801 (101, 301 x2) ordered from the menu; in the order list 301 is
+    // deleted and 101 raised to 3; the set opened there and confirmed as it
+    // is leaves the table as the list showed it.
+    struct Case {
+        const char* name;
+        bool backedOut;  // an edit of the set was left by back first
+        bool listOpened; // its component list opened before the confirmation
+    } const cases[] = {{"at once", false, false}, {"after its list", false, true}, {"after a back", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desk->m_DishList.clear();
+        UICaipViewController* s = open(CaipDetail::kFromMenu, QStringLiteral("801"));
+        ASSERT_TRUE(s);
+        tap(button(s, "bt_select"));
+        ASSERT_EQ(onTable(), (QStringList{"801×1", "101×1", "301×2"}));
+        root()->dishlist();
+        settle();
+        UIDishLViewController* list = root()->listViewController();
+        ASSERT_TRUE(list);
+        auto rowButton = [&](int r, const char* name) {
+            TableViewCell* cell = list->m_dishTable->cellForRow(IndexPath{0, r});
+            return cell ? cell->findChild<QPushButton*>(QString::fromLatin1(name)) : nullptr;
+        };
+        if (c.backedOut) {
+            tap(rowButton(0, "modifyButton"));
+            ASSERT_TRUE(root()->caipViewController());
+            tap(button(root()->caipViewController(), "bt_back"));
+        }
+        tap(rowButton(2, "deleteButton"));
+        ASSERT_TRUE(lastAlert());
+        lastAlert()->pressButton(1);
+        settle();
+        tap(rowButton(1, "modifyButton"));
+        s = root()->caipViewController();
+        ASSERT_TRUE(s);
+        ASSERT_EQ(s->m_dish()->m_strCaipID(), QStringLiteral("101"));
+        for (int i = 0; i < 2; ++i) tap(s->caipFormController()->bt_add);
+        tap(button(s, "bt_select"));
+        const QStringList shown = listRows();
+        ASSERT_EQ(onTable(), (QStringList{"801×1", "101×3"}));
+
+        tap(rowButton(0, "modifyButton"));
+        s = root()->caipViewController();
+        ASSERT_TRUE(s);
+        if (c.listOpened) {
+            ASSERT_TRUE(waitFor([&] { return root()->taoCanViewController() != nullptr; }, 3000));
+            settle();
+            tap(root()->taoCanViewController()->bt_back());
+            ASSERT_TRUE(waitFor([&] { return !root()->taoCanViewController(); }));
+        }
+        tap(button(s, "bt_select"));
+        EXPECT_FALSE(root()->caipViewController());
+        EXPECT_EQ(onTable(), (QStringList{"801×1", "101×3"}));
+        EXPECT_EQ(saved(), onTable());
+        EXPECT_EQ(listRows(), shown);
+        root()->dishlistBackToSelectCaip();
+        settle();
+    }
 }
 
 TEST_F(DishCommit, EditingASetLineScalesItsComponentsAndPutsThemBehindIt) {

@@ -1,7 +1,8 @@
 // Set meals against the real restaurant-server with the demo restaurant
 // synced: a choice set picked on the menu, composed on the set-meal panel and
-// sent; the home-style set through its component list; the sold-out list
-// after a refresh from the server; screenshots with the demo's pictures.
+// sent; the home-style set through its component list; every road that
+// orders a set, billed at the set's price with its dishes once; the sold-out
+// list after a refresh from the server; screenshots with the demo's pictures.
 
 #include "AlertView.h"
 #include "AppTest.h"
@@ -22,10 +23,20 @@
 #include "UICaipViewController.h"
 #include "UISelectBomViewController.h"
 #include "UISelectCaipViewController.h"
+#include "UIDishLViewController.h"
+#include "UISearchViewController.h"
 #include "UITaoCanViewController.h"
+#include "UIWelcomeViewController.h"
+#include "SearchBar.h"
+#include "TableViewCell.h"
+#include "TextField.h"
+#include "VirtualButton.h"
+#include "VirtualCaipShow.h"
+#include "VirtualForm.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 
 namespace {
 
@@ -33,7 +44,7 @@ class SetMealEndToEnd : public DishServerTest {
 protected:
     void SetUp() override {
         DishServerTest::SetUp();
-        start(QStringLiteral("setmeal-"), {"A09", "A10", "A03"});
+        start(QStringLiteral("setmeal-"), {"A09", "A10", "A03", "A04"});
     }
     static void tap(QWidget* w) {
         ASSERT_TRUE(w);
@@ -56,6 +67,65 @@ protected:
                               "FROM line l JOIN bill b ON b.id = l.bill_id LEFT JOIN line h ON h.id = l.head_id "
                               "WHERE b.id = ? ORDER BY l.id",
                               {desk->m_strConsumeID});
+    }
+    // The lines the server stored after line `after` as "dish qty price head".
+    QStringList storedAfter(const QString& after) const {
+        return serverdb::rows(server->dbPath(),
+                              "SELECT l.dish_id || ' ' || l.qty || ' ' || l.price || ' ' || COALESCE(h.dish_id, '-') "
+                              "FROM line l LEFT JOIN line h ON h.id = l.head_id WHERE l.id > ? ORDER BY l.id",
+                              {after});
+    }
+    QString lastStored() const {
+        const QStringList last = serverdb::rows(server->dbPath(), "SELECT IFNULL(MAX(id), 0) FROM line", {});
+        return last.value(0);
+    }
+    // Back to the home screen, nothing over it.
+    void goHome() {
+        if (root()->listViewController()) root()->dishlistBackToSelectCaip();
+        if (root()->searchViewController()) root()->searchBack();
+        settle();
+        if (root()->selectCaipViewController()) root()->backToWel();
+        ASSERT_TRUE(waitFor([&] { return !root()->searchViewController() && !root()->listViewController(); }));
+        settle();
+        ASSERT_TRUE(root()->welcomeViewController());
+    }
+    // The menu screen on the set-meal category, in the display mode, and the tile of the set.
+    NSCaipViewCell* menuTile(const QString& id, int mode) {
+        goHome();
+        root()->begin(QStringLiteral("50"));
+        settle();
+        UISelectCaipViewController* menu = root()->selectCaipViewController();
+        if (!menu) return nullptr;
+        if (mode == UISelectCaipViewController::kWordList) tap(menu->button("bt_testL"));
+        for (int i = 0; i < menu->nowCplb()->caips.size(); ++i)
+            if (menu->nowCplb()->caips[i]->m_strID == id) return menu->tileFor(i);
+        return nullptr;
+    }
+    enum class Confirm { AtOnce, AfterList, Panel };
+    // Confirms what the road opened: the set-meal panel's summary, or the
+    // detail before its component list opened or after it was closed again.
+    void confirm(Confirm how) {
+        if (how == Confirm::Panel) {
+            ASSERT_TRUE(waitFor([&] { return root()->selectBomViewController() != nullptr; }));
+            UISelectBomViewController* p = root()->selectBomViewController();
+            ASSERT_TRUE(p->isSummaryShown()) << "a fixed set opens on its summary";
+            tap(p, "bt_ok");
+            ASSERT_TRUE(waitFor([&] { return !root()->selectBomViewController(); }));
+            return;
+        }
+        ASSERT_TRUE(waitFor([&] { return root()->caipViewController() && root()->isShown(root()->caipViewController()); }));
+        UICaipViewController* detail = root()->caipViewController();
+        if (how == Confirm::AtOnce) {
+            ASSERT_TRUE(detail->bomShowTimer().isActive()) << "before its list opens by itself";
+        } else {
+            ASSERT_TRUE(waitFor([&] { return root()->taoCanViewController() != nullptr; }, 3000));
+            settle();
+            tap(root()->taoCanViewController()->bt_back());
+            ASSERT_TRUE(waitFor([&] { return !root()->taoCanViewController(); }));
+        }
+        tap(detail, "bt_select");
+        EXPECT_TRUE(AlertView::openAlerts().isEmpty());
+        ASSERT_TRUE(waitFor([&] { return !root()->caipViewController(); }));
     }
     static NSCaipViewCell* tile(UITaoCanViewController* l, int r) {
         l->tb_dishs()->scrollToRow(IndexPath{0, r}, TableView::ScrollPosition::Top);
@@ -148,6 +218,121 @@ TEST_F(SetMealEndToEnd, TheHomeStyleSetGoesThroughItsComponentList) {
     QStringList bill = send();
     std::sort(bill.begin(), bill.end());
     EXPECT_EQ(bill, (QStringList{"103 1.0 0 804", "302 1.0 0 804", "804 1.0 58 -"}));
+}
+
+TEST_F(SetMealEndToEnd, EveryRoadBillsASetAtItsPriceWithItsDishesOnce) {
+    using Road = std::function<void(const CaipPtr&)>;
+    const Road menuPicture = [&](const CaipPtr& set) {
+        NSCaipViewCell* t = menuTile(set->m_strID, 1);
+        ASSERT_TRUE(t);
+        tap(t->ShowCaipB());
+    };
+    const Road wordList = [&](const CaipPtr& set) {
+        NSCaipViewCell* t = menuTile(set->m_strID, UISelectCaipViewController::kWordList);
+        ASSERT_TRUE(t);
+        tap(t->SelCaipB());
+    };
+    // A tile and a dish button of a skinned form, on the home screen.
+    VirtualForm form;
+    VirtualCaipShow homeTile;
+    homeTile.setSupForm(&form);
+    const Road tileToggle = [&](const CaipPtr& set) {
+        goHome();
+        homeTile.destroy();
+        homeTile.setLocationS(QRectF(300, 300, 60, 40));
+        homeTile.createAndShow(root()->welcomeViewController());
+        homeTile.showCaip(set);
+        tap(homeTile.caipQuickSel());
+    };
+    VirtualButton dishButton;
+    const Road skinButton = [&](const CaipPtr& set) {
+        goHome();
+        dishButton.setFunc(QStringLiteral("RunF(%1)").arg(set->m_strID));
+        form.onFunc(&dishButton, root()->welcomeViewController());
+        settle();
+    };
+    const Road dishSearch = [&](const CaipPtr& set) {
+        goHome();
+        root()->showSearchViewController();
+        settle();
+        UISearchViewController* search = root()->searchViewController();
+        ASSERT_TRUE(search);
+        QTest::keyClicks(search->caipSearchBar()->field(), set->m_strID);
+        settle();
+        ASSERT_TRUE(search->tileFor(0));
+        ASSERT_EQ(search->nowCplb()->caips.value(0), set);
+        tap(search->tileFor(0)->SelCaipB());
+    };
+    // Ordered on the menu with its list seen, then opened from the order list.
+    const Road orderListEdit = [&](const CaipPtr& set) {
+        menuPicture(set);
+        confirm(Confirm::AfterList);
+        root()->dishlist();
+        settle();
+        UIDishLViewController* list = root()->listViewController();
+        ASSERT_TRUE(list);
+        TableViewCell* row = list->m_dishTable->cellForRow(IndexPath{0, 0});
+        ASSERT_TRUE(row);
+        tap(row->findChild<QPushButton*>(QStringLiteral("modifyButton")));
+    };
+
+    struct Case {
+        const char* road;
+        const Road& open;
+        const char* set;
+        Confirm how;
+        double price;
+        QStringList dishes; // "dish qty" under the set
+    };
+    const QStringList homeStyle{"103 1.0", "302 1.0", "601 1.0"};
+    const QStringList business{"101 1.0", "301 1.0", "701 1.0", "601 2.0"};
+    const Case cases[] = {
+        {"menu picture", menuPicture, "804", Confirm::AtOnce, 58, homeStyle},
+        {"menu picture", menuPicture, "804", Confirm::AfterList, 58, homeStyle},
+        {"menu picture", menuPicture, "801", Confirm::Panel, 88, business},
+        {"word list", wordList, "804", Confirm::AtOnce, 58, homeStyle},
+        {"word list", wordList, "804", Confirm::AfterList, 58, homeStyle},
+        {"word list", wordList, "801", Confirm::Panel, 88, business},
+        {"home tile", tileToggle, "804", Confirm::AtOnce, 58, homeStyle},
+        {"home tile", tileToggle, "804", Confirm::AfterList, 58, homeStyle},
+        {"home tile", tileToggle, "801", Confirm::Panel, 88, business},
+        {"skin button", skinButton, "804", Confirm::AtOnce, 58, homeStyle},
+        {"skin button", skinButton, "804", Confirm::AfterList, 58, homeStyle},
+        {"skin button", skinButton, "801", Confirm::Panel, 88, business},
+        {"dish search", dishSearch, "804", Confirm::AtOnce, 58, homeStyle},
+        {"dish search", dishSearch, "804", Confirm::AfterList, 58, homeStyle},
+        {"dish search", dishSearch, "801", Confirm::Panel, 88, business},
+        {"order list edit", orderListEdit, "804", Confirm::AtOnce, 58, homeStyle},
+        {"order list edit", orderListEdit, "804", Confirm::AfterList, 58, homeStyle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.road) + " " + c.set + " " + std::to_string(int(c.how)));
+        desk->m_DishList.clear();
+        const QString before = lastStored();
+        const CaipPtr set = NSServer::getCaipDB()->GetCaipFromID(QString::fromLatin1(c.set));
+        ASSERT_TRUE(set);
+        c.open(set);
+        confirm(c.how);
+        for (const DishPtr& d : desk->m_DishList)
+            if (d->m_iState == NSDishClass::kStateNew) d->m_iState = NSDishClass::kStateSending;
+        ASSERT_TRUE(NSServer().addDish(*desk));
+
+        double billed = 0;
+        QStringList heads, dishes;
+        for (const QString& row : storedAfter(before)) {
+            const QStringList f = row.split(u' ');
+            billed += f[1].toDouble() * f[2].toDouble();
+            if (f[3] == u"-") heads << f[0] + u' ' + f[1];
+            else if (f[3] == set->m_strID) dishes << f[0] + u' ' + f[1];
+        }
+        EXPECT_EQ(billed, c.price) << "the set's price, its dishes inside it";
+        EXPECT_EQ(heads, QStringList{QString::fromLatin1(c.set) + QStringLiteral(" 1.0")});
+        QStringList expected = c.dishes;
+        std::sort(dishes.begin(), dishes.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dishes, expected) << "each dish of the set stored once";
+    }
+    goHome();
 }
 
 TEST_F(SetMealEndToEnd, TheSoldOutListAfterARefreshFromTheServer) {

@@ -7,6 +7,8 @@
 
 #include "NSLangueManager.h"
 #include "SearchBar.h"
+#include "TextUtil.h"
+#include "UICaipViewController.h"
 #include "TextField.h"
 #include "UIQuickCaipViewController.h"
 #include "UISearchViewController.h"
@@ -14,6 +16,7 @@
 #include "VirtualForm.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -131,6 +134,13 @@ protected:
     }
     QString quantity() const { return search->tileFor(0) ? search->tileFor(0)->shul_l()->text() : QString("-"); }
     void add() { tap(search->tileFor(0)->SelCaipB()); }
+    // The table's lines as "id x quantity @ link".
+    QStringList groups() {
+        QStringList out;
+        for (const DishPtr& d : lines())
+            out << QStringLiteral("%1x%2@%3").arg(d->m_strCaipID(), TextUtil::fmtG(d->m_fQuantity)).arg(d->m_parentpos);
+        return out;
+    }
     void remove() { tap(search->tileFor(0)->cancelCaipB()); }
 
     std::shared_ptr<NSCaipDBClass> db;
@@ -203,18 +213,36 @@ TEST_F(DishSearchTest, AddAndRemove) {
     settle();
     EXPECT_EQ(idsOf(search->nowCplb()), (QStringList{QStringLiteral("1002"), QStringLiteral("2001")}));
 
-    // A set meal is one line of its own.
+    // A set is ordered through its detail, never as a portion more on a set
+    // of the table: each set comes with its own dishes (two of kSecond).
+    const int row = db->m_Bom->AddChild(0, QString(""), QStringLiteral("2"), QString(""));
+    db->m_Bom->m_str1[row] = id(kSet);
+    db->m_Bom->m_str2[row] = id(kSecond);
+    const DishPtr set = line(id(kSet), 1), dishes = line(id(kSecond), 2);
+    set->m_bisSet = set->m_bisExp = dishes->m_bisExp = true;
+    lines() = {set, dishes};
+    NSServer::getNowDesk()->RenumberParentPos();
+    const QStringList before = groups();
     ASSERT_TRUE(find(kSet));
     add();
-    ASSERT_EQ(lines().size(), 1);
-    EXPECT_EQ(lines().first()->m_strCaipID(), id(kSet));
-    EXPECT_TRUE(lines().first()->m_ExDishs.isEmpty());
+    UICaipViewController* detail = root()->caipViewController();
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(root()->isShown(detail));
+    EXPECT_EQ(groups(), before) << "nothing ordered before the detail confirms";
+    tap(detail->findChild<QPushButton*>(QStringLiteral("bt_select")));
+    ASSERT_EQ(AlertView::openAlerts().size(), 1) << "the table holds the set already";
+    AlertView::openAlerts().first()->pressButton(1);
+    settle();
+    EXPECT_EQ(groups(), (QStringList{"1004x1@0", "1002x2@0", "1004x1@2", "1002x2@2"}));
+    EXPECT_FALSE(root()->caipViewController());
+    EXPECT_TRUE(root()->isShown(search)) << "back to the search";
+    EXPECT_EQ(quantity(), QStringLiteral("2"));
 
     // The table's order file holds the change.
     auto fresh = std::make_shared<NSDeskClass>();
     fresh->m_strDeskID = NSServer::getNowDesk()->m_strDeskID;
     NSServer::loadSelectDish(fresh);
-    EXPECT_EQ(fresh->m_DishList.size(), 1);
+    EXPECT_EQ(fresh->m_DishList.size(), 4);
 }
 
 TEST_F(DishSearchTest, RefusalsAndTheQuickOrderDialog) {

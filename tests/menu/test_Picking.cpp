@@ -147,6 +147,39 @@ TEST_F(PickingTest, UnpickedLineComesBackWithItsOptions) {
     EXPECT_EQ(savedLines().size(), 3);
 }
 
+TEST_F(PickingTest, ALineTakenOffComesBackOnlyAtItsOwnTable) {
+    // The tables as the table dialog makes them current: a new record each time.
+    auto makeCurrent = [](const char* id) {
+        auto desk = std::make_shared<NSDeskClass>();
+        desk->m_strDeskID = desk->m_strDeskName = QString::fromLatin1(id);
+        NSServer::setNowDesk(desk);
+    };
+    Screen* s = open(true, Screen::kWordList);
+    pick(s, kPlain);
+    ASSERT_EQ(lines().size(), 1);
+    const DishPtr a01 = lines().first();
+    a01->AddKouwID(QStringLiteral("少辣,不要葱,"));
+    a01->m_fPrice3 = 5.0f;
+    unpick(s, kPlain);
+    ASSERT_TRUE(lines().isEmpty());
+
+    makeCurrent("B02");
+    s->flashCaip();
+    pick(s, kPlain);
+    ASSERT_EQ(lines().size(), 1);
+    EXPECT_NE(lines().first(), a01) << "a new line of B02";
+    EXPECT_TRUE(lines().first()->m_KouwArray.isEmpty());
+    EXPECT_EQ(lines().first()->GetPrice(), 28.0f) << "no extra charge of A01's";
+    EXPECT_NE(toastText(root()), TextUtil::formatArgs(langText("selectcaip7"), a01->m_strCaipName));
+
+    makeCurrent("A01");
+    s->flashCaip();
+    pick(s, kPlain);
+    ASSERT_EQ(lines().size(), 1);
+    EXPECT_EQ(lines().first(), a01) << "back at its own table, remark and charge with it";
+    EXPECT_EQ(toastText(root()), TextUtil::formatArgs(langText("selectcaip7"), a01->m_strCaipName));
+}
+
 TEST_F(PickingTest, RemoveButtonLowersOrTakesOff) {
     struct Case {
         float qty;

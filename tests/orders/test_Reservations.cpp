@@ -434,6 +434,13 @@ TEST_F(ReservationTest, AnImportedSetKeepsItsOwnMembersOnATableWithSentLines) {
     sendAll();
     EXPECT_EQ(billLines(bill), QStringList({"103", "101", "102", "801", "101<801", "301<801", "701<801", "601<801",
                                             "902"}));
+    const QStringList setBilled = serverdb::rows(
+        server.dbPath(),
+        "SELECT TOTAL(l.qty * l.price) FROM line l JOIN line h ON h.id = COALESCE(l.head_id, l.id) "
+        "WHERE l.bill_id = ? AND h.dish_id = '801'",
+        {bill});
+    ASSERT_EQ(setBilled.size(), 1);
+    EXPECT_EQ(setBilled[0].toDouble(), 88.0) << "the reserved set at its own price, its dishes inside it";
 }
 
 TEST_F(ReservationTest, TwoImportsFromOneTabletStoreEveryDishOnBothBills) {

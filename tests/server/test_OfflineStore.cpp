@@ -105,6 +105,23 @@ TEST_F(OfflineStore, WorkingListsAndUserAreMadeOnceAndKept) {
     EXPECT_EQ(NSServer::getNowUser(), other);
 }
 
+TEST_F(OfflineStore, EachTableKeepsItsOwnDeletedLines) {
+    // A server table is itself again as a new record; offline tables, which
+    // have no id, are told apart by their record.
+    const DishPtr taken = line("A", "a", 1, "1");
+    NSServer::getRubbishs(desk("A01"))->append(taken);
+    EXPECT_TRUE(NSServer::getRubbishs(desk("B02"))->isEmpty());
+    EXPECT_EQ(*NSServer::getRubbishs(desk("A01")), QList<DishPtr>{taken});
+
+    const auto first = desk(""), second = desk("");
+    NSServer::getRubbishs(first)->append(taken);
+    EXPECT_TRUE(NSServer::getRubbishs(second)->isEmpty());
+    EXPECT_EQ(NSServer::getRubbishs(first)->size(), 1);
+
+    NSServer::setNowDesk(desk("B02"));
+    EXPECT_TRUE(NSServer::getRubbishs()->isEmpty()) << "the current table's list";
+}
+
 TEST_F(OfflineStore, ReleaseDropsEveryOwnedValue) {
     NSServer::getNowDesk();
     NSServer::getRubbishs();

@@ -1,0 +1,45 @@
+#pragma once
+// What a set meal's components are, in one place: which sets are composed on
+// the set-meal panel, the components a set takes from the set-meal table,
+// the components a set line has on a table, and what a component costs.
+//
+// A set with a price of its own is charged as a whole: its components cost
+// "0", whichever screen or reply made them. The lines a dish with add-on
+// methods carries (its head is flagged add-on) are billed on their own and
+// keep their price.
+
+#include "ModelTypes.h"
+#include "NSCaipClass.h"
+
+#include <QList>
+
+class NSCaipDBClass;
+
+class SetComponents {
+public:
+    // A set that is no add-on dish, and is fixed or has a group to choose
+    // from (a component list holding ";"): its components are picked on the
+    // set-meal panel. Any other set goes through the dish detail.
+    static bool needsChoice(const NSCaipClass& caip, const NSCaipDBClass* db);
+
+    // The set is charged as a whole: it is no add-on head and its own price
+    // is above 0.
+    static bool chargedWhole(const NSDishClass& set);
+
+    // Makes the line a component of the set: flagged, linked to the set's
+    // place and priced inside it.
+    static void join(const NSDishClass& set, NSDishClass& line);
+
+    // The components the set-meal table gives the set, one per row naming a
+    // dish of the menu (a dish the menu lacks adds nothing), with the row's
+    // quantity for one set.
+    static QList<DishPtr> fromSetTable(const NSDishClass& set, const NSCaipDBClass* db);
+
+    // A set line whose components were never built takes them from the
+    // set-meal table and is marked expanded; an expanded one keeps its own.
+    static void expand(NSDishClass& set, const NSCaipDBClass* db);
+
+    // The set line's components on the table (the lines themselves), in list
+    // order.
+    static QList<DishPtr> onTable(const NSDeskClass& desk, const NSDishClass& set);
+};
