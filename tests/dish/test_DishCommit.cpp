@@ -16,7 +16,7 @@ protected:
     QStringList onTable() const {
         QStringList out;
         for (const DishPtr& d : desk->m_DishList)
-            out << d->m_strCaipID() + QStringLiteral("×") + TextUtil::fmtG(d->m_fQuantity);
+            out << d->m_strCaipID() + QStringLiteral("×") + TextUtil::fmtNum(d->m_fQuantity);
         return out;
     }
     // What the table's file holds after a save, read back.
@@ -26,7 +26,7 @@ protected:
         NSServer::loadSelectDish(back);
         QStringList out;
         for (const DishPtr& d : back->m_DishList)
-            out << d->m_strCaipID() + QStringLiteral("×") + TextUtil::fmtG(d->m_fQuantity);
+            out << d->m_strCaipID() + QStringLiteral("×") + TextUtil::fmtNum(d->m_fQuantity);
         return out;
     }
     // A set line of 801 with its components on the table, quantity `qty`.

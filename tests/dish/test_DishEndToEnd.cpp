@@ -43,10 +43,12 @@ TEST_F(DishEndToEnd, ANoodleWithBothAddOnsReachesTheBillAsOneGroup) {
     EXPECT_EQ(methods.m_name[1], QStringLiteral("卤蛋"));
     EXPECT_EQ(methods.m_state[1], QStringLiteral("0;1")) << "a count asked for every portion";
     for (int i = 1; i <= 2; ++i) {
-        // As the form does: both marked, one each.
+        // As the form does: both marked, one each, and the summary refreshed.
         methods.m_uint[i] = 1;
         methods.m_str1[i] = QStringLiteral("1");
     }
+    ASSERT_TRUE(s->caipFormController());
+    s->caipFormController()->showDish();
     QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("bt_select")), Qt::LeftButton);
     settle();
     ASSERT_EQ(desk->m_DishList.size(), 3);
@@ -105,7 +107,7 @@ TEST_F(DishEndToEnd, TheFormPricesPortionsAndMethodsAsTheServerSays) {
     QTest::mouseClick(form->bt_UnitsZ, Qt::LeftButton);
     settle();
     EXPECT_EQ(s->m_dish()->m_strUnits, QStringLiteral("中"));
-    EXPECT_EQ(s->m_dish()->m_strPrice, TextUtil::fmtG(TextUtil::floatValue(menuPrice) * 1.5f));
+    EXPECT_EQ(s->m_dish()->m_strPrice, TextUtil::fmtNum(TextUtil::floatValue(menuPrice) * 1.5f));
     s->backTo();
     settle();
 

@@ -224,7 +224,7 @@ TEST_F(TableOperations, GuestsAndAManualTotal) {
     EXPECT_EQ(sql("SELECT count(*) FROM bill"), QStringLiteral("1")) << "nothing sent for an offline table";
 
     offline->m_DishList << newLines(1);
-    const QString computed = TextUtil::fmtG(offline->GetAllDishPrice());
+    const QString computed = TextUtil::fmtNum(offline->GetAllDishPrice());
     auto* money = list()->findChild<QLabel*>(QStringLiteral("lb_money"));
     list()->changeMoney();
     keypad(QStringLiteral("88"));

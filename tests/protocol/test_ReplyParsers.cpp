@@ -438,7 +438,7 @@ QStringList describeReservation(const NSYuDingClass& r) {
     for (const DishPtr& d : r.m_DishList)
         out << "dish " + QStringList{d->m_strCaipID(),
                                      d->m_strCaipName,
-                                     TextUtil::fmtG(d->m_fQuantity),
+                                     TextUtil::fmtNum(d->m_fQuantity),
                                      d->m_KouwArray.join(','),
                                      d->m_strKouw,
                                      QString::number(d->m_iType),
