@@ -580,6 +580,18 @@ TEST_F(TableOperations, PrintingTheBillWithADiscount) {
                   QString::fromLatin1(a.stored))
             << a.typed;
     }
+    // An amount no restaurant means is refused with the reason; the bill keeps its own.
+    list()->tfZhek()->becomeFirstResponder();
+    list()->tfZhek()->setText(QStringLiteral("99999999999999"));
+    QTest::keyClick(list()->tfZhek(), Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(),
+              UINumViewController::refusalText(NumberLimits::Verdict::TooManyDigits, NumberLimits::Kind::Money));
+    lastAlert()->pressButton(0);
+    settle();
+    EXPECT_EQ(sql("SELECT discount_amount FROM bill WHERE id = ?", {desk->m_strConsumeID}), QStringLiteral("0.0"));
+    EXPECT_EQ(list()->tfZhek()->text(), QStringLiteral("0"));
     // A typed amount applies before the guest bill prints, 1.0 s later.
     list()->tfZhek()->becomeFirstResponder();
     list()->tfZhek()->setText(QStringLiteral("5"));
