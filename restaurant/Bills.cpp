@@ -1,5 +1,7 @@
 #include "Bills.h"
 
+#include "MenuPrice.h"
+#include "OrderTotal.h"
 #include "TextUtil.h"
 #include "handlers/Handlers.h"
 
@@ -111,15 +113,6 @@ std::optional<Dish> findDish(Db& db, const QString& id) {
     return Dish{s.text(0), s.text(1), s.text(2), s.text(3), int(s.integer(4)), s.integer(5) != 0};
 }
 
-QString unitPrice(Db& db, const Dish& dish, const QString& unit) {
-    if (!unit.isEmpty() && unit != dish.unit) {
-        Stmt s = db.prepare("SELECT price FROM dish_unit WHERE dish_id = ? AND name = ? ORDER BY id LIMIT 1");
-        s.args(dish.id, unit);
-        if (s.step()) return s.text(0);
-    }
-    return dish.price;
-}
-
 void takeFromSellout(Db& db, const Dish& dish, double qty) {
     Stmt s = db.prepare("SELECT remaining FROM sellout WHERE dish_id = ?");
     s.bind(1, dish.id);
@@ -127,7 +120,7 @@ void takeFromSellout(Db& db, const Dish& dish, double qty) {
     const double remaining = s.real(0);
     if (qty > 0 && remaining + 1e-6 < qty) {
         if (remaining <= 1e-6) throw Refusal(QStringLiteral("%1 已沽清").arg(dish.name));
-        throw Refusal(QStringLiteral("%1 仅剩 %2").arg(dish.name, TextUtil::fmtG(remaining)));
+        throw Refusal(QStringLiteral("%1 仅剩 %2").arg(dish.name, TextUtil::fmtNum(remaining)));
     }
     Stmt u = db.prepare("UPDATE sellout SET remaining = max(0, remaining - ?) WHERE dish_id = ?");
     u.args(qty, dish.id).run();
@@ -138,7 +131,7 @@ QList<Line> lines(Db& db, qint64 billId) {
     Stmt s = db.prepare(
         "SELECT l.id, IFNULL(l.head_id, 0), l.dish_id, IFNULL(d.name, l.dish_id), l.tastes, l.taste_text, l.remark, "
         "l.price, l.unit, l.ordered_at, l.waiter_id, l.entered_by, l.is_set, l.is_member, l.is_addon, l.var_qty, "
-        "IFNULL(d.flags, 0) & 64, l.qty, l.qty2, l.add_amount, l.serve_type, l.state "
+        "IFNULL(d.flags, 0) & 64, l.qty, l.qty2, l.add_amount, l.serve_type, l.state, IFNULL(d.market_price, 0) "
         "FROM line l LEFT JOIN dish d ON d.id = l.dish_id WHERE l.bill_id = ? "
         "ORDER BY IFNULL(l.head_id, l.id), l.id");
     s.bind(1, billId);
@@ -163,42 +156,35 @@ QList<Line> lines(Db& db, qint64 billId) {
         l.discountable = s.integer(16);
         l.qty = s.real(17);
         l.qty2 = s.real(18);
-        l.addAmount = s.real(19);
         l.serveType = int(s.integer(20));
         l.state = int(s.integer(21));
+        // A dish returned whole is not charged for its methods or extra charge either.
+        l.addAmount = l.state == Void ? 0.0 : s.real(19);
+        l.marketPrice = s.integer(22) != 0;
         out.append(l);
     }
     return out;
 }
 
+float Line::amount() const {
+    return OrderTotal::lineAmount(price, float(qty), float(addAmount), 0.0f);
+}
+
+bool Line::unpriced() const { return marketPrice && MenuPrice::isZero(price); }
+
 Totals totals(Db& db, const Bill& bill, const QList<Line>& lines) {
+    QList<OrderTotal::Line> rule;
+    rule.reserve(lines.size());
+    for (const Line& l : lines)
+        rule.append({l.amount(), l.isSet, l.isMember, l.isAddOn, l.serveType, l.state == Void});
+    const OrderTotal::Sum sum = OrderTotal::sum(rule);
     Totals t;
-    // The tablets' rule: a priced set (or dish with add-ons) carries its own
-    // price and its members add nothing; a set priced 0 lets its members count
-    // instead. Unlike the tablets' walk, that is decided per set: a set priced
-    // 0 does not make the members of the next set count too.
-    bool membersCount = false;
-    auto add = [&](const Line& l, double price) {
-        t.total += price;
-        if (l.discountable) t.discountable += price;
-    };
-    for (const Line& l : lines) {
-        const double price = TextUtil::doubleValue(l.price) * l.qty + l.addAmount;
-        const bool given = l.serveType == kGiftServeType;
-        // A set head with component lines and an add-on line are no dishes of their own.
-        const bool setHeadWithMembers = l.isSet && l.isMember && !l.isAddOn;
-        const bool addOnLine = !l.isSet && l.isMember && l.isAddOn;
-        if (l.state != Void && !setHeadWithMembers && !addOnLine) ++t.count;
-        if (l.isSet) {
-            membersCount = !given && price == 0;
-            if (!given) add(l, price);
-        } else if (l.isMember) {
-            if (membersCount && !given) add(l, price);
-        } else {
-            membersCount = false;
-            if (!given) add(l, price);
-        }
-    }
+    t.total = sum.total;
+    t.count = sum.count;
+    float discountable = 0.0f;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (sum.charged[i] && lines[i].discountable) discountable += rule[i].amount;
+    t.discountable = discountable;
     if (!bill.discountId.isEmpty()) {
         Stmt s = db.prepare("SELECT name, rate FROM discount WHERE id = ?");
         s.bind(1, bill.discountId);
@@ -213,7 +199,7 @@ Totals totals(Db& db, const Bill& bill, const QList<Line>& lines) {
     return t;
 }
 
-QString money(double v) { return TextUtil::fmtG(std::round(v * 100.0) / 100.0); }
+QString money(double v) { return TextUtil::fmtNum(v); }
 
 std::optional<Booking> bookingOf(Db& db, const QString& deskId) {
     Stmt s = db.prepare("SELECT r.id, r.guest, r.dining_at, rd.guests, "
@@ -237,7 +223,7 @@ void writeSellout(Db& db, ReplyDoc& reply) {
     Stmt s = db.prepare("SELECT dish_id, remaining, reason FROM sellout ORDER BY dish_id");
     while (s.step()) {
         xmlNode* g = ReplyDoc::add(sellout, "gds", s.text(0));
-        Xml::setAttr(g, "qty", TextUtil::fmtG(std::max(0.0, s.real(1))));
+        Xml::setAttr(g, "qty", TextUtil::fmtNum(std::max(0.0, s.real(1))));
         const QString reason = s.text(2);
         Xml::setAttr(g, "txt", reason.isEmpty() ? QString("") : QStringLiteral("1"));
         Xml::setAttr(g, "reason", reason);
@@ -279,7 +265,7 @@ void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId) {
             Xml::setAttr(r, "Exp", l.isMember ? QStringLiteral("1") : QStringLiteral("0"));
             Xml::setAttr(r, "AddOn", l.isAddOn ? QStringLiteral("1") : QStringLiteral("0"));
             Xml::setAttr(r, "gds", l.dishId);
-            Xml::setAttr(r, "qty", TextUtil::fmtG(l.qty));
+            Xml::setAttr(r, "qty", TextUtil::fmtNum(l.qty));
             Xml::setAttr(r, "Var", l.varQty ? QStringLiteral("1") : QStringLiteral("0"));
             Xml::setAttr(r, "kw", l.tastes);
             Xml::setAttr(r, "stat", QString::number(l.state));
@@ -288,9 +274,11 @@ void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId) {
             Xml::setAttr(r, "prc", l.price);
             Xml::setAttr(r, "usr", l.waiterId);
             Xml::setAttr(r, "cz", l.enteredBy);
-            Xml::setAttr(r, "qty2", TextUtil::fmtG(l.qty2));
+            Xml::setAttr(r, "qty2", TextUtil::fmtNum(l.qty2));
             Xml::setAttr(r, "dw", l.unit);
             Xml::setAttr(r, "pf", l.remark);
+            // The surcharges of the line, so the tablet sums what the bill sums.
+            if (l.addAmount != 0) Xml::setAttr(r, "addamt", money(l.addAmount));
             if (l.headId) Xml::setAttr(r, "pare", QString::number(l.headId));
         }
     }
@@ -310,9 +298,10 @@ QString billText(Db& db, const Bill& bill, const QString& title) {
         if (l.state == Void) continue;
         QString name = l.isMember ? (QStringLiteral("  ") + l.dishName) : l.dishName;
         if (l.serveType == kGiftServeType) name += QStringLiteral("(赠)");
+        // An unpriced market-price line reads as the tablets show it.
         out << QStringLiteral("%1  %2%3  %4")
-                   .arg(name, TextUtil::fmtG(l.qty), l.unit,
-                        money(TextUtil::doubleValue(l.price) * l.qty + l.addAmount));
+                   .arg(name, TextUtil::fmtNum(l.qty), l.unit,
+                        l.unpriced() ? QStringLiteral("时价") : money(l.amount()));
     }
     out << QStringLiteral("--------------------------------") << QStringLiteral("合计: %1").arg(money(t.total));
     if (t.discount > 0) out << QStringLiteral("折扣(%1): -%2").arg(t.discountName, money(t.discount));

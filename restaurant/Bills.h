@@ -54,10 +54,18 @@ struct Line {
     qint64 id = 0, headId = 0;
     QString dishId, dishName, tastes, tasteText, remark, price, unit, orderedAt, waiterId, enteredBy;
     bool isSet = false, isMember = false, isAddOn = false, varQty = false, discountable = false;
-    double qty = 0, qty2 = 0, addAmount = 0;
+    bool marketPrice = false; // the dish is priced when ordered
+    double qty = 0, qty2 = 0;
+    double addAmount = 0; // surcharges billed: none once the line is void
     int serveType = 0, state = Waiting;
+
+    // What the line costs, as the tablets compute it.
+    float amount() const;
+    // A market-price dish ordered without its price: the bill says so.
+    bool unpriced() const;
 };
-// The bill's lines in the order a table lists them: each head followed by its members.
+// The bill's lines in the order a table lists them: each head followed by its
+// members. A void line keeps its surcharges in the store but bills none.
 QList<Line> lines(Db& db, qint64 billId);
 
 // A line to store; the uid is the tablet's line number ("" when none).
@@ -79,15 +87,12 @@ struct Dish {
     bool marketPrice = false;
 };
 std::optional<Dish> findDish(Db& db, const QString& id);
-// The price of the dish in the given unit: the unit's own price when the
-// dish has one under that name, else the dish's price.
-QString unitPrice(Db& db, const Dish& dish, const QString& unit);
 // Takes an ordered quantity from a dish with a remaining quantity, refusing
 // what is no longer there; a negative quantity gives it back.
 void takeFromSellout(Db& db, const Dish& dish, double qty);
 
 struct Totals {
-    double total = 0;         // sum as the tablets compute it (sets, add-ons and gifts counted once)
+    double total = 0;         // the sum by the tablets' rule (OrderTotal)
     double discountable = 0;  // the part of the sum on discountable dishes
     double discount = 0;      // taken off by the discount template
     double amountOff = 0;     // the discount amount typed on the tablet
@@ -98,7 +103,8 @@ struct Totals {
 };
 Totals totals(Db& db, const Bill& bill, const QList<Line>& lines);
 
-// "%g" of a money or quantity value, rounded to cents first.
+// A money or quantity value as the tablets write it (to the cent, never in
+// exponent form).
 QString money(double v);
 
 // The reservation a free table is kept for: the earliest one still booked.

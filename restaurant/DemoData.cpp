@@ -227,7 +227,7 @@ void seed(Db& db) {
         for (const QString& item : QString::fromUtf8(d.methodPrices).split(u',', Qt::SkipEmptyParts))
             extra = extra || TextUtil::doubleValue(item.section(u';', 0, 0)) != 0.0;
         st.bind(9, extra ? 0 : 1).bind(10, d.methods).bind(11, d.flags);
-        st.bind(12, d.methodPrices).bind(13, TextUtil::fmtG(price * 0.4)).bind(14, price > 0 ? "60" : "");
+        st.bind(12, d.methodPrices).bind(13, TextUtil::fmtNum(price * 0.4)).bind(14, price > 0 ? "60" : "");
         st.bind(15, QString::fromUtf8(d.english)).bind(16, QString::fromUtf8(d.description)).bind(17, ++sort);
         st.run();
         exec(db, "INSERT INTO menu_dish (menu_id, dish_id) VALUES ('1', ?)", {QString::fromUtf8(d.id)});

@@ -1,6 +1,8 @@
 #include "CaipFormRules.h"
 
 #include "CaipFormConstants.h"
+#include "MenuPrice.h"
+#include "NumberLimits.h"
 #include "NSATreeClass.h"
 #include "NSCaipClass.h"
 #include "NSCaipDBClass.h"
@@ -8,7 +10,6 @@
 #include "TextUtil.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -111,11 +112,6 @@ bool CaipFormRules::isPortionDish(const NSCaipClass* caip) {
     return caip && caip->m_strDanw == CaipPortion::kRegular && !caip->m_strID.isEmpty();
 }
 
-QString CaipFormRules::portionPrice(const QString& menuPrice, float factor) {
-    const float price = TextUtil::floatValue(menuPrice) * factor;
-    return TextUtil::fmtG(price);
-}
-
 bool CaipFormRules::changePrice(NSDishClass& line, const NSCaipClass* caip, const QString& unit, float midFactor,
                                 float bigFactor) {
     if (caip && caip->m_bCustom) {
@@ -134,8 +130,8 @@ bool CaipFormRules::changePrice(NSDishClass& line, const NSCaipClass* caip, cons
     }
     if (!isPortionDish(caip)) return false;
     if (unit == CaipPortion::kRegular) line.m_strPrice = caip->m_strPrice;
-    else if (unit == CaipPortion::kMedium) line.m_strPrice = portionPrice(caip->m_strPrice, midFactor);
-    else if (unit == CaipPortion::kLarge) line.m_strPrice = portionPrice(caip->m_strPrice, bigFactor);
+    else if (unit == CaipPortion::kMedium) line.m_strPrice = MenuPrice::portionPrice(caip->m_strPrice, midFactor);
+    else if (unit == CaipPortion::kLarge) line.m_strPrice = MenuPrice::portionPrice(caip->m_strPrice, bigFactor);
     else return false;
     line.m_strUnits = unit;
     return true;
@@ -174,9 +170,5 @@ CaipFormRules::Refusal CaipFormRules::refusal(int tag, const QString& entry, boo
 }
 
 bool CaipFormRules::isPriceText(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return true;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && std::isfinite(v) && v >= 0.0;
+    return NumberLimits::check(text, NumberLimits::Kind::Money) == NumberLimits::Verdict::Ok;
 }

@@ -52,8 +52,6 @@ public:
     // ---- Portions and units ----
     // A dish sold in portions ("例", "中", "大").
     static bool isPortionDish(const NSCaipClass* caip);
-    // The menu price times the factor, in single precision, "%g".
-    static QString portionPrice(const QString& menuPrice, float factor);
     // Sets the line's unit (and the price that goes with it) to `unit`:
     // a custom dish changes only the unit, a unit list with more than one
     // entry gives the price of the last entry of that name, a portion dish
@@ -78,8 +76,9 @@ public:
     // 0 or more. Any other keypad takes every entry.
     enum class Refusal { None, Count, ExtraCharge, Price };
     static Refusal refusal(int tag, const QString& entry, bool signKey);
-    // An empty text or one number of 0 or more as a whole ("8.50"); the
-    // restaurant server refuses a whole order that holds another price.
+    // An empty text or one price of 0 or more within the money limits
+    // ("8.50"); the restaurant server refuses a whole order that holds
+    // another price.
     static bool isPriceText(const QString& text);
 
     // Rows of `perRow` for `count` entries.

@@ -249,7 +249,7 @@ void UICaipFormViewController::showInterface() {
 void UICaipFormViewController::showDish() {
     if (!m_line) return;
     NSDishClass& line = *m_line;
-    tx_Num->setText(TextUtil::fmtG(line.m_fQuantity));
+    tx_Num->setText(TextUtil::fmtNum(line.m_fQuantity));
     tx_Unit->setText(line.m_strUnits);
     const bool showPrices = NSServer::getIsShowBigMoney();
     if (!showPrices) tx_Price->setText(QString(""));
@@ -423,7 +423,7 @@ void UICaipFormViewController::changePrice() {
 
 void UICaipFormViewController::OnButtonShul() {
     if (isSubViewShow(false) || !m_line) return;
-    openKeypad(CaipFormTag::kQuantity, TextUtil::fmtG(m_line->m_fQuantity), false, m_line->m_strCaipName);
+    openKeypad(CaipFormTag::kQuantity, TextUtil::fmtNum(m_line->m_fQuantity), false, m_line->m_strCaipName);
 }
 
 void UICaipFormViewController::shulAdd() {
@@ -441,7 +441,7 @@ void UICaipFormViewController::shulDel() {
 
 void UICaipFormViewController::tiaoz() {
     if (isSubViewShow(false) || !m_line) return;
-    openKeypad(CaipFormTag::kSecondQuantity, TextUtil::fmtG(m_line->m_fQuantity2), false, langText("caipf1"));
+    openKeypad(CaipFormTag::kSecondQuantity, TextUtil::fmtNum(m_line->m_fQuantity2), false, langText("caipf1"));
 }
 
 // ---- methods, tastes, remark and extra charge ---------------------------------------------------
@@ -522,7 +522,7 @@ void UICaipFormViewController::OnButtonJiaj() {
     textFieldShouldReturn();
     if (isSubViewShow(false) || !m_line) return;
     const bool custom = m_caipValue && m_caipValue->m_bCustom;
-    openKeypad(CaipFormTag::kExtraCharge, TextUtil::fmtG(m_line->m_fPrice3), custom, QStringLiteral("加价"));
+    openKeypad(CaipFormTag::kExtraCharge, TextUtil::fmtNum(m_line->m_fPrice3), custom, QStringLiteral("加价"));
 }
 
 // ---- keypads and alerts -----------------------------------------------------------------------
@@ -536,6 +536,8 @@ void UICaipFormViewController::openKeypad(int tag, const QString& preset, bool s
     num->setM_tag(tag);
     num->setM_strNum(preset);
     num->setCanFuS(signKey);
+    num->setLimits(tag == CaipFormTag::kPrice || tag == CaipFormTag::kExtraCharge ? NumberLimits::Kind::Money
+                                                                                  : NumberLimits::Kind::Quantity);
     num->setS_title(title);
     m_num = num;
     ViewProps::setAlpha(num, 0.0);

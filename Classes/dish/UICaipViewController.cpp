@@ -183,7 +183,8 @@ bool UICaipViewController::getSelectDish(const DishPtr& line) {
                     d->m_strCaipName != m_methods->m_name[i])
                     continue;
                 m_methods->m_uint[i] = 1;
-                m_methods->m_str1[i] = TextUtil::fmtG(d->m_fQuantity / m_line->m_fQuantity);
+                // Kept as exact as the float: it multiplies back into the add-on's quantity.
+                m_methods->m_str1[i] = TextUtil::fmtNum(d->m_fQuantity / m_line->m_fQuantity, 6);
             }
         }
     }

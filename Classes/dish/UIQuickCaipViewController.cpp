@@ -337,6 +337,7 @@ void UIQuickCaipViewController::openKeypad(int tag, const QString& preset, bool 
     num->setM_tag(tag);
     num->setM_strNum(preset);
     num->setCanFuS(negative);
+    num->setLimits(tag == QuickCaipTag::kExtraCharge ? NumberLimits::Kind::Money : NumberLimits::Kind::Quantity);
     num->setS_title(title);
     m_numController = num;
     ViewProps::setAlpha(num, 0.0);
@@ -413,7 +414,7 @@ void UIQuickCaipViewController::SelectDlgCancel() {
 void UIQuickCaipViewController::OnButtonJiaj() {
     if (isSubViewShow()) return;
     const bool custom = m_caipValue && m_caipValue->m_bCustom;
-    openKeypad(QuickCaipTag::kExtraCharge, TextUtil::fmtG(m_dishValue->m_fPrice3), custom, m_btJiaj->text());
+    openKeypad(QuickCaipTag::kExtraCharge, TextUtil::fmtNum(m_dishValue->m_fPrice3), custom, m_btJiaj->text());
 }
 
 void UIQuickCaipViewController::NumDlgOk() {
@@ -536,7 +537,9 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     // A price the restaurant server would refuse would stop the table's
     // whole order at the send: refuse it here, where it can be corrected.
     if (custom && !CaipFormRules::isPriceText(m_tfPrice->text())) {
-        notice(langText("caipf3"));
+        const NumberLimits::Verdict why = NumberLimits::check(m_tfPrice->text(), NumberLimits::Kind::Money);
+        const bool tooLong = why == NumberLimits::Verdict::TooManyDigits || why == NumberLimits::Verdict::TooManyDecimals;
+        notice(tooLong ? UINumViewController::refusalText(why, NumberLimits::Kind::Money) : langText("caipf3"));
         return false;
     }
 

@@ -386,7 +386,8 @@ void UISelectBomViewController::onButtonShul(int row) {
     auto* num = new UINumViewController(this);
     num->setObjectName(QStringLiteral("numController"));
     num->setUpViewController(this);
-    num->setM_strNum(TextUtil::fmtG(line->m_fQuantity));
+    num->setM_strNum(TextUtil::fmtNum(line->m_fQuantity));
+    num->setLimits(NumberLimits::Kind::Quantity);
     num->setS_title(line->m_strCaipName);
     m_numController = num;
     ViewProps::setAlpha(num, 0.0);

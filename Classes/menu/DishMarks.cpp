@@ -2,6 +2,7 @@
 
 #include "NSATreeClass.h"
 #include "NSDishClass.h"
+#include "TextUtil.h"
 
 std::optional<float> DishMarks::unsentQuantity(const QList<DishPtr>& lines, const QString& dishId) {
     std::optional<float> sum;
@@ -11,7 +12,7 @@ std::optional<float> DishMarks::unsentQuantity(const QList<DishPtr>& lines, cons
     return sum;
 }
 
-QString DishMarks::quantityText(float quantity) { return QString::asprintf("%g", double(quantity)); }
+QString DishMarks::quantityText(float quantity) { return TextUtil::fmtNum(quantity); }
 
 QStringList DishMarks::soldOutStates(const NSATreeClass* sellOut, const QString& dishId) {
     QStringList states;

@@ -14,7 +14,7 @@ class DishMarks {
 public:
     // Sum of the unsent (new) lines of the dish, or nothing when there is none.
     static std::optional<float> unsentQuantity(const QList<DishPtr>& lines, const QString& dishId);
-    // "%g" of a quantity ("3", "0.5").
+    // A quantity as text ("3", "0.5").
     static QString quantityText(float quantity);
     // The state texts of every sold-out entry of the dish, in table order
     // ("0" sold out, else the quantity left).

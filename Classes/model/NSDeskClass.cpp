@@ -2,6 +2,7 @@
 
 #include "DeskStates.h"
 #include "NSDishClass.h"
+#include "OrderTotal.h"
 #include "TextUtil.h"
 
 #include <algorithm>
@@ -10,12 +11,6 @@ namespace {
 
 bool isHead(const NSDishClass& d) { return d.m_bisSet && d.m_bisExp; }
 bool isMember(const NSDishClass& d) { return d.m_bisExp && !d.m_bisSet; }
-
-bool isCounted(const NSDishClass& d) {
-    if (!d.m_bisSet && !d.m_bAddOn) return true;              // plain line, set component
-    if (d.m_bisSet && !d.m_bisExp && !d.m_bAddOn) return true; // set without component lines
-    return d.m_bisSet && d.m_bisExp && d.m_bAddOn;             // dish with add-on lines
-}
 
 } // namespace
 
@@ -40,28 +35,17 @@ void NSDeskClass::Init() {
 }
 
 float NSDeskClass::GetAllDishPrice() {
-    // The count follows the lines even while a typed total stands in for the sum.
-    m_iCaipCount = 0;
-    for (const DishPtr& p : std::as_const(m_DishList))
-        if (p && p->m_iState != NSDishClass::kStateVoid && isCounted(*p)) ++m_iCaipCount;
-    if (m_strAllDishPrice > 0.0f) return m_strAllDishPrice;
-    float total = 0.0f;
-    // A set priced 0 lets the prices of its members count instead.
-    bool pending = false;
+    QList<OrderTotal::Line> lines;
+    lines.reserve(m_DishList.size());
     for (const DishPtr& p : std::as_const(m_DishList)) {
         if (!p) continue;
-        const NSDishClass& d = *p;
-        if (d.m_iType != NSDishClass::kTypeNotCharged) {
-            const float price = d.GetPrice();
-            if (d.m_bisSet && price == 0.0f) {
-                pending = true;
-            } else if (pending || !d.m_bisExp || d.m_bisSet) {
-                total += price;
-                if (!d.m_bisExp) pending = false;
-            }
-        }
+        lines.append({p->GetPrice(), p->m_bisSet, p->m_bisExp, p->m_bAddOn, p->m_iType,
+                      p->m_iState == NSDishClass::kStateVoid});
     }
-    return total;
+    const OrderTotal::Sum sum = OrderTotal::sum(lines);
+    // The count follows the lines even while a typed total stands in for the sum.
+    m_iCaipCount = sum.count;
+    return m_strAllDishPrice > 0.0f ? m_strAllDishPrice : sum.total;
 }
 
 bool NSDeskClass::HaveAddDish() const {

@@ -2,6 +2,7 @@
 
 #include "DishMenuLookup.h"
 #include "NSATreeClass.h"
+#include "OrderTotal.h"
 #include "TextUtil.h"
 
 #include <algorithm>
@@ -179,8 +180,8 @@ void NSDishClass::setM_strCaipID(const QString& id) {
 }
 
 float NSDishClass::GetPrice() const {
-    const float base = TextUtil::floatValue(m_strPrice) * m_fQuantity;
-    return GetAddPrice(base);
+    const bool methods = m_iPrice2Type == 0 || m_iPrice2Type == 1;
+    return OrderTotal::lineAmount(m_strPrice, m_fQuantity, methods ? m_fPrice2 : 0.0f, m_fPrice3);
 }
 
 float NSDishClass::GetAddPrice(float base) const {

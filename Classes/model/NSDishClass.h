@@ -15,6 +15,7 @@
 
 #include "ModelTypes.h"
 #include "NSCaipClass.h"
+#include "OrderTotal.h"
 
 #include <QList>
 #include <QString>
@@ -30,7 +31,7 @@ public:
     static constexpr int kStateSending = 102; // marked for sending
     static constexpr int kStateVoid = 4;      // void on the server
     // The serving type left out of the table's price total.
-    static constexpr int kTypeNotCharged = 7;
+    static constexpr int kTypeNotCharged = OrderTotal::kNotChargedType;
 
     NSDishClass();
     // Copies go through CopyDish/initWithDish, which copy deeply and leave

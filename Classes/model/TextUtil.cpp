@@ -1,5 +1,6 @@
 #include "TextUtil.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -88,10 +89,21 @@ bool boolValue(const QString& text) {
 
 // The C library's printf follows the process locale (a comma in German);
 // numbers on the wire and in files are C-locale text whatever the locale.
-QString fmtG(double value) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
-    return QString::fromLatin1(buf, r.ec == std::errc() ? r.ptr - buf : 0);
+QString fmtNum(double value, int decimals) {
+    if (!std::isfinite(value)) return QStringLiteral("0");
+    decimals = std::clamp(decimals, 0, 17);
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) return QStringLiteral("0");
+    qsizetype n = r.ptr - buf;
+    if (decimals > 0) {
+        while (buf[n - 1] == '0') --n;
+        if (buf[n - 1] == '.') --n;
+    }
+    QString out = QString::fromLatin1(buf, n);
+    // A value that rounds to nothing has no sign.
+    if (out == u"-0") out = QStringLiteral("0");
+    return out;
 }
 
 QString format(const QString& fmt, const QVariantList& args) {
@@ -148,7 +160,7 @@ QString format(const QString& fmt, const QVariantList& args) {
         } else if (conv == u'i' || conv == u'd' || conv == u'u') {
             out.append(QString::number(arg.toLongLong()));
         } else if (conv == u'g') {
-            out.append(fmtG(arg.toDouble()));
+            out.append(fmtNum(arg.toDouble()));
         } else { // f
             char buf[400];
             const auto r = std::to_chars(buf, buf + sizeof buf, arg.toDouble(), std::chars_format::fixed,

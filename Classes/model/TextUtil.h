@@ -1,7 +1,8 @@
 #pragma once
 // Number and text helpers shared by every layer: numbers read from texts the
-// way the tablet platform read them, "%g" of 32-bit floats, the safe formatter
-// for language texts and the one check for names that become file names.
+// way the tablet platform read them, the one way a number is written, the
+// safe formatter for language texts and the one check for names that become
+// file names.
 
 #include <QString>
 #include <QVariant>
@@ -19,15 +20,20 @@ double doubleValue(const QString& text);
 // "Y", "y", "T", "t" or a non-zero digit.
 bool boolValue(const QString& text);
 
-// printf("%g") of a float widened to double, six significant digits, as the
-// "C" locale writes it whatever the process locale.
-QString fmtG(double value);
+// How every price, quantity and total is written (screens, files, requests,
+// reports): plain decimal text rounded to `decimals` places, without trailing
+// zeros and never in exponent form ("1.5", "29", "1234567.89"), as the "C"
+// locale writes it whatever the process locale. Two places are the
+// restaurant's precision (NumberLimits); a file that keeps a float for the
+// tablet itself asks for more.
+QString fmtNum(double value, int decimals = 2);
 // printf("%i").
 inline QString fmtI(long long value) { return QString::number(value); }
 
 // Fills a format text ("%@", "%i", "%d", "%g", "%s", "%%", "%f", "%.Nf") with
-// the given arguments. It never takes more arguments than given: a placeholder
-// without an argument, or an unknown specifier, is printed as it stands.
+// the given arguments ("%g" writes its number with fmtNum). It never takes
+// more arguments than given: a placeholder without an argument, or an
+// unknown specifier, is printed as it stands.
 QString format(const QString& fmt, const QVariantList& args);
 template <typename... A>
 QString formatArgs(const QString& fmt, A&&... args) {

@@ -24,9 +24,9 @@ ReservationLines::Row ReservationLines::row(const NSDishClass& line, int index) 
     r.name = line.m_strCaipName;
     const bool unsent = line.m_iState == NSDishClass::kStateNew || line.m_iState == NSDishClass::kStateSending;
     r.tastes = unsent ? line.GetKouwShulString() : line.m_strKouw;
-    const QString qty = TextUtil::fmtG(line.m_fQuantity) + line.m_strUnits;
+    const QString qty = TextUtil::fmtNum(line.m_fQuantity) + line.m_strUnits;
     r.quantity = line.m_iVarQty != 0 ? QString::fromUtf8("约") + qty : qty;
-    r.price = TextUtil::fmtG(line.GetPrice()) + langText("yuan");
+    r.price = TextUtil::fmtNum(line.GetPrice()) + langText("yuan");
     switch (line.m_iState) {
     case 1: r.state = langText("dishwait"); break;
     case 3: r.state = langText("dishcomplete"); break;

@@ -317,7 +317,7 @@ int UIDishLViewController::numberOfSections(TableView&) {
     const DeskPtr desk = NSServer::getNowDesk();
     const auto user = NSServer::getNowUser();
     lb_user->setText(NSServer::isWaiterUser() && !NSServer::isAdminUser(*user) ? user->m_strUserName : QString(""));
-    lb_money->setText(TextUtil::fmtG(desk->GetAllDishPrice()));
+    lb_money->setText(TextUtil::fmtNum(desk->GetAllDishPrice()));
     if (!NSServer::getIsShowTitleMoney()) lb_money->setText(QStringLiteral("------"));
     lb_quality->setText(TextUtil::fmtI(desk->m_iCaipCount));
     if (l_zuot) l_zuot->setText(langText("desk") + desk->m_strDeskName);
@@ -397,12 +397,12 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
         auto* weigh = invisibleButton(c, qtyRect, "weighButton");
         connect(weigh, &QPushButton::clicked, this, [this, r] { chengZ(r); });
     }
-    const QString qty = TextUtil::fmtG(line.m_fQuantity) + line.m_strUnits;
+    const QString qty = TextUtil::fmtNum(line.m_fQuantity) + line.m_strUnits;
     label(c, qtyRect, line.m_iVarQty != 0 ? QString::fromUtf8("约") + qty : qty, colour, Qt::AlignRight, 18,
           "quantity");
     const bool market = line.m_strPrice == QLatin1String("0") && line.m_iPrice != 0;
     label(c, land ? QRect(585, 0, 75, 40) : QRect(397, 0, 75, 40),
-          market ? QString::fromUtf8("时价") : TextUtil::fmtG(line.GetPrice()), colour, Qt::AlignRight, 18, "price");
+          market ? QString::fromUtf8("时价") : TextUtil::fmtNum(line.GetPrice()), colour, Qt::AlignRight, 18, "price");
 
     const QRect actionRect = land ? QRect(855, 6, 51, 29) : QRect(653, 6, 51, 29);
     QPushButton* modify = nullptr;
@@ -510,7 +510,7 @@ void UIDishLViewController::chengZ(int row) {
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size()) return;
     const NSDishClass& line = *desk->m_DishList[row];
-    openNumDlg(weighTag(row), TextUtil::fmtG(line.m_fQuantity),
+    openNumDlg(weighTag(row), TextUtil::fmtNum(line.m_fQuantity),
                TextUtil::formatArgs(langText("dishl23"), line.m_strCaipName));
 }
 
@@ -592,6 +592,12 @@ void UIDishLViewController::openNumDlg(int tag, const QString& text, const QStri
     num->setM_tag(tag);
     num->setM_strNum(text);
     num->setS_title(title);
+    switch (tag) {
+    case kNumGuests:
+    case kNumJoinGuests: num->setLimits(NumberLimits::Kind::Count); break;
+    case kNumBillTotal: num->setLimits(NumberLimits::Kind::Money); break;
+    default: num->setLimits(NumberLimits::Kind::Quantity); break; // returns, weighing
+    }
     m_num = num;
     num->setGeometry((width() - UINumViewController::kWidth) / 2, (height() - UINumViewController::kHeight) / 2,
                      UINumViewController::kWidth, UINumViewController::kHeight);
@@ -750,7 +756,7 @@ void UIDishLViewController::confirmWeighing() {
     if (!m_buffertuiCai) return;
     const DeskPtr desk = NSServer::getNowDesk();
     const DishPtr weighed = m_buffertuiCai;
-    if (!NSServer().XModifyDishQty(*weighed, *desk, TextUtil::fmtG(weighed->m_fQuantity))) return;
+    if (!NSServer().XModifyDishQty(*weighed, *desk, TextUtil::fmtNum(weighed->m_fQuantity))) return;
     const int row = weighed->m_parentpos;
     if (row >= 0 && row < desk->m_DishList.size()) {
         desk->m_DishList[row]->m_fQuantity = weighed->m_fQuantity;
@@ -1217,7 +1223,7 @@ void UIDishLViewController::returnWithReason(int entry) {
     m_buffertuiCai = NSDishClass::initWithDish(line);
     m_buffertuiCai->m_iState = NSDishClass::kStateNew;
     m_buffertuiCai->m_strRemark = code;
-    openNumDlg(kNumReturnQuantity, TextUtil::fmtG(line->m_fQuantity),
+    openNumDlg(kNumReturnQuantity, TextUtil::fmtNum(line->m_fQuantity),
                TextUtil::formatArgs(langText("dishl40"), line->m_strCaipName, double(line->m_fQuantity)));
 }
 
@@ -1319,7 +1325,7 @@ void UIDishLViewController::giving(const QString& marker) {
             continue;
         NSTcpPacket gift(QStringLiteral("rebatedish"), l->m_strXfmxID, code);
         if (!gift.SetCustom(waiter, desk->m_strDeskID, desk->m_strConsumeID) ||
-            !gift.addElement(QStringLiteral("qty"), TextUtil::fmtG(l->m_fQuantity)) || !gift.sendPacketForNone(true)) {
+            !gift.addElement(QStringLiteral("qty"), TextUtil::fmtNum(l->m_fQuantity)) || !gift.sendPacketForNone(true)) {
             failed = true; // the exchange told why; the lines given so far stay given
             break;
         }

@@ -21,6 +21,7 @@
 #include "TextUtil.h"
 #include "TextView.h"
 #include "UIMyAlertViewController.h"
+#include "UINumViewController.h"
 #include "UISelectViewController.h"
 #include "ViewProps.h"
 
@@ -179,7 +180,7 @@ void UIDishLViewController::setGuests(int count) {
 }
 
 void UIDishLViewController::changeMoney() {
-    openNumDlg(kNumBillTotal, TextUtil::fmtG(NSServer::getNowDesk()->GetAllDishPrice()), langText("dishl18"));
+    openNumDlg(kNumBillTotal, TextUtil::fmtNum(NSServer::getNowDesk()->GetAllDishPrice()), langText("dishl18"));
 }
 
 void UIDishLViewController::setBillTotal(const QString& text) {
@@ -373,6 +374,13 @@ bool UIDishLViewController::textFieldShouldReturn(TextField* field) {
 
 void UIDishLViewController::textFieldDidEndEditing(TextField* field) {
     if (!field || field != tf_zhek) return;
+    const NumberLimits::Verdict why = NumberLimits::check(field->text(), NumberLimits::Kind::Money);
+    if (why != NumberLimits::Verdict::Ok) {
+        showAlert(langText("tishi"), UINumViewController::refusalText(why, NumberLimits::Kind::Money), langText("onok"),
+                  {}, kAlertNotice);
+        field->setText(TextUtil::fmtNum(rebatemoney));
+        return;
+    }
     // Whole amounts only: the fractional part is dropped.
     rebatemoney = float(TextUtil::intValue(field->text()));
     if (tv_zhek) tv_zhek->setText(NSServer().getNowRebate(rebateid, rebatemoney).value_or(QString("")));

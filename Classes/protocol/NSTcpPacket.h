@@ -137,7 +137,7 @@ public:
     // ---- Request builders (NSTcpPacketBuilders.cpp) ----
     // Each fills the skeleton of its own type and answers NO, changing
     // nothing, for a request of another type. Tables and lines are read, never
-    // changed. Numbers go out as "%g" (quantities, money) or "%i".
+    // changed. Numbers go out as TextUtil::fmtNum (quantities, money) or "%i".
     bool setOpenDesk(const NSDeskClass& desk);     // 800006
     bool setAllDeskState();                        // 800004
     bool setUpdateMenu(const NSDeskClass& desk);   // 800010, the table's own waiter

@@ -17,7 +17,7 @@ namespace {
 const QString kOne = QStringLiteral("1");
 
 QString g(float v) {
-    return TextUtil::fmtG(double(v));
+    return TextUtil::fmtNum(double(v));
 }
 QString i(long long v) {
     return TextUtil::fmtI(v);
@@ -64,8 +64,8 @@ void addOrderRow(xmlNode* detail, const NSDeskClass& desk, const NSDishClass& d)
     // "-1" lets the server price the line from its menu.
     const bool ownPrice = d.m_iPrice > 0 || isPortion(d.m_strUnits) || d.m_bisExp;
     Xml::setAttr(row, "price", ownPrice ? d.m_strPrice : QStringLiteral("-1"));
-    // "%g" like every other number: two significant digits would send 2.25
-    // pieces as 2.2 and 125 as 1.2e+02.
+    // Written like every other number: two significant digits would send
+    // 2.25 pieces as 2.2 and 125 as 1.2e+02.
     if (d.m_fQuantity2 > 0.0f) Xml::setAttr(row, "qty2", g(d.m_fQuantity2));
     Xml::setAttr(row, "danw", d.m_strUnits);
     if (d.m_fPrice2 != 0.0f || d.m_fPrice3 != 0.0f) Xml::setAttr(row, "addamt", g(d.GetAddPrice(0.0f)));

@@ -114,6 +114,9 @@ DishPtr readRow(const xmlNode* row, bool detail, const DishMenuLookup& menu) {
     d.m_strUserID = Xml::attr(row, "cz");
     d.m_fQuantity2 = floatAttr(row, "qty2");
     d.m_strUnits = Xml::attr(row, "dw");
+    // The line's surcharges as the server bills them (methods and extra
+    // charge together), when the server sends them.
+    d.m_fPrice3 = floatAttr(row, "addamt");
     if (detail) d.m_strRemark = Xml::attr(row, "pf");
     if (!Xml::attr(row, "pare").isEmpty()) d.m_bisExp = true;
     return line;

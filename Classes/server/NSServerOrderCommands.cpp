@@ -70,7 +70,7 @@ bool NSServer::XCall() { return acknowledged("call"); }
 std::optional<QString> NSServer::getNowRebate(const std::optional<QString>& templateId, float amount) {
     const DeskPtr desk = getNowDesk();
     const QString param1 = templateId ? (templateId->isNull() ? QString("") : *templateId) : QStringLiteral("get");
-    const QString param2 = amount == 0.0f ? QString("") : TextUtil::fmtG(amount);
+    const QString param2 = amount == 0.0f ? QString("") : TextUtil::fmtNum(amount);
     NSTcpPacket packet(QStringLiteral("rebatexiaof"), param1, param2);
     if (!packet.SetCustom(userId(), desk->m_strDeskID, desk->m_strConsumeID) || !packet.sendPacketForNone(true))
         return std::nullopt;

@@ -98,7 +98,7 @@ void writeDish(FileWriter& w, const NSDishClass& d) {
     if (d.m_bisExp) w.element("m_bisExp", QStringLiteral("1"));
     if (d.m_bAddOn) w.element("m_bAddOn", QStringLiteral("1"));
     w.element("m_struid", d.m_struid);
-    w.element("m_fQuantity", TextUtil::fmtG(d.m_fQuantity));
+    w.element("m_fQuantity", TextUtil::fmtNum(d.m_fQuantity, 6));
     w.element("m_iPrice", TextUtil::fmtI(d.m_iPrice));
     w.element("m_iType", TextUtil::fmtI(d.m_iType));
     w.element("KouwIDString", d.GetKouwIDString());
@@ -107,12 +107,12 @@ void writeDish(FileWriter& w, const NSDishClass& d) {
     w.element("m_strReason", d.m_strReason);
     w.element("m_strRemark", d.m_strRemark);
     w.element("m_iVarQty", TextUtil::fmtI(d.m_iVarQty));
-    w.element("m_fQuantity2", TextUtil::fmtG(d.m_fQuantity2));
+    w.element("m_fQuantity2", TextUtil::fmtNum(d.m_fQuantity2, 6));
     w.element("m_strUnits", d.m_strUnits);
     w.element("m_strWaiterID", d.m_strWaiterID);
     w.element("m_strWaiterName", d.m_strWaiterName);
-    w.element("m_fPrice2", TextUtil::fmtG(d.m_fPrice2));
-    w.element("m_fPrice3", TextUtil::fmtG(d.m_fPrice3));
+    w.element("m_fPrice2", TextUtil::fmtNum(d.m_fPrice2, 6));
+    w.element("m_fPrice3", TextUtil::fmtNum(d.m_fPrice3, 6));
     w.close("dish");
 }
 

@@ -261,6 +261,7 @@ void SwitchViewController::openNumDlg(bool centred) {
     auto* num = new UINumViewController(this);
     num->setUpViewController(this);
     num->setM_tag(NumTag::kOpenGuests);
+    num->setLimits(NumberLimits::Kind::Count);
     num->setS_title(TextUtil::formatArgs(langText("switch1"), NSServer::getNowDesk()->m_strDeskName));
     m_num = num;
     num->loadView();

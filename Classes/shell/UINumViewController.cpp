@@ -11,6 +11,7 @@
 #include "TextUtil.h"
 #include "ViewProps.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -67,7 +68,7 @@ VirtualButton* UINumViewController::m_btn(int digit) const {
 
 void UINumViewController::setM_strNum(const QString& text) {
     m_strNumValue = text;
-    if (m_label) m_label->setText(text);
+    showNumber();
 }
 
 void UINumViewController::setTitle(const QString& text) {
@@ -116,11 +117,34 @@ void UINumViewController::build() {
     m_label = new QLabel(this);
     m_label->setGeometry(kNumberFrame.adjusted(8, 0, -10, 0));
     m_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_label->setFont(PlatformFont::boldSystem(30));
     m_label->setStyleSheet(QStringLiteral("color: #16202a; background: transparent;"));
-    m_label->setText(m_strNumValue);
+    showNumber();
     ViewProps::setUserInteractionEnabled(m_label, false);
     m_label->show();
+
+    // Over the title band while it speaks; the next key gives the title back.
+    m_lbRefusal = new QLabel(this);
+    m_lbRefusal->setObjectName(QStringLiteral("lb_refusal"));
+    m_lbRefusal->setGeometry(kTitleFrame.adjusted(0, -4, 0, 0));
+    m_lbRefusal->setAlignment(Qt::AlignCenter);
+    m_lbRefusal->setWordWrap(true);
+    m_lbRefusal->setFont(PlatformFont::boldSystem(16));
+    m_lbRefusal->setStyleSheet(QStringLiteral("color: #fff4cc; background: transparent;"));
+    ViewProps::setUserInteractionEnabled(m_lbRefusal, false);
+    m_lbRefusal->hide();
+
+    if (m_canFuSValue) {
+        m_signFace = new QLabel(QStringLiteral("±"), this);
+        m_signFace->setObjectName(QStringLiteral("signFace"));
+        m_signFace->setGeometry(kSignFrame.toRect().adjusted(2, 2, -2, -2));
+        m_signFace->setAlignment(Qt::AlignCenter);
+        m_signFace->setFont(PlatformFont::boldSystem(28));
+        m_signFace->setStyleSheet(QStringLiteral(
+            "color: #3a2a20; border: 1px solid rgba(58, 42, 32, 70); border-radius: 8px;"
+            "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e9e4dc);"));
+        ViewProps::setUserInteractionEnabled(m_signFace, false);
+        m_signFace->show();
+    }
 
     auto key = [this](const QRectF& frame, const QString& down) {
         auto b = std::make_unique<VirtualButton>();
@@ -176,11 +200,16 @@ void UINumViewController::touchesEnded(const QPointF& pos, int tapCount) {
             return;
         }
     }
+    if (hit != m_btnFuSKey.get() || m_canFuSValue) clearRefusal();
     if (hit == m_btdotKey.get()) {
         addCharacter(QStringLiteral("."));
     } else if (hit == m_btnBSKey.get() || hit == m_btClearKey.get()) {
         deleteOne();
     } else if (hit == m_btnOKKey.get()) {
+        // A text of too many digits (an old value, a preset) never reaches the
+        // owner; its sign and its form are the owner's to judge.
+        const NumberLimits::Verdict v = NumberLimits::check(m_strNumValue, m_kind, true);
+        if (v != NumberLimits::Verdict::NotANumber && refuse(v)) return;
         if (m_upViewController) m_upViewController->NumDlgOk();
         return; // the owner may be removing the keypad
     } else if (hit == m_btnCancelKey.get()) {
@@ -189,16 +218,62 @@ void UINumViewController::touchesEnded(const QPointF& pos, int tapCount) {
     } else if (hit == m_btnFuSKey.get()) {
         if (m_canFuSValue) changeSign();
     }
-    m_label->setText(m_strNumValue);
+    showNumber();
 }
 
 void UINumViewController::addCharacter(const QString& c) {
-    if (m_isfirst) {
-        m_isfirst = false;
-        m_strNumValue.clear();
+    clearRefusal();
+    const QString typed = (m_isfirst ? QString() : m_strNumValue) + c;
+    if (refuse(NumberLimits::checkTyping(typed, m_kind, m_canFuSValue))) return;
+    m_isfirst = false;
+    m_strNumValue = typed;
+    showNumber();
+}
+
+void UINumViewController::showNumber() {
+    if (!m_label) return;
+    // The longest number the limits allow still fits the field.
+    int size = 30;
+    QFont font = PlatformFont::boldSystem(size);
+    while (size > 16 && QFontMetrics(font).horizontalAdvance(m_strNumValue) > m_label->width()) {
+        size -= 2;
+        font = PlatformFont::boldSystem(size);
     }
-    m_strNumValue += c;
+    m_label->setFont(font);
     m_label->setText(m_strNumValue);
+}
+
+QString UINumViewController::refusalText(NumberLimits::Verdict verdict, NumberLimits::Kind kind) {
+    switch (verdict) {
+    case NumberLimits::Verdict::Ok: return QString();
+    case NumberLimits::Verdict::TooManyDigits:
+    case NumberLimits::Verdict::TooManyDecimals: {
+        const int whole = NumberLimits::wholeDigits(kind), places = NumberLimits::decimals(kind);
+        return kind == NumberLimits::Kind::Money ? TextUtil::formatArgs(langText("numdlg1"), whole, places)
+                                                 : TextUtil::formatArgs(langText("numdlg2"), whole, places);
+    }
+    case NumberLimits::Verdict::WholeOnly: return langText("numdlg3");
+    case NumberLimits::Verdict::Negative: return langText("numdlg4");
+    case NumberLimits::Verdict::NotANumber: break;
+    }
+    return langText("numdlg5");
+}
+
+bool UINumViewController::refuse(NumberLimits::Verdict verdict) {
+    if (verdict == NumberLimits::Verdict::Ok) return false;
+    const QString why = refusalText(verdict, m_kind);
+    if (m_lbRefusal) {
+        m_lbRefusal->setText(why);
+        m_lbRefusal->show();
+        m_lbRefusal->raise();
+    }
+    if (m_lTitle) m_lTitle->hide();
+    return true;
+}
+
+void UINumViewController::clearRefusal() {
+    if (m_lbRefusal) m_lbRefusal->hide();
+    if (m_lTitle) m_lTitle->show();
 }
 
 void UINumViewController::deleteOne() {
@@ -252,10 +327,6 @@ QPixmap UINumViewController::standInBackground() const {
     face(p, kClearFrame, QStringLiteral("C"), QColor(0x7a, 0x46, 0x08), 28);
     plate(p, kBackspaceFrame, keyTop, keyBottom);
 
-    const bool sign = m_canFuSValue;
-    plate(p, kSignFrame, sign ? QColor(0xd6, 0xe4, 0xf5) : QColor(0x55, 0x60, 0x6c),
-          sign ? QColor(0xa9, 0xc3, 0xe3) : QColor(0x47, 0x50, 0x5b));
-    face(p, kSignFrame, QStringLiteral("±"), sign ? QColor(0x1c, 0x3a, 0x5e) : QColor(0x80, 0x89, 0x93), 28);
     plate(p, kCancelFrame, QColor(0xe0, 0x5a, 0x4c), QColor(0xb8, 0x3a, 0x2e));
     plate(p, kOkFrame, QColor(0x3c, 0xb3, 0x6e), QColor(0x23, 0x8a, 0x4f));
     return pix;

@@ -146,9 +146,7 @@ QImage keypad() {
     }
     // Backspace: a light key whose caption ("del") the keypad draws in black.
     key(p, QRectF(204, 46, 77, 45), tone::white.darker(103), false);
-    // Sign key.
-    key(p, QRectF(10, 376, 77, 58), tone::white.darker(103), false);
-    text(p, QRectF(10, 374, 77, 58), QStringLiteral("±"), 28, tone::ink, QFont::DemiBold);
+    // No sign key: the keypad draws it only where it works.
     // Cancel and OK, captions drawn in white by the keypad.
     key(p, QRectF(97, 374, 77, 58), tone::brown, false);
     key(p, QRectF(203, 374, 77, 58), tone::terracotta, false);

@@ -4,6 +4,7 @@
 #include "Handlers.h"
 
 #include "Bills.h"
+#include "PriceCheck.h"
 #include "TextUtil.h"
 
 #include <QStringList>
@@ -38,7 +39,8 @@ Answer Handlers::rebateXiaof(Context& ctx) {
     const QString templateId = ctx.req.param("param1");
     const QString amountText = ctx.req.param("param2").trimmed();
     const double amount = TextUtil::doubleValue(amountText);
-    if (amount < 0) throw Refusal(QStringLiteral("折扣金额无效：%1").arg(amountText));
+    if (const QString why = PriceCheck::limitsText(amountText, NumberLimits::Kind::Money); !why.isEmpty())
+        throw Refusal(QStringLiteral("折扣金额无效：%1，%2").arg(amountText, why));
 
     ChangeTxn txn(ctx);
     const Bill before = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));

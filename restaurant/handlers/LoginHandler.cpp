@@ -4,6 +4,7 @@
 #include "Log.h"
 #include "NSEncDec.h"
 #include "Password.h"
+#include "PriceCheck.h"
 #include "ServerConfig.h"
 #include "TabletSecret.h"
 
@@ -121,8 +122,8 @@ Answer Handlers::login(Context& ctx) {
     reply.add("waiterid", protectedId);
     reply.add("code", QString::number(code));
     reply.add("dishcount", QString::number(dishCount));
-    reply.add("ScaleMid", ctx.db().setting("scale_mid", QStringLiteral("1.5")));
-    reply.add("ScaleLarge", ctx.db().setting("scale_large", QStringLiteral("2")));
+    reply.add("ScaleMid", PriceCheck::portionFactor(ctx.db(), false));
+    reply.add("ScaleLarge", PriceCheck::portionFactor(ctx.db(), true));
     xmlNode* opt = reply.add("opt");
     Xml::setAttr(opt, "SendClose", ctx.db().setting("send_close", QStringLiteral("0")));
     Xml::setAttr(opt, "LongSocket", ctx.db().setting("long_socket", QStringLiteral("0")));

@@ -6,6 +6,7 @@
 #include "Handlers.h"
 
 #include "Bills.h"
+#include "PriceCheck.h"
 #include "TextUtil.h"
 
 #include <QSet>
@@ -111,6 +112,7 @@ Answer Handlers::addDish(Context& ctx) {
         }
         const std::optional<Dish> dish = findDish(ctx.db(), dishId);
         if (!dish) throw Refusal(QStringLiteral("菜品 %1 不存在，请先同步数据").arg(dishId));
+        PriceCheck::requireQuantity(dish->name, qtyText);
 
         // Already stored from an earlier copy of this request?
         qint64 existing = 0;
@@ -157,15 +159,8 @@ Answer Handlers::addDish(Context& ctx) {
         l.serveType = TextUtil::intValue(Xml::attr(row, "chucfs"));
         l.unit = Xml::attr(row, "danw");
         if (l.unit.isEmpty()) l.unit = dish->unit;
-        const QString price = Xml::attr(row, "price").trimmed();
-        if (price.isEmpty() || price == QLatin1String("-1")) {
-            l.price = unitPrice(ctx.db(), *dish, l.unit);
-        } else {
-            if (!isNumberText(price) || TextUtil::doubleValue(price) < 0)
-                throw Refusal(QStringLiteral("%1 的价格无效：%2").arg(dish->name, price));
-            l.price = price;
-        }
-        l.addAmount = TextUtil::doubleValue(Xml::attr(row, "addamt"));
+        l.price = PriceCheck::unitPrice(ctx.db(), *dish, l.unit, Xml::attr(row, "price"), l.headId);
+        l.addAmount = PriceCheck::surcharge(*dish, Xml::attr(row, "addamt"));
         l.waiterId = b.waiterId;
         l.enteredBy = waiterId;
         l.uid = uid;
@@ -204,7 +199,7 @@ Answer Handlers::delDish(Context& ctx) {
             const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
             const QString name = dish ? dish->name : line.dishId;
             throw Refusal(QStringLiteral("%1 退菜数量 %2 超过剩余数量 %3")
-                              .arg(name, TextUtil::fmtG(q), TextUtil::fmtG(line.qty)));
+                              .arg(name, TextUtil::fmtNum(q), TextUtil::fmtNum(line.qty)));
         }
         const QString reason = Xml::childText(x, "dishremark");
         applyReturn(ctx, line, q, reason, uid, waiterId);
@@ -232,6 +227,8 @@ Answer Handlers::modifyQty(Context& ctx) {
     const QString qtyText = ctx.req.param("param2");
     const double qty = TextUtil::doubleValue(qtyText);
     if (!isNumberText(qtyText) || qty <= 0) throw Refusal(QStringLiteral("数量无效：%1").arg(qtyText));
+    if (const QString why = PriceCheck::limitsText(qtyText, NumberLimits::Kind::Quantity); !why.isEmpty())
+        throw Refusal(QStringLiteral("数量无效：%1，%2").arg(qtyText.trimmed(), why));
     ChangeTxn txn(ctx);
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
     const StoredLine line = requireLine(ctx.db(), ctx.req.param("param1"), bill.id);
@@ -240,7 +237,7 @@ Answer Handlers::modifyQty(Context& ctx) {
     // A weighed quantity is exact from now on.
     Stmt u = ctx.db().prepare("UPDATE line SET qty = ?, var_qty = 0 WHERE id = ?");
     u.args(qty, line.id).run();
-    recordEvent(ctx, line.id, bill.id, "quantity", QString(), TextUtil::fmtG(line.qty), qty, waiterId);
+    recordEvent(ctx, line.id, bill.id, "quantity", QString(), TextUtil::fmtNum(line.qty), qty, waiterId);
     txn.commit();
     return {ok()};
 }

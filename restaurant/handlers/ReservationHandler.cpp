@@ -4,6 +4,7 @@
 #include "Handlers.h"
 
 #include "Bills.h"
+#include "PriceCheck.h"
 #include "TextUtil.h"
 
 #include <QHash>
@@ -129,7 +130,7 @@ Answer open(Context& ctx, bool withDishes) {
             l.isMember = parent >= 0 || l.isSet;
             if (l.isMember && !l.isSet) l.headId = lineOfSeq.value(parent);
             l.unit = dish->unit;
-            l.price = dish->price;
+            l.price = PriceCheck::unitPrice(ctx.db(), *dish, l.unit, QString(), l.headId);
             l.tasteText = tasteNames(ctx.db(), l.tastes);
             lineOfSeq.insert(seqs[i].first, insertLine(ctx, l));
         }
@@ -184,7 +185,7 @@ Answer Handlers::yudInfo(Context& ctx) {
     while (c.step()) {
         position.insert(c.integer(6), index);
         xmlNode* row = ReplyDoc::add(dishes, "row", c.text(0));
-        Xml::setAttr(row, "qty", TextUtil::fmtG(c.real(1)));
+        Xml::setAttr(row, "qty", TextUtil::fmtNum(c.real(1)));
         Xml::setAttr(row, "kw", tasteNames(ctx.db(), c.text(2)));
         Xml::setAttr(row, "fs", c.text(3));
         const bool isSet = c.integer(4);

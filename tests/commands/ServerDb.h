@@ -1,5 +1,6 @@
 #pragma once
-// Reads a running restaurant server's database from the test (read-only, beside the server).
+// Reads a running restaurant server's database from the test (read-only,
+// beside the server), or changes it where a test needs a menu of its own.
 
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,19 @@ inline QStringList rows(const QString& path, const char* sql, const QStringList&
 inline QString value(const QString& path, const char* sql, const QStringList& args = {}) {
     const QStringList r = rows(path, sql, args);
     return r.isEmpty() ? QString("") : r.first();
+}
+
+// Runs a statement that changes the database (busy: waits for the server).
+inline bool exec(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    const bool ok = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
 }
 
 } // namespace serverdb

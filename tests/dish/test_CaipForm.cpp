@@ -212,7 +212,7 @@ TEST_F(CaipForm, QuantitiesOnTheKeysAndTheKeypads) {
         form()->showDish();
         tapForm(QString::fromLatin1(st.button));
         EXPECT_FLOAT_EQ(line.m_fQuantity, st.to);
-        EXPECT_EQ(form()->tx_Num->text(), TextUtil::fmtG(st.to));
+        EXPECT_EQ(form()->tx_Num->text(), TextUtil::fmtNum(st.to));
     }
     tapForm(QStringLiteral("bt_shul"));
     EXPECT_EQ(keypad()->m_tag(), CaipFormTag::kQuantity);

@@ -19,7 +19,7 @@ protected:
     QStringList onTable() const {
         QStringList out;
         for (const DishPtr& d : desk->m_DishList)
-            out << d->m_strCaipID() + QStringLiteral("×") + TextUtil::fmtG(d->m_fQuantity);
+            out << d->m_strCaipID() + QStringLiteral("×") + TextUtil::fmtNum(d->m_fQuantity);
         return out;
     }
     // What the table's file holds after a save, read back.
@@ -29,7 +29,7 @@ protected:
         NSServer::loadSelectDish(back);
         QStringList out;
         for (const DishPtr& d : back->m_DishList)
-            out << d->m_strCaipID() + QStringLiteral("×") + TextUtil::fmtG(d->m_fQuantity);
+            out << d->m_strCaipID() + QStringLiteral("×") + TextUtil::fmtNum(d->m_fQuantity);
         return out;
     }
     // The rows of the open order list as a waiter reads them: name, quantity, price.

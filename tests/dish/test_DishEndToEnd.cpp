@@ -11,13 +11,17 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
+#include "NSLangueManager.h"
 #include "NSUserClass.h"
 #include "ServerDb.h"
 #include "TextUtil.h"
 #include "UICaipFormViewController.h"
 #include "UICaipViewController.h"
+#include "VirtualButton.h"
+#include "UINumViewController.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <QLabel>
 #include <QPushButton>
 
@@ -43,10 +47,12 @@ TEST_F(DishEndToEnd, ANoodleWithBothAddOnsReachesTheBillAsOneGroup) {
     EXPECT_EQ(methods.m_name[1], QStringLiteral("卤蛋"));
     EXPECT_EQ(methods.m_state[1], QStringLiteral("0;1")) << "a count asked for every portion";
     for (int i = 1; i <= 2; ++i) {
-        // As the form does: both marked, one each.
+        // As the form does: both marked, one each, and the summary refreshed.
         methods.m_uint[i] = 1;
         methods.m_str1[i] = QStringLiteral("1");
     }
+    ASSERT_TRUE(s->caipFormController());
+    s->caipFormController()->showDish();
     QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("bt_select")), Qt::LeftButton);
     settle();
     ASSERT_EQ(desk->m_DishList.size(), 3);
@@ -58,6 +64,71 @@ TEST_F(DishEndToEnd, ANoodleWithBothAddOnsReachesTheBillAsOneGroup) {
         "JOIN bill b ON b.id = l.bill_id LEFT JOIN line h ON h.id = l.head_id WHERE b.id = ? ORDER BY l.id",
         {desk->m_strConsumeID});
     EXPECT_EQ(rows, (QStringList{"501 1 1.0 -", "505 1 1.0 501", "506 1 1.0 501"})) << "one head with its two add-ons";
+}
+
+// Every price the detail screen makes for the demo restaurant is the price
+// the server takes: portions at the login's factor, a unit of the dish's own,
+// methods with their surcharges, a market price and a dish typed in.
+TEST_F(DishEndToEnd, EveryPriceTheDetailScreenMakesIsTheServersPrice) {
+    serverdb::exec(server->dbPath(), "UPDATE setting SET value = '1.8' WHERE key = 'scale_mid'");
+    ASSERT_EQ(NSServer().login(*NSServer::getNowUser()), 0) << "the factor comes with the login";
+    auto tapOn = [](QWidget* w) {
+        ASSERT_TRUE(w);
+        QTest::mouseClick(w, Qt::LeftButton);
+        settle();
+    };
+    auto typeOn = [](UINumViewController* k, const QString& digits) {
+        ASSERT_TRUE(k);
+        for (QChar c : digits + u'K') {
+            VirtualButton* b = c == u'K' ? k->m_btnOK() : c == u'.' ? k->m_btdot() : k->m_btn(c.digitValue());
+            QTest::mouseClick(k, Qt::LeftButton, {}, b->location().center().toPoint());
+            settle();
+        }
+    };
+    struct Step {
+        const char* dish;
+        std::function<void(UICaipViewController*, UICaipFormViewController*)> choose;
+    } const steps[] = {
+        {"304", [&](UICaipViewController*, UICaipFormViewController* f) { tapOn(f->bt_UnitsZ); }},
+        {"304", [&](UICaipViewController*, UICaipFormViewController* f) { tapOn(f->bt_UnitsD); }},
+        {"102", [&](UICaipViewController*, UICaipFormViewController* f) {
+             tapOn(f->bt_Units);
+             tapOn(f->findChild<QPushButton*>(QStringLiteral("units1")));
+         }},
+        {"301", [&](UICaipViewController* s, UICaipFormViewController* f) {
+             tapOn(f->findChild<QPushButton*>(QStringLiteral("zuof%1").arg(s->m_zuofs()->FindID(QStringLiteral("Z08")))));
+         }},
+        {"201", [&](UICaipViewController* s, UICaipFormViewController* f) {
+             tapOn(f->findChild<QPushButton*>(QStringLiteral("zuof%1").arg(s->m_zuofs()->FindID(QStringLiteral("Z02")))));
+             tapOn(f->bt_changePrice);
+             typeOn(f->numController(), QStringLiteral("128.5"));
+         }},
+        {"999", [&](UICaipViewController*, UICaipFormViewController* f) {
+             tapOn(f->bt_changePrice);
+             typeOn(f->numController(), QStringLiteral("35"));
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.dish);
+        UICaipViewController* s = open(QString::fromLatin1(step.dish));
+        ASSERT_TRUE(s);
+        step.choose(s, s->caipFormController());
+        tapOn(s->findChild<QPushButton*>(QStringLiteral("bt_select")));
+        // The same dish again: yes, another line of it.
+        for (AlertView* a : AlertView::openAlerts())
+            if (a->message() == langText("caipv1")) a->pressButton(1);
+        settle();
+    }
+    ASSERT_EQ(desk->m_DishList.size(), qsizetype(std::size(steps)));
+    for (const DishPtr& d : desk->m_DishList) d->m_iState = NSDishClass::kStateSending;
+    const bool taken = NSServer().addDish(*desk);
+    serverdb::exec(server->dbPath(), "UPDATE setting SET value = '1.5' WHERE key = 'scale_mid'");
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(serverdb::rows(server->dbPath(),
+                             "SELECT dish_id, unit, price, add_amount FROM line WHERE bill_id = ? ORDER BY id",
+                             {desk->m_strConsumeID}),
+              (QStringList{"304|中|54|0.0", "304|大|60|0.0", "102|半只|88|0.0", "301|份|28|2.0", "201|条|128.5|10.0",
+                           "999|份|35|0.0"}));
 }
 
 TEST_F(DishEndToEnd, TheDemoMoviePlaysWithTheRealPlayer) {
@@ -105,7 +176,7 @@ TEST_F(DishEndToEnd, TheFormPricesPortionsAndMethodsAsTheServerSays) {
     QTest::mouseClick(form->bt_UnitsZ, Qt::LeftButton);
     settle();
     EXPECT_EQ(s->m_dish()->m_strUnits, QStringLiteral("中"));
-    EXPECT_EQ(s->m_dish()->m_strPrice, TextUtil::fmtG(TextUtil::floatValue(menuPrice) * 1.5f));
+    EXPECT_EQ(s->m_dish()->m_strPrice, TextUtil::fmtNum(TextUtil::floatValue(menuPrice) * 1.5f));
     s->backTo();
     settle();
 

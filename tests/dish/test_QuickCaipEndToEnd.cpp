@@ -101,6 +101,13 @@ TEST_F(QuickCaipEndToEnd, ConfirmedLinesReachTheServerAsTheDialogMadeThem) {
     ASSERT_EQ(AlertView::openAlerts().size(), 1);
     EXPECT_EQ(AlertView::openAlerts()[0]->message(), langText("caipf3"));
     dismissAlerts();
+    // A price no restaurant means: refused with the keypads' reason.
+    d->tf_price()->setText(QStringLiteral("99999999999999"));
+    tap(d->bt_ok());
+    ASSERT_EQ(AlertView::openAlerts().size(), 1);
+    EXPECT_EQ(AlertView::openAlerts()[0]->message(),
+              UINumViewController::refusalText(NumberLimits::Verdict::TooManyDigits, NumberLimits::Kind::Money));
+    dismissAlerts();
     EXPECT_EQ(desk->m_DishList.size(), 1) << "the refused price is not in the table";
     d->tf_price()->setText(QStringLiteral("58"));
     tap(d->bt_ok());

@@ -145,7 +145,7 @@ TEST_F(SelectBomScreen, AChoiceSetIsComposedByTapsAndOrdered) {
     QStringList lines;
     for (const DishPtr& d : desk->m_DishList)
         lines << QStringLiteral("%1 x%2 %3 %4")
-                     .arg(d->m_strCaipID(), TextUtil::fmtG(d->m_fQuantity), d->m_strPrice)
+                     .arg(d->m_strCaipID(), TextUtil::fmtNum(d->m_fQuantity), d->m_strPrice)
                      .arg(d->m_parentpos);
     EXPECT_EQ(lines, (QStringList{"802 x2 168 0", "101 x4 0 0", "701 x2 0 0", "601 x4 0 0"}));
     EXPECT_FALSE(testutil::readFile(NSServer::outDeskPath()).isEmpty()) << "the table is saved";
@@ -157,7 +157,7 @@ TEST_F(SelectBomScreen, AFixedSetOpensOnTheSummaryAndCancelLeavesTheTable) {
     ASSERT_TRUE(p);
     ASSERT_TRUE(p->isSummaryShown());
     QStringList shown;
-    for (const DishPtr& d : p->choice().allSelectDishs()) shown << d->m_strCaipName + TextUtil::fmtG(d->m_fQuantity);
+    for (const DishPtr& d : p->choice().allSelectDishs()) shown << d->m_strCaipName + TextUtil::fmtNum(d->m_fQuantity);
     EXPECT_EQ(shown, (QStringList{"主菜0", "红烧肉1", "时蔬0", "清炒时蔬1", "例汤0", "西红柿蛋汤1", "米饭0",
                                   "米饭2"}));
     tap(p, "bt_cancel2");
@@ -311,7 +311,7 @@ TEST_F(SelectBomScreen, TheSummarysCountKeypadAndDialogs) {
     ASSERT_TRUE(waitFor([&] { return !root()->selectBomViewController(); }));
     QStringList lines;
     for (const DishPtr& d : desk->m_DishList)
-        lines << QStringLiteral("%1 x%2 %3").arg(d->m_strCaipID(), TextUtil::fmtG(d->m_fQuantity), d->m_strPrice);
+        lines << QStringLiteral("%1 x%2 %3").arg(d->m_strCaipID(), TextUtil::fmtNum(d->m_fQuantity), d->m_strPrice);
     EXPECT_EQ(lines, (QStringList{"805 x2 0", "101 x6 48", "103 x2 38"}));
 }
 

@@ -30,7 +30,7 @@ protected:
         for (const DishPtr& d : c.allSelectDishs())
             out << (SetMealChoice::isHeader(*d)
                         ? QStringLiteral("[%1]").arg(d->m_strCaipName)
-                        : QStringLiteral("%1 x%2").arg(d->m_strCaipID(), TextUtil::fmtG(d->m_fQuantity)));
+                        : QStringLiteral("%1 x%2").arg(d->m_strCaipID(), TextUtil::fmtNum(d->m_fQuantity)));
         return out;
     }
     static QStringList candidateIds(const SetMealChoice& c) {

@@ -145,7 +145,7 @@ TEST_F(SetMealEndToEnd, AChoiceSetFromTheMenuIsComposedAndReachesTheBill) {
     QStringList shown;
     for (const DishPtr& d : p->choice().allSelectDishs())
         shown << (SetMealChoice::isHeader(*d) ? d->m_strCaipName
-                                              : d->m_strCaipID() + u'x' + TextUtil::fmtG(d->m_fQuantity));
+                                              : d->m_strCaipID() + u'x' + TextUtil::fmtNum(d->m_fQuantity));
     EXPECT_EQ(shown, (QStringList{"主菜", "101x1", "时蔬", "301x1", "例汤", "701x1", "米饭", "601x2"}));
     tap(p, "bt_cancel2");
     ASSERT_TRUE(waitFor([&] { return !root()->selectBomViewController(); }));

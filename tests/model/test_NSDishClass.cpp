@@ -52,7 +52,7 @@ TEST(NSDishClass, LinePrice) {
         {"price text not a number", "abc", 2, 3, 1, 1, 4.0f},
         {"leading blanks, trailing unit", "  8.5元", 2, 0, 0, 0, 17.0f},
         {"market price typed on the keypad", "36.8", 1.5f, 0, 0, 0, 55.1999969f}, // double: 55.2000008
-        {"portion price written by the form", TextUtil::fmtG(TextUtil::floatValue("19.9") * 1.5f), 2, 0, 0, 0,
+        {"portion price written by the form", TextUtil::fmtNum(TextUtil::floatValue("19.9") * 1.5f), 2, 0, 0, 0,
          59.7000008f},
         {"float product then surcharge", "19.99", 3, 0.3f, 0, 0, 60.2700005f},
         {"surcharge kind 2 leaves the method surcharge out", "10", 1, 5, 1, 2, 11.0f},

@@ -3,7 +3,8 @@
 #include "PinyinFirstLetter.h"
 #include "TextUtil.h"
 
-#include <cstdio>
+#include <cmath>
+#include <string>
 #include <gtest/gtest.h>
 
 using namespace TextUtil;
@@ -28,31 +29,42 @@ TEST(TextUtil, NumbersReadTheirLeadingDecimalNumber) {
     EXPECT_FALSE(boolValue(""));
 }
 
-TEST(TextUtil, GFormatOfFloats) {
+// Prices, quantities and totals are written to the cent and never in
+// exponent form, whatever their size; a file asks for more places.
+TEST(TextUtil, NumbersAreWrittenToTheCentWithoutExponent) {
     struct Case {
-        float v;
-        const char* out;
+        double v;
+        int decimals;
+        std::string out;
     };
-    const Case cases[] = {{1.f, "1"},           {0.5f, "0.5"},       {-1.f, "-1"},    {12.3456f, "12.3456"},
-                          {1234567.f, "1.23457e+06"}, {2.25f, "2.25"}, {125.f, "125"}, {0.1f, "0.1"},
-                          {0.00001f, "1e-05"}};
-    for (const auto& c : cases) EXPECT_EQ(fmtG(c.v), QString::fromLatin1(c.out)) << c.out;
+    const Case cases[] = {{1.f, 2, "1"},
+                          {0.5f, 2, "0.5"},
+                          {-1.f, 2, "-1"},
+                          {2.25f, 2, "2.25"},
+                          {125.f, 2, "125"},
+                          {0.1f, 2, "0.1"},
+                          {36.8f * 1.5f, 2, "55.2"},  // float product 55.1999969
+                          {12.3456f, 2, "12.35"},
+                          {1234567.f, 2, "1234567"}, // "%g" wrote 1.23457e+06
+                          {9999999.99, 2, "9999999.99"},
+                          {99999999999999.0, 2, "99999999999999"},
+                          {1e20, 2, "100000000000000000000"},
+                          {0.00001f, 2, "0"},
+                          {-0.001, 2, "0"},
+                          {12.3456f, 6, "12.3456"},
+                          {0.00001f, 6, "0.00001"},
+                          {std::nan(""), 2, "0"}};
+    for (const auto& c : cases) EXPECT_EQ(fmtNum(c.v, c.decimals), QString::fromStdString(c.out)) << c.out;
 }
 
 TEST(TextUtil, NumbersAreCLocaleTextUnderACommaLocale) {
-    // What the C library writes in the "C" locale is the form files and peers know.
-    const double values[] = {1.5, 0.5, 2.5, 35.5f, 12.3456f, 0.1f, 1234567.0, 100000.0, 999999.5, 0.0001,
-                             0.00001f, -0.0, 1e300, -7.25};
-    QStringList expected;
-    for (double v : values) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%g", v);
-        expected << QString::fromLatin1(buf);
-    }
     const CommaLocale locale;
     if (!locale.active()) GTEST_SKIP() << qPrintable(locale.why());
-    for (int i = 0; i < int(std::size(values)); ++i) EXPECT_EQ(fmtG(values[i]), expected[i]) << expected[i].toStdString();
+    const double values[] = {1.5, 0.5, 2.5, 35.5f, 0.1f, 1234567.0, 999999.5, -7.25};
+    const char* expected[] = {"1.5", "0.5", "2.5", "35.5", "0.1", "1234567", "999999.5", "-7.25"};
+    for (int i = 0; i < int(std::size(values)); ++i) EXPECT_EQ(fmtNum(values[i]), QLatin1String(expected[i]));
     EXPECT_EQ(format(QStringLiteral("%g|%.2f|%f"), {1.5, 2.25, 0.5}), QStringLiteral("1.5|2.25|0.500000"));
+    EXPECT_EQ(format(QStringLiteral("%g元"), {1e14}), QStringLiteral("100000000000000元"));
     EXPECT_EQ(doubleValue(QStringLiteral("2.5")), 2.5);
     EXPECT_EQ(floatValue(QStringLiteral("0.5kg")), 0.5f);
 }

@@ -92,6 +92,7 @@ TEST_F(GuestModeSend, AGuestModeSendLogsInChoosesTheTableAndStoresEachLineOnce) 
         set->m_bisSet = set->m_bisExp = true;
         DishPtr m1 = newLine("101", 1), m2 = newLine("301", 1);
         m1->m_bisExp = m2->m_bisExp = true;
+        m1->m_strPrice = m2->m_strPrice = QStringLiteral("0"); // in the set's price
         offline->m_DishList = {set, m1, m2, newLine("601", 2), newLine("902", 1)};
         offline->RenumberParentPos();
         NSServer::saveOutDesk();

@@ -453,7 +453,7 @@ TEST_F(OrderListReturns, AGiftGivesTheTickedSentLinesOnlyAndSaysSo) {
     for (const char* d : {"101", "103"})
         EXPECT_EQ(typeIcon(rowOf(d)), QStringLiteral("2-75.png")) << d;
     EXPECT_NE(typeIcon(rowOf("301")), QStringLiteral("2-75.png"));
-    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("lb_money"))->text(), TextUtil::fmtG(28.0f + 3.0f))
+    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("lb_money"))->text(), TextUtil::fmtNum(28.0f + 3.0f))
         << "given lines leave the total; was " << qPrintable(totalBefore);
     EXPECT_EQ(desk->m_DishList[rowOf("601")]->m_iState, NSDishClass::kStateNew);
 

@@ -417,6 +417,7 @@ TEST_F(OrderListEndToEnd, AWaiterSendsASetAfterTheConfirmationAndSeesTheLinesWai
     set->m_bisSet = set->m_bisExp = set->m_bFixedSet = true;
     DishPtr m1 = line("101", 1), m2 = line("301", 1);
     m1->m_bisExp = m2->m_bisExp = true;
+    m1->m_strPrice = m2->m_strPrice = QStringLiteral("0"); // in the set's price
     desk->m_DishList = {set, m1, m2, line("601", 2)};
     desk->RenumberParentPos();
     open();

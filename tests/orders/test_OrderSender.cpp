@@ -26,6 +26,7 @@ QList<DishPtr> setWithComponents() {
     for (const char* id : {"101", "301", "701"}) {
         DishPtr c = line(id, 1);
         c->m_bisExp = true;
+        c->m_strPrice = QStringLiteral("0"); // in the set's price
         out << c;
     }
     return out;

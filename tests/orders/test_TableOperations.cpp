@@ -224,7 +224,7 @@ TEST_F(TableOperations, GuestsAndAManualTotal) {
     EXPECT_EQ(sql("SELECT count(*) FROM bill"), QStringLiteral("1")) << "nothing sent for an offline table";
 
     offline->m_DishList << newLines(1);
-    const QString computed = TextUtil::fmtG(offline->GetAllDishPrice());
+    const QString computed = TextUtil::fmtNum(offline->GetAllDishPrice());
     auto* money = list()->findChild<QLabel*>(QStringLiteral("lb_money"));
     list()->changeMoney();
     keypad(QStringLiteral("88"));
@@ -580,6 +580,18 @@ TEST_F(TableOperations, PrintingTheBillWithADiscount) {
                   QString::fromLatin1(a.stored))
             << a.typed;
     }
+    // An amount no restaurant means is refused with the reason; the bill keeps its own.
+    list()->tfZhek()->becomeFirstResponder();
+    list()->tfZhek()->setText(QStringLiteral("99999999999999"));
+    QTest::keyClick(list()->tfZhek(), Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(),
+              UINumViewController::refusalText(NumberLimits::Verdict::TooManyDigits, NumberLimits::Kind::Money));
+    lastAlert()->pressButton(0);
+    settle();
+    EXPECT_EQ(sql("SELECT discount_amount FROM bill WHERE id = ?", {desk->m_strConsumeID}), QStringLiteral("0.0"));
+    EXPECT_EQ(list()->tfZhek()->text(), QStringLiteral("0"));
     // A typed amount applies before the guest bill prints, 1.0 s later.
     list()->tfZhek()->becomeFirstResponder();
     list()->tfZhek()->setText(QStringLiteral("5"));

@@ -62,7 +62,7 @@ inline QString describe(const NSDishClass& d) {
     if (flags.isEmpty()) flags = "-";
     return QStringList{d.m_strXfmxID,
                        d.m_strCaipID(),
-                       TextUtil::fmtG(d.m_fQuantity),
+                       TextUtil::fmtNum(d.m_fQuantity),
                        QString::number(d.m_iState),
                        flags,
                        QString::number(d.m_parentpos),
@@ -72,7 +72,7 @@ inline QString describe(const NSDishClass& d) {
                        d.m_strPrice,
                        d.m_strWaiterID,
                        d.m_strUserID,
-                       TextUtil::fmtG(d.m_fQuantity2),
+                       TextUtil::fmtNum(d.m_fQuantity2),
                        d.m_strUnits,
                        d.m_strRemark,
                        QString::number(d.m_iVarQty),

@@ -378,6 +378,24 @@ TEST_F(ReplyParsers, TableContentsReplaceEveryLineThatIsNotNew) {
     }
 }
 
+// A row carries the surcharges the server bills; the line read back costs
+// what it cost when it was ordered, in both readers.
+TEST_F(ReplyParsers, TableRowsKeepTheSurchargesTheServerBills) {
+    const QByteArray r = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quorvin><data><desk rens=\"2\" bill=\"B9\" "
+                         "state=\"6\">A01</desk><row id=\"9001\" gds=\"1001\" qty=\"4\" prc=\"45\" dw=\"中\" "
+                         "addamt=\"15\" stat=\"1\"/><row id=\"9002\" gds=\"1001\" qty=\"1\" prc=\"28\" stat=\"1\"/>"
+                         "<sellout/></data></quorvin>";
+    for (bool detail : {false, true}) {
+        SCOPED_TRACE(detail ? "deskdetail" : "updatemenu");
+        DeskPtr t = table("A01", "B9", 2, "1001");
+        ASSERT_TRUE(detail ? ReplyParser::deskDetail(r, *t) : ReplyParser::updateMenu(r, *t));
+        ASSERT_EQ(t->m_DishList.size(), 2);
+        EXPECT_EQ(t->m_DishList[0]->GetPrice(), 195.0f);
+        EXPECT_EQ(t->m_DishList[1]->GetPrice(), 28.0f) << "a row without surcharges";
+        EXPECT_EQ(t->GetAllDishPrice(), 223.0f);
+    }
+}
+
 TEST_F(ReplyParsers, SoldOutListAnswersWhichDishesAreSoldOut) {
     DeskPtr t = baseTable();
     ASSERT_TRUE(ReplyParser::updateMenu(reply("updatemenu_rows.xml"), *t));
@@ -438,7 +456,7 @@ QStringList describeReservation(const NSYuDingClass& r) {
     for (const DishPtr& d : r.m_DishList)
         out << "dish " + QStringList{d->m_strCaipID(),
                                      d->m_strCaipName,
-                                     TextUtil::fmtG(d->m_fQuantity),
+                                     TextUtil::fmtNum(d->m_fQuantity),
                                      d->m_KouwArray.join(','),
                                      d->m_strKouw,
                                      QString::number(d->m_iType),

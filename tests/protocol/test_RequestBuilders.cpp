@@ -325,6 +325,32 @@ TEST_F(RequestBuilders, OrderRowsCarryGroupPriceAndQuantityAttributes) {
     EXPECT_EQ(Xml::children(p.dataChild("detail"), "row").size(), qsizetype(std::size(cases)));
 }
 
+// The largest numbers the keypads let through go out whole, never in
+// exponent form, in the order and the return requests alike.
+TEST_F(RequestBuilders, LargeNumbersGoOutWholeWithoutExponent) {
+    DeskPtr t = table("A01", "B77", 4, "2002");
+    DishPtr d = line("3001", 9999.99f, kSending);
+    d->m_iPrice = 1;
+    d->m_strPrice = "9999999.99";
+    d->m_fPrice3 = 1234567;
+    d->m_fQuantity2 = 1000;
+    d->m_struid = "70";
+    DishPtr back = line("3001", -1234, kSending);
+    back->m_strXfmxID = "9001";
+    back->m_struid = "71";
+    t->m_DishList = {d, back};
+    NSTcpPacket order(NSTcpPacket::kAddDish);
+    ASSERT_TRUE(order.setAddDish(*t));
+    EXPECT_EQ(orderRow(order, 70).toStdString(),
+              "|uid=70 gds=3001 qty=9999.99 tasteid= taste= dishremark= chucfs=0 price=9999999.99 qty2=1000 danw=条 "
+              "addamt=1234567");
+    NSTcpPacket ret(NSTcpPacket::kDelDish);
+    ASSERT_TRUE(ret.setDelDish(*t));
+    const QByteArray bytes = wire(ret);
+    EXPECT_TRUE(bytes.contains("<qty>-1234</qty>")) << bytes.constData();
+    EXPECT_FALSE(wire(order).contains("e+")) << wire(order).constData();
+}
+
 TEST_F(RequestBuilders, ReturnAndPrintRequestsFilterTheirLines) {
     const DeskPtr order = orderTable();
     auto lineIds = [](NSTcpPacket& p) {

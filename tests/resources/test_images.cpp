@@ -137,7 +137,11 @@ TEST(ResourceImages, KeyFacesLieUnderTheTouchAreas) {
     ASSERT_FALSE(pad.isNull());
     for (qreal y : {103.0, 173.0, 241.0, 308.0})
         for (qreal x : {28.0, 116.0, 204.0}) differs(pad, QRectF(x, y, 77, 58), "digit key");
-    differs(pad, QRectF(10, 376, 77, 58), "sign key");
+    // The sign key works only for some entries: the keypad draws its face then.
+    const QRectF sign(10, 376, 77, 58);
+    EXPECT_EQ(pad.pixel(QPoint(int(sign.left() + 6), int(sign.center().y()))),
+              pad.pixel(QPoint(int(sign.left() - 3), int(sign.center().y()))))
+        << "no sign key in the background";
     differs(pad, QRectF(97, 374, 77, 58), "cancel key");
     differs(pad, QRectF(203, 374, 77, 58), "OK key");
     differs(pad, QRectF(204, 46, 77, 45), "backspace key");

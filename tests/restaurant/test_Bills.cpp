@@ -85,6 +85,9 @@ TEST_F(BillSums, SetsAddOnsGiftsAndVoidLinesCountAsOnTheTablets) {
         {"dish with add-ons", {{"d", 1, "20", true, true, true}, {"d", 1, "5", false, true, true}, {"d", 1, "5", false, true, true}}, 20, 1},
         {"given dish counts as a dish, not in the sum", {{"d", 1, "15", false, false, false, 0, 7}, {"n", 1, "8"}}, 8, 2},
         {"fully returned line", {{"d", 0, "15", false, false, false, 0, 0, Bills::Void}, {"n", 1, "8"}}, 8, 1},
+        {"fully returned line with surcharges: none billed",
+         {{"d", 0, "15", false, false, false, 5, 0, Bills::Void}, {"n", 1, "8"}}, 8, 1},
+        {"float arithmetic of the tablets", {{"d", 1.5, "36.8"}, {"n", 3, "19.99", false, false, false, 0.3}}, 115.470001f, 2},
     };
     for (const Case& c : cases) {
         const Bills::Totals t = sum(c.lines);

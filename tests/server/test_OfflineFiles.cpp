@@ -98,7 +98,7 @@ TEST_F(OfflineFile, EveryStoredFieldComesBack) {
         const NSDishClass& a = *original->m_DishList[i];
         const NSDishClass& b = *t.m_DishList[i];
         if (i == 5) {
-            EXPECT_EQ(b.m_fQuantity, 1234570.0f); // six significant digits
+            EXPECT_EQ(b.m_fQuantity, 1234567.0f); // every digit, no exponent
             EXPECT_EQ(b.m_iState, 101);          // every line read back is new
             continue;
         }
@@ -122,7 +122,7 @@ void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 class OfflineNumbers : public OfflineFile, public ::testing::WithParamInterface<NumberCase> {};
 
-TEST_P(OfflineNumbers, QuantitiesAreWrittenWithG) {
+TEST_P(OfflineNumbers, QuantitiesAreWrittenWholeWithoutExponent) {
     const NumberCase& c = GetParam();
     auto t = desk("", 1);
     auto d = line("D", "d", c.quantity, "1");
@@ -140,9 +140,9 @@ TEST_P(OfflineNumbers, QuantitiesAreWrittenWithG) {
 INSTANTIATE_TEST_SUITE_P(Cases, OfflineNumbers,
                          ::testing::Values(NumberCase{"One", 1, 1, "1", 1}, NumberCase{"Half", 0.5f, 0, "0.5", 0.5f},
                                            NumberCase{"Fraction", 12.3456f, -1, "12.3456", 12.3456f},
-                                           NumberCase{"Large", 1234567, 1, "1.23457e+06", 1234570},
+                                           NumberCase{"Large", 1234567, 1, "1234567", 1234567},
                                            NumberCase{"Return", -2, 0, "-2", -2},
-                                           NumberCase{"Small", 0.00001f, 0, "1e-05", 0.00001f}),
+                                           NumberCase{"Small", 0.00001f, 0, "0.00001", 0.00001f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OfflineFile, ReaderTakesTheFirstElementOfANameAndIgnoresTheRest) {

@@ -38,11 +38,13 @@ QPoint keyCentre(QChar key) {
 
 class KeypadTest : public ShellTest {
 protected:
-    UINumViewController* open(const QString& preset, bool sign = false, int tag = 0) {
+    UINumViewController* open(const QString& preset, bool sign = false, int tag = 0,
+                              NumberLimits::Kind kind = NumberLimits::Kind::Money) {
         auto* k = new UINumViewController(root.get());
         k->setM_tag(tag);
         k->setM_strNum(preset);
         k->setCanFuS(sign);
+        k->setLimits(kind);
         k->setS_title(QStringLiteral("请输入人数"));
         k->setUpViewController(&owner);
         owner.keypad = k;
@@ -72,8 +74,6 @@ TEST_F(KeypadTest, KeySequences) {
         {"123", false, "CC", "1"},
         {"", false, "B", ""},
         {"7", false, "BB", ""},
-        {"", false, "1..", "1.."},         // no check: the owner converts
-        {"", false, "1234567890", "1234567890"},
         {"2.5", true, "S", "-2.5"},
         {"2.5", true, "SS", "2.5"},
         {"", true, "S", ""},
@@ -92,6 +92,68 @@ TEST_F(KeypadTest, KeySequences) {
         EXPECT_TRUE(owner.answers.isEmpty());
         delete k;
     }
+}
+
+// Only numbers the restaurant can mean: a key that would leave the limits of
+// the kind asked for is refused, and the keypad says why in place of its
+// title until the next key; OK hands the owner no number beyond them (its
+// sign and form stay the owner's to judge).
+TEST_F(KeypadTest, KeysBeyondTheLimitsAreRefusedWithTheReason) {
+    using K = NumberLimits::Kind;
+    using V = NumberLimits::Verdict;
+    struct Case {
+        K kind;
+        bool sign;
+        const char* preset;
+        const char* keys;
+        const char* text;
+        V why;
+    } const cases[] = {
+        {K::Money, false, "", "99999999999999", "9999999", V::TooManyDigits},
+        {K::Money, false, "", "1.234", "1.23", V::TooManyDecimals},
+        {K::Money, false, "", "1..", "1.", V::NotANumber},
+        {K::Money, false, "", "9999999.99", "9999999.99", V::Ok},
+        {K::Quantity, false, "", "12345", "1234", V::TooManyDigits},
+        {K::Count, false, "", "2.", "2", V::WholeOnly},
+        {K::Money, false, "99999999999999", "K", "99999999999999", V::TooManyDigits}, // an old value
+        {K::Money, true, "5", "SK", "-5", V::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.preset << " + " << c.keys);
+        owner.answers.clear();
+        UINumViewController* k = open(QString::fromUtf8(c.preset), c.sign, 0, c.kind);
+        type(k, QString::fromLatin1(c.keys));
+        EXPECT_EQ(k->m_strNum(), QString::fromUtf8(c.text));
+        const QString why = UINumViewController::refusalText(c.why, c.kind);
+        EXPECT_EQ(k->lb_refusal()->isVisible(), c.why != V::Ok);
+        EXPECT_EQ(k->l_title()->isVisible(), c.why == V::Ok);
+        if (c.why != V::Ok) {
+            EXPECT_FALSE(why.isEmpty());
+            EXPECT_EQ(k->lb_refusal()->text(), why);
+            EXPECT_TRUE(owner.answers.isEmpty()) << "nothing handed over";
+        }
+        delete k;
+    }
+    // The next key gives the title back.
+    UINumViewController* k = open(QString());
+    type(k, QStringLiteral("12345678"));
+    ASSERT_TRUE(k->lb_refusal()->isVisible());
+    type(k, QStringLiteral("B"));
+    EXPECT_FALSE(k->lb_refusal()->isVisible());
+    EXPECT_TRUE(k->l_title()->isVisible());
+    EXPECT_EQ(k->m_strNum(), QStringLiteral("123456"));
+}
+
+// The sign key is shown only where it works.
+TEST_F(KeypadTest, TheSignKeyShowsOnlyWhereItWorks) {
+    UINumViewController* off = open(QStringLiteral("5"));
+    EXPECT_FALSE(off->signFace());
+    delete off;
+    UINumViewController* on = open(QStringLiteral("5"), true);
+    ASSERT_TRUE(on->signFace());
+    EXPECT_TRUE(on->signFace()->isVisible());
+    EXPECT_TRUE(on->signFace()->geometry().contains(keyCentre(QLatin1Char('S'))));
+    delete on;
 }
 
 TEST_F(KeypadTest, OkAndCancelAnswerTheOwner) {
@@ -164,6 +226,13 @@ TEST_F(KeypadTest, Screenshots) {
         type(k, QStringLiteral("12"));
         settle();
         shot(QStringLiteral("keypad"), k, aboveMiddle(QSize(315, 463)));
+        delete k;
+        // A price of fourteen digits: refused at the eighth, with the reason.
+        k = open(QString(), false, 760006);
+        k->setTitle(QStringLiteral("单价"));
+        type(k, QStringLiteral("9999999.99999999"));
+        settle();
+        shot(QStringLiteral("keypad-refusal"), k, aboveMiddle(QSize(315, 463)));
         delete k;
     }
 }

@@ -117,7 +117,7 @@ protected:
     static QString describe(const QList<DishPtr>& lines) {
         QStringList out;
         for (const DishPtr& d : lines) {
-            QString s = d->m_strCaipID() + QLatin1Char('x') + TextUtil::fmtG(d->m_fQuantity);
+            QString s = d->m_strCaipID() + QLatin1Char('x') + TextUtil::fmtNum(d->m_fQuantity);
             if (d->m_bisExp) s += QLatin1Char('@') + QString::number(d->m_parentpos);
             out << s;
         }

@@ -1,0 +1,34 @@
+#pragma once
+// The numbers the restaurant can mean. A price or an amount of money has at
+// most 7 digits before the point and 2 after; a quantity (portions, weights,
+// pieces, a method's count) 4 and 2; a count of guests 4 whole digits. Every
+// keypad refuses a key that would leave these limits, and the restaurant
+// server refuses a request that holds such a number, each saying why; what is
+// accepted is written back with TextUtil::fmtNum, which keeps the 2 places.
+
+#include <QString>
+
+class NumberLimits {
+public:
+    enum class Kind { Money, Quantity, Count };
+    enum class Verdict {
+        Ok,
+        NotANumber,      // letters, a second point or sign, an exponent
+        Negative,        // a minus where none may stand
+        TooManyDigits,   // more whole digits than the kind allows
+        TooManyDecimals, // more places after the point than the kind allows
+        WholeOnly,       // a point in a count
+    };
+
+    static int wholeDigits(Kind kind);
+    static int decimals(Kind kind);
+
+    // A whole text: an optional "-" (only where `negative` allows it), digits,
+    // and at most one point with decimals after it. White space around it is
+    // ignored; leading zeros are no digits. The empty text is Ok: what it
+    // means is the owner's choice.
+    static Verdict check(const QString& text, Kind kind, bool negative = false);
+    // A text being typed: as check, but a lone "-" or "." and a trailing
+    // point pass, since more keys may follow.
+    static Verdict checkTyping(const QString& text, Kind kind, bool negative = false);
+};

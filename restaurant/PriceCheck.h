@@ -1,0 +1,33 @@
+#pragma once
+// The prices the server takes from an order, checked against its own menu so
+// that the bill never differs from what the tablet showed: a line carries the
+// dish's price in its unit (a medium or large portion at the login's factor),
+// a component of a priced set carries 0, and only a dish the menu leaves
+// open (market price, typed in when ordering) takes the price typed, within
+// the keypads' limits. A line that disagrees is refused, naming the dish;
+// nothing is re-priced in silence.
+
+#include "Bills.h"
+#include "NumberLimits.h"
+
+#include <QString>
+
+namespace PriceCheck {
+
+// The factor of a medium (or large) portion that the login gives the tablets.
+QString portionFactor(Db& db, bool large);
+
+// The unit price to store for a line of `dish` in `unit` that the tablet sent
+// at `sent` ("-1" or "": the menu's price), as a member of the line `headId`
+// (0: none).
+QString unitPrice(Db& db, const Bills::Dish& dish, const QString& unit, const QString& sent, qint64 headId);
+// The line's surcharges (methods and extra charge): a money amount, below 0
+// only for a dish typed in when ordering.
+double surcharge(const Bills::Dish& dish, const QString& sent);
+// A quantity a tablet can send (its keypads' limits).
+void requireQuantity(const QString& dishName, const QString& sent);
+
+// Why a number text breaks the limits of its kind ("" when it keeps them).
+QString limitsText(const QString& text, NumberLimits::Kind kind, bool negative = false);
+
+} // namespace PriceCheck

@@ -1,0 +1,140 @@
+// The prices the restaurant server takes from an order, tried by a client of
+// the protocol that is not the terminal: only what its own menu says, or what
+// the menu leaves open within the keypads' limits.
+#include "DbPeek.h"
+#include "NSEncDec.h"
+#include "Orders.h"
+#include "ServerSuite.h"
+#include "WireClient.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+OrderLine priced(const char* uid, const char* dish, const char* price, const char* unit = "") {
+    OrderLine l(QString::fromLatin1(uid), QString::fromLatin1(dish));
+    l.price = QString::fromLatin1(price);
+    l.unit = QString::fromUtf8(unit);
+    return l;
+}
+
+} // namespace
+
+class Prices : public ServerSuite<> {
+protected:
+    void SetUp() override {
+        // A tablet of the test's own: its line numbers start afresh.
+        c = std::make_unique<WireClient>(
+            server->port(),
+            QStringLiteral("price-") + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ASSERT_EQ(c->login(QStringLiteral("1001"), QStringLiteral("1234")), 0);
+        desk = QString::fromLatin1(kTables[next++ % std::size(kTables)]);
+        const QByteArray reply = c->exchange(openDeskRequest(c->uid(), desk, 2, QStringLiteral("1001")));
+        ASSERT_FALSE(WireClient::isError(reply)) << qPrintable(WireClient::describe(reply));
+        bill = Xml::childText(replyData(XMLDocument(reply)), "consumeid");
+    }
+    // The reply's text: "" when the order was taken.
+    QString order(const QList<OrderLine>& lines) {
+        const QByteArray reply = c->exchange(addDishRequest(c->uid(), desk, bill, QStringLiteral("1001"), lines));
+        return WireClient::isError(reply) ? WireClient::describe(reply) : QString();
+    }
+    // "dish unit price add_amount" of the bill's lines.
+    QStringList stored() const {
+        return dbRows(server->dbPath(),
+                      QStringLiteral("SELECT dish_id, unit, price, add_amount FROM line WHERE bill_id = %1 ORDER BY id")
+                          .arg(bill),
+                      4);
+    }
+    static inline const char* const kTables[] = {"A01", "A02", "A03", "A04", "A05", "A06", "A07", "A08"};
+    static inline int next = 0;
+    std::unique_ptr<WireClient> c;
+    QString desk, bill;
+};
+
+// A line whose price disagrees with the menu is refused with a reason that
+// names the dish, and nothing of its request is stored.
+TEST_F(Prices, APriceTheMenuDoesNotGiveIsRefusedWithItsReason) {
+    auto setWith = [](const char* componentPrice) {
+        return QList<OrderLine>{OrderLine("s1", "801").head("88"), OrderLine("s2", "101").member(componentPrice),
+                                OrderLine("s3", "301").member("0")};
+    };
+    OrderLine negative("n1", "101");
+    OrderLine wide("w1", "101", "12345");
+    struct Case {
+        const char* what;
+        QList<OrderLine> lines;
+        QStringList reason; // parts of the refusal
+    } const cases[] = {
+        {"a fixed-price dish at another price", {priced("1", "101", "1")}, {"红烧肉", "1", "48"}},
+        {"a priced set with a component at its own price", setWith("48"), {"红烧肉", "套餐", "48"}},
+        {"a portion at the regular price", {priced("2", "304", "30", "中")}, {"地三鲜", "中", "30", "45"}},
+        {"a unit at the dish's own price", {priced("3", "102", "168", "半只")}, {"北京烤鸭", "半只", "168", "88"}},
+        {"a market price beyond the keypads' limits", {priced("4", "952", "99999999999999")},
+         {"飞天茅台", "99999999999999", "7"}},
+        {"a market price in exponent form", {priced("5", "952", "1e+14")}, {"飞天茅台", "1e+14"}},
+        {"a quantity beyond the limits", {wide}, {"红烧肉", "12345"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString why = order(QList<OrderLine>{priced("ok", "902", "-1")} + k.lines);
+        for (const QString& part : k.reason) EXPECT_TRUE(why.contains(part)) << qPrintable(why);
+        EXPECT_TRUE(stored().isEmpty()) << "nothing of a refused request";
+    }
+    // A surcharge below 0 only for a dish typed in when ordering.
+    OrderLine minus("m1", "101");
+    const QByteArray reply = c->exchange([&] {
+        WireRequest r = addDishRequest(c->uid(), desk, bill, QStringLiteral("1001"), {minus});
+        Xml::setAttr(Xml::child(r.el("detail"), "row"), "addamt", QStringLiteral("-5"));
+        return r;
+    }());
+    EXPECT_TRUE(WireClient::describe(reply).contains(QStringLiteral("加价"))) << reply.constData();
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+// Every price the terminal's screens make for the demo restaurant is taken
+// as it is; "-1" is the menu's own price, a component of a priced set "0".
+TEST_F(Prices, ThePricesTheMenuGivesAreTaken) {
+    QList<OrderLine> lines{priced("1", "101", "-1"),        priced("2", "101", "48"),
+                           priced("3", "304", "45", "中"),  priced("4", "304", "60", "大"),
+                           priced("5", "304", "-1", "中"),  priced("6", "102", "88", "半只"),
+                           priced("7", "952", "1888.5"),    priced("8", "999", "35.5"),
+                           priced("9", "952", "9999999.99")};
+    lines << OrderLine("10", "801").head("88") << OrderLine("11", "101").member("0")
+          << OrderLine("12", "601", "2").member("-1");
+    lines << OrderLine("13", "501").head("32", true) << OrderLine("14", "505").member("4", true);
+    EXPECT_EQ(order(lines), QString());
+    EXPECT_EQ(stored(), (QStringList{"101|份|48|0.0", "101|份|48|0.0", "304|中|45|0.0", "304|大|60|0.0",
+                                     "304|中|45|0.0", "102|半只|88|0.0", "952|瓶|1888.5|0.0", "999|份|35.5|0.0",
+                                     "952|瓶|9999999.99|0.0", "801|套|88|0.0", "101|份|0|0.0", "601|碗|0|0.0",
+                                     "501|碗|32|0.0", "505|个|4|0.0"}));
+}
+
+// The portions follow the factor the login gives the tablets.
+TEST_F(Prices, APortionFollowsTheLoginsFactor) {
+    dbExec(server->dbPath(), QStringLiteral("UPDATE setting SET value = '1.8' WHERE key = 'scale_mid'"));
+    EXPECT_TRUE(order({priced("1", "304", "45", "中")}).contains(QStringLiteral("54")));
+    EXPECT_EQ(order({priced("2", "304", "54", "中")}), QString());
+    dbExec(server->dbPath(), QStringLiteral("UPDATE setting SET value = '1.5' WHERE key = 'scale_mid'"));
+    EXPECT_EQ(stored(), QStringList{"304|中|54|0.0"});
+}
+
+// A large sum reads whole in the reports, never in exponent form.
+TEST_F(Prices, ReportsWriteLargeSumsWhole) {
+    OrderLine wine = priced("1", "952", "9999999.99");
+    wine.qty = QStringLiteral("3");
+    ASSERT_EQ(order({wine}), QString());
+    auto page = [&](const char* report) {
+        WireRequest r = WireRequest::typed(800015, c->uid());
+        r.set("file", QString::fromLatin1(report));
+        const QByteArray reply = c->exchange(r);
+        return QString::fromUtf8(NSEncDec().Encrypt(
+            NSEncDec::decodeBase64(Xml::childText(replyData(XMLDocument(reply)), "encrypt").toLatin1()),
+            NSEncDec::kPageKey));
+    };
+    for (const char* report : {"sales", "dishes", "tables"}) {
+        const QString html = page(report);
+        EXPECT_TRUE(html.contains(QStringLiteral("</table>"))) << report;
+        EXPECT_FALSE(html.contains(QStringLiteral("e+"))) << report << qPrintable(html);
+    }
+    EXPECT_TRUE(page("tables").contains(QStringLiteral(">30000000<"))) << "the bill's sum, in 32-bit floats";
+}
