@@ -239,6 +239,7 @@ TEST_F(SetMealEndToEnd, EveryRoadBillsASetAtItsPriceWithItsDishesOnce) {
     const Road tileToggle = [&](const CaipPtr& set) {
         goHome();
         homeTile.destroy();
+        homeTile.setLocationI(QRectF(200, 300, 90, 60));
         homeTile.setLocationS(QRectF(300, 300, 60, 40));
         homeTile.createAndShow(root()->welcomeViewController());
         homeTile.showCaip(set);

@@ -138,7 +138,7 @@ protected:
     QStringList groups() {
         QStringList out;
         for (const DishPtr& d : lines())
-            out << QStringLiteral("%1x%2@%3").arg(d->m_strCaipID(), TextUtil::fmtG(d->m_fQuantity)).arg(d->m_parentpos);
+            out << QStringLiteral("%1x%2@%3").arg(d->m_strCaipID(), TextUtil::fmtNum(d->m_fQuantity)).arg(d->m_parentpos);
         return out;
     }
     void remove() { tap(search->tileFor(0)->cancelCaipB()); }
