@@ -30,9 +30,8 @@ bool OrderSender::isUnpriced(const NSDishClass& line) {
     return isPending(line) && line.m_strPrice == QLatin1String("0") && line.m_iPrice != 0;
 }
 
-bool OrderSender::isUnconfirmed(const NSDishClass& line) {
-    return isPending(line) && line.m_struid != QLatin1String(kNoUid) && !line.m_struid.isEmpty() &&
-           !line.m_strUserID.isEmpty();
+bool OrderSender::keepsItsNumber(const NSDishClass& line) {
+    return line.isUnconfirmed() && !line.m_strUserID.isEmpty();
 }
 
 bool OrderSender::isComponent(const NSDishClass& line) { return line.m_bisExp && !line.m_bisSet; }
@@ -84,7 +83,7 @@ void OrderSender::number(NSDishClass& line, NSUserClass& user) {
 void OrderSender::skipUnconfirmed(const NSDeskClass& desk, NSUserClass& user) {
     qint64 top = NumberingWaiters::highestUid(NSServer::getDataPath(), user.m_strUserID);
     for (const DishPtr& line : desk.m_DishList)
-        if (line && isUnconfirmed(*line) && line->m_strUserID == user.m_strUserID)
+        if (line && keepsItsNumber(*line) && line->m_strUserID == user.m_strUserID)
             top = std::max(top, line->m_struid.toLongLong());
     if (top >= 0 && user.m_iDishCount >= 0) user.CheckDishUid(QString::number(top));
 }

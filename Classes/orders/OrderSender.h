@@ -26,10 +26,10 @@ public:
     static bool isPending(const NSDishClass& line);
     // A pending line priced at the market whose price was never typed.
     static bool isUnpriced(const NSDishClass& line);
-    // Numbered at a send whose confirmation never came: pending, with a uid,
-    // and the waiter that numbered it known (kept beside the order file).
-    // It keeps its uid, so the server can recognise it when it arrives again.
-    static bool isUnconfirmed(const NSDishClass& line);
+    // An unconfirmed line (NSDishClass::isUnconfirmed) whose numbering waiter
+    // is known (kept beside the order file). It keeps its uid, so the server
+    // can recognise it when it arrives again.
+    static bool keepsItsNumber(const NSDishClass& line);
     // A component (a member of a set) and its set line.
     static bool isComponent(const NSDishClass& line);
 

@@ -467,7 +467,7 @@ void UIDishLViewController::changeQC(int row) {
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size()) return;
     NSDishClass& line = *desk->m_DishList[row];
-    if (line.m_iState != NSDishClass::kStateNew) return;
+    if (line.m_iState != NSDishClass::kStateNew || refuseUnconfirmed(line)) return;
     if (line.m_iType == 0) line.m_iType = 1;
     else if (line.m_iType == 1) line.m_iType = 4;
     else if (line.m_iType == 4) line.m_iType = 0;
@@ -480,7 +480,7 @@ void UIDishLViewController::addCaipQ(int row) {
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size()) return;
     NSDishClass& line = *desk->m_DishList[row];
-    if (line.m_iState != NSDishClass::kStateNew) return;
+    if (line.m_iState != NSDishClass::kStateNew || refuseUnconfirmed(line)) return;
     line.m_fQuantity += 1.0f;
     reloadData();
     NSServer::saveSelectDish();
@@ -491,7 +491,7 @@ void UIDishLViewController::delCaipQ(int row) {
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size()) return;
     NSDishClass& line = *desk->m_DishList[row];
-    if (line.m_iState != NSDishClass::kStateNew || line.m_fQuantity - 1.0f <= 0.0f) return;
+    if (line.m_iState != NSDishClass::kStateNew || line.m_fQuantity - 1.0f <= 0.0f || refuseUnconfirmed(line)) return;
     line.m_fQuantity -= 1.0f;
     reloadData();
     NSServer::saveSelectDish();
@@ -877,7 +877,7 @@ void UIDishLViewController::allDishKouw() {
     if (!db || !db->m_kouws) return;
     QList<DishPtr> fresh;
     for (const DishPtr& l : NSServer::getNowDesk()->m_DishList)
-        if (l && l->m_iState == NSDishClass::kStateNew) fresh << l;
+        if (l && l->isEditable()) fresh << l;
     m_allKouws = TastesForAll::markCommon(*db->m_kouws, fresh);
     openSelectDlg(db->m_kouws, kSelectTastesForAll, langText("dishl51"), true);
 }
@@ -889,14 +889,20 @@ void UIDishLViewController::applyTastesForAll() {
     const QString typed = m_select->m_writeText();
     const QStringList common = m_allKouws.value_or(QStringList());
     const QStringList marked = tree ? TastesForAll::marked(*tree) : QStringList();
+    QStringList left;
     for (const DishPtr& l : NSServer::getNowDesk()->m_DishList) {
         if (!l || l->m_iState != NSDishClass::kStateNew) continue;
+        if (!l->isEditable()) {
+            left << l->m_strCaipName;
+            continue;
+        }
         const QString freeWords = TastesForAll::apply(*l, common, marked, typed);
         if (db) db->m_strSpec = freeWords;
     }
     reloadData();
     NSServer::saveSelectDish();
     SelectDlgCancel();
+    tellUnconfirmed(left);
 }
 
 // ---- modifying and deleting unsent lines ----
@@ -910,6 +916,7 @@ void UIDishLViewController::modifyCaip(int row) {
                   kAlertNotice);
         return;
     }
+    if (refuseUnconfirmed(*desk->m_DishList[row])) return;
     if (m_root) m_root->modifyCaip(desk->m_DishList[row]);
 }
 
@@ -1426,8 +1433,28 @@ void UIDishLViewController::allJiQ() { setAllServingTypes(0); }
 void UIDishLViewController::allJiaoQ() { setAllServingTypes(1); }
 
 void UIDishLViewController::setAllServingTypes(int type) {
-    for (const DishPtr& l : NSServer::getNowDesk()->m_DishList)
-        if (l && l->m_iState == NSDishClass::kStateNew && l->m_fQuantity > 0.0f) l->m_iType = type;
+    QStringList left;
+    for (const DishPtr& l : NSServer::getNowDesk()->m_DishList) {
+        if (!l || l->m_iState != NSDishClass::kStateNew || l->m_fQuantity <= 0.0f) continue;
+        if (l->isEditable())
+            l->m_iType = type;
+        else
+            left << l->m_strCaipName;
+    }
     reloadData();
     NSServer::saveSelectDish();
+    tellUnconfirmed(left);
+}
+
+bool UIDishLViewController::refuseUnconfirmed(const NSDishClass& line) {
+    if (!line.isUnconfirmed()) return false;
+    tellUnconfirmed({line.m_strCaipName});
+    return true;
+}
+
+void UIDishLViewController::tellUnconfirmed(QStringList names) {
+    names.removeDuplicates();
+    if (names.isEmpty()) return;
+    showAlert(langText("tishi"), TextUtil::formatArgs(langText("unconfirmed"), names.join(QString::fromUtf8("、"))),
+              langText("onok"), {}, kAlertNotice);
 }

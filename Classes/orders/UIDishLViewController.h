@@ -245,6 +245,10 @@ private:
     void openReasons(const QString& type, int tag, const QString& title);
     void sendReturn(QList<DishPtr> lines);
     void setAllServingTypes(int type);
+    // A line sent without a confirmation takes no edit: the waiter is told
+    // which lines were left as they are (see NSDishClass::isEditable).
+    bool refuseUnconfirmed(const NSDishClass& line);
+    void tellUnconfirmed(QStringList names);
     // Table operations.
     void showOpenPanel();
     void fillOpenPanel(QWidget* panel);
