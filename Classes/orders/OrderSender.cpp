@@ -151,35 +151,28 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
     NSServer::getRubbishs()->clear();
     const QString now = user.m_strUserID;
 
-    const bool ordered = perWaiter(
-        desk, now, [](const NSDishClass& l) { return l.m_fQuantity >= 0.0f; },
-        [&](const QString& w) { return w == now ? NSServer().addDish(*desk) : NSServer().addDish(*desk, w); });
+    // A send that carries returns alone has no order to make.
+    const bool anyOrder = std::any_of(desk->m_DishList.cbegin(), desk->m_DishList.cend(), [](const DishPtr& l) {
+        return l && l->m_iState == NSDishClass::kStateSending && l->m_fQuantity >= 0.0f;
+    });
+    const bool ordered =
+        !anyOrder && desk->HaveDelDish()
+            ? true
+            : perWaiter(desk, now, [](const NSDishClass& l) { return l.m_fQuantity >= 0.0f; },
+                        [&](const QString& w) {
+                            return w == now ? NSServer().addDish(*desk) : NSServer().addDish(*desk, w);
+                        });
     if (!ordered) {
         backToNew(desk);
         NSServer::saveSelectDish();
         return Outcome::OrderFailed;
     }
 
-    if (desk->HaveDelDish()) {
-        QList<DishPtr> returns;
-        for (const DishPtr& line : desk->m_DishList)
-            if (line && line->m_iState == NSDishClass::kStateNew && line->m_fQuantity < 0.0f) returns << line;
-        skipUnconfirmed(*desk, user);
-        for (const DishPtr& line : returns) number(*line, user);
+    // The order lines the server acknowledged wait for the next re-read when
+    // the returns fail; the returns are pending again, in the order file.
+    if (desk->HaveDelDish() && !sendReturns(desk, user)) {
         NSServer::saveSelectDish();
-        for (const DishPtr& line : returns) line->m_iState = NSDishClass::kStateSending;
-        const bool returned = perWaiter(
-            desk, now, [](const NSDishClass& l) { return l.m_fQuantity <= 0.0f; },
-            [&](const QString& w) { return w == now ? NSServer().XDelDish(*desk) : NSServer().XDelDish(*desk, w); });
-        if (!returned) {
-            // The returns go back to new, which the order file holds; the
-            // order lines the server acknowledged wait for the next re-read.
-            for (const DishPtr& line : desk->m_DishList)
-                if (line && line->m_iState == NSDishClass::kStateSending && line->m_fQuantity < 0.0f)
-                    line->m_iState = NSDishClass::kStateNew;
-            NSServer::saveSelectDish();
-            return Outcome::ReturnsFailed;
-        }
+        return Outcome::ReturnsFailed;
     }
 
     const Reread reread = updateMenu(desk);
@@ -190,6 +183,27 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
     }
     NSServer::saveSelectDish();
     return Outcome::Sent;
+}
+
+bool OrderSender::sendReturns(const DeskPtr& desk, NSUserClass& user) {
+    QList<DishPtr> returns;
+    for (const DishPtr& line : desk->m_DishList)
+        if (line && isPending(*line) && line->m_fQuantity < 0.0f) returns << line;
+    if (returns.isEmpty()) return true;
+    skipUnconfirmed(*desk, user);
+    for (const DishPtr& line : returns) {
+        number(*line, user);
+        line->m_iState = NSDishClass::kStateNew;
+    }
+    NSServer::saveSelectDish();
+    for (const DishPtr& line : returns) line->m_iState = NSDishClass::kStateSending;
+    const QString now = user.m_strUserID;
+    const bool booked = perWaiter(
+        desk, now, [](const NSDishClass& l) { return l.m_fQuantity <= 0.0f; },
+        [&](const QString& w) { return w == now ? NSServer().XDelDish(*desk) : NSServer().XDelDish(*desk, w); });
+    if (!booked)
+        for (const DishPtr& line : returns) line->m_iState = NSDishClass::kStateNew;
+    return booked;
 }
 
 OrderSender::Reread OrderSender::updateMenu(const DeskPtr& desk) {

@@ -12,7 +12,8 @@
 //   repeat by waiter, tablet, uid and dish), in a request of its own when
 //   another waiter is logged in now;
 // - returns are numbered the same way and go back to new, saved, when their
-//   request fails.
+//   request fails; they go again under their numbers with the next send or
+//   return.
 
 #include "ModelTypes.h"
 
@@ -62,6 +63,15 @@ public:
     // The exchanges after the marking: the order request (one per numbering
     // waiter), the returns, the re-read. `user` numbers the returns.
     static Outcome transmit(const DeskPtr& desk, NSUserClass& user);
+
+    // The table's returns (lines with a negative quantity, pending) go out:
+    // new ones are numbered by `user` and remember it as their waiter, those
+    // that went before without a confirmation keep their numbers and go again
+    // under their own waiters, so the server books each once. They reach the
+    // order file as pending returns before the request leaves, and go back to
+    // new, numbered, when no acknowledgement comes. Answers whether the server
+    // acknowledged them.
+    static bool sendReturns(const DeskPtr& desk, NSUserClass& user);
 
     enum class Reread { Done, Failed, UnknownDish };
     // Reads the table's sent lines back and completes them from the menu.

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <functional>
 #include <mutex>
+#include <sqlite3.h>
 #include <vector>
 
 namespace orderlist {
@@ -64,9 +65,18 @@ protected:
         NSServer::setPort(relay->port());
         NSServer::setOutTime(5);
         serversteps::logIn("1001", QString::fromUtf8("张敏"));
-        desk = serversteps::openTable(QString::fromLatin1(kTables[next++ % kTables.size()]), 2);
+        freshTable();
     }
     void TearDown() override {
+        // The tables this test opened are free for the next ones.
+        sqlite3* db = nullptr;
+        if (sqlite3_open(server->dbPath().toUtf8().constData(), &db) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 5000);
+            const QByteArray free = "UPDATE desk SET bill_id = NULL WHERE bill_id IN (SELECT id FROM bill WHERE "
+                                    "opened_by = '" + NSServer::getMacAdr().toUtf8() + "')";
+            sqlite3_exec(db, free.constData(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(db);
         ServerSuite<OrderListOnShell>::TearDown();
         relay.reset();
     }
@@ -76,10 +86,35 @@ protected:
         desk->m_DishList = std::move(lines);
         desk->RenumberParentPos();
         if (!screen) open();
-        ASSERT_TRUE(screen->onSendCaip(QStringLiteral("NO_LOGIN"), -1));
+        screen->reloadData();
+        sendAll();
         for (const DishPtr& l : desk->m_DishList)
             ASSERT_NE(l->m_iState, NSDishClass::kStateNew);
         clearRequests();
+    }
+    // A table of the server that is free and not reserved, opened for the
+    // waiter and made current.
+    void freshTable() {
+        const QString id = serverdb::value(server->dbPath(),
+                                           "SELECT id FROM desk WHERE bill_id IS NULL AND id NOT IN "
+                                           "(SELECT desk_id FROM reservation_desk) ORDER BY sort LIMIT 1");
+        ASSERT_FALSE(id.isEmpty()) << "a free table is left";
+        desk = serversteps::openTable(id, 2);
+        if (screen) screen->reloadData();
+    }
+    // The row of a return that waits on the list, -1 for none.
+    int rowOfReturn() const {
+        for (int i = 0; i < desk->m_DishList.size(); ++i)
+            if (desk->m_DishList[i]->m_fQuantity < 0.0f) return i;
+        return -1;
+    }
+    // The waiter's send: 送单, then yes to the confirmation.
+    void sendAll() {
+        press("bt_send");
+        AlertView* confirm = lastAlert();
+        ASSERT_TRUE(confirm && confirm->tag() == 6) << "a send on a server table asks first";
+        confirm->pressButton(1);
+        QTest::qWait(20);
     }
     int rowOf(const char* dish) const {
         for (int i = 0; i < desk->m_DishList.size(); ++i)
@@ -195,9 +230,6 @@ protected:
         return out;
     }
 
-    static inline const QList<const char*> kTables = {"A01", "A02", "A03", "A04", "A05", "A06", "A07",
-                                                      "A08", "A09", "A10", "T01", "T02", "T03", "T04"};
-    static inline int next = 0;
     std::unique_ptr<LoopbackRelay> relay;
     std::mutex lock;
     QList<QByteArray> requests;

@@ -193,30 +193,83 @@ TEST_F(OrderListReturns, InGuestModeAReturnWaitsForALoginAndTheAdministratorIsRe
     EXPECT_EQ(screen->selectViewController()->m_tag(), 980006);
 }
 
-TEST_F(OrderListReturns, AReturnWhoseReplyIsLostShowsWhatWasBookedAndTheRestCanStillGo) {
-    order({line("101", 2)});
-    decide = [](const QByteArray& r) {
-        return r.contains("<qty>-") ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass;
+// A return whose reply is lost (and the re-read after it too) stays on the
+// list, pending under its number; tried again, by the next return or after
+// a restart by the send, it goes under that number and is booked once. The
+// rest of the line can still go back afterwards.
+TEST_F(OrderListReturns, AReturnWhoseAnswerIsLostKeepsItsNumberAndIsBookedOnceWhenTriedAgain) {
+    enum class Again { ByTheNextReturn, BySendingAfterARestart };
+    const struct Case {
+        const char* name;
+        bool rereadLost;
+        Again again;
+    } cases[] = {
+        {"reply lost, re-read shown, returned again", false, Again::ByTheNextReturn},
+        {"reply and re-read lost, returned again", true, Again::ByTheNextReturn},
+        {"reply and re-read lost, restart, sent", true, Again::BySendingAfterARestart},
     };
-    tap(0, "deleteButton");
-    choose(QString::fromUtf8("客人取消"));
-    enter("1");
-    decide = {};
-    relay->setMode(LoopbackRelay::Mode::Pass);
-    dismissAlerts();
-    EXPECT_EQ(returns(), QStringList({"101 1.0 R01"})) << "booked once although asked twice";
-    ASSERT_EQ(desk->m_DishList.size(), 1);
-    EXPECT_EQ(desk->m_DishList[0]->m_fQuantity, 1.0f) << "the list shows the booked return";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (screen) freshTable();
+        order({line("101", 2)});
+        bool returned = false;
+        decide = [&](const QByteArray& r) {
+            if (r.contains("<qty>-")) {
+                returned = true;
+                return LoopbackRelay::Mode::DropReply;
+            }
+            return returned && k.rereadLost ? LoopbackRelay::Mode::DropRequest : LoopbackRelay::Mode::Pass;
+        };
+        tap(0, "deleteButton");
+        choose(QString::fromUtf8("客人取消"));
+        enter("1");
+        decide = {};
+        relay->setMode(LoopbackRelay::Mode::Pass);
+        dismissAlerts();
+        ASSERT_EQ(returns(), QStringList({"101 1.0 R01"}));
+        const int pending = rowOfReturn();
+        EXPECT_GE(pending, 0) << "the return waits on the list";
+        const QString number = pending >= 0 ? desk->m_DishList[pending]->m_struid : QString();
+        if (pending >= 0) {
+            EXPECT_EQ(text(pending, "quantity"), QString::fromUtf8("-1份"));
+            EXPECT_EQ(text(pending, "state"), words("dishforsend"));
+        }
 
-    tap(0, "deleteButton");
-    choose(QString::fromUtf8("客人取消"));
-    EXPECT_EQ(screen->numViewController()->m_strNum(), QStringLiteral("1"));
-    enter("2");
-    EXPECT_EQ(alertMessages(), QStringList{words("dishl45")}) << "nothing beyond what remains";
-    dismissAlerts();
-    enter("1");
-    EXPECT_EQ(returns(), QStringList({"101 1.0 R01", "101 1.0 R01"}));
-    EXPECT_EQ(stored(), QStringList({"101 0.0"}));
+        if (k.again == Again::ByTheNextReturn) {
+            // As a waiter tries again: the line's delete, and whatever it asks.
+            tap(pending == 0 ? 1 : 0, "deleteButton");
+            if (screen->selectViewController()) {
+                choose(QString::fromUtf8("客人取消"));
+                enter("1");
+            }
+            EXPECT_EQ(alertMessages(), QStringList{words("returnsagain")});
+            dismissAlerts();
+        } else {
+            // What the terminal knew in memory is gone; the order file holds the return.
+            DeskPtr again = table(qPrintable(desk->m_strDeskID));
+            ASSERT_TRUE(NSServer().XDeskDetail(*again));
+            NSServer::setNowDesk(again);
+            desk = again;
+            screen->reloadData();
+            ASSERT_GE(rowOfReturn(), 0);
+            EXPECT_EQ(desk->m_DishList[rowOfReturn()]->m_struid, number);
+            sendAll();
+        }
+        EXPECT_EQ(returns(), QStringList({"101 1.0 R01"})) << "booked once";
+        EXPECT_EQ(rowOfReturn(), -1);
+        ASSERT_EQ(desk->m_DishList.size(), 1);
+        EXPECT_EQ(desk->m_DishList[0]->m_fQuantity, 1.0f) << "the list shows the booked return";
+
+        tap(0, "deleteButton");
+        choose(QString::fromUtf8("客人取消"));
+        EXPECT_EQ(screen->numViewController()->m_strNum(), QStringLiteral("1"));
+        enter("2");
+        EXPECT_EQ(alertMessages(), QStringList{words("dishl45")}) << "nothing beyond what remains";
+        dismissAlerts();
+        enter("1");
+        EXPECT_EQ(returns(), QStringList({"101 1.0 R01", "101 1.0 R01"}));
+        EXPECT_EQ(stored(), QStringList({"101 0.0"}));
+    }
 }
 
 // ---- gifts ----

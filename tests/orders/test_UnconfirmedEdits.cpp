@@ -29,7 +29,7 @@ protected:
         if (!screen) open();
         screen->reloadData();
         relay->setMode(LoopbackRelay::Mode::DropReply);
-        EXPECT_FALSE(screen->onSendCaip(QStringLiteral("NO_LOGIN"), -1));
+        sendAll();
         relay->setMode(LoopbackRelay::Mode::Pass);
         dismissAlerts();
         ASSERT_EQ(stored().size(), desk->m_DishList.size()) << "the server stored the order";
@@ -50,10 +50,6 @@ protected:
                        .arg(l->m_strCaipID(), TextUtil::fmtG(l->m_fQuantity), QString::number(l->m_iType),
                             l->GetKouwIDString());
         return out;
-    }
-    void freshTable() {
-        desk = serversteps::openTable(QString::fromLatin1(kTables[next++ % kTables.size()]), 2);
-        if (screen) screen->reloadData();
     }
 };
 
@@ -106,7 +102,7 @@ TEST_F(UnconfirmedEdits, EveryEditingControlLeavesAnUnconfirmedLineAsItWentAndSa
         dismissAlerts();
         EXPECT_EQ(shown(), before) << "left as it went";
 
-        ASSERT_TRUE(screen->onSendCaip(QStringLiteral("NO_LOGIN"), -1));
+        sendAll();
         EXPECT_EQ(held(), before) << "stored once, as it went";
         EXPECT_EQ(shown(), held()) << "the list shows what the server holds";
         EXPECT_TRUE(AlertView::openAlerts().isEmpty()) << qPrintable(alertMessages().join(u'|'));
@@ -128,7 +124,7 @@ TEST_F(UnconfirmedEdits, APortionPickedAgainIsALineOfItsOwnAndAFreshLineStillTak
     tap(2, "typeButton");
     screen->addCaipQ(2);
     EXPECT_TRUE(AlertView::openAlerts().isEmpty()) << qPrintable(alertMessages().join(u'|'));
-    ASSERT_TRUE(screen->onSendCaip(QStringLiteral("NO_LOGIN"), -1));
+    sendAll();
     EXPECT_EQ(held(), QStringList({"101 1 0 ", "103 2 0 ", "101 2 1 "}));
     EXPECT_EQ(shown(), held());
 
