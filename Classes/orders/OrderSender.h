@@ -12,10 +12,12 @@
 //   repeat by waiter, tablet, uid and dish), in a request of its own when
 //   another waiter is logged in now;
 // - returns are numbered the same way and go back to new, saved, when their
-//   request fails.
+//   request fails; they go again under their numbers with the next send or
+//   return.
 
 #include "ModelTypes.h"
 
+#include <QList>
 #include <QString>
 
 class NSUserClass;
@@ -26,10 +28,10 @@ public:
     static bool isPending(const NSDishClass& line);
     // A pending line priced at the market whose price was never typed.
     static bool isUnpriced(const NSDishClass& line);
-    // Numbered at a send whose confirmation never came: pending, with a uid,
-    // and the waiter that numbered it known (kept beside the order file).
-    // It keeps its uid, so the server can recognise it when it arrives again.
-    static bool isUnconfirmed(const NSDishClass& line);
+    // An unconfirmed line (NSDishClass::isUnconfirmed) whose numbering waiter
+    // is known (kept beside the order file). It keeps its uid, so the server
+    // can recognise it when it arrives again.
+    static bool keepsItsNumber(const NSDishClass& line);
     // A component (a member of a set) and its set line.
     static bool isComponent(const NSDishClass& line);
 
@@ -49,8 +51,9 @@ public:
     // more: that row when pending and ticked). Each is numbered by `user` when
     // it has no uid yet and remembers the user as its numbering waiter; the
     // table is saved while they are still new, then they are marked 102.
-    // Answers how many lines were marked.
-    static int mark(const DeskPtr& desk, int sendIndex, NSUserClass& user);
+    // Answers how many lines were marked; `numbered` receives the lines that
+    // took their number now.
+    static int mark(const DeskPtr& desk, int sendIndex, NSUserClass& user, QList<DishPtr>* numbered = nullptr);
 
     enum class Outcome {
         Sent,          // stored and re-read
@@ -60,8 +63,21 @@ public:
         UnknownDish,   // the re-read names a dish the menu lacks: as RereadFailed
     };
     // The exchanges after the marking: the order request (one per numbering
-    // waiter), the returns, the re-read. `user` numbers the returns.
-    static Outcome transmit(const DeskPtr& desk, NSUserClass& user);
+    // waiter), the returns, the re-read. `user` numbers the returns. The
+    // lines `numbered` by this send's marking take their number back when
+    // their request never left or the server refused it (it stores all rows
+    // of a request or none): no copy of them can be on the server, so they
+    // are new lines again, not unconfirmed ones.
+    static Outcome transmit(const DeskPtr& desk, NSUserClass& user, const QList<DishPtr>& numbered = {});
+
+    // The table's returns (lines with a negative quantity, pending) go out:
+    // new ones are numbered by `user` and remember it as their waiter, those
+    // that went before without a confirmation keep their numbers and go again
+    // under their own waiters, so the server books each once. They reach the
+    // order file as pending returns before the request leaves, and go back to
+    // new, numbered, when no acknowledgement comes. Answers whether the server
+    // acknowledged them.
+    static bool sendReturns(const DeskPtr& desk, NSUserClass& user);
 
     enum class Reread { Done, Failed, UnknownDish };
     // Reads the table's sent lines back and completes them from the menu.

@@ -10,6 +10,9 @@
 #include "TextUtil.h"
 
 #include <QSet>
+#include <QStringList>
+
+#include <cmath>
 
 using namespace Bills;
 
@@ -61,6 +64,39 @@ void recordEvent(Context& ctx, qint64 lineId, qint64 billId, const char* kind, c
                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     s.bind(1, lineId).bind(2, billId).bind(3, kind).bind(4, code).bind(5, message).bind(6, qty);
     s.bind(7, waiterId).bind(8, ctx.req.uid).bind(9, ctx.timestamp()).run();
+}
+
+// A line as a request orders it, for the comparison with a repeat.
+struct Ordered {
+    QString dishId, unit, tastes, tasteText;
+    double qty = 0, addAmount = 0;
+    int serveType = 0;
+};
+
+// The line stored under this waiter, tablet and line uid, if any. A repeat
+// must be that line as it was: an edit made after the first copy's reply was
+// lost would otherwise be dropped without a word, so it is refused instead,
+// naming the line. A line given away since carries the gift's serving type.
+qint64 repeatOf(Db& db, const QString& waiterId, const QString& terminal, const QString& uid, const Ordered& o,
+                const QString& dishName) {
+    const qint64 uidNum = uidNumber(uid);
+    if (uidNum < 0) return 0;
+    Stmt s = db.prepare("SELECT id, dish_id, ordered_qty, serve_type, tastes, taste_text, add_amount, unit FROM line "
+                        "WHERE entered_by = ? AND terminal = ? AND uid_num = ? ORDER BY dish_id = ? DESC, id LIMIT 1");
+    s.args(waiterId, terminal, uidNum, o.dishId);
+    if (!s.step()) return 0;
+    QStringList differs;
+    if (s.text(1) != o.dishId) differs << QStringLiteral("菜品");
+    if (std::abs(s.real(2) - o.qty) > kEpsilon) differs << QStringLiteral("数量");
+    const int storedType = int(s.integer(3));
+    if (storedType != o.serveType && storedType != kGiftServeType) differs << QStringLiteral("上菜方式");
+    if (s.text(4) != o.tastes || s.text(5) != o.tasteText) differs << QStringLiteral("口味");
+    if (std::abs(s.real(6) - o.addAmount) > kEpsilon) differs << QStringLiteral("加价");
+    if (s.text(7) != o.unit) differs << QStringLiteral("单位");
+    if (!differs.isEmpty())
+        throw Refusal(QStringLiteral("%1（单号 %2）上次送单已收到，这次的%3与上次不同，未能收下：请删除这道菜后重新点菜")
+                          .arg(dishName, uid, differs.join(QStringLiteral("、"))));
+    return s.integer(0);
 }
 
 // Takes q off a line; a line with nothing left is void. A line still held
@@ -115,14 +151,17 @@ Answer Handlers::addDish(Context& ctx) {
         PriceCheck::requireQuantity(dish->name, qtyText);
 
         // Already stored from an earlier copy of this request?
-        qint64 existing = 0;
-        const qint64 uidNum = uidNumber(uid);
-        if (uidNum >= 0) {
-            Stmt s = ctx.db().prepare("SELECT id FROM line WHERE entered_by = ? AND terminal = ? AND uid_num = ? "
-                                    "AND dish_id = ?");
-            s.args(waiterId, ctx.req.uid, uidNum, dishId);
-            if (s.step()) existing = s.integer(0);
-        } else if (uid == QLatin1String("-2")) {
+        QString unit = Xml::attr(row, "danw");
+        if (unit.isEmpty()) unit = dish->unit;
+        const Ordered ordered{dishId,
+                              unit,
+                              Xml::attr(row, "tasteid"),
+                              Xml::attr(row, "taste"),
+                              qty,
+                              TextUtil::doubleValue(Xml::attr(row, "addamt")),
+                              TextUtil::intValue(Xml::attr(row, "chucfs"))};
+        qint64 existing = repeatOf(ctx.db(), waiterId, ctx.req.uid, uid, ordered, dish->name);
+        if (!existing && uid == QLatin1String("-2")) {
             // The tablet suspects the line was stored before: it is when the
             // bill holds the same dish ordered in the same quantity.
             Stmt s = ctx.db().prepare("SELECT id FROM line WHERE bill_id = ? AND dish_id = ? AND abs(ordered_qty - ?) < 1e-6 "
@@ -153,12 +192,11 @@ Answer Handlers::addDish(Context& ctx) {
         l.qty = qty;
         l.qty2 = TextUtil::doubleValue(Xml::attr(row, "qty2"));
         l.varQty = Xml::attr(row, "VarQty") == QLatin1String("1");
-        l.tastes = Xml::attr(row, "tasteid");
-        l.tasteText = Xml::attr(row, "taste");
+        l.tastes = ordered.tastes;
+        l.tasteText = ordered.tasteText;
         l.remark = Xml::attr(row, "dishremark");
-        l.serveType = TextUtil::intValue(Xml::attr(row, "chucfs"));
-        l.unit = Xml::attr(row, "danw");
-        if (l.unit.isEmpty()) l.unit = dish->unit;
+        l.serveType = ordered.serveType;
+        l.unit = ordered.unit;
         l.price = PriceCheck::unitPrice(ctx.db(), *dish, l.unit, Xml::attr(row, "price"), l.headId);
         l.addAmount = PriceCheck::surcharge(*dish, Xml::attr(row, "addamt"));
         l.waiterId = b.waiterId;
@@ -190,10 +228,19 @@ Answer Handlers::delDish(Context& ctx) {
         const QString uid = Xml::childText(x, "uid");
         const qint64 uidNum = uidNumber(uid);
         if (uidNum >= 0) {
-            Stmt s = ctx.db().prepare("SELECT 1 FROM line_return WHERE waiter_id = ? AND terminal = ? AND uid_num = ? "
+            Stmt s = ctx.db().prepare("SELECT qty FROM line_return WHERE waiter_id = ? AND terminal = ? AND uid_num = ? "
                                     "AND line_id = ?");
             s.args(waiterId, ctx.req.uid, uidNum, line.id);
-            if (s.step()) continue; // returned already
+            if (s.step()) {
+                // Returned already; a repeat must be that return as it was.
+                if (std::abs(s.real(0) - q) > kEpsilon) {
+                    const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
+                    throw Refusal(QStringLiteral("%1 的退菜（单号 %2）上次退了 %3，这次是 %4：请刷新后再退")
+                                      .arg(dish ? dish->name : line.dishId, uid, TextUtil::fmtNum(s.real(0)),
+                                           TextUtil::fmtNum(q)));
+                }
+                continue;
+            }
         }
         if (q > line.qty + kEpsilon) {
             const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
@@ -279,25 +326,19 @@ Answer Handlers::rebateDish(Context& ctx) {
     const StoredLine line = requireLine(ctx.db(), ctx.req.param("param1"), bill.id);
     if (line.serveType == kGiftServeType) return {ok()}; // given already
     if (line.state == Void || line.state == Held) throw Refusal(QStringLiteral("该菜品不能赠送"));
-    if (qty <= 0 || qty > line.qty + kEpsilon) throw Refusal(QStringLiteral("赠送数量无效：%1").arg(qtyText));
-    qint64 given = line.id;
-    if (qty >= line.qty - kEpsilon) {
-        Stmt u = ctx.db().prepare("UPDATE line SET serve_type = ? WHERE id = ?");
-        u.args(kGiftServeType, line.id).run();
-    } else {
-        // Part of the line is given: it becomes a line of its own.
-        Stmt u = ctx.db().prepare("UPDATE line SET qty = qty - ? WHERE id = ?");
-        u.args(qty, line.id).run();
-        Stmt c = ctx.db().prepare(
-            "INSERT INTO line (bill_id, dish_id, head_id, is_set, is_member, is_addon, qty, ordered_qty, qty2, var_qty, "
-            "tastes, taste_text, remark, serve_type, price, unit, add_amount, state, ordered_at, waiter_id, entered_by, "
-            "terminal, uid, uid_num) SELECT bill_id, dish_id, head_id, 0, is_member, is_addon, ?1, ?1, qty2, var_qty, "
-            "tastes, taste_text, remark, ?2, price, unit, 0, state, ordered_at, waiter_id, entered_by, terminal, '', NULL "
-            "FROM line WHERE id = ?3");
-        c.args(qty, kGiftServeType, line.id).run();
-        given = ctx.db().lastInsertId();
+    if (qty <= 0) throw Refusal(QStringLiteral("赠送数量无效：%1").arg(qtyText));
+    // A line is given whole. A quantity other than the line's comes from a
+    // tablet that has not seen a change (a weighing, a return): giving that
+    // part, and again when the request is repeated, would give what nobody
+    // chose, so the tablet reads the table again first.
+    if (std::abs(qty - line.qty) > kEpsilon) {
+        const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
+        throw Refusal(QStringLiteral("%1 的数量已是 %2，不是 %3：请刷新后再赠送")
+                          .arg(dish ? dish->name : line.dishId, TextUtil::fmtNum(line.qty), qtyText));
     }
-    recordEvent(ctx, given, bill.id, "gift", ctx.req.param("param2"), QString(), qty, waiterId);
+    Stmt u = ctx.db().prepare("UPDATE line SET serve_type = ? WHERE id = ?");
+    u.args(kGiftServeType, line.id).run();
+    recordEvent(ctx, line.id, bill.id, "gift", ctx.req.param("param2"), QString(), qty, waiterId);
     txn.commit();
     return {ok()};
 }
