@@ -63,6 +63,8 @@ public:
     void showInterface(bool withButtons);
     void showDish();
     void showMaxPig();
+    // The picture fills the screen.
+    bool isEnlarged() const;
     bool shouldAutorotateToInterfaceOrientation(int orientation);
     void nextCaip();
     void lastCaip();

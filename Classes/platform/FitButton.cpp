@@ -37,6 +37,7 @@ void FitButton::paintEvent(QPaintEvent*) {
     const TextFit::Fitted fitted = shownTexts().constFirst();
     p.setFont(fitted.font);
     for (const TextFit::Line& line : fitted.lines)
-        style()->drawItemText(&p, line.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+        style()->drawItemText(&p, line.rect,
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
                               palette(), isEnabled(), line.text, QPalette::ButtonText);
 }

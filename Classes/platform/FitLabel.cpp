@@ -39,6 +39,7 @@ void FitLabel::paintEvent(QPaintEvent* e) {
     const TextFit::Fitted fitted = shownTexts().constFirst();
     p.setFont(fitted.font);
     for (const TextFit::Line& line : fitted.lines)
-        style()->drawItemText(&p, line.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+        style()->drawItemText(&p, line.rect,
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
                               palette(), isEnabled(), line.text, foregroundRole());
 }

@@ -76,7 +76,8 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
 
 QList<TextFit::Fitted> SegmentedControl::shownTexts() const {
     QList<TextFit::Fitted> out;
-    for (int i = 0; i < count(); ++i) out << TextFit::fit(m_titles.at(i), font(), segmentRect(i), Qt::AlignCenter);
+    for (int i = 0; i < count(); ++i)
+        out << TextFit::fit(m_titles.at(i), font(), segmentRect(i), Qt::AlignCenter);
     return out;
 }
 

@@ -50,7 +50,8 @@ Layout layOut(const QString& text, const QFont& font, int width, bool wrap, bool
     return out;
 }
 
-TextFit::Fitted place(const QStringList& lines, const QFont& font, const QRect& box, Qt::Alignment align, bool cut) {
+TextFit::Fitted place(const QStringList& lines, const QFont& font, const QRect& box, Qt::Alignment align,
+                      bool cut) {
     TextFit::Fitted f{font, {}, cut};
     const QFontMetrics fm(font);
     const int n = int(lines.size());
@@ -84,7 +85,8 @@ Fitted fit(const QString& text, const QFont& font, const QRect& frame, Qt::Align
     const int width = qMax(0, box.width());
     const bool wrap = maxLines != 1;
     auto allowed = [&](const QFont& f) {
-        const int byHeight = qMax(1, (box.height() - QFontMetrics(f).height()) / QFontMetrics(f).lineSpacing() + 1);
+        const QFontMetrics fm(f);
+        const int byHeight = qMax(1, (box.height() - fm.height()) / fm.lineSpacing() + 1);
         return maxLines > 0 ? qMin(maxLines, byHeight) : byHeight;
     };
 
@@ -113,7 +115,8 @@ Fitted fit(const QString& text, const QFont& font, const QRect& frame, Qt::Align
 void draw(QPainter& painter, const Fitted& fitted) {
     painter.setFont(fitted.font);
     for (const Line& line : fitted.lines)
-        painter.drawText(line.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, line.text);
+        painter.drawText(line.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                         line.text);
 }
 
 } // namespace TextFit

@@ -3,6 +3,7 @@
 
 #include "FitButton.h"
 #include "FitLabel.h"
+#include "ImageButton.h"
 #include "ImageView.h"
 #include "LayoutCheck.h"
 #include "PlatformFont.h"
@@ -57,9 +58,11 @@ TEST(TextFit, ATextKeepsItsSizeShrinksOrIsCut) {
 TEST(TextFit, AlignmentPlacesTheLineInsideTheInsets) {
     const QFont font = PlatformFont::boldSystem(18);
     const QRect frame(100, 0, 120, 40);
-    const TextFit::Fitted right = TextFit::fit(QStringLiteral("12:30"), font, frame, Qt::AlignRight | Qt::AlignVCenter);
+    const TextFit::Fitted right =
+        TextFit::fit(QStringLiteral("12:30"), font, frame, Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_EQ(right.lines[0].rect.right(), frame.right() - TextFit::kInset);
-    const TextFit::Fitted left = TextFit::fit(QStringLiteral("张敏"), font, frame, Qt::AlignLeft | Qt::AlignVCenter);
+    const TextFit::Fitted left =
+        TextFit::fit(QStringLiteral("张敏"), font, frame, Qt::AlignLeft | Qt::AlignVCenter);
     EXPECT_EQ(left.lines[0].rect.left(), frame.left() + TextFit::kInset);
 }
 
@@ -71,12 +74,13 @@ TEST(TextFit, WrappedTextBreaksBetweenWordsAndCutsItsLastLine) {
         TextFit::fit(QStringLiteral("New dishes"), font, QRect(0, 0, 70, 44), Qt::AlignCenter, 0);
     EXPECT_EQ(linesOf(two), (QStringList{QStringLiteral("New"), QStringLiteral("dishes")}));
     EXPECT_FALSE(two.cut);
-    const TextFit::Fitted word = TextFit::fit(QStringLiteral("language"), font, QRect(0, 0, 70, 44), Qt::AlignCenter, 0);
+    const TextFit::Fitted word =
+        TextFit::fit(QStringLiteral("language"), font, QRect(0, 0, 70, 44), Qt::AlignCenter, 0);
     EXPECT_EQ(linesOf(word), QStringList{QStringLiteral("language")});
     // At most three lines: the third ends in an ellipsis.
     const TextFit::Fitted three =
-        TextFit::fit(QStringLiteral("特别推荐的本店招牌菜品今日八折优惠欢迎品尝另有多种小菜可选"), PlatformFont::system(16),
-                     QRect(0, 0, 90, 120), Qt::AlignCenter, 3);
+        TextFit::fit(QStringLiteral("特别推荐的本店招牌菜品今日八折优惠欢迎品尝另有多种小菜可选"),
+                     PlatformFont::system(16), QRect(0, 0, 90, 120), Qt::AlignCenter, 3);
     ASSERT_EQ(three.lines.size(), 3);
     EXPECT_TRUE(three.cut);
     EXPECT_TRUE(three.lines.last().text.endsWith(kEllipsis));
@@ -130,7 +134,8 @@ TEST(LayoutCheck, FindsCutTextsTextsRunTogetherAndPicturesOverTexts) {
     QPixmap picture(24, 24);
     picture.fill(Qt::darkGreen);
     const Case cases[] = {
-        {"a plain label too narrow for its text", [&](QWidget* p) { plain(p, {10, 10, 60, 30}, longText); }, "is cut"},
+        {"a plain label too narrow for its text", [&](QWidget* p) { plain(p, {10, 10, 60, 30}, longText); },
+         "is cut"},
         {"the same label fitted", [&](QWidget* p) { fitted(p, {10, 10, 60, 30}, longText); }, ""},
         {"a label reaching past its holder",
          [&](QWidget* p) {
@@ -147,9 +152,10 @@ TEST(LayoutCheck, FindsCutTextsTextsRunTogetherAndPicturesOverTexts) {
          ""},
         {"two right-aligned texts running together",
          [&](QWidget* p) {
-             plain(p, {10, 10, 60, 30}, QStringLiteral("张敏"))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+             const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+             plain(p, {10, 10, 60, 30}, QStringLiteral("张敏"))->setAlignment(right);
              const int time = QFontMetrics(PlatformFont::system(17)).horizontalAdvance(QStringLiteral("08:28"));
-             plain(p, {70, 10, time + 2, 30}, QStringLiteral("08:28"))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+             plain(p, {70, 10, time + 2, 30}, QStringLiteral("08:28"))->setAlignment(right);
          },
          "runs into"},
         {"a caption spaced around a number laid over it",
@@ -164,6 +170,26 @@ TEST(LayoutCheck, FindsCutTextsTextsRunTogetherAndPicturesOverTexts) {
              (new ImageView(picture, p))->setGeometry(3, 13, 24, 23);
          },
          "lies over"},
+        {"a price running onto the face of the next button",
+         [&](QWidget* p) {
+             plain(p, {10, 10, 120, 30}, QStringLiteral("168 yuan/只"));
+             auto* key = new ImageButton(p);
+             key->setBackgroundImage(picture);
+             key->setGeometry(60, 10, 57, 28);
+         },
+         "runs into button"},
+        {"a badge's count on its own picture at a button's corner",
+         [&](QWidget* p) {
+             auto* key = new ImageButton(p);
+             key->setBackgroundImage(picture);
+             key->setGeometry(10, 10, 112, 56);
+             auto* badge = new ImageView(picture, p);
+             badge->setGeometry(90, 0, 38, 26);
+             auto* count = new QLabel(QStringLiteral("2"), badge);
+             count->setAlignment(Qt::AlignCenter);
+             count->setGeometry(badge->rect());
+         },
+         ""},
         {"a picture over the whole of a text hides it",
          [&](QWidget* p) {
              plain(p, {10, 10, 60, 30}, QStringLiteral("48"));

@@ -278,7 +278,8 @@ TEST_F(EndToEnd, SyncDeliversEveryMasterDataTableProtectedUnderTheTerminalId) {
     for (xmlNode* r : c.rows(lunch)) lunchIds.insert(Xml::attr(r, "f1"));
     static const QRegularExpression named(QStringLiteral("RunF\\((\\d+)|/CAIP(?:NAME|PRICE) (\\d+)\\]"));
     for (bool landscape : {true, false}) {
-        for (auto it = named.globalMatch(DemoSkin::description(landscape, QStringLiteral("1"))); it.hasNext();) {
+        const QString skin = DemoSkin::description(landscape, QStringLiteral("1"));
+        for (auto it = named.globalMatch(skin); it.hasNext();) {
             const auto m = it.next();
             const QString id = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
             EXPECT_TRUE(lunchIds.contains(id)) << qPrintable(id);
@@ -295,7 +296,8 @@ TEST_F(EndToEnd, SyncDeliversEveryMasterDataTableProtectedUnderTheTerminalId) {
             EXPECT_EQ(parent, top) << qPrintable(id);
         catIds << id;
     }
-    EXPECT_EQ(catIds, (QStringList{"10", "1010", "1020", "1030", "20", "30", "3010", "3020", "40", "50", "60", "6010"}));
+    EXPECT_EQ(catIds, (QStringList{"10", "1010", "1020", "1030", "20", "30", "3010", "3020", "40", "50", "60",
+                                   "6010"}));
 
     // The new-dish and recommended lists, and the discount templates.
     for (const auto& [list, count] : {std::pair{"Dailynew", 4}, std::pair{"Recommend", 5}, std::pair{"rebate", 4}}) {

@@ -2,10 +2,12 @@
 // A person's look at the texts of a screen: every text shown is whole
 // (inside its frame and whatever holds it; a list may scroll a row partly out
 // of sight), no two texts run into each other, and no picture lies over a
-// text. Texts cut with an ellipsis count as whole. Works on any widget tree:
+// text or a text over another control's button. Texts cut with an ellipsis
+// count as whole. Works on any widget tree:
 // views that draw by the fitting rule say what they show, plain labels and
 // buttons are measured as Qt draws them.
 
+#include "ImageButton.h"
 #include "ImageView.h"
 #include "TextFit.h"
 #include "ViewProps.h"
@@ -79,8 +81,8 @@ inline Clip clipOf(const QWidget* w, const QWidget* root) {
 
 // The pieces of one drawn line: runs of two or more blanks part a line into
 // texts that stand apart (a caption spaced around the numbers laid over it).
-inline void addLine(QList<Run>& out, const QWidget* w, const QWidget* root, const QFont& font, const QString& text,
-                    const QRect& line) {
+inline void addLine(QList<Run>& out, const QWidget* w, const QWidget* root, const QFont& font,
+                    const QString& text, const QRect& line) {
     const QFontMetrics fm(font);
     static const QRegularExpression piece(QStringLiteral("\\S+(?:\\s\\S+)*"),
                                           QRegularExpression::UseUnicodePropertiesOption);
@@ -106,7 +108,8 @@ inline QList<Run> runsOf(const QWidget* w, const QWidget* root) {
         const QRect box = label->contentsRect().adjusted(m, m, -m, -m);
         const QFontMetrics fm(label->font());
         if (label->wordWrap()) {
-            out << Run{w, text, inRoot(w, fm.boundingRect(box, int(label->alignment()) | Qt::TextWordWrap, text), root)};
+            const QRect block = fm.boundingRect(box, int(label->alignment()) | Qt::TextWordWrap, text);
+            out << Run{w, text, inRoot(w, block, root)};
             return out;
         }
         const QStringList lines = text.split(QLatin1Char('\n'));
@@ -135,8 +138,9 @@ inline QList<Run> runsOf(const QWidget* w, const QWidget* root) {
             const QTextLayout* layout = b.layout();
             if (!layout) continue;
             for (int i = 0; i < layout->lineCount(); ++i) {
-                const QRectF r = layout->lineAt(i).naturalTextRect();
-                const QString text = b.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+                const QTextLine line = layout->lineAt(i);
+                const QRectF r = line.naturalTextRect();
+                const QString text = b.text().mid(line.textStart(), line.textLength());
                 addLine(out, port, root, view->font(), text,
                         QRectF(r.x() + margin, y + r.y() + margin, r.width(), r.height()).toRect());
             }
@@ -149,7 +153,8 @@ inline QList<Run> runsOf(const QWidget* w, const QWidget* root) {
         if (button->text().isEmpty()) return out;
         const QFontMetrics fm(button->font());
         const int width = fm.horizontalAdvance(button->text());
-        const QRect r(button->width() / 2 - width / 2, button->height() / 2 - fm.height() / 2, width, fm.height());
+        const QRect r(button->width() / 2 - width / 2, button->height() / 2 - fm.height() / 2, width,
+                      fm.height());
         addLine(out, w, root, button->font(), button->text(), r);
     }
     return out;
@@ -180,12 +185,18 @@ inline QStringList problems(const QWidget* root) {
 
     QList<Run> seen;
     QList<const ImageView*> pictures;
+    QList<const QAbstractButton*> buttons; // buttons a person sees: a face or a title
     QStringList found;
     for (const QWidget* w : views) {
         if (!shown(w, root)) continue;
         const Clip clip = clipOf(w, root);
         if (clip.all.isEmpty()) continue;
-        if (const auto* picture = qobject_cast<const ImageView*>(w); picture && picture->hasImage()) pictures << picture;
+        if (const auto* picture = qobject_cast<const ImageView*>(w); picture && picture->hasImage())
+            pictures << picture;
+        const auto* face = qobject_cast<const ImageButton*>(w);
+        if (const auto* b = qobject_cast<const QAbstractButton*>(w);
+            b && (!b->text().isEmpty() || (face && !face->backgroundImage().isNull())))
+            buttons << b;
         // A button is cut when its holder hides part of it across.
         if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty()) {
             const QRect whole = inRoot(w, w->rect(), root);
@@ -197,7 +208,8 @@ inline QStringList problems(const QWidget* root) {
             const int slack = r.rect.height() / 4;
             // Scrolled partly out of its list: not read now.
             if (r.rect.top() < clip.all.top() - slack || r.rect.bottom() > clip.all.bottom() + slack) {
-                if (r.rect.top() >= clip.across.top() - slack && r.rect.bottom() <= clip.across.bottom() + slack)
+                if (r.rect.top() >= clip.across.top() - slack &&
+                    r.rect.bottom() <= clip.across.bottom() + slack)
                     continue;
             }
             const QRect room = clip.all.adjusted(-1, -slack, 1, slack);
@@ -228,7 +240,21 @@ inline QStringList problems(const QWidget* root) {
             else if (hit.width() > 2 && hit.height() > 2)
                 found << QStringLiteral("picture %1 lies over %2").arg(nameOf(p), describe(r));
         }
-        if (!hidden) runs << r;
+        if (hidden) continue;
+        runs << r;
+        // A text over another control's button, or under it, reads as part of
+        // it; a text on a picture of its own (a badge) stands apart.
+        bool badge = false;
+        for (const QWidget* a = r.view->parentWidget(); a && a != root; a = a->parentWidget())
+            if (const auto* p = qobject_cast<const ImageView*>(a); p && p->hasImage()) badge = true;
+        for (const QAbstractButton* b : std::as_const(buttons)) {
+            if (badge || b == r.view || b->isAncestorOf(r.view)) continue;
+            // A highlight drawn exactly over its twin button.
+            if (inRoot(b, b->rect(), root) == inRoot(r.view, r.view->rect(), root)) continue;
+            const QRect hit = r.rect & clipOf(b, root).all;
+            if (hit.width() > 2 && hit.height() > 2)
+                found << QStringLiteral("%1 runs into button %2").arg(describe(r), nameOf(b));
+        }
     }
     for (int i = 0; i < runs.size(); ++i) {
         for (int j = i + 1; j < runs.size(); ++j) {
@@ -248,7 +274,8 @@ inline QStringList problems(const QWidget* root) {
 inline void expectTidy(const QWidget* view, const QString& what) {
     ASSERT_TRUE(view) << qPrintable(what);
     const QStringList found = problems(view);
-    EXPECT_TRUE(found.isEmpty()) << qPrintable(what) << ":\n  " << qPrintable(found.join(QStringLiteral("\n  ")));
+    EXPECT_TRUE(found.isEmpty()) << qPrintable(what) << ":\n  "
+                                 << qPrintable(found.join(QStringLiteral("\n  ")));
 }
 
 } // namespace layoutcheck
