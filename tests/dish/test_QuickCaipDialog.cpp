@@ -1,6 +1,6 @@
 // The quick-order dialog's controls: number keys, units, cooking methods
-// with their counts, tastes, the extra charge, the lift for the free-text
-// taste and the overlay gate.
+// with their counts, tastes, the extra charge, the free-text taste typed in
+// place and the overlay gate.
 
 #include "QuickCaipTest.h"
 
