@@ -130,8 +130,12 @@ const char* const kCategories[][4] = { // id, name, parent, description
     {"6020", "酒类", "60", "啤酒、白酒与黄酒。"},
 };
 
-const char* const kLunchMenu[] = {"101", "103", "301", "302", "303", "401", "403", "501", "502", "503", "504",
-                                  "505", "506", "601", "602", "701", "704", "801", "802", "803", "901", "904"};
+// The lunch menu holds every dish the home screen's skin names (today's
+// special 102 and the quick-order buttons 201, 702 and 903 among them): the
+// skin is the same whichever menu the tablet shows.
+const char* const kLunchMenu[] = {"101", "102", "103", "201", "301", "302", "303", "401", "403", "501", "502",
+                                  "503", "504", "505", "506", "601", "602", "701", "702", "704", "801", "802",
+                                  "803", "901", "903", "904"};
 
 const char* const kTastes[][3] = { // id, text, group (null for a cooking method)
     {"T1", "辣度", "T1"}, {"T11", "不辣", "T1"}, {"T12", "微辣", "T1"}, {"T13", "中辣", "T1"}, {"T14", "特辣", "T1"},

@@ -27,6 +27,9 @@ const char kGold[] = "0.96,0.82,0.5";
 const char kInk[] = "0.45,0.1,0.06";
 const char kWhite[] = "1,0.97,0.9";
 
+// A caption in the tablet's language: the language text of `key`.
+QString language(const char* key) { return QStringLiteral("/LANG %1]").arg(QLatin1String(key)); }
+
 QString rectText(const QRect& r) {
     return QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(r.left() + r.width()).arg(r.top() + r.height());
 }
@@ -122,7 +125,8 @@ void footer(FormWriter& f, const Screen& s) {
     const int h = 64, y = s.footerTop + (s.height - s.footerTop - h) / 2 + 4;
     const int w = s.landscape ? 200 : 160, gap = s.landscape ? 36 : 22;
     const int left = (s.width - 4 * w - 3 * gap) / 2;
-    const QStringList texts = {QStringLiteral("上一页"), QStringLiteral("主页"), QStringLiteral("已点菜品"), QStringLiteral("下一页")};
+    const QStringList texts = {language("lastpage"), language("homehome"), language("homelist"),
+                               language("nextpage")};
     const QStringList funcs = {QStringLiteral("PrevPage"), QStringLiteral("Open(Form1)"), QStringLiteral("CheckList"), QStringLiteral("NextPage")};
     for (int i = 0; i < 4; ++i)
         f.button(QRect(left + i * (w + gap), y, w, h), funcs[i], texts[i], i == 2 ? QStringLiteral("btn_gold") : QStringLiteral("btn_red"), 11, i == 2 ? kInk : kWhite);
@@ -156,11 +160,11 @@ QString homeForm(const Screen& s) {
     // The big start button under the emblem.
     const int bw = 360, bh = 84;
     f.button(QRect(int(emblem.x()) - bw / 2, int(emblem.y() + r) + 24, bw, bh), QStringLiteral("Run"),
-             QStringLiteral("开始点菜"), QStringLiteral("btn_red"), 16);
+             language("begin"), QStringLiteral("btn_red"), 16);
     // Today's special: its name and price from the menu; the name opens its detail.
     const int sx = s.landscape ? 540 : (s.width - 420) / 2, sw = s.landscape ? 460 : 420;
     int y = s.landscape ? s.header + 28 : int(emblem.y() + r) + 24 + bh + 20;
-    f.button(QRect(sx, y, sw, 30), QString(), QStringLiteral("今日特荐"), QString(), 10, "0.6,0.42,0.18");
+    f.button(QRect(sx, y, sw, 30), QString(), language("homespecial"), QString(), 10, "0.6,0.42,0.18");
     f.button(QRect(sx, y + 30, sw, 44), QStringLiteral("RunF(102,false)"), QStringLiteral("/CAIPNAME 102]"), QString(), 15, kInk);
     f.button(QRect(sx, y + 74, sw, 32), QString(), QStringLiteral("/CAIPPRICE 102]"), QString(), 11, "0.72,0.2,0.1");
     y += 122;
@@ -168,11 +172,13 @@ QString homeForm(const Screen& s) {
     const QList<QPair<QString, QString>> entries = {
         {QStringLiteral("Open(Form2)"), QStringLiteral("招牌菜")}, {QStringLiteral("Open(Form3)"), QStringLiteral("海鲜")},
         {QStringLiteral("Open(Form4)"), QStringLiteral("凉菜")}, {QStringLiteral("Open(Form5)"), QStringLiteral("汤羹")},
-        {QStringLiteral("Run(3010)"), QStringLiteral("面点")}, {QStringLiteral("Open(Form6)"), QStringLiteral("快捷点菜")},
-        {QStringLiteral("CaipSearch"), QStringLiteral("搜索")}, {QStringLiteral("CheckList"), QStringLiteral("已点菜品")},
+        {QStringLiteral("Run(3010)"), QStringLiteral("面点")},
+        {QStringLiteral("Open(Form6)"), language("homequick")},
+        {QStringLiteral("CaipSearch"), language("homesearch")},
+        {QStringLiteral("CheckList"), language("homelist")},
         {s.landscape ? QStringLiteral("Movie(272,150,752,510,welcome.avi)") : QStringLiteral("Movie(144,260,624,620,welcome.avi)"),
-         QStringLiteral("餐厅视频")},
-        {QStringLiteral("NextPage"), QStringLiteral("下一页")}};
+         language("homemovie")},
+        {QStringLiteral("NextPage"), language("nextpage")}};
     const int cols = s.landscape ? 2 : 5;
     const int gap = s.landscape ? 20 : 12, h = 60, rowGap = s.landscape ? 12 : 18;
     const int w = s.landscape ? (sw - gap) / 2 : 132;
@@ -184,8 +190,9 @@ QString homeForm(const Screen& s) {
     }
     // The settings entry, small, in the footer's corner.
     const int fh = 52, fy = s.footerTop + (s.height - s.footerTop - fh) / 2 + 4;
-    f.button(QRect(s.width - 140, fy, 120, fh), QStringLiteral("Set"), QStringLiteral("设置"), QStringLiteral("btn_dark"), 10, kGold);
-    f.button(QRect(20, fy, s.width - 180, fh), QString(), QStringLiteral("轻触开始点菜 · 左右滑动翻页"), QString(), 10, kGold);
+    f.button(QRect(s.width - 140, fy, 120, fh), QStringLiteral("Set"), language("set"),
+             QStringLiteral("btn_dark"), 10, kGold);
+    f.button(QRect(20, fy, s.width - 180, fh), QString(), language("homehint"), QString(), 10, kGold);
     return f.xml();
 }
 
@@ -196,7 +203,7 @@ QRect plainPanel(const Screen& s) {
 
 QString quickForm(const Screen& s) {
     FormWriter f(6, QStringLiteral("plain%1.png").arg(suffix(s)), false);
-    title(f, s, QStringLiteral("快捷点菜"));
+    title(f, s, language("homequick"));
     // One dish button per kind: a plain dish, a set, a dish needing a
     // cooking method, a sold-out dish; then one that opens the detail.
     const QList<QPair<QString, QString>> dishes = {
@@ -216,11 +223,11 @@ QString quickForm(const Screen& s) {
                  dishes[i].second, QStringLiteral("btn_gold"), 13, kInk);
     const int rows = (static_cast<int>(dishes.size()) + cols - 1) / cols;
     f.button(QRect((s.width - 520) / 2, top + rows * (h + gapY) + 10, 520, 40), QString(),
-             QStringLiteral("点一下加一份；已点的菜可再加一份或减一份"), QString(), 10, kInk);
+             language("homequickhint"), QString(), 10, kInk);
     const int fy = s.footerTop + (s.height - s.footerTop - 64) / 2 + 4;
-    f.button(QRect(s.width / 2 - 230, fy, 200, 64), QStringLiteral("Open(Form1)"), QStringLiteral("主页"),
+    f.button(QRect(s.width / 2 - 230, fy, 200, 64), QStringLiteral("Open(Form1)"), language("homehome"),
              QStringLiteral("btn_red"), 11);
-    f.button(QRect(s.width / 2 + 30, fy, 200, 64), QStringLiteral("CheckList"), QStringLiteral("已点菜品"),
+    f.button(QRect(s.width / 2 + 30, fy, 200, 64), QStringLiteral("CheckList"), language("homelist"),
              QStringLiteral("btn_gold"), 11, kInk);
     return f.xml();
 }

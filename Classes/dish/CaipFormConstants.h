@@ -16,7 +16,6 @@ namespace CaipFormAnimation {
 inline const QString kShulBack = QStringLiteral("ShulBack");     // the keypad fades out
 inline const QString kSelectBack = QStringLiteral("SelectBack"); // the taste dialog fades out
 inline const QString kPortion = QStringLiteral("portion");       // the portion marker slides
-inline const QString kLift = QStringLiteral("liftForRemark");    // the detail rises over the keyboard
 } // namespace CaipFormAnimation
 
 namespace CaipFormTab {

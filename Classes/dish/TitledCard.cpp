@@ -1,5 +1,7 @@
 #include "TitledCard.h"
 
+#include "FitButton.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -33,7 +35,7 @@ QString TitledCard::keyStyle(const QColor& base, const QColor& ink, int size) {
 
 QPushButton* TitledCard::addKey(QWidget* card, const char* name, const QRect& frame, const QString& text,
                                 const QColor& base, const QColor& ink, int size) {
-    auto* key = new QPushButton(text, card);
+    auto* key = new FitButton(text, card);
     key->setObjectName(QLatin1String(name));
     key->setGeometry(frame);
     key->setStyleSheet(keyStyle(base, ink, size));

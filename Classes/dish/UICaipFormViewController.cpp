@@ -5,6 +5,8 @@
 #include "CaipFormConstants.h"
 #include "CaipFormRules.h"
 #include "DialogTags.h"
+#include "FitButton.h"
+#include "FitLabel.h"
 #include "ImageView.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
@@ -41,14 +43,14 @@ const QColor kGridInk(90, 90, 90);
 QString imageUrl(const QString& name) { return QStringLiteral("url(%1)").arg(NSServer::resourcePath(name)); }
 
 QPushButton* makeButton(QWidget* parent, const char* name) {
-    auto* b = new QPushButton(parent);
+    auto* b = new FitButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QFont& font, Qt::Alignment align) {
-    auto* l = new QLabel(parent);
+    auto* l = new FitLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setFont(font);
     l->setAlignment(align);
@@ -497,17 +499,6 @@ bool UICaipFormViewController::textFieldShouldReturn() {
     return true;
 }
 
-void UICaipFormViewController::liftScreen(bool up) {
-    QWidget* screen = m_caipController;
-    if (!screen) return;
-    const int lift = NSServer::getIsHengB() ? kLiftLandscape : kLiftPortrait;
-    m_lifted = up;
-    Animator::animate(CaipFormAnimation::kLift, kFadeMs,
-                      {Animator::frame(screen, QRect(0, up ? -lift : 0, s_width, s_height))});
-}
-
-void UICaipFormViewController::textFieldDidBeginEditing() { liftScreen(true); }
-
 void UICaipFormViewController::textFieldDidEndEditing() {
     if (!m_line || !tf_require) return;
     m_line->DelKouwID(m_line->GetKouwDefine());
@@ -515,7 +506,6 @@ void UICaipFormViewController::textFieldDidEndEditing() {
     if (const auto db = NSServer::getCaipDB()) db->m_strSpec = text;
     m_line->AddKouwID(text + u',');
     showDish();
-    liftScreen(false);
 }
 
 void UICaipFormViewController::OnButtonJiaj() {
@@ -631,7 +621,7 @@ QPushButton* UICaipFormViewController::gridButton(int tag) const {
 
 QPushButton* UICaipFormViewController::makeGridButton(int tag, const QString& title, const QRect& frame,
                                                       const QString& kind) {
-    auto* b = new QPushButton(m_gridHome);
+    auto* b = new FitButton(m_gridHome);
     b->setObjectName(kind + QString::number(tag));
     b->setFocusPolicy(Qt::NoFocus);
     b->setProperty("tag", tag);
@@ -711,13 +701,12 @@ void UICaipFormViewController::fillRemarkRow(TableViewCell& cell) {
         f->setPlaceholderText(langText("caipf2"));
         f->setReturnKey(TextField::ReturnKey::Done);
         f->setFont(PlatformFont::system(17));
-        connect(f, &TextField::editingBegan, this, [this] { textFieldDidBeginEditing(); });
         connect(f, &TextField::editingEnded, this, [this] { textFieldDidEndEditing(); });
         connect(f, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(); });
         tf_require = f;
     }
     if (!bt_jiaj) {
-        auto* b = new QPushButton(m_gridHome);
+        auto* b = new FitButton(m_gridHome);
         b->setObjectName(QStringLiteral("bt_jiaj"));
         b->setFocusPolicy(Qt::NoFocus);
         b->setGeometry(530, 1, 120, 35);

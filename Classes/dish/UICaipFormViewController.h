@@ -48,9 +48,6 @@ public:
     static constexpr int kRowHeight = 36;
     static constexpr int kMethodsPerRow = 5;
     static constexpr int kEntriesPerRow = 6;
-    // How far the detail screen rises while the remark is typed.
-    static constexpr int kLiftLandscape = 350;
-    static constexpr int kLiftPortrait = 260;
     // A drag pages when it travels this far across and drifts no more than so.
     static constexpr qreal kSwipeDistance = 25;
     static constexpr qreal kSwipeDrift = 20;
@@ -106,7 +103,6 @@ public:
     void didSelectKouw(int index);
     void OnButtonJiaj();
     bool textFieldShouldReturn();
-    void textFieldDidBeginEditing();
     void textFieldDidEndEditing();
     int changeZuoShulRow() const { return m_changeZuoShulRow; }
 
@@ -177,7 +173,6 @@ private:
     void openTasteDialog();
     void refuse(const QString& message);
     void animationFinish(const QString& name);
-    void liftScreen(bool up);
     QWidget* overlayHost() const;
 
     UICaipViewController* m_caipController = nullptr; // not owned
@@ -191,7 +186,6 @@ private:
     int m_tableType = 1;
     int m_changeZuoShulRow = 0;
     bool m_loaded = false;
-    bool m_lifted = false;
     bool m_beginRemark = false; // a remark field was just made
     // The drag under way began on the form and has not paged yet.
     bool m_tracking = false;

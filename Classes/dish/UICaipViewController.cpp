@@ -3,6 +3,8 @@
 #include "AlertView.h"
 #include "Animator.h"
 #include "CaipDetailConstants.h"
+#include "FitButton.h"
+#include "FitLabel.h"
 #include "ImageView.h"
 #include "MoviePlayer.h"
 #include "MyScrollView.h"
@@ -45,7 +47,7 @@ const QString kDemoMark = QStringLiteral("测试^");
 
 QLabel* label(QWidget* parent, const char* name, const QFont& font, const QColor& colour,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* l = new QLabel(parent);
+    auto* l = new FitLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setFont(font);
     l->setAlignment(align);
@@ -57,7 +59,7 @@ QLabel* label(QWidget* parent, const char* name, const QFont& font, const QColor
 }
 
 QPushButton* button(QWidget* parent, const char* name) {
-    auto* b = new QPushButton(parent);
+    auto* b = new FitButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setFocusPolicy(Qt::NoFocus);
     return b;
@@ -97,6 +99,9 @@ UICaipViewController::UICaipViewController(QWidget* parent)
     im_back->setObjectName(QStringLiteral("im_back"));
     caiView = new QWidget(this);
     caiView->setObjectName(QStringLiteral("caiView"));
+    QPalette picturePalette = caiView->palette();
+    picturePalette.setColor(QPalette::Window, Qt::black);
+    caiView->setPalette(picturePalette);
     caipName = label(this, "caipName", PlatformFont::boldSystem(28), QColor(0x5A, 0x2E, 0x1A));
     caipName2 = label(this, "caipName2", PlatformFont::system(17), QColor(0x8A, 0x6A, 0x50));
     caipPrice = label(this, "caipPrice", PlatformFont::named(QStringLiteral("TimesNewRomanPS-BoldMT"), 62),
@@ -294,10 +299,15 @@ void UICaipViewController::showInterface(bool withButtons) {
     const QSize full = landscape ? QSize(1024, 748) : QSize(768, 1004);
     im_back->setGeometry(QRect(QPoint(0, 0), full));
     caipName->setGeometry(landscape ? QRect(727, 30, 297, 51) : QRect(32, 20, 378, 41));
-    caipName2->setGeometry(landscape ? QRect(727, 83, 317, 21) : QRect(32, 60, 317, 21));
+    // The second name ends at the screen's edge and the unit above the text.
+    caipName2->setGeometry(landscape ? QRect(727, 83, 297, 21) : QRect(32, 60, 317, 21));
     caipPrice->setGeometry(landscape ? QRect(720, 109, 200, 51) : QRect(93, 89, 183, 47));
-    caipDanw->setGeometry(landscape ? QRect(920, 121, 97, 51) : QRect(284, 109, 79, 27));
+    caipDanw->setGeometry(landscape ? QRect(920, 121, 97, 41) : QRect(284, 109, 79, 27));
     caiView->setGeometry(landscape ? QRect(35, 26, 670, 503) : QRect(23, 138, 721, 542));
+    // The picture in its place: over the background, under everything else.
+    caiView->lower();
+    im_back->lower();
+    caiView->setAutoFillBackground(false);
     text->setGeometry(landscape ? QRect(720, 162, 297, 195) : QRect(357, 25, 370, 105));
     QFont nameFont = caipName->font();
     nameFont.setPixelSize(28);
@@ -321,7 +331,7 @@ void UICaipViewController::showInterface(bool withButtons) {
     if (withButtons) {
         for (QPushButton* b : keys) {
             if (!b) continue;
-            const QString face = ResourceImage::interfaceName(b == bt_back ? 17 : 16);
+            const QString face = ResourceImage::interfaceName(b == bt_back ? ResourceImage::kBackKey : 16);
             QString style = QStringLiteral("QPushButton{border:none;color:white;font-weight:bold;font-size:19px;");
             if (ResourceImage::exists(face))
                 style += QStringLiteral("border-image:url(%1);").arg(NSServer::resourcePath(face));
@@ -331,6 +341,8 @@ void UICaipViewController::showInterface(bool withButtons) {
         }
     }
     bt_back->setText(langText("back"));
+    if (auto* back = qobject_cast<FitButton*>(bt_back))
+        back->setLeadingSpace(ResourceImage::backKeyArrowWidth(back->width()));
     bt_movie->setText(langText("movie"));
     bt_select->setText(langText("selectok"));
     if (bt_taocan) bt_taocan->setText(langText("taoc"));
@@ -376,6 +388,11 @@ void UICaipViewController::showDish() {
     } else {
         auto* view = new MyScrollView(box, stored ? id + QStringLiteral(".BMP") : resource, caiView);
         view->setCaiViewController(this);
+        // The zoomable picture keeps its touches; once it covers the screen a
+        // double tap on it is the only way back.
+        connect(view, &ZoomView::tapped, this, [this](QPointF, int count) {
+            if (count == 2 && isEnlarged() && canTouch) showMaxPig();
+        });
         m_scrollView = view;
     }
 
@@ -409,6 +426,10 @@ void UICaipViewController::showMaxPig() {
     const QRect full = landscape ? QRect(0, 0, 1024, 748) : QRect(0, 0, 768, 1004);
     auto done = [this](const QString&, bool) { animationFinish(); };
     if (caiView->width() < full.width()) {
+        // The enlarged picture covers the whole screen, nothing drawn over it
+        // and nothing showing beside it.
+        caiView->raise();
+        caiView->setAutoFillBackground(true);
         Animator::animate(kShowBigPig, kResizeMs, {Animator::frame(caiView, full)}, this, done);
         if (auto* zoom = qobject_cast<MyScrollView*>(m_scrollView.data())) zoom->setFrame(full);
         else if (m_scrollView) m_scrollView->setGeometry(full);
@@ -420,6 +441,10 @@ void UICaipViewController::showMaxPig() {
 }
 
 void UICaipViewController::animationFinish() { canTouch = true; }
+
+bool UICaipViewController::isEnlarged() const {
+    return caiView->width() >= (NSServer::getIsHengB() ? 1024 : 768);
+}
 
 bool UICaipViewController::shouldAutorotateToInterfaceOrientation(int orientation) {
     if (orientation == 3 || orientation == 4) resize(1024, 748);

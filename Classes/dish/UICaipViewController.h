@@ -65,6 +65,8 @@ public:
     void showInterface(bool withButtons);
     void showDish();
     void showMaxPig();
+    // The picture fills the screen.
+    bool isEnlarged() const;
     bool shouldAutorotateToInterfaceOrientation(int orientation);
     // Page to the next or previous dish. Choices made here and not yet
     // ordered are not dropped silently: the screen asks first.

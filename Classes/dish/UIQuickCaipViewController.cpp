@@ -1,9 +1,11 @@
 #include "UIQuickCaipViewController.h"
 
 #include "AlertView.h"
-#include "CaipFormRules.h"
 #include "Animator.h"
+#include "CaipFormRules.h"
 #include "DialogTags.h"
+#include "FitButton.h"
+#include "FitLabel.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -109,7 +111,7 @@ void UIQuickCaipViewController::buildViews() {
         return f;
     };
     auto label = [this](const char* name, const QRect& frame, const QColor& ink, int size) {
-        auto* l = new QLabel(m_subview);
+        auto* l = new FitLabel(m_subview);
         l->setObjectName(QLatin1String(name));
         l->setGeometry(frame);
         QFont font = l->font();
@@ -144,7 +146,7 @@ void UIQuickCaipViewController::buildViews() {
     static const int order[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, QuickCaipKey::kPoint, QuickCaipKey::kDelete};
     for (int k = 0; k < 12; ++k) {
         const int tag = order[k];
-        auto* key = new QPushButton(QLatin1String(faces[tag]), m_subview);
+        auto* key = new FitButton(QLatin1String(faces[tag]), m_subview);
         key->setObjectName(tag == QuickCaipKey::kDelete ? QStringLiteral("bt_del") : QStringLiteral("bt_num%1").arg(tag));
         ViewProps::setTag(key, tag);
         key->setGeometry(20 + (k % 6) * 95, 140 + (k / 6) * 56, 85, 48);
@@ -155,22 +157,23 @@ void UIQuickCaipViewController::buildViews() {
     }
 
     // Unit and method rows.
-    m_lbGuig = label("lb_guig", QRect(20, 256, 80, 50), kInk, 18);
+    // Each row shows four buttons whole (three pitches and a button); more scroll.
+    const int rowWidth = 3 * kButtonPitch + kButtonSize.width();
+    const int rowLeft = kPanelWidth - 15 - rowWidth;
+    m_lbGuig = label("lb_guig", QRect(20, 256, rowLeft - 20, 50), kInk, 18);
     m_svGuig = new ScrollView(m_subview);
     m_svGuig->setObjectName(QStringLiteral("sv_guig"));
-    m_svGuig->setGeometry(100, 256, 480, 60);
-    m_lbZuof = label("lb_zuof", QRect(20, 326, 80, 50), kInk, 18);
+    m_svGuig->setGeometry(rowLeft, 256, rowWidth, 60);
+    m_lbZuof = label("lb_zuof", QRect(20, 326, rowLeft - 20, 50), kInk, 18);
     m_svZuof = new ScrollView(m_subview);
     m_svZuof->setObjectName(QStringLiteral("sv_zuof"));
-    m_svZuof->setGeometry(100, 326, 480, 60);
+    m_svZuof->setGeometry(rowLeft, 326, rowWidth, 60);
     for (ScrollView* sv : {m_svGuig, m_svZuof}) sv->setStyleSheet(QStringLiteral("background: transparent;"));
 
     // Free-text taste, then cancel and OK.
     m_tfOtherKouw = field("tf_otherKouw", QRect(20, 430, 290, 48), 18);
     m_tfOtherKouw->setPlaceholderText(langText("quickcaip5"));
     m_tfOtherKouw->setClearButton(TextField::ClearButton::WhileEditing);
-    connect(m_tfOtherKouw, &TextField::editingBegan, this, [this] { textFieldDidBeginEditing(); });
-    connect(m_tfOtherKouw, &TextField::editingEnded, this, [this] { textFieldDidEndEditing(); });
     m_btCancel = TitledCard::addKey(m_subview, "bt_cancel", QRect(330, 430, 120, 48), {}, TitledCard::kCancelKey,
                                     Qt::white, 20);
     m_btOk = TitledCard::addKey(m_subview, "bt_ok", QRect(460, 430, 120, 48), {}, kTerracotta, Qt::white, 20);
@@ -200,12 +203,12 @@ QPushButton* UIQuickCaipViewController::numKey(int tag) const {
 
 QPushButton* UIQuickCaipViewController::rowButton(QWidget* parent, const QString& title, int tag, bool checked,
                                                   int checkX) {
-    auto* b = new QPushButton(title, parent);
+    auto* b = new FitButton(title, parent);
     ViewProps::setTag(b, tag);
     b->setStyleSheet(buttonStyle(QStringLiteral("2-82.png"), QColor(90, 111, 150), 16, 22));
     b->setCheckable(false);
     if (checked) {
-        auto* mark = new QLabel(b);
+        auto* mark = new FitLabel(b);
         mark->setObjectName(QStringLiteral("checkMark"));
         mark->setPixmap(ResourceImage::load(QStringLiteral("2-83.png")));
         mark->setScaledContents(true);
@@ -247,7 +250,7 @@ void UIQuickCaipViewController::loadDanwShow() {
         m_guigbts << b;
         row << b;
     }
-    m_svGuig->setRow(row, Qt::Horizontal, 130, QSize(105, 50), 60);
+    m_svGuig->setRow(row, Qt::Horizontal, kButtonPitch, kButtonSize, 60);
 }
 
 void UIQuickCaipViewController::selectDanw(int index) {
@@ -294,7 +297,7 @@ void UIQuickCaipViewController::showZuof() {
             row << b;
         }
     }
-    m_svZuof->setRow(row, Qt::Horizontal, 130, QSize(105, 50), 60);
+    m_svZuof->setRow(row, Qt::Horizontal, kButtonPitch, kButtonSize, 60);
 }
 
 void UIQuickCaipViewController::selectZuof(int row) {
@@ -461,20 +464,6 @@ void UIQuickCaipViewController::NumDlgCancel() {
                           num->hide();
                           num->deleteLater();
                       });
-}
-
-// ---- the free-text taste lifts the dialog over the keyboard ----------------------------------
-
-void UIQuickCaipViewController::textFieldDidBeginEditing() {
-    if (m_lifted) return;
-    m_lifted = true;
-    Animator::animate(QString(""), 300, {Animator::frame(this, Animator::frameOf(this).translated(0, -kLift))});
-}
-
-void UIQuickCaipViewController::textFieldDidEndEditing() {
-    if (!m_lifted) return;
-    m_lifted = false;
-    Animator::animate(QString(""), 300, {Animator::frame(this, Animator::frameOf(this).translated(0, kLift))});
 }
 
 // ---- overlays, alerts, closing ---------------------------------------------------------------

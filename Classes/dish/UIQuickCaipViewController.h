@@ -38,8 +38,9 @@ class UIQuickCaipViewController : public QWidget, public NSNumDlg, public NSSele
 public:
     static constexpr int kPanelWidth = 600;
     static constexpr int kPanelHeight = 500;
-    // How far the dialog moves up while the free-text taste is edited.
-    static constexpr int kLift = 250;
+    // Unit and method buttons: one every 130 points, 105 x 50 each.
+    static constexpr int kButtonPitch = 130;
+    static constexpr QSize kButtonSize{105, 50};
 
     explicit UIQuickCaipViewController(QWidget* parent = nullptr);
     ~UIQuickCaipViewController() override;
@@ -119,8 +120,6 @@ private:
     void openCountKeypad(int row);
     void openKeypad(int tag, const QString& preset, bool negative, const QString& title);
     void notice(const QString& message);
-    void textFieldDidBeginEditing();
-    void textFieldDidEndEditing();
     // The confirmation on a copy of the line; true when it was appended.
     bool confirm(bool noAlert);
     void close();
@@ -133,7 +132,6 @@ private:
     bool m_isfirstNum = true;
     int m_changeZuoShulRow = 0;
     bool m_loaded = false;
-    bool m_lifted = false;
     bool m_closed = false;
     QPointer<QWidget> m_question; // the custom-dish question while it is open
 

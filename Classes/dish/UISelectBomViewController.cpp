@@ -4,6 +4,8 @@
 #include "AlertView.h"
 #include "Animator.h"
 #include "DialogTags.h"
+#include "FitButton.h"
+#include "FitLabel.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -47,7 +49,7 @@ QString faceStyle(const QString& face, const QColor& ink, int size) {
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QRect& frame, const QColor& ink, int size, bool bold) {
-    auto* l = new QLabel(parent);
+    auto* l = new FitLabel(parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(frame);
     l->setFont(bold ? PlatformFont::boldSystem(size) : PlatformFont::system(size));
@@ -190,7 +192,7 @@ bool UISelectBomViewController::shouldAutorotateToInterfaceOrientation(int) {
 }
 
 QPushButton* UISelectBomViewController::gridButton(QWidget* parent, const QString& title, int tag) {
-    auto* b = new QPushButton(title, parent);
+    auto* b = new FitButton(title, parent);
     ViewProps::setTag(b, tag);
     b->setGeometry(30 + 130 * (tag % 4), 60 * (tag / 4), 110, 50);
     b->setStyleSheet(faceStyle(QStringLiteral("2-63.png"), kGridInk, 14));
@@ -341,7 +343,7 @@ std::unique_ptr<TableViewCell> UISelectBomViewController::cellForRow(TableView&,
     QWidget* content = cell->contentView();
     const int r = path.row;
     if (SetMealChoice::isHeader(*line)) {
-        auto* band = new QLabel(content);
+        auto* band = new FitLabel(content);
         band->setObjectName(QStringLiteral("headerBack"));
         band->setPixmap(ResourceImage::load(QStringLiteral("2-72.png")));
         band->setScaledContents(true);
@@ -356,19 +358,19 @@ std::unique_ptr<TableViewCell> UISelectBomViewController::cellForRow(TableView&,
     const bool open = line->m_iState == NSDishClass::kStateNew || line->m_iState == NSDishClass::kStateSending;
     taste->setText(open ? line->GetKouwShulString() : line->m_strKouw);
 
-    auto* shul = new QPushButton(
+    auto* shul = new FitButton(
         TextUtil::formatArgs(QStringLiteral("%g%@"), double(line->m_fQuantity), line->m_strUnits), content);
     shul->setObjectName(QStringLiteral("shul%1").arg(r));
     shul->setGeometry(380, 2, 50, 30);
     shul->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: black;"
                                        " font-size: 16px; }"));
     connect(shul, &QPushButton::clicked, this, [this, r] { onButtonShul(r); });
-    auto* zuof = new QPushButton(SetMealText::kMethodButton, content);
+    auto* zuof = new FitButton(SetMealText::kMethodButton, content);
     zuof->setObjectName(QStringLiteral("zuof%1").arg(r));
     zuof->setGeometry(430, 3, 53, 28);
     zuof->setStyleSheet(faceStyle(QStringLiteral("2-84.png"), Qt::white, 14));
     connect(zuof, &QPushButton::clicked, this, [this, r] { listzuof(r); });
-    auto* kouw = new QPushButton(SetMealText::kTasteButton, content);
+    auto* kouw = new FitButton(SetMealText::kTasteButton, content);
     kouw->setObjectName(QStringLiteral("kouw%1").arg(r));
     kouw->setGeometry(487, 3, 53, 28);
     kouw->setStyleSheet(faceStyle(QStringLiteral("2-85.png"), Qt::white, 14));

@@ -1,6 +1,8 @@
 #include "UITaoCanViewController.h"
 
 #include "Animator.h"
+#include "FitButton.h"
+#include "FitLabel.h"
 #include "ImageButton.h"
 #include "ImageView.h"
 #include "NSATreeClass.h"
@@ -119,15 +121,15 @@ void UITaoCanViewController::buildViews() {
     m_imBottom = new ImageView(this);
     m_imBottom->setObjectName(QStringLiteral("im_bottom"));
 
-    m_lbTitle = new QLabel(this);
+    m_lbTitle = new FitLabel(this);
     m_lbTitle->setObjectName(QStringLiteral("lb_title"));
     m_lbTitle->setAlignment(Qt::AlignCenter);
     m_lbTitle->setFont(PlatformFont::boldSystem(26));
     m_lbTitle->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
 
-    m_btBack = new QPushButton(this);
+    m_btBack = new FitButton(this);
     m_btBack->setObjectName(QStringLiteral("bt_back"));
-    m_btAdd = new QPushButton(this);
+    m_btAdd = new FitButton(this);
     m_btAdd->setObjectName(QStringLiteral("bt_add"));
     connect(m_btBack, &QPushButton::clicked, this, [this] { onCancel(); });
     connect(m_btAdd, &QPushButton::clicked, this, [this] { addCaip(); });
@@ -140,7 +142,7 @@ void UITaoCanViewController::buildViews() {
     m_tbDishs->setBackgroundColor(QColor(0xFF, 0xFC, 0xF5));
 
     auto label = [this](const char* name, int size, const QColor& ink) {
-        auto* l = new QLabel(this);
+        auto* l = new FitLabel(this);
         l->setObjectName(QLatin1String(name));
         l->setFont(PlatformFont::boldSystem(size));
         QPalette pal = l->palette();
@@ -184,8 +186,9 @@ void UITaoCanViewController::showInterface(bool first) {
     if (first) {
         const QString add = ResourceImage::interfaceName(16);
         if (ResourceImage::exists(add)) m_btAdd->setStyleSheet(buttonFace(add, 18));
-        m_btBack->setStyleSheet(buttonFace(ResourceImage::interfaceName(17), 18));
+        m_btBack->setStyleSheet(buttonFace(ResourceImage::interfaceName(ResourceImage::kBackKey), 18));
     }
+    static_cast<FitButton*>(m_btBack)->setLeadingSpace(ResourceImage::backKeyArrowWidth(m_btBack->width()));
     // The sold-out list adds nothing, whatever pictures the skin has.
     m_btAdd->setVisible(m_type != SetComponentType::kSoldOut);
     m_btAdd->setText(langText("addcaip"));
@@ -324,9 +327,7 @@ std::unique_ptr<TableViewCell> UITaoCanViewController::cellForRow(TableView&, co
         tile.nameL()->setGeometry(240, 17, 230, 30);
         tile.nameL()->setText(caip ? caip->m_strName : line.m_strCaipName);
         tile.eNameL()->setGeometry(475, 17, 150, 30);
-        // A long second name ends in an ellipsis rather than mid-letter.
-        tile.eNameL()->setText(tile.eNameL()->fontMetrics().elidedText(caip ? caip->m_strName2 : QString(),
-                                                                       Qt::ElideRight, tile.eNameL()->width()));
+        tile.eNameL()->setText(caip ? caip->m_strName2 : QString());
         tile.priceL()->setGeometry(240, 147, 290, 40);
         tile.priceL()->setText(TextUtil::formatArgs(langText("taocan1"), double(line.GetPrice()), langText("yuan")));
         tile.textL()->setGeometry(240, 47, 300, 100);

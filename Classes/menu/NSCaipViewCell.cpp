@@ -1,5 +1,6 @@
 #include "NSCaipViewCell.h"
 
+#include "FitLabel.h"
 #include "ImageButton.h"
 #include "ImageView.h"
 #include "NSLangueManager.h"
@@ -11,7 +12,7 @@
 namespace {
 
 QLabel* makeLabel(const QString& family, int pt, const QColor& color, bool bold = false) {
-    auto* l = new QLabel;
+    auto* l = new FitLabel;
     QFont f(family);
     f.setPixelSize(pt);
     f.setBold(bold);

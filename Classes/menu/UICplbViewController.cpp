@@ -1,5 +1,6 @@
 #include "UICplbViewController.h"
 
+#include "FitLabel.h"
 #include "ImageButton.h"
 #include "ImageView.h"
 #include "NSCaipDBClass.h"
@@ -16,7 +17,7 @@
 namespace {
 
 QLabel* nameLabel(QWidget* parent, const QString& text, int w, int h, int pt) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new FitLabel(text, parent);
     l->setGeometry(0, 0, w, h);
     QFont f = l->font();
     f.setPixelSize(pt);
@@ -58,7 +59,7 @@ void UICplbViewController::ensureMarker() {
         m_selectImageView->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     if (!m_selectLabel) {
-        m_selectLabel = new QLabel;
+        m_selectLabel = new FitLabel;
         m_selectLabel->setObjectName(QStringLiteral("selectLabel"));
         QFont f = m_selectLabel->font();
         f.setPixelSize(15);

@@ -5,6 +5,7 @@
 #include "CplbListShape.h"
 #include "DishMarks.h"
 #include "DishPicking.h"
+#include "FitLabel.h"
 #include "ImageButton.h"
 #include "ImageView.h"
 #include "InterfaceOrientation.h"
@@ -28,8 +29,8 @@
 #include "TextField.h"
 #include "TextUtil.h"
 #include "TextView.h"
-#include "UIQuickCaipViewController.h"
 #include "UICplbViewController.h"
+#include "UIQuickCaipViewController.h"
 #include "UITaoCanViewController.h"
 #include "ViewProps.h"
 
@@ -48,7 +49,7 @@ struct ButtonSpec {
 const ButtonSpec kButtons[] = {
     {"bt_liut", 0},    {"bt_testL", 0},  {"bt_list", 0},      {"bt_next", 16},     {"bt_last", 16},
     {"bt_daily1", 16}, {"bt_recom1", 16}, {"bt_daily", 5},     {"bt_recom", 5},     {"bt_guqing", 16},
-    {"bt_otherFun", 16}, {"bt_dishl", 51}, {"bt_back", 17},
+    {"bt_otherFun", 16}, {"bt_dishl", 51}, {"bt_back", ResourceImage::kBackKey},
 };
 
 // The title of each button but the language button (the language prompt sets that one).
@@ -136,6 +137,8 @@ QString languageButtonTitle() {
     return QStringLiteral("语言");
 }
 
+QRect tableFrame(bool landscape) { return landscape ? QRect(19, 59, 866, 570) : QRect(22, 79, 604, 796); }
+
 void setTextColor(QLabel* l, const QColor& c) {
     QPalette pal = l->palette();
     // A label inside a table cell draws with the Text role.
@@ -148,8 +151,8 @@ void setTextColor(QLabel* l, const QColor& c) {
 
 UISelectCaipViewController::UISelectCaipViewController(QWidget* parent)
     : QWidget(parent), m_imBack(new ImageView(this)), m_caipTable(new TableView(this)),
-      m_cplb(new UICplbViewController(this)), m_searchBar(new SearchBar(this)), m_searchLabel(new QLabel(this)),
-      m_lbBottom(new QLabel(this)), m_ivYuan(nullptr), m_lbDln(nullptr) {
+      m_cplb(new UICplbViewController(this)), m_searchBar(new SearchBar(this)),
+      m_searchLabel(new FitLabel(this)), m_lbBottom(new FitLabel(this)), m_ivYuan(nullptr), m_lbDln(nullptr) {
     setObjectName(QStringLiteral("UISelectCaipViewController"));
     setAttribute(Qt::WA_StyledBackground);
     setAutoFillBackground(true);
@@ -197,7 +200,7 @@ UISelectCaipViewController::UISelectCaipViewController(QWidget* parent)
     m_ivYuan = new ImageView(ResourceImage::load(QStringLiteral("1-46.png")), this);
     m_ivYuan->setObjectName(QStringLiteral("iv_yuan"));
     m_ivYuan->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_lbDln = new QLabel(m_ivYuan);
+    m_lbDln = new FitLabel(m_ivYuan);
     m_lbDln->setObjectName(QStringLiteral("lb_dln"));
     m_lbDln->setAlignment(Qt::AlignCenter);
     QFont badgeFont = m_lbDln->font();
@@ -249,12 +252,13 @@ void UISelectCaipViewController::layoutButtons(bool landscape) {
         if (w) w->setGeometry(landscape ? p.landscape : p.portrait);
     }
     m_searchLabel->setGeometry(frameOf("caipSearchBar", landscape));
+    button("bt_back")->setLeadingSpace(ResourceImage::backKeyArrowWidth(button("bt_back")->width()));
     m_lbDln->setGeometry(m_ivYuan->rect());
 }
 
 void UISelectCaipViewController::showInterface(bool all) {
     const bool landscape = NSServer::getIsHengB();
-    m_caipTable->setGeometry(landscape ? QRect(19, 59, 866, 570) : QRect(22, 79, 604, 796));
+    m_caipTable->setGeometry(tableFrame(landscape));
     m_cplb->setGeometry(landscape ? QRect(904, 56, 120, 570) : QRect(648, 68, 120, 833));
     m_lbBottom->setGeometry(landscape ? QRect(35, 658, 565, 25) : QRect(41, 908, 565, 25));
     const QString back = ResourceImage::interfaceName(landscape ? 52 : 26);
@@ -343,7 +347,7 @@ std::unique_ptr<TableViewCell> UISelectCaipViewController::cellForRow(TableView&
                           : QList<QWidget*>{tile->cancelCaipB(), tile->SelCaipB(), tile->ShowCaipB(), tile->nameL(),
                                             tile->shul_l(), tile->priceL()};
             for (QWidget* v : order) place(v);
-            auto* number = new QLabel(QStringLiteral("%1.").arg(path.row + 1), content);
+            auto* number = new FitLabel(QStringLiteral("%1.").arg(path.row + 1), content);
             number->setObjectName(QStringLiteral("rowNumber"));
             number->setGeometry(10, 10, 50, 30);
             QFont f(QStringLiteral("宋体"));
@@ -386,8 +390,9 @@ void UISelectCaipViewController::fillTile(NSCaipViewCell& tile, const NSCaipClas
 
     if (m_showType == kWordList) {
         tile.ShowCaipB()->setGeometry(0, 0, landscape ? 450 : 420, 50);
-        tile.nameL()->setGeometry(50, 10, 340, 30);
-        tile.priceL()->setGeometry(landscape ? QRect(540, 5, 200, 40) : QRect(340, 5, 200, 40));
+        // The name ends where the price begins and the price where the keys do.
+        tile.nameL()->setGeometry(landscape ? QRect(50, 10, 340, 30) : QRect(50, 10, 290, 30));
+        tile.priceL()->setGeometry(landscape ? QRect(540, 5, 140, 40) : QRect(340, 5, 80, 40));
         tile.shul_l()->setGeometry(landscape ? QRect(732, 10, 30, 30) : QRect(472, 10, 30, 30));
         tile.cancelCaipB()->setGeometry(landscape ? QRect(680, 11, 57, 28) : QRect(420, 11, 57, 28));
         tile.SelCaipB()->setGeometry(landscape ? QRect(760, 11, 85, 28) : QRect(500, 11, 80, 28));
@@ -421,10 +426,13 @@ void UISelectCaipViewController::fillTile(NSCaipViewCell& tile, const NSCaipClas
     }
     tile.cappicIV()->setGeometry(NSStaticUnit::getCaipICGRect(picture.size(), box).toRect());
     tile.ShowCaipB()->setGeometry(tile.cappicIV()->geometry());
-    tile.nameL()->setGeometry(name);
-    tile.eNameL()->setGeometry(eName);
+    // A label never reaches past the row: the last slot's second name and the
+    // portrait list's end at the table's edge, where the text is fitted.
+    const QRect row(0, 0, tableFrame(landscape).width(), MenuPages(m_showType, landscape).rowHeight());
+    tile.nameL()->setGeometry(name & row);
+    tile.eNameL()->setGeometry(eName & row);
     tile.eNameL()->setText(caip.m_strName2);
-    tile.priceL()->setGeometry(priceFrame);
+    tile.priceL()->setGeometry(priceFrame & row);
     tile.cancelCaipB()->setGeometry(cancel);
     tile.SelCaipB()->setGeometry(select);
 }
@@ -473,7 +481,7 @@ void UISelectCaipViewController::addSelTb(const NSCaipClass& caip, NSCaipViewCel
             auto* sign = new ImageView(ResourceImage::load(QStringLiteral("2-88.png")), picture);
             sign->setObjectName(QStringLiteral("soldOutSign"));
             sign->setGeometry(170, 20, 72, 27);
-            auto* left = new QLabel(TextUtil::formatArgs(QStringLiteral("还有%@份"), state), sign);
+            auto* left = new FitLabel(TextUtil::formatArgs(QStringLiteral("还有%@份"), state), sign);
             left->setObjectName(QStringLiteral("leftLabel"));
             left->setGeometry(0, 0, 72, 27);
             left->setAlignment(Qt::AlignCenter);

@@ -2,12 +2,14 @@
 
 #include "AlertView.h"
 #include "Animator.h"
+#include "FitButton.h"
+#include "FitLabel.h"
 #include "ImageView.h"
+#include "NSATreeClass.h"
 #include "NSCaipClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSATreeClass.h"
 #include "NSLangueManager.h"
 #include "NSServer.h"
 #include "NSTcpPacket.h"
@@ -21,8 +23,8 @@
 #include "TableViewCell.h"
 #include "TastesForAll.h"
 #include "TextField.h"
-#include "TextView.h"
 #include "TextUtil.h"
+#include "TextView.h"
 #include "UINumViewController.h"
 #include "UISelectViewController.h"
 #include "UIShowXViewController.h"
@@ -68,7 +70,7 @@ QString interfaceName(int n) { return QStringLiteral("%1-%2.png").arg(NSServer::
 
 QLabel* label(QWidget* parent, const QRect& r, const QString& text, const QColor& colour, Qt::Alignment align,
               int size = 18, const char* name = nullptr) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new FitLabel(text, parent);
     l->setGeometry(r);
     QFont f = l->font();
     f.setBold(true);
@@ -86,7 +88,7 @@ QLabel* label(QWidget* parent, const QRect& r, const QString& text, const QColor
 }
 
 QPushButton* invisibleButton(QWidget* parent, const QRect& r, const char* name) {
-    auto* b = new QPushButton(parent);
+    auto* b = new FitButton(parent);
     b->setGeometry(r);
     b->setFlat(true);
     b->setFocusPolicy(Qt::NoFocus);
@@ -147,7 +149,7 @@ UIDishLViewController::UIDishLViewController(QWidget* parent) : QWidget(parent) 
     l_rens = label(this, {}, QString(), QColor(0xFF, 0xF8, 0xEE), Qt::AlignLeft, 20, "l_rens");
 
     auto button = [this](const char* name) {
-        auto* b = new QPushButton(this);
+        auto* b = new FitButton(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setFocusPolicy(Qt::NoFocus);
         return b;
@@ -268,7 +270,8 @@ void UIDishLViewController::showInterface(bool withImages) {
                          {bt_trun, langText("selectcaip12"), 16}, {bt_otherFun, langText("otherfun"), 16},
                          {bt_del, langText("deldishs"), 16},      {bt_call, langText("callwaiter"), 16},
                          {bt_giving, langText("giving"), 16},     {bt_fwykr, QString(), 16},
-                         {bt_back, langText("contineselect"), 17}, {bt_send, langText("sendlist"), 51}};
+                         {bt_back, langText("contineselect"), ResourceImage::kBackKey},
+                         {bt_send, langText("sendlist"), 51}};
     for (const B& b : buttons) {
         if (!b.b) continue;
         if (withImages && ResourceImage::exists(interfaceName(b.image)))
@@ -277,6 +280,8 @@ void UIDishLViewController::showInterface(bool withImages) {
                                    .arg(NSServer::resourcePath(interfaceName(b.image))));
         if (!b.title.isNull()) b.b->setText(b.title);
     }
+    if (auto* back = qobject_cast<FitButton*>(bt_back))
+        back->setLeadingSpace(ResourceImage::backKeyArrowWidth(back->width()));
     showfwykr();
     // Rows are built for the orientation: a new layout rebuilds them all.
     reloadData();
@@ -361,9 +366,12 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
     const QColor colour = line.m_iState == NSDishClass::kStateVoid ? QColor(Qt::red) : kGrey;
     const bool pending = OrderSender::isPending(line);
 
-    label(c, {5, 0, 25, 40}, OrderSender::isComponent(line) ? QStringLiteral("--") : TextUtil::fmtI(r + 1), kGrey,
-          Qt::AlignHCenter, 18, "number");
+    // The tick stands where the number is: a ticked line shows the tick alone.
+    QLabel* number = label(c, {5, 0, 25, 40},
+                           OrderSender::isComponent(line) ? QStringLiteral("--") : TextUtil::fmtI(r + 1),
+                           kGrey, Qt::AlignHCenter, 18, "number");
     if (line.m_bisChoose) {
+        number->hide();
         auto* tick = new ImageView(cached(checkI, QStringLiteral("1-24.png")), c);
         tick->setObjectName(QStringLiteral("tick"));
         tick->setGeometry(3, 13, 24, 23);
@@ -389,10 +397,12 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
     connect(choose, &QPushButton::clicked, this, [this, r] { chooseCaip(r); });
     if (land) makeType();
 
-    label(c, land ? QRect(60, 0, 210, 40) : QRect(50, 0, 150, 40), line.m_strCaipName, colour, Qt::AlignLeft, 19,
-          "name");
-    label(c, land ? QRect(270, 0, 240, 40) : QRect(190, 0, 170, 40), tastes, colour, Qt::AlignLeft, 18, "tastes");
-    const QRect qtyRect = land ? QRect(505, 0, 80, 40) : QRect(330, 0, 73, 40);
+    // Columns side by side: each ends where the next begins.
+    label(c, land ? QRect(60, 0, 210, 40) : QRect(50, 0, 140, 40), line.m_strCaipName, colour, Qt::AlignLeft,
+          19, "name");
+    label(c, land ? QRect(270, 0, 235, 40) : QRect(190, 0, 140, 40), tastes, colour, Qt::AlignLeft, 18,
+          "tastes");
+    const QRect qtyRect = land ? QRect(505, 0, 80, 40) : QRect(330, 0, 67, 40);
     if (line.m_iVarQty != 0 && line.m_iState != NSDishClass::kStateNew && line.m_iState != 0) {
         auto* weigh = invisibleButton(c, qtyRect, "weighButton");
         connect(weigh, &QPushButton::clicked, this, [this, r] { chengZ(r); });
@@ -420,7 +430,8 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
     label(c, land ? QRect(720, 0, 60, 40) : QRect(538, 0, 60, 40), line.m_strWaiterName, colour, Qt::AlignRight, 18,
           "waiter");
     const QStringList parts = line.m_strTime.split(u':');
-    label(c, land ? QRect(782, 0, 54, 40) : QRect(600, 0, 54, 40),
+    // In portrait the time ends where the hasten key begins.
+    label(c, land ? QRect(782, 0, 54, 40) : QRect(600, 0, 52, 40),
           parts.size() >= 2 ? parts[0] + u':' + parts[1] : line.m_strTime, colour, Qt::AlignRight, 18, "time");
     QPushButton* del =
         imageButton(c, land ? QRect(910, 6, 28, 28) : QRect(705, 6, 28, 28), QStringLiteral("2-144.png"),

@@ -2,6 +2,7 @@
 // manual total, choosing, clearing and joining tables, the waiter call,
 // copying and pasting lines, waiter mode and the bill print with a discount.
 
+#include "FitLabel.h"
 #include "UIDishLViewController.h"
 
 #include "Animator.h"
@@ -38,7 +39,7 @@ constexpr int kPrintDelayMs = 1000;
 const QColor kPanelText = QColor::fromRgbF(0.3, 0.3, 0.3);
 
 QLabel* panelLabel(QWidget* panel, const QRect& r, const QString& text) {
-    auto* l = new QLabel(text, panel);
+    auto* l = new FitLabel(text, panel);
     l->setGeometry(r);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(kPanelText.name()));

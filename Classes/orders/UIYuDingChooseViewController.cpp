@@ -4,6 +4,8 @@
 #include "AnimationNames.h"
 #include "Animator.h"
 #include "DialogTags.h"
+#include "FitButton.h"
+#include "FitLabel.h"
 #include "ImageView.h"
 #include "NSATreeClass.h"
 #include "NSDeskClass.h"
@@ -31,7 +33,7 @@ namespace {
 const QString kTitle = QStringLiteral("预定导入");
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
+    auto* b = new FitButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setFocusPolicy(Qt::NoFocus);
     return b;
@@ -79,7 +81,7 @@ UIYuDingChooseViewController::UIYuDingChooseViewController(QWidget* parent) : QW
     setAttribute(Qt::WA_NoMousePropagation);
     im_back = new ImageView(this);
     im_back->setObjectName(QStringLiteral("im_back"));
-    lb_title = new QLabel(kTitle, this);
+    lb_title = new FitLabel(kTitle, this);
     lb_title->setObjectName(QStringLiteral("lb_title"));
     lb_title->setFont(PlatformFont::boldSystem(20));
     lb_title->setStyleSheet(QStringLiteral("color:#FFF8EE;"));
@@ -136,7 +138,7 @@ std::unique_ptr<TableViewCell> UIYuDingChooseViewController::cellForRow(TableVie
     if (path.row < 0 || path.row >= m_search.entries().size()) return cell;
     int k = 0;
     for (const ReservationSearch::Label& l : ReservationSearch::rowLabels(m_search.entries()[path.row])) {
-        auto* label = new QLabel(l.text, cell->contentView());
+        auto* label = new FitLabel(l.text, cell->contentView());
         label->setObjectName(QStringLiteral("%1%2").arg(l.caption ? "caption" : "value").arg(k++ / 2));
         label->setGeometry(l.frame);
         label->setFont(PlatformFont::system(17));

@@ -1,6 +1,8 @@
 #include "UIYuDingViewController.h"
 
 #include "AlertView.h"
+#include "FitButton.h"
+#include "FitLabel.h"
 #include "ImageView.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
@@ -28,7 +30,7 @@ const QColor kTitle(0x8E, 0x2B, 0x1F);
 
 QLabel* rowLabel(QWidget* parent, const QRect& r, const QString& text, const QColor& colour, Qt::Alignment align,
                  int size, const char* name) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new FitLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(r);
     l->setFont(PlatformFont::boldSystem(size));
@@ -41,7 +43,7 @@ QLabel* rowLabel(QWidget* parent, const QRect& r, const QString& text, const QCo
 }
 
 QPushButton* button(QWidget* parent, const char* name) {
-    auto* b = new QPushButton(parent);
+    auto* b = new FitButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setFocusPolicy(Qt::NoFocus);
     return b;

@@ -1,6 +1,8 @@
 #include "AlertView.h"
 
 #include "AlertViewDelegate.h"
+#include "FitButton.h"
+#include "FitLabel.h"
 #include "PlatformFont.h"
 #include "ViewProps.h"
 
@@ -28,7 +30,7 @@ QPointer<QWidget>& defaultHostRef() {
 
 // A text line of the panel; an empty one takes no room.
 QLabel* centredText(const QString& text, const QFont& font, const QString& style, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new FitLabel(text, parent);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -97,7 +99,7 @@ AlertView::AlertView(const QString& title, const QString& message, AlertViewDele
     m_buttonBox->setContentsMargins(0, 0, 0, 0);
     m_buttonBox->setSpacing(0);
     auto addButton = [&](int index, const QString& text, bool bold) {
-        auto* b = new QPushButton(text, panel);
+        auto* b = new FitButton(text, panel);
         b->setObjectName(QStringLiteral("alertButton%1").arg(index));
         b->setFont(bold ? PlatformFont::boldSystem(17) : PlatformFont::system(17));
         b->setFixedHeight(kButtonHeight);

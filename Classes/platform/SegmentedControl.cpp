@@ -63,8 +63,7 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
             p.restore();
         }
         p.setPen(selected ? Qt::white : kTint);
-        p.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignCenter | Qt::TextSingleLine,
-                   fontMetrics().elidedText(m_titles.at(i), Qt::ElideRight, r.width() - 8));
+        TextFit::draw(p, TextFit::fit(m_titles.at(i), font(), r, Qt::AlignCenter));
         if (i > 0) {
             p.setPen(QPen(kTint, 1.0));
             p.drawLine(QPointF(r.left() + 0.5, frame.top()), QPointF(r.left() + 0.5, frame.bottom()));
@@ -73,6 +72,13 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
     p.setPen(QPen(kTint, 1.0));
     p.setBrush(Qt::NoBrush);
     p.drawPath(outline);
+}
+
+QList<TextFit::Fitted> SegmentedControl::shownTexts() const {
+    QList<TextFit::Fitted> out;
+    for (int i = 0; i < count(); ++i)
+        out << TextFit::fit(m_titles.at(i), font(), segmentRect(i), Qt::AlignCenter);
+    return out;
 }
 
 void SegmentedControl::mousePressEvent(QMouseEvent* e) {

@@ -3,10 +3,12 @@
 // valueChanged reports the user's choice of another segment only; choosing
 // the selected one again and setSelectedIndex from code are silent.
 
+#include "TextFit.h"
+
 #include <QStringList>
 #include <QWidget>
 
-class SegmentedControl : public QWidget {
+class SegmentedControl : public QWidget, public TextFit::Shown {
     Q_OBJECT
 public:
     explicit SegmentedControl(const QStringList& titles = {}, QWidget* parent = nullptr);
@@ -26,6 +28,8 @@ public:
     int segmentAt(const QPoint& pos) const;
 
     QSize sizeHint() const override;
+    // Each segment's title as drawn, fitted to its segment.
+    QList<TextFit::Fitted> shownTexts() const override;
 
 Q_SIGNALS:
     void valueChanged(int index);

@@ -1,6 +1,7 @@
 #include "TableView.h"
 
 #include "Animator.h"
+#include "FitLabel.h"
 #include "PlatformFont.h"
 #include "SwipeRecognizer.h"
 #include "TableViewCell.h"
@@ -15,6 +16,7 @@
 
 namespace {
 const int kTitleHeaderHeight = 22;
+const char* const kTitleHeaderName = "sectionTitle";
 const int kScrollMs = 300;
 const int kFadeMs = 300;
 } // namespace
@@ -249,7 +251,7 @@ void TableView::reloadSection(int section, RowAnimation animation) {
                                .translated(0, -contentOffset().y())
                                .intersected(viewport()->rect());
         if (!area.isEmpty()) {
-            auto* old = new QLabel(viewport());
+            auto* old = new FitLabel(viewport());
             old->setAttribute(Qt::WA_TransparentForMouseEvents);
             old->setPixmap(viewport()->grab(area));
             old->setGeometry(area);
@@ -310,9 +312,21 @@ void TableView::retireAll() {
     m_headers.clear();
 }
 
+void TableView::reloadHeaderTitles() {
+    for (int s = 0; s < numberOfSections() && m_source; ++s) {
+        Section& sec = m_sections[size_t(s)];
+        sec.title = m_source->titleForHeader(*this, s);
+        auto* label = qobject_cast<QLabel*>(headerView(s));
+        if (label && label->objectName() == QLatin1String(kTitleHeaderName))
+            label->setText(titleText(sec.title));
+    }
+}
+
+QString TableView::titleText(const QString& title) { return QStringLiteral("  ") + title; }
+
 std::unique_ptr<QWidget> TableView::makeTitleHeader(const QString& title) const {
-    auto label = std::make_unique<QLabel>(QStringLiteral("  ") + title);
-    label->setObjectName(QStringLiteral("sectionTitle"));
+    auto label = std::make_unique<FitLabel>(titleText(title));
+    label->setObjectName(QLatin1String(kTitleHeaderName));
     label->setFont(PlatformFont::boldSystem(17));
     label->setStyleSheet(QStringLiteral("QLabel { background: rgba(140, 150, 165, 220); color: white; }"));
     return label;

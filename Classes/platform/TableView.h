@@ -48,6 +48,9 @@ public:
 
     // Asks the data source everything again; the visible cells are new.
     void reloadData();
+    // Asks the section titles again and shows them in the title headers on
+    // screen; rows and their cells stay as they are.
+    void reloadHeaderTitles();
     // Asks one section's rows again (their count may change).
     void reloadSection(int section, RowAnimation animation = RowAnimation::None);
 
@@ -124,6 +127,7 @@ private:
     void paintViewport();
     void scrollerStateChanged(int state);
     std::unique_ptr<QWidget> makeTitleHeader(const QString& title) const;
+    static QString titleText(const QString& title);
 
     TableViewDataSource* m_source = nullptr;
     // Placed views without a home wait here, hidden, between cells.

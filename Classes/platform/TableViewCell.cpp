@@ -1,6 +1,8 @@
 #include "TableViewCell.h"
 
 #include "Animator.h"
+#include "FitButton.h"
+#include "FitLabel.h"
 #include "PlatformFont.h"
 #include "TableView.h"
 
@@ -25,7 +27,7 @@ TableViewCell::~TableViewCell() { releasePlacedViews(); }
 
 QLabel* TableViewCell::textLabel() {
     if (!m_text) {
-        m_text = new QLabel(m_content);
+        m_text = new FitLabel(m_content);
         m_text->setObjectName(QStringLiteral("textLabel"));
         // The platform's default cell text.
         m_text->setFont(PlatformFont::boldSystem(20));
@@ -117,7 +119,7 @@ void TableViewCell::setSelected(bool selected, bool animated) {
 
 void TableViewCell::showDeleteButton(const QString& title, bool shown) {
     if (shown && !m_delete) {
-        m_delete = new QPushButton(title, this);
+        m_delete = new FitButton(title, this);
         m_delete->setObjectName(QStringLiteral("deleteButton"));
         m_delete->setFocusPolicy(Qt::NoFocus);
         m_delete->setFont(PlatformFont::boldSystem(16));

@@ -2,6 +2,8 @@
 
 #include "AccessRules.h"
 #include "AlertView.h"
+#include "FitButton.h"
+#include "FitLabel.h"
 #include "InterfaceOrientation.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -10,8 +12,8 @@
 #include "NSTcpNet.h"
 #include "NSTcpPacket.h"
 #include "PlatformFont.h"
-#include "ScreenSize.h"
 #include "ScreenHost.h"
+#include "ScreenSize.h"
 #include "SegmentedControl.h"
 #include "SettingsConstants.h"
 #include "Switch.h"
@@ -55,7 +57,7 @@ void holdIdleTimer(bool hold) {
 }
 
 QPushButton* barButton(QWidget* parent, const QString& name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
+    auto* b = new FitButton(text, parent);
     b->setObjectName(name);
     b->setFont(PlatformFont::boldSystem(18));
     b->setCursor(Qt::PointingHandCursor);
@@ -80,23 +82,23 @@ UISetViewController::UISetViewController(QWidget* parent) : QWidget(parent) {
     table->setSeparatorColor(QColor(0xe2, 0xd8, 0xc8));
     m_talbe = table;
 
-    auto* id = new QLabel(this);
+    auto* id = new FitLabel(this);
     id->setObjectName(QStringLiteral("computerID"));
     id->setFont(PlatformFont::system(15));
     id->setStyleSheet(QStringLiteral("color: #6b5a48;"));
     id->setAlignment(Qt::AlignCenter);
     m_computerID = id;
 
-    // Names of the languages in their own script; none chosen at first, so
-    // either choice acts.
+    // Names of the languages in their own script; the one in use is chosen.
     auto* language = new SegmentedControl({QStringLiteral("简体中文"), QStringLiteral("English")}, this);
     language->setObjectName(QStringLiteral("sc_language"));
+    language->setSelectedIndex(languageSegment(NSServer::getLangueManager()->nowLanguage()));
     connect(language, &SegmentedControl::valueChanged, this, [this, language] { didChangeSegmentControl(language); });
     m_scLanguage = language;
 
-    m_back = barButton(this, QStringLiteral("backToWel"), langText("onback"));
+    m_back = barButton(this, QStringLiteral("backToWel"), QString());
     connect(m_back, &QPushButton::clicked, this, [this] { backToWel(); });
-    m_ok = barButton(this, QStringLiteral("onok"), langText("onok"));
+    m_ok = barButton(this, QStringLiteral("onok"), QString());
     connect(m_ok, &QPushButton::clicked, this, [this] { onok(); });
 
     if (s_width > 0) setGeometry(0, 0, s_width, s_height);
@@ -112,7 +114,46 @@ UISetViewController::~UISetViewController() {
 void UISetViewController::viewDidLoad() {
     shouldAutorotateToInterfaceOrientation(NSServer::getIsHengB() ? InterfaceOrientation::LandscapeRight
                                                                   : InterfaceOrientation::Portrait);
+    showTexts();
+}
+
+int UISetViewController::languageSegment(const QString& file) {
+    // No file chosen yet reads the simplified Chinese one.
+    if (file.isEmpty() || file == QLatin1String(SettingsConstants::kLanguageChinese)) return 0;
+    if (file == QLatin1String(SettingsConstants::kLanguageEnglish)) return 1;
+    return -1;
+}
+
+void UISetViewController::showTexts() {
+    m_back->setText(langText("onback"));
+    m_ok->setText(langText("onok"));
     m_computerID->setText(TextUtil::formatArgs(langText("shez23"), NSServer::getMacAdr(), NSTcpPacket::clientVersion()));
+    if (!m_talbe) return;
+    // The rows keep their controls and what was typed into them.
+    m_talbe->reloadHeaderTitles();
+    for (const IndexPath& path : m_talbe->indexPathsForVisibleRows())
+        if (TableViewCell* cell = m_talbe->cellForRow(path))
+            cell->textLabel()->setText(rowTitle(SettingsRows::rowAt(path)));
+}
+
+QString UISetViewController::rowTitle(SettingsRows::Row row) {
+    switch (row) {
+    case Row::PrimaryAddress: return langText("shez1");
+    case Row::SecondaryAddress: return langText("shez2");
+    case Row::ReplyTimeout: return langText("shez3");
+    case Row::Rotation: return langText("shez5");
+    case Row::TitleTotal: return langText("shez6");
+    case Row::Sync: return langText("shez7");
+    case Row::Menu: return langText("shez33");
+    case Row::Update: return langText("shez11");
+    case Row::Wipe: return langText("shez14");
+    case Row::ClearOrders: return langText("shez15");
+    case Row::PresetUser: return langText("shez16");
+    case Row::PresetDesk: return langText("shez17");
+    case Row::ChooseDesk: return langText("shez18");
+    case Row::None: break;
+    }
+    return QString();
 }
 
 bool UISetViewController::shouldAutorotateToInterfaceOrientation(int orientation) {
@@ -201,22 +242,7 @@ std::unique_ptr<TableViewCell> UISetViewController::cellForRow(TableView&, const
     const Row row = SettingsRows::rowAt(path);
     QLabel* label = cell->textLabel();
     label->setFont(PlatformFont::boldSystem(18));
-    switch (row) {
-    case Row::PrimaryAddress: label->setText(langText("shez1")); break;
-    case Row::SecondaryAddress: label->setText(langText("shez2")); break;
-    case Row::ReplyTimeout: label->setText(langText("shez3")); break;
-    case Row::Rotation: label->setText(langText("shez5")); break;
-    case Row::TitleTotal: label->setText(langText("shez6")); break;
-    case Row::Sync: label->setText(langText("shez7")); break;
-    case Row::Menu: label->setText(langText("shez33")); break;
-    case Row::Update: label->setText(langText("shez11")); break;
-    case Row::Wipe: label->setText(langText("shez14")); break;
-    case Row::ClearOrders: label->setText(langText("shez15")); break;
-    case Row::PresetUser: label->setText(langText("shez16")); break;
-    case Row::PresetDesk: label->setText(langText("shez17")); break;
-    case Row::ChooseDesk: label->setText(langText("shez18")); break;
-    case Row::None: break;
-    }
+    label->setText(rowTitle(row));
     if (SettingsRows::isAction(row)) {
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: #7a2e1c;"));
@@ -336,6 +362,8 @@ void UISetViewController::didChangeSegmentControl(SegmentedControl* sender) {
         else if (sender->selectedIndex() == 1) lang->setNowLanguage(QLatin1String(SettingsConstants::kLanguageEnglish));
         lang->loadLangue(lang->nowLanguage());
         NSServer::writeINI();
+        // The screen speaks the new language at once.
+        showTexts();
     }
 }
 

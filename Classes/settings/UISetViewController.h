@@ -85,6 +85,11 @@ protected:
 
 private:
     void viewDidLoad();
+    // The screen's words in the language in use.
+    void showTexts();
+    static QString rowTitle(SettingsRows::Row row);
+    // The language control's segment for a language file, -1 for none.
+    static int languageSegment(const QString& file);
     void layoutViews();
     void saveAddresses();
     void closeConnection();

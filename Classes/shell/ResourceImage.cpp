@@ -24,4 +24,6 @@ QString interfaceName(int number) {
     return TextUtil::formatArgs(QStringLiteral("%i-%i.png"), NSServer::getInterfaceType(), number);
 }
 
+int backKeyArrowWidth(int width) { return width / 4; }
+
 } // namespace ResourceImage

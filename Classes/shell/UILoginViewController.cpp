@@ -4,6 +4,8 @@
 #include "AnimationNames.h"
 #include "Animator.h"
 #include "LoginRefusal.h"
+#include "FitButton.h"
+#include "FitLabel.h"
 #include "NSCaipDBClass.h"
 #include "NSLangueManager.h"
 #include "NSLoginDlg.h"
@@ -78,8 +80,8 @@ UILoginViewController::UILoginViewController(QWidget* parent) : QWidget(parent) 
     NSServer::setCanR(false);
     resize(s_width > 0 ? s_width : 1024, kHeight);
 
-    m_lbUserid = new QLabel(this);
-    m_lbPassword = new QLabel(this);
+    m_lbUserid = new FitLabel(this);
+    m_lbPassword = new FitLabel(this);
     for (QLabel* l : {m_lbUserid, m_lbPassword}) {
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setFont(PlatformFont::boldSystem(19));
@@ -102,8 +104,8 @@ UILoginViewController::UILoginViewController(QWidget* parent) : QWidget(parent) 
     m_userPassword->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoAutoUppercase |
                                         Qt::ImhNoPredictiveText);
 
-    m_btnOKButton = new QPushButton(this);
-    m_btnCancelButton = new QPushButton(this);
+    m_btnOKButton = new FitButton(this);
+    m_btnCancelButton = new FitButton(this);
     for (QPushButton* b : {m_btnOKButton, m_btnCancelButton}) {
         b->setFont(PlatformFont::named(QStringLiteral("Helvetica-Bold"), 20));
         b->setFocusPolicy(Qt::NoFocus);

@@ -1,5 +1,6 @@
 #include "UIMessageShowViewController.h"
 
+#include "FitLabel.h"
 #include "PlatformFont.h"
 #include "ViewProps.h"
 
@@ -17,7 +18,7 @@ constexpr int kSmallest = 11;
 
 UIMessageShowViewController::UIMessageShowViewController(QWidget* parent) : TouchView(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
-    m_messageLabel = new QLabel(this);
+    m_messageLabel = new FitLabel(this);
     m_messageLabel->setAlignment(Qt::AlignCenter);
     m_messageLabel->setWordWrap(true);
     m_messageLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));

@@ -1,6 +1,8 @@
 #include "UIMyAlertViewController.h"
 
 #include "AlertViewDelegate.h"
+#include "FitButton.h"
+#include "FitLabel.h"
 #include "ImageView.h"
 #include "NSServer.h"
 #include "PlatformFont.h"
@@ -39,14 +41,14 @@ UIMyAlertViewController::UIMyAlertViewController(QWidget* parent) : QWidget(pare
     panel->setAttribute(Qt::WA_NoMousePropagation);
     m_view1 = panel;
 
-    m_lbTitle = new QLabel(panel);
+    m_lbTitle = new FitLabel(panel);
     m_lbTitle->setFont(PlatformFont::boldSystem(19));
     m_lbTitle->setAlignment(Qt::AlignCenter);
     m_lbTitle->setWordWrap(true);
     m_lbTitle->setStyleSheet(QStringLiteral("color: #111; background: transparent;"));
     ViewProps::setUserInteractionEnabled(m_lbTitle, false);
 
-    m_lbMessage = new QLabel(panel);
+    m_lbMessage = new FitLabel(panel);
     m_lbMessage->setFont(PlatformFont::system(16));
     m_lbMessage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_lbMessage->setWordWrap(true);
@@ -100,7 +102,7 @@ void UIMyAlertViewController::show() {
     m_lbTitle->setText(m_title);
     m_lbMessage->setText(m_message);
 
-    m_cancelButton = new QPushButton(m_cbTitle, m_view1);
+    m_cancelButton = new FitButton(m_cbTitle, m_view1);
     m_cancelButton->setGeometry(0, 355, kPanelWidth, 45);
     m_cancelButton->setFont(PlatformFont::boldSystem(16));
     m_cancelButton->setStyleSheet(QString::fromLatin1(kButtonStyle));
@@ -109,7 +111,7 @@ void UIMyAlertViewController::show() {
     separator(355);
 
     for (int i = 0; i < m_obTitles.size(); ++i) {
-        auto* b = new QPushButton(m_obTitles[i], m_view1);
+        auto* b = new FitButton(m_obTitles[i], m_view1);
         b->setGeometry(0, 310 - 45 * i, kPanelWidth, 45);
         b->setFont(PlatformFont::system(16));
         b->setStyleSheet(QString::fromLatin1(kButtonStyle));

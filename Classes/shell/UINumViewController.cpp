@@ -1,6 +1,7 @@
 #include "UINumViewController.h"
 
 #include "DialogTags.h"
+#include "FitLabel.h"
 #include "ImageView.h"
 #include "NSLangueManager.h"
 #include "NSNumDlg.h"
@@ -105,7 +106,7 @@ void UINumViewController::build() {
     m_imBack->setImage(ResourceImage::exists(backName) ? ResourceImage::load(backName) : standInBackground());
     m_imBack->show();
 
-    m_lTitle = new QLabel(this);
+    m_lTitle = new FitLabel(this);
     m_lTitle->setGeometry(kTitleFrame);
     m_lTitle->setAlignment(Qt::AlignCenter);
     m_lTitle->setFont(PlatformFont::boldSystem(20));
@@ -114,7 +115,7 @@ void UINumViewController::build() {
     ViewProps::setUserInteractionEnabled(m_lTitle, false);
     m_lTitle->show();
 
-    m_label = new QLabel(this);
+    m_label = new FitLabel(this);
     m_label->setGeometry(kNumberFrame.adjusted(8, 0, -10, 0));
     m_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_label->setStyleSheet(QStringLiteral("color: #16202a; background: transparent;"));

@@ -3,6 +3,7 @@
 #include "Animator.h"
 #include "DeskStates.h"
 #include "DialogTags.h"
+#include "FitLabel.h"
 #include "ImageView.h"
 #include "NSATreeClass.h"
 #include "NSLangueManager.h"
@@ -118,7 +119,7 @@ void UISelectViewController::showInterface() {
     if (ResourceImage::exists(backName)) m_imBack->setImage(ResourceImage::load(backName));
     m_imBack->show();
 
-    m_titleLabel = new QLabel(this);
+    m_titleLabel = new FitLabel(this);
     m_titleLabel->setGeometry(kTitleFrame);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setFont(PlatformFont::boldSystem(19));
@@ -126,7 +127,7 @@ void UISelectViewController::showInterface() {
     ViewProps::setUserInteractionEnabled(m_titleLabel, false);
     m_titleLabel->show();
 
-    m_editstrLabel = new QLabel(this);
+    m_editstrLabel = new FitLabel(this);
     m_editstrLabel->setGeometry(kChoiceFrame.adjusted(10, 0, -10, 0));
     m_editstrLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_editstrLabel->setFont(PlatformFont::system(17));

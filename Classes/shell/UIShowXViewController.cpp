@@ -1,5 +1,6 @@
 #include "UIShowXViewController.h"
 
+#include "FitLabel.h"
 #include "PlatformFont.h"
 #include "UIShowXOwner.h"
 #include "ViewProps.h"
@@ -53,7 +54,7 @@ private:
 };
 
 QLabel* bubbleLabel(Bubble* bubble) {
-    auto* label = new QLabel(bubble);
+    auto* label = new FitLabel(bubble);
     label->setGeometry(bubble->body().adjusted(12, 8, -12, -8));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

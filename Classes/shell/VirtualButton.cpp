@@ -1,5 +1,6 @@
 #include "VirtualButton.h"
 
+#include "FitLabel.h"
 #include "ImageView.h"
 #include "NSServer.h"
 #include "PlatformFont.h"
@@ -10,50 +11,24 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QStringList>
-#include <QTextLayout>
 
 namespace {
 
 QRect toRect(const QRectF& r) { return r.toRect(); }
 
-// Wraps the text to the width; beyond three lines the third ends in "…".
-QString atMostThreeLines(const QString& text, const QFont& font, int width) {
-    if (width <= 0 || text.isEmpty() || text.contains(QLatin1Char('\n'))) return text;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QStringList lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (lines.size() == 2) {
-            lines << QFontMetrics(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
-            break;
-        }
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines.size() < 3 ? text : lines.join(QLatin1Char('\n'));
-}
-
-// Lines that would not fit the button's height are drawn smaller rather than
-// cut at the top and bottom (a reserved table has three).
-QFont fittingFont(const QString& text, QFont font, const QRect& frame) {
-    if (frame.isEmpty() || text.isEmpty()) return font;
-    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
-    // Fonts here are sized in pixels.
-    while (font.pixelSize() > 9 &&
-           QFontMetrics(font).boundingRect(QRect(0, 0, frame.width(), 10000), flags, text).height() > frame.height())
-        font.setPixelSize(font.pixelSize() - 1);
-    return font;
-}
+// A caption has at most three lines; the fitting label shrinks it, then
+// ends the third line in "…".
+constexpr int kCaptionLines = 3;
 
 QLabel* makeLabel(QWidget* parent, const QRect& frame, const QString& text, const QColor& color,
                   const QColor& back, const QFont& font, Qt::Alignment align) {
-    auto* l = new QLabel(parent);
+    auto* l = new FitLabel(parent);
     l->setGeometry(frame);
     l->setText(text);
     l->setFont(font);
     l->setAlignment(align);
     l->setWordWrap(true);
+    l->setMaxLines(kCaptionLines);
     l->setTextFormat(Qt::PlainText);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, color);
@@ -177,10 +152,8 @@ void VirtualButton::drawLabel(const QString& text, const QColor& textColor, cons
                               const QRect& frame, const std::optional<QFont>& font, QWidget* view) {
     removeText();
     if (!view) return;
-    const QFont f = font.value_or(PlatformFont::system(17));
-    const QString lines = atMostThreeLines(text, f, frame.width());
-    m_ladel = makeLabel(view, frame, lines, textColor.isValid() ? textColor : QColor(Qt::black), backColor,
-                        fittingFont(lines, f, frame), Qt::AlignCenter);
+    m_ladel = makeLabel(view, frame, text, textColor.isValid() ? textColor : QColor(Qt::black), backColor,
+                        font.value_or(PlatformFont::system(17)), Qt::AlignCenter);
 }
 
 void VirtualButton::removeText() {

@@ -23,6 +23,8 @@ inline constexpr char kFuncNextPage[] = "NextPage";
 inline constexpr char kFuncPrevPage[] = "PrevPage";
 // Function keyword of a category-grid button.
 inline constexpr char kCateGrid[] = "CateGrid";
+// A button caption "/LANG key]" shows the language text of the key.
+inline constexpr char kLanguageMarker[] = "/LANG";
 
 // The question of a dish button whose dish has an unsent line.
 inline constexpr int kDishQuestionTag = 1;

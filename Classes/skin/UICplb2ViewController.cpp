@@ -1,5 +1,6 @@
 #include "UICplb2ViewController.h"
 
+#include "FitLabel.h"
 #include "ImageView.h"
 #include "NSCaipDBClass.h"
 #include "NSCplbTreeClass.h"
@@ -56,7 +57,7 @@ std::unique_ptr<QWidget> UICplb2ViewController::viewForRowAtIndex(VynValueSelect
     const auto categories = topCategories();
     auto view = std::make_unique<ImageView>(ResourceImage::load(QString::fromLatin1(kRowImage)));
     view->setGeometry(0, 0, 55, kRowHeight);
-    auto* name = new QLabel(view.get());
+    auto* name = new FitLabel(view.get());
     name->setObjectName(QStringLiteral("cplbName"));
     name->setGeometry(17, 0, 20, kRowHeight);
     const CplbTreePtr node = index >= 0 && index < categories.size() ? categories.at(index) : nullptr;

@@ -39,15 +39,19 @@ QColor skinColor(const std::optional<SkinDescription::Color>& c, const QColor& f
     return c ? QColor::fromRgbF(c->red, c->green, c->blue) : fallback;
 }
 
-// The caption of a button: its text, or for a dish marker ("/CAIPNAME 4001]")
-// that dish's name or price; none when the marker names no dish.
+// The caption of a button: its text; for a dish marker ("/CAIPNAME 4001]")
+// that dish's name or price, none when the marker names no dish; for a
+// language marker ("/LANG begin]") the language text of that key, so that a
+// skin's own words follow the language chosen.
 QString caption(const QString& text) {
     const bool name = text.contains(QLatin1String("/CAIPNAME"));
-    if (!name && !text.contains(QLatin1String("/CAIPPRICE"))) return text;
+    const bool language = text.contains(QLatin1String(SkinConstants::kLanguageMarker));
+    if (!name && !language && !text.contains(QLatin1String("/CAIPPRICE"))) return text;
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
     if (blank < 0) return QString();
     // The marker closes with one character after the id.
     const QString id = text.mid(blank + 1, text.size() - blank - 2);
+    if (language) return NSServer::getLangueManager()->word(id);
     const auto db = NSServer::getCaipDB();
     const CaipPtr caip = db ? db->GetCaipFromID(id) : nullptr;
     if (!caip) return QString();

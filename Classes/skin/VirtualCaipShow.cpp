@@ -1,5 +1,7 @@
 #include "VirtualCaipShow.h"
 
+#include "FitButton.h"
+#include "FitLabel.h"
 #include "ImageView.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -34,7 +36,7 @@ void showMessage(const QString& text) {
 QString viewName(const char* base, int number) { return QString::fromUtf8(base) + QString::number(number); }
 
 QLabel* makeLabel(QWidget* parent, const QRectF& frame, const QColor& color, float size, const QString& name) {
-    auto* l = new QLabel(parent);
+    auto* l = new FitLabel(parent);
     l->setObjectName(name);
     l->setGeometry(frame.toRect());
     // A skin without a size gets the platform's label size.
@@ -78,7 +80,7 @@ VirtualCaipShow::~VirtualCaipShow() { destroy(); }
 void VirtualCaipShow::createAndShow(QWidget* view) {
     if (!view) return;
     if (hasArea(m_locationS) && !m_caipQuickSel) {
-        auto* b = new QPushButton(view);
+        auto* b = new FitButton(view);
         b->setObjectName(viewName(SkinConstants::kCaipQuickSelName, m_number));
         b->setGeometry(m_locationS.toRect());
         b->setFlat(true);

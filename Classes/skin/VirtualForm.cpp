@@ -1,25 +1,26 @@
 #include "VirtualForm.h"
 
 #include "AlertView.h"
+#include "FitLabel.h"
+#include "ImageView.h"
 #include "MoviePlayer.h"
 #include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
-#include "ImageView.h"
-#include "NSDeskClass.h"
 #include "NSServer.h"
+#include "NSStaticUnit.h"
 #include "PageTurn.h"
 #include "PlatformFont.h"
 #include "ResourceImage.h"
 #include "ScreenHost.h"
-#include "NSStaticUnit.h"
-#include "ViewProps.h"
 #include "SkinConstants.h"
 #include "SkinDescription.h"
 #include "SwitchViewController.h"
 #include "TextUtil.h"
 #include "UICplb2ViewController.h"
 #include "UIWelcomeViewController.h"
+#include "ViewProps.h"
 #include "VirtualButton.h"
 #include "VirtualCaipShow.h"
 
@@ -350,7 +351,7 @@ QWidget* makeBadge(QWidget* parent, const QPointF& at, const QString& text) {
     auto* badge = new ImageView(ResourceImage::load(QString::fromUtf8(SkinConstants::kBadgeImage)), parent);
     badge->setObjectName(QString::fromUtf8(SkinConstants::kBadgeName));
     badge->setGeometry(QRect(at.toPoint(), QSize(SkinConstants::kBadgeWidth, SkinConstants::kBadgeHeight)));
-    auto* label = new QLabel(text, badge);
+    auto* label = new FitLabel(text, badge);
     label->setObjectName(QString::fromUtf8(SkinConstants::kBadgeLabelName));
     label->setGeometry(badge->rect());
     label->setAlignment(Qt::AlignCenter);
@@ -526,9 +527,9 @@ void VirtualForm::flashCaip(UIWelcomeViewController* w) {
     const DeskPtr desk = NSServer::getNowDesk();
     desk->GetAllDishPrice(); // recounts m_iCaipCount
     SwitchViewController* root = rootController();
-    // A welcome screen outside the root's view keeps its badges itself.
-    QWidget* badgeParent = root && w && root->isAncestorOf(w) ? static_cast<QWidget*>(root) : static_cast<QWidget*>(w);
-    if (!w && root) badgeParent = root;
+    // The badges lie on the home screen, so that whatever opens over it (the
+    // dish search, a dialog) covers them too.
+    QWidget* badgeParent = w ? static_cast<QWidget*>(w) : static_cast<QWidget*>(root);
     const auto db = NSServer::getCaipDB();
     auto showBadge = [&](VirtualButton& b, const QString& text) {
         if (!badgeParent) return;

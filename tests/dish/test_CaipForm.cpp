@@ -136,7 +136,7 @@ TEST_F(CaipForm, EveryTabWithItsGridAndScreenshots) {
         EXPECT_EQ(form()->bt_jiaj->text(), QStringLiteral("加价"));
         EXPECT_EQ(form()->tf_require->placeholderText(), langText("caipf2"));
         EXPECT_TRUE(form()->tf_require->isEditing()) << "the remark tab starts the typing";
-        EXPECT_EQ(Animator::frameOf(s).topLeft(), QPoint(0, landscape ? -350 : -260)) << "lifted over the keyboard";
+        EXPECT_EQ(Animator::frameOf(s).topLeft(), QPoint(0, 0)) << "no on-screen keyboard to rise over";
         formShot(QStringLiteral("remark"));
         tapForm(QStringLiteral("bt_Zuof"));
         EXPECT_FALSE(form()->tf_require) << "the remark field goes with its tab";
@@ -490,7 +490,7 @@ TEST_F(CaipForm, TheRemarkReplacesItsEntriesWhenTheTypingEnds) {
         TextField* f = form()->tf_require;
         ASSERT_TRUE(f);
         ASSERT_TRUE(f->isEditing());
-        EXPECT_EQ(Animator::frameOf(s).topLeft(), QPoint(0, -350));
+        EXPECT_EQ(Animator::frameOf(s).topLeft(), QPoint(0, 0)) << "no on-screen keyboard to rise over";
         f->selectAll();
         QTest::keyClick(f, Qt::Key_Backspace);
         QTest::keyClicks(f, QString::fromLatin1(st.typed));

@@ -6,6 +6,8 @@
 #include "AlertView.h"
 #include "CaipDetailConstants.h"
 #include "DishServerTest.h"
+#include "Languages.h"
+#include "LayoutCheck.h"
 #include "MoviePlayer.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
@@ -19,6 +21,9 @@
 #include "UICaipViewController.h"
 #include "VirtualButton.h"
 #include "UINumViewController.h"
+#include "TextField.h"
+#include "UIQuickCaipViewController.h"
+#include "WidgetTestUtil.h"
 
 #include <QFileInfo>
 #include <functional>
@@ -200,4 +205,80 @@ TEST_F(DishEndToEnd, TheFormPricesPortionsAndMethodsAsTheServerSays) {
     EXPECT_EQ(serverdb::rows(server->dbPath(), "SELECT dish_id || ' ' || tastes FROM line WHERE bill_id = ?",
                              {desk->m_strConsumeID}),
               QStringList{"201 Z02"});
+}
+
+// The detail over the menu as a person sees it, in both languages and both
+// orientations: every text fits, the enlarged picture covers everything, the
+// remark is typed where the form stands, and the custom dish's panel shows
+// its units whole.
+TEST_F(DishEndToEnd, EveryTextFitsAndNothingLiesOverThePictureOrTheForm) {
+    const auto db = NSServer::getCaipDB();
+    for (const QString& language : testlang::all()) {
+        testlang::use(language);
+        const QString lang = testlang::name(language);
+        for (bool landscape : {true, false}) {
+            stand(landscape);
+            const QString where = lang + (landscape ? QStringLiteral(" landscape")
+                                                    : QStringLiteral(" portrait"));
+            root()->begin();
+            settle();
+            for (const char* id : {"101", "201"}) {
+                UICaipViewController* s = open(QString::fromLatin1(id));
+                ASSERT_TRUE(s);
+                layoutcheck::expectTidy(s, where + u' ' + QLatin1String(id));
+                testutil::shot(root(), QStringLiteral("dish-layout"),
+                               QStringLiteral("%1-%2").arg(lang, QLatin1String(id)));
+                root()->backToSelectCaip(false);
+                settle();
+            }
+
+            UICaipViewController* s = open(QStringLiteral("101"));
+            ASSERT_TRUE(s);
+            // Enlarged, the picture is all there is to see.
+            s->showMaxPig();
+            settle();
+            ASSERT_TRUE(s->isEnlarged());
+            const QList<QWidget*> beneath{s->caipName, s->caipPrice, s->bt_select, s->bt_back,
+                                          s->caipFormController()};
+            for (QWidget* w : beneath) {
+                QWidget* seen = s->childAt(w->geometry().center());
+                EXPECT_TRUE(seen == s->caiView || s->caiView->isAncestorOf(seen))
+                    << qPrintable(where + u' ' + w->objectName()) << " shows over the enlarged picture";
+            }
+            testutil::shot(root(), QStringLiteral("dish-layout"), lang + QStringLiteral("-enlarged"));
+            s->showMaxPig();
+            settle();
+            EXPECT_FALSE(s->isEnlarged());
+
+            // Typing a remark: the detail stays where it is and covers the menu.
+            auto* remark = s->caipFormController()->findChild<QPushButton*>(QStringLiteral("bt_Spec"));
+            ASSERT_TRUE(remark);
+            QTest::mouseClick(remark, Qt::LeftButton);
+            settle();
+            ASSERT_TRUE(s->caipFormController()->tf_require);
+            EXPECT_TRUE(s->caipFormController()->tf_require->isEditing());
+            EXPECT_EQ(s->geometry(), root()->rect()) << qPrintable(where);
+            for (QPoint p : {QPoint(10, 10), QPoint(root()->width() / 2, root()->height() - 10)})
+                EXPECT_TRUE(s->isAncestorOf(root()->childAt(p)))
+                    << qPrintable(where) << " the menu shows at " << p.x() << "," << p.y();
+            layoutcheck::expectTidy(s, where + QStringLiteral(" remark"));
+            testutil::shot(root(), QStringLiteral("dish-layout"), lang + QStringLiteral("-remark"));
+            root()->backToSelectCaip(false);
+            settle();
+
+            // The custom dish's panel: every unit button whole, every text whole.
+            auto line = std::make_shared<NSDishClass>();
+            line->CopyCaip(db->GetCaipFromID(QStringLiteral("999")));
+            root()->showQuickCaip(db->GetCaipFromID(QStringLiteral("999")), line);
+            settle();
+            ASSERT_TRUE(root()->quickCaipViewController());
+            layoutcheck::expectTidy(root()->quickCaipViewController(),
+                                    where + QStringLiteral(" custom dish"));
+            testutil::shot(root(), QStringLiteral("dish-layout"), lang + QStringLiteral("-custom"));
+            root()->quickCaipBack();
+            settle();
+            root()->backToWel();
+            settle();
+        }
+    }
 }

@@ -201,13 +201,20 @@ TEST_F(DishScreen, OnTheZoomablePictureTapsZoomInsteadAndRotationKeepsTheZoom) {
     ASSERT_TRUE(waitFor([&] { return alive && s->caiView->geometry() == QRect(0, 0, 1024, 748); }, 2000));
     EXPECT_EQ(picture->boxSize(), QSize(1024, 748));
 
-    // On the picture a double tap zooms once and does not reach the screen.
-    taps(picture->viewport(), picture->viewport()->rect().center(), 2);
+    // On the picture a tap zooms in.
+    taps(picture->viewport(), picture->viewport()->rect().center(), 1);
     EXPECT_FLOAT_EQ(float(picture->zoomScale()), 1.2f);
     EXPECT_EQ(s->caiView->geometry(), QRect(0, 0, 1024, 748));
     dishShot(QStringLiteral("enlarged-zoomed"));
+    // The enlarged picture covers everything beside it: a double tap on it
+    // (its first tap zooms once more) is the way back.
+    taps(picture->viewport(), picture->viewport()->rect().center(), 2);
+    EXPECT_FLOAT_EQ(float(picture->zoomScale()), 1.44f);
+    ASSERT_TRUE(waitFor([&] { return s->caiView->geometry() == QRect(35, 26, 670, 503); }, 2000));
 
     // Rotating while enlarged in landscape shows the dish anew in the normal layout.
+    tapsAt(QPoint(1010, 30), 2);
+    ASSERT_TRUE(waitFor([&] { return alive && s->caiView->geometry() == QRect(0, 0, 1024, 748); }, 2000));
     stand(false);
     EXPECT_EQ(s->caiView->geometry(), QRect(23, 138, 721, 542));
     auto* again = qobject_cast<MyScrollView*>(s->scrollView());

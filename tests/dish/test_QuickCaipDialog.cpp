@@ -1,6 +1,6 @@
 // The quick-order dialog's controls: number keys, units, cooking methods
-// with their counts, tastes, the extra charge, the lift for the free-text
-// taste and the overlay gate.
+// with their counts, tastes, the extra charge, the free-text taste typed in
+// place and the overlay gate.
 
 #include "QuickCaipTest.h"
 
@@ -262,18 +262,19 @@ TEST_F(QuickCaipTest, AnOpenOverlayOnlyClosesOnTheFirstTouch) {
     EXPECT_TRUE(lines().isEmpty());
 }
 
-TEST_F(QuickCaipTest, EditingTheFreeTextTasteLiftsTheDialog) {
+TEST_F(QuickCaipTest, EditingTheFreeTextTasteKeepsTheDialogInPlace) {
     useMenu();
     Dlg* d = open("100");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->geometry().topLeft(), QPoint(0, 0));
+    // No on-screen keyboard covers the panel: its name field stays on the screen.
     d->tf_otherKouw()->becomeFirstResponder();
     settle();
-    EXPECT_EQ(d->geometry(), QRect(0, -250, 1024, 748));
-    d->tf_caipname()->becomeFirstResponder(); // not open for a plain dish: nothing moves twice
+    EXPECT_EQ(d->geometry(), QRect(0, 0, 1024, 748));
+    d->tf_caipname()->becomeFirstResponder();
     d->tf_otherKouw()->becomeFirstResponder();
     settle();
-    EXPECT_EQ(d->geometry().y(), -250);
+    EXPECT_EQ(d->geometry().y(), 0);
     d->tf_otherKouw()->resign();
     settle();
     EXPECT_EQ(d->geometry(), QRect(0, 0, 1024, 748));

@@ -7,6 +7,8 @@
 #include "AlertView.h"
 #include "ImageButton.h"
 #include "ImageView.h"
+#include "Languages.h"
+#include "LayoutCheck.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -271,5 +273,49 @@ TEST_F(MenuEndToEndTest, WaiterSearchesAndOrders) {
     for (bool landscape : {true, false}) {
         stand(landscape);
         testutil::shot(root(), QStringLiteral("search"), QStringLiteral("soldout-row"));
+    }
+}
+
+// Every text of the menu screen fits its place in both languages and both
+// orientations: the dishes' second names, the buttons of the top bar, the
+// marks and the badge.
+TEST_F(MenuEndToEndTest, EveryTextFitsInBothLanguagesAndOrientations) {
+    const auto db = NSServer::getCaipDB();
+    for (const char* id : {"101", "102"}) {
+        auto l = std::make_shared<NSDishClass>();
+        l->CopyCaip(db->GetCaipFromID(QString::fromLatin1(id)));
+        l->m_fQuantity = 1.0f;
+        NSServer::getNowDesk()->m_DishList << l;
+    }
+    for (const QString& language : testlang::all()) {
+        testlang::use(language);
+        for (bool landscape : {true, false}) {
+            stand(landscape);
+            UISelectCaipViewController* s = open();
+            ASSERT_TRUE(s);
+            // The signature dishes, with the longest second names.
+            UICplbViewController* list = s->cplbController();
+            const int hot = sectionNamed(QStringLiteral("热菜"));
+            tapHeader(list, hot);
+            ImageButton* signature = list->buttonWithTag(CplbListShape::tagFor(hot, 0));
+            ASSERT_TRUE(signature);
+            Q_EMIT signature->pressed();
+            settle();
+            ASSERT_EQ(s->nowCplb()->categoryId(), QStringLiteral("1010"));
+            const QString where = testlang::name(language) +
+                                  (landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait"));
+            for (const char* mode : {"bt_liut", "bt_testL", "bt_list"}) {
+                QTest::mouseClick(s->button(mode), Qt::LeftButton);
+                settle();
+                layoutcheck::expectTidy(s, where + u' ' + QLatin1String(mode));
+                shot(QStringLiteral("%1-%2").arg(testlang::name(language), QLatin1String(mode)));
+            }
+            // A list shown: its highlighted button lies over its twin.
+            s->showRecommend();
+            settle();
+            layoutcheck::expectTidy(s, where + QStringLiteral(" recommended"));
+            root()->backToWel();
+            settle();
+        }
     }
 }

@@ -5,6 +5,8 @@
 #include "Animator.h"
 #include "CommandTestData.h"
 #include "ImageView.h"
+#include "Languages.h"
+#include "LayoutCheck.h"
 #include "NSKouwClass.h"
 #include "OrderListOnShell.h"
 #include "TableView.h"
@@ -213,6 +215,31 @@ TEST_F(OrderListScreen, RowsShowEveryStateInBothOrientations) {
                 << qPrintable(name);
         }
         testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("list"));
+    }
+}
+
+// Every text of the list fits in both languages and orientations: the
+// waiter stands apart from the time, the columns do not run into each
+// other, and a ticked line shows its tick where its number stood.
+TEST_F(OrderListScreen, EveryTextFitsAndATickTakesTheNumbersPlace) {
+    fillEveryState();
+    desk->m_DishList[0]->m_bisChoose = true;
+    desk->m_DishList[0]->m_strKouw = QString::fromUtf8("不要香菜,少盐少油,多加葱,微辣,打包带走");
+    for (const QString& language : testlang::all()) {
+        testlang::use(language);
+        open();
+        for (bool landscape : {true, false}) {
+            turn(landscape);
+            const QString where = testlang::name(language) +
+                                  (landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait"));
+            layoutcheck::expectTidy(screen.get(), where);
+            for (int r : {0, 8}) {
+                EXPECT_TRUE(has(r, "tick")) << r;
+                auto* number = row(r)->findChild<QLabel*>(QStringLiteral("number"));
+                EXPECT_TRUE(!number || !number->isVisible()) << qPrintable(where) << " row " << r;
+            }
+            testutil::shot(root.get(), QStringLiteral("orders-layout"), testlang::name(language));
+        }
     }
 }
 

@@ -1,12 +1,15 @@
 // The real restaurant-server on loopback with a fresh demo database, driven
 // the way the tablets drive it.
 #include "DbPeek.h"
+#include "DemoSkin.h"
 #include "NSEncDec.h"
 #include "Orders.h"
 #include "ServerSuite.h"
 #include "WireClient.h"
 
 #include <QImage>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -270,7 +273,19 @@ TEST_F(EndToEnd, SyncDeliversEveryMasterDataTableProtectedUnderTheTerminalId) {
 
     // Per menu: the dishes of that menu, and its categories each top one before its own.
     Xml::Doc lunch = c.query(QStringLiteral("caip"), steps[8].fields, QStringLiteral("2"));
-    EXPECT_EQ(c.rows(lunch).size(), 22);
+    EXPECT_EQ(c.rows(lunch).size(), 26);
+    // The skin is the same under every menu: each dish it names is on the lunch menu too.
+    QSet<QString> lunchIds;
+    for (xmlNode* r : c.rows(lunch)) lunchIds.insert(Xml::attr(r, "f1"));
+    static const QRegularExpression named(QStringLiteral("RunF\\((\\d+)|/CAIP(?:NAME|PRICE) (\\d+)\\]"));
+    for (bool landscape : {true, false}) {
+        const QString skin = DemoSkin::description(landscape, QStringLiteral("1"));
+        for (auto it = named.globalMatch(skin); it.hasNext();) {
+            const auto m = it.next();
+            const QString id = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+            EXPECT_TRUE(lunchIds.contains(id)) << qPrintable(id);
+        }
+    }
     Xml::Doc lunchCats = c.query(QStringLiteral("stCategory"), steps[9].fields, QStringLiteral("2"));
     QString top;
     QStringList catIds;
@@ -282,7 +297,8 @@ TEST_F(EndToEnd, SyncDeliversEveryMasterDataTableProtectedUnderTheTerminalId) {
             EXPECT_EQ(parent, top) << qPrintable(id);
         catIds << id;
     }
-    EXPECT_EQ(catIds, (QStringList{"10", "1010", "1030", "20", "30", "3010", "3020", "40", "50", "60", "6010"}));
+    EXPECT_EQ(catIds, (QStringList{"10", "1010", "1020", "1030", "20", "30", "3010", "3020", "40", "50", "60",
+                                   "6010"}));
 
     // The new-dish and recommended lists, and the discount templates.
     for (const auto& [list, count] : {std::pair{"Dailynew", 4}, std::pair{"Recommend", 5}, std::pair{"rebate", 4}}) {

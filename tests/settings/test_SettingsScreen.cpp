@@ -1,3 +1,5 @@
+#include "Languages.h"
+#include "LayoutCheck.h"
 #include "SettingsTest.h"
 
 #include "CredentialStore.h"
@@ -99,6 +101,33 @@ TEST_F(SettingsTest, ControlsShowTheStoredSettingsAgainAfterAReloadOrAScroll) {
     EXPECT_EQ(NSServer::getIp(), QStringLiteral("10.0.0.5"));
 }
 
+// Every row, heading and control of the screen fits in both languages and
+// orientations, the whole table scrolled through.
+TEST_F(SettingsTest, EveryTextFitsInBothLanguagesAndOrientations) {
+    asAdmin();
+    NSServer::setIsSend(true);
+    NSServer::getCaipDB()->m_AllCaip = {QStringLiteral("1,全日菜单"), QStringLiteral("2,午市菜单")};
+    for (const QString& language : testlang::all()) {
+        testlang::use(language);
+        for (bool landscape : {true, false}) {
+            UISetViewController* s = open(landscape);
+            ASSERT_TRUE(s);
+            const QString where = testlang::name(language) +
+                                  (landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait"));
+            for (int y : {0, s->talbe()->contentHeight()}) {
+                s->talbe()->setContentOffset({0, y});
+                settle();
+                layoutcheck::expectTidy(s, where + QStringLiteral(" at ") + QString::number(y));
+            }
+            s->talbe()->setContentOffset({0, 0});
+            settle();
+            screenshot(QStringLiteral("layout-") + testlang::name(language));
+            s->backToWel();
+            settle();
+        }
+    }
+}
+
 TEST_F(SettingsTest, TheMenuControlSwitchesTheMenuAtOnceAndKeepsItAfterBack) {
     auto db = NSServer::getCaipDB();
     db->m_AllCaip = {QStringLiteral("1,全日菜单"), QStringLiteral("2,午市菜单")};
@@ -123,18 +152,25 @@ TEST_F(SettingsTest, TheMenuControlSwitchesTheMenuAtOnceAndKeepsItAfterBack) {
     EXPECT_EQ(fresh.selectCaipuID, QStringLiteral("1"));
 }
 
-TEST_F(SettingsTest, TheLanguageSwitchesAtOnceWhileTheScreenKeepsItsTexts) {
+TEST_F(SettingsTest, TheLanguageSwitchesAtOnceAndTheScreenSpeaksIt) {
     asAdmin();
     UISetViewController* s = open();
     SegmentedControl* lang = s->sc_language();
     ASSERT_TRUE(lang);
-    EXPECT_EQ(lang->selectedIndex(), -1);
-    const QString before = s->backButton()->text();
+    EXPECT_EQ(lang->selectedIndex(), 0) << "the language in use is chosen";
+    type(s->tf_ip1(), QStringLiteral("9.9.9.9"));
     QTest::mouseClick(lang, Qt::LeftButton, {}, lang->segmentRect(1).center());
     EXPECT_EQ(NSServer::getLangueManager()->nowLanguage(), QStringLiteral("ENGLISH.TXT"));
     EXPECT_EQ(langText("onback"), QStringLiteral("Back"));
     EXPECT_TRUE(ini().contains(QStringLiteral("<language>ENGLISH.TXT</language>")));
-    EXPECT_EQ(s->backButton()->text(), before);
+    // The screen's own words change at once; what was typed stays.
+    EXPECT_EQ(s->backButton()->text(), QStringLiteral("Back"));
+    EXPECT_EQ(cell(0, 0)->textLabel()->text(), langText("shez1"));
+    auto* heading = qobject_cast<QLabel*>(s->talbe()->headerView(0));
+    ASSERT_TRUE(heading);
+    EXPECT_TRUE(heading->text().endsWith(langText("shez20")));
+    EXPECT_EQ(s->tf_ip1()->text(), QStringLiteral("9.9.9.9"));
+    EXPECT_EQ(lang->selectedIndex(), 1);
 
     // Built again, it speaks English.
     s->backToWel();
@@ -142,6 +178,7 @@ TEST_F(SettingsTest, TheLanguageSwitchesAtOnceWhileTheScreenKeepsItsTexts) {
     for (bool landscape : {true, false}) {
         NSServer::setIsSend(true);
         s = open(landscape);
+        EXPECT_EQ(s->sc_language()->selectedIndex(), 1);
         EXPECT_EQ(s->backButton()->text(), QStringLiteral("Back"));
         EXPECT_EQ(cell(1, 0)->textLabel()->text(), QStringLiteral("Sync data"));
         ASSERT_TRUE(cell(1, 1));

@@ -1,3 +1,4 @@
+#include "FitLabel.h"
 #include "ImageView.h"
 #include "PlatformFont.h"
 #include "ShellTest.h"
@@ -146,8 +147,11 @@ TEST_F(ButtonTest, LongLabelsKeepThreeLines) {
     b.setLocation(QRectF(0, 0, 90, 120));
     b.setText(QStringLiteral("特别推荐的本店招牌菜品今日八折优惠欢迎品尝另有多种小菜可选"), QColor(Qt::black),
               PlatformFont::system(16), view);
-    EXPECT_EQ(b.ladel()->text().count(QLatin1Char('\n')), 2);
-    EXPECT_TRUE(b.ladel()->text().endsWith(QChar(0x2026)));
+    auto* label = qobject_cast<FitLabel*>(b.ladel());
+    ASSERT_TRUE(label);
+    const QList<TextFit::Line> lines = label->shownTexts().constFirst().lines;
+    EXPECT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines.last().text.endsWith(QChar(0x2026)));
 }
 
 TEST_F(ButtonTest, CopyShowsNothingUntilPressed) {

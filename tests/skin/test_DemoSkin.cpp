@@ -5,6 +5,9 @@
 #include "AlertView.h"
 #include "AppTest.h"
 #include "InterfaceOrientation.h"
+#include "Languages.h"
+#include "LayoutCheck.h"
+#include "NSLangueManager.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
@@ -23,6 +26,7 @@
 #include "UIDishLViewController.h"
 #include "UILoginViewController.h"
 #include "NSUserClass.h"
+#include "UISearchViewController.h"
 #include "UIWelcomeViewController.h"
 #include "VirtualButton.h"
 #include "VirtualCaipShow.h"
@@ -337,4 +341,82 @@ TEST_F(DemoSkin, QuickOrderingFromTheDishButtonsWithItsMarks) {
         Animator::setInstant(true);
         go("Form1");
     }
+}
+
+namespace {
+
+VirtualButton* buttonFor(const UIWelcomeViewController* w, const QString& func) {
+    if (!w || !w->nowForm()) return nullptr;
+    for (const auto& b : w->nowForm()->virtualButtons())
+        if (b->func() == func) return b.get();
+    return nullptr;
+}
+
+QString captionOf(const UIWelcomeViewController* w, const QString& func) {
+    VirtualButton* b = buttonFor(w, func);
+    return b && b->ladel() ? b->ladel()->text() : QString();
+}
+
+} // namespace
+
+// The home screen in both languages and orientations: the skin's own words
+// follow the language, every caption fits its button, and today's special
+// names its dish under every menu of the restaurant.
+TEST_F(DemoSkin, EveryCaptionFitsAndFollowsTheLanguageUnderEveryMenu) {
+    const auto db = NSServer::getCaipDB();
+    for (const QString& menu : {QStringLiteral("1"), QStringLiteral("2")}) {
+        // As the settings' menu control switches it.
+        db->selectCaipuID = menu;
+        db->loadDBCplb(menu);
+        db->loadDBCaip(menu);
+        for (const QString& language : testlang::all()) {
+            testlang::use(language);
+            for (bool landscape : {true, false}) {
+                stand(landscape);
+                // A home screen built afresh, as after the settings or the menu.
+                root()->begin();
+                settle();
+                root()->backToWel();
+                settle();
+                const QString where =
+                    QStringLiteral("menu %1, %2 %3")
+                        .arg(menu, testlang::name(language), landscape ? QStringLiteral("landscape")
+                                                                       : QStringLiteral("portrait"));
+                ASSERT_TRUE(home() && home()->nowForm()) << qPrintable(where);
+                EXPECT_EQ(captionOf(home(), QStringLiteral("Run")), langText("begin")) << qPrintable(where);
+                EXPECT_EQ(captionOf(home(), QStringLiteral("Set")), langText("set")) << qPrintable(where);
+                EXPECT_EQ(captionOf(home(), QStringLiteral("RunF(102,false)")), QStringLiteral("北京烤鸭"))
+                    << qPrintable(where) << ": today's special";
+                layoutcheck::expectTidy(home(), where + QStringLiteral(" home"));
+                if (menu == QStringLiteral("1")) shot(testlang::name(language) + QStringLiteral("-home"));
+                for (const char* form : {"Form2", "Form6"}) {
+                    go(form);
+                    layoutcheck::expectTidy(home(), where + u' ' + QLatin1String(form));
+                    if (menu == QStringLiteral("1"))
+                        shot(testlang::name(language) + u'-' + QLatin1String(form));
+                }
+                go("Form1");
+            }
+        }
+    }
+}
+
+// The special's quantity badge lies on the home screen: the dish search
+// opened over it covers it, also when the marks are drawn again meanwhile
+// (ordering from the search does that).
+TEST_F(DemoSkin, TheSearchCoversTheSpecialsBadge) {
+    auto duck = std::make_shared<NSDishClass>();
+    duck->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("102")));
+    duck->m_fQuantity = 1.0f;
+    NSServer::getNowDesk()->m_DishList << duck;
+    root()->showSearchViewController();
+    settle();
+    ASSERT_TRUE(root()->searchViewController());
+    home()->nowForm()->flashCaip(home());
+    settle();
+    VirtualButton* special = buttonFor(home(), QStringLiteral("RunF(102,false)"));
+    ASSERT_TRUE(special && special->quickCaipView());
+    EXPECT_FALSE(layoutcheck::drawnOver(special->quickCaipView(), root()->searchViewController()))
+        << "the badge floats over the search";
+    shot(QStringLiteral("search-over-badge"));
 }

@@ -280,7 +280,7 @@ TEST_F(QuickOrder, MarksFollowTheTableAndTheSoldOutList) {
     EXPECT_EQ(badgeText(QStringLiteral("RunF 4001")), QString()) << "no dish without both parentheses";
     EXPECT_EQ(badgeText(QStringLiteral("CheckList")), QString::number(desk()->m_iCaipCount));
     QWidget* badge = button(QStringLiteral("RunF(101)"))->quickCaipView();
-    EXPECT_EQ(badge->parentWidget(), root()) << "badges lie in the root's view";
+    EXPECT_EQ(badge->parentWidget(), home()) << "badges lie on the home screen, under what opens over it";
     EXPECT_EQ(testutil::frameIn(badge, root()), QRect(40, 100, 28, 18));
     // A redraw replaces the badges, it never piles them up.
     form()->flashCaip(home());

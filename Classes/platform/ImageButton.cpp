@@ -24,7 +24,16 @@ void ImageButton::paintEvent(QPaintEvent*) {
     if (isDown()) p.fillRect(rect(), QColor(0, 0, 0, 40));
     if (!text().isEmpty()) {
         p.setPen(m_titleColor);
-        p.setFont(font());
-        p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text());
+        TextFit::draw(p, shownTexts().constFirst());
     }
+}
+
+QList<TextFit::Fitted> ImageButton::shownTexts() const {
+    if (text().isEmpty()) return {};
+    return {TextFit::fit(text(), font(), rect().adjusted(m_leading, 0, 0, 0), Qt::AlignCenter, 0)};
+}
+
+void ImageButton::setLeadingSpace(int points) {
+    m_leading = qMax(0, points);
+    update();
 }

@@ -1,0 +1,43 @@
+#include "FitButton.h"
+
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+FitButton::FitButton(QWidget* parent) : QPushButton(parent) {}
+
+FitButton::FitButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+
+void FitButton::setLeadingSpace(int points) {
+    m_leading = qMax(0, points);
+    update();
+}
+
+QRect FitButton::titleBox() const {
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    QRect box = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
+    if (!icon().isNull()) box.setLeft(box.left() + iconSize().width() + 4);
+    box.setLeft(qMax(box.left(), m_leading));
+    return box;
+}
+
+QList<TextFit::Fitted> FitButton::shownTexts() const {
+    if (text().isEmpty()) return {};
+    return {TextFit::fit(text(), font(), titleBox(), Qt::AlignCenter)};
+}
+
+void FitButton::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    // The style draws the button and its icon; the title follows the rule.
+    opt.text.clear();
+    p.drawControl(QStyle::CE_PushButton, opt);
+    if (text().isEmpty()) return;
+    const TextFit::Fitted fitted = shownTexts().constFirst();
+    p.setFont(fitted.font);
+    for (const TextFit::Line& line : fitted.lines)
+        style()->drawItemText(&p, line.rect,
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                              palette(), isEnabled(), line.text, QPalette::ButtonText);
+}

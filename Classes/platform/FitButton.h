@@ -1,0 +1,29 @@
+#pragma once
+// A push button whose title always fits it (TextFit): drawn by the style as
+// usual (style sheets included), with the title a little smaller when it
+// must and cut with an ellipsis when even that is too wide. text() keeps
+// the whole title.
+
+#include "TextFit.h"
+
+#include <QPushButton>
+
+class FitButton : public QPushButton, public TextFit::Shown {
+    Q_OBJECT
+public:
+    explicit FitButton(QWidget* parent = nullptr);
+    explicit FitButton(const QString& text, QWidget* parent = nullptr);
+
+    // Room kept free on the left, for a mark the background draws there.
+    void setLeadingSpace(int points);
+
+    QList<TextFit::Fitted> shownTexts() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QRect titleBox() const;
+
+    int m_leading = 0;
+};
