@@ -205,8 +205,9 @@ TEST_F(OrderTotals, EveryLineKindAddsUpAlikeOnTheListTheButtonAndTheBill) {
         settle();
         ASSERT_TRUE(list()->numViewController());
         enter(list()->numViewController(), QString::fromLatin1(qty));
-        ASSERT_TRUE(waitFor([&] { return listTotal() == QString::fromLatin1(total); })) << qPrintable(listTotal());
-        expectTotals(desk, QString::fromLatin1(total));
+        const QString expected = QString::fromLatin1(total);
+        ASSERT_TRUE(waitFor([&] { return listTotal() == expected; })) << qPrintable(listTotal());
+        expectTotals(desk, expected);
     }
     // The juice given free leaves the sum, extra charge and all.
     desk->clearAllChoose();
