@@ -1,6 +1,5 @@
 #include "DishMarks.h"
 
-#include "NSATreeClass.h"
 #include "NSDishClass.h"
 
 std::optional<float> DishMarks::unsentQuantity(const QList<DishPtr>& lines, const QString& dishId) {
@@ -12,11 +11,3 @@ std::optional<float> DishMarks::unsentQuantity(const QList<DishPtr>& lines, cons
 }
 
 QString DishMarks::quantityText(float quantity) { return QString::asprintf("%g", double(quantity)); }
-
-QStringList DishMarks::soldOutStates(const NSATreeClass* sellOut, const QString& dishId) {
-    QStringList states;
-    if (!sellOut) return states;
-    for (int i = 0; i < sellOut->m_length && i < sellOut->m_code.size(); ++i)
-        if (sellOut->m_code[i] == dishId) states << sellOut->m_state.value(i);
-    return states;
-}

@@ -64,6 +64,7 @@ TEST_F(AppTest, AcceptingTheDemoOfferDownloadsTheDemoRestaurant) {
     load();
     // The demo configuration talks to the default host on the product port;
     // the test's server listens on a port of its own.
+    NSServer::setDefaultHost(QStringLiteral("127.0.0.1"));
     NSServer::setPort(server.port());
     const QString demoDish = NSServer::getCaipDB()->m_CaipArray.first()->m_strName3;
     SwitchViewController* r = launch();
@@ -198,6 +199,7 @@ TEST_F(AppTest, TheDemoConfigurationLogsInWithoutThePanel) {
     ServerProcess server;
     ASSERT_TRUE(server.start());
     load();
+    NSServer::setDefaultHost(QStringLiteral("127.0.0.1"));
     NSServer::setPort(server.port());
     SwitchViewController* r = launch();
     for (AlertView* a : AlertView::openAlerts()) a->dismiss();
