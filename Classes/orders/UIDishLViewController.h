@@ -242,6 +242,9 @@ private:
     void startReturn();
     void deleteTicked();
     void applySendOutcome(int outcome);
+    // Says why a send of sendIndex cannot go (sold-out dishes, nothing to
+    // order, an exchange under way) and answers YES; NO when it can.
+    bool refusesSend(const NSDeskClass& desk);
     void openReasons(const QString& type, int tag, const QString& title);
     void sendReturn(QList<DishPtr> lines);
     void setAllServingTypes(int type);
