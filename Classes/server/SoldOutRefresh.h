@@ -25,7 +25,7 @@ public:
     static bool now();
     // A request() is out (until its reply is taken over on the main thread).
     static bool isRunning();
-    // Waits for a request() that is out and drops its reply: at the end of
-    // the process and when the state is reset.
+    // Drops the reply of a request() that is out, without waiting for it: at
+    // the end of the process and when the state is reset.
     static void stop();
 };

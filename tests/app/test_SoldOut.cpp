@@ -82,8 +82,10 @@ TEST_F(SoldOutTerminal, ASoldOutDishIsMarkedAndRefusedOnEveryScreenBeforeAnyTabl
         ASSERT_TRUE(tile->soldOutMark());
         EXPECT_EQ(tile->soldOutMark()->text(), QStringLiteral("暂缺"));
         EXPECT_EQ(tile->soldOutMark()->geometry().topLeft(), tile->caipImage()->geometry().topLeft());
-        for (const auto& other : home()->nowForm()->virtualCaipShows())
-            if (other.get() != tile) EXPECT_FALSE(other->soldOutMark()) << "only the sold-out dish";
+        for (const auto& other : home()->nowForm()->virtualCaipShows()) {
+            if (other.get() == tile) continue;
+            EXPECT_FALSE(other->soldOutMark()) << "only the sold-out dish";
+        }
         shot(QStringLiteral("soup-form"));
         ASSERT_TRUE(tile->caipQuickSel());
         QTest::mouseClick(tile->caipQuickSel(), Qt::LeftButton);

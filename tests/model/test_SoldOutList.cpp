@@ -30,8 +30,11 @@ TEST(SoldOutList, TheFirstEntryOfADishDecides) {
         SCOPED_TRACE(c.dish);
         EXPECT_EQ(list.isSoldOut(QString::fromUtf8(c.dish)), c.soldOut);
         const QString left = list.left(QString::fromUtf8(c.dish));
-        if (c.left) EXPECT_EQ(left, QString::fromUtf8(c.left));
-        else EXPECT_TRUE(left.isNull()) << qPrintable(left);
+        if (c.left) {
+            EXPECT_EQ(left, QString::fromUtf8(c.left));
+        } else {
+            EXPECT_TRUE(left.isNull()) << qPrintable(left);
+        }
     }
 }
 
