@@ -22,6 +22,7 @@
 #include "SwipeRecognizer.h"
 #include "SwitchViewController.h"
 #include "TapCounter.h"
+#include "SoldOutList.h"
 #include "TextUtil.h"
 #include "TextView.h"
 #include "UICaipFormViewController.h"
@@ -419,6 +420,31 @@ void UICaipViewController::showDish() {
     m_scrollView->show();
     text->setText(description);
     ViewProps::setAlpha(text, description.isEmpty() ? 0.0 : 1.0);
+    showSoldOut();
+}
+
+void UICaipViewController::showSoldOut() {
+    const bool soldOut = m_line && SoldOutList::current().isSoldOut(m_line->m_strCaipID());
+    if (!soldOut) {
+        delete m_soldOutMark.data();
+        return;
+    }
+    if (!m_soldOutMark) {
+        auto* mark = new QLabel(caiView);
+        mark->setObjectName(QStringLiteral("soldOutMark"));
+        mark->setFont(PlatformFont::boldSystem(22));
+        mark->setAlignment(Qt::AlignCenter);
+        mark->setTextFormat(Qt::PlainText);
+        mark->setStyleSheet(QStringLiteral("QLabel{color:white;background:#D0021B;border-radius:6px;padding:4px 14px;}"));
+        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_soldOutMark = mark;
+    }
+    m_soldOutMark->setText(langText("yigq2"));
+    m_soldOutMark->adjustSize();
+    m_soldOutMark->move(12, 12);
+    m_soldOutMark->show();
+    // Over the picture, which each dish shown makes anew.
+    m_soldOutMark->raise();
 }
 
 void UICaipViewController::showMaxPig() {

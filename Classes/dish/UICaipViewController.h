@@ -64,6 +64,10 @@ public:
     // Lays the screen out for the orientation; YES also skins the buttons.
     void showInterface(bool withButtons);
     void showDish();
+    // The sold-out mark over the picture's corner while the dish is sold out
+    // (SoldOutList); the root calls it again when the list changes.
+    void showSoldOut();
+    QLabel* soldOutMark() const { return m_soldOutMark; }
     void showMaxPig();
     // The picture fills the screen.
     bool isEnlarged() const;
@@ -148,6 +152,7 @@ private:
     void updateServeButtons();
 
     SwitchViewController* m_root = nullptr; // not owned
+    QPointer<QLabel> m_soldOutMark;
     int m_type = 0;
     DishPtr m_line;
     DishPtr m_undo;

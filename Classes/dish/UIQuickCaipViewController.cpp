@@ -18,6 +18,7 @@
 #include "ScrollView.h"
 #include "SwitchViewController.h"
 #include "TextField.h"
+#include "SoldOutList.h"
 #include "TextUtil.h"
 #include "TitledCard.h"
 #include "UINumViewController.h"
@@ -91,6 +92,7 @@ void UIQuickCaipViewController::viewDidLoad() {
     m_btOk->setText(langText("onok2"));
     m_btCancel->setText(langText("oncancel2"));
     showDishName();
+    showSoldOut();
     loadZuof();
     showZuof();
     loadDanwShow();
@@ -379,6 +381,37 @@ void UIQuickCaipViewController::showDishName() {
             f->setStyleSheet(QStringLiteral("background: transparent; color: white; font-weight: bold;"));
         }
     }
+}
+
+void UIQuickCaipViewController::showSoldOut() {
+    if (!m_loaded || !m_tfCaipname) return;
+    const bool soldOut = m_dishValue && SoldOutList::current().isSoldOut(m_dishValue->m_strCaipID());
+    if (!soldOut) {
+        delete m_soldOutMark.data();
+        return;
+    }
+    if (!m_soldOutMark) {
+        auto* mark = new QLabel(m_subview);
+        mark->setObjectName(QStringLiteral("soldOutMark"));
+        QFont font = mark->font();
+        font.setPixelSize(16);
+        font.setBold(true);
+        mark->setFont(font);
+        mark->setAlignment(Qt::AlignCenter);
+        mark->setTextFormat(Qt::PlainText);
+        mark->setStyleSheet(QStringLiteral("QLabel{color:white;background:#D0021B;border-radius:5px;padding:2px 10px;}"));
+        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_soldOutMark = mark;
+    }
+    m_soldOutMark->setText(langText("yigq2"));
+    m_soldOutMark->adjustSize();
+    // Just after the name on the title band, inside the name's field.
+    const QRect name = m_tfCaipname->geometry();
+    const int textEnd = name.x() + 8 + m_tfCaipname->fontMetrics().horizontalAdvance(m_tfCaipname->text());
+    const int x = std::min(textEnd + 10, name.right() - m_soldOutMark->width());
+    m_soldOutMark->move(x, name.y() + (name.height() - m_soldOutMark->height()) / 2);
+    m_soldOutMark->show();
+    m_soldOutMark->raise();
 }
 
 // ---- tastes --------------------------------------------------------------------------------

@@ -70,6 +70,10 @@ public:
 
     // ---- Refreshes ----
     void showDishName();
+    // The sold-out mark beside the name while the dish is sold out
+    // (SoldOutList); the root calls it again when the list changes.
+    void showSoldOut();
+    QLabel* soldOutMark() const { return m_soldOutMark; }
     void loadZuof();
     void showZuof();
     void loadDanwShow();
@@ -142,6 +146,7 @@ private:
     TextField* m_tfCaipname = nullptr;
     TextField* m_tfPrice = nullptr;
     TextField* m_tfOtherKouw = nullptr;
+    QPointer<QLabel> m_soldOutMark;
     QLabel* m_lbShul = nullptr;
     QLabel* m_lbGuig = nullptr;
     QLabel* m_lbZuof = nullptr;

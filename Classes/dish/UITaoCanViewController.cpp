@@ -19,6 +19,7 @@
 #include "SwitchViewController.h"
 #include "TableView.h"
 #include "TableViewCell.h"
+#include "SoldOutList.h"
 #include "TextUtil.h"
 #include "TextView.h"
 #include "ViewProps.h"
@@ -354,18 +355,12 @@ std::unique_ptr<TableViewCell> UITaoCanViewController::cellForRow(TableView&, co
 }
 
 void UITaoCanViewController::addSelTb(const QString& id, NSCaipViewCell& tile) {
-    const auto db = NSServer::getCaipDB();
-    if (!db || !db->m_SellOut || id.isEmpty()) return;
-    const NSATreeClass& sellOut = *db->m_SellOut;
-    for (int i = 0; i < sellOut.m_length && i < sellOut.m_code.size(); ++i) {
-        if (sellOut.m_code[i] != id) continue;
-        const QString state = sellOut.m_state.value(i);
-        if (state == u"0") {
-            tile.priceL()->setText(TextUtil::formatArgs(langText("yigq1"), tile.priceL()->text()));
-            tile.SelCaipB()->setText(langText("yigq2"));
-        } else {
-            tile.priceL()->setText(TextUtil::formatArgs(langText("yigq3"), tile.priceL()->text(), state));
-        }
+    const SoldOutList soldOut = SoldOutList::current();
+    if (soldOut.isSoldOut(id)) {
+        tile.priceL()->setText(TextUtil::formatArgs(langText("yigq1"), tile.priceL()->text()));
+        tile.SelCaipB()->setText(langText("yigq2"));
+    } else if (const QString left = soldOut.left(id); !left.isNull()) {
+        tile.priceL()->setText(TextUtil::formatArgs(langText("yigq3"), tile.priceL()->text(), left));
     }
 }
 

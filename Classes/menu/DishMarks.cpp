@@ -1,6 +1,5 @@
 #include "DishMarks.h"
 
-#include "NSATreeClass.h"
 #include "NSDishClass.h"
 #include "TextUtil.h"
 
@@ -13,11 +12,3 @@ std::optional<float> DishMarks::unsentQuantity(const QList<DishPtr>& lines, cons
 }
 
 QString DishMarks::quantityText(float quantity) { return TextUtil::fmtNum(quantity); }
-
-QStringList DishMarks::soldOutStates(const NSATreeClass* sellOut, const QString& dishId) {
-    QStringList states;
-    if (!sellOut) return states;
-    for (int i = 0; i < sellOut->m_length && i < sellOut->m_code.size(); ++i)
-        if (sellOut->m_code[i] == dishId) states << sellOut->m_state.value(i);
-    return states;
-}

@@ -33,6 +33,8 @@ bool DishPicking::needsChoice(const NSDishClass& line, const NSCaipClass& caip) 
 DishPicking::AddResult DishPicking::add(NSDeskClass& desk, QList<DishPtr>& deleted, const CaipPtr& caip,
                                         const NSCaipDBClass* db, bool takeBack) {
     if (!caip || caip->m_strName.isEmpty()) return {Added::NoName, nullptr};
+    // Nothing of a sold-out dish joins the table, not even a line taken back.
+    if (db && db->IsCaipSellOut(caip->m_strID)) return {Added::SoldOut, nullptr};
 
     if (takeBack) {
         for (qsizetype i = 0; i < deleted.size(); ++i) {
@@ -58,7 +60,6 @@ DishPicking::AddResult DishPicking::add(NSDeskClass& desk, QList<DishPtr>& delet
     if (caip->m_bisSet) return {Added::OpensSet, nullptr};
 
     DishPtr line = newLine(caip);
-    if (db && db->IsCaipSellOut(line->m_strCaipID())) return {Added::SoldOut, nullptr};
     line->m_struid = QStringLiteral("-1");
     line->m_fQuantity2 = 0.0f;
     line->m_parentpos = int(desk.m_DishList.size());

@@ -3,6 +3,7 @@
 #include "AlertView.h"
 #include "DishMarks.h"
 #include "DishPicking.h"
+#include "SoldOutList.h"
 #include "ImageButton.h"
 #include "InterfaceOrientation.h"
 #include "NSCaipDBClass.h"
@@ -202,9 +203,8 @@ void UISearchViewController::addSelTb(const NSCaipClass& caip, NSCaipViewCell& t
     setTextColor(tile.priceL(), Qt::black);
     tile.SelCaipB()->setBackgroundImage(ResourceImage::load(ResourceImage::interfaceName(86)));
     tile.SelCaipB()->setText(langText("select"));
-    auto db = NSServer::getCaipDB();
-    for (const QString& state : DishMarks::soldOutStates(db ? db->m_SellOut.get() : nullptr, caip.m_strID)) {
-        if (state != QLatin1String("0")) continue; // the few-left sign lies in the picture, not shown here
+    // The few-left sign lies in the picture, which the rows do not show.
+    if (SoldOutList::current().isSoldOut(caip.m_strID)) {
         const QString image = ResourceImage::interfaceName(29);
         if (ResourceImage::exists(image)) tile.SelCaipB()->setBackgroundImage(ResourceImage::load(image));
         tile.SelCaipB()->setText(langText("yigq2"));

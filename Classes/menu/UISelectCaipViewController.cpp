@@ -21,6 +21,8 @@
 #include "PageTurn.h"
 #include "ResourceImage.h"
 #include "SearchBar.h"
+#include "SoldOutList.h"
+#include "SoldOutRefresh.h"
 #include "SpecialDishList.h"
 #include "SwipeRecognizer.h"
 #include "SwitchViewController.h"
@@ -461,36 +463,41 @@ void UISelectCaipViewController::addSelTb(const NSCaipClass& caip, NSCaipViewCel
             tile.shul_l()->setParent(nullptr);
         }
     }
-    // Signs of an earlier build of this row go first: one set per entry.
+    // Signs of an earlier build of this row go first: a tile is kept for the
+    // category while the sold-out list changes under it.
     for (QWidget* old : picture->findChildren<QWidget*>(QStringLiteral("soldOutSign"), Qt::FindDirectChildrenOnly))
         delete old;
-    auto db = NSServer::getCaipDB();
-    const QStringList states = DishMarks::soldOutStates(db ? db->m_SellOut.get() : nullptr, caip.m_strID);
-    for (const QString& state : states) {
-        if (state == QLatin1String("0")) {
-            const QString image = ResourceImage::interfaceName(29);
-            if (ResourceImage::exists(image)) tile.SelCaipB()->setBackgroundImage(ResourceImage::load(image));
-            tile.SelCaipB()->setText(langText("yigq2"));
-            setTextColor(tile.priceL(), Qt::red);
-            setTextColor(tile.nameL(), Qt::red);
-            auto* sign = new ImageView(ResourceImage::load(QStringLiteral("2-89.png")), picture);
-            sign->setObjectName(QStringLiteral("soldOutSign"));
-            sign->setGeometry(170, 20, 75, 45);
-            sign->show();
-        } else {
-            auto* sign = new ImageView(ResourceImage::load(QStringLiteral("2-88.png")), picture);
-            sign->setObjectName(QStringLiteral("soldOutSign"));
-            sign->setGeometry(170, 20, 72, 27);
-            auto* left = new FitLabel(TextUtil::formatArgs(QStringLiteral("还有%@份"), state), sign);
-            left->setObjectName(QStringLiteral("leftLabel"));
-            left->setGeometry(0, 0, 72, 27);
-            left->setAlignment(Qt::AlignCenter);
-            QFont f = left->font();
-            f.setPixelSize(15);
-            left->setFont(f);
-            setTextColor(left, Qt::white);
-            sign->show();
-        }
+    tile.SelCaipB()->setBackgroundImage(ResourceImage::load(ResourceImage::interfaceName(86)));
+    tile.SelCaipB()->setText(langText("select"));
+    setTextColor(tile.priceL(), Qt::black);
+    setTextColor(tile.nameL(), Qt::black);
+    const SoldOutList soldOut = SoldOutList::current();
+    // The signs sit in the picture's top-right corner, however wide the
+    // display mode draws it.
+    const auto signAt = [&](int width) { return std::min(170, picture->width() - width); };
+    if (soldOut.isSoldOut(caip.m_strID)) {
+        const QString image = ResourceImage::interfaceName(29);
+        if (ResourceImage::exists(image)) tile.SelCaipB()->setBackgroundImage(ResourceImage::load(image));
+        tile.SelCaipB()->setText(langText("yigq2"));
+        setTextColor(tile.priceL(), Qt::red);
+        setTextColor(tile.nameL(), Qt::red);
+        auto* sign = new ImageView(ResourceImage::load(QStringLiteral("2-89.png")), picture);
+        sign->setObjectName(QStringLiteral("soldOutSign"));
+        sign->setGeometry(signAt(75), 20, 75, 45);
+        sign->show();
+    } else if (const QString left = soldOut.left(caip.m_strID); !left.isNull()) {
+        auto* sign = new ImageView(ResourceImage::load(QStringLiteral("2-88.png")), picture);
+        sign->setObjectName(QStringLiteral("soldOutSign"));
+        sign->setGeometry(signAt(72), 20, 72, 27);
+        auto* leftLabel = new FitLabel(TextUtil::formatArgs(QStringLiteral("还有%@份"), left), sign);
+        leftLabel->setObjectName(QStringLiteral("leftLabel"));
+        leftLabel->setGeometry(0, 0, 72, 27);
+        leftLabel->setAlignment(Qt::AlignCenter);
+        QFont f = leftLabel->font();
+        f.setPixelSize(15);
+        leftLabel->setFont(f);
+        setTextColor(leftLabel, Qt::white);
+        sign->show();
     }
 }
 
@@ -757,9 +764,8 @@ void UISelectCaipViewController::backToWel() {
 }
 
 void UISelectCaipViewController::lookGuQing() {
-    // A table of its own: the exchange must not touch the current table's lines.
-    NSDeskClass none;
-    if (!NSServer().XRefreshDishList(none)) return;
+    // The refresh redraws the tiles' marks with the new list.
+    if (!SoldOutRefresh::now()) return;
     if (m_root) m_root->showSellOutList();
     m_caipTable->reloadData();
 }

@@ -2,6 +2,7 @@
 
 #include "DataFile.h"
 #include "NSServer.h"
+#include "SoldOutList.h"
 #include "TextUtil.h"
 
 #include <QFile>
@@ -399,10 +400,7 @@ CaipPtr NSCaipDBClass::GetCaipFromName(const QString& name) const {
     return nullptr;
 }
 
-bool NSCaipDBClass::IsCaipSellOut(const QString& id) const {
-    const int row = m_SellOut->FindID(id);
-    return row >= 0 && m_SellOut->m_state[row] == u"0";
-}
+bool NSCaipDBClass::IsCaipSellOut(const QString& id) const { return SoldOutList::of(this).isSoldOut(id); }
 
 QString NSCaipDBClass::GetUserIDFromUserName(const QString& name) const { return m_users->GetIDFromName(name); }
 

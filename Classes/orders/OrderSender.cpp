@@ -7,6 +7,7 @@
 #include "NSServer.h"
 #include "NSUserClass.h"
 #include "NumberingWaiters.h"
+#include "SoldOutList.h"
 
 #include <QStringList>
 
@@ -88,9 +89,9 @@ void OrderSender::skipUnconfirmed(const NSDeskClass& desk, NSUserClass& user) {
     if (top >= 0 && user.m_iDishCount >= 0) user.CheckDishUid(QString::number(top));
 }
 
-int OrderSender::mark(const DeskPtr& desk, int sendIndex, NSUserClass& user, QList<DishPtr>* numbered) {
+QList<DishPtr> OrderSender::chosen(const NSDeskClass& desk, int sendIndex) {
     QList<DishPtr> marked;
-    const QList<DishPtr>& list = desk->m_DishList;
+    const QList<DishPtr>& list = desk.m_DishList;
     if (sendIndex < 0) {
         int setIndex = -1;
         for (const DishPtr& line : list) {
@@ -109,6 +110,26 @@ int OrderSender::mark(const DeskPtr& desk, int sendIndex, NSUserClass& user, QLi
         const DishPtr& line = list[sendIndex];
         if (line && isPending(*line) && line->m_bisChoose) marked << line;
     }
+    return marked;
+}
+
+QStringList OrderSender::soldOut(const NSDeskClass& desk, int sendIndex) {
+    const SoldOutList list = SoldOutList::current();
+    QStringList names;
+    for (const DishPtr& line : chosen(desk, sendIndex))
+        if (line->m_fQuantity > 0.0f && list.isSoldOut(line->m_strCaipID()) && !names.contains(line->m_strCaipName))
+            names << line->m_strCaipName;
+    return names;
+}
+
+bool OrderSender::sendsSomething(const NSDeskClass& desk, int sendIndex) {
+    for (const DishPtr& line : chosen(desk, sendIndex))
+        if (line->m_fQuantity != 0.0f) return true;
+    return false;
+}
+
+int OrderSender::mark(const DeskPtr& desk, int sendIndex, NSUserClass& user, QList<DishPtr>* numbered) {
+    const QList<DishPtr> marked = chosen(*desk, sendIndex);
     if (marked.isEmpty()) return 0;
     // The uids reach the disk before the request can reach the server.
     skipUnconfirmed(*desk, user);

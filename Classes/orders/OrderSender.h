@@ -19,6 +19,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class NSUserClass;
 
@@ -46,9 +47,17 @@ public:
     // lines, or with none ticked, among the pending ones.
     static bool needsPriceWarning(const NSDeskClass& desk);
 
-    // Marks the lines a send of `sendIndex` takes (below 0: the ticked ones
-    // with their components, or every pending line when none is ticked; 0 or
-    // more: that row when pending and ticked). Each is numbered by `user` when
+    // The lines a send of `sendIndex` takes: below 0 the ticked ones with
+    // their components, or every pending line when none is ticked; 0 or more
+    // that row when pending and ticked.
+    static QList<DishPtr> chosen(const NSDeskClass& desk, int sendIndex);
+    // The names of the sold-out dishes (SoldOutList) among the lines a send
+    // of `sendIndex` would order: the server would refuse the whole send.
+    static QStringList soldOut(const NSDeskClass& desk, int sendIndex);
+    // A send of `sendIndex` carries something: a portion to order or a
+    // return waiting to go again; without either nothing is sent.
+    static bool sendsSomething(const NSDeskClass& desk, int sendIndex);
+    // Marks the lines a send of `sendIndex` takes (chosen). Each is numbered by `user` when
     // it has no uid yet and remembers the user as its numbering waiter; the
     // table is saved while they are still new, then they are marked 102.
     // Answers how many lines were marked; `numbered` receives the lines that

@@ -13,6 +13,8 @@
 #include "NSLangueManager.h"
 #include "NSServer.h"
 #include "NSTcpPacket.h"
+#include "SoldOutList.h"
+#include "SoldOutRefresh.h"
 #include "NSUserClass.h"
 #include "OrderListTags.h"
 #include "OrderSender.h"
@@ -363,8 +365,10 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
     if (r >= desk->m_DishList.size() || !desk->m_DishList[r]) return cell;
     NSDishClass& line = *desk->m_DishList[r];
     const QString tastes = tastesOf(line);
-    const QColor colour = line.m_iState == NSDishClass::kStateVoid ? QColor(Qt::red) : kGrey;
     const bool pending = OrderSender::isPending(line);
+    // An unsent line of a sold-out dish would make the server refuse the send.
+    const bool soldOut = pending && SoldOutList::current().isSoldOut(line.m_strCaipID());
+    const QColor colour = line.m_iState == NSDishClass::kStateVoid || soldOut ? QColor(Qt::red) : kGrey;
 
     // The tick stands where the number is: a ticked line shows the tick alone.
     QLabel* number = label(c, {5, 0, 25, 40},
@@ -425,8 +429,8 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
         connect(hasten, &QPushButton::clicked, this, [this, r] { onNote(r); });
         label(c, actionRect, langText("cuicai"), kGrey, Qt::AlignHCenter, 16, "hastenLabel");
     }
-    label(c, land ? QRect(663, 0, 55, 40) : QRect(480, 0, 55, 40), stateWord(line.m_iState), colour, Qt::AlignRight,
-          18, "state");
+    label(c, land ? QRect(663, 0, 55, 40) : QRect(480, 0, 55, 40), soldOut ? langText("yigq2") : stateWord(line.m_iState),
+          colour, Qt::AlignRight, 18, "state");
     label(c, land ? QRect(720, 0, 60, 40) : QRect(538, 0, 60, 40), line.m_strWaiterName, colour, Qt::AlignRight, 18,
           "waiter");
     const QStringList parts = line.m_strTime.split(u':');
@@ -711,8 +715,9 @@ void UIDishLViewController::alertView(QWidget* alert, int buttonIndex) {
     // A typed discount amount applies before the print panel's button acts;
     // cancel sends nothing more.
     if (alert && ViewProps::tag(alert) == kAlertPrintPanel && tf_zhek) {
-        if (buttonIndex > 0) tf_zhek->resign();
-        else QObject::disconnect(tf_zhek, nullptr, this, nullptr);
+        const bool typedAmount = TextField::editingField() == tf_zhek;
+        tf_zhek->resign();
+        if (buttonIndex > 0 && typedAmount) textFieldDidEndEditing(tf_zhek);
     }
     if (!alert || buttonIndex == 0) return;
     const bool first = buttonIndex == 1;
@@ -870,8 +875,7 @@ void UIDishLViewController::restoreDeleted() {
 }
 
 void UIDishLViewController::showSoldOut() {
-    NSDeskClass none;
-    if (!NSServer().XRefreshDishList(none)) return; // the exchange has told the user
+    if (!SoldOutRefresh::now()) return; // the exchange has told the user
     if (m_root) m_root->showSellOutList();
 }
 
@@ -1084,8 +1088,10 @@ bool UIDishLViewController::onSendCaip(const QString& marker, int index) {
         const OrderSender::Counts c = OrderSender::count(*desk);
         if (c.pending == 0) {
             if (updateMenu()) reloadData();
+            if (m_root) m_root->showMessage(langText("sendno4"));
             return false;
         }
+        if (refusesSend(*desk)) return false;
         if (!NSServer::isWaiterUser()) {
             if (m_root) m_root->login(this, kLoginSend);
             return false;
@@ -1102,12 +1108,33 @@ bool UIDishLViewController::onSendCaip(const QString& marker, int index) {
         if (m_root) m_root->chooseDeskForSend(m_sendIndex);
         return false;
     }
+    // The list may have changed while the login or the question was open.
+    if (refusesSend(*desk)) return false;
     NSUserClass& user = *NSServer::getNowUser();
     QList<DishPtr> numbered;
     OrderSender::mark(desk, m_sendIndex, user, &numbered);
     const OrderSender::Outcome outcome = OrderSender::transmit(desk, user, numbered);
     applySendOutcome(int(outcome));
     return outcome == OrderSender::Outcome::Sent;
+}
+
+bool UIDishLViewController::refusesSend(const NSDeskClass& desk) {
+    QString why;
+    if (const QStringList soldOut = OrderSender::soldOut(desk, m_sendIndex); !soldOut.isEmpty()) {
+        // The server would refuse the whole send for them: they are marked
+        // in the list, and every line stays.
+        why = TextUtil::formatArgs(langText("sendno1"), soldOut.join(QString::fromUtf8("、")));
+    } else if (!OrderSender::sendsSomething(desk, m_sendIndex)) {
+        why = langText("sendno2");
+    } else if (NSTcpPacket::isExchangeRunning()) {
+        // The exchange would be refused without a word.
+        why = langText("sendno3");
+    } else {
+        return false;
+    }
+    reloadData();
+    showAlert(langText("tishi"), why, langText("onok"), {}, kAlertNotice);
+    return true;
 }
 
 void UIDishLViewController::applySendOutcome(int o) {
@@ -1123,6 +1150,12 @@ void UIDishLViewController::applySendOutcome(int o) {
         reloadData();
         break;
     case Outcome::OrderFailed:
+        // The exchange has shown why (no connection, or the server's reason);
+        // a dish the server has run out of meanwhile gets its mark from the
+        // new list, and the next press names it before anything is sent.
+        SoldOutRefresh::request();
+        reloadData();
+        break;
     case Outcome::ReturnsFailed: reloadData(); break;
     case Outcome::UnknownDish:
         showAlert(langText("tishi"), langText("dishl49"), langText("onok"), {}, kAlertNotice);

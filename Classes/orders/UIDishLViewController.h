@@ -247,6 +247,9 @@ private:
     void startReturn();
     void deleteTicked();
     void applySendOutcome(int outcome);
+    // Says why a send of sendIndex cannot go (sold-out dishes, nothing to
+    // order, an exchange under way) and answers YES; NO when it can.
+    bool refusesSend(const NSDeskClass& desk);
     void openReasons(const QString& type, int tag, const QString& title);
     // Sends the returns among `lines` (the table's list for the request) and
     // reads the table back; YES when the server booked them and the table

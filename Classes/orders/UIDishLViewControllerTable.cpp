@@ -17,6 +17,7 @@
 #include "NSUserClass.h"
 #include "OrderListTags.h"
 #include "ResourceImage.h"
+#include "ScreenHost.h"
 #include "SwitchViewController.h"
 #include "TextField.h"
 #include "TextUtil.h"
@@ -36,6 +37,8 @@ namespace {
 
 constexpr const char* kLoggedIn = "NO_LOGIN";
 constexpr int kPrintDelayMs = 1000;
+constexpr int kPrintRetryMs = 200;
+constexpr const char* kChooseTableFirst = "请先选择桌台，然后进行操作";
 const QColor kPanelText = QColor::fromRgbF(0.3, 0.3, 0.3);
 
 QLabel* panelLabel(QWidget* panel, const QRect& r, const QString& text) {
@@ -70,7 +73,7 @@ void UIDishLViewController::changeDeskTitle(bool fromChoice) {
     // Opened from the menu, the panel is no answer to a send's table choice.
     if (!fromChoice && m_root) m_root->forgetSendAwaitingDesk();
     if (!fromChoice && NSServer::getNowDesk()->m_strDeskID.isEmpty()) {
-        showAlert(langText("tishi"), QString::fromUtf8("请先选择桌台，然后进行操作"), langText("onok"), {},
+        showAlert(langText("tishi"), QString::fromUtf8(kChooseTableFirst), langText("onok"), {},
                   kAlertPaste);
         return;
     }
@@ -370,7 +373,13 @@ void UIDishLViewController::showfwykr() {
 }
 
 bool UIDishLViewController::textFieldShouldReturn(TextField* field) {
-    if (field) field->resign();
+    if (!field) return true;
+    const bool typedAmount = field == tf_zhek && TextField::editingField() == field;
+    field->resign();
+    // A typed amount goes to the server on the user's own acts only (this
+    // key and the print panel's buttons), never when the focus moves away
+    // by itself (an alert, another window, the panel going).
+    if (typedAmount) textFieldDidEndEditing(field);
     return true;
 }
 
@@ -392,7 +401,10 @@ void UIDishLViewController::textFieldDidEndEditing(TextField* field) {
 
 void UIDishLViewController::print(const QString& marker) {
     if (isSubViewShow(false)) return;
-    if (NSServer::getNowDesk()->m_strDeskName.isEmpty()) return;
+    if (NSServer::getNowDesk()->m_strDeskName.isEmpty()) {
+        showAlert(langText("tishi"), QString::fromUtf8(kChooseTableFirst), langText("onok"), {}, kAlertNotice);
+        return;
+    }
     if (marker != QLatin1String(kLoggedIn) && !NSServer::isWaiterUser()) {
         if (m_root) m_root->login(this, kLoginPrint);
         return;
@@ -422,7 +434,6 @@ void UIDishLViewController::fillPrintPanel(QWidget* panel) {
     panelLabel(panel, {10, 50, 120, 30}, langText("dishl50"));
     auto* field = panelField(panel, {140, 50, 130, 30}, TextField::Keyboard::NumberPad, QStringLiteral("0"), "tf_zhek");
     connect(field, &QLineEdit::returnPressed, this, [this, field] { textFieldShouldReturn(field); });
-    connect(field, &TextField::editingEnded, this, [this, field] { textFieldDidEndEditing(field); });
     auto* preview = new TextView(panel);
     preview->setObjectName(QStringLiteral("tv_zhek"));
     preview->setGeometry(12, 85, 258, 135);
@@ -456,11 +467,30 @@ void UIDishLViewController::discountChosen(int entry) {
 void UIDishLViewController::printStatement() { printLater(false); }
 void UIDishLViewController::printGuestBill() { printLater(true); }
 
+namespace {
+
+// The print and its answer: done, or the exchange has shown why not (no
+// connection, or the server's reason). Another exchange under way would
+// refuse it without a word: the print waits for its end instead.
+void printBill(bool guestBill) {
+    if (NSTcpPacket::isExchangeRunning()) {
+        if (QObject* root = dynamic_cast<QObject*>(NSServer::getRootController()))
+            QTimer::singleShot(kPrintRetryMs, root, [guestBill] { printBill(guestBill); });
+        return;
+    }
+    const bool done = guestBill ? NSServer().XPrint2() : NSServer().XPrint();
+    if (!done) return;
+    if (ScreenHost* host = NSServer::getRootController())
+        host->showAyncStyle(guestBill ? langText("printok2") : langText("printok1"));
+}
+
+} // namespace
+
 void UIDishLViewController::printLater(bool guestBill) {
-    QTimer::singleShot(kPrintDelayMs, this, [guestBill] {
-        if (guestBill) NSServer().XPrint2();
-        else NSServer().XPrint();
-    });
+    // The root outlives the list: a print asked for is not lost when the
+    // list closes within the delay.
+    QObject* context = m_root ? static_cast<QObject*>(m_root) : static_cast<QObject*>(this);
+    QTimer::singleShot(kPrintDelayMs, context, [guestBill] { printBill(guestBill); });
 }
 
 // ---- logins the table operations asked for ----

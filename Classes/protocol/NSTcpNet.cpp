@@ -46,8 +46,7 @@ int pollOnce(int fd, short events, Clock::time_point deadline, short* revents) {
 // after the reply time-out of silence, after kMaxDataReads reads, when the
 // peer closes (nothing more can come) or when the socket fails.
 template <typename Room, typename Done>
-bool receiveUntil(int fd, QByteArray& got, Room room, Done done) {
-    const qint64 silence = silenceMs();
+bool receiveUntil(int fd, qint64 silence, QByteArray& got, Room room, Done done) {
     if (silence <= 0) return false;
     Clock::time_point deadline = Clock::now() + Ms(silence);
     int reads = 0;
@@ -163,7 +162,8 @@ bool NSTcpNet::connectTo(const QString& address, int port) {
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) return true;
     if (errno != EINPROGRESS && errno != EINTR) return false;
     short revents = 0;
-    if (pollOnce(fd, POLLOUT, Clock::now() + Ms(kConnectTimeoutMs), &revents) <= 0) return false;
+    const int connectMs = m_connectTimeoutMs > 0 ? m_connectTimeoutMs : kConnectTimeoutMs;
+    if (pollOnce(fd, POLLOUT, Clock::now() + Ms(connectMs), &revents) <= 0) return false;
     int err = -1;
     socklen_t len = sizeof err;
     return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
@@ -209,7 +209,7 @@ bool NSTcpNet::writeBytes(const QByteArray& bytes) {
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
         // The server is not taking bytes: wait as long as a reply may be silent.
         short revents = 0;
-        if (pollOnce(m_fd, POLLOUT, Clock::now() + Ms(silenceMs()), &revents) <= 0) return false;
+        if (pollOnce(m_fd, POLLOUT, Clock::now() + Ms(replySilenceMs()), &revents) <= 0) return false;
         if (revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
     }
     return true;
@@ -223,7 +223,7 @@ QString NSTcpNet::readNSString() {
     bool tagSeen = false;
     const QByteArray tag(kEndTag);
     const bool complete = m_fd >= 0 && receiveUntil(
-        m_fd, got, [] { return kReadChunk; },
+        m_fd, replySilenceMs(), got, [] { return kReadChunk; },
         [&](qsizetype fresh) {
             // Only the new bytes (and a tag that straddles the seam) are searched.
             if (!tagSeen) tagSeen = got.indexOf(tag, std::max<qsizetype>(0, fresh - tag.size() + 1)) >= 0;
@@ -245,7 +245,7 @@ std::optional<QByteArray> NSTcpNet::readPic(qint64 expected) {
     QByteArray got;
     if (expected <= 0) return got;
     const bool complete = m_fd >= 0 && receiveUntil(
-        m_fd, got, [&] { return qsizetype(std::min<qint64>(kReadChunk, expected - got.size())); },
+        m_fd, replySilenceMs(), got, [&] { return qsizetype(std::min<qint64>(kReadChunk, expected - got.size())); },
         [&](qsizetype) { return got.size() >= expected || isWholeReply(got); });
     if (!complete) {
         closeForBreak();
@@ -273,6 +273,8 @@ void NSTcpNet::allclose() {
     }
     dropSocket();
 }
+
+qint64 NSTcpNet::replySilenceMs() const { return m_replyTimeoutMs > 0 ? m_replyTimeoutMs : silenceMs(); }
 
 void NSTcpNet::setSockfd(int fd) {
     if (fd != m_fd) dropSocket();

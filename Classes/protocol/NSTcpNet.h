@@ -73,6 +73,14 @@ public:
     // requests that say so themselves ("dnt" 0) and ends with allclose().
     void setKeepsOpen(bool keeps) { m_keepsOpen = keeps; }
 
+    // Time-outs of this connection in milliseconds in place of the connect
+    // time-out and the settings' reply time-out (0 keeps them): for work
+    // beside the screens, which must end soon whatever the network does.
+    void setTimeouts(int connectMs, int replyMs) {
+        m_connectTimeoutMs = connectMs;
+        m_replyTimeoutMs = replyMs;
+    }
+
     // -1 when no connection is held.
     int sockfd() const { return m_fd; }
     // Takes over a connected descriptor; a different one held before is closed.
@@ -84,10 +92,13 @@ private:
     void dropSocket();
     void showBusy();
     void releaseBusy();
+    qint64 replySilenceMs() const;
 
     int m_fd = -1;
     QByteArray m_replyBuffer;
     bool m_busyShown = false;
     bool m_showsBusy = true;
     bool m_keepsOpen = false;
+    int m_connectTimeoutMs = 0;
+    int m_replyTimeoutMs = 0;
 };

@@ -1,9 +1,11 @@
 #include "NSTcpPacket.h"
 
+#include "AccessRules.h"
 #include "NSEncDec.h"
 #include "NSServer.h"
 #include "NSTcpNet.h"
 #include "ScreenHost.h"
+#include "TextUtil.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>
@@ -224,22 +226,36 @@ bool NSTcpPacket::sendPacketForNone(bool wantReply) {
 }
 
 bool NSTcpPacket::connectForExchange(NSTcpNet& tcp) {
-    const int port = NSServer::getPort();
+    const int port = m_pinned ? m_port : NSServer::getPort();
+    // Pinned addresses are whole: an empty one is no server.
+    auto open = [&](const QString& address) {
+        if (m_pinned && address.isEmpty()) return false;
+        return tcp.openWithIp(address, port);
+    };
     if (m_isUseIP2) {
-        if (tcp.openWithIp(NSServer::getIp2(), port)) return true;
+        if (open(m_pinned ? m_ip2 : NSServer::getIp2())) return true;
         tcp.close();
-        toast(kNetworkFailed);
+        if (!m_quiet) toast(kNetworkFailed);
         return false;
     }
-    if (tcp.openWithIp(NSServer::getIp(), port)) return true;
+    if (open(m_pinned ? m_ip : NSServer::getIp())) return true;
     tcp.close();
-    if (tcp.openWithIp(NSServer::getIp2(), port)) {
+    if (open(m_pinned ? m_ip2 : NSServer::getIp2())) {
         m_isUseIP2 = true;
         return true;
     }
-    toast(kNetworkFailed);
+    if (!m_quiet) toast(kNetworkFailed);
     tcp.close();
     return false;
+}
+
+void NSTcpPacket::pinAddresses() {
+    m_pinned = true;
+    m_port = NSServer::getPort();
+    m_ip = NSServer::getIp();
+    m_ip2 = NSServer::getIp2();
+    // The demo configuration's host, which the connection would look up.
+    if (AccessRules::isDemoConfiguration()) m_ip = NSServer::getDefaultHost();
 }
 
 bool NSTcpPacket::sendRequest(NSTcpNet& tcp) {
@@ -253,28 +269,36 @@ bool NSTcpPacket::exchange(bool wantReply) {
     // Held for the whole exchange: dropping the shared object meanwhile
     // does not pull the connection from under it.
     const std::shared_ptr<NSTcpNet> tcp = sharedTcp();
+    return exchangeOn(*tcp, wantReply);
+}
+
+bool NSTcpPacket::exchangeOn(NSTcpNet& tcp, bool wantReply) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!sendRequest(*tcp)) continue;
+        if (!sendRequest(tcp)) continue;
         if (!wantReply) {
-            tcp->close();
+            tcp.close();
             return true;
         }
-        const QString reply = tcp->readNSString();
+        const QString reply = tcp.readNSString();
         if (reply.isEmpty()) {
-            tcp->close();
+            tcp.close();
             return false;
         }
         m_receiveMessage = reply;
-        m_refused = messageIsError(reply);
+        m_refused = m_quiet ? isErrorReply(reply) : messageIsError(reply);
         const bool good = !m_refused && reply.contains(QLatin1String(NSTcpNet::kEndTag));
-        tcp->close();
+        tcp.close();
         return good;
     }
     return false;
 }
 
+bool NSTcpPacket::isErrorReply(const QString& reply) {
+    return !reply.isEmpty() && reply.contains(QLatin1String("error"));
+}
+
 bool NSTcpPacket::messageIsError(const QString& reply) const {
-    if (reply.isEmpty() || !reply.contains(QLatin1String("error"))) return false;
+    if (!isErrorReply(reply)) return false;
     QStringEncoder encode(NSServer::getEnc());
     const Xml::Doc doc = XMLDocument(encode(reply));
     const QString describe = Xml::childText(Xml::child(Xml::root(doc), "data"), "describe");

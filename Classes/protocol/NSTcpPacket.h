@@ -119,6 +119,16 @@ public:
     // A reply containing "error": shows the server's `describe` text in an
     // alert and answers YES.
     bool messageIsError(const QString& reply) const;
+    // The same test without the alert.
+    static bool isErrorReply(const QString& reply);
+
+    // For an exchange beside the screens (on a worker thread of the caller's,
+    // outside runExchange): no toast and no alert, and the addresses and
+    // port of the settings as they are now, so the worker reads no setting.
+    void setQuiet(bool quiet) { m_quiet = quiet; }
+    void pinAddresses();
+    // The exchange over a connection of the caller's.
+    bool exchangeOn(NSTcpNet& tcp, bool wantReply);
 
     // Pieces of the exchange that the file download shares.
     // Serialises the document into sendMessage (kept as its bytes).
@@ -207,4 +217,8 @@ private:
     bool m_refused = false;
     int m_type = 0;
     bool m_isUseIP2 = false;
+    bool m_quiet = false;
+    bool m_pinned = false;
+    int m_port = 0;
+    QString m_ip, m_ip2;
 };

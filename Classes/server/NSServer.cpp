@@ -2,6 +2,7 @@
 
 #include "NSLangueManager.h"
 #include "ScreenHost.h"
+#include "SoldOutRefresh.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -9,7 +10,11 @@
 
 NSServer::State NSServer::s;
 
-void NSServer::resetState() { s = State{}; }
+void NSServer::resetState() {
+    // A list asked for under the old state must not land in the new one.
+    SoldOutRefresh::stop();
+    s = State{};
+}
 NSServer::State& NSServer::state() { return s; }
 
 void NSServer::setMustShu(bool v) {
@@ -29,7 +34,8 @@ std::shared_ptr<NSLangueManager> NSServer::getLangueManager() {
 
 void NSServer::releaseStatic() {
     // The root controller is not owned and the flags are plain values; every
-    // owned object and text is dropped.
+    // owned object and text is dropped, once no request runs beside them.
+    SoldOutRefresh::stop();
     s.langueManager.reset();
     s.tcp.reset();
     s.copyDeskId = QString();

@@ -274,8 +274,9 @@ public:
     static void createDir();
     // The terminal identifier keys every protected file the tablet keeps, so
     // it is chosen once per data folder and kept there ("terminal.id"): read
-    // back when present; otherwise the one already set, else `firstStart`'s,
-    // else "null", which is then kept. Runs after createDir, before anything
+    // back when present; otherwise the one already set, else `firstStart`'s
+    // (the hardware address), else the device identifier when that gives
+    // none, which is then kept. Runs after createDir, before anything
     // protected is read.
     static void loadTerminalId(const std::function<QString()>& firstStart = {});
     static void loadCaipXml();

@@ -94,7 +94,13 @@ void NSServer::loadTerminalId(const std::function<QString()>& firstStart) {
         }
     }
     QString id = getMacAdr();
-    if (id.isEmpty() && firstStart) id = firstStart();
+    if (id.isEmpty() && firstStart) {
+        id = firstStart();
+        // Without a hardware address the tablet still needs a name of its
+        // own: tablets sharing "null" would share their logins on the server.
+        if (id == QLatin1String("null") || !isTerminalId(id.toLatin1()) || id.toLatin1() != id.toUtf8())
+            id = getDeviceId();
+    }
     if (!isTerminalId(id.toLatin1()) || id.toLatin1() != id.toUtf8()) id = QStringLiteral("null");
     setMacAdr(id);
     if (getDataPath().isEmpty()) return;

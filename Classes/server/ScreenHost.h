@@ -24,4 +24,7 @@ public:
     virtual bool playSoundFile(const QString& path) = 0;
     // The platform idle timer: YES keeps the screen from dimming.
     virtual void setIdleTimerDisabled(bool disabled) = 0;
+    // The sold-out list changed: the screens shown redraw their marks.
+    // Called on the main thread.
+    virtual void soldOutChanged() {}
 };

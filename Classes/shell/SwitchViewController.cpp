@@ -16,6 +16,7 @@
 #include "NSUserClass.h"
 #include "ScreenSize.h"
 #include "SetComponents.h"
+#include "SoldOutRefresh.h"
 #include "UICaipViewController.h"
 #include "UICplb2ViewController.h"
 #include "UIDishLViewController.h"
@@ -198,6 +199,7 @@ void SwitchViewController::begin(const std::optional<QString>& cplbId) {
                       [this](const QString& n, bool f) { animationFinish(n, f); }, QEasingCurve::InOutQuad);
     if (m_welcome) takeOut(m_welcome), release(m_welcome);
     browse->flashCaip();
+    SoldOutRefresh::request();
 }
 
 void SwitchViewController::backToWel() {
@@ -424,6 +426,7 @@ void SwitchViewController::bomAddCaip() {
     m_bomSelectCaip = picker;
     putOnTop(picker);
     picker->flashCaip();
+    SoldOutRefresh::request();
     if (m_taoCan) {
         m_taoCan->raise();
         Animator::animate(AnimationName::kBomAddCaip, 500, {Animator::frame(m_taoCan, belowArea())});
@@ -474,6 +477,19 @@ void SwitchViewController::showSellOutList() {
     list->setGeometry(belowArea());
     putOnTop(list);
     Animator::animate(QString(), 500, {Animator::frame(list, fullArea())});
+}
+
+void SwitchViewController::soldOutChanged() {
+    if (m_selectCaip) m_selectCaip->flashCaip();
+    if (m_bomSelectCaip) m_bomSelectCaip->flashCaip();
+    if (m_search) m_search->flashCaip();
+    if (m_welcome)
+        if (VirtualForm* form = m_welcome->nowForm()) form->flashCaip(m_welcome);
+    if (m_caip) m_caip->showSoldOut();
+    if (m_bomCaip) m_bomCaip->showSoldOut();
+    if (m_quickCaip) m_quickCaip->showSoldOut();
+    if (m_taoCan) m_taoCan->reloadData();
+    if (m_list) m_list->reloadData();
 }
 
 // ---- ordered-dish list ------------------------------------------------------------------

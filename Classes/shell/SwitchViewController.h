@@ -138,6 +138,8 @@ public:
 
     // Alerts raised with the root as delegate.
     void alertView(QWidget* alertView, int buttonIndex) override;
+    // A new sold-out list: every held screen that offers dishes redraws its marks.
+    void soldOutChanged() override;
 
     // ---- Orientation ----
     OrientationController& orientation() { return m_orientation; }

@@ -46,9 +46,10 @@ QLabel* makeLabel(QWidget* parent, const QRect& frame, const QString& text, cons
 } // namespace
 
 VirtualButton::~VirtualButton() {
-    // The image view and the badge go with the button; a drawn label stays.
+    // The image view, the badge and the mark go with the button; a drawn label stays.
     delete m_imageView.data();
     delete m_quickCaipView.data();
+    delete m_mark.data();
 }
 
 void VirtualButton::create(QWidget* view, const QRectF& location, const QString& upImage,
@@ -82,6 +83,7 @@ bool VirtualButton::onButtonUp(const QPointF& point, QWidget* view) {
 void VirtualButton::unShowButton() {
     delete m_imageView.data();
     m_imageView = nullptr;
+    removeMark();
     delete m_quickCaipView.data();
     m_quickCaipView = nullptr;
 }
@@ -159,6 +161,21 @@ void VirtualButton::drawLabel(const QString& text, const QColor& textColor, cons
 void VirtualButton::removeText() {
     delete m_ladel.data();
     m_ladel = nullptr;
+}
+
+void VirtualButton::setMark(const QString& text, const QColor& textColor, const QColor& backColor,
+                            const QSizeF& size, const std::optional<QFont>& font, QWidget* view) {
+    removeMark();
+    if (!view) return;
+    const QRect frame(m_location.topLeft().toPoint(), size.toSize());
+    const QFont f = font.value_or(PlatformFont::system(17));
+    m_mark = makeLabel(view, frame, text, textColor.isValid() ? textColor : QColor(Qt::black), backColor,
+                       f, Qt::AlignCenter);
+}
+
+void VirtualButton::removeMark() {
+    delete m_mark.data();
+    m_mark = nullptr;
 }
 
 std::unique_ptr<VirtualButton> VirtualButton::copyButton(const VirtualButton& b) {

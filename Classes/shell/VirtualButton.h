@@ -44,6 +44,12 @@ public:
     void setText(const QString& text, const QColor& textColor, const QColor& backColor, const QSizeF& size,
                  const std::optional<QFont>& font, QWidget* view);
     void removeText();
+    // A mark over the button's top-left corner, of the given size, on the
+    // given background, beside the label (which stays): one at a time.
+    void setMark(const QString& text, const QColor& textColor, const QColor& backColor, const QSizeF& size,
+                 const std::optional<QFont>& font, QWidget* view);
+    void removeMark();
+    QLabel* mark() const { return m_mark; }
 
     // Pressed image, function, image source, rectangle and tag of `button`;
     // nothing else, so the copy shows nothing until it is pressed.
@@ -88,6 +94,7 @@ private:
     QPointer<ImageView> m_imageView;
     bool m_isResImage = true;
     QPointer<QLabel> m_ladel;
+    QPointer<QLabel> m_mark;
     int m_tagValue = 0;
     QPointer<QWidget> m_quickCaipView;
     QPointer<QWidget> m_supView;

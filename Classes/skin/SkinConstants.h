@@ -62,8 +62,6 @@ inline constexpr char kSoldOutMark[] = "暂缺";
 inline constexpr int kSoldOutMarkWidth = 50;
 inline constexpr int kSoldOutMarkHeight = 32;
 inline constexpr int kSoldOutMarkFontSize = 16;
-// A sold-out entry's remaining quantity.
-inline constexpr char kSoldOutState[] = "0";
 // The unit of dishes ordered per guest, which the quick-order dialog asks.
 inline constexpr char kPerGuestUnit[] = "位";
 
@@ -75,6 +73,7 @@ inline constexpr char kCaipImageName[] = "caipImage";
 inline constexpr char kCaipNameName[] = "caipName";
 inline constexpr char kCaipPriceName[] = "caipPrice";
 inline constexpr char kCaipQuickSelName[] = "caipQuickSel";
+inline constexpr char kCaipSoldOutName[] = "caipSoldOut";
 inline constexpr char kBufferName[] = "bufferController";
 inline constexpr char kBadgeName[] = "quickCaipView";
 inline constexpr char kBadgeLabelName[] = "quickCaipText";

@@ -18,6 +18,7 @@
 #include "PlatformFont.h"
 #include "ResourceImage.h"
 #include "SkinConstants.h"
+#include "SoldOutRefresh.h"
 #include "SkinDescription.h"
 #include "SwipeRecognizer.h"
 #include "SwitchViewController.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 
 #include <QPainter>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <cmath>
@@ -100,7 +102,7 @@ std::unique_ptr<VirtualCaipShow> makeTile(const SkinDescription::Tile& t, int nu
 
 } // namespace
 
-UIWelcomeViewController::UIWelcomeViewController(bool buffer, QWidget* parent) : TouchView(parent) {
+UIWelcomeViewController::UIWelcomeViewController(bool buffer, QWidget* parent) : TouchView(parent), m_buffer(buffer) {
     setObjectName(QStringLiteral("UIWelcomeViewController"));
     m_imageView = new ImageView(this);
     m_imageView->setObjectName(QString::fromUtf8(SkinConstants::kBackgroundName));
@@ -143,6 +145,8 @@ UIWelcomeViewController::UIWelcomeViewController(bool buffer, QWidget* parent) :
 
 void UIWelcomeViewController::showEvent(QShowEvent* e) {
     TouchView::showEvent(e);
+    // The home screen's form comes into view: its dishes show today's marks.
+    if (!m_buffer && !e->spontaneous()) SoldOutRefresh::request();
     // The form goes up with the view, once the root holds this screen (a
     // category-grid button asks it for the picker).
     if (m_formsShown) return;

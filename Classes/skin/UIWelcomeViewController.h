@@ -126,6 +126,7 @@ private:
 
     SwitchViewController* m_root = nullptr; // not owned
     bool m_hasXml = false;
+    bool m_buffer = false; // the page turn's copy of an outgoing form
     bool m_canTouch = true;
     bool m_formsShown = false;
     bool m_canPlay = true;

@@ -12,6 +12,7 @@
 #include "PlatformFont.h"
 #include "ScreenHost.h"
 #include "SkinConstants.h"
+#include "SoldOutList.h"
 #include "SwitchViewController.h"
 #include "TextUtil.h"
 #include "ViewProps.h"
@@ -119,6 +120,7 @@ void VirtualCaipShow::createAndShow(QWidget* view) {
 }
 
 void VirtualCaipShow::destroy() {
+    delete m_soldOutMark.data();
     for (QWidget* w : {m_quickCaipView.data(), static_cast<QWidget*>(m_caipQuickSel.data()),
                        static_cast<QWidget*>(m_caipName.data()), static_cast<QWidget*>(m_caipPrice.data()),
                        static_cast<QWidget*>(m_caipImage.data())})
@@ -140,7 +142,10 @@ void VirtualCaipShow::showCaip(const CaipPtr& caip) {
     if (m_caipPrice)
         m_caipPrice->setText(TextUtil::formatArgs(QString::fromUtf8(SkinConstants::kPriceFormat), caip->m_strPrice,
                                                   langText("yuan"), caip->m_strDanw));
-    if (!m_caipImage) return;
+    if (!m_caipImage) {
+        markSoldOut();
+        return;
+    }
     const QPixmap pix = thumbnail(*caip);
     m_caipImage->setImage(pix);
     const QRectF frame =
@@ -153,6 +158,35 @@ void VirtualCaipShow::showCaip(const CaipPtr& caip) {
         if (!m_quickSelSkinPath.isEmpty() && TextUtil::isSafeFileName(name) && QFile::exists(path))
             m_caipQuickSel->setIcon(QIcon(QPixmap(path)));
     }
+    markSoldOut();
+}
+
+void VirtualCaipShow::markSoldOut() {
+    delete m_soldOutMark.data();
+    m_soldOutMark = nullptr;
+    if (!m_nowcaip || !SoldOutList::current().isSoldOut(m_nowcaip->m_strID)) return;
+    // Over the picture's corner, as on the dish buttons; a tile without a
+    // picture marks its name.
+    QWidget* anchor = m_caipImage ? static_cast<QWidget*>(m_caipImage.data()) : m_caipName.data();
+    if (!anchor || !anchor->parentWidget()) return;
+    auto* mark = new QLabel(QString::fromUtf8(SkinConstants::kSoldOutMark), anchor->parentWidget());
+    mark->setObjectName(viewName(SkinConstants::kCaipSoldOutName, m_number));
+    mark->setGeometry(QRect(anchor->geometry().topLeft(),
+                            QSize(SkinConstants::kSoldOutMarkWidth, SkinConstants::kSoldOutMarkHeight)));
+    mark->setFont(PlatformFont::boldSystem(SkinConstants::kSoldOutMarkFontSize));
+    mark->setAlignment(Qt::AlignCenter);
+    mark->setTextFormat(Qt::PlainText);
+    mark->setAutoFillBackground(true);
+    QPalette pal = mark->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::Window, Qt::red);
+    mark->setPalette(pal);
+    ViewProps::setUserInteractionEnabled(mark, false);
+    mark->show();
+    mark->raise();
+    // The quick-select button keeps its taps.
+    if (m_caipQuickSel) m_caipQuickSel->raise();
+    m_soldOutMark = mark;
 }
 
 void VirtualCaipShow::clean() {
@@ -163,6 +197,7 @@ void VirtualCaipShow::clean() {
     if (m_caipQuickSel) m_caipQuickSel->setIcon(QIcon());
     delete m_quickCaipView.data();
     m_quickCaipView = nullptr;
+    markSoldOut();
 }
 
 QRectF VirtualCaipShow::imageFrame() const { return m_caipImage ? QRectF(m_caipImage->geometry()) : QRectF(); }
@@ -191,6 +226,15 @@ bool VirtualCaipShow::selCaipOK() {
     }
 
     if (caip->m_strName.isEmpty()) return false;
+    // Nothing of a sold-out dish joins the table, not even a line taken back.
+    if (SoldOutList::current().isSoldOut(caip->m_strID)) {
+        // Its answer does nothing.
+        if (ScreenHost* host = NSServer::getRootController())
+            host->showAlert(QString::fromUtf8(SkinConstants::kSoldOutTitle),
+                            QString::fromUtf8(SkinConstants::kSoldOutMessage),
+                            QString::fromUtf8(SkinConstants::kSoldOutButton));
+        return false;
+    }
 
     for (qsizetype i = 0; i < rubbish->size(); ++i) {
         const DishPtr entry = rubbish->at(i);
@@ -225,14 +269,6 @@ bool VirtualCaipShow::selCaipOK() {
     line->CopyCaip(caip);
     line->m_fQuantity = 1.0f;
     line->m_iState = NSDishClass::kStateNew;
-    if (NSServer::getCaipDB() && NSServer::getCaipDB()->IsCaipSellOut(line->m_strCaipID())) {
-        // Its answer does nothing.
-        if (ScreenHost* host = NSServer::getRootController())
-            host->showAlert(QString::fromUtf8(SkinConstants::kSoldOutTitle),
-                            QString::fromUtf8(SkinConstants::kSoldOutMessage),
-                            QString::fromUtf8(SkinConstants::kSoldOutButton));
-        return false;
-    }
     line->m_struid = QStringLiteral("-1");
     line->m_fQuantity2 = 0.0f;
     desk->m_DishList.append(line);

@@ -47,6 +47,11 @@ public:
     bool selCaipOK();
     // The dish's detail, when the tile shows one.
     void showBigCaip();
+    // The sold-out mark over the picture's corner while the dish shown is
+    // sold out (SoldOutList), none otherwise: at every dish shown and at
+    // every redraw of the form's marks.
+    void markSoldOut();
+    QLabel* soldOutMark() const { return m_soldOutMark; }
 
     // The picture's frame: the tile's touch area (empty without a picture).
     QRectF imageFrame() const;
@@ -91,6 +96,7 @@ private:
     QPointer<QLabel> m_caipPrice;
     QPointer<QPushButton> m_caipQuickSel;
     QPointer<QWidget> m_quickCaipView;
+    QPointer<QLabel> m_soldOutMark;
     QColor m_colorN = Qt::black;
     QColor m_colorP = Qt::black;
     float m_sizeN = 0;

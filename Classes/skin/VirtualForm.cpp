@@ -16,6 +16,8 @@
 #include "ScreenHost.h"
 #include "SkinConstants.h"
 #include "SkinDescription.h"
+#include "SoldOutList.h"
+#include "SoldOutRefresh.h"
 #include "SwitchViewController.h"
 #include "TextUtil.h"
 #include "UICplb2ViewController.h"
@@ -160,6 +162,7 @@ void VirtualForm::goForm(VirtualForm* target, bool up, UIWelcomeViewController* 
     NSServer::setWelShowFormName(target->formName());
     target->showForm(w);
     target->flashCaip(w);
+    SoldOutRefresh::request();
     NSServer::sendTV(QString::fromUtf8(SkinConstants::kNoticeGoForm), NSServer::getNowDesk()->m_strDeskID,
                      target->formName());
     if (buffer) runPageTurn(w, buffer, up);
@@ -418,6 +421,16 @@ void VirtualForm::quickAdd(const CaipPtr& caip, VirtualButton* button, UIWelcome
         flashCaip(w);
         return;
     }
+    // Nothing of a sold-out dish joins the table: no line taken back, no set.
+    if (SoldOutList::current().isSoldOut(caip->m_strID)) {
+        // Tag 0: its answer does nothing.
+        auto* alert = new AlertView(QString::fromUtf8(SkinConstants::kSoldOutTitle),
+                                    QString::fromUtf8(SkinConstants::kSoldOutMessage), this,
+                                    QString::fromUtf8(SkinConstants::kSoldOutButton), {}, w);
+        alert->setTag(0);
+        alert->show();
+        return;
+    }
 
     // A line of this dish taken off before comes back as it was, with its
     // tastes and options, and with only its own members, which follow it in
@@ -452,15 +465,6 @@ void VirtualForm::quickAdd(const CaipPtr& caip, VirtualButton* button, UIWelcome
     if (line->m_bisSet) {
         // Its panel or its detail, which order the set with its components.
         if (root) root->welShowBigCaip(caip);
-        return;
-    }
-    if (const auto db = NSServer::getCaipDB(); db && db->IsCaipSellOut(line->m_strCaipID())) {
-        // Tag 0: its answer does nothing.
-        auto* alert = new AlertView(QString::fromUtf8(SkinConstants::kSoldOutTitle),
-                                    QString::fromUtf8(SkinConstants::kSoldOutMessage), this,
-                                    QString::fromUtf8(SkinConstants::kSoldOutButton), {}, w);
-        alert->setTag(0);
-        alert->show();
         return;
     }
     line->m_struid = QStringLiteral("-1");
@@ -530,7 +534,7 @@ void VirtualForm::flashCaip(UIWelcomeViewController* w) {
     // The badges lie on the home screen, so that whatever opens over it (the
     // dish search, a dialog) covers them too.
     QWidget* badgeParent = w ? static_cast<QWidget*>(w) : static_cast<QWidget*>(root);
-    const auto db = NSServer::getCaipDB();
+    const SoldOutList soldOut = SoldOutList::current();
     auto showBadge = [&](VirtualButton& b, const QString& text) {
         if (!badgeParent) return;
         QPointF at = b.location().topLeft();
@@ -553,21 +557,12 @@ void VirtualForm::flashCaip(UIWelcomeViewController* w) {
         if (!args) continue;
         const QString id = args->split(QLatin1Char(',')).first();
 
-        bool soldOut = false;
-        if (db && db->m_SellOut) {
-            const NSATreeClass& list = *db->m_SellOut;
-            for (int i = 0; i < list.m_length && i < list.m_code.size() && i < list.m_state.size(); ++i)
-                if (list.m_code[i] == id && list.m_state[i] == QLatin1String(SkinConstants::kSoldOutState)) soldOut = true;
-        }
-        if (soldOut) {
-            b->setText(QString::fromUtf8(SkinConstants::kSoldOutMark), Qt::white, Qt::red,
+        // The button's own caption stays; the mark lies over its corner.
+        b->removeMark();
+        if (soldOut.isSoldOut(id))
+            b->setMark(QString::fromUtf8(SkinConstants::kSoldOutMark), Qt::white, Qt::red,
                        QSizeF(SkinConstants::kSoldOutMarkWidth, SkinConstants::kSoldOutMarkHeight),
                        PlatformFont::boldSystem(SkinConstants::kSoldOutMarkFontSize), w);
-        } else {
-            // The skin's own caption again, or none.
-            b->removeText();
-            b->setText(QString(), QColor(), std::nullopt, w);
-        }
 
         float quantity = 0.0f;
         bool any = false;
@@ -578,6 +573,7 @@ void VirtualForm::flashCaip(UIWelcomeViewController* w) {
             }
         if (any) showBadge(*b, TextUtil::formatArgs(QString::fromUtf8(SkinConstants::kQuantityFormat), quantity));
     }
+    for (const auto& t : m_tiles) t->markSoldOut();
 }
 
 void VirtualForm::selectCplbOk(const QString& cplbId, const QString& text) {

@@ -26,6 +26,8 @@ protected:
         NSServer::resetState();
         s_width = s_height = 0;
         NSServer::setMacAdr(QStringLiteral("null"));
+        // No demo server on this machine's product port: a test names its server.
+        NSServer::setDefaultHost(QString(""));
         // No Wi-Fi unless a test says so: the preset-table step stays quiet.
         NSServer::setWifiCheck([] { return false; });
     }

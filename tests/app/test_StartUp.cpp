@@ -64,6 +64,7 @@ TEST_F(AppTest, AcceptingTheDemoOfferDownloadsTheDemoRestaurant) {
     load();
     // The demo configuration talks to the default host on the product port;
     // the test's server listens on a port of its own.
+    NSServer::setDefaultHost(QStringLiteral("127.0.0.1"));
     NSServer::setPort(server.port());
     const QString demoDish = NSServer::getCaipDB()->m_CaipArray.first()->m_strName3;
     SwitchViewController* r = launch();
@@ -86,6 +87,43 @@ TEST_F(AppTest, AcceptingTheDemoOfferDownloadsTheDemoRestaurant) {
     EXPECT_NE(db->m_CaipArray.first()->m_strName3, demoDish);
     EXPECT_TRUE(db->GetCaipFromID(QStringLiteral("101")));
     EXPECT_FALSE(openAlert(AlertTag::kDemoData));
+    server.stop();
+}
+
+// A tablet without a hardware address still names itself: its device
+// identifier, kept with its data, goes out with every request, so its
+// logins are its own and not those of every such tablet ("null").
+TEST_F(AppTest, ATabletWithoutAHardwareAddressSendsItsDeviceIdentifier) {
+    struct Restore {
+        ~Restore() { DeviceInfo::setInterfaceLister({}); }
+    } restore;
+    DeviceInfo::setInterfaceLister([] {
+        return QList<DeviceInfo::NetworkInterface>{{QStringLiteral("lo"), QByteArray(6, '\0'), true}};
+    });
+    ASSERT_EQ(DeviceInfo::hardwareAddress(), QStringLiteral("null"));
+    ServerProcess server;
+    ASSERT_TRUE(server.start({QStringLiteral("--verbose")}));
+    NSServer::setMacAdr(QString()); // as a process starts
+    load();
+    const QString id = NSServer::getMacAdr();
+    EXPECT_NE(id, QStringLiteral("null"));
+    EXPECT_EQ(id, NSServer::getDeviceId());
+    NSServer::setIP(QStringLiteral("127.0.0.1"));
+    NSServer::setPort(server.port());
+    auto user = std::make_shared<NSUserClass>();
+    user->m_strUserID = QStringLiteral("1001");
+    user->m_strPassword = QStringLiteral("1234");
+    ASSERT_EQ(NSServer().login(*user), 0);
+    EXPECT_TRUE(server.log().contains(QStringLiteral(" %1: login").arg(id))) << qPrintable(server.log().right(400));
+    EXPECT_FALSE(server.log().contains(QStringLiteral(" null: "))) << "no request without the identifier";
+
+    // The next start keeps it.
+    delegate.reset();
+    settle();
+    NSServer::resetState();
+    NSServer::setMacAdr(QString());
+    load();
+    EXPECT_EQ(NSServer::getMacAdr(), id);
     server.stop();
 }
 
@@ -198,6 +236,7 @@ TEST_F(AppTest, TheDemoConfigurationLogsInWithoutThePanel) {
     ServerProcess server;
     ASSERT_TRUE(server.start());
     load();
+    NSServer::setDefaultHost(QStringLiteral("127.0.0.1"));
     NSServer::setPort(server.port());
     SwitchViewController* r = launch();
     for (AlertView* a : AlertView::openAlerts()) a->dismiss();

@@ -13,6 +13,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "ServerProcess.h"
+#include "SoldOutRefresh.h"
 #include "TableView.h"
 #include "UICplbViewController.h"
 #include "UISelectBomViewController.h"
@@ -211,8 +212,10 @@ TEST_F(MenuEndToEndTest, SoldOutListFromTheServer) {
     ASSERT_TRUE(s);
     const int crab = int(ids(s).indexOf(QStringLiteral("205")));
     ASSERT_GE(crab, 0);
+    // Opening the menu brought the list without holding the screen.
+    ASSERT_TRUE(waitFor([&] { return !SoldOutRefresh::isRunning(); }));
     ASSERT_TRUE(s->tileFor(crab));
-    EXPECT_NE(s->tileFor(crab)->SelCaipB()->text(), langText("yigq2"));
+    EXPECT_EQ(s->tileFor(crab)->SelCaipB()->text(), langText("yigq2"));
 
     QTest::mouseClick(s->button("bt_guqing"), Qt::LeftButton);
     settle();

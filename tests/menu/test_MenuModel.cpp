@@ -85,20 +85,12 @@ TEST(MenuPages, PageTargets) {
     }
 }
 
-TEST(DishMarks, UnsentQuantityAndSoldOutEntries) {
+TEST(DishMarks, UnsentQuantity) {
     const QList<DishPtr> lines{line("1", 1), line("2", 4), line("1", 2), line("1", 5, 1)};
     EXPECT_EQ(DishMarks::unsentQuantity(lines, "1"), 3.0f);
     EXPECT_EQ(DishMarks::unsentQuantity({line("1", 5, 1)}, "1"), std::nullopt);
     EXPECT_EQ(DishMarks::quantityText(*DishMarks::unsentQuantity({line("1", 0.5f)}, "1")), "0.5");
     EXPECT_EQ(DishMarks::quantityText(3), "3");
-
-    NSATreeClass sellOut;
-    sellOut.m_length = 3;
-    sellOut.m_code = {"1", "2", "1"};
-    sellOut.m_state = {"0", "5", "2"};
-    EXPECT_EQ(DishMarks::soldOutStates(&sellOut, "1"), (QStringList{"0", "2"})) << "every entry counts";
-    EXPECT_EQ(DishMarks::soldOutStates(&sellOut, "3"), QStringList{});
-    EXPECT_EQ(DishMarks::soldOutStates(nullptr, "1"), QStringList{});
 }
 
 TEST(DishMarks, TheBadgeFollowsLinesUnderATypedTotal) {

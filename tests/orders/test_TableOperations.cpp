@@ -28,6 +28,8 @@
 #include "UINumViewController.h"
 #include "UISelectViewController.h"
 #include "ViewProps.h"
+#include "UIMessageShowViewController.h"
+#include "ToastPresenter.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -621,6 +623,104 @@ TEST_F(TableOperations, PrintingTheBillWithADiscount) {
     ok(listDialog());
     EXPECT_EQ(sql("SELECT ifnull(discount_id, 'none') FROM bill WHERE id = ?", {desk->m_strConsumeID}),
               QStringLiteral("none"));
+}
+
+// Every print tells how it went: done, or why not (the server's reason, no
+// connection, no table). A print asked for goes even when the list closes
+// before its delay is over.
+TEST_F(TableOperations, EveryPrintShowsTheServersAnswer) {
+    auto toast = [&] {
+        auto* m = root()->toast().messageViewController();
+        return m ? m->message() : QString();
+    };
+    auto jobs = [&](const QString& bill, const char* kind) {
+        return sql("SELECT count(*) FROM print_job WHERE bill_id = ? AND kind = ?", {bill, QString::fromLatin1(kind)})
+            .toInt();
+    };
+
+    // No table chosen yet.
+    offlineTable();
+    list()->print();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), QStringLiteral("请先选择桌台，然后进行操作"));
+    dismissAll();
+
+    // An empty table prints its statement at once, and says so.
+    const DeskPtr empty = serverTable(QStringLiteral("A02"), 2);
+    list()->print();
+    EXPECT_FALSE(box());
+    ASSERT_TRUE(waitFor([&] { return toast() == langText("printok1"); }, 5000)) << qPrintable(toast());
+    EXPECT_EQ(jobs(empty->m_strConsumeID, "statement"), 1);
+
+    // The guest bill from the panel, with the list closed meanwhile.
+    const DeskPtr desk = serverTable(QStringLiteral("A01"), 2);
+    desk->m_DishList << newLines(2);
+    ASSERT_TRUE(send(desk));
+    list()->print();
+    ASSERT_TRUE(box());
+    press(box(), 3);
+    list()->backToSelectCaip();
+    settle();
+    ASSERT_TRUE(waitFor([&] { return toast() == langText("printok2"); }, 5000)) << qPrintable(toast());
+    EXPECT_EQ(jobs(desk->m_strConsumeID, "guest"), 1);
+
+    // The server refuses: its reason shows.
+    openList();
+    list()->print();
+    ASSERT_TRUE(box());
+    NSServer::getNowUser()->m_strUserID = QStringLiteral("1003"); // not logged in on this tablet
+    press(box(), 2);
+    ASSERT_TRUE(waitFor([&] { return lastAlert() != nullptr; }, 5000));
+    EXPECT_TRUE(lastAlert()->message().contains(QStringLiteral("请先登录"))) << qPrintable(lastAlert()->message());
+    EXPECT_EQ(jobs(desk->m_strConsumeID, "statement"), 0);
+    dismissAll();
+    NSServer::getNowUser()->m_strUserID = QStringLiteral("1001");
+
+    // No server: the network's toast.
+    list()->print();
+    ASSERT_TRUE(box());
+    server.stop();
+    press(box(), 2);
+    ASSERT_TRUE(waitFor([&] { return toast() == QString::fromUtf8(NSTcpPacket::kNetworkFailed); }, 15000))
+        << qPrintable(toast());
+}
+
+// A discount amount typed in the print panel goes to the server when the
+// user says so (the return key, a print button), never because the focus
+// moved away by itself: an alert that shows, another window, the panel
+// closing with cancel.
+TEST_F(TableOperations, ATypedAmountGoesOutOnlyOnTheUsersWord) {
+    const DeskPtr desk = serverTable(QStringLiteral("A01"), 2);
+    desk->m_DishList << newLines(2);
+    ASSERT_TRUE(send(desk));
+    auto amount = [&] { return sql("SELECT discount_amount FROM bill WHERE id = ?", {desk->m_strConsumeID}); };
+    list()->print();
+    ASSERT_TRUE(box() && list()->tfZhek());
+    TextField* field = list()->tfZhek();
+    field->becomeFirstResponder();
+    field->setText(QStringLiteral("30"));
+
+    // An alert of some other part takes the focus.
+    auto* other = new AlertView(QStringLiteral("提示"), QStringLiteral("呼叫服务员"), nullptr, QStringLiteral("确定"), {},
+                                root());
+    other->show();
+    settle();
+    // Another window comes and goes.
+    {
+        QWidget window;
+        window.show();
+        window.activateWindow();
+        settle();
+    }
+    settle();
+    other->dismiss();
+    settle();
+    EXPECT_EQ(amount(), QStringLiteral("0.0")) << "nothing went out by itself";
+
+    field->becomeFirstResponder();
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(amount(), QStringLiteral("30.0")) << "the return key";
 }
 
 // ---- how the questions look ----

@@ -20,6 +20,7 @@ TEST_F(SettingsTest, SyncUpdateAndWipeAgainstTheRestaurantServer) {
     ASSERT_TRUE(server.start()) << server.log().toStdString();
     // The demo configuration talks to the default host; this server listens
     // on a port of its own.
+    NSServer::setDefaultHost(QStringLiteral("127.0.0.1"));
     NSServer::setPort(server.port());
     const QString demoDish = NSServer::getCaipDB()->m_CaipArray.first()->m_strName3;
     asAdmin();

@@ -12,6 +12,7 @@
 #include "NSTcpPacket.h"
 #include "ResourceImage.h"
 #include "ScriptedPeer.h"
+#include "SoldOutRefresh.h"
 #include "OrderTestData.h"
 #include "PlatformFont.h"
 #include "ServerProcess.h"
@@ -320,13 +321,16 @@ TEST_F(WebSearchTest, AReportPageRunsNoScriptAndShowsNoLocalFileAndSendsTheInput
     const QList<Query> list{query(QStringLiteral("营业汇总"), QStringLiteral("sales"), kFrom, kTo)};
     UIWebSearchViewController* s = open(&list);
     ASSERT_TRUE(s);
+    // The sold-out list the start asked for is the peer's first request.
+    ASSERT_TRUE(waitFor([] { return !SoldOutRefresh::isRunning(); }));
+    const qsizetype before = peer.requests().size();
     choose(QStringLiteral("营业汇总"));
     type(s->tf_title1(), QStringLiteral("2026-01-01"));
     s->tf_title2()->clear();
     search();
 
-    ASSERT_EQ(peer.requests().size(), 1);
-    const Xml::Doc request = XMLDocument(peer.requests()[0]);
+    ASSERT_EQ(peer.requests().size(), before + 1);
+    const Xml::Doc request = XMLDocument(peer.requests().last());
     xmlNode* data = Xml::child(xmlDocGetRootElement(request.get()), "data");
     ASSERT_TRUE(data);
     EXPECT_EQ(Xml::childText(data, "file"), QStringLiteral("sales"));

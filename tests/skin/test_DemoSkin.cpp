@@ -327,8 +327,10 @@ TEST_F(DemoSkin, QuickOrderingFromTheDishButtonsWithItsMarks) {
         EXPECT_EQ(badge(plain), QStringLiteral("2"));
         EXPECT_EQ(badge(find("CheckList")), QString::number(NSServer::getNowDesk()->m_iCaipCount));
         VirtualButton* soup = find("RunF(702)");
-        ASSERT_TRUE(soup && soup->ladel());
-        EXPECT_EQ(soup->ladel()->text(), QStringLiteral("暂缺"));
+        ASSERT_TRUE(soup && soup->mark());
+        EXPECT_EQ(soup->mark()->text(), QStringLiteral("暂缺"));
+        ASSERT_TRUE(soup->ladel());
+        EXPECT_EQ(soup->ladel()->text(), QStringLiteral("佛跳墙")) << "the button keeps its name";
         shot(QStringLiteral("quick-marks"));
 
         // A thumbnail midway to the order list.

@@ -287,10 +287,18 @@ TEST_F(QuickOrder, MarksFollowTheTableAndTheSoldOutList) {
     settle();
     EXPECT_EQ(root()->findChildren<QWidget*>(QString::fromUtf8(SkinConstants::kBadgeName)).size(), 3);
 
-    // Sold out: "暂缺" white on red over the button's corner, until the dish is back.
-    ASSERT_EQ(soldOutLabel(QStringLiteral("RunF(702)")), QStringLiteral("暂缺"));
-    EXPECT_EQ(soldOutLabel(QStringLiteral("RunF(702)"), 1), QStringLiteral("暂缺"));
-    QLabel* mark = button(QStringLiteral("RunF(702)"))->ladel();
+    // Sold out: "暂缺" white on red over the button's corner, beside the
+    // button's own caption, until the dish is back.
+    auto markText = [this](const QString& func, int nth = 0) {
+        for (const auto& b : form()->virtualButtons())
+            if (b->func() == func && nth-- == 0) return b->mark() ? b->mark()->text() : QString();
+        return QStringLiteral("(no button)");
+    };
+    ASSERT_EQ(markText(QStringLiteral("RunF(702)")), QStringLiteral("暂缺"));
+    EXPECT_EQ(markText(QStringLiteral("RunF(702)"), 1), QStringLiteral("暂缺"));
+    EXPECT_EQ(soldOutLabel(QStringLiteral("RunF(702)")), QStringLiteral("佛跳墙")) << "the caption stays";
+    EXPECT_EQ(soldOutLabel(QStringLiteral("RunF(702)"), 1), QString()) << "no caption in the skin: none";
+    QLabel* mark = button(QStringLiteral("RunF(702)"))->mark();
     EXPECT_EQ(testutil::frameIn(mark, root()), QRect(400, 100, 50, 32));
     EXPECT_TRUE(mark->font().bold());
     auto sellOut = NSServer::getCaipDB()->m_SellOut;
@@ -298,6 +306,8 @@ TEST_F(QuickOrder, MarksFollowTheTableAndTheSoldOutList) {
     ASSERT_GT(row, 0);
     sellOut->m_state[row] = QStringLiteral("3");
     form()->flashCaip(home());
+    EXPECT_EQ(markText(QStringLiteral("RunF(702)")), QString()) << "the dish is back";
+    EXPECT_EQ(markText(QStringLiteral("RunF(702)"), 1), QString());
     EXPECT_EQ(soldOutLabel(QStringLiteral("RunF(702)")), QStringLiteral("佛跳墙")) << "the skin's caption again";
     EXPECT_EQ(soldOutLabel(QStringLiteral("RunF(702)"), 1), QString()) << "no caption in the skin: none";
 }

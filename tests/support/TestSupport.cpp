@@ -74,6 +74,8 @@ void StateTest::SetUp() {
     for (const char* sub : {"data", "caippic", "skins", "media"}) QDir(doc).mkpath(QString::fromLatin1(sub));
     NSServer::setMacAdr(QStringLiteral("null"));
     NSServer::setPort(NSServer::kServerPort);
+    // No demo server on this machine's product port: a test names its server.
+    NSServer::setDefaultHost(QString(""));
     NSServer::setOutTime(30);
     NSServer::setRootController(&host);
 }
