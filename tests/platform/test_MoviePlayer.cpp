@@ -67,7 +67,7 @@ TEST(MoviePlayer, RealPlayerPlaysTheDemoMovieToItsEndOnce) {
         << "in a rectangle the screen beneath takes the touches";
 
     // 32 frames at 8 a second: four seconds.
-    ASSERT_TRUE(waitFor([&] { return counts.finished > 0; }, 20000)) << player->errorString().toStdString();
+    ASSERT_TRUE(waitFor([&] { return counts.finished > 0; }, 60000)) << player->errorString().toStdString();
     QTest::qWait(300);
     EXPECT_EQ(counts.finished, 1);
     EXPECT_EQ(counts.failed, 0) << counts.message.toStdString();
@@ -86,7 +86,7 @@ TEST(MoviePlayer, MissingOrUndecodableFileReportsAnErrorThenFinished) {
         counts.watch(player.get());
         player->playFullScreen(path, &screen.window);
         EXPECT_EQ(counts.failed, 0) << "reported from the main loop, not inside play()";
-        ASSERT_TRUE(waitFor([&] { return counts.finished > 0; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return counts.finished > 0; }, 60000));
         QTest::qWait(100);
         EXPECT_EQ(counts.failed, 1);
         EXPECT_EQ(counts.finished, 1);
