@@ -396,8 +396,13 @@ void UISelectViewController::BeginWrite() {
         "QLineEdit { color: #3a2418; background: white; border: 2px solid #c0703f; border-radius: 7px; }"));
     if (!m_writeTextValue.isEmpty()) field->setText(m_writeTextValue);
     // Each change searches a moment later, with the text the field holds then.
-    connect(field, &QLineEdit::textEdited, this,
-            [this] { QTimer::singleShot(kSearchDelayMs, this, [this] { FlashSeachBtn(); }); });
+    connect(field, &QLineEdit::textEdited, this, [this] {
+        ++m_pendingSearches;
+        QTimer::singleShot(kSearchDelayMs, this, [this] {
+            --m_pendingSearches;
+            FlashSeachBtn();
+        });
+    });
     connect(field, &QLineEdit::returnPressed, this, [this] { textFieldShouldReturn(m_writerField); });
     m_writerField = field;
     field->show();

@@ -62,6 +62,8 @@ public:
     // The search results while a search runs; null otherwise.
     const NSATreeClass* m_searchTree() const { return m_searchTreeValue.get(); }
     bool isSearchSel() const { return m_isSearchSel; }
+    // Searches asked for by typing that have not run yet.
+    int pendingSearches() const { return m_pendingSearches; }
 
     // ---- Views (after loading) ----
     VirtualButton* m_bt(int k) const; // 0..19, in page order
@@ -134,6 +136,7 @@ private:
     // Per search result, the index of its entry in m_tree.
     QList<int> m_searchSource;
     bool m_isSearchSel = false;
+    int m_pendingSearches = 0;
     bool m_loaded = false;
 
     std::array<std::unique_ptr<VirtualButton>, kPageSize> m_btKeys;

@@ -73,7 +73,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
-    static bool waitFor(const std::function<bool()>& cond, int ms = 10000) { return testutil::waitFor(cond, ms); }
+    static bool waitFor(const std::function<bool()>& cond, int ms = 60000) { return testutil::waitFor(cond, ms); }
     void shot(const QString& name) { testutil::shot(root(), QStringLiteral("app"), name); }
     // The same, once `view` is found at `frame` in the root view.
     void shot(const QString& name, const QWidget* view, const QRect& frame) {

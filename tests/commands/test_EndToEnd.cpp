@@ -381,7 +381,8 @@ TEST_F(CommandsEndToEnd, AStoppedServerAnswersNoAndChangesNothing) {
 TEST_F(CommandsEndToEnd, ScreenNoticesReachTheServer) {
     NSServer::sendTV(QStringLiteral("goform"), QStringLiteral("T02"), QStringLiteral("宴会厅"));
     QString got;
-    for (int i = 0; i < 50 && got.isEmpty(); ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (got.isEmpty() && std::chrono::steady_clock::now() < until) {
         got = value("SELECT screen || '|' || detail FROM screen_notice WHERE desk_id = 'T02'");
         if (got.isEmpty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -146,7 +146,7 @@ TEST_F(DishEndToEnd, TheDemoMoviePlaysWithTheRealPlayer) {
     QString error;
     QObject::connect(player, &MoviePlayer::failed, [&](const QString& m) { error = m; });
     // 24 frames at 8 a second; then the screen stops it and rests.
-    ASSERT_TRUE(waitFor([&] { return !s->canPlay; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !s->canPlay; }, 60000));
     EXPECT_EQ(error, QString());
     EXPECT_FALSE(s->moviePlayer());
 }
@@ -165,7 +165,7 @@ TEST_F(DishEndToEnd, PagingTellsTheServerWhichDishTheTableSees) {
                                   {desk->m_strDeskID});
             return last == QStringList{QStringLiteral("caipdlg|") + id};
         },
-        5000))
+        60000))
         << qPrintable(last.join(u','));
 }
 

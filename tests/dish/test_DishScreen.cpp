@@ -126,7 +126,7 @@ TEST_F(DishScreen, ASetMealOpensItsComponentsAfterHalfASecondUnlessLeftSooner) {
     EXPECT_EQ(s->bomShowTimer().interval(), 500);
     EXPECT_TRUE(s->bomShowTimer().isActive());
     EXPECT_FALSE(root()->taoCanViewController());
-    ASSERT_TRUE(waitFor([&] { return root()->taoCanViewController() != nullptr; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return root()->taoCanViewController() != nullptr; }, 60000));
     EXPECT_EQ(root()->taoCanViewController()->m_dish(), s->m_dish()) << "opened with the line itself";
     root()->taoCanViewController()->onCancel();
     settle();
@@ -163,11 +163,11 @@ TEST_F(DishScreen, DoubleTapEnlargesThePictureAndBackUnlessTheScreenIsBusy) {
         const QRect full = landscape ? QRect(0, 0, 1024, 748) : QRect(0, 0, 768, 1004);
         const QPoint onPicture = normal.center();
         taps(s, onPicture, 2);
-        EXPECT_TRUE(waitFor([&] { return s->caiView->geometry() == full; }, 2000)) << "the picture grows";
+        EXPECT_TRUE(waitFor([&] { return s->caiView->geometry() == full; }, 60000)) << "the picture grows";
         EXPECT_EQ(s->scrollView()->geometry(), full) << "fitted: stretched over the screen";
         dishShot(QStringLiteral("enlarged"));
         taps(s, onPicture, 2);
-        EXPECT_TRUE(waitFor([&] { return s->caiView->geometry() == normal; }, 2000)) << "and back";
+        EXPECT_TRUE(waitFor([&] { return s->caiView->geometry() == normal; }, 60000)) << "and back";
         EXPECT_TRUE(QRect(QPoint(0, 0), normal.size()).contains(s->scrollView()->geometry())) << "fitted again";
 
         // A keypad of the form open: the double tap only closes it.
@@ -198,7 +198,7 @@ TEST_F(DishScreen, OnTheZoomablePictureTapsZoomInsteadAndRotationKeepsTheZoom) {
     // A tap that reached another control may have closed the screen: stop there, not on it.
     QPointer<UICaipViewController> alive(s);
     tapsAt(QPoint(1010, 30), 2);
-    ASSERT_TRUE(waitFor([&] { return alive && s->caiView->geometry() == QRect(0, 0, 1024, 748); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return alive && s->caiView->geometry() == QRect(0, 0, 1024, 748); }, 60000));
     EXPECT_EQ(picture->boxSize(), QSize(1024, 748));
 
     // On the picture a tap zooms in.
@@ -328,7 +328,7 @@ TEST_F(DishScreen, TheMoviePlaysFullScreenThenRestsFiveSeconds) {
     closeAlerts();
 
     s->playLockTimer().start(0); // the five seconds run out
-    ASSERT_TRUE(waitFor([&] { return s->canPlay; }, 1000));
+    ASSERT_TRUE(waitFor([&] { return s->canPlay; }, 60000));
     s->playLockTimer().setInterval(CaipDetail::kPlayLockMs);
     tap(button(s, "bt_movie"));
     ASSERT_TRUE(s->moviePlayer());

@@ -196,7 +196,7 @@ TEST_F(SetMealEndToEnd, TheHomeStyleSetGoesThroughItsComponentList) {
     ASSERT_TRUE(detail);
     EXPECT_FALSE(root()->selectBomViewController());
     // The detail opens the component list by itself.
-    ASSERT_TRUE(waitFor([&] { return root()->taoCanViewController() != nullptr; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return root()->taoCanViewController() != nullptr; }, 60000));
     UITaoCanViewController* list = root()->taoCanViewController();
     settle();
     ASSERT_EQ(list->tb_dishs()->numberOfRows(0), 3);

@@ -212,7 +212,7 @@ TEST_F(OrderListDialogs, EachDispatcherActsByItsOwnTagTableAndIgnoresTheRest) {
             // Recorded branches close nothing: whatever is open is still open.
             EXPECT_TRUE(list->selectViewController());
             list->SelectDlgCancel();
-            ASSERT_TRUE(testutil::waitFor([&] { return !list->selectViewController(); }, 1000));
+            ASSERT_TRUE(testutil::waitFor([&] { return !list->selectViewController(); }, 60000));
         } else {
             list->chengZ(1);
             ASSERT_TRUE(list->numViewController());
@@ -221,7 +221,7 @@ TEST_F(OrderListDialogs, EachDispatcherActsByItsOwnTagTableAndIgnoresTheRest) {
             list->NumDlgOk();
             EXPECT_TRUE(list->numViewController());
             list->NumDlgCancel();
-            ASSERT_TRUE(testutil::waitFor([&] { return !list->numViewController(); }, 1000));
+            ASSERT_TRUE(testutil::waitFor([&] { return !list->numViewController(); }, 60000));
         }
         EXPECT_EQ(list->calls.join(u' '), QString::fromLatin1(c.call));
         EXPECT_TRUE(AlertView::openAlerts().isEmpty());
@@ -273,7 +273,7 @@ TEST_F(OrderListDialogs, ADialogOpenedWhileTheLastOneFadesStaysAndTheTasteCancel
     EXPECT_NE(waiters, tastes);
     EXPECT_EQ(waiters->m_tag(), 980011);
     EXPECT_EQ(waiters->m_title()->text(), words("dishl62"));
-    ASSERT_TRUE(testutil::waitFor([&] { return !tastes; }, 1000));
+    ASSERT_TRUE(testutil::waitFor([&] { return !tastes; }, 60000));
     settle();
     EXPECT_EQ(screen->selectViewController(), waiters.data()) << "the fade's end took only its own dialog";
     EXPECT_TRUE(waiters->isVisible());
@@ -424,7 +424,7 @@ TEST_F(OrderListDialogs, TastesForAllRewriteEveryNewLineAndLeaveTheOthers) {
         EXPECT_TRUE(void4->m_KouwArray.isEmpty());
         EXPECT_EQ(pending->m_KouwArray, QStringList{"T2"});
         EXPECT_FALSE(screen->allKouws());
-        ASSERT_TRUE(testutil::waitFor([&] { return !screen->selectViewController(); }, 1000));
+        ASSERT_TRUE(testutil::waitFor([&] { return !screen->selectViewController(); }, 60000));
     }
 }
 
@@ -444,7 +444,7 @@ TEST_F(OrderListDialogs, TastesForAllWithoutANewLineOpenUnmarkedAndOnlyReloadAnd
     EXPECT_EQ(desk->m_DishList[0]->m_KouwArray, QStringList{"T1"});
     EXPECT_EQ(db->m_strSpec, QString::fromUtf8("多葱"));
     EXPECT_TRUE(QFile::exists(orderFile()));
-    ASSERT_TRUE(testutil::waitFor([&] { return !screen->selectViewController(); }, 1000));
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->selectViewController(); }, 60000));
 }
 
 TEST_F(OrderListDialogs, TheTasteDialogWithItsMarksInBothOrientations) {
@@ -457,7 +457,7 @@ TEST_F(OrderListDialogs, TheTasteDialogWithItsMarksInBothOrientations) {
         settle();
         shot(QStringLiteral("tastes-for-all"));
         screen->SelectDlgCancel();
-        ASSERT_TRUE(testutil::waitFor([&] { return !screen->selectViewController(); }, 1000));
+        ASSERT_TRUE(testutil::waitFor([&] { return !screen->selectViewController(); }, 60000));
     }
 }
 

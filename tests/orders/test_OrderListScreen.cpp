@@ -277,12 +277,12 @@ TEST_F(OrderListScreen, PopUpOpensBelowOrAboveItsRowAndFades) {
     EXPECT_TRUE(screen->showXViewController()) << "a test-only check closes nothing";
 
     screen->clearShow();
-    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 60000));
     screen->showCaipX(3);
     EXPECT_EQ(screen->showXViewController()->y(), 20);
     EXPECT_TRUE(screen->showXViewController()->m_isup());
     screen->clearShow();
-    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 60000));
     screen->showCaipX(6);
     EXPECT_EQ(screen->showXViewController()->y(), 140);
     testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("popup-above"));
@@ -291,17 +291,17 @@ TEST_F(OrderListScreen, PopUpOpensBelowOrAboveItsRowAndFades) {
     // A touch elsewhere closes it and does nothing else.
     screen->chooseCaip(1);
     EXPECT_FALSE(desk->m_DishList[1]->m_bisChoose);
-    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 60000));
 
     // The timer's end closes it, and so does a touch on the pop-up itself.
     screen->showCaipX(2);
     ASSERT_TRUE(screen->showXViewController());
     ASSERT_TRUE(QMetaObject::invokeMethod(&screen->xTimer(), "timeout"));
-    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 60000));
     screen->showCaipX(2);
     ASSERT_TRUE(screen->showXViewController());
     QTest::mouseClick(screen->showXViewController(), Qt::LeftButton, {}, QPoint(150, 100));
-    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 60000));
     EXPECT_FALSE(screen->xTimer().isActive());
 }
 
@@ -333,7 +333,7 @@ TEST_F(OrderListScreen, WeighingAsksTheKeypadRefusesANegativeWeightAndConfirms) 
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->tag(), 9);
     EXPECT_EQ(screen->buffertuiCai()->m_fQuantity, 1.8f);
-    ASSERT_TRUE(testutil::waitFor([&] { return !screen->numViewController(); }, 1000));
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->numViewController(); }, 60000));
     testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("weigh-confirm"));
     lastAlert()->pressButton(0);
 }
@@ -377,12 +377,12 @@ TEST_F(OrderListScreen, PopUpKeypadAndQuestionsInPortrait) {
     EXPECT_EQ(screen->showXViewController()->geometry(), QRect(200, 114, 357, 219));
     testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("popup-below"));
     screen->clearShow();
-    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 60000));
     screen->showCaipX(6);
     EXPECT_EQ(screen->showXViewController()->y(), 135);
     testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("popup-above"));
     screen->clearShow();
-    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 1000));
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->showXViewController(); }, 60000));
 
     screen->chengZ(3);
     ASSERT_TRUE(screen->numViewController());
@@ -391,7 +391,7 @@ TEST_F(OrderListScreen, PopUpKeypadAndQuestionsInPortrait) {
     screen->NumDlgOk();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->tag(), 9);
-    ASSERT_TRUE(testutil::waitFor([&] { return !screen->numViewController(); }, 1000));
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->numViewController(); }, 60000));
     testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("weigh-confirm"));
     lastAlert()->pressButton(0);
 

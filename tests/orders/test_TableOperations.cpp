@@ -544,7 +544,7 @@ TEST_F(TableOperations, PrintingTheBillWithADiscount) {
     list()->print();
     EXPECT_FALSE(box());
     EXPECT_EQ(jobs("statement"), 0) << "not at once";
-    ASSERT_TRUE(waitFor([&] { return jobs("statement") == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return jobs("statement") == 1; }, 60000));
 
     desk->m_DishList << newLines(2);
     ASSERT_TRUE(send(desk));
@@ -600,7 +600,7 @@ TEST_F(TableOperations, PrintingTheBillWithADiscount) {
     press(box(), 3);
     EXPECT_EQ(sql("SELECT discount_amount FROM bill WHERE id = ?", {desk->m_strConsumeID}), QStringLiteral("5.0"));
     EXPECT_EQ(jobs("guest"), 0);
-    ASSERT_TRUE(waitFor([&] { return jobs("guest") == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return jobs("guest") == 1; }, 60000));
 
     // Cancel prints nothing and the discount stays with the server, without
     // an amount typed and left.

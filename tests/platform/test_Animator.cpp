@@ -26,7 +26,7 @@ public:
     ~RealTime() { Animator::setInstant(true); }
 };
 
-bool waitFor(const std::function<bool()>& cond, int ms = 8000) {
+bool waitFor(const std::function<bool()>& cond, int ms = 60000) {
     QElapsedTimer t;
     t.start();
     while (!cond() && t.elapsed() < ms) QTest::qWait(5);

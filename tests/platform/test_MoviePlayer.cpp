@@ -68,7 +68,7 @@ TEST(MoviePlayer, RealPlayerPlaysTheDemoMovieToItsEndOnce) {
     EXPECT_TRUE(waitFor([&] { return !player->isLoading(); }, 20000)) << "the wheel goes with the first picture";
 
     // 32 frames at 8 a second: four seconds.
-    ASSERT_TRUE(waitFor([&] { return counts.finished > 0; }, 20000)) << player->errorString().toStdString();
+    ASSERT_TRUE(waitFor([&] { return counts.finished > 0; }, 60000)) << player->errorString().toStdString();
     QTest::qWait(300);
     EXPECT_EQ(counts.finished, 1);
     EXPECT_EQ(counts.failed, 0) << counts.message.toStdString();
@@ -87,7 +87,7 @@ TEST(MoviePlayer, MissingOrUndecodableFileReportsAnErrorThenFinished) {
         counts.watch(player.get());
         player->playFullScreen(path, &screen.window);
         EXPECT_EQ(counts.failed, 0) << "reported from the main loop, not inside play()";
-        ASSERT_TRUE(waitFor([&] { return counts.finished > 0; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return counts.finished > 0; }, 60000));
         QTest::qWait(100);
         EXPECT_EQ(counts.failed, 1);
         EXPECT_EQ(counts.finished, 1);

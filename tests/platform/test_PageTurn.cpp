@@ -79,7 +79,7 @@ TEST(PageTurn, RunsForItsDurationAndEndsOnceWithItsName) {
     EXPECT_EQ(PageTurn::running(&host.window), turn);
     EXPECT_TRUE(turn->testAttribute(Qt::WA_TransparentForMouseEvents)) << "touches are the caller's choice";
     EXPECT_TRUE(host.two->isVisible()) << "the new page is in place beneath the turn";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.calls.isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.calls.isEmpty(); }, 60000));
     EXPECT_GE(clock.elapsed(), PageTurn::kDurationMs - 50);
     QTest::qWait(50);
     EXPECT_EQ(ends.calls, (QList<QPair<QString, bool>>{{QStringLiteral("showForm"), true}}));

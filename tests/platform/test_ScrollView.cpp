@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -45,17 +46,31 @@ struct Recorder {
 };
 
 // A finger (the mouse) drawn from `from` to `to` in `steps` moves,
-// `msPerStep` apart, then lifted after `holdMs` at rest.
-void drag(QWidget* view, QPoint from, QPoint to, int steps, int msPerStep, int holdMs = 0) {
+// `msPerStep` apart, then lifted after `holdMs` at rest. Answers the most
+// time that may have passed between two of these events as the scroller
+// saw them (it reads its own clock when it takes each one).
+qint64 drag(QWidget* view, QPoint from, QPoint to, int steps, int msPerStep, int holdMs = 0) {
     QWindow* w = view->window()->windowHandle();
     const QPoint origin = view->mapTo(view->window(), QPoint(0, 0));
+    QElapsedTimer clock;
+    clock.start();
+    qint64 longest = 0, lastBegan = 0;
+    auto sent = [&](qint64 began) {
+        longest = std::max(longest, clock.elapsed() - lastBegan);
+        lastBegan = began;
+    };
     QTest::mousePress(w, Qt::LeftButton, {}, origin + from);
     for (int i = 1; i <= steps; ++i) {
         QTest::qWait(msPerStep);
+        const qint64 began = clock.elapsed();
         QTest::mouseMove(w, origin + from + (to - from) * i / steps);
+        sent(began);
     }
     if (holdMs > 0) QTest::qWait(holdMs);
+    const qint64 began = clock.elapsed();
     QTest::mouseRelease(w, Qt::LeftButton, {}, origin + to);
+    sent(began);
+    return longest;
 }
 
 // A picture with features that show the zoom: sky, sun, hills and a frame.
@@ -88,8 +103,18 @@ TEST(ScrollView, FlickReportsDragThenGlide) {
     v.setContentSize(QSize(300, 6000));
     Recorder r(&v);
     showAndWait(&v);
-    drag(&v, QPoint(150, 260), QPoint(150, 40), 8, 10);
-    ASSERT_TRUE(waitFor([&] { return r.events.contains(QStringLiteral("decelerationEnded")); }, 10000))
+    // The scroller rightly takes a flick whose events came far apart for a
+    // slow drag: a flick the machine held up between two events is made again.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (attempt > 0) {
+            ASSERT_TRUE(waitFor([&] { return !v.isDragging() && !v.isDecelerating(); }, 60000));
+            v.setContentOffset(QPoint(0, 0));
+            r.events.clear();
+            r.scrolls = 0;
+        }
+        if (drag(&v, QPoint(150, 260), QPoint(150, 40), 8, 10) < 30) break;
+    }
+    ASSERT_TRUE(waitFor([&] { return r.events.contains(QStringLiteral("decelerationEnded")); }, 60000))
         << r.events.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(r.events, (QStringList{QStringLiteral("dragBegan"), QStringLiteral("dragEnded(decelerate)"),
                                      QStringLiteral("decelerationEnded")}));

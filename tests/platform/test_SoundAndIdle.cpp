@@ -80,7 +80,7 @@ TEST(SoundPlayer, RealPlaybackLoadsAndPlaysAndADamagedFileEndsInError) {
     QElapsedTimer t;
     t.start();
     bool played = false;
-    while ((!settled(good) || !settled(bad) || !played) && t.elapsed() < 10000) {
+    while ((!settled(good) || !settled(bad) || !played) && t.elapsed() < 60000) {
         played = played || SoundPlayer::isPlaying(good);
         QTest::qWait(5);
     }

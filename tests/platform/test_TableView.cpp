@@ -216,7 +216,7 @@ TEST(TableView, TapSelectsAndDeselectFades) {
     f.table->deselectRow({0, 1}, true);
     EXPECT_FALSE(cell->isSelected());
     EXPECT_GT(cell->highlight(), 0.5); // still fading
-    EXPECT_TRUE(platformtest::waitFor([&] { return cell->highlight() == 0.0; }, 2000));
+    EXPECT_TRUE(platformtest::waitFor([&] { return cell->highlight() == 0.0; }, 60000));
     Animator::setInstant(true);
     EXPECT_FALSE(f.table->indexPathForSelectedRow().isValid());
 }
@@ -226,7 +226,7 @@ TEST(TableView, DraggingScrollsWithoutSelecting) {
     f.source.heights = {std::vector<int>(100, 50)};
     f.show();
     platformtest::drag(f.table->viewport(), {150, 350}, {150, 100}, 12, 10);
-    EXPECT_TRUE(platformtest::waitFor([&] { return f.table->contentOffset().y() > 100; }, 3000))
+    EXPECT_TRUE(platformtest::waitFor([&] { return f.table->contentOffset().y() > 100; }, 60000))
         << f.table->contentOffset().y();
     EXPECT_TRUE(f.source.selected.empty());
 }
@@ -292,7 +292,7 @@ TEST(TableView, ReloadingOneSectionAsksOnlyItsRowsAgainAndFades) {
         return false;
     };
     EXPECT_TRUE(fading());
-    EXPECT_TRUE(platformtest::waitFor([&] { return !fading(); }, 2000));
+    EXPECT_TRUE(platformtest::waitFor([&] { return !fading(); }, 60000));
     Animator::setInstant(true);
 }
 

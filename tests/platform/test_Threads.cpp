@@ -73,13 +73,15 @@ TEST(WorkerCall, MainThreadKeepsPaintingWhileTheWorkRuns) {
     const int stepsBefore = wheel.stepCount();
     QThread* workThread = nullptr;
     int paintsSeenByWork = 0;
-    // The work waits until the screen has been repainted a few times (or
-    // gives up): painting must go on while the caller is blocked.
+    // The work waits until the screen has been repainted a few times and the
+    // wheel has turned (or gives up): painting must go on while the caller is
+    // blocked.
     WorkerCall::run([&] {
         workThread = QThread::currentThread();
         QElapsedTimer t;
         t.start();
-        while (view.paints < paintsBefore + 4 && t.elapsed() < 10000) sleepMs(10);
+        while ((view.paints < paintsBefore + 4 || wheel.stepCount() <= stepsBefore) && t.elapsed() < 60000)
+            sleepMs(10);
         sleepMs(300);
         paintsSeenByWork = view.paints;
     });
@@ -104,7 +106,7 @@ TEST(WorkerCall, TouchesDuringTheCallAreSwallowed) {
     WorkerCall::run([&] {
         QElapsedTimer t;
         t.start();
-        while (!tapped && t.elapsed() < 10000) sleepMs(10);
+        while (!tapped && t.elapsed() < 60000) sleepMs(10);
     });
     EXPECT_TRUE(tapped);
     QCoreApplication::processEvents();
@@ -145,14 +147,14 @@ TEST(WorkerCall, ASecondCallDuringTheWaitRunsAfterTheFirst) {
         work(QStringLiteral("first"), 0)();
         QElapsedTimer t;
         t.start();
-        while (!timerFired && t.elapsed() < 10000) sleepMs(10);
+        while (!timerFired && t.elapsed() < 60000) sleepMs(10);
         sleepMs(100);
         QMutexLocker l(&orderMutex);
         order << QStringLiteral("first done");
     });
     QElapsedTimer t;
     t.start();
-    while (!nestedReturned && t.elapsed() < 10000) QTest::qWait(10);
+    while (!nestedReturned && t.elapsed() < 60000) QTest::qWait(10);
     EXPECT_TRUE(nestedReturned);
     EXPECT_EQ(overlap, 0);
     EXPECT_TRUE(timerFired);

@@ -75,7 +75,7 @@ struct Fixture {
     bool loadAndWait(const QUrl& url) {
         const int before = finished;
         if (!view->load(url)) return false;
-        return QTest::qWaitFor([&] { return finished > before; }, 5000);
+        return QTest::qWaitFor([&] { return finished > before; }, 60000);
     }
 };
 
@@ -106,9 +106,9 @@ TEST(WebView, FetchesPagesFollowsLinksAndGoesBackAndForward) {
     EXPECT_FALSE(f.view->canGoBack());
 
     clickLink(f.view->browser(), QStringLiteral("second"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.view->toPlainText().contains(QStringLiteral("Page two")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.view->toPlainText().contains(QStringLiteral("Page two")); }, 60000));
     clickLink(f.view->browser(), QStringLiteral("third"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.view->url() == server.url(QStringLiteral("/three")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.view->url() == server.url(QStringLiteral("/three")); }, 60000));
     EXPECT_TRUE(f.view->toPlainText().contains(QStringLiteral("<p>Page three</p>"))) << "plain text stays text";
     EXPECT_EQ(server.requests, (QStringList{"/one", "/two", "/three"}));
 

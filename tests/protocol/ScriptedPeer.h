@@ -47,7 +47,7 @@ public:
     QList<QByteArray> requests() const;
     bool stopping() const { return m_stop; }
     // Waits until `n` connections have been served and closed by the peer.
-    bool waitFinished(int n, int timeoutMs = 5000) const;
+    bool waitFinished(int n, int timeoutMs = 60000) const;
 
     // A port on 127.0.0.1 where nothing listens.
     static int closedPort();

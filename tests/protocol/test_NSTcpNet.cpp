@@ -40,8 +40,9 @@ TEST_F(TcpClient, ARefusalInsteadOfTheFileEndsTheCountedReadOnAConnectionKeptOpe
         c.sendInPieces(refusal, 40, 500);
         c.waitForClose();
     });
-    // Waiting out the silence would fail the read instead.
-    NSServer::setOutTime(3);
+    // Waiting out the silence would fail the read instead (the pieces come
+    // far sooner, however busy the machine).
+    NSServer::setOutTime(20);
     NSTcpNet tcp;
     ASSERT_TRUE(tcp.openWithIp("127.0.0.1", peer.port()));
     tcp.writeNSString("<quorvin/></quorvin>\n");

@@ -50,10 +50,10 @@ public:
 
     // Sends the request and reads up to "</quorvin>"; keeps the connection for
     // the next request when keepOpen. Empty on any failure or time-out.
-    QByteArray exchange(const QByteArray& request, bool keepOpen = false, int timeoutMs = 10000);
+    QByteArray exchange(const QByteArray& request, bool keepOpen = false, int timeoutMs = 60000);
     QByteArray exchange(const WireRequest& r, bool keepOpen = false) { return exchange(r.bytes(), keepOpen); }
     // Sends the request and reads exactly `count` bytes (a file).
-    QByteArray fetch(const QByteArray& request, qsizetype count, int timeoutMs = 10000);
+    QByteArray fetch(const QByteArray& request, qsizetype count, int timeoutMs = 60000);
     // Sends raw bytes without reading (for the misbehaving-peer tests); answers the socket.
     int sendRaw(const QByteArray& bytes);
     // Reads from a socket until the peer closes or the time runs out.

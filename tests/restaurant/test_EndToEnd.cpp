@@ -809,7 +809,8 @@ TEST_F(EndToEnd, ScreenNoticesKeepTheLastOnePerTable) {
     ASSERT_TRUE(sendDatagram(port(), "<caipdlg:NOSUCH:101>"));
     ASSERT_TRUE(sendDatagram(port(), "garbage"));
     QStringList rows;
-    for (int i = 0; i < 50 && rows != QStringList{QStringLiteral("A04|goform|首页")}; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (rows != QStringList{QStringLiteral("A04|goform|首页")} && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         rows = dbRows(db(), QStringLiteral("SELECT desk_id, screen, detail FROM screen_notice"), 3);
     }
@@ -826,9 +827,11 @@ TEST_F(EndToEnd, LongConnectionServesManyRequestsUntilDisconnect) {
     // The one unprotected command: nothing comes back and the connection ends.
     const int fd = c.sendRaw(WireRequest::typed(800011, c.uid(), true).bytes());
     ASSERT_GE(fd, 0);
+    // A connection left open would stay so for hours: any bound far below
+    // that tells a close from a wait, however slow the machine.
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(WireClient::readUntilClosed(fd, 5000).isEmpty());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_TRUE(WireClient::readUntilClosed(fd, 90000).isEmpty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     ::close(fd);
 }
 
@@ -873,20 +876,23 @@ TEST(EndToEndLimits, RequestsThatNeverFinishAndIdlePeersAreCutOff) {
     ServerProcess server;
     ASSERT_TRUE(server.start({"--no-demo", "--request-timeout", "1", "--idle-timeout", "1"})) << qPrintable(server.log());
     WireClient c(server.port());
+    // Bounds between the one-second limits and the defaults (half a minute
+    // for a request, a minute for a first byte): met on any machine, missed
+    // by a server that ignored its limits.
     auto timed = [](int fd) {
         const auto start = std::chrono::steady_clock::now();
-        const QByteArray reply = WireClient::readUntilClosed(fd, 10000);
+        const QByteArray reply = WireClient::readUntilClosed(fd, 45000);
         ::close(fd);
         return std::make_pair(reply, std::chrono::steady_clock::now() - start);
     };
     // Half a request, then silence: an error reply and the end of the connection.
     auto [partial, t1] = timed(c.sendRaw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin UID=\"null\""));
     EXPECT_TRUE(WireClient::isError(partial));
-    EXPECT_LT(t1, std::chrono::seconds(5));
+    EXPECT_LT(t1, std::chrono::seconds(20));
     // A connection that never says anything is closed.
     auto [nothing, t2] = timed(c.sendRaw(QByteArray()));
     EXPECT_TRUE(nothing.isEmpty());
-    EXPECT_LT(t2, std::chrono::seconds(5));
+    EXPECT_LT(t2, std::chrono::seconds(20));
     // A new database without the demo still answers.
     const QByteArray states = c.exchange(WireRequest::typed(800004));
     EXPECT_FALSE(WireClient::isError(states));

@@ -38,7 +38,7 @@ protected:
 
     // Waits until n changes queue for the writer connection.
     bool queued(int n) {
-        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        const auto deadline = Clock::now() + std::chrono::seconds(120);
         while (server->store().writer().waitingChanges() < n) {
             if (Clock::now() > deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

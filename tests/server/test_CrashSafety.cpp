@@ -82,7 +82,7 @@ TEST_F(CrashSafety, KilledWhileSavingLeavesWholeFiles) {
     // At least 20 kills, and enough that several saves went through; a save
     // may take long on a busy machine, so a round that saw none waits longer.
     int last = -1, lastDesk = -1, advanced = 0, misses = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
     for (int round = 0; (round < 20 || advanced < 3) && !HasFailure(); ++round) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no save finished in time";
         const pid_t pid = fork();

@@ -4,6 +4,7 @@
 #include "NSServer.h"
 #include "TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <atomic>
@@ -27,6 +28,11 @@ TEST_F(FileFetchPoolTest, JobsRunOnAFewWorkersAndComeBackInListOrder) {
                 for (int most = mostRunning; now > most && !mostRunning.compare_exchange_weak(most, now);) {
                 }
                 if (QThread::currentThread() == caller) onCaller = true;
+                // The first job waits for a second one to start beside it, so
+                // jobs run at once however the machine schedules the workers
+                // (a pool of one would end the wait by the deadline).
+                for (const QDeadlineTimer gate(60000); k == 0 && running < 2 && !gate.hasExpired();)
+                    QThread::usleep(200);
                 // Every request asks the server to keep its connection.
                 if (Xml::attr(Xml::root(request.sendDocument()), "dnt") != "0") keepsOpen = false;
                 // Later jobs finish first now and then.

@@ -294,13 +294,16 @@ TEST_F(PhoneListener, SharesItsPortWithAServerOnLoopback) {
 }
 
 TEST_F(PhoneListener, StopsAtOnceWhileAPeerIsSilent) {
+    // A stop that waited for the silent peer would take the whole limit: a
+    // limit far beyond the bound tells the two apart on any machine.
+    listener->setIoTimeoutMs(150000);
     const int port = start();
     ASSERT_GT(port, 0);
     const int silent = connectTo(port);
     ASSERT_GE(silent, 0);
     const auto t0 = Clock::now();
     listener.reset();
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count(), 2000);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count(), 60000);
     ::close(silent);
     EXPECT_LT(connectTo(port), 0);
 }

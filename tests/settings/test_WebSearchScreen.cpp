@@ -150,7 +150,7 @@ protected:
     }
     QString page() const { return screen()->wv_bbiao()->toPlainText(); }
     bool waitForPage(const QString& text) {
-        return waitFor([&] { return screen()->wv_bbiao()->toPlainText().contains(text); }, 10000);
+        return waitFor([&] { return screen()->wv_bbiao()->toPlainText().contains(text); }, 60000);
     }
     void screenshot(const QString& name) { testutil::shot(root(), QStringLiteral("reports"), name); }
 

@@ -84,7 +84,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static bool waitFor(const std::function<bool()>& cond, int ms = 8000) { return testutil::waitFor(cond, ms); }
+    static bool waitFor(const std::function<bool()>& cond, int ms = 60000) { return testutil::waitFor(cond, ms); }
 
     // Saves the root view as it looks now.
     void shot(const QString& name) { testutil::shot(root.get(), QStringLiteral("shell"), name); }

@@ -64,8 +64,8 @@ protected:
     static void type(Dlg* d, const QString& text) {
         ASSERT_TRUE(d->m_writer());
         keys(d->m_writer(), text);
-        ASSERT_TRUE(waitFor([d] { return d->m_searchTree() != nullptr; }));
-        QTest::qWait(150); // every keystroke's search has run
+        // Every keystroke's search has run.
+        ASSERT_TRUE(waitFor([d] { return d->m_searchTree() != nullptr && d->pendingSearches() == 0; }));
     }
     static QList<int> tags(Dlg* d) {
         QList<int> t;

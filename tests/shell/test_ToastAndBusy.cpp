@@ -57,7 +57,10 @@ TEST_F(ToastTest, TwoTextsOneSecondApartShowOneToastThatLeavesOnTime) {
     QElapsedTimer clock;
     clock.start();
     toast().showMessage(QStringLiteral("第一条"));
-    QTest::qWait(1000);
+    ASSERT_TRUE(waitFor([&] { return toast().timer().isActive(); }, 60000));
+    // Slept, not waited on the main loop: the closing timer cannot fire in
+    // between, however late a busy machine wakes the test.
+    sleepMs(1000);
     ASSERT_TRUE(toast().timer().isActive());
     const int remaining = toast().timer().remainingTime();
     EXPECT_LT(remaining, ToastPresenter::kStayMs - 500);
@@ -65,11 +68,11 @@ TEST_F(ToastTest, TwoTextsOneSecondApartShowOneToastThatLeavesOnTime) {
     settle();
     // The closing timer runs on from the first toast's fade-in.
     EXPECT_LE(toast().timer().remainingTime(), remaining);
-    QTest::qWait(1000);
+    sleepMs(1000);
     ASSERT_NE(shown(), nullptr) << "still shown 2 s after the first text";
     EXPECT_EQ(shown()->message(), QStringLiteral("第二条"));
     EXPECT_EQ(root->findChildren<UIMessageShowViewController*>().size(), 1);
-    ASSERT_TRUE(waitFor([&] { return shown() == nullptr; }, 6000));
+    ASSERT_TRUE(waitFor([&] { return shown() == nullptr; }, 60000));
     EXPECT_GE(clock.elapsed(), 2800); // a coarse timer may fire 5 % early
 }
 
@@ -90,7 +93,7 @@ TEST_F(ToastTest, TouchClosesAtOnceAndTheOldTimerSparesTheNextToast) {
     settle();
     // The new toast's fade-in restarted the timer: it keeps its own 3 s.
     EXPECT_GT(toast().timer().remainingTime(), ToastPresenter::kStayMs - 500);
-    ASSERT_TRUE(waitFor([&] { return shown() == nullptr; }, 8000));
+    ASSERT_TRUE(waitFor([&] { return shown() == nullptr; }, 60000));
     EXPECT_GE(clock.elapsed(), 2800); // a coarse timer may fire 5 % early
 
     toast().showMessage(QStringLiteral("再一条"));
@@ -180,7 +183,7 @@ TEST_F(ToastTest, ToastAndBusyIndicatorShowAndTurnWhileAnExchangeRuns) {
         host->showAyncStyle(QStringLiteral("网络连接失败"));
         QElapsedTimer t;
         t.start();
-        while (!seenTurning && t.elapsed() < 10000) sleepMs(10);
+        while (!seenTurning && t.elapsed() < 60000) sleepMs(10);
         host->releaseWaitLogo();
     });
     sampler.stop();

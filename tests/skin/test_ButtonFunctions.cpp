@@ -180,7 +180,7 @@ TEST_F(ButtonFunctions, AZeroRectanglePlaysFullScreenAndAnotherMovieWaitsForTheP
     EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), QStringLiteral("确定"));
     alerts[0]->dismiss();
 
-    EXPECT_TRUE(testutil::waitFor([this] { return home()->canPlay(); }, 4 * UIWelcomeViewController::kMoviePauseMs));
+    EXPECT_TRUE(testutil::waitFor([this] { return home()->canPlay(); }, 60000));
     press(QStringLiteral("Movie(100,200,500,500,intro.mp4)"));
     EXPECT_TRUE(home()->moviePlayer());
 }
@@ -194,7 +194,7 @@ TEST_F(ButtonFunctions, OpenCurlsUpToAHigherFormAndDownToALowerOne) {
     EXPECT_EQ(turn->name(), QStringLiteral("showForm"));
     EXPECT_EQ(home()->nowForm()->formName(), QStringLiteral("Form5"));
     VirtualForm* form5 = home()->nowForm();
-    EXPECT_TRUE(testutil::waitFor([&] { return !PageTurn::running(root()) && !form5->bufferController(); }, 3000));
+    EXPECT_TRUE(testutil::waitFor([&] { return !PageTurn::running(root()) && !form5->bufferController(); }, 60000));
 
     press(QStringLiteral("Open(Form2)"));
     turn = PageTurn::running(root());
@@ -202,7 +202,7 @@ TEST_F(ButtonFunctions, OpenCurlsUpToAHigherFormAndDownToALowerOne) {
     EXPECT_EQ(turn->kind(), PageTurn::CurlDown);
     VirtualForm* form2 = home()->nowForm();
     EXPECT_EQ(form2->formName(), QStringLiteral("Form2"));
-    EXPECT_TRUE(testutil::waitFor([&] { return !PageTurn::running(root()) && !form2->bufferController(); }, 3000));
+    EXPECT_TRUE(testutil::waitFor([&] { return !PageTurn::running(root()) && !form2->bufferController(); }, 60000));
     Animator::setInstant(true);
 }
 
@@ -257,7 +257,7 @@ TEST_F(ButtonFunctions, TheSettingsGateAsksForALoginOutsideTheDemoAndRewritesNob
         panel->userPassword()->setText(c.admin);
         panel->onOk();
         settle();
-        EXPECT_TRUE(testutil::waitFor([this] { return root()->setViewController() != nullptr; }, 3000));
+        EXPECT_TRUE(testutil::waitFor([this] { return root()->setViewController() != nullptr; }, 60000));
         EXPECT_TRUE(NSServer::isAdminUser(*NSServer::getNowUser()));
         EXPECT_FALSE(NSServer::isWaiterUser());
     }

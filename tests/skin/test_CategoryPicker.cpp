@@ -75,7 +75,7 @@ protected:
     static void waitForPick() { QTest::qWait(UICplb2ViewController::kReportDelayMs + 150); }
     // A pick due: its form, however late a loaded machine runs the timer.
     bool pickShows(const QString& form) {
-        return testutil::waitFor([&] { return shown() == form; }, UICplb2ViewController::kReportDelayMs + 5000);
+        return testutil::waitFor([&] { return shown() == form; }, UICplb2ViewController::kReportDelayMs + 60000);
     }
 
     std::unique_ptr<OrvexPadForIpadAppDelegate> delegate;

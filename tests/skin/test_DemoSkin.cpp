@@ -243,7 +243,7 @@ TEST_F(DemoSkin, TheRealPlayerPlaysTheDemoMovieInItsRectangleAndTapsComeBack) {
     ASSERT_TRUE(home()->moviePlayer());
     EXPECT_FALSE(home()->canTouch()) << "single taps wait for the movie";
     // 32 frames at 8 a second.
-    EXPECT_TRUE(waitFor([this] { return !home()->moviePlayer(); }, 20000));
+    EXPECT_TRUE(waitFor([this] { return !home()->moviePlayer(); }, 60000));
     EXPECT_TRUE(home()->canTouch());
 }
 
@@ -288,7 +288,7 @@ TEST_F(DemoSkin, TheCategoryPickerListsTheTopCategoriesAndChangesForms) {
         TableViewCell* soup = list->cellForRow(IndexPath{0, bandTop / 112 + 2});
         ASSERT_TRUE(soup);
         QTest::mouseClick(soup, Qt::LeftButton, {}, QPoint(30, 20));
-        EXPECT_TRUE(testutil::waitFor([&] { return home()->nowForm()->formName() == QLatin1String("Form5"); }, 3000));
+        EXPECT_TRUE(testutil::waitFor([&] { return home()->nowForm()->formName() == QLatin1String("Form5"); }, 60000));
         go("Form1");
     }
 }
@@ -339,7 +339,7 @@ TEST_F(DemoSkin, QuickOrderingFromTheDishButtonsWithItsMarks) {
         ASSERT_EQ(form->bufferImageVS().size(), 1);
         QTest::qWait(300);
         shot(QStringLiteral("quick-flight"));
-        EXPECT_TRUE(testutil::waitFor([&] { return form->bufferImageVS().isEmpty(); }, 3000));
+        EXPECT_TRUE(testutil::waitFor([&] { return form->bufferImageVS().isEmpty(); }, 60000));
         Animator::setInstant(true);
         go("Form1");
     }

@@ -335,7 +335,7 @@ TEST_F(QuickOrder, EachPressFliesItsOwnThumbnailToTheOrderListButton) {
     EXPECT_EQ(to.height(), 40);
     EXPECT_EQ(to.topLeft().y(), 880);
     EXPECT_EQ(describe(desk()->m_DishList), QStringLiteral("101x2"));
-    EXPECT_TRUE(testutil::waitFor([&] { return form()->bufferImageVS().isEmpty(); }, 3000));
+    EXPECT_TRUE(testutil::waitFor([&] { return form()->bufferImageVS().isEmpty(); }, 60000));
     EXPECT_EQ(form()->bufferImageInt(), 2);
     Animator::setInstant(true);
 

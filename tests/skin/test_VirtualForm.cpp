@@ -232,7 +232,7 @@ TEST_F(Forms, AChangeShowsTheOrientationsTwinSendsGoformAndIsRemembered) {
     EXPECT_EQ(NSServer::getWelShowFormName(), QStringLiteral("Form3"));
     EXPECT_FALSE(shown->virtualButtons()[0]->imageView()) << "the old form is down";
     ASSERT_TRUE(shown->bufferController());
-    EXPECT_TRUE(testutil::waitFor([&] { return !shown->bufferController(); }, 2000)) << "the page turn ends";
+    EXPECT_TRUE(testutil::waitFor([&] { return !shown->bufferController(); }, 60000)) << "the page turn ends";
 
     // In portrait the same name comes from the main description.
     NSServer::setIsHengB(false);
@@ -270,7 +270,7 @@ TEST_F(Forms, AChangeToTheFormShownKeepsItShown) {
     f->goForm(f2, true, w.get());
     f2->goForm(f, false, w.get());
     Animator::setInstant(true);
-    EXPECT_TRUE(testutil::waitFor([&] { return !f->bufferController() && !f2->bufferController(); }, 3000));
+    EXPECT_TRUE(testutil::waitFor([&] { return !f->bufferController() && !f2->bufferController(); }, 60000));
     settle();
     EXPECT_EQ(w->nowForm(), f);
     EXPECT_TRUE(f->virtualButtons()[0]->imageView()) << "the end of the first turn leaves it up";

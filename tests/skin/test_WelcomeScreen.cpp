@@ -188,7 +188,7 @@ TEST_F(WelcomeScreen, PagesTurnWithinTheSwipeGroupAndThroughTheTilePages) {
     home()->nextPage();
     EXPECT_FALSE(home()->canTouch());
     EXPECT_EQ(tiles->pagenum(), 2);
-    EXPECT_TRUE(testutil::waitFor([this] { return home()->canTouch(); }, 3000));
+    EXPECT_TRUE(testutil::waitFor([this] { return home()->canTouch(); }, 60000));
     Animator::setInstant(true);
 }
 
@@ -266,7 +266,7 @@ TEST_F(WelcomeScreen, TheIdleTimerTicksByItself) {
     screensaver = QStringLiteral("<Screensavers><Time>200</Time><Func>movie(a.mp4)</Func></Screensavers>");
     finish();
     start();
-    EXPECT_TRUE(testutil::waitFor([this] { return home()->moviePlayer() != nullptr; }, 5000));
+    EXPECT_TRUE(testutil::waitFor([this] { return home()->moviePlayer() != nullptr; }, 60000));
 }
 
 TEST_F(WelcomeScreen, WithoutASkinTheDefaultScreenHasItsToolbarAndTwoButtons) {

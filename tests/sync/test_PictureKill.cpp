@@ -23,13 +23,21 @@ namespace {
 constexpr int kPictures = 300;
 
 // Runs the download in its own process; SIGKILL after killAfterMs unless it
-// ended before. Answers its exit code, or -1 when it was killed.
-int runDownload(const QString& doc, int port, int killAfterMs = -1) {
+// ended before, or once it is held at its holdAt-th file. Answers its exit
+// code, or -1 when it was killed.
+int runDownload(const QString& doc, int port, int killAfterMs = -1, int holdAt = -1) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(QStringLiteral(SYNC_PICTURES_BIN), {doc, QString::number(port)});
-    if (!p.waitForStarted(10000)) return -2;
+    QStringList args{doc, QString::number(port)};
+    if (holdAt >= 0) args << QString::number(holdAt);
+    else p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(QStringLiteral(SYNC_PICTURES_BIN), args);
+    if (!p.waitForStarted(60000)) return -2;
+    if (holdAt >= 0) {
+        QByteArray said;
+        while (!said.contains("held\n") && p.waitForReadyRead(120000)) said += p.readAllStandardOutput();
+        if (said.contains("held\n")) killAfterMs = 0;
+    }
     if (killAfterMs >= 0 && !p.waitForFinished(killAfterMs)) {
         ::kill(pid_t(p.processId()), SIGKILL);
         p.waitForFinished(10000);
@@ -81,7 +89,10 @@ TEST_F(PictureKill, AKilledDownloadsMapNamesOnlyWholeFilesAndTheNextRunCompletes
     int killed = 0, partial = 0;
     for (int round = 0; round < 12; ++round) {
         const int at = int(random.bounded(fullMs + 200));
-        const int code = runDownload(doc.path(), server.port(), at);
+        // The first run is held in the middle of its files, so one run at
+        // least is stopped however fast the machine; the others at random.
+        const int code = round == 0 ? runDownload(doc.path(), server.port(), -1, kPictures / 3)
+                                    : runDownload(doc.path(), server.port(), at);
         ASSERT_TRUE(code == -1 || code == 0) << "round " << round << " exit " << code;
         if (code == -1) ++killed;
 
