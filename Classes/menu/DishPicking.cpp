@@ -61,9 +61,10 @@ DishPicking::AddResult DishPicking::add(NSDeskClass& desk, QList<DishPtr>& delet
     if (needsChoice(*line, *caip)) return {Added::NeedsChoice, line};
 
     // A set component is priced inside its set: a portion added there would
-    // never be charged.
+    // never be charged. A line sent without a confirmation goes again as it
+    // went, so the portion is a line of its own.
     for (const DishPtr& d : std::as_const(desk.m_DishList)) {
-        if (isUnsentOf(d, line->m_strCaipID()) && !isSetComponent(*d)) {
+        if (isUnsentOf(d, line->m_strCaipID()) && !isSetComponent(*d) && d->isEditable()) {
             d->m_fQuantity += 1.0f;
             return {Added::Merged, d};
         }
@@ -74,17 +75,21 @@ DishPicking::AddResult DishPicking::add(NSDeskClass& desk, QList<DishPtr>& delet
 
 DishPicking::Removed DishPicking::remove(NSDeskClass& desk, QList<DishPtr>& deleted, const NSCaipClass& caip) {
     DishPtr line;
-    bool components = false;
+    bool components = false, unconfirmed = false;
     for (const DishPtr& d : std::as_const(desk.m_DishList)) {
         if (!isUnsentOf(d, caip.m_strID)) continue;
         if (isSetComponent(*d)) {
             components = true;
             continue;
         }
+        if (!d->isEditable()) {
+            unconfirmed = true;
+            continue;
+        }
         line = d;
         break;
     }
-    if (!line) return components ? Removed::SetComponent : Removed::Nothing;
+    if (!line) return components ? Removed::SetComponent : unconfirmed ? Removed::Unconfirmed : Removed::Nothing;
     if (line->m_fQuantity > 1.0f) {
         line->m_fQuantity -= 1.0f;
         return Removed::Lowered;

@@ -30,11 +30,13 @@ public:
     enum class Removed {
         Nothing,      // no unsent line of the dish
         SetComponent, // only set components of the dish are unsent: they stay
+        Unconfirmed,  // the dish's other unsent lines wait for a confirmation: they stay
         Lowered,      // one portion less on the line
         TakenOff,     // the line left the table with its group
     };
 
-    // Adds one portion of the dish. `takeBack` lets an unsent line of the dish
+    // Adds one portion of the dish; a line that waits for a confirmation
+    // takes none (NSDishClass::isEditable). `takeBack` lets an unsent line of the dish
     // that was taken off come back (the menu screen does, the search does not).
     static AddResult add(NSDeskClass& desk, QList<DishPtr>& deleted, const CaipPtr& caip, const NSCaipDBClass* db,
                          bool takeBack);

@@ -267,11 +267,16 @@ void UISearchViewController::addOne(int index) {
 void UISearchViewController::cancelCaip(int index) {
     if (!m_nowCplb || index < 0 || index >= m_nowCplb->caips.size() || !m_nowCplb->caips[index]) return;
     DeskPtr desk = NSServer::getNowDesk();
-    switch (DishPicking::remove(*desk, *NSServer::getRubbishs(), *m_nowCplb->caips[index])) {
+    const CaipPtr caip = m_nowCplb->caips[index];
+    switch (DishPicking::remove(*desk, *NSServer::getRubbishs(), *caip)) {
     case DishPicking::Removed::Nothing:
         return;
     case DishPicking::Removed::SetComponent:
         if (SwitchViewController* r = root()) r->showMessage(langText("selectcaip6"));
+        return;
+    case DishPicking::Removed::Unconfirmed:
+        if (SwitchViewController* r = root())
+            r->showMessage(TextUtil::formatArgs(langText("unconfirmed"), caip->m_strName));
         return;
     case DishPicking::Removed::Lowered:
     case DishPicking::Removed::TakenOff:

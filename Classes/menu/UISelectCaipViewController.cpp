@@ -900,6 +900,9 @@ void UISelectCaipViewController::cancelCaip(int index, ImageView* picture) {
     case DishPicking::Removed::SetComponent:
         if (m_root) m_root->showMessage(langText("selectcaip6"));
         return;
+    case DishPicking::Removed::Unconfirmed:
+        if (m_root) m_root->showMessage(TextUtil::formatArgs(langText("unconfirmed"), caip->m_strName));
+        return;
     case DishPicking::Removed::Lowered:
     case DishPicking::Removed::TakenOff:
         fly(picture, index, true);

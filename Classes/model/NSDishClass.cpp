@@ -173,6 +173,11 @@ bool NSDishClass::isEqual(const NSDishClass& other) const {
     return m_caipID == other.m_caipID && m_struid == other.m_struid;
 }
 
+bool NSDishClass::isUnconfirmed() const {
+    return (m_iState == kStateNew || m_iState == kStateSending) && !m_struid.isEmpty() &&
+           m_struid != QLatin1String("-1");
+}
+
 void NSDishClass::setM_strCaipID(const QString& id) {
     m_caipID = text(id);
     m_origin = newOrigin();

@@ -55,6 +55,15 @@ public:
     // Same dish-id text and same uid text.
     bool isEqual(const NSDishClass& other) const;
 
+    // Sent at least once without a confirmation coming back: pending, with a
+    // line uid (a number, or "-2" for the repeat of a line the server holds).
+    // The server may hold the line as it went, and takes it again under that
+    // uid as a repeat, so an edit would ride on the repeat and be dropped.
+    bool isUnconfirmed() const;
+    // A line the waiter may still change: new and never sent. Every control
+    // that edits a line asks this first.
+    bool isEditable() const { return m_iState == kStateNew && !isUnconfirmed(); }
+
     // The dish id. Setting it from any text starts an origin of its own.
     const QString& m_strCaipID() const { return m_caipID; }
     void setM_strCaipID(const QString& id);

@@ -30,9 +30,8 @@ bool OrderSender::isUnpriced(const NSDishClass& line) {
     return isPending(line) && line.m_strPrice == QLatin1String("0") && line.m_iPrice != 0;
 }
 
-bool OrderSender::isUnconfirmed(const NSDishClass& line) {
-    return isPending(line) && line.m_struid != QLatin1String(kNoUid) && !line.m_struid.isEmpty() &&
-           !line.m_strUserID.isEmpty();
+bool OrderSender::keepsItsNumber(const NSDishClass& line) {
+    return line.isUnconfirmed() && !line.m_strUserID.isEmpty();
 }
 
 bool OrderSender::isComponent(const NSDishClass& line) { return line.m_bisExp && !line.m_bisSet; }
@@ -84,7 +83,7 @@ void OrderSender::number(NSDishClass& line, NSUserClass& user) {
 void OrderSender::skipUnconfirmed(const NSDeskClass& desk, NSUserClass& user) {
     qint64 top = NumberingWaiters::highestUid(NSServer::getDataPath(), user.m_strUserID);
     for (const DishPtr& line : desk.m_DishList)
-        if (line && isUnconfirmed(*line) && line->m_strUserID == user.m_strUserID)
+        if (line && keepsItsNumber(*line) && line->m_strUserID == user.m_strUserID)
             top = std::max(top, line->m_struid.toLongLong());
     if (top >= 0 && user.m_iDishCount >= 0) user.CheckDishUid(QString::number(top));
 }
@@ -152,35 +151,28 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
     NSServer::getRubbishs()->clear();
     const QString now = user.m_strUserID;
 
-    const bool ordered = perWaiter(
-        desk, now, [](const NSDishClass& l) { return l.m_fQuantity >= 0.0f; },
-        [&](const QString& w) { return w == now ? NSServer().addDish(*desk) : NSServer().addDish(*desk, w); });
+    // A send that carries returns alone has no order to make.
+    const bool anyOrder = std::any_of(desk->m_DishList.cbegin(), desk->m_DishList.cend(), [](const DishPtr& l) {
+        return l && l->m_iState == NSDishClass::kStateSending && l->m_fQuantity >= 0.0f;
+    });
+    const bool ordered =
+        !anyOrder && desk->HaveDelDish()
+            ? true
+            : perWaiter(desk, now, [](const NSDishClass& l) { return l.m_fQuantity >= 0.0f; },
+                        [&](const QString& w) {
+                            return w == now ? NSServer().addDish(*desk) : NSServer().addDish(*desk, w);
+                        });
     if (!ordered) {
         backToNew(desk);
         NSServer::saveSelectDish();
         return Outcome::OrderFailed;
     }
 
-    if (desk->HaveDelDish()) {
-        QList<DishPtr> returns;
-        for (const DishPtr& line : desk->m_DishList)
-            if (line && line->m_iState == NSDishClass::kStateNew && line->m_fQuantity < 0.0f) returns << line;
-        skipUnconfirmed(*desk, user);
-        for (const DishPtr& line : returns) number(*line, user);
+    // The order lines the server acknowledged wait for the next re-read when
+    // the returns fail; the returns are pending again, in the order file.
+    if (desk->HaveDelDish() && !sendReturns(desk, user)) {
         NSServer::saveSelectDish();
-        for (const DishPtr& line : returns) line->m_iState = NSDishClass::kStateSending;
-        const bool returned = perWaiter(
-            desk, now, [](const NSDishClass& l) { return l.m_fQuantity <= 0.0f; },
-            [&](const QString& w) { return w == now ? NSServer().XDelDish(*desk) : NSServer().XDelDish(*desk, w); });
-        if (!returned) {
-            // The returns go back to new, which the order file holds; the
-            // order lines the server acknowledged wait for the next re-read.
-            for (const DishPtr& line : desk->m_DishList)
-                if (line && line->m_iState == NSDishClass::kStateSending && line->m_fQuantity < 0.0f)
-                    line->m_iState = NSDishClass::kStateNew;
-            NSServer::saveSelectDish();
-            return Outcome::ReturnsFailed;
-        }
+        return Outcome::ReturnsFailed;
     }
 
     const Reread reread = updateMenu(desk);
@@ -191,6 +183,27 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
     }
     NSServer::saveSelectDish();
     return Outcome::Sent;
+}
+
+bool OrderSender::sendReturns(const DeskPtr& desk, NSUserClass& user) {
+    QList<DishPtr> returns;
+    for (const DishPtr& line : desk->m_DishList)
+        if (line && isPending(*line) && line->m_fQuantity < 0.0f) returns << line;
+    if (returns.isEmpty()) return true;
+    skipUnconfirmed(*desk, user);
+    for (const DishPtr& line : returns) {
+        number(*line, user);
+        line->m_iState = NSDishClass::kStateNew;
+    }
+    NSServer::saveSelectDish();
+    for (const DishPtr& line : returns) line->m_iState = NSDishClass::kStateSending;
+    const QString now = user.m_strUserID;
+    const bool booked = perWaiter(
+        desk, now, [](const NSDishClass& l) { return l.m_fQuantity <= 0.0f; },
+        [&](const QString& w) { return w == now ? NSServer().XDelDish(*desk) : NSServer().XDelDish(*desk, w); });
+    if (!booked)
+        for (const DishPtr& line : returns) line->m_iState = NSDishClass::kStateNew;
+    return booked;
 }
 
 OrderSender::Reread OrderSender::updateMenu(const DeskPtr& desk) {

@@ -12,7 +12,8 @@
 //   repeat by waiter, tablet, uid and dish), in a request of its own when
 //   another waiter is logged in now;
 // - returns are numbered the same way and go back to new, saved, when their
-//   request fails.
+//   request fails; they go again under their numbers with the next send or
+//   return.
 
 #include "ModelTypes.h"
 
@@ -26,10 +27,10 @@ public:
     static bool isPending(const NSDishClass& line);
     // A pending line priced at the market whose price was never typed.
     static bool isUnpriced(const NSDishClass& line);
-    // Numbered at a send whose confirmation never came: pending, with a uid,
-    // and the waiter that numbered it known (kept beside the order file).
-    // It keeps its uid, so the server can recognise it when it arrives again.
-    static bool isUnconfirmed(const NSDishClass& line);
+    // An unconfirmed line (NSDishClass::isUnconfirmed) whose numbering waiter
+    // is known (kept beside the order file). It keeps its uid, so the server
+    // can recognise it when it arrives again.
+    static bool keepsItsNumber(const NSDishClass& line);
     // A component (a member of a set) and its set line.
     static bool isComponent(const NSDishClass& line);
 
@@ -62,6 +63,15 @@ public:
     // The exchanges after the marking: the order request (one per numbering
     // waiter), the returns, the re-read. `user` numbers the returns.
     static Outcome transmit(const DeskPtr& desk, NSUserClass& user);
+
+    // The table's returns (lines with a negative quantity, pending) go out:
+    // new ones are numbered by `user` and remember it as their waiter, those
+    // that went before without a confirmation keep their numbers and go again
+    // under their own waiters, so the server books each once. They reach the
+    // order file as pending returns before the request leaves, and go back to
+    // new, numbered, when no acknowledgement comes. Answers whether the server
+    // acknowledged them.
+    static bool sendReturns(const DeskPtr& desk, NSUserClass& user);
 
     enum class Reread { Done, Failed, UnknownDish };
     // Reads the table's sent lines back and completes them from the menu.

@@ -467,7 +467,7 @@ void UIDishLViewController::changeQC(int row) {
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size()) return;
     NSDishClass& line = *desk->m_DishList[row];
-    if (line.m_iState != NSDishClass::kStateNew) return;
+    if (line.m_iState != NSDishClass::kStateNew || refuseUnconfirmed(line)) return;
     if (line.m_iType == 0) line.m_iType = 1;
     else if (line.m_iType == 1) line.m_iType = 4;
     else if (line.m_iType == 4) line.m_iType = 0;
@@ -480,7 +480,7 @@ void UIDishLViewController::addCaipQ(int row) {
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size()) return;
     NSDishClass& line = *desk->m_DishList[row];
-    if (line.m_iState != NSDishClass::kStateNew) return;
+    if (line.m_iState != NSDishClass::kStateNew || refuseUnconfirmed(line)) return;
     line.m_fQuantity += 1.0f;
     reloadData();
     NSServer::saveSelectDish();
@@ -491,7 +491,7 @@ void UIDishLViewController::delCaipQ(int row) {
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size()) return;
     NSDishClass& line = *desk->m_DishList[row];
-    if (line.m_iState != NSDishClass::kStateNew || line.m_fQuantity - 1.0f <= 0.0f) return;
+    if (line.m_iState != NSDishClass::kStateNew || line.m_fQuantity - 1.0f <= 0.0f || refuseUnconfirmed(line)) return;
     line.m_fQuantity -= 1.0f;
     reloadData();
     NSServer::saveSelectDish();
@@ -877,7 +877,7 @@ void UIDishLViewController::allDishKouw() {
     if (!db || !db->m_kouws) return;
     QList<DishPtr> fresh;
     for (const DishPtr& l : NSServer::getNowDesk()->m_DishList)
-        if (l && l->m_iState == NSDishClass::kStateNew) fresh << l;
+        if (l && l->isEditable()) fresh << l;
     m_allKouws = TastesForAll::markCommon(*db->m_kouws, fresh);
     openSelectDlg(db->m_kouws, kSelectTastesForAll, langText("dishl51"), true);
 }
@@ -889,14 +889,20 @@ void UIDishLViewController::applyTastesForAll() {
     const QString typed = m_select->m_writeText();
     const QStringList common = m_allKouws.value_or(QStringList());
     const QStringList marked = tree ? TastesForAll::marked(*tree) : QStringList();
+    QStringList left;
     for (const DishPtr& l : NSServer::getNowDesk()->m_DishList) {
         if (!l || l->m_iState != NSDishClass::kStateNew) continue;
+        if (!l->isEditable()) {
+            left << l->m_strCaipName;
+            continue;
+        }
         const QString freeWords = TastesForAll::apply(*l, common, marked, typed);
         if (db) db->m_strSpec = freeWords;
     }
     reloadData();
     NSServer::saveSelectDish();
     SelectDlgCancel();
+    tellUnconfirmed(left);
 }
 
 // ---- modifying and deleting unsent lines ----
@@ -910,6 +916,7 @@ void UIDishLViewController::modifyCaip(int row) {
                   kAlertNotice);
         return;
     }
+    if (refuseUnconfirmed(*desk->m_DishList[row])) return;
     if (m_root) m_root->modifyCaip(desk->m_DishList[row]);
 }
 
@@ -1152,18 +1159,28 @@ int tickedSent(const NSDeskClass& desk) {
                              [](const DishPtr& d) { return d && d->m_bisChoose && isSent(*d); }));
 }
 
+// A return line for `line`: a copy, numbered when it goes out, by the
+// waiter who returns it (OrderSender::sendReturns).
+DishPtr returnOf(const NSDishClass& line) {
+    DishPtr r = NSDishClass::initWithDish(line);
+    r->m_iState = NSDishClass::kStateSending;
+    r->m_struid = QStringLiteral("-1");
+    r->m_strUserID = QString("");
+    return r;
+}
+
 // Copies of the add-ons of `line` returning the same share of them as
 // `returned` takes of the line, for the same reason.
 void appendReturnedAddOns(QList<DishPtr>& out, const QList<DishPtr>& lines, const NSDishClass& line,
-                          float returned, const QString& reason, NSUserClass& user) {
+                          float returned, const QString& reason) {
     if (line.m_bisExp || line.m_fQuantity == 0.0f) return;
     for (const DishPtr& a : lines) {
         if (!a || !isAddOnOf(*a, line)) continue;
-        DishPtr copy = NSDishClass::initWithDish(a);
-        copy->m_iState = NSDishClass::kStateSending;
+        const QString uid = a->m_struid;
+        DishPtr copy = returnOf(*a);
         copy->m_fQuantity = a->m_fQuantity * (returned / line.m_fQuantity);
         copy->m_strRemark = reason;
-        if (copy->m_struid.isEmpty() || copy->m_struid == QLatin1String("-1")) copy->m_struid = user.GetDishCount();
+        if (!uid.isEmpty()) copy->m_struid = uid;
         out << copy;
     }
 }
@@ -1185,6 +1202,9 @@ void UIDishLViewController::openReasons(const QString& type, int tag, const QStr
 }
 
 void UIDishLViewController::delDishLogined() {
+    // A return that went without a confirmation goes again first, under its
+    // number; the waiter then sees the table as the server has it.
+    if (resendUnconfirmedReturns()) return;
     const DeskPtr desk = NSServer::getNowDesk();
     if (m_sendIndex < 0 || m_sendIndex >= desk->m_DishList.size() || !desk->m_DishList[m_sendIndex]) return;
     const DishPtr& line = desk->m_DishList[m_sendIndex];
@@ -1241,21 +1261,22 @@ void UIDishLViewController::tuiCai() {
     if (!m_buffertuiCai) return;
     const DeskPtr desk = NSServer::getNowDesk();
     if (m_sendIndex < 0 || m_sendIndex >= desk->m_DishList.size()) return;
-    NSUserClass& user = *NSServer::getNowUser();
     const DishPtr returned = m_buffertuiCai;
     returned->m_iState = NSDishClass::kStateSending;
-    returned->m_struid = user.GetDishCount();
+    returned->m_struid = QStringLiteral("-1");
+    returned->m_strUserID = QString("");
     const DishPtr line = desk->m_DishList[m_sendIndex];
     QList<DishPtr> lines{returned};
-    appendReturnedAddOns(lines, desk->m_DishList, *line, returned->m_fQuantity, returned->m_strRemark, user);
+    appendReturnedAddOns(lines, desk->m_DishList, *line, returned->m_fQuantity, returned->m_strRemark);
+    // Unsent lines stay, and so does every return still waiting for its confirmation.
     for (const DishPtr& l : desk->m_DishList)
-        if (l && l->m_iState == NSDishClass::kStateNew && l->m_parentpos != line->m_parentpos) lines << l;
+        if (l && l->m_iState == NSDishClass::kStateNew && (l->m_parentpos != line->m_parentpos || l->m_fQuantity < 0.0f))
+            lines << l;
     sendReturn(std::move(lines));
 }
 
 void UIDishLViewController::tuiCais(const QString& code) {
     const DeskPtr desk = NSServer::getNowDesk();
-    NSUserClass& user = *NSServer::getNowUser();
     QList<DishPtr> lines;
     QList<const NSDishClass*> returnedAddOns;
     for (const DishPtr& t : desk->m_DishList) {
@@ -1267,32 +1288,57 @@ void UIDishLViewController::tuiCais(const QString& code) {
         }
         if (std::find(returnedAddOns.cbegin(), returnedAddOns.cend(), t.get()) != returnedAddOns.cend())
             continue; // returned with its dish already
-        DishPtr r = NSDishClass::initWithDish(t);
-        r->m_iState = NSDishClass::kStateSending;
+        DishPtr r = returnOf(*t);
         r->m_strRemark = code;
         r->m_fQuantity = -t->m_fQuantity;
         if (!r->m_bisExp) {
             for (const DishPtr& a : desk->m_DishList)
                 if (a && isAddOnOf(*a, *t)) returnedAddOns << a.get();
-            appendReturnedAddOns(lines, desk->m_DishList, *t, r->m_fQuantity, code, user);
+            appendReturnedAddOns(lines, desk->m_DishList, *t, r->m_fQuantity, code);
         }
-        r->m_struid = user.GetDishCount();
         lines << r;
     }
     sendReturn(std::move(lines));
 }
 
-void UIDishLViewController::sendReturn(QList<DishPtr> lines) {
+bool UIDishLViewController::sendReturn(QList<DishPtr> lines) {
     const DeskPtr desk = NSServer::getNowDesk();
     const QList<DishPtr> kept = desk->m_DishList;
     desk->m_DishList = std::move(lines);
-    NSServer().XDelDish(*desk);
-    // Re-read whatever the reply said: a lost reply may hide a booked return,
-    // and the table as the server has it shows what was booked, so a retry
-    // cannot book it twice. Without the server's table the old list stays.
-    if (!updateMenu()) desk->m_DishList = kept;
+    const bool booked = OrderSender::sendReturns(desk, *NSServer::getNowUser());
+    // Read back whatever the reply said: the table as the server has it shows
+    // what was booked. A return without its acknowledgement stays on the list,
+    // pending under its number, and goes again with the next send or return.
+    const bool reread = updateMenu();
+    if (!reread) {
+        // Without the server's table the list stays as it was, with the
+        // returns pending beside it, booked or not: the server takes a
+        // return again under its number as the one it holds.
+        QList<DishPtr> list = kept;
+        for (const DishPtr& l : desk->m_DishList)
+            if (l && !list.contains(l)) list << l;
+        for (const DishPtr& l : list)
+            if (l && l->m_iState == NSDishClass::kStateSending) l->m_iState = NSDishClass::kStateNew;
+        desk->m_DishList = list;
+    }
     reloadData();
     NSServer::saveSelectDish();
+    return booked && reread;
+}
+
+bool UIDishLViewController::resendUnconfirmedReturns() {
+    const DeskPtr desk = NSServer::getNowDesk();
+    const bool waiting = std::any_of(desk->m_DishList.cbegin(), desk->m_DishList.cend(), [](const DishPtr& l) {
+        return l && l->m_fQuantity < 0.0f && l->isUnconfirmed();
+    });
+    if (!waiting) return false;
+    QList<DishPtr> unsent;
+    for (const DishPtr& l : desk->m_DishList)
+        if (l && OrderSender::isPending(*l)) unsent << l;
+    const bool confirmed = sendReturn(unsent);
+    showAlert(langText("tishi"), confirmed ? langText("returnsagain") : langText("returnswait"), langText("onok"), {},
+              kAlertNotice);
+    return true;
 }
 
 void UIDishLViewController::giving(const QString& marker) {
@@ -1426,8 +1472,28 @@ void UIDishLViewController::allJiQ() { setAllServingTypes(0); }
 void UIDishLViewController::allJiaoQ() { setAllServingTypes(1); }
 
 void UIDishLViewController::setAllServingTypes(int type) {
-    for (const DishPtr& l : NSServer::getNowDesk()->m_DishList)
-        if (l && l->m_iState == NSDishClass::kStateNew && l->m_fQuantity > 0.0f) l->m_iType = type;
+    QStringList left;
+    for (const DishPtr& l : NSServer::getNowDesk()->m_DishList) {
+        if (!l || l->m_iState != NSDishClass::kStateNew || l->m_fQuantity <= 0.0f) continue;
+        if (l->isEditable())
+            l->m_iType = type;
+        else
+            left << l->m_strCaipName;
+    }
     reloadData();
     NSServer::saveSelectDish();
+    tellUnconfirmed(left);
+}
+
+bool UIDishLViewController::refuseUnconfirmed(const NSDishClass& line) {
+    if (!line.isUnconfirmed()) return false;
+    tellUnconfirmed({line.m_strCaipName});
+    return true;
+}
+
+void UIDishLViewController::tellUnconfirmed(QStringList names) {
+    names.removeDuplicates();
+    if (names.isEmpty()) return;
+    showAlert(langText("tishi"), TextUtil::formatArgs(langText("unconfirmed"), names.join(QString::fromUtf8("、"))),
+              langText("onok"), {}, kAlertNotice);
 }

@@ -243,8 +243,18 @@ private:
     void deleteTicked();
     void applySendOutcome(int outcome);
     void openReasons(const QString& type, int tag, const QString& title);
-    void sendReturn(QList<DishPtr> lines);
+    // Sends the returns among `lines` (the table's list for the request) and
+    // reads the table back; YES when the server booked them and the table
+    // was read.
+    bool sendReturn(QList<DishPtr> lines);
+    // The returns that went without a confirmation go again before a new
+    // return may start; YES when there were any (the waiter is told).
+    bool resendUnconfirmedReturns();
     void setAllServingTypes(int type);
+    // A line sent without a confirmation takes no edit: the waiter is told
+    // which lines were left as they are (see NSDishClass::isEditable).
+    bool refuseUnconfirmed(const NSDishClass& line);
+    void tellUnconfirmed(QStringList names);
     // Table operations.
     void showOpenPanel();
     void fillOpenPanel(QWidget* panel);

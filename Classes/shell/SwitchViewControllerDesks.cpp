@@ -234,7 +234,7 @@ void SwitchViewController::uidRule(const DeskPtr& desk, bool fromSetDesk) {
     for (const DishPtr& line : desk->m_DishList) {
         if (line->m_iState != NSDishClass::kStateNew && line->m_iState != NSDishClass::kStateSending) continue;
         if (line->m_struid == QLatin1String("-1")) continue;
-        if (OrderSender::isUnconfirmed(*line)) continue;
+        if (OrderSender::keepsItsNumber(*line)) continue;
         if (!pending) {
             line->m_struid = QStringLiteral("-1");
         } else if (!fromSetDesk) {

@@ -491,9 +491,10 @@ void VirtualForm::quickAdd(const CaipPtr& caip, VirtualButton* button, UIWelcome
         return;
     }
     // One more portion on the first unsent line of the dish; a set's
-    // component is part of its set's price and never takes it.
+    // component is part of its set's price and never takes it, nor does a
+    // line that waits for a confirmation (it goes again as it went).
     for (const DishPtr& existing : desk->m_DishList) {
-        if (!isUnsentOf(*existing, caip->m_strID) || isComponent(*existing)) continue;
+        if (!isUnsentOf(*existing, caip->m_strID) || isComponent(*existing) || !existing->isEditable()) continue;
         existing->m_fQuantity += 1.0f;
         flashCaip(w);
         NSServer::saveSelectDish();
@@ -507,11 +508,20 @@ void VirtualForm::quickAdd(const CaipPtr& caip, VirtualButton* button, UIWelcome
 void VirtualForm::quickRemove(const CaipPtr& caip, VirtualButton* button, UIWelcomeViewController* w) {
     const DeskPtr desk = NSServer::getNowDesk();
     DishPtr line;
+    bool unconfirmed = false;
     for (const DishPtr& existing : desk->m_DishList)
         if (isUnsentOf(*existing, caip->m_strID)) {
+            if (!isComponent(*existing) && !existing->isEditable()) {
+                unconfirmed = true;
+                continue;
+            }
             line = existing;
             break;
         }
+    if (!line && unconfirmed) {
+        showMessage(TextUtil::formatArgs(langText("unconfirmed"), caip->m_strName));
+        return;
+    }
     if (!line) {
         flashCaip(w);
         return;

@@ -2,208 +2,12 @@
 // serving or holding every new line, driven as a waiter would against the
 // real restaurant-server (through a relay that can lose a reply); the server's
 // database says what was booked. Screenshots of every question.
-#include "AlertView.h"
-#include "Animator.h"
-#include "CommandTestData.h"
-#include "ImageView.h"
-#include "LoopbackRelay.h"
-#include "NSATreeClass.h"
-#include "OfflineOrderFile.h"
-#include "ServerDb.h"
-#include "ServerSteps.h"
-#include "ServerSuite.h"
-#include "OrderListOnShell.h"
-#include "TableView.h"
-#include "TableViewCell.h"
-#include "TextUtil.h"
-#include "UIDishLViewController.h"
-#include "UINumViewController.h"
-#include "UISelectViewController.h"
-
-#include <QLabel>
-#include <QPushButton>
-#include <mutex>
-#include <vector>
+#include "OrderListOnServer.h"
 
 using namespace cmdtest;
+using namespace orderlist;
 
-namespace {
-
-QString words(const char* key) {
-    return langText(key);
-}
-
-// The demo restaurant's reasons: returns, gifts, any purpose and kitchen notices.
-const char* const kReasons[][3] = {
-    {"R01", "客人取消", "01"},   {"R02", "上菜太慢", "01"}, {"R03", "菜品质量问题", "01"},
-    {"R11", "老顾客赠送", "02"}, {"R12", "经理招待", "02"}, {"R21", "其他", ""},
-    {"3", "催菜", "03"},         {"9", "起菜", "03"},       {"5", "加急", "03"},
-    {"6", "慢上", "03"},
-};
-
-} // namespace
-
-class OrderListReturns : public ServerSuite<OrderListOnShell> {
-protected:
-    void SetUp() override {
-        OrderListOnShell::SetUp();
-        ASSERT_TRUE(server && server->running());
-        db->m_CaipArray << dish("501", "牛肉面", "碗", "32") << dish("505", "卤蛋", "个", "4");
-        for (const auto& r : kReasons)
-            db->m_Tuidyy->AddItem(QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]));
-        relay = std::make_unique<LoopbackRelay>(server->port());
-        relay->setOnRequest([this](const QByteArray& request) {
-            std::lock_guard<std::mutex> g(lock);
-            requests << request;
-            if (decide) relay->setMode(decide(request));
-        });
-        NSServer::setMacAdr(
-            QStringLiteral("ret-") +
-            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        NSServer::setWifiCheck([] { return true; });
-        NSServer::setIP(QStringLiteral("127.0.0.1"));
-        NSServer::setPort(relay->port());
-        NSServer::setOutTime(5);
-        serversteps::logIn("1001", QString::fromUtf8("张敏"));
-        desk = serversteps::openTable(QString::fromLatin1(kTables[next++ % kTables.size()]), 2);
-    }
-    void TearDown() override {
-        ServerSuite<OrderListOnShell>::TearDown();
-        relay.reset();
-    }
-
-    // Orders the lines (no tick: all of them) and checks they came back sent.
-    void order(QList<DishPtr> lines) {
-        desk->m_DishList = std::move(lines);
-        desk->RenumberParentPos();
-        if (!screen) open();
-        ASSERT_TRUE(screen->onSendCaip(QStringLiteral("NO_LOGIN"), -1));
-        for (const DishPtr& l : desk->m_DishList)
-            ASSERT_NE(l->m_iState, NSDishClass::kStateNew);
-        clearRequests();
-    }
-    int rowOf(const char* dish) const {
-        for (int i = 0; i < desk->m_DishList.size(); ++i)
-            if (desk->m_DishList[i]->m_strCaipID() == QLatin1String(dish)) return i;
-        return -1;
-    }
-    QString text(int r, const char* name) {
-        auto* l = row(r) ? row(r)->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
-        return l ? l->text() : QStringLiteral("(none)");
-    }
-    QString typeIcon(int r) {
-        auto* v = row(r) ? row(r)->findChild<ImageView*>(QStringLiteral("type")) : nullptr;
-        return v ? v->property("imageName").toString() : QString();
-    }
-    void tap(int r, const char* name) {
-        ASSERT_TRUE(row(r));
-        auto* b = row(r)->findChild<QPushButton*>(QString::fromLatin1(name));
-        ASSERT_TRUE(b) << name;
-        b->click();
-    }
-    void press(const char* name) { screen->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
-    QStringList alertMessages() {
-        QStringList out;
-        for (AlertView* a : AlertView::openAlerts())
-            out << a->message();
-        return out;
-    }
-    void dismissAlerts() {
-        for (AlertView* a : AlertView::openAlerts())
-            a->dismiss();
-    }
-    // The texts the open selection dialog offers, in order.
-    QStringList offered() {
-        QStringList out;
-        if (!screen->selectViewController()) return {QStringLiteral("(no dialog)")};
-        const auto tree = screen->selectViewController()->m_tree();
-        for (int i = 1; i < tree->m_length; ++i)
-            out << tree->m_name.value(i);
-        return out;
-    }
-    // Taps the entry of that text and OK, as the waiter would.
-    void choose(const QString& entry) {
-        ASSERT_TRUE(screen->selectViewController());
-        const int at = int(offered().indexOf(entry));
-        ASSERT_GE(at, 0) << qPrintable(entry);
-        screen->selectViewController()->SelBtn(at + 1);
-        screen->selectViewController()->OnButtonOK();
-        QTest::qWait(10);
-    }
-    // Types the quantity on the open keypad and presses OK.
-    void enter(const char* typed) {
-        ASSERT_TRUE(screen->numViewController());
-        screen->numViewController()->setM_strNum(QString::fromLatin1(typed));
-        screen->NumDlgOk();
-        QTest::qWait(20);
-    }
-    void shot(const char* name) {
-        for (bool landscape : {true, false}) {
-            stand(landscape);
-            screen->shouldAutorotateToInterfaceOrientation(landscape ? 3 : 1);
-            QTest::qWait(20);
-            testutil::shot(root.get(), QStringLiteral("orders"), QString::fromLatin1(name));
-        }
-        stand(true);
-        screen->shouldAutorotateToInterfaceOrientation(3);
-    }
-    // Stored lines of the bill: "dish qty".
-    QStringList stored() const {
-        return serverdb::rows(server->dbPath(),
-                              "SELECT dish_id || ' ' || qty FROM line WHERE bill_id = ? ORDER BY id",
-                              {desk->m_strConsumeID});
-    }
-    // Booked returns of the bill: "dish qty reason".
-    QStringList returns() const {
-        return serverdb::rows(server->dbPath(),
-                              "SELECT l.dish_id || ' ' || r.qty || ' ' || r.reason FROM line_return r "
-                              "JOIN line l ON l.id = r.line_id WHERE l.bill_id = ? ORDER BY r.id",
-                              {desk->m_strConsumeID});
-    }
-    QStringList events(const char* kind) const {
-        return serverdb::rows(
-            server->dbPath(),
-            "SELECT l.dish_id || ' ' || e.code || ' ' || e.message FROM line_event e "
-            "JOIN line l ON l.id = e.line_id WHERE e.bill_id = ? AND e.kind = ? ORDER BY e.id",
-            {desk->m_strConsumeID, QString::fromLatin1(kind)});
-    }
-    // Requests the relay passed on since the last clear, deciphered.
-    std::vector<Request> sent() {
-        std::lock_guard<std::mutex> g(lock);
-        std::vector<Request> out;
-        for (const QByteArray& r : requests)
-            out.push_back(readRequest(r));
-        return out;
-    }
-    std::vector<Request> sentCommand(const char* command) {
-        std::vector<Request> out;
-        for (Request& r : sent())
-            if (r.command == QLatin1String(command)) out.push_back(std::move(r));
-        return out;
-    }
-    void clearRequests() {
-        std::lock_guard<std::mutex> g(lock);
-        requests.clear();
-    }
-    QStringList unsentInOrderFile() const {
-        const QList<DeskPtr> saved = OfflineOrderFile::read(
-            testutil::readFile(dataPath() + u'/' + desk->m_strDeskID + QStringLiteral(".ATD")),
-            OfflineOrderFile::Kind::TableOrder);
-        QStringList out;
-        for (const DeskPtr& d : saved)
-            for (const DishPtr& l : d->m_DishList)
-                out << l->m_strCaipID() + u':' + QString::number(l->m_iType);
-        return out;
-    }
-
-    static inline const QList<const char*> kTables = {"A01", "A02", "A03", "A04", "A05", "A06", "A07",
-                                                      "A08", "A09", "A10", "T01", "T02", "T03", "T04"};
-    static inline int next = 0;
-    std::unique_ptr<LoopbackRelay> relay;
-    std::mutex lock;
-    QList<QByteArray> requests;
-    std::function<LoopbackRelay::Mode(const QByteArray&)> decide;
-};
+using OrderListReturns = OrderListOnServer;
 
 // ---- returns ----
 
@@ -389,30 +193,83 @@ TEST_F(OrderListReturns, InGuestModeAReturnWaitsForALoginAndTheAdministratorIsRe
     EXPECT_EQ(screen->selectViewController()->m_tag(), 980006);
 }
 
-TEST_F(OrderListReturns, AReturnWhoseReplyIsLostShowsWhatWasBookedAndTheRestCanStillGo) {
-    order({line("101", 2)});
-    decide = [](const QByteArray& r) {
-        return r.contains("<qty>-") ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass;
+// A return whose reply is lost (and the re-read after it too) stays on the
+// list, pending under its number; tried again, by the next return or after
+// a restart by the send, it goes under that number and is booked once. The
+// rest of the line can still go back afterwards.
+TEST_F(OrderListReturns, AReturnWhoseAnswerIsLostKeepsItsNumberAndIsBookedOnceWhenTriedAgain) {
+    enum class Again { ByTheNextReturn, BySendingAfterARestart };
+    const struct Case {
+        const char* name;
+        bool rereadLost;
+        Again again;
+    } cases[] = {
+        {"reply lost, re-read shown, returned again", false, Again::ByTheNextReturn},
+        {"reply and re-read lost, returned again", true, Again::ByTheNextReturn},
+        {"reply and re-read lost, restart, sent", true, Again::BySendingAfterARestart},
     };
-    tap(0, "deleteButton");
-    choose(QString::fromUtf8("客人取消"));
-    enter("1");
-    decide = {};
-    relay->setMode(LoopbackRelay::Mode::Pass);
-    dismissAlerts();
-    EXPECT_EQ(returns(), QStringList({"101 1.0 R01"})) << "booked once although asked twice";
-    ASSERT_EQ(desk->m_DishList.size(), 1);
-    EXPECT_EQ(desk->m_DishList[0]->m_fQuantity, 1.0f) << "the list shows the booked return";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (screen) freshTable();
+        order({line("101", 2)});
+        bool returned = false;
+        decide = [&](const QByteArray& r) {
+            if (r.contains("<qty>-")) {
+                returned = true;
+                return LoopbackRelay::Mode::DropReply;
+            }
+            return returned && k.rereadLost ? LoopbackRelay::Mode::DropRequest : LoopbackRelay::Mode::Pass;
+        };
+        tap(0, "deleteButton");
+        choose(QString::fromUtf8("客人取消"));
+        enter("1");
+        decide = {};
+        relay->setMode(LoopbackRelay::Mode::Pass);
+        dismissAlerts();
+        ASSERT_EQ(returns(), QStringList({"101 1.0 R01"}));
+        const int pending = rowOfReturn();
+        EXPECT_GE(pending, 0) << "the return waits on the list";
+        const QString number = pending >= 0 ? desk->m_DishList[pending]->m_struid : QString();
+        if (pending >= 0) {
+            EXPECT_EQ(text(pending, "quantity"), QString::fromUtf8("-1份"));
+            EXPECT_EQ(text(pending, "state"), words("dishforsend"));
+        }
 
-    tap(0, "deleteButton");
-    choose(QString::fromUtf8("客人取消"));
-    EXPECT_EQ(screen->numViewController()->m_strNum(), QStringLiteral("1"));
-    enter("2");
-    EXPECT_EQ(alertMessages(), QStringList{words("dishl45")}) << "nothing beyond what remains";
-    dismissAlerts();
-    enter("1");
-    EXPECT_EQ(returns(), QStringList({"101 1.0 R01", "101 1.0 R01"}));
-    EXPECT_EQ(stored(), QStringList({"101 0.0"}));
+        if (k.again == Again::ByTheNextReturn) {
+            // As a waiter tries again: the line's delete, and whatever it asks.
+            tap(pending == 0 ? 1 : 0, "deleteButton");
+            if (screen->selectViewController()) {
+                choose(QString::fromUtf8("客人取消"));
+                enter("1");
+            }
+            EXPECT_EQ(alertMessages(), QStringList{words("returnsagain")});
+            dismissAlerts();
+        } else {
+            // What the terminal knew in memory is gone; the order file holds the return.
+            DeskPtr again = table(qPrintable(desk->m_strDeskID));
+            ASSERT_TRUE(NSServer().XDeskDetail(*again));
+            NSServer::setNowDesk(again);
+            desk = again;
+            screen->reloadData();
+            ASSERT_GE(rowOfReturn(), 0);
+            EXPECT_EQ(desk->m_DishList[rowOfReturn()]->m_struid, number);
+            sendAll();
+        }
+        EXPECT_EQ(returns(), QStringList({"101 1.0 R01"})) << "booked once";
+        EXPECT_EQ(rowOfReturn(), -1);
+        ASSERT_EQ(desk->m_DishList.size(), 1);
+        EXPECT_EQ(desk->m_DishList[0]->m_fQuantity, 1.0f) << "the list shows the booked return";
+
+        tap(0, "deleteButton");
+        choose(QString::fromUtf8("客人取消"));
+        EXPECT_EQ(screen->numViewController()->m_strNum(), QStringLiteral("1"));
+        enter("2");
+        EXPECT_EQ(alertMessages(), QStringList{words("dishl45")}) << "nothing beyond what remains";
+        dismissAlerts();
+        enter("1");
+        EXPECT_EQ(returns(), QStringList({"101 1.0 R01", "101 1.0 R01"}));
+        EXPECT_EQ(stored(), QStringList({"101 0.0"}));
+    }
 }
 
 // ---- gifts ----

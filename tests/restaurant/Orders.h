@@ -34,7 +34,7 @@ struct OrderLine {
     bool set = false, addOn = false;
     QString exp; // null: no Exp attribute
     QString price = QStringLiteral("-1");
-    QString tasteIds, tastes, remark, unit, qty2;
+    QString tasteIds, tastes, remark, unit, qty2, addAmount;
     int serve = 0;
     bool varQty = false;
 };
@@ -64,6 +64,7 @@ inline WireRequest addDishRequest(const QString& uid, const QString& desk, const
         Xml::setAttr(row, "price", l.price);
         if (!l.qty2.isEmpty()) Xml::setAttr(row, "qty2", l.qty2);
         Xml::setAttr(row, "danw", l.unit);
+        if (!l.addAmount.isEmpty()) Xml::setAttr(row, "addamt", l.addAmount);
     }
     return r;
 }

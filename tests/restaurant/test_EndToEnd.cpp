@@ -11,6 +11,7 @@
 #include <QStringEncoder>
 
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -542,6 +543,66 @@ TEST_F(EndToEnd, UnnumberedLinesFollowTheirUidRules) {
     EXPECT_EQ(send("-2", "1"), (QStringList{one, one}));
     EXPECT_EQ(send("-2", "2"), (QStringList{one, one, two}));
     EXPECT_EQ(send("-2", "2"), (QStringList{one, one, two}));
+}
+
+// A repeat (the same waiter, tablet and line uid) is the line stored before:
+// sent unchanged it stores nothing; changed in any way it is refused, naming
+// the line, and nothing of the request is stored.
+TEST_F(EndToEnd, ARepeatThatDiffersFromTheStoredLineIsRefusedNamingIt) {
+    auto c = tablet(QStringLiteral("ipad-repeats"));
+    const QString uid = c->uid();
+    const QString bill = openDesk(*c, QStringLiteral("A04"));
+    OrderLine stored("60", "101");
+    stored.taste(QStringLiteral("T12"), QStringLiteral("微辣"));
+    auto send = [&](const OrderLine& l) {
+        return addDishRequest(uid, QStringLiteral("A04"), bill, QStringLiteral("1001"), {OrderLine("61", "301"), l});
+    };
+    good(*c, send(stored));
+    good(*c, send(stored));
+    ASSERT_EQ(table(*c, QStringLiteral("A04")).rows.size(), 2);
+
+    struct Case {
+        const char* name;
+        std::function<void(OrderLine&)> change;
+        const char* named;
+    } cases[] = {
+        {"quantity", [](OrderLine& l) { l.qty = QStringLiteral("2"); }, "数量"},
+        {"held", [](OrderLine& l) { l.serve = 1; }, "上菜方式"},
+        {"tastes", [](OrderLine& l) { l.taste(QStringLiteral("T12,T13"), QStringLiteral("微辣,少盐")); }, "口味"},
+        {"surcharge", [](OrderLine& l) { l.addAmount = QStringLiteral("5"); }, "加价"},
+        {"unit", [](OrderLine& l) { l.unit = QStringLiteral("大份"); }, "单位"},
+        {"dish", [](OrderLine& l) { l.dish = QStringLiteral("103"); }, "菜品"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        OrderLine changed = stored;
+        k.change(changed);
+        const QString message = refusal(*c, send(changed));
+        EXPECT_TRUE(message.contains(QStringLiteral("单号 60"))) << qPrintable(message);
+        EXPECT_TRUE(message.contains(QString::fromUtf8(k.named))) << qPrintable(message);
+        EXPECT_EQ(table(*c, QStringLiteral("A04")).summary(), (QStringList{"301|1|1|0|0|-", "101|1|1|0|0|-"}));
+    }
+
+    // A line given away since is still the line ordered.
+    TableRows t = table(*c, QStringLiteral("A04"));
+    WireRequest gift = WireRequest::custom(QStringLiteral("rebatedish"), t.rowId(1), QStringLiteral("R11"), uid);
+    gift.setCustom(QStringLiteral("1001"), QStringLiteral("A04"), bill);
+    gift.add("qty", QStringLiteral("1"));
+    good(*c, gift);
+    good(*c, send(stored));
+    EXPECT_EQ(table(*c, QStringLiteral("A04")).rows.size(), 2);
+
+    // A return goes again under its number with the quantity it had.
+    const WireRequest back = delDishRequest(uid, QStringLiteral("A04"), bill, QStringLiteral("1001"),
+                                            {ReturnLine{t.rowId(0), "62", "301", "-1", "R01"}});
+    good(*c, back);
+    good(*c, back);
+    const QString other = refusal(*c, delDishRequest(uid, QStringLiteral("A04"), bill, QStringLiteral("1001"),
+                                                     {ReturnLine{t.rowId(0), "62", "301", "-0.5", "R01"}}));
+    EXPECT_TRUE(other.contains(QStringLiteral("单号 62"))) << qPrintable(other);
+    EXPECT_EQ(dbValue(db(), QStringLiteral("SELECT COUNT(*) || ' ' || SUM(qty) FROM line_return WHERE uid = '62' "
+                                           "AND terminal = 'ipad-repeats'")),
+              QStringLiteral("1 1.0"));
 }
 
 TEST_F(EndToEnd, JoiningTablesMovesTheOtherBillIn) {

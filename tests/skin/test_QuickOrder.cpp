@@ -133,6 +133,12 @@ protected:
         d->m_bisExp = set || component;
         return d;
     }
+    // A line whose send was never confirmed: it keeps the uid it went with.
+    static DishPtr unconfirmed(const QString& id, float quantity) {
+        DishPtr d = line(id, quantity);
+        d->m_struid = QStringLiteral("7");
+        return d;
+    }
     // The business set 801 holding 红烧肉 101, then what follows.
     static void setWithComponent(QList<DishPtr>& list) {
         list << line(QStringLiteral("801"), 1, true) << line(QStringLiteral("101"), 1, false, true);
@@ -184,6 +190,11 @@ TEST_F(QuickOrder, DishButtonsChangeTheTableAsAWaiterExpects) {
          "801x1@0 101x1@0", "", "套餐子项无法快速删除，请在已点列表操作"},
         {"+1份 never goes into a set's component", [](auto& t, auto&) { setWithComponent(t); },
          {{"RunF(101)", 1}}, "801x1@0 101x1@0 101x1", "", ""},
+        {"+1份 never goes into a line sent without a confirmation", [](auto& t, auto&) { t << unconfirmed("101", 1); },
+         {{"RunF(101)", 1}}, "101x1 101x1", "", ""},
+        {"-1份 leaves a line sent without a confirmation as it went", [](auto& t, auto&) { t << unconfirmed("101", 2); },
+         {{"RunF(101)", 2}}, "101x2", "",
+         "红烧肉：上次送单还没有得到确认，现在不能修改。请先再送一次单；确认后可以退菜或另点。"},
         {"cancel changes nothing", [](auto& t, auto&) { t << line("101", 1); }, {{"RunF(101)", 0}}, "101x1", "", ""},
         {"a set with a group to choose opens the set-meal panel", {}, {{"RunF(802)", 1}}, "", "", "", "bom:802"},
         {"a fixed set opens the set-meal panel", {}, {{"RunF(803)", 1}}, "", "", "", "bom:803"},
