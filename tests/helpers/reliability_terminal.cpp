@@ -32,8 +32,9 @@
 //                              for an offline table, the server table its lines go to
 //   lines                      nothing but the answer
 //   save N                     saves the current table N times
-//   crash                      the next save that adds waiters beside an order file
-//                              stops the process before the order file is written
+//   crash side|shrink|off      stops the process in the next save that adds waiters
+//                              beside an order file, before the order file ("side"),
+//                              or in the next that drops some, after it ("shrink")
 //   quit
 //
 // Each command is answered with one line: a status ("ok ..." or "no WHY"),
@@ -539,17 +540,25 @@ QString guestSend(const QString& id, const QString& password, const QString& cod
     return QStringLiteral("ok %1").arg(pendingLines());
 }
 
-// Stops the process between the side file that adds waiters and the order
-// file of the same save.
-void armCrash() {
+// Stops the process at a moment of a save: "side" between the side file
+// that adds waiters and the order file of the same save, "shrink" between
+// the order file and the side file that drops waiters; "off" no more.
+void armCrash(const QString& moment) {
+    if (moment == QLatin1String("off")) {
+        OfflineOrderFile::setBeforeSave({});
+        return;
+    }
+    const bool side = moment == QLatin1String("side");
     auto sideGrew = std::make_shared<bool>(false);
-    OfflineOrderFile::setBeforeSave([sideGrew](const QString& path, const QByteArray& bytes) {
+    OfflineOrderFile::setBeforeSave([side, sideGrew](const QString& path, const QByteArray& bytes) {
         if (path.endsWith(QLatin1String(".WAITERS"))) {
             QFile f(path);
             const QList<NumberingWaiters::Entry> before =
                 f.open(QIODevice::ReadOnly) ? NumberingWaiters::read(f.readAll()) : QList<NumberingWaiters::Entry>();
-            for (const NumberingWaiters::Entry& e : NumberingWaiters::read(bytes))
-                if (!before.contains(e)) *sideGrew = true;
+            bool grows = false;
+            for (const NumberingWaiters::Entry& e : NumberingWaiters::read(bytes)) grows = grows || !before.contains(e);
+            if (side) *sideGrew = *sideGrew || grows;
+            else if (!grows) std::raise(SIGKILL);
         } else if (path.endsWith(QLatin1String(".ATD"))) {
             if (*sideGrew) std::raise(SIGKILL);
         }
@@ -581,8 +590,8 @@ QString run(const QStringList& w) {
         for (int i = arg(1).toInt(); i > 0; --i) NSServer::saveSelectDish();
         return QStringLiteral("ok");
     }
-    if (c == QLatin1String("crash")) {
-        armCrash();
+    if (c == QLatin1String("crash") && w.size() == 2) {
+        armCrash(arg(1));
         return QStringLiteral("ok");
     }
     return QStringLiteral("no command");

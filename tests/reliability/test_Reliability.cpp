@@ -252,12 +252,13 @@ bool unreadable(const QString& path) {
 // more often.
 enum class Op {
     Order, Set, Send, TickedSend, Edit, EditAll, Delete, Return, WholeReturn, Gift, Hasten, Weigh, GuestSend,
-    OfflineNoneChosen, Table, Login, KillInSave, KillBetweenFiles, KillIdle
+    OfflineNoneChosen, Table, Login, KillInSave, KillBetweenFiles, KillAfterOrderFile, KillIdle
 };
 const QList<Op> kDeck = {Op::Order, Op::Order, Op::Order, Op::Order, Op::Order, Op::Set, Op::Send, Op::Send,
                          Op::Send, Op::TickedSend, Op::Edit, Op::Edit, Op::EditAll, Op::Delete, Op::Return,
                          Op::WholeReturn, Op::Gift, Op::Hasten, Op::Weigh, Op::GuestSend, Op::OfflineNoneChosen,
-                         Op::Table, Op::Login, Op::KillInSave, Op::KillBetweenFiles, Op::KillIdle};
+                         Op::Table, Op::Login, Op::KillInSave, Op::KillBetweenFiles, Op::KillAfterOrderFile,
+                         Op::KillIdle};
 
 // What the waiter knows of one line, named by its remark.
 struct Line {
@@ -362,7 +363,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     std::map<QString, int> ops;
     View view;
     bool healed = false;
-    int kills = 0, killsInSave = 0, killsBetweenFiles = 0, unreadableFiles = 0, lineNo = 0, step = 0;
+    int kills = 0, killsInSave = 0, killsBetweenFiles = 0, killsAfterOrderFile = 0, unreadableFiles = 0, lineNo = 0, step = 0;
     int wrongWaiter = 0, editsLost = 0, unaskedSends = 0, vanished = 0;
     QStringList trail; // what happened, for a failure's message
     QSet<QString> told; // each fault once, however often an answer shows it
@@ -419,6 +420,8 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         for (auto& [remark, l] : lines) l.shownNow = false;
         QSet<QString> shown;
         for (const Row& r : v.rows) {
+            // A return waiting for its confirmation is no line of its own.
+            if (r.pending() && r.qty < 0) continue;
             const QString remark = remarkOf(r);
             auto it = lines.find(remark);
             if (it == lines.end()) {
@@ -569,7 +572,11 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         return out;
     };
     auto pick = [&](const QList<int>& rows) { return rows.isEmpty() ? -1 : rows[int(rng() % rows.size())]; };
-    auto lineAt = [&](int row) -> Line& { return lines[remarkOf(view.rows[row])]; };
+    Line none; // what a row that is no ordered line (a return waiting to go) stands for
+    auto lineAt = [&](int row) -> Line& {
+        auto it = lines.find(remarkOf(view.rows[row]));
+        return it == lines.end() ? (none = Line{}) : it->second;
+    };
     auto plainSent = [&](const Row& r, const Line& l) {
         return !r.pending() && r.kind == QLatin1String("-") && l.serverId == r.id && r.state != 4;
     };
@@ -648,7 +655,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             if ((name == remark || name.startsWith(remark + u'.')) && l.serverId.isEmpty()) l.deleted = true;
         if (!run(QStringLiteral("delete %1").arg(row))) return false;
         for (const Row& r : view.rows)
-            if (r.pending()) lines[remarkOf(r)].deleted = false;
+            if (auto it = lines.find(remarkOf(r)); r.pending() && it != lines.end()) it->second.deleted = false;
         return true;
     };
     // A write on sent lines (a weighing, a return, a gift or a hastening of
@@ -820,7 +827,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                 ++ops["send stopped between the files"];
                 faulty = false;
                 lastSendWaiter[view.desk] = view.user;
-                ASSERT_TRUE(terminal.command(QStringLiteral("crash")).has_value());
+                ASSERT_TRUE(terminal.command(QStringLiteral("crash side")).has_value());
                 ASSERT_TRUE(terminal.write(QStringLiteral("send")));
                 bool ended = false;
                 for (int i = 0; i < 600 && !(ended = terminal.ended()); ++i)
@@ -830,6 +837,32 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                 trail << QStringLiteral("%1: send [%2 by %3]: stopped between the files").arg(step).arg(code, who);
                 ++killsBetweenFiles;
                 answered = restart("between the files") && lookAgain(who, code);
+            }
+        } else if (op == Op::KillAfterOrderFile) {
+            // Stopped between the order file and the file that drops the
+            // waiters of the lines it confirmed, should the send confirm some
+            // and leave others waiting.
+            ++ops["send stopped after the order file"];
+            ASSERT_TRUE(terminal.command(QStringLiteral("crash shrink")).has_value());
+            const QString who = view.user, code = view.desk;
+            lastSendWaiter[code] = who;
+            // A ticked send leaves the other lines waiting.
+            const int row = pick(unsent);
+            const QString text = row >= 0 && chance(70) ? QStringLiteral("tsend %1").arg(row) : QStringLiteral("send");
+            ASSERT_TRUE(terminal.write(text));
+            const std::optional<QString> a = terminal.readLine(60000);
+            if (a) {
+                const std::optional<View> v = parseView(*a);
+                ASSERT_TRUE(v.has_value()) << qPrintable(*a);
+                trail << QStringLiteral("%1: %2 [%3 by %4]: %5").arg(step).arg(text, code, who, v->status);
+                const View before = view;
+                view = *v;
+                observe(before, view, true);
+                answered = run(QStringLiteral("crash off"));
+            } else {
+                trail << QStringLiteral("%1: send [%2 by %3]: stopped after the order file").arg(step).arg(code, who);
+                ++killsAfterOrderFile;
+                answered = restart("after the order file") && lookAgain(who, code);
             }
         } else {
             answered = restart("idle");
@@ -854,6 +887,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     for (const auto& [remark, l] : lines) offlineLeft = offlineLeft || (l.table.isEmpty() && !l.deleted && l.serverId.isEmpty());
     if (offlineLeft) {
         ASSERT_TRUE(run(QStringLiteral("offline")));
+        lastSendWaiter[kTables[0]] = who;
         ASSERT_TRUE(run(QStringLiteral("gsend %1 1234 %2").arg(who, kTables[0]), true, who));
         until([&] { return view.mode == QLatin1String("w"); }, [&] { return logIn(who); });
     }
@@ -1022,7 +1056,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     const QString result =
         QStringLiteral("reliability seed %1, %2 steps: operations %3; faults %4 requests dropped, %5 replies dropped "
                        "after the server acted, %6 replies delayed past the time limit, %7 connections closed "
-                       "mid-reply; %8 kills (%9 in a save, %10 between the waiters file and the order file); "
+                       "mid-reply; %8 kills (%9 in a save, %10 between the waiters file and the order file, %22 after the order file); "
                        "once/lost/twice: %11, %12, %13, %14, %15; %16 tables differ from the screen; %17 lines "
                        "under another waiter, %18 edits lost, %19 unasked sends, %20 unsent lines gone; %21 unreadable files")
             .arg(seed)
@@ -1042,7 +1076,8 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             .arg(editsLost)
             .arg(unaskedSends)
             .arg(vanished)
-            .arg(unreadableFiles);
+            .arg(unreadableFiles)
+            .arg(killsAfterOrderFile);
     std::printf("%s\n", result.toUtf8().constData());
     if (HasFailure()) std::printf("%s\n", trail.join(u'\n').toUtf8().constData());
 }
