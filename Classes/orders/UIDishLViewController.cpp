@@ -456,7 +456,7 @@ void UIDishLViewController::commitEditing(TableView&, EditingStyle style, const 
 
 void UIDishLViewController::chooseCaip(int row) {
     if (isSubViewShow(false)) return;
-    m_sendIndex = row;
+    m_lineRow = row;
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size()) return;
     desk->m_DishList[row]->m_bisChoose = !desk->m_DishList[row]->m_bisChoose;
@@ -924,7 +924,7 @@ void UIDishLViewController::delDish(int row) {
     if (isSubViewShow(false)) return;
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size() || !desk->m_DishList[row]) return;
-    m_sendIndex = row;
+    m_lineRow = row;
     const NSDishClass& line = *desk->m_DishList[row];
     if (OrderSender::isComponent(line) && isFixedSetMember(*desk, line)) {
         showAlert(langText("tishi"), QString::fromUtf8("固定套餐内的菜无法单独删除"), langText("onok"), {},
@@ -942,7 +942,7 @@ void UIDishLViewController::delDish(int row) {
 void UIDishLViewController::deleteOneConfirmed() {
     const DeskPtr desk = NSServer::getNowDesk();
     desk->clearAllChoose();
-    if (m_sendIndex >= 0 && m_sendIndex < desk->m_DishList.size()) desk->m_DishList[m_sendIndex]->m_bisChoose = true;
+    if (m_lineRow >= 0 && m_lineRow < desk->m_DishList.size()) desk->m_DishList[m_lineRow]->m_bisChoose = true;
     delDishs(QString::fromLatin1(kNoAlert));
     reloadData();
     NSServer::saveSelectDish();
@@ -962,7 +962,7 @@ void UIDishLViewController::delDishs(const QString& marker) {
     if (ticked == 0) return;
     if (unsent == 0) {
         // Only sent lines: they are returned, never deleted.
-        m_sendIndex = firstTicked;
+        m_lineRow = firstTicked;
         startReturn();
         return;
     }
@@ -1062,8 +1062,8 @@ void UIDishLViewController::sendAllDish() {
 bool UIDishLViewController::onSendCaip(const QString& marker, int index) {
     if (index <= -2) return false;
     DeskPtr desk = NSServer::getNowDesk();
+    m_sendIndex = index;
     if (marker != QLatin1String(kNoLogin)) {
-        m_sendIndex = index;
         const OrderSender::Counts c = OrderSender::count(*desk);
         if (c.pending == 0) {
             if (updateMenu()) reloadData();
@@ -1081,7 +1081,8 @@ bool UIDishLViewController::onSendCaip(const QString& marker, int index) {
         }
     }
     if (desk->m_strDeskID.isEmpty()) {
-        if (m_root) m_root->chooseDesk(false);
+        // The root resumes this send once a server table is current.
+        if (m_root) m_root->chooseDeskForSend(m_sendIndex);
         return false;
     }
     NSUserClass& user = *NSServer::getNowUser();
@@ -1206,8 +1207,8 @@ void UIDishLViewController::delDishLogined() {
     // number; the waiter then sees the table as the server has it.
     if (resendUnconfirmedReturns()) return;
     const DeskPtr desk = NSServer::getNowDesk();
-    if (m_sendIndex < 0 || m_sendIndex >= desk->m_DishList.size() || !desk->m_DishList[m_sendIndex]) return;
-    const DishPtr& line = desk->m_DishList[m_sendIndex];
+    if (m_lineRow < 0 || m_lineRow >= desk->m_DishList.size() || !desk->m_DishList[m_lineRow]) return;
+    const DishPtr& line = desk->m_DishList[m_lineRow];
     if (line->m_iState == 0) {
         // A held line goes back whole, with its own remark, without asking.
         m_buffertuiCai = NSDishClass::initWithDish(line);
@@ -1232,8 +1233,8 @@ void UIDishLViewController::returnWithReason(int entry) {
         tuiCais(code);
         return;
     }
-    if (m_sendIndex < 0 || m_sendIndex >= desk->m_DishList.size() || !desk->m_DishList[m_sendIndex]) return;
-    const DishPtr& line = desk->m_DishList[m_sendIndex];
+    if (m_lineRow < 0 || m_lineRow >= desk->m_DishList.size() || !desk->m_DishList[m_lineRow]) return;
+    const DishPtr& line = desk->m_DishList[m_lineRow];
     m_buffertuiCai = NSDishClass::initWithDish(line);
     m_buffertuiCai->m_iState = NSDishClass::kStateNew;
     m_buffertuiCai->m_strRemark = code;
@@ -1243,8 +1244,8 @@ void UIDishLViewController::returnWithReason(int entry) {
 
 void UIDishLViewController::returnQuantity(const QString& text) {
     const DeskPtr desk = NSServer::getNowDesk();
-    if (!m_buffertuiCai || m_sendIndex < 0 || m_sendIndex >= desk->m_DishList.size()) return;
-    const NSDishClass& line = *desk->m_DishList[m_sendIndex];
+    if (!m_buffertuiCai || m_lineRow < 0 || m_lineRow >= desk->m_DishList.size()) return;
+    const NSDishClass& line = *desk->m_DishList[m_lineRow];
     const float q = TextUtil::floatValue(text);
     m_buffertuiCai->m_fQuantity = -q;
     const bool accepted = line.m_fQuantity - q >= 0.0f && q > 0.0f &&
@@ -1260,12 +1261,12 @@ void UIDishLViewController::returnQuantity(const QString& text) {
 void UIDishLViewController::tuiCai() {
     if (!m_buffertuiCai) return;
     const DeskPtr desk = NSServer::getNowDesk();
-    if (m_sendIndex < 0 || m_sendIndex >= desk->m_DishList.size()) return;
+    if (m_lineRow < 0 || m_lineRow >= desk->m_DishList.size()) return;
     const DishPtr returned = m_buffertuiCai;
     returned->m_iState = NSDishClass::kStateSending;
     returned->m_struid = QStringLiteral("-1");
     returned->m_strUserID = QString("");
-    const DishPtr line = desk->m_DishList[m_sendIndex];
+    const DishPtr line = desk->m_DishList[m_lineRow];
     QList<DishPtr> lines{returned};
     appendReturnedAddOns(lines, desk->m_DishList, *line, returned->m_fQuantity, returned->m_strRemark);
     // Unsent lines stay, and so does every return still waiting for its confirmation.
@@ -1396,7 +1397,7 @@ void UIDishLViewController::onNote(int row) {
     if (row < 0 || row >= desk->m_DishList.size() || !desk->m_DishList[row]) return;
     const NSDishClass& line = *desk->m_DishList[row];
     if (line.m_iState == NSDishClass::kStateNew || line.m_fQuantity <= 0.0f) return;
-    m_sendIndex = row;
+    m_lineRow = row;
     auto tree = std::make_shared<NSATreeClass>();
     const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
     if (db && db->m_Tuidyy) {
@@ -1419,11 +1420,11 @@ void UIDishLViewController::onNote(int row) {
 void UIDishLViewController::hastenWithNotice(int entry) {
     if (entry <= 0) return; // nothing chosen yet: the list stays open
     const DeskPtr desk = NSServer::getNowDesk();
-    if (!m_select || !m_select->m_tree() || m_sendIndex < 0 || m_sendIndex >= desk->m_DishList.size()) {
+    if (!m_select || !m_select->m_tree() || m_lineRow < 0 || m_lineRow >= desk->m_DishList.size()) {
         SelectDlgCancel();
         return;
     }
-    const DishPtr line = desk->m_DishList[m_sendIndex];
+    const DishPtr line = desk->m_DishList[m_lineRow];
     const QString code = m_select->m_tree()->m_code.value(entry), text = m_select->m_tree()->m_name.value(entry);
     if (!desk->HasDishRemain(*line) ||
         !NSServer().XHastenDish(*line, NSServer::getNowUser()->m_strUserID, code, text)) {

@@ -5,8 +5,9 @@
 // Owned by the root controller, which opens it over menu browsing or over
 // the home screen and removes it when the back button asks (welDishListBack
 // or dishlistBackToSelectCaip). It asks the root for logins (loginBack
-// answers) and, for an offline table, for a server table (the root resumes
-// the send with onSendCaip("NO_LOGIN", sendIndex)); it asks the root for the
+// answers) and, for an offline table, for a server table (chooseDeskForSend:
+// the root resumes that send, and only that one, with onSendCaip("NO_LOGIN",
+// its lines) once a server table is current); it asks the root for the
 // dish detail of a line to modify (the root reloads the list on return), the
 // sold-out list, the offline tables, the reports and the reservations. Its
 // keypad, selection dialog, alerts and dish pop-up are its own children:
@@ -58,9 +59,13 @@ public:
     SwitchViewController* rootController() const { return m_root; }
     void setIsBackToWel(bool v) { m_isBackToWel = v; }
     bool isBackToWel() const { return m_isBackToWel; }
-    // -2 no send pending, -1 all or the ticked lines, 0.. one row.
+    // The lines of the send in progress across its passes (login,
+    // confirmation): -1 all or the ticked lines, 0.. one row.
     int sendIndex() const { return m_sendIndex; }
     void setSendIndex(int v) { m_sendIndex = v; }
+    // The row a line operation works on (delete, return, hasten).
+    int lineRow() const { return m_lineRow; }
+    void setLineRow(int v) { m_lineRow = v; }
 
     // Layout for the current orientation, with the buttons' pictures or
     // (NO) with a reload of the list instead.
@@ -221,7 +226,7 @@ protected:
     virtual void returnQuantity(const QString& text);
     virtual void setBillTotal(const QString& text);
     virtual void joinWithGuests(const QString& text);
-    virtual void delDishLogined();                       // starts the return at sendIndex
+    virtual void delDishLogined();                       // starts the return at lineRow
     // The dispatchers' own branches.
     virtual void deleteOneConfirmed();                   // alert 4, "onok"
     virtual void applyTastesForAll();                    // selection 980002
@@ -267,7 +272,8 @@ private:
 
     SwitchViewController* m_root = nullptr; // not owned
     bool m_isBackToWel = false;
-    int m_sendIndex = -2;
+    int m_sendIndex = -1;
+    int m_lineRow = -1;
     QPointer<UINumViewController> m_num;
     QPointer<UISelectViewController> m_select;
     QPointer<UIShowXViewController> m_showX;

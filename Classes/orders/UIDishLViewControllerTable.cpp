@@ -65,6 +65,8 @@ QString userId() { return NSServer::getNowUser()->m_strUserID; }
 // ---- the opening panel ----
 
 void UIDishLViewController::changeDeskTitle(bool fromChoice) {
+    // Opened from the menu, the panel is no answer to a send's table choice.
+    if (!fromChoice && m_root) m_root->forgetSendAwaitingDesk();
     if (!fromChoice && NSServer::getNowDesk()->m_strDeskID.isEmpty()) {
         showAlert(langText("tishi"), QString::fromUtf8("请先选择桌台，然后进行操作"), langText("onok"), {},
                   kAlertPaste);
@@ -197,7 +199,6 @@ void UIDishLViewController::chooseDesk(const QString& marker) {
         reloadData();
         return;
     }
-    m_sendIndex = -2;
     if (marker != QLatin1String(kLoggedIn) && !NSServer::isWaiterUser()) {
         if (m_root) m_root->login(this, kLoginChooseDesk);
         return;

@@ -105,7 +105,17 @@ public:
     void setDemoDownload(std::function<bool()> fn) { m_demoDownload = std::move(fn); }
 
     // ---- Table workflow ----
+    // The table dialog; it forgets a send that waited for a table.
     void chooseDesk(bool withOffline);
+    // The order list's send of an offline table asks for a server table:
+    // once one is chosen (opened, and given the offline lines when the waiter
+    // agrees) that send resumes with onSendCaip("NO_LOGIN", lines). No other
+    // answer resumes it: every other table dialog, a cancel, the list's own
+    // opening panel and the list's closing forget it.
+    void chooseDeskForSend(int lines);
+    // A send of the list shown waits for the table being chosen.
+    bool isSendAwaitingDesk() const;
+    void forgetSendAwaitingDesk() { m_sendAwaitingDesk.reset(); }
     void trunDesk();
     void chooseOutDesk();
     void chooseSetDesk(const QString& marker);
@@ -184,6 +194,9 @@ private:
     void refreshAfterDeskChange();
     void changeDeskConfirmed();
     void reloadList();
+    // Closes the root's selection dialog after an answer; SelectDlgCancel is
+    // the user's cancel.
+    void closeSelectDlg();
     DeskPtr deskFromEntry(int p) const;
     // Fades the held view out under the animation's name and drops it at the
     // end, unless a newer view has taken its place meanwhile.
@@ -209,6 +222,12 @@ private:
     QPointer<UILoginViewController> m_login;
     QPointer<UISelectViewController> m_select;
     DeskPtr m_chooseDeskBuffer;
+    // The send that asked for the table dialog now open: its list and lines.
+    struct SendAwaitingDesk {
+        QPointer<UIDishLViewController> list;
+        int lines = -1;
+    };
+    std::optional<SendAwaitingDesk> m_sendAwaitingDesk;
     std::function<bool()> m_demoDownload;
 };
 

@@ -67,19 +67,36 @@ void SwitchViewController::openSelectDlg(std::shared_ptr<NSATreeClass> tree, int
     Animator::animate(QString(), 300, {Animator::alpha(dlg, 1.0)});
 }
 
-void SwitchViewController::SelectDlgCancel() { fadeOutAndRelease(m_select, AnimationName::kSelectBack); }
+void SwitchViewController::SelectDlgCancel() {
+    forgetSendAwaitingDesk();
+    closeSelectDlg();
+}
+
+void SwitchViewController::closeSelectDlg() { fadeOutAndRelease(m_select, AnimationName::kSelectBack); }
 
 void SwitchViewController::chooseDesk(bool withOffline) {
+    forgetSendAwaitingDesk();
     NSServer().DownloadDeskState(withOffline);
     openSelectDlg(NSServer::getDesks(), SelectTag::kOpenDesk, QString(""));
 }
 
+void SwitchViewController::chooseDeskForSend(int lines) {
+    chooseDesk(false);
+    if (m_list) m_sendAwaitingDesk = SendAwaitingDesk{m_list, lines};
+}
+
+bool SwitchViewController::isSendAwaitingDesk() const {
+    return m_sendAwaitingDesk && m_sendAwaitingDesk->list && m_sendAwaitingDesk->list == m_list && isShown(m_list);
+}
+
 void SwitchViewController::trunDesk() {
+    forgetSendAwaitingDesk();
     NSServer().DownloadDeskState(false);
     openSelectDlg(NSServer::getDesks(), SelectTag::kChangeDesk, langText("switch3"));
 }
 
 void SwitchViewController::chooseOutDesk() {
+    forgetSendAwaitingDesk();
     auto tree = std::make_shared<NSATreeClass>();
     int entry = tree->AddChild(0, QString(""), langText("outdesk1"), DeskState::kNewOffline);
     tree->m_str2[entry] = langText("outdesk2");
@@ -136,7 +153,7 @@ void SwitchViewController::SelectDlgOk() {
     }
     case SelectTag::kChangeDesk: {
         if (p < 0 || p >= NSServer::getDesks()->m_length) return;
-        SelectDlgCancel();
+        closeSelectDlg();
         m_chooseDeskBuffer = deskFromEntry(p);
         raiseAlert(langText("isok"),
                    TextUtil::formatArgs(langText("switch5"),
@@ -150,12 +167,12 @@ void SwitchViewController::SelectDlgOk() {
             auto desk = std::make_shared<NSDeskClass>();
             NSServer::setNowDesk(desk);
             NSServer::getOutDesk()->append(desk);
-            SelectDlgCancel();
+            closeSelectDlg();
             reloadList();
         } else if (p >= 1 && p < tree->m_length && tree->m_state.value(p) == DeskState::kOffline) {
             const auto outDesks = NSServer::getOutDesk();
             if (p - 2 >= 0 && p - 2 < outDesks->size()) NSServer::setNowDesk(outDesks->at(p - 2));
-            SelectDlgCancel();
+            closeSelectDlg();
             reloadList();
         } else {
             outDeskAddToDesk(std::nullopt);
@@ -171,18 +188,21 @@ void SwitchViewController::SelectDlgOk() {
 // preset-table step without the buffer, the list reloads and the move offer.
 void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
     const auto map = NSServer::getDesks();
+    // An offline table current again: a send waiting for a server table is over.
     if (map->m_state.value(p) == DeskState::kNewOffline) {
+        forgetSendAwaitingDesk();
         auto desk = std::make_shared<NSDeskClass>();
         NSServer::setNowDesk(desk);
         NSServer::getOutDesk()->append(desk);
-        if (!fromSetDesk) SelectDlgCancel(), reloadList();
+        if (!fromSetDesk) closeSelectDlg(), reloadList();
         return;
     }
     if (map->m_state.value(p) == DeskState::kOffline) {
+        forgetSendAwaitingDesk();
         const auto outDesks = NSServer::getOutDesk();
         const int i = map->m_uint.value(p);
         if (i >= 0 && i < outDesks->size()) NSServer::setNowDesk(outDesks->at(i));
-        if (!fromSetDesk) SelectDlgCancel(), reloadList();
+        if (!fromSetDesk) closeSelectDlg(), reloadList();
         return;
     }
     if (map->m_code.value(p).isEmpty()) return;
@@ -194,7 +214,7 @@ void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
     NSServer::setNowDesk(desk);
     uidRule(desk, fromSetDesk);
     if (desk->m_strDeskState != noted && p < map->m_state.size()) map->m_state[p] = desk->m_strDeskState;
-    SelectDlgCancel();
+    closeSelectDlg();
 
     const QString state = desk->m_strDeskState;
     if (state == DeskState::kFree) {
@@ -208,6 +228,8 @@ void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
     } else if (fromSetDesk) {
         refreshAfterDeskChange();
     } else if (state == DeskState::kReserved || state == DeskState::kReservedWithDishes) {
+        // The reservation view ends the choice; no send resumes from it.
+        forgetSendAwaitingDesk();
         auto yuding = std::make_shared<NSYuDingClass>();
         NSServer().XYuDingInfo(*desk, *yuding);
         auto* view = new UIYuDingViewController(this);
@@ -230,7 +252,7 @@ void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
 // was never confirmed keeps its uid: the server may hold it under that uid,
 // and a new one would store it twice.
 void SwitchViewController::uidRule(const DeskPtr& desk, bool fromSetDesk) {
-    const bool pending = isShown(m_list) && m_list->sendIndex() >= -1;
+    const bool pending = isSendAwaitingDesk();
     for (const DishPtr& line : desk->m_DishList) {
         if (line->m_iState != NSDishClass::kStateNew && line->m_iState != NSDishClass::kStateSending) continue;
         if (line->m_struid == QLatin1String("-1")) continue;
@@ -292,6 +314,7 @@ void SwitchViewController::NumDlgOk() {
 }
 
 void SwitchViewController::NumDlgCancel() {
+    forgetSendAwaitingDesk();
     // The previous table comes back as it is: its saved lines are in it
     // already.
     if (m_chooseDeskBuffer) NSServer::restoreNowDesk(m_chooseDeskBuffer);
@@ -323,11 +346,15 @@ void SwitchViewController::outDeskAddToDesk(const std::optional<QString>& marker
 
 void SwitchViewController::refreshAfterDeskChange() {
     if (isShown(m_selectCaip)) m_selectCaip->flashCaip();
-    if (isShown(m_list)) {
-        const int sendIndex = m_list->sendIndex();
-        if (sendIndex == -2) m_list->reloadData();
-        else if (sendIndex >= -1) m_list->onSendCaip(LoginKind::kLoggedIn, sendIndex);
-    }
+    if (!isShown(m_list)) return;
+    // Only the send that asked for the table resumes, once.
+    const bool resume = isSendAwaitingDesk();
+    const int lines = resume ? m_sendAwaitingDesk->lines : -1;
+    forgetSendAwaitingDesk();
+    if (resume)
+        m_list->onSendCaip(LoginKind::kLoggedIn, lines);
+    else
+        m_list->reloadData();
 }
 
 // ---- table change ---------------------------------------------------------------------------
@@ -376,6 +403,7 @@ void SwitchViewController::chooseSetDesk(const QString& marker) {
             break;
         }
     if (p < 0) return;
+    forgetSendAwaitingDesk();
     if (marker != LoginKind::kLoggedIn) {
         login(m_welcome.data(), LoginKind::kSetDesk);
         if (m_login) {
@@ -403,11 +431,13 @@ bool SwitchViewController::yudingOpen2(const NSYuDingClass& yuding) {
 }
 
 void SwitchViewController::yudingBackOK() {
+    forgetSendAwaitingDesk();
     if (m_yuding && m_yuding->m_yuDing()) yudingOpen(*m_yuding->m_yuDing());
     fadeOutAndRelease(m_yuding, AnimationName::kYudingBack);
 }
 
 bool SwitchViewController::yudingBackOK2() {
+    forgetSendAwaitingDesk();
     if (!m_yuding || !m_yuding->m_yuDing() || !yudingOpen2(*m_yuding->m_yuDing())) return false;
     fadeOutAndRelease(m_yuding, AnimationName::kYudingBack2);
     release(m_yuDingChoose);
@@ -416,7 +446,10 @@ bool SwitchViewController::yudingBackOK2() {
 
 void SwitchViewController::setYudingViewController(UIYuDingViewController* view) { m_yuding = view; }
 
-void SwitchViewController::yudingBack() { fadeOutAndRelease(m_yuding, AnimationName::kYudingBack); }
+void SwitchViewController::yudingBack() {
+    forgetSendAwaitingDesk();
+    fadeOutAndRelease(m_yuding, AnimationName::kYudingBack);
+}
 
 // ---- alerts ------------------------------------------------------------------------------------------
 

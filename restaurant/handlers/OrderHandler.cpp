@@ -329,25 +329,19 @@ Answer Handlers::rebateDish(Context& ctx) {
     const StoredLine line = requireLine(ctx.db(), ctx.req.param("param1"), bill.id);
     if (line.serveType == kGiftServeType) return {ok()}; // given already
     if (line.state == Void || line.state == Held) throw Refusal(QStringLiteral("该菜品不能赠送"));
-    if (qty <= 0 || qty > line.qty + kEpsilon) throw Refusal(QStringLiteral("赠送数量无效：%1").arg(qtyText));
-    qint64 given = line.id;
-    if (qty >= line.qty - kEpsilon) {
-        Stmt u = ctx.db().prepare("UPDATE line SET serve_type = ? WHERE id = ?");
-        u.args(kGiftServeType, line.id).run();
-    } else {
-        // Part of the line is given: it becomes a line of its own.
-        Stmt u = ctx.db().prepare("UPDATE line SET qty = qty - ? WHERE id = ?");
-        u.args(qty, line.id).run();
-        Stmt c = ctx.db().prepare(
-            "INSERT INTO line (bill_id, dish_id, head_id, is_set, is_member, is_addon, qty, ordered_qty, qty2, var_qty, "
-            "tastes, taste_text, remark, serve_type, price, unit, add_amount, state, ordered_at, waiter_id, entered_by, "
-            "terminal, uid, uid_num) SELECT bill_id, dish_id, head_id, 0, is_member, is_addon, ?1, ?1, qty2, var_qty, "
-            "tastes, taste_text, remark, ?2, price, unit, 0, state, ordered_at, waiter_id, entered_by, terminal, '', NULL "
-            "FROM line WHERE id = ?3");
-        c.args(qty, kGiftServeType, line.id).run();
-        given = ctx.db().lastInsertId();
+    if (qty <= 0) throw Refusal(QStringLiteral("赠送数量无效：%1").arg(qtyText));
+    // A line is given whole. A quantity other than the line's comes from a
+    // tablet that has not seen a change (a weighing, a return): giving that
+    // part, and again when the request is repeated, would give what nobody
+    // chose, so the tablet reads the table again first.
+    if (std::abs(qty - line.qty) > kEpsilon) {
+        const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
+        throw Refusal(QStringLiteral("%1 的数量已是 %2，不是 %3：请刷新后再赠送")
+                          .arg(dish ? dish->name : line.dishId, TextUtil::fmtG(line.qty), qtyText));
     }
-    recordEvent(ctx, given, bill.id, "gift", ctx.req.param("param2"), QString(), qty, waiterId);
+    Stmt u = ctx.db().prepare("UPDATE line SET serve_type = ? WHERE id = ?");
+    u.args(kGiftServeType, line.id).run();
+    recordEvent(ctx, line.id, bill.id, "gift", ctx.req.param("param2"), QString(), qty, waiterId);
     txn.commit();
     return {ok()};
 }

@@ -91,9 +91,13 @@ protected:
             if (map->m_code[i] == code && map->GetChildNumber(i) == 0) return i;
         return -1;
     }
-    // Chooses a table of the map in the open-table dialog.
-    void chooseTable(const QString& code) {
-        root()->chooseDesk(true);
+    // Chooses a table of the map in the open-table dialog (opened for a send
+    // of the order list when `forSend`).
+    void chooseTable(const QString& code, bool forSend = false) {
+        if (forSend)
+            root()->chooseDeskForSend(-1);
+        else
+            root()->chooseDesk(true);
         UISelectViewController* d = dialog(SelectTag::kOpenDesk);
         ASSERT_TRUE(d);
         const int k = entryOf(code);
@@ -520,8 +524,7 @@ TEST_F(TableWorkflowTest, ChoosingATableRenumbersItsSavedLinesButKeepsTheUnconfi
     // sent 101 again, the others keep their numbers.
     save();
     root()->welShowDishList();
-    root()->listViewController()->setSendIndex(-1);
-    chooseTable(QStringLiteral("A06"));
+    chooseTable(QStringLiteral("A06"), true);
     EXPECT_EQ(serverdb::rows(server.dbPath(), "SELECT dish_id || ' ' || uid FROM line WHERE bill_id = ? ORDER BY id",
                              {a06->m_strConsumeID}),
               QStringList({"101 " + sentUid, "301 8", "101 9"}));

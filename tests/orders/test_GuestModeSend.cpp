@@ -242,3 +242,85 @@ TEST_F(GuestModeSend, TheAdministratorOnThePanelSendsNothingAndNoLabelShowsItsCo
     loginAs(QStringLiteral("1001"), QStringLiteral("1234"));
     EXPECT_EQ(stored(code), QStringList({"902 1.0 1001", "601 1.0 1001"}));
 }
+
+// A send resumes after a table dialog only when that send asked for the
+// dialog. After a completed send a new line waits; the offline tables are
+// opened and OK is pressed with nothing chosen: nothing goes out, no
+// confirmation or login is skipped. So too after a send's own table dialog
+// was cancelled.
+TEST_F(GuestModeSend, ATableDialogThatNoSendAskedForResumesNoSend) {
+    enum class Before { SentInWaiterMode, SentInGuestMode, SendsTableChoiceCancelled };
+    const struct Case {
+        const char* name;
+        Before before;
+    } cases[] = {
+        {"after a send in waiter mode, from the other functions", Before::SentInWaiterMode},
+        {"after a send in guest mode", Before::SentInGuestMode},
+        {"after a send's own table choice was cancelled", Before::SendsTableChoiceCancelled},
+    };
+    LoopbackRelay relay(server.port());
+    NSServer::setPort(relay.port());
+    NSTcpPacket::sharedTcp()->close(); // the open connection goes to the server itself
+    std::atomic<int> orders{0};
+    relay.setOnRequest([&](const QByteArray& request) { orders += request.contains("gds="); });
+    const QStringList codes{QStringLiteral("A02"), QStringLiteral("A04"), QStringLiteral("A05")};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString code = codes[int(&k - cases)];
+        NSServer::setIsWaiterUser(k.before != Before::SentInGuestMode);
+        serverTable(code, 2);
+        if (!list()) openList();
+        if (k.before == Before::SendsTableChoiceCancelled) {
+            // An offline table's send asks for a server table; the waiter cancels.
+            offlineTable()->m_DishList = {newLine("601", 1)};
+            list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+            settle();
+            ASSERT_TRUE(root()->selectViewController());
+            EXPECT_TRUE(root()->isSendAwaitingDesk());
+            root()->SelectDlgCancel();
+            settle();
+            EXPECT_FALSE(root()->isSendAwaitingDesk());
+            serverTable(code, 0);
+        } else {
+            NSServer::getNowDesk()->m_DishList = {newLine("902", 1)};
+            list()->reloadData();
+            list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+            settle();
+            if (k.before == Before::SentInGuestMode) {
+                loginAs(QStringLiteral("1001"), QStringLiteral("1234"));
+                NSServer::setIsWaiterUser(false);
+            } else {
+                ASSERT_TRUE(alertTagged(OrderListTags::kAlertSendConfirm));
+                alertTagged(OrderListTags::kAlertSendConfirm)->pressButton(1);
+                settle();
+            }
+            ASSERT_EQ(stored(code), QStringList{"902 1.0 1001"});
+        }
+        const int ordersBefore = orders;
+
+        NSServer::getNowDesk()->m_DishList << newLine("103", 2);
+        list()->reloadData();
+        if (k.before == Before::SentInWaiterMode) {
+            list()->findChild<QPushButton*>(QStringLiteral("bt_otherFun"))->click();
+            settle();
+            ASSERT_TRUE(alertTagged(OrderListTags::kAlertOtherFunctions));
+            alertTagged(OrderListTags::kAlertOtherFunctions)->pressButton(OrderListTags::kMenuOfflineTables);
+        } else {
+            root()->chooseOutDesk();
+        }
+        settle();
+        UISelectViewController* offline = root()->selectViewController();
+        ASSERT_TRUE(offline);
+        EXPECT_EQ(offline->m_tag(), SelectTag::kOutDesk);
+        ok(offline);
+
+        EXPECT_EQ(orders, ordersBefore) << "no order went out";
+        EXPECT_FALSE(root()->loginViewController());
+        const QStringList expected = k.before == Before::SendsTableChoiceCancelled ? QStringList()
+                                                                                   : QStringList{"902 1.0 1001"};
+        EXPECT_EQ(stored(code), expected);
+        EXPECT_EQ(NSServer::getNowDesk()->m_DishList.last()->m_iState, NSDishClass::kStateNew);
+        EXPECT_EQ(root()->selectViewController(), offline) << "nothing chosen: the dialog stays";
+        dismissAll();
+    }
+}

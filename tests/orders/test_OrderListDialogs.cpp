@@ -66,7 +66,7 @@ protected:
     void returnQuantity(const QString& t) override { calls << QStringLiteral("returnQuantity(%1)").arg(t); }
     void setBillTotal(const QString& t) override { calls << QStringLiteral("setBillTotal(%1)").arg(t); }
     void joinWithGuests(const QString& t) override { calls << QStringLiteral("joinWithGuests(%1)").arg(t); }
-    void delDishLogined() override { calls << QStringLiteral("delDishLogined(%1)").arg(sendIndex()); }
+    void delDishLogined() override { calls << QStringLiteral("delDishLogined(%1)").arg(lineRow()); }
     void deleteOneConfirmed() override { calls << QStringLiteral("deleteOneConfirmed"); }
     void applyTastesForAll() override { calls << QStringLiteral("applyTastesForAll"); }
     void otherFunction(int e) override { calls << QStringLiteral("otherFunction(%1)").arg(e); }
@@ -134,6 +134,7 @@ TEST_F(OrderListDialogs, EachDispatcherActsByItsOwnTagTableAndIgnoresTheRest) {
     fish->m_iVarQty = 1;
     desk->m_DishList = {line("101", 1), fish};
     auto* list = open<RecordingList>();
+    list->setLineRow(0);
     list->setSendIndex(0);
 
     enum Space { Alert, Select, Keypad };

@@ -346,6 +346,60 @@ TEST_F(OrderListReturns, AGiftThatFailsStopsThereKeepsWhatWasGivenAndRereads) {
     EXPECT_NE(typeIcon(2), QStringLiteral("2-75.png")) << "the third was not tried";
 }
 
+// A gift names the line's quantity as the tablet knows it. After a weighing
+// whose reply was lost the tablet knows less than the server holds: the gift
+// is refused until the table is read again, so neither the gift nor its
+// repeat gives a part of the line that nobody chose.
+TEST_F(OrderListReturns, AGiftOfAQuantityTheServerNoLongerHoldsIsRefusedAndTheWholeLineIsGivenOnce) {
+    DishPtr greens = line("301", 1);
+    greens->m_iVarQty = 1;
+    order({greens});
+    decide = [](const QByteArray& r) {
+        return r.contains("<param2>4</param2>") ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass;
+    };
+    tap(0, "weighButton");
+    enter("4");
+    ASSERT_TRUE(lastAlert());
+    lastAlert()->pressButton(1);
+    decide = {};
+    dismissAlerts();
+    ASSERT_EQ(stored(), QStringList{"301 4.0"}) << "weighed on the server";
+    ASSERT_EQ(desk->m_DishList[0]->m_fQuantity, 1.0f) << "the tablet never heard";
+
+    // The gift's reply is lost, and the re-read after it; the waiter gives again.
+    bool gave = false;
+    decide = [&gave](const QByteArray& r) {
+        if (r.contains("<param2>R11</param2>")) {
+            gave = true;
+            return LoopbackRelay::Mode::DropReply;
+        }
+        return gave ? LoopbackRelay::Mode::DropRequest : LoopbackRelay::Mode::Pass;
+    };
+    auto give = [&] {
+        if (!desk->m_DishList[0]->m_bisChoose) tap(0, "chooseButton");
+        press("bt_giving");
+        choose(QString::fromUtf8("老顾客赠送"));
+        decide = {};
+        relay->setMode(LoopbackRelay::Mode::Pass);
+    };
+    give();
+    dismissAlerts();
+    for (int tries = 0; tries < 3 && !alertMessages().contains(words("dishl6")); ++tries) {
+        dismissAlerts();
+        give();
+    }
+    EXPECT_EQ(alertMessages(), QStringList{words("dishl6")});
+    EXPECT_EQ(serverdb::rows(server->dbPath(),
+                             "SELECT printf('%g', qty) || ' ' || serve_type FROM line WHERE bill_id = ? ORDER BY id",
+                             {desk->m_strConsumeID}),
+              QStringList{"4 7"})
+        << "the whole line given, once";
+    EXPECT_EQ(events("gift").size(), 1);
+    ASSERT_EQ(desk->m_DishList.size(), 1);
+    EXPECT_EQ(desk->m_DishList[0]->m_fQuantity, 4.0f);
+    EXPECT_EQ(typeIcon(0), QStringLiteral("2-75.png"));
+}
+
 // ---- hastening ----
 
 TEST_F(OrderListReturns, HasteningOffersTheKitchenNoticesAndConfirmsByKind) {

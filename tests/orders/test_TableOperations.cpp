@@ -251,7 +251,7 @@ TEST_F(TableOperations, ChoosingATable) {
     EXPECT_EQ(root()->loginViewController()->loginType(), 765002);
     loginAs(QStringLiteral("张敏"), QStringLiteral("1234"));
     ASSERT_TRUE(waitFor([&] { return root()->selectViewController() != nullptr; }));
-    EXPECT_EQ(list()->sendIndex(), -2);
+    EXPECT_FALSE(root()->isSendAwaitingDesk());
     NSServer::getCaipDB()->m_strSpec = QStringLiteral("加辣");
     dismissAll();
 
