@@ -386,13 +386,13 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
 
     // A write on a sent line that an answer shows has taken effect: the
     // waiter takes it as done and does not try it again.
-    auto settle = [&](Line& l, bool told) {
+    auto settle = [&](Line& l, bool answeredOk) {
         bool shown = false;
         switch (l.open) {
         case Line::Open::Weigh: shown = same(l.shownQty, l.openValue); break;
         case Line::Open::Return: shown = l.shownQty <= l.qty - l.openValue + 1e-6; break;
         case Line::Open::Gift: shown = l.shownType == 7; break;
-        case Line::Open::Hasten: shown = told; break;
+        case Line::Open::Hasten: shown = answeredOk; break;
         case Line::Open::None: return;
         }
         if (!shown) return;
@@ -437,8 +437,10 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                         l.uid = r.uid;
                         l.numberer = lastSendWaiter[v.desk];
                     }
-                    if (r.numberer != l.numberer)
-                        ++wrongWaiter, fault(QStringLiteral("%1 numbered %2 by %3 waits under %4").arg(remark, l.uid, l.numberer, r.numberer));
+                    if (r.numberer != l.numberer) {
+                        ++wrongWaiter;
+                        fault(QStringLiteral("%1 numbered %2 by %3 waits under %4").arg(remark, l.uid, l.numberer, r.numberer));
+                    }
                 }
                 l.unsent = {r.qty, r.type, r.tastes, r.surcharge};
                 continue;
