@@ -432,6 +432,11 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             shown.insert(remark);
             if (r.pending()) {
                 l.table = v.desk;
+                // A line that lost its number is numbered afresh by a later send.
+                if (r.uid == QLatin1String("-1")) {
+                    l.uid.clear();
+                    l.numberer.clear();
+                }
                 if (isNumber(r.uid)) {
                     if (l.uid != r.uid) {
                         l.uid = r.uid;
@@ -663,7 +668,11 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     // A write on sent lines (a weighing, a return, a gift or a hastening of
     // one line; a whole return or a gift of several): tried, and tried again
     // while the screen does not show it.
-    auto sentWrite = [&](const QList<int>& rows, Line::Open kind, const QList<double>& values) -> bool {
+    std::function<bool(const QList<int>&, Line::Open, const QList<double>&, bool)> tryWrite;
+    auto sentWrite = [&](const QList<int>& rows, Line::Open kind, const QList<double>& values) {
+        return tryWrite(rows, kind, values, true);
+    };
+    tryWrite = [&](const QList<int>& rows, Line::Open kind, const QList<double>& values, bool again) -> bool {
         QStringList remarks, list;
         for (int i = 0; i < rows.size(); ++i) {
             Line& l = lineAt(rows[i]);
@@ -690,6 +699,16 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         if (!run(text)) return false;
         if (kind == Line::Open::Hasten)
             for (const QString& remark : remarks) settle(lines[remark], view.ok());
+        // The list does not show it: the waiter tries again at once, on
+        // what the list shows now.
+        if (again && !healed && lines[remarks.first()].open == kind) {
+            for (int row = 0; row < view.rows.size(); ++row)
+                if (remarkOf(view.rows[row]) == remarks.first() && !view.rows[row].pending()) {
+                    ++ops["retry"];
+                    const Line& l = lines[remarks.first()];
+                    return tryWrite({row}, l.open, {l.openValue}, false);
+                }
+        }
         return true;
     };
     // Whatever write on a sent line the screen never showed goes again.
