@@ -87,7 +87,7 @@ void OrderSender::skipUnconfirmed(const NSDeskClass& desk, NSUserClass& user) {
     if (top >= 0 && user.m_iDishCount >= 0) user.CheckDishUid(QString::number(top));
 }
 
-int OrderSender::mark(const DeskPtr& desk, int sendIndex, NSUserClass& user) {
+int OrderSender::mark(const DeskPtr& desk, int sendIndex, NSUserClass& user, QList<DishPtr>* numbered) {
     QList<DishPtr> marked;
     const QList<DishPtr>& list = desk->m_DishList;
     if (sendIndex < 0) {
@@ -111,7 +111,10 @@ int OrderSender::mark(const DeskPtr& desk, int sendIndex, NSUserClass& user) {
     if (marked.isEmpty()) return 0;
     // The uids reach the disk before the request can reach the server.
     skipUnconfirmed(*desk, user);
-    for (const DishPtr& line : marked) number(*line, user);
+    for (const DishPtr& line : marked) {
+        if (numbered && line->m_struid == QLatin1String(kNoUid)) *numbered << line;
+        number(*line, user);
+    }
     NSServer::saveSelectDish();
     for (const DishPtr& line : marked) line->m_iState = NSDishClass::kStateSending;
     return int(marked.size());
@@ -145,7 +148,7 @@ void OrderSender::backToNew(const DeskPtr& desk) {
         if (line && line->m_iState == NSDishClass::kStateSending) line->m_iState = NSDishClass::kStateNew;
 }
 
-OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& user) {
+OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& user, const QList<DishPtr>& numbered) {
     NSServer().playSound(QStringLiteral("SEND"));
     NSServer::getRubbishs()->clear();
     const QString now = user.m_strUserID;
@@ -154,15 +157,25 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
     const bool anyOrder = std::any_of(desk->m_DishList.cbegin(), desk->m_DishList.cend(), [](const DishPtr& l) {
         return l && l->m_iState == NSDishClass::kStateSending && l->m_fQuantity >= 0.0f;
     });
+    // Whether the request of the lines numbered now may have been stored.
+    bool numberedMayBeStored = false;
     const bool ordered =
         !anyOrder && desk->HaveDelDish()
             ? true
             : perWaiter(desk, now, [](const NSDishClass& l) { return l.m_fQuantity >= 0.0f; },
                         [&](const QString& w) {
-                            return w == now ? NSServer().addDish(*desk) : NSServer().addDish(*desk, w);
+                            bool refused = false;
+                            const bool done = NSServer().addDish(*desk, w, &refused);
+                            if (w == now) numberedMayBeStored = !refused;
+                            return done;
                         });
     if (!ordered) {
         backToNew(desk);
+        if (!numberedMayBeStored)
+            for (const DishPtr& line : numbered) {
+                line->m_struid = QString::fromLatin1(kNoUid);
+                line->m_strUserID = QString("");
+            }
         NSServer::saveSelectDish();
         return Outcome::OrderFailed;
     }

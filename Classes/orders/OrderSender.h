@@ -17,6 +17,7 @@
 
 #include "ModelTypes.h"
 
+#include <QList>
 #include <QString>
 
 class NSUserClass;
@@ -50,8 +51,9 @@ public:
     // more: that row when pending and ticked). Each is numbered by `user` when
     // it has no uid yet and remembers the user as its numbering waiter; the
     // table is saved while they are still new, then they are marked 102.
-    // Answers how many lines were marked.
-    static int mark(const DeskPtr& desk, int sendIndex, NSUserClass& user);
+    // Answers how many lines were marked; `numbered` receives the lines that
+    // took their number now.
+    static int mark(const DeskPtr& desk, int sendIndex, NSUserClass& user, QList<DishPtr>* numbered = nullptr);
 
     enum class Outcome {
         Sent,          // stored and re-read
@@ -61,8 +63,12 @@ public:
         UnknownDish,   // the re-read names a dish the menu lacks: as RereadFailed
     };
     // The exchanges after the marking: the order request (one per numbering
-    // waiter), the returns, the re-read. `user` numbers the returns.
-    static Outcome transmit(const DeskPtr& desk, NSUserClass& user);
+    // waiter), the returns, the re-read. `user` numbers the returns. The
+    // lines `numbered` by this send's marking take their number back when
+    // their request never left or the server refused it (it stores all rows
+    // of a request or none): no copy of them can be on the server, so they
+    // are new lines again, not unconfirmed ones.
+    static Outcome transmit(const DeskPtr& desk, NSUserClass& user, const QList<DishPtr>& numbered = {});
 
     // The table's returns (lines with a negative quantity, pending) go out:
     // new ones are numbered by `user` and remember it as their waiter, those

@@ -1086,8 +1086,9 @@ bool UIDishLViewController::onSendCaip(const QString& marker, int index) {
         return false;
     }
     NSUserClass& user = *NSServer::getNowUser();
-    OrderSender::mark(desk, m_sendIndex, user);
-    const OrderSender::Outcome outcome = OrderSender::transmit(desk, user);
+    QList<DishPtr> numbered;
+    OrderSender::mark(desk, m_sendIndex, user, &numbered);
+    const OrderSender::Outcome outcome = OrderSender::transmit(desk, user, numbered);
     applySendOutcome(int(outcome));
     return outcome == OrderSender::Outcome::Sent;
 }

@@ -265,7 +265,8 @@ bool NSTcpPacket::exchange(bool wantReply) {
             return false;
         }
         m_receiveMessage = reply;
-        const bool good = !messageIsError(reply) && reply.contains(QLatin1String(NSTcpNet::kEndTag));
+        m_refused = messageIsError(reply);
+        const bool good = !m_refused && reply.contains(QLatin1String(NSTcpNet::kEndTag));
         tcp->close();
         return good;
     }

@@ -104,6 +104,9 @@ public:
     const QByteArray& sendBytes() const { return m_sendBytes; }
     // Null until a reply was read.
     QString receiveMessage() const { return m_receiveMessage; }
+    // The server answered the last exchange with an error reply: it did not
+    // carry the request out.
+    bool refused() const { return m_refused; }
     void setReceiveMessage(const QString& v) { m_receiveMessage = v; }
     int type() const { return m_type; }
     bool isUseIP2() const { return m_isUseIP2; }
@@ -201,6 +204,7 @@ private:
     Xml::Doc m_doc;
     QByteArray m_sendBytes;
     QString m_receiveMessage;
+    bool m_refused = false;
     int m_type = 0;
     bool m_isUseIP2 = false;
 };

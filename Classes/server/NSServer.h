@@ -343,8 +343,9 @@ public:
     // Sends the table's lines in state 102 that order something; NO without
     // sending when the table orders nothing (only returns, or nothing new).
     bool addDish(const NSDeskClass& desk);
-    // The same under another waiter of this tablet (one still logged in here).
-    bool addDish(const NSDeskClass& desk, const QString& waiterId);
+    // The same under another waiter of this tablet (one still logged in here);
+    // `refused`, when given, tells whether the server answered NO.
+    bool addDish(const NSDeskClass& desk, const QString& waiterId, bool* refused = nullptr);
     // Sends the table's lines in state 102 that return something.
     bool XDelDish(const NSDeskClass& desk);
     bool XDelDish(const NSDeskClass& desk, const QString& waiterId);

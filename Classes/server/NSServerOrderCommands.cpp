@@ -32,9 +32,11 @@ bool NSServer::addDish(const NSDeskClass& desk) {
 
 bool NSServer::XDelDish(const NSDeskClass& desk) { return XDelDish(desk, userId()); }
 
-bool NSServer::addDish(const NSDeskClass& desk, const QString& waiterId) {
+bool NSServer::addDish(const NSDeskClass& desk, const QString& waiterId, bool* refused) {
     NSTcpPacket packet(NSTcpPacket::kAddDish);
-    return packet.setAddDish(desk, waiterId) && packet.sendPacketForNone(true);
+    const bool done = packet.setAddDish(desk, waiterId) && packet.sendPacketForNone(true);
+    if (refused) *refused = packet.refused();
+    return done;
 }
 
 bool NSServer::XDelDish(const NSDeskClass& desk, const QString& waiterId) {

@@ -131,3 +131,28 @@ TEST_F(UnconfirmedEdits, APortionPickedAgainIsALineOfItsOwnAndAFreshLineStillTak
     // Confirmed, the lines take edits the way sent lines do: no more notices.
     for (const DishPtr& l : desk->m_DishList) EXPECT_FALSE(l->isUnconfirmed());
 }
+
+// A send the server refuses stores nothing (all rows of a request or none):
+// the lines it numbered are new again and take edits, while a line that went
+// before without a confirmation still waits for one.
+TEST_F(UnconfirmedEdits, LinesNumberedForARefusedSendAreNewAgainAndTakeEdits) {
+    sendWithReplyLost({line("103", 2)});
+    desk->m_DishList << line("101", 1) << line("702", 1); // 702 is sold out on the server
+    screen->reloadData();
+    sendAll(); // refused: 702 is sold out
+    dismissAlerts();
+    EXPECT_EQ(stored(), QStringList{"103 2.0"});
+    for (const DishPtr& l : desk->m_DishList) EXPECT_EQ(l->m_iState, NSDishClass::kStateNew);
+    const int pork = rowOf("101");
+    ASSERT_GE(pork, 0);
+    EXPECT_TRUE(desk->m_DishList[rowOf("103")]->isUnconfirmed());
+    EXPECT_FALSE(desk->m_DishList[pork]->isUnconfirmed());
+
+    tap(pork, "typeButton");
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty()) << qPrintable(alertMessages().join(u'|'));
+    desk->m_DishList.removeAt(rowOf("702"));
+    screen->reloadData();
+    sendAll();
+    EXPECT_EQ(held(), QStringList({"103 2 0 ", "101 1 1 "}));
+    EXPECT_EQ(shown(), held());
+}
