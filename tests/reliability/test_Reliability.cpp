@@ -262,7 +262,7 @@ const QList<Op> kDeck = {Op::Order, Op::Order, Op::Order, Op::Order, Op::Order, 
 
 // What the waiter knows of one line, named by its remark.
 struct Line {
-    QString dish, kind; // kind as the list shows it: "-" plain, "S" set, "C" component
+    QString dish;
     QString table;      // where it waits to be sent ("" an offline table)
     QString uid, numberer;
     struct Values {
@@ -284,14 +284,13 @@ struct Line {
     double openValue = 0;
     // As the latest answer showed it.
     double shownQty = 0;
-    int shownType = 0, shownState = 0;
+    int shownType = 0;
     bool shownNow = false;
 };
 
-Line newLine(const QString& dish, const QString& kind, const QString& table) {
+Line newLine(const QString& dish, const QString& table) {
     Line l;
     l.dish = dish;
-    l.kind = kind;
     l.table = table;
     return l;
 }
@@ -476,7 +475,6 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             l.table = v.desk;
             l.shownQty = r.qty;
             l.shownType = r.type;
-            l.shownState = r.state;
             l.shownNow = true;
             if (l.open != Line::Open::Hasten) settle(l, false);
         }
@@ -593,7 +591,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         if (dish.isEmpty()) dish = any(kDishes);
         const QString taste = any(kTastes);
         const int qty = 1 + int(rng() % 3), type = chance(20) ? 1 : 0;
-        lines[remark] = newLine(dish, QStringLiteral("-"), view.desk);
+        lines[remark] = newLine(dish, view.desk);
         ++ops["order"];
         return run(QStringLiteral("order %1 %2 %3 %4 %5").arg(dish).arg(qty).arg(taste).arg(type).arg(remark));
     };
@@ -603,10 +601,10 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         ++ops["set"];
         // The set and its components, named as the terminal names them.
         const qsizetype before = view.rows.size();
-        lines[remark] = newLine(dish, QStringLiteral("S"), view.desk);
+        lines[remark] = newLine(dish, view.desk);
         // Its components, not known before the answer shows them.
         for (int c = 1; c <= 6; ++c) {
-            Line& component = lines[QStringLiteral("%1.%2").arg(remark).arg(c)] = newLine({}, QStringLiteral("C"), view.desk);
+            Line& component = lines[QStringLiteral("%1.%2").arg(remark).arg(c)] = newLine({}, view.desk);
             component.deleted = true;
         }
         const bool answered = run(QStringLiteral("set %1 %2").arg(dish, remark));
@@ -985,8 +983,12 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         const QStringList splits = serverdb::rows(
             server.dbPath(), "SELECT id FROM line WHERE remark = ? AND uid_num IS NULL", {remark});
         if (l.deleted && l.serverId.isEmpty()) {
-            if (rows.isEmpty()) ++lineTally.once;
-            else ++lineTally.twice, fault(QStringLiteral("%1 stored though deleted unsent").arg(remark));
+            if (rows.isEmpty()) {
+                ++lineTally.once;
+            } else {
+                ++lineTally.twice;
+                fault(QStringLiteral("%1 stored though deleted unsent").arg(remark));
+            }
             continue;
         }
         if (rows.isEmpty()) {
@@ -1058,17 +1060,29 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                                              {id})
                                  .toInt();
         if (l.hastenTries > 0 || hastened > 0) {
-            if (hastened < l.hastens) ++hastenTally.lost, fault(QStringLiteral("%1: a hastening lost").arg(remark));
-            else if (hastened > l.hastenTries) ++hastenTally.twice, fault(QStringLiteral("%1: hastened more often than asked").arg(remark));
-            else ++hastenTally.once;
+            if (hastened < l.hastens) {
+                ++hastenTally.lost;
+                fault(QStringLiteral("%1: a hastening lost").arg(remark));
+            } else if (hastened > l.hastenTries) {
+                ++hastenTally.twice;
+                fault(QStringLiteral("%1: hastened more often than asked").arg(remark));
+            } else {
+                ++hastenTally.once;
+            }
         }
         const int weighed = serverdb::value(server.dbPath(),
                                             "SELECT COUNT(*) FROM line_event WHERE line_id = ? AND kind = 'quantity'", {id})
                                 .toInt();
         if (l.weighTries > 0 || weighed > 0) {
-            if (weighed > l.weighTries) ++weighTally.twice, fault(QStringLiteral("%1: weighed more often than asked").arg(remark));
-            else if (weighed == 0) ++weighTally.lost, fault(QStringLiteral("%1: a weighing lost").arg(remark));
-            else ++weighTally.once;
+            if (weighed > l.weighTries) {
+                ++weighTally.twice;
+                fault(QStringLiteral("%1: weighed more often than asked").arg(remark));
+            } else if (weighed == 0) {
+                ++weighTally.lost;
+                fault(QStringLiteral("%1: a weighing lost").arg(remark));
+            } else {
+                ++weighTally.once;
+            }
         }
     }
 
