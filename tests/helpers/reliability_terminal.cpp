@@ -492,7 +492,8 @@ QString hasten(int row) {
     return QStringLiteral("no reply");
 }
 
-// The offline tables from the other functions; `code` "" picks nothing.
+// The offline tables from the other functions: one is picked, or OK is
+// pressed with nothing picked.
 QString offlineTables(bool pickOne) {
     waiterMode();
     button(openList(), "bt_otherFun")->click();
@@ -510,8 +511,8 @@ QString offlineTables(bool pickOne) {
     int k = -1;
     for (int i = 1; i < tree->m_length && k < 0; ++i)
         if (tree->m_state.value(i) == DeskState::kOffline) {
-            const int d2 = tree->m_uint.value(i);
-            if (d2 >= 0 && d2 < outDesks->size() && !outDesks->at(d2)->m_DishList.isEmpty()) k = i;
+            const int desk = tree->m_uint.value(i);
+            if (desk >= 0 && desk < outDesks->size() && !outDesks->at(desk)->m_DishList.isEmpty()) k = i;
         }
     for (int i = 1; i < tree->m_length && k < 0; ++i)
         if (tree->m_state.value(i) == DeskState::kNewOffline) k = i;
