@@ -82,10 +82,9 @@ void OrderSender::number(NSDishClass& line, NSUserClass& user) {
 }
 
 void OrderSender::skipUnconfirmed(const NSDeskClass& desk, NSUserClass& user) {
-    qint64 top = NumberingWaiters::highestUid(NSServer::getDataPath(), user.m_strUserID);
+    qint64 top = NumberingWaiters::highestUid(NSServer::getDataPath());
     for (const DishPtr& line : desk.m_DishList)
-        if (line && keepsItsNumber(*line) && line->m_strUserID == user.m_strUserID)
-            top = std::max(top, line->m_struid.toLongLong());
+        if (line && keepsItsNumber(*line)) top = std::max(top, line->m_struid.toLongLong());
     if (top >= 0 && user.m_iDishCount >= 0) user.CheckDishUid(QString::number(top));
 }
 

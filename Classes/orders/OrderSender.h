@@ -94,8 +94,9 @@ public:
 
 private:
     static void number(NSDishClass& line, NSUserClass& user);
-    // Raises the user's line counter past the numbers of the user's lines
-    // that still wait for a confirmation, on this table or any other.
+    // Raises the user's line counter past the numbers of every line that
+    // still waits for a confirmation, any waiter's, on this table or any
+    // other (NumberingWaiters::highestUid says why).
     static void skipUnconfirmed(const NSDeskClass& desk, NSUserClass& user);
     // Runs `exchange` once per numbering waiter of the lines in 102 that
     // `belongs` selects, the others held back as new meanwhile.

@@ -98,12 +98,11 @@ void apply(const QString& orderFilePath, NSDeskClass& desk, qsizetype from) {
     }
 }
 
-qint64 highestUid(const QString& dataFolder, const QString& waiter) {
+qint64 highestUid(const QString& dataFolder) {
     qint64 top = -1;
     const QStringList names = QDir(dataFolder).entryList({QStringLiteral("*.ATD.WAITERS")}, QDir::Files);
     for (const QString& name : names)
-        for (const Entry& e : readFile(dataFolder + u'/' + name))
-            if (e.waiter == waiter) top = std::max(top, e.uid.toLongLong());
+        for (const Entry& e : readFile(dataFolder + u'/' + name)) top = std::max(top, e.uid.toLongLong());
     return top;
 }
 

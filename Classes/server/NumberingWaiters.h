@@ -42,11 +42,13 @@ bool saveWithOrderFile(const QString& orderFilePath, const QByteArray& orderFile
 // used once.
 void apply(const QString& orderFilePath, NSDeskClass& desk, qsizetype from);
 
-// The highest uid that `waiter` gave a line that still waits for a
-// confirmation on any table of the data folder; -1 for none. The server
-// counts only the lines it stored, so a login's line count may hand these
-// numbers out again, and a new line under an old number would pass for a
-// repeat and be lost.
-qint64 highestUid(const QString& dataFolder, const QString& waiter);
+// The highest uid any waiter gave a line that still waits for a
+// confirmation on any table of the data folder; -1 for none. New numbers go
+// past it. The server counts only the lines it stored, so a login's line
+// count may hand these numbers out again, and a new line under an old number
+// would pass for a repeat and be lost. And since an entry knows its line only
+// by uid and dish, two waiters' lines of one dish under one number would
+// swap waiters when a stop leaves this file a step behind the order file.
+qint64 highestUid(const QString& dataFolder);
 
 } // namespace NumberingWaiters

@@ -277,6 +277,18 @@ bool readInto(const QByteArray& bytes, NSDeskClass& desk) {
     return true;
 }
 
-bool save(const QString& path, const QByteArray& bytes) { return NSServer().dataWriterToFile(path, bytes); }
+namespace {
+BeforeSave& beforeSave() {
+    static BeforeSave hook;
+    return hook;
+}
+} // namespace
+
+void setBeforeSave(BeforeSave hook) { beforeSave() = std::move(hook); }
+
+bool save(const QString& path, const QByteArray& bytes) {
+    if (const BeforeSave& hook = beforeSave()) hook(path, bytes);
+    return NSServer().dataWriterToFile(path, bytes);
+}
 
 } // namespace OfflineOrderFile

@@ -7,6 +7,8 @@
 
 #include "ModelTypes.h"
 
+#include <functional>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -32,5 +34,10 @@ bool readInto(const QByteArray& bytes, NSDeskClass& desk);
 
 // Replaces the file with the bytes as a whole (temporary file, then rename).
 bool save(const QString& path, const QByteArray& bytes);
+
+// Called with each file's path and bytes before save replaces it: lets a test
+// see the order of the writes, or stop the process between two of them.
+using BeforeSave = std::function<void(const QString& path, const QByteArray& bytes)>;
+void setBeforeSave(BeforeSave hook);
 
 } // namespace OfflineOrderFile

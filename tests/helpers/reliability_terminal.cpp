@@ -1,46 +1,94 @@
 // The terminal as a process of its own, for the fault-injection test that
 // stops it with SIGKILL: the real start-up load, root controller, table
-// dialog and order list screen (offscreen), driven by one command a line on
-// standard input as a waiter would drive them. Each command is answered with
-// one line on standard output.
+// dialog, login panel, dish detail and order list screen (offscreen), driven
+// by one command a line on standard input as a waiter would drive them.
 //
 //   reliability_terminal DOCUMENTS-FOLDER PORT TIMEOUT-SECONDS [sync SERVER-PORT]
 //
-// "sync" first fetches the restaurant's data straight from the server.
+// "sync" first fetches the restaurant's data straight from the server. The
+// order list stays open between commands, as a waiter keeps it open; rows
+// are counted from 0 as the list shows them.
 //
-//   login ID PASSWORD         the waiter logs in ("ok" or "no CODE")
-//   table CODE GUESTS         chooses a table in the table dialog, guests for a free one
-//                             ("ok CURRENT-TABLE-ID")
-//   order DISH QTY TASTE REMARK   a line on the current table ("-" for no taste)
-//   send                      the order list's send, confirmed ("ok PENDING-LINES-LEFT")
-//   save N                    saves the current table N times
+//   login ID PASSWORD          the waiter logs in, waiter mode ("ok" or "no CODE")
+//   table CODE                 the list's table button: chooses the table, opens a free one
+//   order DISH QTY TASTE TYPE REMARK   a line on the current table ("-" for no taste)
+//   set DISH REMARK            a set meal through the dish detail from the home screen;
+//                              its components take the remarks REMARK.1, REMARK.2, ...
+//   send                       the list's send, confirmed
+//   tsend ROW,ROW...           ticks the rows and sends the ticked lines, confirmed
+//   edit ROW WHAT              an unsent line: "+" or "-" a portion, "method=ID" or
+//                              "taste=ID" through the dish detail, "hold" by the row's
+//                              serving button
+//   all WHAT                   every unsent line: "hold", "serve", "taste=ID"
+//   delete ROW                 deletes an unsent line, confirmed
+//   weigh ROW QTY              the weighed quantity of a sent line, confirmed
+//   return ROW QTY             returns part of a sent line (or a held one whole)
+//   returns ROW,ROW...         returns the ticked sent lines whole
+//   gift ROW,ROW...            gives the ticked sent lines
+//   hasten ROW                 hastens a sent line ("ok" once the screen says the kitchen knows)
+//   offline                    other functions, offline tables: the one with lines, else a new one
+//   nothing                    other functions, offline tables, OK with nothing chosen
+//   gsend ID PASSWORD CODE     guest mode: the send asks for a login on the panel and,
+//                              for an offline table, the server table its lines go to
+//   lines                      nothing but the answer
+//   save N                     saves the current table N times
+//   crash side|shrink|off      stops the process in the next save that adds waiters
+//                              beside an order file, before the order file ("side"),
+//                              or in the next that drops some, after it ("shrink")
 //   quit
+//
+// Each command is answered with one line: a status ("ok ..." or "no WHY"),
+// then tab-separated the current table's id (empty offline), its state, "w"
+// or "g" (waiter or guest mode) and the logged-in user, then one "|"-led
+// entry per row of the list as it shows them, tab-separated: remark, server
+// line id, dish, quantity, serving type, taste ids, state, uid, numbering
+// waiter, surcharge, kind ("S" set, "C" component, "A" add-on, "-"), ticked,
+// and the row's quantity and state labels and serving icon.
 #include "AlertView.h"
 #include "Animator.h"
+#include "CaipDetailConstants.h"
+#include "DeskStates.h"
+#include "DialogTags.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
+#include "NSLangueManager.h"
 #include "NSServer.h"
 #include "NSUserClass.h"
+#include "NumberingWaiters.h"
+#include "OfflineOrderFile.h"
 #include "OrderListTags.h"
-#include "OrderSender.h"
 #include "OrvexPadForIpadAppDelegate.h"
+#include "SelectDialogDriver.h"
 #include "SwitchViewController.h"
+#include "TableView.h"
+#include "TableViewCell.h"
+#include "TextUtil.h"
+#include "UICaipFormViewController.h"
+#include "UICaipViewController.h"
 #include "UIDishLViewController.h"
+#include "UILoginViewController.h"
+#include "UIMyAlertViewController.h"
 #include "UINumViewController.h"
 #include "UISelectViewController.h"
 #include "VirtualButton.h"
 #include "InterfaceOrientation.h"
-#include "SelectDialogDriver.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include <csignal>
+#include <unistd.h>
 #include <cstdio>
 #include <iostream>
 #include <string>
+
+using namespace OrderListTags;
 
 namespace {
 
@@ -54,24 +102,181 @@ void settle() {
     QCoreApplication::processEvents();
 }
 
-void answer(const QString& text) {
-    std::fputs(text.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-void dismissAlerts() {
-    for (AlertView* a : AlertView::openAlerts()) a->dismiss();
-    settle();
-}
-
 void tap(QWidget* view, const QRectF& where) {
     QTest::mouseClick(view, Qt::LeftButton, {}, where.center().toPoint());
     settle();
 }
 
-// Taps down to entry k of the dialog's list, room first, paging on.
-bool pick(UISelectViewController* d, int k) { return testutil::tapDownTo(d, k, tap) == 0; }
+AlertView* alertTagged(int tag) {
+    for (AlertView* a : AlertView::openAlerts())
+        if (a->tag() == tag) return a;
+    return nullptr;
+}
+
+bool pressAlert(int tag, int button) {
+    AlertView* a = alertTagged(tag);
+    if (!a) return false;
+    a->pressButton(button);
+    settle();
+    return true;
+}
+
+UIMyAlertViewController* lastBox() {
+    const auto boxes = UIMyAlertViewController::openBoxes();
+    return boxes.isEmpty() ? nullptr : boxes.last();
+}
+
+UIDishLViewController* list() { return root()->listViewController(); }
+
+// Whatever is still open (alerts, panels, dialogs, a dish detail) closes as
+// a waiter would close it, without answering it.
+void closeAll() {
+    for (int round = 0; round < 3; ++round) {
+        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        for (UIMyAlertViewController* b : UIMyAlertViewController::openBoxes()) b->unShow();
+        if (root()->loginViewController()) root()->loginBack();
+        if (root()->selectViewController()) root()->SelectDlgCancel();
+        if (root()->numViewController()) root()->NumDlgCancel();
+        if (UICaipViewController* detail = root()->caipViewController()) detail->backTo();
+        if (UIDishLViewController* l = list()) {
+            if (l->selectViewController()) l->SelectDlgCancel();
+            if (l->numViewController()) l->NumDlgCancel();
+        }
+        settle();
+    }
+}
+
+// The order list, open over the home screen.
+UIDishLViewController* openList() {
+    if (!list() || !root()->isShown(list())) {
+        root()->welShowDishList();
+        settle();
+    }
+    list()->raise();
+    return list();
+}
+
+QPushButton* button(QWidget* in, const char* name) {
+    return in ? in->findChild<QPushButton*>(QString::fromLatin1(name)) : nullptr;
+}
+
+// The row's cell, scrolled into view when it is not shown.
+TableViewCell* cellOf(int row) {
+    TableView* table = list()->m_dishTable;
+    if (!table->cellForRow(IndexPath{0, row})) {
+        table->scrollToRow(IndexPath{0, row}, TableView::ScrollPosition::Top);
+        settle();
+    }
+    return table->cellForRow(IndexPath{0, row});
+}
+
+bool clickRow(int row, const char* name) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (row < 0 || row >= desk->m_DishList.size()) return false;
+    TableViewCell* cell = cellOf(row);
+    QPushButton* b = button(cell, name);
+    if (!b) return false;
+    b->click();
+    settle();
+    return true;
+}
+
+// Ticks exactly the rows given (a tap on each row that needs it).
+bool tickOnly(const QList<int>& rows) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    for (int r = 0; r < desk->m_DishList.size(); ++r)
+        if (desk->m_DishList[r] && desk->m_DishList[r]->m_bisChoose != rows.contains(r) && !clickRow(r, "chooseButton"))
+            return false;
+    return true;
+}
+
+QList<int> rowsOf(const QString& text) {
+    QList<int> rows;
+    for (const QString& r : text.split(u',', Qt::SkipEmptyParts)) rows << r.toInt();
+    return rows;
+}
+
+// Picks the entry whose code is `code` in a selection dialog (0: none) and taps OK.
+bool choose(UISelectViewController* d, const QString& code) {
+    if (!d) return false;
+    const auto tree = d->m_tree();
+    int k = -1;
+    for (int i = 1; i < tree->m_length; ++i)
+        if (tree->m_code[i] == code && tree->GetChildNumber(i) == 0) k = i;
+    if (k <= 0 || testutil::tapDownTo(d, k, tap) != 0) return false;
+    tap(d, d->m_btOK()->location());
+    return true;
+}
+
+// Taps the first entry of a list (a reason, a notice) and OK.
+bool chooseFirst(UISelectViewController* d) {
+    if (!d) return false;
+    const auto tree = d->m_tree();
+    for (int i = 1; i < tree->m_length; ++i)
+        if (tree->GetChildNumber(i) == 0 && !tree->m_code[i].isEmpty()) {
+            if (testutil::tapDownTo(d, i, tap) != 0) return false;
+            tap(d, d->m_btOK()->location());
+            return true;
+        }
+    return false;
+}
+
+QString labelOf(TableViewCell* cell, const char* name) {
+    auto* l = cell ? cell->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
+    return l ? l->text() : QString();
+}
+
+QString rowEntry(int r, const NSDeskClass& desk) {
+    const NSDishClass& l = *desk.m_DishList[r];
+    TableViewCell* cell = cellOf(r);
+    QWidget* icon = cell ? cell->findChild<QWidget*>(QStringLiteral("type")) : nullptr;
+    const QString kind = l.m_bisSet ? QStringLiteral("S")
+                         : l.m_bAddOn ? QStringLiteral("A")
+                         : l.m_bisExp ? QStringLiteral("C")
+                                      : QStringLiteral("-");
+    const QStringList f = {l.m_strRemark,
+                           l.m_strXfmxID,
+                           l.m_strCaipID(),
+                           TextUtil::fmtG(l.m_fQuantity),
+                           QString::number(l.m_iType),
+                           l.m_KouwArray.join(u','),
+                           QString::number(l.m_iState),
+                           l.m_struid,
+                           l.m_strUserID,
+                           TextUtil::fmtG(l.GetAddPrice(0.0f)),
+                           kind,
+                           l.m_bisChoose ? QStringLiteral("1") : QStringLiteral("0"),
+                           labelOf(cell, "quantity"),
+                           labelOf(cell, "state"),
+                           icon ? icon->property("imageName").toString() : QString()};
+    return f.join(u'\t');
+}
+
+// The answers go where standard output went at the start; whatever the
+// terminal itself prints there goes to the log instead.
+FILE* g_answers = stdout;
+
+void answer(const QString& status) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    QStringList out{status, desk->m_strDeskID, desk->m_strDeskState,
+                    NSServer::isWaiterUser() ? QStringLiteral("w") : QStringLiteral("g"),
+                    NSServer::getNowUser()->m_strUserID};
+    QString text = out.join(u'\t');
+    if (list())
+        for (int r = 0; r < desk->m_DishList.size(); ++r)
+            if (desk->m_DishList[r]) text += u'|' + rowEntry(r, *desk);
+    std::fputs(text.toUtf8().constData(), g_answers);
+    std::fputc('\n', g_answers);
+    std::fflush(g_answers);
+}
+
+void waiterMode() {
+    if (NSServer::isWaiterUser()) return;
+    NSServer::setIsWaiterUser(true);
+    if (list()) list()->showfwykr();
+}
+
+// ---- the commands ----
 
 QString login(const QString& id, const QString& password) {
     auto user = std::make_shared<NSUserClass>();
@@ -80,66 +285,317 @@ QString login(const QString& id, const QString& password) {
     const int code = NSServer().login(*user);
     if (code != 0) return QStringLiteral("no %1").arg(code);
     NSServer::setNowUser(user);
-    NSServer::setIsWaiterUser(true);
+    waiterMode();
     return QStringLiteral("ok");
 }
 
-QString chooseTable(const QString& code, const QString& guests) {
-    root()->chooseDesk(false);
-    settle();
-    UISelectViewController* d = root()->selectViewController();
-    const auto map = NSServer::getDesks();
-    int k = -1;
-    for (int i = 1; d && i < map->m_length; ++i)
-        if (map->m_code[i] == code && map->GetChildNumber(i) == 0) k = i;
-    if (d && k > 0 && pick(d, k)) tap(d, d->m_btOK()->location());
-    if (root()->selectViewController()) root()->SelectDlgCancel();
-    settle();
-    if (UINumViewController* num = root()->numViewController()) {
-        num->setM_strNum(guests);
-        root()->NumDlgOk();
+// The table dialog is open: the table is chosen, a free one opened through
+// the opening panel; lines of an offline table move to it when `move`.
+QString chooseInDialog(const QString& code, bool move) {
+    if (!root()->selectViewController()) return QStringLiteral("no dialog");
+    if (!choose(root()->selectViewController(), code)) return QStringLiteral("no entry");
+    if (root()->selectViewController() && root()->selectViewController()->isEnabled())
+        return QStringLiteral("no table"); // its contents never came
+    if (UIMyAlertViewController* panel = lastBox()) {
+        panel->otherButtons().at(1)->click(); // the opening panel's OK
         settle();
-        if (root()->numViewController()) root()->NumDlgCancel();
     }
-    dismissAlerts();
-    return QStringLiteral("ok ") + NSServer::getNowDesk()->m_strDeskID;
+    pressAlert(AlertTag::kMoveOutDesk, move ? 1 : 0);
+    return QStringLiteral("ok");
 }
 
-QString order(const QString& dishId, float qty, const QString& taste, const QString& remark) {
+QString chooseTable(const QString& code) {
+    waiterMode();
+    button(openList(), "bt_desk")->click();
+    settle();
+    return chooseInDialog(code, false);
+}
+
+DishPtr lineOf(const QString& dishId, float qty, const QString& taste, int type, const QString& remark) {
     const auto db = NSServer::getCaipDB();
     const CaipPtr caip = db ? db->GetCaipFromID(dishId) : CaipPtr();
-    if (!caip) return QStringLiteral("no dish");
+    if (!caip) return nullptr;
     auto line = std::make_shared<NSDishClass>();
     line->CopyCaip(caip);
     line->m_fQuantity = qty;
     line->m_iState = NSDishClass::kStateNew;
     line->m_struid = QStringLiteral("-1");
-    if (taste != QLatin1String("-")) line->AddKouwID(taste);
+    line->m_iType = type;
+    if (taste != QLatin1String("-")) line->AddKouwID(taste + u',');
     line->m_strRemark = remark;
-    NSServer::getNowDesk()->m_DishList.append(line);
+    return line;
+}
+
+QString order(const QString& dishId, float qty, const QString& taste, int type, const QString& remark) {
+    const DishPtr line = lineOf(dishId, qty, taste, type, remark);
+    if (!line) return QStringLiteral("no dish");
+    const DeskPtr desk = NSServer::getNowDesk();
+    line->m_parentpos = int(desk->m_DishList.size());
+    desk->m_DishList.append(line);
     NSServer::saveSelectDish();
+    openList()->reloadData();
     return QStringLiteral("ok");
 }
 
-QString send() {
-    root()->welShowDishList();
-    settle();
-    UIDishLViewController* list = root()->listViewController();
-    if (!list) return QStringLiteral("no list");
-    list->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
-    settle();
-    for (AlertView* a : AlertView::openAlerts())
-        if (a->tag() == OrderListTags::kAlertSendConfirm) {
-            a->pressButton(1);
-            break;
-        }
-    settle();
-    dismissAlerts();
+QString setMeal(const QString& dishId, const QString& remark) {
+    const auto db = NSServer::getCaipDB();
+    const CaipPtr caip = db ? db->GetCaipFromID(dishId) : CaipPtr();
+    if (!caip || !caip->m_bisSet) return QStringLiteral("no set");
+    const DeskPtr desk = NSServer::getNowDesk();
+    const qsizetype before = desk->m_DishList.size();
     root()->welDishListBack();
     settle();
+    root()->welShowBigCaip(caip);
+    settle();
+    UICaipViewController* detail = root()->caipViewController();
+    if (!detail) return QStringLiteral("no detail");
+    detail->bt_select->click();
+    settle();
+    pressAlert(CaipDetail::kSameDishAlertTag, 1); // the table holds the dish already: order it again
+    if (root()->caipViewController()) return QStringLiteral("no commit");
+    // The waiter types a remark on each new line.
+    int n = 0;
+    for (qsizetype i = before; i < desk->m_DishList.size(); ++i)
+        desk->m_DishList[i]->m_strRemark = n++ == 0 ? remark : QStringLiteral("%1.%2").arg(remark).arg(n - 1);
+    NSServer::saveSelectDish();
+    openList();
+    return QStringLiteral("ok %1").arg(n);
+}
+
+int pendingLines() {
     int pending = 0;
-    for (const DishPtr& l : NSServer::getNowDesk()->m_DishList) pending += l && OrderSender::isPending(*l);
-    return QStringLiteral("ok %1").arg(pending);
+    for (const DishPtr& l : NSServer::getNowDesk()->m_DishList)
+        pending += l && (l->m_iState == NSDishClass::kStateNew || l->m_iState == NSDishClass::kStateSending);
+    return pending;
+}
+
+QString send(const QList<int>& ticked) {
+    waiterMode();
+    UIDishLViewController* l = openList();
+    if (!tickOnly(ticked)) return QStringLiteral("no row");
+    button(l, "bt_send")->click();
+    settle();
+    pressAlert(kAlertSendConfirm, 1);
+    return QStringLiteral("ok %1").arg(pendingLines());
+}
+
+QString edit(int row, const QString& what) {
+    waiterMode();
+    openList();
+    if (what == QLatin1String("hold")) return clickRow(row, "typeButton") ? "ok" : "no row";
+    if (!clickRow(row, "modifyButton")) return QStringLiteral("no row");
+    UICaipViewController* detail = root()->caipViewController();
+    if (!detail) return QStringLiteral("no detail");
+    UICaipFormViewController* form = detail->caipFormController();
+    if (!form) return QStringLiteral("no form");
+    if (what == QLatin1String("+")) {
+        form->bt_add->click();
+    } else if (what == QLatin1String("-")) {
+        form->bt_del->click();
+    } else if (what.startsWith(QLatin1String("method="))) {
+        const int i = detail->m_zuofs() ? detail->m_zuofs()->FindID(what.mid(7)) : -1;
+        if (i < 1) return QStringLiteral("no method");
+        form->didSelectZuof(i);
+    } else if (what.startsWith(QLatin1String("taste="))) {
+        const auto db = NSServer::getCaipDB();
+        const int i = db && db->m_kouws ? db->m_kouws->FindID(what.mid(6)) : -1;
+        if (i < 1) return QStringLiteral("no taste");
+        form->didSelectKouw(i);
+    }
+    settle();
+    detail->bt_select->click();
+    settle();
+    return root()->caipViewController() ? QStringLiteral("no commit") : QStringLiteral("ok");
+}
+
+QString all(const QString& what) {
+    waiterMode();
+    UIDishLViewController* l = openList();
+    if (what == QLatin1String("hold") || what == QLatin1String("serve")) {
+        const bool hold = what == QLatin1String("hold");
+        button(l, hold ? "bt_top3" : "bt_top2")->click();
+        settle();
+        return pressAlert(hold ? kAlertHoldAll : kAlertServeAll, 1) ? "ok" : "no alert";
+    }
+    if (!what.startsWith(QLatin1String("taste="))) return QStringLiteral("no such");
+    button(l, "bt_top4")->click();
+    settle();
+    UISelectViewController* d = l->selectViewController();
+    if (!d) return QStringLiteral("no dialog");
+    const int k = d->m_tree()->FindID(what.mid(6));
+    if (k < 1 || testutil::tapDownTo(d, k, tap) != 0) return QStringLiteral("no taste");
+    tap(d, d->m_btOK()->location());
+    return QStringLiteral("ok");
+}
+
+QString deleteLine(int row) {
+    waiterMode();
+    openList();
+    if (!clickRow(row, "deleteButton")) return QStringLiteral("no row");
+    return pressAlert(kAlertDeleteOne, 1) ? "ok" : "no alert";
+}
+
+QString weigh(int row, const QString& qty) {
+    waiterMode();
+    UIDishLViewController* l = openList();
+    if (!clickRow(row, "weighButton")) return QStringLiteral("no row");
+    UINumViewController* num = l->numViewController();
+    if (!num) return QStringLiteral("no keypad");
+    num->setM_strNum(qty);
+    l->NumDlgOk();
+    settle();
+    return pressAlert(kAlertWeighConfirm, 1) ? "ok" : "no alert";
+}
+
+QString returnPart(int row, const QString& qty) {
+    waiterMode();
+    UIDishLViewController* l = openList();
+    if (!tickOnly({}) || !clickRow(row, "deleteButton")) return QStringLiteral("no row");
+    if (!l->selectViewController()) return QStringLiteral("ok whole"); // a held line goes back whole
+    if (!chooseFirst(l->selectViewController())) return QStringLiteral("no reason");
+    UINumViewController* num = l->numViewController();
+    if (!num) return QStringLiteral("no keypad");
+    num->setM_strNum(qty);
+    l->NumDlgOk();
+    settle();
+    return l->numViewController() ? QStringLiteral("no quantity") : QStringLiteral("ok");
+}
+
+QString returnWhole(const QList<int>& rows) {
+    waiterMode();
+    UIDishLViewController* l = openList();
+    if (!tickOnly(rows)) return QStringLiteral("no row");
+    button(l, "bt_del")->click();
+    settle();
+    if (!chooseFirst(l->selectViewController())) return QStringLiteral("no reason");
+    return QStringLiteral("ok");
+}
+
+QString gift(const QList<int>& rows) {
+    waiterMode();
+    UIDishLViewController* l = openList();
+    if (!tickOnly(rows)) return QStringLiteral("no row");
+    button(l, "bt_giving")->click();
+    settle();
+    if (!chooseFirst(l->selectViewController())) return QStringLiteral("no reason");
+    return QStringLiteral("ok");
+}
+
+QString hasten(int row) {
+    waiterMode();
+    UIDishLViewController* l = openList();
+    if (!clickRow(row, "hastenButton")) return QStringLiteral("no row");
+    if (!chooseFirst(l->selectViewController())) return QStringLiteral("no notice");
+    // The kitchen was told when the screen says so.
+    for (AlertView* a : AlertView::openAlerts())
+        if (a->title() == langText("dishl39")) return QStringLiteral("ok");
+    return QStringLiteral("no reply");
+}
+
+// The offline tables from the other functions: one is picked, or OK is
+// pressed with nothing picked.
+QString offlineTables(bool pickOne) {
+    waiterMode();
+    button(openList(), "bt_otherFun")->click();
+    settle();
+    if (!pressAlert(kAlertOtherFunctions, kMenuOfflineTables)) return QStringLiteral("no menu");
+    UISelectViewController* d = root()->selectViewController();
+    if (!d) return QStringLiteral("no dialog");
+    if (!pickOne) {
+        tap(d, d->m_btOK()->location());
+        return QStringLiteral("ok");
+    }
+    // The first offline table that holds lines, else a new one.
+    const auto tree = d->m_tree();
+    const auto outDesks = NSServer::getOutDesk();
+    int k = -1;
+    for (int i = 1; i < tree->m_length && k < 0; ++i)
+        if (tree->m_state.value(i) == DeskState::kOffline) {
+            const int desk = tree->m_uint.value(i);
+            if (desk >= 0 && desk < outDesks->size() && !outDesks->at(desk)->m_DishList.isEmpty()) k = i;
+        }
+    for (int i = 1; i < tree->m_length && k < 0; ++i)
+        if (tree->m_state.value(i) == DeskState::kNewOffline) k = i;
+    if (k < 0 || testutil::tapDownTo(d, k, tap) != 0) return QStringLiteral("no entry");
+    tap(d, d->m_btOK()->location());
+    return QStringLiteral("ok");
+}
+
+QString guestSend(const QString& id, const QString& password, const QString& code) {
+    UIDishLViewController* l = openList();
+    NSServer::setIsWaiterUser(false);
+    l->showfwykr();
+    if (!tickOnly({})) return QStringLiteral("no row");
+    button(l, "bt_send")->click();
+    settle();
+    UILoginViewController* panel = root()->loginViewController();
+    if (!panel) return QStringLiteral("no login panel");
+    panel->userId()->setText(id);
+    panel->userPassword()->setText(password);
+    QTest::mouseClick(panel->m_btnOK(), Qt::LeftButton);
+    settle();
+    if (root()->loginViewController()) return QStringLiteral("no login");
+    if (!NSServer::getNowDesk()->m_strDeskID.isEmpty()) return QStringLiteral("ok %1").arg(pendingLines());
+    const QString chosen = chooseInDialog(code, true);
+    if (chosen != QLatin1String("ok")) return chosen;
+    return QStringLiteral("ok %1").arg(pendingLines());
+}
+
+// Stops the process at a moment of a save: "side" between the side file
+// that adds waiters and the order file of the same save, "shrink" between
+// the order file and the side file that drops waiters; "off" no more.
+void armCrash(const QString& moment) {
+    if (moment == QLatin1String("off")) {
+        OfflineOrderFile::setBeforeSave({});
+        return;
+    }
+    const bool side = moment == QLatin1String("side");
+    auto sideGrew = std::make_shared<bool>(false);
+    OfflineOrderFile::setBeforeSave([side, sideGrew](const QString& path, const QByteArray& bytes) {
+        if (path.endsWith(QLatin1String(".WAITERS"))) {
+            QFile f(path);
+            const QList<NumberingWaiters::Entry> before =
+                f.open(QIODevice::ReadOnly) ? NumberingWaiters::read(f.readAll()) : QList<NumberingWaiters::Entry>();
+            bool grows = false;
+            for (const NumberingWaiters::Entry& e : NumberingWaiters::read(bytes)) grows = grows || !before.contains(e);
+            if (side) *sideGrew = *sideGrew || grows;
+            else if (!grows) std::raise(SIGKILL);
+        } else if (path.endsWith(QLatin1String(".ATD"))) {
+            if (*sideGrew) std::raise(SIGKILL);
+        }
+    });
+}
+
+QString run(const QStringList& w) {
+    const QString c = w[0];
+    auto arg = [&](int i) { return w.value(i); };
+    if (c == QLatin1String("login") && w.size() == 3) return login(arg(1), arg(2));
+    if (c == QLatin1String("table") && w.size() == 2) return chooseTable(arg(1));
+    if (c == QLatin1String("order") && w.size() == 6) return order(arg(1), arg(2).toFloat(), arg(3), arg(4).toInt(), arg(5));
+    if (c == QLatin1String("set") && w.size() == 3) return setMeal(arg(1), arg(2));
+    if (c == QLatin1String("send") && w.size() == 1) return send({});
+    if (c == QLatin1String("tsend") && w.size() == 2) return send(rowsOf(arg(1)));
+    if (c == QLatin1String("edit") && w.size() == 3) return edit(arg(1).toInt(), arg(2));
+    if (c == QLatin1String("all") && w.size() == 2) return all(arg(1));
+    if (c == QLatin1String("delete") && w.size() == 2) return deleteLine(arg(1).toInt());
+    if (c == QLatin1String("weigh") && w.size() == 3) return weigh(arg(1).toInt(), arg(2));
+    if (c == QLatin1String("return") && w.size() == 3) return returnPart(arg(1).toInt(), arg(2));
+    if (c == QLatin1String("returns") && w.size() == 2) return returnWhole(rowsOf(arg(1)));
+    if (c == QLatin1String("gift") && w.size() == 2) return gift(rowsOf(arg(1)));
+    if (c == QLatin1String("hasten") && w.size() == 2) return hasten(arg(1).toInt());
+    if (c == QLatin1String("offline") && w.size() == 1) return offlineTables(true);
+    if (c == QLatin1String("nothing") && w.size() == 1) return offlineTables(false);
+    if (c == QLatin1String("gsend") && w.size() == 4) return guestSend(arg(1), arg(2), arg(3));
+    if (c == QLatin1String("lines")) return QStringLiteral("ok");
+    if (c == QLatin1String("save") && w.size() == 2) {
+        for (int i = arg(1).toInt(); i > 0; --i) NSServer::saveSelectDish();
+        return QStringLiteral("ok");
+    }
+    if (c == QLatin1String("crash") && w.size() == 2) {
+        armCrash(arg(1));
+        return QStringLiteral("ok");
+    }
+    return QStringLiteral("no command");
 }
 
 } // namespace
@@ -149,6 +605,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: reliability_terminal DOCUMENTS-FOLDER PORT TIMEOUT-SECONDS [sync SERVER-PORT]\n");
         return 2;
     }
+    g_answers = ::fdopen(::dup(STDOUT_FILENO), "w");
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
@@ -174,30 +632,19 @@ int main(int argc, char** argv) {
     root()->orientation().firstAutorotate();
     root()->resize(1024, 748);
     settle();
-    dismissAlerts();
+    closeAll();
+    openList();
     answer(QStringLiteral("ready"));
 
     std::string text;
     while (std::getline(std::cin, text)) {
         const QStringList w = QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts);
         if (w.isEmpty()) continue;
-        const QString c = w[0];
-        if (c == QLatin1String("login") && w.size() == 3) {
-            answer(login(w[1], w[2]));
-        } else if (c == QLatin1String("table") && w.size() == 3) {
-            answer(chooseTable(w[1], w[2]));
-        } else if (c == QLatin1String("order") && w.size() == 5) {
-            answer(order(w[1], w[2].toFloat(), w[3], w[4]));
-        } else if (c == QLatin1String("send")) {
-            answer(send());
-        } else if (c == QLatin1String("save") && w.size() == 2) {
-            for (int i = w[1].toInt(); i > 0; --i) NSServer::saveSelectDish();
-            answer(QStringLiteral("ok"));
-        } else if (c == QLatin1String("quit")) {
-            break;
-        } else {
-            answer(QStringLiteral("no command"));
-        }
+        if (w[0] == QLatin1String("quit")) break;
+        const QString status = run(w);
+        closeAll();
+        if (list() && !root()->isShown(list())) openList();
+        answer(status);
     }
     g_app.reset();
     return 0;

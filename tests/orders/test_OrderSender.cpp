@@ -3,6 +3,7 @@
 // that loses requests or replies.
 #include "CommandTestData.h"
 #include "LoopbackRelay.h"
+#include "OfflineOrderFile.h"
 #include "OrderSender.h"
 #include "ServerDb.h"
 #include "ServerSteps.h"
@@ -454,4 +455,59 @@ TEST_F(OrderSendEndToEnd, ANewLoginDoesNotHandOutTheNumberOfALineTheServerNeverG
     desk = again;
     ASSERT_EQ(send(), Outcome::Sent);
     EXPECT_EQ(stored(), QStringList({"902 1.0 1001"})) << "stored, not taken for a repeat";
+}
+
+// The file beside the order file tells unconfirmed lines apart by uid and
+// dish only. Two waiters' lines of one dish under one number swap waiters
+// when a stop leaves that file a step behind the order file (after the order
+// file, before the file drops its older order), and each then goes as the
+// other's repeat. A number another waiter's unconfirmed line holds on this
+// terminal is never handed out again.
+TEST_F(OrderSendEndToEnd, TwoWaitersUnconfirmedLinesNeverShareANumberSoAStopNeverSwapsTheirWaiters) {
+    DishPtr first = line("902", 1), second = line("902", 2);
+    first->m_strRemark = QStringLiteral("first");
+    second->m_strRemark = QStringLiteral("second");
+    append(desk, {first, second});
+    serversteps::logIn("1002");
+    second->m_bisChoose = true;
+    relay->setMode(LoopbackRelay::Mode::DropReply);
+    ASSERT_EQ(send(), Outcome::OrderFailed);
+    relay->setMode(LoopbackRelay::Mode::Pass);
+    ASSERT_TRUE(OrderSender::keepsItsNumber(*second));
+
+    // 1001's login counts to the same number; its line is numbered and saved,
+    // and the terminal stops before the file beside the order file is final.
+    serversteps::logIn("1001");
+    NSServer::getNowUser()->m_iDishCount = second->m_struid.toInt();
+    second->m_bisChoose = false;
+    first->m_bisChoose = true;
+    const QString orderPath = dataPath() + u'/' + desk->m_strDeskID + ".ATD";
+    const QString sidePath = orderPath + ".WAITERS";
+    QByteArray orderAtStop, sideAtStop;
+    OfflineOrderFile::setBeforeSave([&](const QString&, const QByteArray&) {
+        orderAtStop = testutil::readFile(orderPath);
+        sideAtStop = testutil::readFile(sidePath);
+    });
+    OrderSender::count(*desk);
+    OrderSender::mark(desk, -1, *NSServer::getNowUser());
+    OfflineOrderFile::setBeforeSave({});
+    if (first->m_struid == second->m_struid) ADD_FAILURE() << "both waiters' lines numbered " << qPrintable(first->m_struid);
+
+    // Started again on what the stop left: each line goes under its own waiter.
+    ASSERT_TRUE(testutil::writeFile(orderPath, orderAtStop));
+    ASSERT_TRUE(testutil::writeFile(sidePath, sideAtStop));
+    DeskPtr again = table(qPrintable(desk->m_strDeskID));
+    ASSERT_TRUE(NSServer().XDeskDetail(*again));
+    NSServer::setNowDesk(again);
+    desk = again;
+    QStringList waiters;
+    for (const DishPtr& l : desk->m_DishList)
+        if (OrderSender::isPending(*l)) waiters << l->m_strRemark + u' ' + l->m_strUserID;
+    EXPECT_EQ(waiters.join(u',').toStdString(), "first 1001,second 1002");
+    ASSERT_EQ(send(), Outcome::Sent);
+    EXPECT_EQ(serverdb::rows(server->dbPath(), "SELECT remark || ' ' || entered_by FROM line WHERE bill_id = ? ORDER BY id",
+                             {bill()})
+                  .join(u',')
+                  .toStdString(),
+              "second 1002,first 1001");
 }
