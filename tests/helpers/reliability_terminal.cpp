@@ -71,6 +71,7 @@
 #include "UILoginViewController.h"
 #include "UIMyAlertViewController.h"
 #include "UINumViewController.h"
+#include "UISelectBomViewController.h"
 #include "UISelectViewController.h"
 #include "VirtualButton.h"
 #include "InterfaceOrientation.h"
@@ -237,13 +238,13 @@ QString rowEntry(int r, const NSDeskClass& desk) {
     const QStringList f = {l.m_strRemark,
                            l.m_strXfmxID,
                            l.m_strCaipID(),
-                           TextUtil::fmtG(l.m_fQuantity),
+                           TextUtil::fmtNum(l.m_fQuantity),
                            QString::number(l.m_iType),
                            l.m_KouwArray.join(u','),
                            QString::number(l.m_iState),
                            l.m_struid,
                            l.m_strUserID,
-                           TextUtil::fmtG(l.GetAddPrice(0.0f)),
+                           TextUtil::fmtNum(l.GetAddPrice(0.0f)),
                            kind,
                            l.m_bisChoose ? QStringLiteral("1") : QStringLiteral("0"),
                            labelOf(cell, "quantity"),
@@ -347,12 +348,22 @@ QString setMeal(const QString& dishId, const QString& remark) {
     settle();
     root()->welShowBigCaip(caip);
     settle();
-    UICaipViewController* detail = root()->caipViewController();
-    if (!detail) return QStringLiteral("no detail");
-    detail->bt_select->click();
-    settle();
-    pressAlert(CaipDetail::kSameDishAlertTag, 1); // the table holds the dish already: order it again
-    if (root()->caipViewController()) return QStringLiteral("no commit");
+    if (UISelectBomViewController* panel = root()->selectBomViewController()) {
+        // A fixed set opens on the set-meal panel's summary.
+        if (!panel->isSummaryShown()) return QStringLiteral("no summary");
+        QPushButton* ok = panel->findChild<QPushButton*>(QStringLiteral("bt_ok"));
+        if (!ok) return QStringLiteral("no ok");
+        ok->click();
+        settle();
+        if (root()->selectBomViewController()) return QStringLiteral("no commit");
+    } else {
+        UICaipViewController* detail = root()->caipViewController();
+        if (!detail) return QStringLiteral("no detail");
+        detail->bt_select->click();
+        settle();
+        pressAlert(CaipDetail::kSameDishAlertTag, 1); // the table holds the dish already: order it again
+        if (root()->caipViewController()) return QStringLiteral("no commit");
+    }
     // The waiter types a remark on each new line.
     int n = 0;
     for (qsizetype i = before; i < desk->m_DishList.size(); ++i)
