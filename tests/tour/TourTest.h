@@ -10,7 +10,6 @@
 #include "Finger.h"
 #include "NSLangueManager.h"
 #include "NSServer.h"
-#include "ServerDb.h"
 #include "SelectDialogDriver.h"
 #include "ServerDb.h"
 #include "ServerProcess.h"
@@ -118,17 +117,17 @@ protected:
         ASSERT_TRUE(w) << "nothing shows \"" << qPrintable(text) << "\" in " << qPrintable(scope->objectName());
         tap(w);
     }
+    // The toast lying over a place, if any.
+    static UIMessageShowViewController* toastAt(const QWidget* w, QPoint local) {
+        for (QWidget* v = finger::touched(w, local); v; v = v->parentWidget())
+            if (auto* toast = qobject_cast<UIMessageShowViewController*>(v)) return toast;
+        return nullptr;
+    }
     // A toast over the place is brushed away first (a touch closes it), as a person would.
     static void clearToastAt(const QWidget* w, QPoint local) {
-        for (int i = 0; i < 3; ++i) {
-            QWidget* hit = finger::touched(w, local);
-            QWidget* toast = hit;
-            while (toast && !qobject_cast<UIMessageShowViewController*>(toast)) toast = toast->parentWidget();
-            if (!toast) return;
-            QPointer<QWidget> gone(toast);
+        if (UIMessageShowViewController* toast = toastAt(w, local)) {
             finger::tapAt(toast, toast->rect().center());
-            waitFor([&] { return !gone || !gone->isVisible() || !finger::touched(w, local)->isAncestorOf(w); }, 3000);
-            waitFor([&] { return finger::touched(w, local) != hit; }, 3000);
+            EXPECT_TRUE(waitFor([&] { return !toastAt(w, local); })) << "the toast stayed";
         }
     }
     static void tap(const QWidget* control) {
@@ -217,7 +216,7 @@ protected:
         })) << "no alert says \"" << qPrintable(message) << "\"; open: " << qPrintable(alertMessages().join(" | "));
         for (int i : alert->buttonIndexes())
             if (alert->buttonTitleAtIndex(i) == title) {
-                finger::tap(alert->buttonAtIndex(i));
+                tap(alert->buttonAtIndex(i));
                 return;
             }
         FAIL() << "the alert \"" << qPrintable(alert->message()) << "\" has no button " << qPrintable(title);
@@ -231,12 +230,12 @@ protected:
     // whether the check held.
     bool expectOrOpen(const char* fault, bool held, const QString& what) {
         if (held) {
-            m_checked[QLatin1String(fault)] += 0;
+            m_failedChecks[QLatin1String(fault)]; // checked, none failed yet
             return true;
         }
         if (isOpen(fault)) {
             m_waiting << QStringLiteral("%1: %2 (%3)").arg(stepName(), what, QLatin1String(fault));
-            m_checked[QLatin1String(fault)] += 1;
+            ++m_failedChecks[QLatin1String(fault)];
         } else {
             ADD_FAILURE() << qPrintable(stepName()) << ": " << qPrintable(what);
         }
@@ -245,7 +244,7 @@ protected:
     // The open faults whose every check held in this run.
     QStringList nowHolding() const {
         QStringList out;
-        for (auto it = m_checked.cbegin(); it != m_checked.cend(); ++it)
+        for (auto it = m_failedChecks.cbegin(); it != m_failedChecks.cend(); ++it)
             if (it.value() == 0 && isOpen(it.key().toLatin1().constData())) out << it.key();
         return out;
     }
@@ -257,5 +256,5 @@ protected:
     int m_step = 0;
     QString m_after;      // what runs after the steps (m_step 0)
     QStringList m_waiting; // checks that wait on an open fault
-    QMap<QString, int> m_checked; // per fault: how many of its checks failed
+    QMap<QString, int> m_failedChecks; // per open fault checked: how many of its checks failed
 };

@@ -217,8 +217,8 @@ void TourSteps::step03_browseTheMenu() {
     UISelectCaipViewController* m = menu();
     EXPECT_EQ(m->showType(), UISelectCaipViewController::kSixPictures);
     ASSERT_TRUE(m->nowCplb() && m->nowCplb()->cplb);
-    const QString first = m->nowCplb()->cplb->m_strCtname;
-    EXPECT_LE(m->nowCplb()->caips.size(), 6) << "the first category fits on one page";
+    EXPECT_EQ(m->nowCplb()->cplb->m_strCtname, QStringLiteral("招牌菜")) << "the first category";
+    EXPECT_LE(m->nowCplb()->caips.size(), 6) << "it fits on one page";
     shot(3, QStringLiteral("menu"));
 
     // One page only: 下一页 changes nothing.
@@ -253,7 +253,6 @@ void TourSteps::step03_browseTheMenu() {
     tapText(m, QStringLiteral("新菜"));
     EXPECT_TRUE(waitFor([&] { return dishIds(m->nowCplb()) == QStringList({"803", "205", "302", "902"}); }))
         << qPrintable(dishIds(m->nowCplb()).join(","));
-    Q_UNUSED(first);
 }
 
 void TourSteps::step04_aDishsDetail() {
@@ -296,31 +295,27 @@ void TourSteps::step04_aDishsDetail() {
         MoviePlayer* player = detail()->moviePlayer();
         ASSERT_TRUE(player && player->view());
         EXPECT_EQ(player->view()->geometry(), root()->rect()) << "full screen";
-        EXPECT_TRUE(waitFor([&] { return !detail()->moviePlayer() || !detail()->moviePlayer()->isLoading(); }, 30000))
-            << "no picture came";
+        ASSERT_TRUE(waitFor([&] { return !detail()->moviePlayer() || !detail()->moviePlayer()->isLoading(); }));
+        // Three seconds of movie: it still plays when its first picture shows.
+        ASSERT_TRUE(detail()->moviePlayer() && detail()->moviePlayer()->isPlaying())
+            << "the movie did not play: " << qPrintable(player ? player->errorString() : QString());
     };
     play();
     if (HasFatalFailure()) return;
-    if (MoviePlayer* p = detail()->moviePlayer()) {
-        EXPECT_TRUE(p->errorString().isEmpty()) << qPrintable(p->errorString());
-        shot(4, QStringLiteral("movie"));
-        // The × in the corner.
-        finger::tapAt(p->view(), QPoint(p->view()->width() - 30, 30));
-        EXPECT_TRUE(waitFor([&] { return !detail()->moviePlayer(); })) << "× did not end the movie";
-    }
+    shot(4, QStringLiteral("movie"));
+    MoviePlayer* p = detail()->moviePlayer();
+    finger::tapAt(p->view(), QPoint(p->view()->width() - 30, 30));
+    EXPECT_TRUE(waitFor([&] { return !detail()->moviePlayer(); })) << "× did not end the movie";
     play();
     if (HasFatalFailure()) return;
-    if (detail()->moviePlayer()) {
-        root()->activateWindow();
-        QTest::keyClick(finger::windowOf(root()), Qt::Key_Escape);
-        EXPECT_TRUE(waitFor([&] { return !detail()->moviePlayer(); })) << "Escape did not end the movie";
-    }
+    root()->activateWindow();
+    QTest::keyClick(finger::windowOf(root()), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !detail()->moviePlayer(); })) << "Escape did not end the movie";
     play();
     if (HasFatalFailure()) return;
-    if (MoviePlayer* p = detail()->moviePlayer()) {
-        finger::doubleTapAt(p->view(), p->view()->rect().center());
-        EXPECT_TRUE(waitFor([&] { return !detail()->moviePlayer(); })) << "a double tap did not end the movie";
-    }
+    p = detail()->moviePlayer();
+    finger::doubleTapAt(p->view(), p->view()->rect().center());
+    EXPECT_TRUE(waitFor([&] { return !detail()->moviePlayer(); })) << "a double tap did not end the movie";
 
     // The quantity: typed after 数量, then + and −; the number asks for pieces.
     UICaipFormViewController* f = form();
@@ -697,7 +692,7 @@ void TourSteps::step09_quickOrderingAndThePicker() {
         waitFor([&] { return inBand() >= 0; }, 3000);
     }
     EXPECT_EQ(inBand(), soupRow) << "the picker did not stop on 汤羹";
-    EXPECT_TRUE(waitFor([&] { return formName() == QLatin1String("Form5"); }, 5000))
+    EXPECT_TRUE(waitFor([&] { return formName() == QLatin1String("Form5"); }))
         << "the 汤羹 form did not open: " << qPrintable(formName());
     shot(9, QStringLiteral("soups"));
 }
