@@ -1254,6 +1254,13 @@ void TourSteps::revisitScreens() {
     UIDishLViewController* l = list();
     EXPECT_EQ(l->geometry(), root()->rect());
     look(11, QStringLiteral("order"), l);
+    // A sent line's return reasons, left with the list's 上一级.
+    tapRow(0, QStringLiteral("deleteButton"));
+    UISelectViewController* reasons = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (reasons = shown<UISelectViewController>()) != nullptr; }));
+    look(12, QStringLiteral("return-reason"), reasons);
+    finger::tapDrawn(reasons, reasons->m_btUp());
+    ASSERT_TRUE(waitFor([&] { return !shown<UISelectViewController>(); }));
     const auto other = [&](const char* entry) {
         tap(l->bt_otherFun);
         ASSERT_TRUE(waitFor([] { return lastAlert() != nullptr; }));
