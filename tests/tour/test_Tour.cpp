@@ -546,7 +546,7 @@ void TourSteps::step07_setMeals() {
     EXPECT_EQ(lines[set]->m_fQuantity, 2.0f);
     QStringList members;
     for (int i = set + 1; i < lines.size() && lines[i]->m_bisExp; ++i) {
-        members << lines[i]->m_strCaipName + TextUtil::fmtG(lines[i]->m_fQuantity);
+        members << lines[i]->m_strCaipName + TextUtil::fmtNum(lines[i]->m_fQuantity);
         EXPECT_EQ(lines[i]->GetPrice(), 0.0f) << qPrintable(lines[i]->m_strCaipName) << " at price 0";
     }
     EXPECT_EQ(members, QStringList({"红烧肉4", "酸辣汤2", "米饭4"}));
@@ -734,7 +734,7 @@ void TourSteps::step10_search() {
                  QStringLiteral("红烧肉's row reads 2 after two taps on 点菜; it reads %1 (the table's unsent 红烧肉, %2 before)")
                      .arg(count(pork))
                      .arg(before));
-    EXPECT_EQ(count(pork), TextUtil::fmtG(before + 2));
+    EXPECT_EQ(count(pork), TextUtil::fmtNum(before + 2));
     shot(10, QStringLiteral("ordered"));
     // 香辣蟹: red, 已沽清, refused.
     tap(field);
@@ -763,7 +763,7 @@ void TourSteps::step11_sendTheOrder() {
     tapSkin(QStringLiteral("已点菜品"));
     ASSERT_TRUE(waitFor([&] { return list() && root()->isShown(list()); })) << "已点菜品 did not open";
     UIDishLViewController* l = list();
-    EXPECT_EQ(l->lb_money->text(), TextUtil::fmtG(table()->GetAllDishPrice()));
+    EXPECT_EQ(l->lb_money->text(), TextUtil::fmtNum(table()->GetAllDishPrice()));
     shot(11, QStringLiteral("order"));
 
     // The icon: 地三鲜 held, then urgent.
@@ -883,7 +883,7 @@ void TourSteps::step12_returnsGiftsAndHastening() {
         EXPECT_TRUE(icon && icon->property("imageName").toString() == QStringLiteral("2-75.png")) << qPrintable(name);
     }
     EXPECT_FLOAT_EQ(table()->GetAllDishPrice(), total - given);
-    EXPECT_EQ(l->lb_money->text(), TextUtil::fmtG(table()->GetAllDishPrice()));
+    EXPECT_EQ(l->lb_money->text(), TextUtil::fmtNum(table()->GetAllDishPrice()));
     m_listTotalA01 = l->lb_money->text();
     shot(12, QStringLiteral("given"));
 
