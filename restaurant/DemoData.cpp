@@ -191,9 +191,11 @@ void addFile(Db& db, const char* kind, const QString& name, const QByteArray& da
 
 void seed(Db& db) {
     const QDateTime now = QDateTime::currentDateTime();
+    // The portion factors are the tablets' own defaults: a guest who orders
+    // before any login prices 中 and 大 as the server will.
     const QStringList settings = {
-        "restaurant_name", "悦来酒家", "compid", "1", "showdetailprice", "YES", "scale_mid", "1.5",
-        "scale_large", "2", "send_close", "0", "long_socket", "0",
+        "restaurant_name", "悦来酒家", "compid", "1", "showdetailprice", "YES", "scale_mid", "2",
+        "scale_large", "3", "send_close", "0", "long_socket", "0",
     };
     for (int i = 0; i < settings.size(); i += 2)
         exec(db, "INSERT INTO setting (key, value) VALUES (?, ?)", {settings[i], settings[i + 1]});

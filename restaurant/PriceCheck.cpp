@@ -38,8 +38,9 @@ bool pricedSet(Db& db, qint64 headId) {
 
 } // namespace
 
+// Without a setting, the tablets' own defaults.
 QString portionFactor(Db& db, bool large) {
-    return large ? db.setting("scale_large", QStringLiteral("2")) : db.setting("scale_mid", QStringLiteral("1.5"));
+    return large ? db.setting("scale_large", QStringLiteral("3")) : db.setting("scale_mid", QStringLiteral("2"));
 }
 
 QString limitsText(const QString& text, NumberLimits::Kind kind, bool negative) {

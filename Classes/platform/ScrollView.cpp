@@ -11,6 +11,9 @@ constexpr int kAnimatedScrollMs = 300;
 }
 
 ScrollView::ScrollView(QWidget* parent) : QScrollArea(parent) {
+    // A press on a control inside must not take the focus from a field being
+    // typed: its row would be rebuilt under the finger and the tap lost.
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -26,6 +26,9 @@ int TableViewDataSource::heightForRow(TableView& table, const IndexPath&) { retu
 TableView::TableView(QWidget* parent) : QAbstractScrollArea(parent), m_parking(new QWidget(this)) {
     m_parking->setObjectName(QStringLiteral("parkedViews"));
     m_parking->hide();
+    // A press on a control inside must not take the focus from a field being
+    // typed: its row would be rebuilt under the finger and the tap lost.
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The tablet shows no lasting scroll bar; a screen may turn it on.

@@ -127,12 +127,12 @@ TEST_F(DishEndToEnd, EveryPriceTheDetailScreenMakesIsTheServersPrice) {
     ASSERT_EQ(desk->m_DishList.size(), qsizetype(std::size(steps)));
     for (const DishPtr& d : desk->m_DishList) d->m_iState = NSDishClass::kStateSending;
     const bool taken = NSServer().addDish(*desk);
-    serverdb::exec(server->dbPath(), "UPDATE setting SET value = '1.5' WHERE key = 'scale_mid'");
+    serverdb::exec(server->dbPath(), "UPDATE setting SET value = '2' WHERE key = 'scale_mid'");
     ASSERT_TRUE(taken);
     EXPECT_EQ(serverdb::rows(server->dbPath(),
                              "SELECT dish_id, unit, price, add_amount FROM line WHERE bill_id = ? ORDER BY id",
                              {desk->m_strConsumeID}),
-              (QStringList{"304|中|54|0.0", "304|大|60|0.0", "102|半只|88|0.0", "301|份|28|2.0", "201|条|128.5|10.0",
+              (QStringList{"304|中|54|0.0", "304|大|90|0.0", "102|半只|88|0.0", "301|份|28|2.0", "201|条|128.5|10.0",
                            "999|份|35|0.0"}));
 }
 
@@ -172,7 +172,9 @@ TEST_F(DishEndToEnd, PagingTellsTheServerWhichDishTheTableSees) {
 // The option form on the demo restaurant: the portion factors come with the
 // login, and the grouper's method price text carries its count flag.
 TEST_F(DishEndToEnd, TheFormPricesPortionsAndMethodsAsTheServerSays) {
-    EXPECT_FLOAT_EQ(NSServer::getFMIDSTYLE(), 1.5f) << "from the login reply";
+    // The demo's factor is the tablets' own default; a changed one is followed
+    // in EveryPriceTheDetailScreenMakesIsTheServersPrice.
+    EXPECT_FLOAT_EQ(NSServer::getFMIDSTYLE(), 2.0f) << "from the login reply";
     UICaipViewController* s = open(QStringLiteral("304"));
     ASSERT_TRUE(s);
     UICaipFormViewController* form = s->caipFormController();
@@ -181,7 +183,7 @@ TEST_F(DishEndToEnd, TheFormPricesPortionsAndMethodsAsTheServerSays) {
     QTest::mouseClick(form->bt_UnitsZ, Qt::LeftButton);
     settle();
     EXPECT_EQ(s->m_dish()->m_strUnits, QStringLiteral("中"));
-    EXPECT_EQ(s->m_dish()->m_strPrice, TextUtil::fmtNum(TextUtil::floatValue(menuPrice) * 1.5f));
+    EXPECT_EQ(s->m_dish()->m_strPrice, TextUtil::fmtNum(TextUtil::floatValue(menuPrice) * 2.0f));
     s->backTo();
     settle();
 

@@ -136,7 +136,7 @@ TEST_F(OrderTotals, ALineReadBackKeepsItsSurcharges) {
 
     openList();
     const QString ordered = listTotal();
-    EXPECT_EQ(ordered, QStringLiteral("115")) << "2 x 45 + 2 x 10 + 5";
+    EXPECT_EQ(ordered, QStringLiteral("145")) << "2 x 60 + 2 x 10 + 5";
     send();
     ASSERT_EQ(desk->m_DishList.size(), 1);
     EXPECT_EQ(desk->m_DishList[0]->m_iState, 1) << "read back from the server";
@@ -153,7 +153,7 @@ TEST_F(OrderTotals, EveryLineKindAddsUpAlikeOnTheListTheButtonAndTheBill) {
     const DeskPtr desk = serverTable(QStringLiteral("A04"), 2);
     DishPtr portion = menuLine("304", 2, 20, 5);
     portion->m_strUnits = QStringLiteral("中");
-    portion->m_strPrice = QStringLiteral("45");
+    portion->m_strPrice = QStringLiteral("60");
     DishPtr fish = menuLine("201", 1, 10);
     fish->m_strPrice = QStringLiteral("128");
     DishPtr unpriced = menuLine("201", 2, 8); // the price is typed at the cashier
@@ -178,11 +178,11 @@ TEST_F(OrderTotals, EveryLineKindAddsUpAlikeOnTheListTheButtonAndTheBill) {
                        QList<DishPtr>{noodles, egg, halfDuck, pork, juice, rice};
     desk->RenumberParentPos();
     openList();
-    // 115 + 138 + 8 + 88 (the set, its components in it) + 32 (the add-on in
+    // 145 + 138 + 8 + 88 (the set, its components in it) + 32 (the add-on in
     // the noodles) + 88 + 102 + 25 + 42
-    EXPECT_EQ(listTotal(), QStringLiteral("638"));
+    EXPECT_EQ(listTotal(), QStringLiteral("668"));
     send();
-    expectTotals(desk, QStringLiteral("638"));
+    expectTotals(desk, QStringLiteral("668"));
     EXPECT_TRUE(lastBill.contains(QStringLiteral("活石斑鱼  2条  时价"))) << qPrintable(lastBill);
 
     // The row of the dish as a line of its own (not a set's component).
@@ -193,7 +193,7 @@ TEST_F(OrderTotals, EveryLineKindAddsUpAlikeOnTheListTheButtonAndTheBill) {
     };
     // Returns: one of the two 红烧肉 (its extra charge stays with the rest),
     // then the 腊味煲仔饭 whole (its extra charge goes with it).
-    for (const auto& [id, qty, total] : {std::tuple{"101", "1", "590"}, {"603", "1", "548"}}) {
+    for (const auto& [id, qty, total] : {std::tuple{"101", "1", "620"}, {"603", "1", "578"}}) {
         SCOPED_TRACE(id);
         TableViewCell* row = list()->m_dishTable->cellForRow(IndexPath{0, rowOf(id)});
         ASSERT_TRUE(row);
@@ -219,5 +219,5 @@ TEST_F(OrderTotals, EveryLineKindAddsUpAlikeOnTheListTheButtonAndTheBill) {
     reasons->OnButtonOK();
     settle();
     dismissAll();
-    expectTotals(desk, QStringLiteral("523"));
+    expectTotals(desk, QStringLiteral("553"));
 }

@@ -120,8 +120,8 @@ TEST_F(EndToEnd, LoginAnswersByCodeAndNeverAcceptsAWrongPassword) {
     r.set("waiterid", QString::fromLatin1(protectValue(QStringLiteral("1002"), QStringLiteral("1"))));
     r.set("password", QString::fromLatin1(protectValue(QStringLiteral("1234"), QStringLiteral("1"))));
     Xml::Doc d = good(c, r);
-    EXPECT_EQ(Xml::childText(replyData(d), "ScaleMid"), QStringLiteral("1.5"));
-    EXPECT_EQ(Xml::childText(replyData(d), "ScaleLarge"), QStringLiteral("2"));
+    EXPECT_EQ(Xml::childText(replyData(d), "ScaleMid"), QStringLiteral("2"));
+    EXPECT_EQ(Xml::childText(replyData(d), "ScaleLarge"), QStringLiteral("3"));
     xmlNode* opt = Xml::child(replyData(d), "opt");
     EXPECT_EQ(Xml::attr(opt, "SendClose"), QStringLiteral("0"));
     EXPECT_EQ(Xml::attr(opt, "LongSocket"), QStringLiteral("0"));

@@ -67,7 +67,7 @@ TEST_F(Prices, APriceTheMenuDoesNotGiveIsRefusedWithItsReason) {
     } const cases[] = {
         {"a fixed-price dish at another price", {priced("1", "101", "1")}, {"红烧肉", "1", "48"}},
         {"a priced set with a component at its own price", setWith("48"), {"红烧肉", "套餐", "48"}},
-        {"a portion at the regular price", {priced("2", "304", "30", "中")}, {"地三鲜", "中", "30", "45"}},
+        {"a portion at the regular price", {priced("2", "304", "30", "中")}, {"地三鲜", "中", "30", "60"}},
         {"a unit at the dish's own price", {priced("3", "102", "168", "半只")}, {"北京烤鸭", "半只", "168", "88"}},
         {"a market price beyond the keypads' limits", {priced("4", "952", "99999999999999")},
          {"飞天茅台", "99999999999999", "7"}},
@@ -95,7 +95,7 @@ TEST_F(Prices, APriceTheMenuDoesNotGiveIsRefusedWithItsReason) {
 // as it is; "-1" is the menu's own price, a component of a priced set "0".
 TEST_F(Prices, ThePricesTheMenuGivesAreTaken) {
     QList<OrderLine> lines{priced("1", "101", "-1"),        priced("2", "101", "48"),
-                           priced("3", "304", "45", "中"),  priced("4", "304", "60", "大"),
+                           priced("3", "304", "60", "中"),  priced("4", "304", "90", "大"),
                            priced("5", "304", "-1", "中"),  priced("6", "102", "88", "半只"),
                            priced("7", "952", "1888.5"),    priced("8", "999", "35.5"),
                            priced("9", "952", "9999999.99")};
@@ -103,8 +103,8 @@ TEST_F(Prices, ThePricesTheMenuGivesAreTaken) {
           << OrderLine("12", "601", "2").member("-1");
     lines << OrderLine("13", "501").head("32", true) << OrderLine("14", "505").member("4", true);
     EXPECT_EQ(order(lines), QString());
-    EXPECT_EQ(stored(), (QStringList{"101|份|48|0.0", "101|份|48|0.0", "304|中|45|0.0", "304|大|60|0.0",
-                                     "304|中|45|0.0", "102|半只|88|0.0", "952|瓶|1888.5|0.0", "999|份|35.5|0.0",
+    EXPECT_EQ(stored(), (QStringList{"101|份|48|0.0", "101|份|48|0.0", "304|中|60|0.0", "304|大|90|0.0",
+                                     "304|中|60|0.0", "102|半只|88|0.0", "952|瓶|1888.5|0.0", "999|份|35.5|0.0",
                                      "952|瓶|9999999.99|0.0", "801|套|88|0.0", "101|份|0|0.0", "601|碗|0|0.0",
                                      "501|碗|32|0.0", "505|个|4|0.0"}));
 }
@@ -112,9 +112,9 @@ TEST_F(Prices, ThePricesTheMenuGivesAreTaken) {
 // The portions follow the factor the login gives the tablets.
 TEST_F(Prices, APortionFollowsTheLoginsFactor) {
     dbExec(server->dbPath(), QStringLiteral("UPDATE setting SET value = '1.8' WHERE key = 'scale_mid'"));
-    EXPECT_TRUE(order({priced("1", "304", "45", "中")}).contains(QStringLiteral("54")));
+    EXPECT_TRUE(order({priced("1", "304", "60", "中")}).contains(QStringLiteral("54")));
     EXPECT_EQ(order({priced("2", "304", "54", "中")}), QString());
-    dbExec(server->dbPath(), QStringLiteral("UPDATE setting SET value = '1.5' WHERE key = 'scale_mid'"));
+    dbExec(server->dbPath(), QStringLiteral("UPDATE setting SET value = '2' WHERE key = 'scale_mid'"));
     EXPECT_EQ(stored(), QStringList{"304|中|54|0.0"});
 }
 

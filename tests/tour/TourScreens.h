@@ -6,6 +6,7 @@
 
 #include "Animator.h"
 #include "ImageButton.h"
+#include "LayoutCheck.h"
 #include "NSCaipDBClass.h"
 #include "NSCplbTreeClass.h"
 #include "NSDeskClass.h"
@@ -284,33 +285,13 @@ protected:
         ASSERT_TRUE(waitFor([&] { return NSServer::getIsHengB() == landscape; })) << "the screens did not turn";
         settle();
     }
-    // What a person would see wrong on the screen: a control reaching out of
-    // the window, a one-line text wider than its control.
-    QStringList misfits(const QWidget* screen) const {
-        QStringList out;
-        const QRect window = root()->rect();
-        for (QWidget* w : screen->findChildren<QWidget*>()) {
-            if (!seen(w)) continue;
-            auto* label = qobject_cast<QLabel*>(w);
-            auto* button = qobject_cast<QAbstractButton*>(w);
-            if (!label && !button) continue;
-            const QString text = label ? label->text() : button->text();
-            if (text.trimmed().isEmpty() || (label && (label->wordWrap() || Qt::mightBeRichText(text)))) continue;
-            const QRect at(w->mapTo(root(), QPoint()), w->size());
-            if (!window.contains(at) && window.intersects(at))
-                out << QStringLiteral("\"%1\" reaches out of the window").arg(text.trimmed());
-            int need = 0;
-            for (const QString& line : text.split(u'\n')) need = std::max(need, w->fontMetrics().horizontalAdvance(line));
-            const int room = label ? label->contentsRect().width() - std::max(0, label->indent()) : w->width();
-            if (need > room + 1) out << QStringLiteral("\"%1\" (%2 points in %3)").arg(text.trimmed()).arg(need).arg(room);
-        }
-        return out;
-    }
+    // What a person would see wrong on the screen, by the same rule as every screen's own tests.
+    QStringList misfits(const QWidget* screen) const { return layoutcheck::problems(screen); }
     // The screen as it looks now: a screenshot and the layout checks.
     void look(int step, const QString& what = QString(), const QWidget* screen = nullptr) {
         shot(step, what);
         const QStringList wrong = misfits(screen ? screen : root());
-        expectOrOpen("layout-texts", wrong.isEmpty(),
+        expectSeen(wrong.isEmpty(),
                      QStringLiteral("%1 (%2, %3): %4")
                          .arg(what.isEmpty() ? QStringLiteral("step %1").arg(step) : what,
                               english() ? QStringLiteral("English") : QStringLiteral("Chinese"),

@@ -47,6 +47,7 @@ protected:
     // server in the demo configuration (its host is the built-in default).
     void start() {
         load();
+        NSServer::setDefaultHost(QStringLiteral("127.0.0.1"));
         NSServer::setPort(server.port());
         launch();
         settle();
@@ -222,39 +223,15 @@ protected:
         FAIL() << "the alert \"" << qPrintable(alert->message()) << "\" has no button " << qPrintable(title);
     }
 
-    // ---- faults the tour meets that are being mended elsewhere ----
-
-    // A check that waits on an open fault: its failure is reported at the end
-    // instead of failing the tour, until the fault's fix lands and its entry
-    // leaves kOpenFaults (ORVEX_TOUR_STRICT=1 fails on every one). Answers
-    // whether the check held.
-    bool expectOrOpen(const char* fault, bool held, const QString& what) {
-        if (held) {
-            m_failedChecks[QLatin1String(fault)]; // checked, none failed yet
-            return true;
-        }
-        if (isOpen(fault)) {
-            m_waiting << QStringLiteral("%1: %2 (%3)").arg(stepName(), what, QLatin1String(fault));
-            ++m_failedChecks[QLatin1String(fault)];
-        } else {
-            ADD_FAILURE() << qPrintable(stepName()) << ": " << qPrintable(what);
-        }
-        return false;
+    // A check named by what a person would see wrong, reported under the step.
+    bool expectSeen(bool held, const QString& what) {
+        if (!held) ADD_FAILURE() << qPrintable(stepName()) << ": " << qPrintable(what);
+        return held;
     }
-    // The open faults whose every check held in this run.
-    QStringList nowHolding() const {
-        QStringList out;
-        for (auto it = m_failedChecks.cbegin(); it != m_failedChecks.cend(); ++it)
-            if (it.value() == 0 && isOpen(it.key().toLatin1().constData())) out << it.key();
-        return out;
-    }
-    static bool isOpen(const char* fault);
     // Where the tour is: its step, or what follows the steps.
     QString stepName() const { return m_step > 0 ? QStringLiteral("step %1").arg(m_step) : m_after; }
 
     ServerProcess server;
     int m_step = 0;
     QString m_after;      // what runs after the steps (m_step 0)
-    QStringList m_waiting; // checks that wait on an open fault
-    QMap<QString, int> m_failedChecks; // per open fault checked: how many of its checks failed
 };
