@@ -15,6 +15,7 @@
 #include "PlatformFont.h"
 #include "ResourceImage.h"
 #include "ScrollView.h"
+#include "SendRoad.h"
 #include "SetMealChoice.h"
 #include "SetMealConstants.h"
 #include "SwitchViewController.h"
@@ -355,7 +356,7 @@ std::unique_ptr<TableViewCell> UISelectBomViewController::cellForRow(TableView&,
     QLabel* name = makeLabel(content, "nameL", QRect(40, 2, 170, 30), kInk, 16, false);
     name->setText(line->m_strCaipName);
     QLabel* taste = makeLabel(content, "kouwL", QRect(210, 2, 170, 30), kInk.lighter(160), 14, false);
-    const bool open = line->m_iState == NSDishClass::kStateNew || line->m_iState == NSDishClass::kStateSending;
+    const bool open = SendRoad::isPending(*line);
     taste->setText(open ? line->GetKouwShulString() : line->m_strKouw);
 
     auto* shul = new FitButton(

@@ -14,6 +14,7 @@
 #include "NSStaticUnit.h"
 #include "PlatformFont.h"
 #include "ResourceImage.h"
+#include "SendRoad.h"
 #include "SetComponentList.h"
 #include "SetMealConstants.h"
 #include "SwitchViewController.h"
@@ -333,7 +334,7 @@ std::unique_ptr<TableViewCell> UITaoCanViewController::cellForRow(TableView&, co
         tile.priceL()->setText(TextUtil::formatArgs(langText("taocan1"), double(line.GetPrice()), langText("yuan")));
         tile.textL()->setGeometry(240, 47, 300, 100);
         tile.textL()->setTextColor(Qt::black);
-        const bool open = line.m_iState == NSDishClass::kStateNew || line.m_iState == NSDishClass::kStateSending;
+        const bool open = SendRoad::isPending(line);
         tile.textL()->setText(TextUtil::formatArgs(langText("taocan2"), double(line.m_fQuantity), line.m_strUnits,
                                                    open ? line.GetKouwShulString() : line.m_strKouw));
         if (m_type == SetComponentType::kSoldOut) {

@@ -3,6 +3,7 @@
 #include "DeskStates.h"
 #include "NSDishClass.h"
 #include "OrderTotal.h"
+#include "SendRoad.h"
 #include "TextUtil.h"
 
 #include <algorithm>
@@ -50,14 +51,14 @@ float NSDeskClass::GetAllDishPrice() {
 
 bool NSDeskClass::HaveAddDish() const {
     return std::any_of(m_DishList.cbegin(), m_DishList.cend(), [](const DishPtr& d) {
-        return d && (d->m_iState == NSDishClass::kStateNew || d->m_iState == NSDishClass::kStateSending) &&
+        return d && SendRoad::isPending(*d) &&
                d->m_fQuantity > 0.0f;
     });
 }
 
 bool NSDeskClass::HaveDelDish() const {
     return std::any_of(m_DishList.cbegin(), m_DishList.cend(), [](const DishPtr& d) {
-        return d && (d->m_iState == NSDishClass::kStateNew || d->m_iState == NSDishClass::kStateSending) &&
+        return d && SendRoad::isPending(*d) &&
                d->m_fQuantity < 0.0f;
     });
 }
@@ -163,14 +164,14 @@ float NSDeskClass::GetAllCost() const {
 
 bool NSDeskClass::DelDelDish() {
     removeGroupsIf([](qsizetype, const DishPtr& d) {
-        return d && d->m_iState == NSDishClass::kStateSending && d->m_fQuantity <= 0.0f;
+        return d && SendRoad::isOnTheRoad(*d) && d->m_fQuantity <= 0.0f;
     });
     return true;
 }
 
 bool NSDeskClass::DelAddDish() {
     removeGroupsIf([](qsizetype, const DishPtr& d) {
-        return d && d->m_iState == NSDishClass::kStateSending && d->m_fQuantity >= 0.0f;
+        return d && SendRoad::isOnTheRoad(*d) && d->m_fQuantity >= 0.0f;
     });
     return true;
 }

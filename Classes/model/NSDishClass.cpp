@@ -3,6 +3,7 @@
 #include "DishMenuLookup.h"
 #include "NSATreeClass.h"
 #include "OrderTotal.h"
+#include "SendRoad.h"
 #include "TextUtil.h"
 
 #include <algorithm>
@@ -174,10 +175,9 @@ bool NSDishClass::isEqual(const NSDishClass& other) const {
     return m_caipID == other.m_caipID && m_struid == other.m_struid;
 }
 
-bool NSDishClass::isUnconfirmed() const {
-    return (m_iState == kStateNew || m_iState == kStateSending) && !m_struid.isEmpty() &&
-           m_struid != QLatin1String("-1");
-}
+bool NSDishClass::isUnconfirmed() const { return SendRoad::isUnconfirmed(*this); }
+
+bool NSDishClass::isEditable() const { return SendRoad::isEditable(*this); }
 
 void NSDishClass::setM_strCaipID(const QString& id) {
     m_caipID = text(id);

@@ -56,14 +56,10 @@ public:
     // Same dish-id text and same uid text.
     bool isEqual(const NSDishClass& other) const;
 
-    // Sent at least once without a confirmation coming back: pending, with a
-    // line uid (a number, or "-2" for the repeat of a line the server holds).
-    // The server may hold the line as it went, and takes it again under that
-    // uid as a repeat, so an edit would ride on the repeat and be dropped.
+    // Where the line stands on its way to the server: SendRoad::isUnconfirmed
+    // and SendRoad::isEditable, asked of this line.
     bool isUnconfirmed() const;
-    // A line the waiter may still change: new and never sent. Every control
-    // that edits a line asks this first.
-    bool isEditable() const { return m_iState == kStateNew && !isUnconfirmed(); }
+    bool isEditable() const;
 
     // The dish id. Setting it from any text starts an origin of its own.
     const QString& m_strCaipID() const { return m_caipID; }
@@ -128,7 +124,7 @@ public:
     QString m_strZuofID;
     QString m_strZuofShul;
     QString m_strZfjiag;
-    QString m_strUserID;
+    QString m_strUserID; // on a pending line: the waiter that numbered it (SendRoad::number)
     QString m_strUserName;
     QString m_strWaiterID;
     QString m_strWaiterName;

@@ -8,7 +8,7 @@ namespace OrderListTags {
 // Alerts (and hand-made panels).
 constexpr int kAlertNotice = 0;        // a single "onok": nothing further
 constexpr int kAlertDeleteAll = 1;     // delete every unsent line
-constexpr int kAlertHoldAll = 2;       // hold every new line; also the guest-count refusal
+constexpr int kAlertHoldAll = 2;       // hold every new line
 constexpr int kAlertServeAll = 3;      // serve every new line now
 constexpr int kAlertDeleteOne = 4;     // delete the line at lineRow
 constexpr int kAlertDeleteTicked = 5;  // delete the ticked unsent lines
@@ -16,10 +16,14 @@ constexpr int kAlertSendConfirm = 6;   // the send confirmation
 constexpr int kAlertPrintPanel = 7;    // the bill print panel
 constexpr int kAlertOtherFunctions = 8;
 constexpr int kAlertWeighConfirm = 9;
-constexpr int kAlertPaste = 10;        // paste the copied lines; also the offline-table notice
+constexpr int kAlertPaste = 10;        // paste the copied lines
 constexpr int kAlertJoinConfirm = 11;
 constexpr int kAlertOpenPanel = 12;    // the table opening panel
 constexpr int kAlertPriceWarning = 13; // unpriced market-price lines
+// Refusals with a single "onok": the dispatcher never sees a button of
+// theirs, so they keep the numbers they always had, shared with an alert above.
+constexpr int kAlertGuestsRefused = 2;   // a guest count of 0 (kAlertHoldAll's number)
+constexpr int kAlertOfflineRefused = 10; // the opening panel on an offline table (kAlertPaste's number)
 
 // Entries of the other-functions menu, by button index.
 enum OtherFunction {

@@ -7,32 +7,15 @@
 #include "NSServer.h"
 #include "NSUserClass.h"
 #include "NumberingWaiters.h"
+#include "SendRoad.h"
 #include "SoldOutList.h"
 
 #include <QStringList>
 
 #include <algorithm>
 
-namespace {
-
-constexpr const char* kNoUid = "-1";
-
-QString waiterOf(const NSDishClass& line, const QString& nowUser) {
-    return line.m_strUserID.isEmpty() ? nowUser : line.m_strUserID;
-}
-
-} // namespace
-
-bool OrderSender::isPending(const NSDishClass& line) {
-    return line.m_iState == NSDishClass::kStateNew || line.m_iState == NSDishClass::kStateSending;
-}
-
 bool OrderSender::isUnpriced(const NSDishClass& line) {
-    return isPending(line) && line.m_strPrice == QLatin1String("0") && line.m_iPrice != 0;
-}
-
-bool OrderSender::keepsItsNumber(const NSDishClass& line) {
-    return line.isUnconfirmed() && !line.m_strUserID.isEmpty();
+    return SendRoad::isPending(line) && line.m_strPrice == QLatin1String("0") && line.m_iPrice != 0;
 }
 
 bool OrderSender::isComponent(const NSDishClass& line) { return line.m_bisExp && !line.m_bisSet; }
@@ -41,7 +24,7 @@ OrderSender::Counts OrderSender::count(NSDeskClass& desk) {
     Counts c;
     const QList<DishPtr>& list = desk.m_DishList;
     for (const DishPtr& line : list) {
-        if (!line || !isPending(*line)) continue;
+        if (!line || !SendRoad::isPending(*line)) continue;
         ++c.pending;
         if (!line->m_bisChoose) continue;
         if (isComponent(*line)) {
@@ -60,7 +43,7 @@ OrderSender::Counts OrderSender::count(NSDeskClass& desk) {
 bool OrderSender::needsPriceWarning(const NSDeskClass& desk) {
     bool anyTicked = false, tickedUnpriced = false, anyUnpriced = false;
     for (const DishPtr& line : desk.m_DishList) {
-        if (!line || !isPending(*line)) continue;
+        if (!line || !SendRoad::isPending(*line)) continue;
         const bool unpriced = isUnpriced(*line);
         anyUnpriced = anyUnpriced || unpriced;
         if (line->m_bisChoose) {
@@ -71,21 +54,8 @@ bool OrderSender::needsPriceWarning(const NSDeskClass& desk) {
     return anyTicked ? tickedUnpriced : anyUnpriced;
 }
 
-void OrderSender::number(NSDishClass& line, NSUserClass& user) {
-    if (line.m_struid == QLatin1String(kNoUid)) {
-        line.m_struid = user.GetDishCount();
-        line.m_strUserID = user.m_strUserID;
-    } else if (line.m_strUserID.isEmpty()) {
-        // Numbered before this process knew by whom: the best guess is now.
-        line.m_strUserID = user.m_strUserID;
-    }
-}
-
 void OrderSender::skipUnconfirmed(const NSDeskClass& desk, NSUserClass& user) {
-    qint64 top = NumberingWaiters::highestUid(NSServer::getDataPath());
-    for (const DishPtr& line : desk.m_DishList)
-        if (line && keepsItsNumber(*line)) top = std::max(top, line->m_struid.toLongLong());
-    if (top >= 0 && user.m_iDishCount >= 0) user.CheckDishUid(QString::number(top));
+    SendRoad::skipPast(desk, NumberingWaiters::highestUid(NSServer::getDataPath()), user);
 }
 
 QList<DishPtr> OrderSender::chosen(const NSDeskClass& desk, int sendIndex) {
@@ -94,7 +64,7 @@ QList<DishPtr> OrderSender::chosen(const NSDeskClass& desk, int sendIndex) {
     if (sendIndex < 0) {
         int setIndex = -1;
         for (const DishPtr& line : list) {
-            if (!line || !isPending(*line)) continue;
+            if (!line || !SendRoad::isPending(*line)) continue;
             if (!(line->m_bisChoose || (setIndex >= 0 && line->m_parentpos == setIndex))) continue;
             marked << line;
             if (line->m_bisSet && line->m_bisExp)
@@ -104,10 +74,10 @@ QList<DishPtr> OrderSender::chosen(const NSDeskClass& desk, int sendIndex) {
         }
         if (marked.isEmpty())
             for (const DishPtr& line : list)
-                if (line && isPending(*line)) marked << line;
+                if (line && SendRoad::isPending(*line)) marked << line;
     } else if (sendIndex < list.size()) {
         const DishPtr& line = list[sendIndex];
-        if (line && isPending(*line) && line->m_bisChoose) marked << line;
+        if (line && SendRoad::isPending(*line) && line->m_bisChoose) marked << line;
     }
     return marked;
 }
@@ -133,11 +103,11 @@ int OrderSender::mark(const DeskPtr& desk, int sendIndex, NSUserClass& user, QLi
     // The uids reach the disk before the request can reach the server.
     skipUnconfirmed(*desk, user);
     for (const DishPtr& line : marked) {
-        if (numbered && line->m_struid == QLatin1String(kNoUid)) *numbered << line;
-        number(*line, user);
+        if (numbered && line->m_struid == QLatin1String(SendRoad::kNoUid)) *numbered << line;
+        SendRoad::number(*line, user);
     }
     NSServer::saveSelectDish();
-    for (const DishPtr& line : marked) line->m_iState = NSDishClass::kStateSending;
+    for (const DishPtr& line : marked) SendRoad::putOnRoad(*line);
     return int(marked.size());
 }
 
@@ -145,28 +115,24 @@ template <class Exchange, class Belongs>
 bool OrderSender::perWaiter(const DeskPtr& desk, const QString& nowUser, Belongs belongs, Exchange exchange) {
     QStringList waiters;
     for (const DishPtr& line : desk->m_DishList)
-        if (line && line->m_iState == NSDishClass::kStateSending && belongs(*line)) {
-            const QString w = waiterOf(*line, nowUser);
+        if (line && SendRoad::isOnTheRoad(*line) && belongs(*line)) {
+            const QString w = SendRoad::waiterOf(*line, nowUser);
             if (!waiters.contains(w)) waiters << w;
         }
     if (waiters.isEmpty()) return exchange(nowUser);
     for (const QString& w : waiters) {
         QList<DishPtr> held;
         for (const DishPtr& line : desk->m_DishList)
-            if (line && line->m_iState == NSDishClass::kStateSending && belongs(*line) && waiterOf(*line, nowUser) != w) {
-                line->m_iState = NSDishClass::kStateNew;
+            if (line && SendRoad::isOnTheRoad(*line) && belongs(*line) &&
+                SendRoad::waiterOf(*line, nowUser) != w) {
+                SendRoad::takeOffRoad(*line);
                 held << line;
             }
         const bool ok = exchange(w);
-        for (const DishPtr& line : held) line->m_iState = NSDishClass::kStateSending;
+        for (const DishPtr& line : held) SendRoad::putOnRoad(*line);
         if (!ok) return false;
     }
     return true;
-}
-
-void OrderSender::backToNew(const DeskPtr& desk) {
-    for (const DishPtr& line : desk->m_DishList)
-        if (line && line->m_iState == NSDishClass::kStateSending) line->m_iState = NSDishClass::kStateNew;
 }
 
 OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& user, const QList<DishPtr>& numbered) {
@@ -176,7 +142,7 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
 
     // A send that carries returns alone has no order to make.
     const bool anyOrder = std::any_of(desk->m_DishList.cbegin(), desk->m_DishList.cend(), [](const DishPtr& l) {
-        return l && l->m_iState == NSDishClass::kStateSending && l->m_fQuantity >= 0.0f;
+        return l && SendRoad::isOnTheRoad(*l) && l->m_fQuantity >= 0.0f;
     });
     // Whether the request of the lines numbered now may have been stored.
     bool numberedMayBeStored = false;
@@ -191,12 +157,9 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
                             return done;
                         });
     if (!ordered) {
-        backToNew(desk);
+        SendRoad::noConfirmation(desk->m_DishList);
         if (!numberedMayBeStored)
-            for (const DishPtr& line : numbered) {
-                line->m_struid = QString::fromLatin1(kNoUid);
-                line->m_strUserID = QString("");
-            }
+            for (const DishPtr& line : numbered) SendRoad::giveBack(*line);
         NSServer::saveSelectDish();
         return Outcome::OrderFailed;
     }
@@ -210,7 +173,7 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
 
     const Reread reread = updateMenu(desk);
     if (reread != Reread::Done) {
-        backToNew(desk);
+        SendRoad::noConfirmation(desk->m_DishList);
         NSServer::saveSelectDish();
         return reread == Reread::UnknownDish ? Outcome::UnknownDish : Outcome::RereadFailed;
     }
@@ -221,21 +184,21 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
 bool OrderSender::sendReturns(const DeskPtr& desk, NSUserClass& user) {
     QList<DishPtr> returns;
     for (const DishPtr& line : desk->m_DishList)
-        if (line && isPending(*line) && line->m_fQuantity < 0.0f) returns << line;
+        if (line && SendRoad::isPending(*line) && line->m_fQuantity < 0.0f) returns << line;
     if (returns.isEmpty()) return true;
     skipUnconfirmed(*desk, user);
+    // Off the road while saved: the order file keeps them as pending returns.
     for (const DishPtr& line : returns) {
-        number(*line, user);
-        line->m_iState = NSDishClass::kStateNew;
+        SendRoad::number(*line, user);
+        SendRoad::takeOffRoad(*line);
     }
     NSServer::saveSelectDish();
-    for (const DishPtr& line : returns) line->m_iState = NSDishClass::kStateSending;
+    for (const DishPtr& line : returns) SendRoad::putOnRoad(*line);
     const QString now = user.m_strUserID;
     const bool booked = perWaiter(
         desk, now, [](const NSDishClass& l) { return l.m_fQuantity <= 0.0f; },
         [&](const QString& w) { return w == now ? NSServer().XDelDish(*desk) : NSServer().XDelDish(*desk, w); });
-    if (!booked)
-        for (const DishPtr& line : returns) line->m_iState = NSDishClass::kStateNew;
+    if (!booked) SendRoad::noConfirmation(returns);
     return booked;
 }
 
@@ -264,7 +227,7 @@ OrderSender::Reread OrderSender::updateMenu(const DeskPtr& desk) {
             lastWaiterName = db->GetUserNameFromUserID(lastWaiterId);
         }
         line->m_strWaiterName = lastWaiterName;
-        if (isPending(*line)) {
+        if (SendRoad::isPending(*line)) {
             line->m_strWaiterName = QString("");
             line->m_strWaiterID = QString("");
         }

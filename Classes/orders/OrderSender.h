@@ -1,19 +1,20 @@
 #pragma once
-// The order list's road of a send, without a window: counting and marking
-// the lines, the exchanges with the server and the re-read of the table.
-// The order list screen asks the questions (login, confirmation, table) and
-// shows the alerts; this class keeps every line stored exactly once:
+// The order list's send, without a window: counting and choosing the lines,
+// the exchanges with the server and the re-read of the table. The order list
+// screen asks the questions (login, confirmation, table) and shows the
+// alerts. Each line's stage on the way (new, unconfirmed, on the road, sent)
+// and every move between them belong to SendRoad; this class orders the
+// moves around the exchanges so that every line is stored exactly once:
 //
-// - a line is numbered (its uid) once, while still new, and the table's order
-//   file is saved before the line is marked for sending, so a crash during the
-//   exchange leaves the uid on disk;
-// - a line that did not come back confirmed goes back to new with its uid and
-//   is sent again under the waiter that numbered it (the server recognises a
-//   repeat by waiter, tablet, uid and dish), in a request of its own when
-//   another waiter is logged in now;
-// - returns are numbered the same way and go back to new, saved, when their
-//   request fails; they go again under their numbers with the next send or
-//   return.
+// - a line is numbered once, while still new, and the table's order file is
+//   saved before the line goes on the road, so a crash during the exchange
+//   leaves the uid on disk;
+// - a line that did not come back confirmed goes back with its uid and is
+//   sent again under the waiter that numbered it, in a request of its own
+//   when another waiter is logged in now;
+// - returns are numbered the same way and come off the road, saved, when
+//   their request fails; they go again under their numbers with the next
+//   send or return.
 
 #include "ModelTypes.h"
 
@@ -25,14 +26,8 @@ class NSUserClass;
 
 class OrderSender {
 public:
-    // Pending: state 101 or 102.
-    static bool isPending(const NSDishClass& line);
     // A pending line priced at the market whose price was never typed.
     static bool isUnpriced(const NSDishClass& line);
-    // An unconfirmed line (NSDishClass::isUnconfirmed) whose numbering waiter
-    // is known (kept beside the order file). It keeps its uid, so the server
-    // can recognise it when it arrives again.
-    static bool keepsItsNumber(const NSDishClass& line);
     // A component (a member of a set) and its set line.
     static bool isComponent(const NSDishClass& line);
 
@@ -57,9 +52,9 @@ public:
     // A send of `sendIndex` carries something: a portion to order or a
     // return waiting to go again; without either nothing is sent.
     static bool sendsSomething(const NSDeskClass& desk, int sendIndex);
-    // Marks the lines a send of `sendIndex` takes (chosen). Each is numbered by `user` when
-    // it has no uid yet and remembers the user as its numbering waiter; the
-    // table is saved while they are still new, then they are marked 102.
+    // Marks the lines a send of `sendIndex` takes (chosen). Each is numbered
+    // by `user` (SendRoad::number); the table is saved while they are still
+    // off the road, then they go on it.
     // Answers how many lines were marked; `numbered` receives the lines that
     // took their number now.
     static int mark(const DeskPtr& desk, int sendIndex, NSUserClass& user, QList<DishPtr>* numbered = nullptr);
@@ -73,10 +68,10 @@ public:
     };
     // The exchanges after the marking: the order request (one per numbering
     // waiter), the returns, the re-read. `user` numbers the returns. The
-    // lines `numbered` by this send's marking take their number back when
-    // their request never left or the server refused it (it stores all rows
-    // of a request or none): no copy of them can be on the server, so they
-    // are new lines again, not unconfirmed ones.
+    // lines `numbered` by this send's marking take their number back
+    // (SendRoad::giveBack) when their request never left or the server
+    // refused it (it stores all rows of a request or none): no copy of them
+    // can be on the server, so they are new lines again, not unconfirmed ones.
     static Outcome transmit(const DeskPtr& desk, NSUserClass& user, const QList<DishPtr>& numbered = {});
 
     // The table's returns (lines with a negative quantity, pending) go out:
@@ -93,14 +88,12 @@ public:
     static Reread updateMenu(const DeskPtr& desk);
 
 private:
-    static void number(NSDishClass& line, NSUserClass& user);
     // Raises the user's line counter past the numbers of every line that
     // still waits for a confirmation, any waiter's, on this table or any
-    // other (NumberingWaiters::highestUid says why).
+    // other (SendRoad::skipPast says why).
     static void skipUnconfirmed(const NSDeskClass& desk, NSUserClass& user);
     // Runs `exchange` once per numbering waiter of the lines in 102 that
     // `belongs` selects, the others held back as new meanwhile.
     template <class Exchange, class Belongs>
     static bool perWaiter(const DeskPtr& desk, const QString& nowUser, Belongs belongs, Exchange exchange);
-    static void backToNew(const DeskPtr& desk);
 };

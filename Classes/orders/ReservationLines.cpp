@@ -3,6 +3,7 @@
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
+#include "SendRoad.h"
 #include "SetComponents.h"
 #include "TextUtil.h"
 
@@ -22,7 +23,7 @@ ReservationLines::Row ReservationLines::row(const NSDishClass& line, int index) 
     r.number = line.m_bisExp && !line.m_bisSet ? QStringLiteral("--") : TextUtil::fmtI(index + 1);
     r.icon = typeIconName(line.m_iType);
     r.name = line.m_strCaipName;
-    const bool unsent = line.m_iState == NSDishClass::kStateNew || line.m_iState == NSDishClass::kStateSending;
+    const bool unsent = SendRoad::isPending(line);
     r.tastes = unsent ? line.GetKouwShulString() : line.m_strKouw;
     const QString qty = TextUtil::fmtNum(line.m_fQuantity) + line.m_strUnits;
     r.quantity = line.m_iVarQty != 0 ? QString::fromUtf8("约") + qty : qty;

@@ -13,6 +13,10 @@
 // keypad, selection dialog, alerts and dish pop-up are its own children:
 // each answer comes back to one of three dispatchers (alertView, NumDlgOk,
 // SelectDlgOk) by the tag in OrderListTags.h.
+//
+// The definitions stand in one file per concern: UIDishLViewController.cpp
+// (views and layout), ...Rows, ...Dialogs, ...Send, ...LineOps, ...Returns
+// and ...Table.
 
 #include "AlertViewDelegate.h"
 #include "IndexPath.h"
@@ -59,8 +63,12 @@ public:
     SwitchViewController* rootController() const { return m_root; }
     void setIsBackToWel(bool v) { m_isBackToWel = v; }
     bool isBackToWel() const { return m_isBackToWel; }
-    // The lines of the send in progress across its passes (login,
-    // confirmation): -1 all or the ticked lines, 0.. one row.
+    // The lines of the send in progress across its passes: -1 all or the
+    // ticked lines, 0.. one row. Owned by this screen: onSendCaip writes it
+    // on each pass, and the passes it resumes itself (the confirmation, the
+    // login callback) read it. The root never reads it: a send that waits
+    // for a table hands its lines to chooseDeskForSend, and the root resumes
+    // with that copy. The setter serves tests that resume a pass.
     int sendIndex() const { return m_sendIndex; }
     void setSendIndex(int v) { m_sendIndex = v; }
     // The row a line operation works on (delete, return, hasten).
@@ -198,6 +206,12 @@ public:
     UINumViewController* numViewController() const;
     UIShowXViewController* showXViewController() const;
     UISelectViewController* selectViewController() const;
+    // The weighing that waits for its confirmation: a copy of the line at
+    // weighedRow with the quantity entered.
+    const DishPtr& weighed() const { return m_weighed; }
+    int weighedRow() const { return m_weighedRow; }
+    // The one-line return being prepared for the line at lineRow: its reason,
+    // then its (negative) quantity. Nothing else is kept here.
     const DishPtr& buffertuiCai() const { return m_buffertuiCai; }
     QTimer& xTimer() { return m_xTimer; }
 
@@ -247,6 +261,8 @@ private:
     void startReturn();
     void deleteTicked();
     void applySendOutcome(int outcome);
+    // The keypad's answer for weighing the line at `row`.
+    void weighEntered(int row, const QString& text);
     // Says why a send of sendIndex cannot go (sold-out dishes, nothing to
     // order, an exchange under way) and answers YES; NO when it can.
     bool refusesSend(const NSDeskClass& desk);
@@ -281,6 +297,8 @@ private:
     QPointer<UISelectViewController> m_select;
     QPointer<UIShowXViewController> m_showX;
     QTimer m_xTimer;
+    DishPtr m_weighed;
+    int m_weighedRow = -1;
     DishPtr m_buffertuiCai;
     std::optional<QStringList> m_allKouws;
     // The opening panel's fields: owned here, lent to each panel shown.

@@ -74,7 +74,7 @@ void UIDishLViewController::changeDeskTitle(bool fromChoice) {
     if (!fromChoice && m_root) m_root->forgetSendAwaitingDesk();
     if (!fromChoice && NSServer::getNowDesk()->m_strDeskID.isEmpty()) {
         showAlert(langText("tishi"), QString::fromUtf8(kChooseTableFirst), langText("onok"), {},
-                  kAlertPaste);
+                  kAlertOfflineRefused);
         return;
     }
     showOpenPanel();

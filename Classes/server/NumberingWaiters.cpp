@@ -4,6 +4,7 @@
 #include "NSDishClass.h"
 #include "NSServer.h"
 #include "OfflineOrderFile.h"
+#include "SendRoad.h"
 #include "XMLDocument.h"
 #include "XmlText.h"
 
@@ -16,14 +17,7 @@
 namespace NumberingWaiters {
 namespace {
 
-// A number the waiter's line counter gave: "-1" (none yet), "-2" (a guessed
-// repeat) and "" (a server row) are not.
-bool isNumber(const QString& uid) {
-    if (uid.isEmpty()) return false;
-    for (const QChar c : uid)
-        if (!c.isDigit()) return false;
-    return true;
-}
+bool isNumber(const QString& uid) { return SendRoad::isLineNumber(uid); }
 
 QList<Entry> readFile(const QString& path) {
     QFile f(path);
@@ -38,8 +32,7 @@ QString pathFor(const QString& orderFilePath) { return orderFilePath + QStringLi
 QList<Entry> entriesOf(const NSDeskClass& desk) {
     QList<Entry> out;
     for (const DishPtr& line : desk.m_DishList)
-        if (line && line->m_iState == NSDishClass::kStateNew && isNumber(line->m_struid) &&
-            !line->m_strUserID.isEmpty())
+        if (line && SendRoad::keptInWaitersFile(*line))
             out << Entry{line->m_struid, line->m_strCaipID(), line->m_strUserID};
     return out;
 }

@@ -26,8 +26,8 @@ struct Entry {
 // The side file of an order file.
 QString pathFor(const QString& orderFilePath);
 
-// The entries of the table's lines that wait for a confirmation: new, with a
-// number, numbered by a known waiter.
+// The entries of the table's lines that wait for a confirmation
+// (SendRoad::keptInWaitersFile).
 QList<Entry> entriesOf(const NSDeskClass& desk);
 
 QByteArray write(const QList<Entry>& entries);

@@ -4,6 +4,7 @@
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "NSServer.h"
+#include "SendRoad.h"
 #include "TextUtil.h"
 #include "XMLDocument.h"
 #include "XmlText.h"
@@ -124,7 +125,7 @@ void writeDesk(FileWriter& w, const NSDeskClass& desk, Kind kind) {
     if (kind == Kind::OfflineTables) w.attr("m_strZTBZ", desk.m_strZTBZ);
     for (const DishPtr& d : desk.m_DishList) {
         if (!d) continue;
-        if (kind == Kind::TableOrder && d->m_iState != NSDishClass::kStateNew) continue;
+        if (kind == Kind::TableOrder && !SendRoad::keptInOrderFile(*d)) continue;
         w.content();
         writeDish(w, *d);
     }
@@ -212,6 +213,7 @@ DishPtr readDish(const xmlNode* n, const NSDeskClass& desk, int& lastSet) {
     d->m_strWaiterName = f.text(WaiterName);
     d->m_fPrice2 = f.number(Price2);
     d->m_fPrice3 = f.number(Price3);
+    // A line read back is off the road: new, or unconfirmed by its uid.
     d->m_iState = NSDishClass::kStateNew;
 
     if (d->m_bisSet) {

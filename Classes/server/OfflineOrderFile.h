@@ -17,7 +17,7 @@ namespace OfflineOrderFile {
 
 enum class Kind {
     OfflineTables, // all lines, and the table remark (m_strZTBZ)
-    TableOrder,    // the lines in state 101 only
+    TableOrder,    // the lines SendRoad::keptInOrderFile: pending, off the road
 };
 
 // The document of the given tables, as libxml2 dumps it unindented.

@@ -196,7 +196,6 @@ private:
     void openSelectDlg(std::shared_ptr<NSATreeClass> tree, int tag, const QString& title);
     void openNumDlg(bool centred);
     void selectOpenDesk(int p, bool fromSetDesk);
-    void uidRule(const DeskPtr& desk, bool fromSetDesk);
     void refreshAfterDeskChange();
     void changeDeskConfirmed();
     void reloadList();

@@ -18,8 +18,8 @@
 #include "NSTcpNet.h"
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
-#include "OrderSender.h"
 #include "ScreenSize.h"
+#include "SendRoad.h"
 #include "TextUtil.h"
 #include "UIDishLViewController.h"
 #include "UILoginViewController.h"
@@ -212,7 +212,8 @@ void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
     if (!NSServer().XDeskDetail(*desk)) return;
     if (!fromSetDesk) m_chooseDeskBuffer = NSServer::getNowDesk();
     NSServer::setNowDesk(desk);
-    uidRule(desk, fromSetDesk);
+    // The preset table at start guesses no repeats.
+    SendRoad::onTableChosen(*desk, isSendAwaitingDesk(), !fromSetDesk);
     if (desk->m_strDeskState != noted && p < map->m_state.size()) map->m_state[p] = desk->m_strDeskState;
     closeSelectDlg();
 
@@ -243,32 +244,6 @@ void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
         Animator::animate(QString(), 300, {Animator::alpha(view, 1.0)});
     } else {
         outDeskAddToDesk(std::nullopt);
-    }
-}
-
-// Unsent lines of the table just made current: a line that will be sent
-// again takes a new uid, unless a send is pending and the server already
-// holds the same line (same dish, methods and quantity). A line whose send
-// was never confirmed keeps its uid: the server may hold it under that uid,
-// and a new one would store it twice.
-void SwitchViewController::uidRule(const DeskPtr& desk, bool fromSetDesk) {
-    const bool pending = isSendAwaitingDesk();
-    for (const DishPtr& line : desk->m_DishList) {
-        if (line->m_iState != NSDishClass::kStateNew && line->m_iState != NSDishClass::kStateSending) continue;
-        if (line->m_struid == QLatin1String("-1")) continue;
-        if (OrderSender::keepsItsNumber(*line)) continue;
-        if (!pending) {
-            line->m_struid = QStringLiteral("-1");
-        } else if (!fromSetDesk) {
-            for (const DishPtr& sent : desk->m_DishList) {
-                if (sent->m_iState == NSDishClass::kStateNew || sent->m_iState == NSDishClass::kStateSending) continue;
-                if (sent->m_strCaipID() == line->m_strCaipID() && sent->m_strZuofID == line->m_strZuofID &&
-                    sent->m_fQuantity == line->m_fQuantity) {
-                    line->m_struid = QStringLiteral("-2");
-                    break;
-                }
-            }
-        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "NSEncDec.h"
 #include "Password.h"
 #include "PriceCheck.h"
+#include "Repeats.h"
 #include "ServerConfig.h"
 #include "TabletSecret.h"
 
@@ -58,13 +59,6 @@ HashGate& hashGate() {
     return gate;
 }
 
-qint64 nextLineNumber(Db& db, const QString& staffId) {
-    Stmt s = db.prepare("SELECT MAX(IFNULL((SELECT MAX(uid_num) FROM line WHERE entered_by = ?1), 0), "
-                        "IFNULL((SELECT MAX(uid_num) FROM line_return WHERE waiter_id = ?1), 0))");
-    s.bind(1, staffId);
-    return (s.step() ? s.integer(0) : 0) + 1;
-}
-
 } // namespace
 
 Answer Handlers::login(Context& ctx) {
@@ -110,7 +104,7 @@ Answer Handlers::login(Context& ctx) {
         ChangeTxn txn(ctx);
         Stmt s = ctx.db().prepare("INSERT OR REPLACE INTO staff_session (terminal, staff_id, since) VALUES (?, ?, ?)");
         s.args(ctx.req.uid, staff->id, ctx.timestamp()).run();
-        dishCount = nextLineNumber(ctx.db(), staff->id);
+        dishCount = Repeats::nextLineNumber(ctx.db(), staff->id);
         txn.commit();
     }
     Log::line(QStringLiteral("%1 %2: login %3 %4")

@@ -1,12 +1,13 @@
 // Order lines: ordering ("adddish"), returning ("deldish"), changing the
 // quantity of a sent line, hastening and serving, and giving a dish free.
 //
-// A line is stored once per (waiter, tablet, line uid, dish): a request that
-// arrives a second time, after its reply was lost, stores nothing new.
+// A request that arrives a second time, after its reply was lost, stores
+// nothing new: Repeats recognises its lines and returns.
 #include "Handlers.h"
 
 #include "Bills.h"
 #include "PriceCheck.h"
+#include "Repeats.h"
 #include "TextUtil.h"
 
 #include <QSet>
@@ -66,39 +67,6 @@ void recordEvent(Context& ctx, qint64 lineId, qint64 billId, const char* kind, c
     s.bind(7, waiterId).bind(8, ctx.req.uid).bind(9, ctx.timestamp()).run();
 }
 
-// A line as a request orders it, for the comparison with a repeat.
-struct Ordered {
-    QString dishId, unit, tastes, tasteText;
-    double qty = 0, addAmount = 0;
-    int serveType = 0;
-};
-
-// The line stored under this waiter, tablet and line uid, if any. A repeat
-// must be that line as it was: an edit made after the first copy's reply was
-// lost would otherwise be dropped without a word, so it is refused instead,
-// naming the line. A line given away since carries the gift's serving type.
-qint64 repeatOf(Db& db, const QString& waiterId, const QString& terminal, const QString& uid, const Ordered& o,
-                const QString& dishName) {
-    const qint64 uidNum = uidNumber(uid);
-    if (uidNum < 0) return 0;
-    Stmt s = db.prepare("SELECT id, dish_id, ordered_qty, serve_type, tastes, taste_text, add_amount, unit FROM line "
-                        "WHERE entered_by = ? AND terminal = ? AND uid_num = ? ORDER BY dish_id = ? DESC, id LIMIT 1");
-    s.args(waiterId, terminal, uidNum, o.dishId);
-    if (!s.step()) return 0;
-    QStringList differs;
-    if (s.text(1) != o.dishId) differs << QStringLiteral("菜品");
-    if (std::abs(s.real(2) - o.qty) > kEpsilon) differs << QStringLiteral("数量");
-    const int storedType = int(s.integer(3));
-    if (storedType != o.serveType && storedType != kGiftServeType) differs << QStringLiteral("上菜方式");
-    if (s.text(4) != o.tastes || s.text(5) != o.tasteText) differs << QStringLiteral("口味");
-    if (std::abs(s.real(6) - o.addAmount) > kEpsilon) differs << QStringLiteral("加价");
-    if (s.text(7) != o.unit) differs << QStringLiteral("单位");
-    if (!differs.isEmpty())
-        throw Refusal(QStringLiteral("%1（单号 %2）上次送单已收到，这次的%3与上次不同，未能收下：请删除这道菜后重新点菜")
-                          .arg(dishName, uid, differs.join(QStringLiteral("、"))));
-    return s.integer(0);
-}
-
 // Takes q off a line; a line with nothing left is void. A line still held
 // back was never cooked, so its portions go back to a dish that is counted.
 void applyReturn(Context& ctx, const StoredLine& l, double q, const QString& reason, const QString& uid,
@@ -153,22 +121,15 @@ Answer Handlers::addDish(Context& ctx) {
         // Already stored from an earlier copy of this request?
         QString unit = Xml::attr(row, "danw");
         if (unit.isEmpty()) unit = dish->unit;
-        const Ordered ordered{dishId,
-                              unit,
-                              Xml::attr(row, "tasteid"),
-                              Xml::attr(row, "taste"),
-                              qty,
-                              TextUtil::doubleValue(Xml::attr(row, "addamt")),
-                              TextUtil::intValue(Xml::attr(row, "chucfs"))};
-        qint64 existing = repeatOf(ctx.db(), waiterId, ctx.req.uid, uid, ordered, dish->name);
-        if (!existing && uid == QLatin1String("-2")) {
-            // The tablet suspects the line was stored before: it is when the
-            // bill holds the same dish ordered in the same quantity.
-            Stmt s = ctx.db().prepare("SELECT id FROM line WHERE bill_id = ? AND dish_id = ? AND abs(ordered_qty - ?) < 1e-6 "
-                                    "ORDER BY id LIMIT 1");
-            s.args(currentBill().id, dishId, qty);
-            if (s.step()) existing = s.integer(0);
-        }
+        const Repeats::Ordered ordered{dishId,
+                                       unit,
+                                       Xml::attr(row, "tasteid"),
+                                       Xml::attr(row, "taste"),
+                                       qty,
+                                       TextUtil::doubleValue(Xml::attr(row, "addamt")),
+                                       TextUtil::intValue(Xml::attr(row, "chucfs"))};
+        const qint64 existing = Repeats::orderedBefore(ctx.db(), {waiterId, ctx.req.uid, uid}, ordered, dish->name,
+                                                       [&] { return currentBill().id; });
         if (existing) {
             if (isSet) lastHead = existing;
             continue;
@@ -226,22 +187,11 @@ Answer Handlers::delDish(Context& ctx) {
         if (q <= kEpsilon) continue;
         const StoredLine line = requireLine(ctx.db(), Xml::childText(x, "xiaofmxid"), bill.id);
         const QString uid = Xml::childText(x, "uid");
-        const qint64 uidNum = uidNumber(uid);
-        if (uidNum >= 0) {
-            Stmt s = ctx.db().prepare("SELECT qty FROM line_return WHERE waiter_id = ? AND terminal = ? AND uid_num = ? "
-                                    "AND line_id = ?");
-            s.args(waiterId, ctx.req.uid, uidNum, line.id);
-            if (s.step()) {
-                // Returned already; a repeat must be that return as it was.
-                if (std::abs(s.real(0) - q) > kEpsilon) {
-                    const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
-                    throw Refusal(QStringLiteral("%1 的退菜（单号 %2）上次退了 %3，这次是 %4：请刷新后再退")
-                                      .arg(dish ? dish->name : line.dishId, uid, TextUtil::fmtNum(s.real(0)),
-                                           TextUtil::fmtNum(q)));
-                }
-                continue;
-            }
-        }
+        const auto dishName = [&] {
+            const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
+            return dish ? dish->name : line.dishId;
+        };
+        if (Repeats::returnedBefore(ctx.db(), {waiterId, ctx.req.uid, uid}, line.id, q, dishName)) continue;
         if (q > line.qty + kEpsilon) {
             const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
             const QString name = dish ? dish->name : line.dishId;

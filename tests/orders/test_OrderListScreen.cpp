@@ -332,7 +332,7 @@ TEST_F(OrderListScreen, WeighingAsksTheKeypadRefusesANegativeWeightAndConfirms) 
     screen->NumDlgOk();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->tag(), 9);
-    EXPECT_EQ(screen->buffertuiCai()->m_fQuantity, 1.8f);
+    EXPECT_EQ(screen->weighed()->m_fQuantity, 1.8f);
     ASSERT_TRUE(testutil::waitFor([&] { return !screen->numViewController(); }, 60000));
     testutil::shot(root.get(), QStringLiteral("orders"), QStringLiteral("weigh-confirm"));
     lastAlert()->pressButton(0);

@@ -5,6 +5,7 @@
 #include "LoopbackRelay.h"
 #include "OfflineOrderFile.h"
 #include "OrderSender.h"
+#include "SendRoad.h"
 #include "ServerDb.h"
 #include "ServerSteps.h"
 #include "ServerSuite.h"
@@ -473,7 +474,7 @@ TEST_F(OrderSendEndToEnd, TwoWaitersUnconfirmedLinesNeverShareANumberSoAStopNeve
     relay->setMode(LoopbackRelay::Mode::DropReply);
     ASSERT_EQ(send(), Outcome::OrderFailed);
     relay->setMode(LoopbackRelay::Mode::Pass);
-    ASSERT_TRUE(OrderSender::keepsItsNumber(*second));
+    ASSERT_TRUE(SendRoad::keepsItsNumber(*second));
 
     // 1001's login counts to the same number; its line is numbered and saved,
     // and the terminal stops before the file beside the order file is final.
@@ -502,7 +503,7 @@ TEST_F(OrderSendEndToEnd, TwoWaitersUnconfirmedLinesNeverShareANumberSoAStopNeve
     desk = again;
     QStringList waiters;
     for (const DishPtr& l : desk->m_DishList)
-        if (OrderSender::isPending(*l)) waiters << l->m_strRemark + u' ' + l->m_strUserID;
+        if (SendRoad::isPending(*l)) waiters << l->m_strRemark + u' ' + l->m_strUserID;
     EXPECT_EQ(waiters.join(u',').toStdString(), "first 1001,second 1002");
     ASSERT_EQ(send(), Outcome::Sent);
     EXPECT_EQ(serverdb::rows(server->dbPath(), "SELECT remark || ' ' || entered_by FROM line WHERE bill_id = ? ORDER BY id",

@@ -1,0 +1,105 @@
+#include "SendRoad.h"
+
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "NSUserClass.h"
+
+#include <algorithm>
+
+SendRoad::Stage SendRoad::stage(const NSDishClass& line) {
+    if (!isPending(line)) return Stage::Sent;
+    if (isOnTheRoad(line)) return Stage::OnTheRoad;
+    return isUnconfirmed(line) ? Stage::Unconfirmed : Stage::New;
+}
+
+bool SendRoad::isPending(const NSDishClass& line) {
+    return line.m_iState == NSDishClass::kStateNew || line.m_iState == NSDishClass::kStateSending;
+}
+
+bool SendRoad::isOnTheRoad(const NSDishClass& line) { return line.m_iState == NSDishClass::kStateSending; }
+
+bool SendRoad::isUnconfirmed(const NSDishClass& line) {
+    return isPending(line) && !line.m_struid.isEmpty() && line.m_struid != QLatin1String(kNoUid);
+}
+
+bool SendRoad::isEditable(const NSDishClass& line) {
+    return line.m_iState == NSDishClass::kStateNew && !isUnconfirmed(line);
+}
+
+bool SendRoad::keepsItsNumber(const NSDishClass& line) {
+    return isUnconfirmed(line) && !line.m_strUserID.isEmpty();
+}
+
+bool SendRoad::isLineNumber(const QString& uid) {
+    if (uid.isEmpty()) return false;
+    for (const QChar c : uid)
+        if (!c.isDigit()) return false;
+    return true;
+}
+
+QString SendRoad::waiterOf(const NSDishClass& line, const QString& nowUser) {
+    return line.m_strUserID.isEmpty() ? nowUser : line.m_strUserID;
+}
+
+bool SendRoad::keptInOrderFile(const NSDishClass& line) { return line.m_iState == NSDishClass::kStateNew; }
+
+bool SendRoad::keptInWaitersFile(const NSDishClass& line) {
+    return keptInOrderFile(line) && isLineNumber(line.m_struid) && !line.m_strUserID.isEmpty();
+}
+
+void SendRoad::number(NSDishClass& line, NSUserClass& user) {
+    if (line.m_struid == QLatin1String(kNoUid)) {
+        line.m_struid = user.GetDishCount();
+        line.m_strUserID = user.m_strUserID;
+    } else if (line.m_strUserID.isEmpty()) {
+        // Numbered before this process knew by whom: the best guess is now.
+        line.m_strUserID = user.m_strUserID;
+    }
+}
+
+void SendRoad::skipPast(const NSDeskClass& desk, qint64 highest, NSUserClass& user) {
+    qint64 top = highest;
+    for (const DishPtr& line : desk.m_DishList)
+        if (line && keepsItsNumber(*line)) top = std::max(top, line->m_struid.toLongLong());
+    if (top >= 0 && user.m_iDishCount >= 0) user.CheckDishUid(QString::number(top));
+}
+
+void SendRoad::putOnRoad(NSDishClass& line) { line.m_iState = NSDishClass::kStateSending; }
+
+void SendRoad::takeOffRoad(NSDishClass& line) { line.m_iState = NSDishClass::kStateNew; }
+
+void SendRoad::noConfirmation(const QList<DishPtr>& lines) {
+    for (const DishPtr& line : lines)
+        if (line && isOnTheRoad(*line)) takeOffRoad(*line);
+}
+
+void SendRoad::newReturn(NSDishClass& line) {
+    putOnRoad(line);
+    giveBack(line);
+}
+
+void SendRoad::giveBack(NSDishClass& line) {
+    line.m_struid = QString::fromLatin1(kNoUid);
+    line.m_strUserID = QString("");
+}
+
+void SendRoad::onTableChosen(NSDeskClass& desk, bool sendAwaiting, bool guessRepeats) {
+    for (const DishPtr& line : desk.m_DishList) {
+        if (!isPending(*line)) continue;
+        if (line->m_struid == QLatin1String(kNoUid)) continue;
+        // The server may hold it under this uid: a new one would store it twice.
+        if (keepsItsNumber(*line)) continue;
+        if (!sendAwaiting) {
+            line->m_struid = QString::fromLatin1(kNoUid);
+        } else if (guessRepeats) {
+            for (const DishPtr& sent : desk.m_DishList) {
+                if (isPending(*sent)) continue;
+                if (sent->m_strCaipID() == line->m_strCaipID() && sent->m_strZuofID == line->m_strZuofID &&
+                    sent->m_fQuantity == line->m_fQuantity) {
+                    line->m_struid = QString::fromLatin1(kRepeatGuess);
+                    break;
+                }
+            }
+        }
+    }
+}

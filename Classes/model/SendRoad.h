@@ -1,0 +1,101 @@
+#pragma once
+// The life of an order line on its way to the restaurant server, in one
+// place: its stages, what moves a line from one to the next, and which lines
+// the table's order file and its waiters file keep. The order sender, the
+// waiters file, the order file and the root's table choice ask here; they
+// hold no rule of their own. docs/send-road.md draws the road.
+//
+//   New --number--> Unconfirmed --putOnRoad--> OnTheRoad --re-read--> Sent
+//                        ^   |                    |
+//                        |   +--forget (table)--> New (or a guessed repeat)
+//                        +------noConfirmation----+
+//   OnTheRoad --giveBack (refused, or never left)--> New
+//
+// The restaurant server's side of the same rule (a line is stored once per
+// waiter, tablet and uid; a repeat must equal what it stored) lives in
+// restaurant/Repeats.h.
+
+#include "ModelTypes.h"
+
+#include <QList>
+#include <QString>
+
+class NSUserClass;
+
+class SendRoad {
+public:
+    enum class Stage {
+        New,         // pending, no number yet: the waiter may change it
+        Unconfirmed, // pending with a number (or a guessed repeat): it may be on the server as it went
+        OnTheRoad,   // marked for the request in flight (102)
+        Sent,        // a row the server holds, as the last re-read showed it
+    };
+    static Stage stage(const NSDishClass& line);
+
+    // The uid of a line nobody numbered yet.
+    static constexpr const char* kNoUid = "-1";
+    // The uid of a pending line that repeats a line the server already holds
+    // (the table choice guesses it; the server looks for the same dish).
+    static constexpr const char* kRepeatGuess = "-2";
+
+    // Pending: new or on the road (101 or 102), whatever its number.
+    static bool isPending(const NSDishClass& line);
+    static bool isOnTheRoad(const NSDishClass& line);
+    // Sent at least once without a confirmation coming back, or about to
+    // be: pending, with a uid. The server may hold it as it went and takes it
+    // again under that uid as a repeat, so an edit would ride on the repeat
+    // and be dropped.
+    static bool isUnconfirmed(const NSDishClass& line);
+    // A line the waiter may still change: new and never numbered. Every
+    // control that edits a line asks this first.
+    static bool isEditable(const NSDishClass& line);
+    // An unconfirmed line whose numbering waiter is known: it keeps its uid
+    // and goes again under that waiter.
+    static bool keepsItsNumber(const NSDishClass& line);
+    // A number the waiter's line counter gave: "-1", "-2" and "" (a server
+    // row) are not.
+    static bool isLineNumber(const QString& uid);
+
+    // Who numbered the line: its m_strUserID, or `nowUser` while nobody did.
+    static QString waiterOf(const NSDishClass& line, const QString& nowUser);
+
+    // What the table's order file keeps of its lines: the pending ones not on
+    // the road (a line on the road is saved before it is marked, and put
+    // back before the next save).
+    static bool keptInOrderFile(const NSDishClass& line);
+    // What the waiters file beside it keeps: a kept line numbered by the
+    // counter and by a known waiter.
+    static bool keptInWaitersFile(const NSDishClass& line);
+
+    // New -> Unconfirmed: the line takes the user's next number and the user
+    // as its numbering waiter. A line numbered before keeps its number; when
+    // nobody knows who numbered it, the user is the best guess.
+    static void number(NSDishClass& line, NSUserClass& user);
+    // Raises the user's counter past `highest` and the number of every line
+    // of `desk` that keeps its number: the server counts only the lines it
+    // stored, so its count may hand such numbers out again, and a new line
+    // under an old number would pass for a repeat and be lost.
+    static void skipPast(const NSDeskClass& desk, qint64 highest, NSUserClass& user);
+    // Unconfirmed -> OnTheRoad, and back off it: a request takes only the
+    // lines on the road, and the order file keeps only those off it.
+    static void putOnRoad(NSDishClass& line);
+    static void takeOffRoad(NSDishClass& line);
+    // OnTheRoad -> Unconfirmed (or New for a line without a number), for
+    // every line of `lines` on the road: no confirmation came back; each
+    // keeps its uid.
+    static void noConfirmation(const QList<DishPtr>& lines);
+    // A return line starts on the road without a number; it is numbered
+    // when it goes out (OrderSender::sendReturns), by the waiter returning it.
+    static void newReturn(NSDishClass& line);
+    // -> New: the server cannot hold the line (its request never left or was
+    // refused whole), so its number goes back.
+    static void giveBack(NSDishClass& line);
+
+    // A table was chosen and made current. A line whose send was never
+    // confirmed and whose waiter is known keeps its uid. Any other numbered
+    // pending line is forgotten (new again) unless `sendAwaiting`: then, when
+    // `guessRepeats`, it becomes a guessed repeat if the table holds a sent
+    // line of the same dish, cooking methods and quantity, and keeps its
+    // uid otherwise.
+    static void onTableChosen(NSDeskClass& desk, bool sendAwaiting, bool guessRepeats);
+};

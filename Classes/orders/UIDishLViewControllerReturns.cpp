@@ -1,0 +1,271 @@
+// Returns and gifts of sent lines from the order list. A return goes on the
+// road like an order line (SendRoad): numbered by the waiter who returns it,
+// saved as pending before it leaves, and sent again under that number until
+// the server confirms it.
+
+#include "UIDishLViewController.h"
+
+#include "NSATreeClass.h"
+#include "NSCaipDBClass.h"
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "NSLangueManager.h"
+#include "NSServer.h"
+#include "NSTcpPacket.h"
+#include "NSUserClass.h"
+#include "OrderListTags.h"
+#include "OrderSender.h"
+#include "SendRoad.h"
+#include "SwitchViewController.h"
+#include "TextUtil.h"
+#include "UISelectViewController.h"
+
+#include <algorithm>
+
+using namespace OrderListTags;
+
+// ---- returns and gifts ----
+
+void UIDishLViewController::startReturn() {
+    if (!NSServer::isWaiterUser()) {
+        if (m_root) m_root->login(this, kLoginReturn);
+        return;
+    }
+    // A waiter is logged in already; the local administrator is refused here too.
+    loginBack(kLoginReturn, true);
+}
+
+namespace {
+
+// The add-ons of a line: lines that hang on it without being a set themselves.
+bool isAddOnOf(const NSDishClass& addOn, const NSDishClass& line) {
+    return &addOn != &line && addOn.m_bAddOn && !addOn.m_bisSet && addOn.m_parentpos == line.m_parentpos;
+}
+
+bool isSent(const NSDishClass& line) { return !SendRoad::isPending(line); }
+
+// Ticked unsent lines take no part in a return: only the sent ones count.
+int tickedSent(const NSDeskClass& desk) {
+    return int(std::count_if(desk.m_DishList.cbegin(), desk.m_DishList.cend(),
+                             [](const DishPtr& d) { return d && d->m_bisChoose && isSent(*d); }));
+}
+
+// A return line for `line`: a copy, numbered when it goes out, by the
+// waiter who returns it (OrderSender::sendReturns).
+DishPtr returnOf(const NSDishClass& line) {
+    DishPtr r = NSDishClass::initWithDish(line);
+    SendRoad::newReturn(*r);
+    return r;
+}
+
+// Copies of the add-ons of `line` returning the same share of them as
+// `returned` takes of the line, for the same reason.
+void appendReturnedAddOns(QList<DishPtr>& out, const QList<DishPtr>& lines, const NSDishClass& line,
+                          float returned, const QString& reason) {
+    if (line.m_bisExp || line.m_fQuantity == 0.0f) return;
+    for (const DishPtr& a : lines) {
+        if (!a || !isAddOnOf(*a, line)) continue;
+        const QString uid = a->m_struid;
+        DishPtr copy = returnOf(*a);
+        copy->m_fQuantity = a->m_fQuantity * (returned / line.m_fQuantity);
+        copy->m_strRemark = reason;
+        if (!uid.isEmpty()) copy->m_struid = uid;
+        out << copy;
+    }
+}
+
+} // namespace
+
+void UIDishLViewController::openReasons(const QString& type, int tag, const QString& title) {
+    auto tree = std::make_shared<NSATreeClass>();
+    const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
+    if (db && db->m_Tuidyy) {
+        const NSATreeClass& reasons = *db->m_Tuidyy;
+        for (int i = 0; i < reasons.m_length; ++i) {
+            const QString code = reasons.m_code.value(i), kind = reasons.m_state.value(i);
+            if (code.isEmpty()) continue;
+            if (kind.isEmpty() || kind == type) tree->AddItem(code, reasons.m_name.value(i), QString(""));
+        }
+    }
+    openSelectDlg(std::move(tree), tag, title, false);
+}
+
+void UIDishLViewController::delDishLogined() {
+    // A return that went without a confirmation goes again first, under its
+    // number; the waiter then sees the table as the server has it.
+    if (resendUnconfirmedReturns()) return;
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (m_lineRow < 0 || m_lineRow >= desk->m_DishList.size() || !desk->m_DishList[m_lineRow]) return;
+    const DishPtr& line = desk->m_DishList[m_lineRow];
+    if (line->m_iState == 0) {
+        // A held line goes back whole, with its own remark, without asking.
+        m_buffertuiCai = NSDishClass::initWithDish(line);
+        m_buffertuiCai->m_iState = NSDishClass::kStateNew;
+        m_buffertuiCai->m_fQuantity = -line->m_fQuantity;
+        tuiCai();
+        return;
+    }
+    const int ticked = tickedSent(*desk);
+    const QString title = ticked < 2 ? TextUtil::formatArgs(langText("dishl4"), line->m_strCaipName,
+                                                            double(line->m_fQuantity))
+                                     : TextUtil::formatArgs(langText("dishl3"), ticked);
+    openReasons(QString::fromLatin1(kReasonReturn), kSelectReturnReason, title);
+}
+
+void UIDishLViewController::returnWithReason(int entry) {
+    if (entry <= 0) return; // nothing chosen yet: the list stays open
+    const DeskPtr desk = NSServer::getNowDesk();
+    const QString code = m_select && m_select->m_tree() ? m_select->m_tree()->m_code.value(entry) : QString();
+    SelectDlgCancel();
+    if (tickedSent(*desk) >= 2) {
+        tuiCais(code);
+        return;
+    }
+    if (m_lineRow < 0 || m_lineRow >= desk->m_DishList.size() || !desk->m_DishList[m_lineRow]) return;
+    const DishPtr& line = desk->m_DishList[m_lineRow];
+    m_buffertuiCai = NSDishClass::initWithDish(line);
+    m_buffertuiCai->m_iState = NSDishClass::kStateNew;
+    m_buffertuiCai->m_strRemark = code;
+    openNumDlg(kNumReturnQuantity, TextUtil::fmtNum(line->m_fQuantity),
+               TextUtil::formatArgs(langText("dishl40"), line->m_strCaipName, double(line->m_fQuantity)));
+}
+
+void UIDishLViewController::returnQuantity(const QString& text) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (!m_buffertuiCai || m_lineRow < 0 || m_lineRow >= desk->m_DishList.size()) return;
+    const NSDishClass& line = *desk->m_DishList[m_lineRow];
+    const float q = TextUtil::floatValue(text);
+    m_buffertuiCai->m_fQuantity = -q;
+    const bool accepted = line.m_fQuantity - q >= 0.0f && q > 0.0f &&
+                          double(desk->GetDelDishQty(*m_buffertuiCai)) - double(q) >= -0.000001;
+    if (!accepted) {
+        showAlert(langText("tishi"), langText("dishl45"), langText("onok"), {}, kAlertNotice);
+        return;
+    }
+    NumDlgCancel();
+    tuiCai();
+}
+
+void UIDishLViewController::tuiCai() {
+    if (!m_buffertuiCai) return;
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (m_lineRow < 0 || m_lineRow >= desk->m_DishList.size()) return;
+    const DishPtr returned = m_buffertuiCai;
+    SendRoad::newReturn(*returned);
+    const DishPtr line = desk->m_DishList[m_lineRow];
+    QList<DishPtr> lines{returned};
+    appendReturnedAddOns(lines, desk->m_DishList, *line, returned->m_fQuantity, returned->m_strRemark);
+    // Unsent lines stay, and so does every return still waiting for its confirmation.
+    for (const DishPtr& l : desk->m_DishList)
+        if (l && l->m_iState == NSDishClass::kStateNew && (l->m_parentpos != line->m_parentpos || l->m_fQuantity < 0.0f))
+            lines << l;
+    sendReturn(std::move(lines));
+}
+
+void UIDishLViewController::tuiCais(const QString& code) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    QList<DishPtr> lines;
+    QList<const NSDishClass*> returnedAddOns;
+    for (const DishPtr& t : desk->m_DishList) {
+        if (!t) continue;
+        if (!t->m_bisChoose || !isSent(*t)) {
+            // Unsent lines stay as they are, ticked or not: the server never had them.
+            if (t->m_iState == NSDishClass::kStateNew) lines << t;
+            continue;
+        }
+        if (std::find(returnedAddOns.cbegin(), returnedAddOns.cend(), t.get()) != returnedAddOns.cend())
+            continue; // returned with its dish already
+        DishPtr r = returnOf(*t);
+        r->m_strRemark = code;
+        r->m_fQuantity = -t->m_fQuantity;
+        if (!r->m_bisExp) {
+            for (const DishPtr& a : desk->m_DishList)
+                if (a && isAddOnOf(*a, *t)) returnedAddOns << a.get();
+            appendReturnedAddOns(lines, desk->m_DishList, *t, r->m_fQuantity, code);
+        }
+        lines << r;
+    }
+    sendReturn(std::move(lines));
+}
+
+bool UIDishLViewController::sendReturn(QList<DishPtr> lines) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    const QList<DishPtr> kept = desk->m_DishList;
+    desk->m_DishList = std::move(lines);
+    const bool booked = OrderSender::sendReturns(desk, *NSServer::getNowUser());
+    // Read back whatever the reply said: the table as the server has it shows
+    // what was booked. A return without its acknowledgement stays on the list,
+    // pending under its number, and goes again with the next send or return.
+    const bool reread = updateMenu();
+    if (!reread) {
+        // Without the server's table the list stays as it was, with the
+        // returns pending beside it, booked or not: the server takes a
+        // return again under its number as the one it holds.
+        QList<DishPtr> list = kept;
+        for (const DishPtr& l : desk->m_DishList)
+            if (l && !list.contains(l)) list << l;
+        SendRoad::noConfirmation(list);
+        desk->m_DishList = list;
+    }
+    reloadData();
+    NSServer::saveSelectDish();
+    return booked && reread;
+}
+
+bool UIDishLViewController::resendUnconfirmedReturns() {
+    const DeskPtr desk = NSServer::getNowDesk();
+    const bool waiting = std::any_of(desk->m_DishList.cbegin(), desk->m_DishList.cend(), [](const DishPtr& l) {
+        return l && l->m_fQuantity < 0.0f && l->isUnconfirmed();
+    });
+    if (!waiting) return false;
+    QList<DishPtr> unsent;
+    for (const DishPtr& l : desk->m_DishList)
+        if (l && SendRoad::isPending(*l)) unsent << l;
+    const bool confirmed = sendReturn(unsent);
+    showAlert(langText("tishi"), confirmed ? langText("returnsagain") : langText("returnswait"), langText("onok"), {},
+              kAlertNotice);
+    return true;
+}
+
+void UIDishLViewController::giving(const QString& marker) {
+    const bool reasoned = marker == QLatin1String(kGiftReasoned);
+    if (!reasoned) {
+        if (isSubViewShow(false)) return;
+        if (marker != QLatin1String(kGiftLogined) && !NSServer::isWaiterUser()) {
+            if (m_root) m_root->login(this, kLoginGift);
+            return;
+        }
+        openReasons(QString::fromLatin1(kReasonGift), kSelectGiftReason, langText("dishl5"));
+        return;
+    }
+    const QString code =
+        m_select && m_select->m_tree() ? m_select->m_tree()->m_code.value(m_select->m_pos()) : QString();
+    const DeskPtr desk = NSServer::getNowDesk();
+    const QString waiter = NSServer::getNowUser()->m_strUserID;
+    // The exchanges re-read nothing, so the list stays as it is meanwhile.
+    const QList<DishPtr> lines = desk->m_DishList;
+    int given = 0;
+    bool failed = false;
+    for (const DishPtr& l : lines) {
+        if (!l || !l->m_bisChoose || SendRoad::isPending(*l) || l->m_iState == 0 || l->m_fQuantity <= 0.0f)
+            continue;
+        NSTcpPacket gift(QStringLiteral("rebatedish"), l->m_strXfmxID, code);
+        if (!gift.SetCustom(waiter, desk->m_strDeskID, desk->m_strConsumeID) ||
+            !gift.addElement(QStringLiteral("qty"), TextUtil::fmtNum(l->m_fQuantity)) || !gift.sendPacketForNone(true)) {
+            failed = true; // the exchange told why; the lines given so far stay given
+            break;
+        }
+        ++given;
+    }
+    updateMenu();
+    reloadData();
+    NSServer::saveSelectDish();
+    if (failed) return;
+    showAlert(langText("tishi"), given > 0 ? langText("dishl6") : langText("givingnone"), langText("onok"), {}, kAlertNotice);
+}
+
+void UIDishLViewController::giveWithReason(int entry) {
+    if (entry <= 0) return; // nothing chosen yet: the list stays open
+    giving(QString::fromLatin1(kGiftReasoned));
+    SelectDlgCancel();
+}

@@ -1,0 +1,87 @@
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "SendRoad.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+DishPtr line(const char* dish, int state, const char* uid, const char* waiter, float qty = 1.0f) {
+    auto d = std::make_shared<NSDishClass>();
+    d->setM_strCaipID(QString::fromLatin1(dish));
+    d->m_iState = state;
+    d->m_struid = QString::fromLatin1(uid);
+    d->m_strUserID = QString::fromLatin1(waiter);
+    d->m_fQuantity = qty;
+    return d;
+}
+
+constexpr int kNew = NSDishClass::kStateNew, kRoad = NSDishClass::kStateSending;
+
+// What each stage lets the waiter do, and what the two files keep of it: a
+// line kept in neither file after a save is lost at a restart, one kept
+// without its waiter goes out under another and is stored twice.
+TEST(SendRoad, StageEditingAndWhatTheFilesKeep) {
+    using Stage = SendRoad::Stage;
+    struct Case {
+        int state;
+        const char* uid;
+        const char* waiter;
+        Stage stage;
+        bool editable, unconfirmed, keepsNumber, inOrderFile, inWaitersFile;
+    };
+    const Case cases[] = {
+        {kNew, "-1", "", Stage::New, true, false, false, true, false},
+        {kNew, "", "", Stage::New, true, false, false, true, false},
+        {kNew, "17", "w1", Stage::Unconfirmed, false, true, true, true, true},
+        {kNew, "17", "", Stage::Unconfirmed, false, true, false, true, false},
+        {kNew, "-2", "w1", Stage::Unconfirmed, false, true, true, true, false},
+        {kRoad, "17", "w1", Stage::OnTheRoad, false, true, true, false, false},
+        {kRoad, "-1", "", Stage::OnTheRoad, false, false, false, false, false},
+        {1, "", "", Stage::Sent, false, false, false, false, false},
+        {NSDishClass::kStateVoid, "17", "w1", Stage::Sent, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " uid \"" << c.uid << "\" waiter \"" << c.waiter << '"');
+        const DishPtr l = line("101", c.state, c.uid, c.waiter);
+        EXPECT_EQ(SendRoad::stage(*l), c.stage);
+        EXPECT_EQ(l->isEditable(), c.editable);
+        EXPECT_EQ(l->isUnconfirmed(), c.unconfirmed);
+        EXPECT_EQ(SendRoad::keepsItsNumber(*l), c.keepsNumber);
+        EXPECT_EQ(SendRoad::keptInOrderFile(*l), c.inOrderFile);
+        EXPECT_EQ(SendRoad::keptInWaitersFile(*l), c.inWaitersFile);
+    }
+}
+
+// The table choice: a numbered line whose waiter is known keeps its uid
+// whatever happens; one nobody knows is new again, or with a send waiting,
+// a guessed repeat when the table holds the same sent line.
+TEST(SendRoad, TableChoiceKeepsForgetsOrGuessesNumbers) {
+    struct Case {
+        bool sendAwaiting, guessRepeats;
+        const char* known; // uid after the choice, for each pending line in order
+        const char* same;
+        const char* other;
+    };
+    const Case cases[] = {
+        {false, false, "5", "-1", "-1"},
+        {false, true, "5", "-1", "-1"},
+        {true, true, "5", "-2", "7"},
+        {true, false, "5", "6", "7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "send awaiting " << c.sendAwaiting << ", guess " << c.guessRepeats);
+        NSDeskClass desk;
+        desk.m_DishList = {line("101", 1, "", "", 2.0f), line("101", kNew, "5", "w1", 2.0f),
+                           line("101", kNew, "6", "", 2.0f), line("101", kNew, "7", "", 3.0f),
+                           line("102", kNew, "-1", "")};
+        SendRoad::onTableChosen(desk, c.sendAwaiting, c.guessRepeats);
+        EXPECT_EQ(desk.m_DishList[0]->m_struid, QString("")) << "a sent line is the server's";
+        EXPECT_EQ(desk.m_DishList[1]->m_struid, QString::fromLatin1(c.known));
+        EXPECT_EQ(desk.m_DishList[2]->m_struid, QString::fromLatin1(c.same));
+        EXPECT_EQ(desk.m_DishList[3]->m_struid, QString::fromLatin1(c.other));
+        EXPECT_EQ(desk.m_DishList[4]->m_struid, QString("-1"));
+    }
+}
+
+} // namespace
