@@ -33,8 +33,6 @@ public:
     // is known (kept beside the order file). It keeps its uid, so the server
     // can recognise it when it arrives again.
     static bool keepsItsNumber(const NSDishClass& line);
-    // A component (a member of a set) and its set line.
-    static bool isComponent(const NSDishClass& line);
 
     struct Counts {
         int pending = 0;

@@ -108,9 +108,8 @@ QPushButton* imageButton(QWidget* parent, const QRect& r, const QString& image, 
 }
 
 bool isFixedSetMember(const NSDeskClass& desk, const NSDishClass& line) {
-    if (!line.m_bisExp) return false;
-    const int p = line.m_parentpos;
-    return p >= 0 && p < desk.m_DishList.size() && desk.m_DishList[p] && desk.m_DishList[p]->m_bFixedSet;
+    const DishPtr head = desk.headOf(line);
+    return head && head->m_bFixedSet;
 }
 
 // The tastes text of a row, and the typed name of a custom dish.
@@ -372,7 +371,7 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
 
     // The tick stands where the number is: a ticked line shows the tick alone.
     QLabel* number = label(c, {5, 0, 25, 40},
-                           OrderSender::isComponent(line) ? QStringLiteral("--") : TextUtil::fmtI(r + 1),
+                           line.isGroupMember() ? QStringLiteral("--") : TextUtil::fmtI(r + 1),
                            kGrey, Qt::AlignHCenter, 18, "number");
     if (line.m_bisChoose) {
         number->hide();
@@ -453,7 +452,7 @@ TableViewDataSource::EditingStyle UIDishLViewController::editingStyleForRow(Tabl
     const DeskPtr desk = NSServer::getNowDesk();
     if (path.row < desk->m_DishList.size()) {
         const NSDishClass& line = *desk->m_DishList[path.row];
-        if (OrderSender::isComponent(line) && isFixedSetMember(*desk, line)) return EditingStyle::None;
+        if (line.isGroupMember() && isFixedSetMember(*desk, line)) return EditingStyle::None;
     }
     return EditingStyle::Delete;
 }
@@ -947,7 +946,7 @@ void UIDishLViewController::delDish(int row) {
     if (row < 0 || row >= desk->m_DishList.size() || !desk->m_DishList[row]) return;
     m_lineRow = row;
     const NSDishClass& line = *desk->m_DishList[row];
-    if (OrderSender::isComponent(line) && isFixedSetMember(*desk, line)) {
+    if (line.isGroupMember() && isFixedSetMember(*desk, line)) {
         showAlert(langText("tishi"), QString::fromUtf8("固定套餐内的菜无法单独删除"), langText("onok"), {},
                   kAlertNotice);
         return;
@@ -1008,7 +1007,7 @@ void UIDishLViewController::deleteTicked() {
             continue;
         }
         lines.removeAt(i);
-        if (l->m_bisSet && l->m_bisExp) set = l->m_parentpos;
+        if (l->isGroupHead()) set = l->m_parentpos;
         else if (!l->m_bisExp) set = -1;
     }
     NSServer::getNowDesk()->RenumberParentPos();
