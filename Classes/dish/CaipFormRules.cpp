@@ -57,7 +57,7 @@ std::shared_ptr<NSATreeClass> CaipFormRules::methodList(const NSDishClass& line,
 
 float CaipFormRules::surcharge(const NSDishClass& line, const NSATreeClass& methods, const NSCaipDBClass* menu) {
     float sum = 0.0f;
-    const bool dishPriced = line.m_bAddOn || !line.m_bisExp;
+    const bool dishPriced = line.takesAddOns();
     for (int i = 1; i < methods.m_length; ++i) {
         if (methods.m_uint.value(i) != 1) continue;
         const float count = TextUtil::floatValue(methods.m_str1.value(i));

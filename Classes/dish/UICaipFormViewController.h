@@ -73,7 +73,8 @@ public:
     // Refreshes labels, surcharge and summary, and rebuilds the grid.
     void showDish();
     bool shouldAutorotateToInterfaceOrientation(int orientation);
-    // YES when a keypad or the taste dialog is open; it closes unless `keep`.
+    // The overlay gate: YES when a keypad or the taste dialog is open; it
+    // closes unless `keep`.
     // Any remark being typed is stored first.
     bool isSubViewShow(bool keep);
 

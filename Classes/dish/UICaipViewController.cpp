@@ -185,8 +185,7 @@ bool UICaipViewController::getSelectDish(const DishPtr& line) {
         const DeskPtr desk = NSServer::getNowDesk();
         for (int i = 1; i < m_methods->m_length; ++i) {
             for (const DishPtr& d : desk->m_DishList) {
-                if (!d || d->m_bisSet || !d->m_bisExp || d->m_parentpos != m_line->m_parentpos ||
-                    d->m_strCaipName != m_methods->m_name[i])
+                if (!d || !d->isMemberOf(*m_line) || d->m_strCaipName != m_methods->m_name[i])
                     continue;
                 m_methods->m_uint[i] = 1;
                 // Kept as exact as the float: it multiplies back into the add-on's quantity.
@@ -214,7 +213,7 @@ void UICaipViewController::takeTableComponents(const DishPtr& line) {
     const DeskPtr desk = NSServer::getNowDesk();
     if (!desk->m_DishList.contains(line)) return;
     m_tableSet = true;
-    m_tableComponents = SetComponents::onTable(*desk, *line);
+    m_tableComponents = desk->membersOf(*line);
     for (const DishPtr& c : std::as_const(m_tableComponents)) m_componentsAsLoaded << NSDishClass::initWithDish(*c);
 }
 
@@ -729,8 +728,8 @@ void UICaipViewController::selectCaip2() {
     for (int i = 1; i <= last; ++i) {
         if (m_methods->m_uint.value(i) == 1) {
             ++chosen;
-            const CaipPtr dish = (line.m_bAddOn || !line.m_bisExp) && db ? db->GetCaipFromName(m_methods->m_name[i])
-                                                                           : CaipPtr();
+            const CaipPtr dish =
+                line.takesAddOns() && db ? db->GetCaipFromName(m_methods->m_name[i]) : CaipPtr();
             if (dish) {
                 line.m_bisSet = line.m_bAddOn = line.m_bisExp = true;
                 auto add = std::make_shared<NSDishClass>();
@@ -776,10 +775,8 @@ void UICaipViewController::selectCaip2() {
             return;
         }
         removeOldComponents(desk);
-        if (line.m_bisSet && line.m_bisExp) {
-            lines.removeIf([&](const DishPtr& d) {
-                return d && !d->m_bisSet && d->m_bisExp && d->m_parentpos == line.m_parentpos;
-            });
+        if (line.isGroupHead()) {
+            lines.removeIf([&](const DishPtr& d) { return d && d->isMemberOf(line); });
             const qsizetype k = lines.indexOf(m_line);
             if (k >= 0) {
                 line.m_parentpos = int(k);
@@ -820,7 +817,7 @@ void UICaipViewController::selectCaip2() {
         line.m_struid = QStringLiteral("-1");
         line.m_parentpos = int(lines.size());
         lines << m_line;
-        if (line.m_bisSet && line.m_bisExp) {
+        if (line.isGroupHead()) {
             for (const DishPtr& c : std::as_const(line.m_ExDishs)) {
                 c->m_struid = QStringLiteral("-1");
                 c->m_fQuantity *= line.m_fQuantity;
@@ -842,10 +839,8 @@ void UICaipViewController::selectCaip2() {
 
 void UICaipViewController::removeOldComponents(const DeskPtr& desk) const {
     const NSDishClass& line = *m_line;
-    if (!line.m_bAddOn && line.m_bisExp) return;
-    desk->m_DishList.removeIf([&](const DishPtr& d) {
-        return d && d != m_line && !d->m_bisSet && d->m_bisExp && d->m_parentpos == line.m_parentpos;
-    });
+    if (!line.takesAddOns()) return;
+    desk->m_DishList.removeIf([&](const DishPtr& d) { return d && d != m_line && d->isMemberOf(line); });
 }
 
 bool UICaipViewController::addToBom(const DishPtr& line) {

@@ -78,7 +78,8 @@ public:
     void lastCaip();
     // YES when the line carries choices made since it was loaded.
     bool hasUnconfirmedChoices() const;
-    // YES when an overlay of the form is open; it closes unless `keep`.
+    // The overlay gate: YES when an overlay of the form is open; it closes
+    // unless `keep`.
     bool isSubViewShow(bool keep);
     void BomShow();
     void addCaipForm();

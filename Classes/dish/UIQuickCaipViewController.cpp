@@ -362,8 +362,7 @@ void UIQuickCaipViewController::showDishName() {
         for (int i = 1; i < z.m_length; ++i) {
             if (z.m_uint[i] != 1) continue;
             const float count = TextUtil::floatValue(z.m_str1[i]);
-            const bool component = line.m_bisExp && !line.m_bAddOn;
-            CaipPtr addOn = !component && db ? db->GetCaipFromName(z.m_name[i]) : nullptr;
+            CaipPtr addOn = line.takesAddOns() && db ? db->GetCaipFromName(z.m_name[i]) : nullptr;
             if (addOn) line.m_fPrice2 += TextUtil::floatValue(addOn->m_strPrice) * count * line.m_fQuantity;
             else line.m_fPrice2 += CaipFormRules::methodPrice(z.m_state[i]) * count;
         }
@@ -593,13 +592,12 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     int chosen = 0;
     float surcharge = 0.0f;
     QStringList counts;
-    const bool component = line->m_bisExp && !line->m_bAddOn;
     if (m_zuofsValue) {
         const NSATreeClass& z = *m_zuofsValue;
         for (int i = 1; i < z.m_length; ++i) {
             if (z.m_uint[i] == 1) {
                 ++chosen;
-                CaipPtr dish = component ? nullptr : db->GetCaipFromName(z.m_name[i]);
+                CaipPtr dish = line->takesAddOns() ? db->GetCaipFromName(z.m_name[i]) : nullptr;
                 if (!dish) {
                     line->AddKouwID(z.m_code[i] + u',');
                     surcharge += CaipFormRules::methodPrice(z.m_state[i]) * TextUtil::floatValue(z.m_str1[i]);
@@ -649,7 +647,7 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     target.m_struid = QStringLiteral("-1");
     target.m_parentpos = int(desk->m_DishList.size());
     desk->m_DishList.append(m_dishValue);
-    if (target.m_bisSet && target.m_bisExp) {
+    if (target.isGroupHead()) {
         for (const DishPtr& member : std::as_const(target.m_ExDishs)) {
             member->m_struid = QStringLiteral("-1");
             member->m_parentpos = target.m_parentpos;

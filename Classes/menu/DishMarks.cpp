@@ -6,7 +6,7 @@
 std::optional<float> DishMarks::unsentQuantity(const QList<DishPtr>& lines, const QString& dishId) {
     std::optional<float> sum;
     for (const DishPtr& d : lines)
-        if (d && d->m_strCaipID() == dishId && d->m_iState == NSDishClass::kStateNew)
+        if (d && d->isUnsentOf(dishId))
             sum = sum.value_or(0.0f) + d->m_fQuantity;
     return sum;
 }

@@ -7,15 +7,29 @@
 
 namespace {
 
-bool isUnsentOf(const DishPtr& d, const QString& dishId) {
-    return d && d->m_strCaipID() == dishId && d->m_iState == NSDishClass::kStateNew;
+// The first line of the dish on the deleted list that stands on its own (a
+// member comes back only with its head) returns to the end of the table,
+// with the members that left with it: they follow it, carrying its link,
+// so none of them is orphaned on the deleted list.
+DishPtr takeBack(NSDeskClass& desk, QList<DishPtr>& deleted, const QString& dishId) {
+    for (qsizetype i = 0; i < deleted.size(); ++i) {
+        const DishPtr d = deleted[i];
+        if (!d || d->m_strCaipID() != dishId || d->isGroupMember()) continue;
+        qsizetype end = i + 1;
+        if (d->isGroupHead())
+            while (end < deleted.size() && deleted[end] && deleted[end]->isMemberOf(*d)) ++end;
+        const int link = int(desk.m_DishList.size());
+        for (qsizetype k = i; k < end; ++k) {
+            deleted[k]->m_parentpos = link;
+            desk.m_DishList.append(deleted[k]);
+        }
+        deleted.remove(i, end - i);
+        return d;
+    }
+    return nullptr;
 }
 
-bool isHead(const NSDishClass& d) { return d.m_bisSet && d.m_bisExp; }
-
 } // namespace
-
-bool DishPicking::isSetComponent(const NSDishClass& line) { return line.m_bisExp && !line.m_bisSet; }
 
 DishPtr DishPicking::newLine(const CaipPtr& caip) {
     auto line = std::make_shared<NSDishClass>();
@@ -31,29 +45,11 @@ bool DishPicking::needsChoice(const NSDishClass& line, const NSCaipClass& caip) 
 }
 
 DishPicking::AddResult DishPicking::add(NSDeskClass& desk, QList<DishPtr>& deleted, const CaipPtr& caip,
-                                        const NSCaipDBClass* db, bool takeBack) {
+                                        const NSCaipDBClass* db, const Rules& rules) {
     if (!caip || caip->m_strName.isEmpty()) return {Added::NoName, nullptr};
-    // Nothing of a sold-out dish joins the table, not even a line taken back.
     if (db && db->IsCaipSellOut(caip->m_strID)) return {Added::SoldOut, nullptr};
-
-    if (takeBack) {
-        for (qsizetype i = 0; i < deleted.size(); ++i) {
-            const DishPtr& d = deleted[i];
-            if (!d || d->m_strCaipID() != caip->m_strID || isSetComponent(*d)) continue;
-            // The line comes back with the add-on or component lines that left
-            // with it, so none of them is orphaned on the deleted list.
-            qsizetype end = i + 1;
-            if (isHead(*d))
-                while (end < deleted.size() && deleted[end] && isSetComponent(*deleted[end]) &&
-                       deleted[end]->m_parentpos == d->m_parentpos)
-                    ++end;
-            const DishPtr line = d;
-            desk.m_DishList.append(deleted.mid(i, end - i));
-            deleted.remove(i, end - i);
-            desk.RenumberParentPos();
-            return {Added::TakenBack, line};
-        }
-    }
+    if (rules.takeBack)
+        if (const DishPtr line = takeBack(desk, deleted, caip->m_strID)) return {Added::TakenBack, line};
 
     // A portion more on a set's line alone would bill sets whose dishes the
     // kitchen never gets.
@@ -63,13 +59,13 @@ DishPicking::AddResult DishPicking::add(NSDeskClass& desk, QList<DishPtr>& delet
     line->m_struid = QStringLiteral("-1");
     line->m_fQuantity2 = 0.0f;
     line->m_parentpos = int(desk.m_DishList.size());
-    if (needsChoice(*line, *caip)) return {Added::NeedsChoice, line};
+    if (rules.askChoices && needsChoice(*line, *caip)) return {Added::NeedsChoice, line};
 
     // A set component is priced inside its set: a portion added there would
     // never be charged. A line sent without a confirmation goes again as it
     // went, so the portion is a line of its own.
     for (const DishPtr& d : std::as_const(desk.m_DishList)) {
-        if (isUnsentOf(d, line->m_strCaipID()) && !isSetComponent(*d) && d->isEditable()) {
+        if (d && d->isUnsentOf(caip->m_strID) && !d->isGroupMember() && d->isEditable()) {
             d->m_fQuantity += 1.0f;
             return {Added::Merged, d};
         }
@@ -78,13 +74,16 @@ DishPicking::AddResult DishPicking::add(NSDeskClass& desk, QList<DishPtr>& delet
     return {Added::Appended, line};
 }
 
-DishPicking::Removed DishPicking::remove(NSDeskClass& desk, QList<DishPtr>& deleted, const NSCaipClass& caip) {
+DishPicking::Removed DishPicking::remove(NSDeskClass& desk, QList<DishPtr>& deleted, const NSCaipClass& caip,
+                                         const Rules& rules) {
+    // The minus reaches the line the plus made: members and lines waiting
+    // for a confirmation are passed over, as adding passes them over.
     DishPtr line;
-    bool components = false, unconfirmed = false;
+    bool members = false, unconfirmed = false;
     for (const DishPtr& d : std::as_const(desk.m_DishList)) {
-        if (!isUnsentOf(d, caip.m_strID)) continue;
-        if (isSetComponent(*d)) {
-            components = true;
+        if (!d || !d->isUnsentOf(caip.m_strID)) continue;
+        if (d->isGroupMember()) {
+            members = true;
             continue;
         }
         if (!d->isEditable()) {
@@ -94,12 +93,12 @@ DishPicking::Removed DishPicking::remove(NSDeskClass& desk, QList<DishPtr>& dele
         line = d;
         break;
     }
-    if (!line) return components ? Removed::SetComponent : unconfirmed ? Removed::Unconfirmed : Removed::Nothing;
-    if (line->m_fQuantity > 1.0f) {
+    if (!line) return members ? Removed::GroupMember : unconfirmed ? Removed::Unconfirmed : Removed::Nothing;
+    if (!rules.wholeLine && line->m_fQuantity > 1.0f) {
         line->m_fQuantity -= 1.0f;
         return Removed::Lowered;
     }
-    // The head leaves with its members; the rest is renumbered.
+    // The head leaves with its members, in list order; the rest is renumbered.
     const QList<DishPtr> taken = desk.RemoveDish(line);
     if (!caip.m_bCustom) deleted.append(taken);
     return Removed::TakenOff;

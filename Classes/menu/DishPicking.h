@@ -1,9 +1,11 @@
 #pragma once
 // The rules of picking and un-picking one dish on a table's order, shared by
-// the menu screen and the dish search: which line a portion goes to, when a
-// line comes back from the deleted list, and how a line leaves with its
-// group. Changes the table and the deleted list only; messages, saving and
-// refreshing belong to the screens. Reads the model only.
+// every screen that does it (the menu screen, the dish search, the skinned
+// home screen's dish buttons and dish tiles): which line a portion goes to,
+// when a line comes back from the deleted list, and how a line leaves with
+// its group. Where the screens differ, Rules says how. Changes the table and
+// the deleted list only; messages, saving, flights and refreshing belong to
+// the screens. Reads the model only.
 
 #include "ModelTypes.h"
 #include "NSCaipClass.h"
@@ -13,8 +15,30 @@
 class NSCaipDBClass;
 class NSDeskClass;
 
+// Where the screens that pick dishes differ.
+struct PickingRules {
+    // An unsent line of the dish that was taken off comes back from the
+    // deleted list (with the members that left with it) instead of a new
+    // line.
+    bool takeBack = true;
+    // A line that needs a choice (needsChoice) waits for the quick-order
+    // dialog; without, it joins the table as one plain portion.
+    bool askChoices = true;
+    // Un-picking takes the whole line off, whatever its quantity, rather
+    // than one portion.
+    bool wholeLine = false;
+};
+
 class DishPicking {
 public:
+    using Rules = PickingRules;
+    static constexpr Rules kMenuScreen{};
+    // The search makes a new line even while one of the dish is on the deleted list.
+    static constexpr Rules kDishSearch{.takeBack = false};
+    static constexpr Rules kDishButton{};
+    // A tile toggles: its second tap takes the line off again.
+    static constexpr Rules kDishTile{.askChoices = false, .wholeLine = true};
+
     enum class Added {
         NoName,      // the dish has no name: nothing happens
         TakenBack,   // a line came back from the deleted list (`line`)
@@ -30,26 +54,27 @@ public:
     };
     enum class Removed {
         Nothing,      // no unsent line of the dish
-        SetComponent, // only set components of the dish are unsent: they stay
+        GroupMember,  // only group members (set components, add-ons) of the dish are unsent: they stay
         Unconfirmed,  // the dish's other unsent lines wait for a confirmation: they stay
         Lowered,      // one portion less on the line
         TakenOff,     // the line left the table with its group
     };
 
-    // Adds one portion of the dish; a line that waits for a confirmation
-    // takes none (NSDishClass::isEditable). `takeBack` lets an unsent line of the dish
-    // that was taken off come back (the menu screen does, the search does not).
+    // Adds one portion of the dish. Nothing of a sold-out dish joins the
+    // table, not even a line taken back. A portion never goes onto a group
+    // member (priced inside its set, or an add-on that follows its head) nor
+    // onto a line that waits for a confirmation (NSDishClass::isEditable).
     static AddResult add(NSDeskClass& desk, QList<DishPtr>& deleted, const CaipPtr& caip, const NSCaipDBClass* db,
-                         bool takeBack);
-    // Takes one portion of the dish off. A line of a custom dish that leaves
-    // the table is dropped; any other goes to the deleted list with its group.
-    static Removed remove(NSDeskClass& desk, QList<DishPtr>& deleted, const NSCaipClass& caip);
+                         const Rules& rules);
+    // Takes one portion (or the whole line) of the dish's first unsent line
+    // that is no group member and takes edits. A custom dish's line that
+    // leaves the table is dropped; any other goes to the deleted list with
+    // its group.
+    static Removed remove(NSDeskClass& desk, QList<DishPtr>& deleted, const NSCaipClass& caip, const Rules& rules);
 
     // A new unsent line of one portion of the dish.
     static DishPtr newLine(const CaipPtr& caip);
     // The line needs a choice in the quick-order dialog first (cooking
     // method, a unit to choose or count, a custom name and price).
     static bool needsChoice(const NSDishClass& line, const NSCaipClass& caip);
-    // A component of a set meal, which is priced inside its set.
-    static bool isSetComponent(const NSDishClass& line);
 };

@@ -47,6 +47,7 @@ public:
     void didSelectRow(ImageButton* button);
     // A tap on a section header: opens it, closing any other.
     void onSection(int section);
+    // The overlay gate of the menu screen (asked with `show` NO; YES never).
     bool isSubViewShow(bool show) const;
     // Reads the menu's shape again and rebuilds the list.
     void reloadData();

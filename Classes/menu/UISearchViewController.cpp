@@ -240,8 +240,8 @@ void UISearchViewController::addOne(int index) {
     if (!m_nowCplb || index < 0 || index >= m_nowCplb->caips.size()) return;
     const CaipPtr caip = m_nowCplb->caips[index];
     DeskPtr desk = NSServer::getNowDesk();
-    const DishPicking::AddResult r =
-        DishPicking::add(*desk, *NSServer::getRubbishs(), caip, NSServer::getCaipDB().get(), false);
+    const DishPicking::AddResult r = DishPicking::add(*desk, *NSServer::getRubbishs(), caip,
+                                                      NSServer::getCaipDB().get(), DishPicking::kDishSearch);
     switch (r.what) {
     case DishPicking::Added::NoName:
     case DishPicking::Added::TakenBack:
@@ -271,10 +271,10 @@ void UISearchViewController::cancelCaip(int index) {
     if (!m_nowCplb || index < 0 || index >= m_nowCplb->caips.size() || !m_nowCplb->caips[index]) return;
     DeskPtr desk = NSServer::getNowDesk();
     const CaipPtr caip = m_nowCplb->caips[index];
-    switch (DishPicking::remove(*desk, *NSServer::getRubbishs(), *caip)) {
+    switch (DishPicking::remove(*desk, *NSServer::getRubbishs(), *caip, DishPicking::kDishSearch)) {
     case DishPicking::Removed::Nothing:
         return;
-    case DishPicking::Removed::SetComponent:
+    case DishPicking::Removed::GroupMember:
         if (SwitchViewController* r = root()) r->showMessage(langText("selectcaip6"));
         return;
     case DishPicking::Removed::Unconfirmed:

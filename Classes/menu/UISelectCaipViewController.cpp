@@ -875,7 +875,8 @@ void UISelectCaipViewController::selCaip(int index, ImageView* picture) {
 
     DeskPtr desk = NSServer::getNowDesk();
     const auto deleted = NSServer::getRubbishs();
-    const DishPicking::AddResult r = DishPicking::add(*desk, *deleted, caip, NSServer::getCaipDB().get(), true);
+    const DishPicking::AddResult r =
+        DishPicking::add(*desk, *deleted, caip, NSServer::getCaipDB().get(), DishPicking::kMenuScreen);
     switch (r.what) {
     case DishPicking::Added::NoName:
         return;
@@ -911,10 +912,10 @@ void UISelectCaipViewController::cancelCaip(int index, ImageView* picture) {
     const CaipPtr caip = m_nowCplb->caips[index];
     if (!caip || addToBom(caip)) return;
     DeskPtr desk = NSServer::getNowDesk();
-    switch (DishPicking::remove(*desk, *NSServer::getRubbishs(), *caip)) {
+    switch (DishPicking::remove(*desk, *NSServer::getRubbishs(), *caip, DishPicking::kMenuScreen)) {
     case DishPicking::Removed::Nothing:
         return;
-    case DishPicking::Removed::SetComponent:
+    case DishPicking::Removed::GroupMember:
         if (m_root) m_root->showMessage(langText("selectcaip6"));
         return;
     case DishPicking::Removed::Unconfirmed:

@@ -68,6 +68,8 @@ public:
     // Opens dish `index` of the shown category in the detail screen.
     void showBigCai(int index);
     void bigCaiBack(bool clearSearch);
+    // The overlay gate: empties the search label and puts the keyboard away;
+    // always NO (nothing else is open over this screen).
     bool isSubViewShow(bool show);
     void animationFinish(const QString& name, bool finished);
 
@@ -79,8 +81,9 @@ public:
     // The language prompt (tag 3).
     void didChangeLanguage();
 
-    // Picking: the order and remove buttons of dish `index`, and one portion
-    // more or less with the picture that flies (none without a tile).
+    // Picking: the order and remove buttons of dish `index` (they ask or
+    // open first), and, with the picture that flies (none without a tile),
+    // one portion more or less.
     void selCaip(int index);
     void selCaip(int index, ImageView* picture);
     void cancelCaip(int index);

@@ -8,13 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool isHead(const NSDishClass& d) { return d.m_bisSet && d.m_bisExp; }
-bool isMember(const NSDishClass& d) { return d.m_bisExp && !d.m_bisSet; }
-
-} // namespace
-
 NSDeskClass::NSDeskClass() {
     m_kongjmc = m_strDeskID = m_strDeskName = m_strDeskState = m_strConsumeID = m_strWaiterID = m_strResName =
         m_strBeginTime = m_strKongjID = m_strZTBZ = QStringLiteral("");
@@ -78,12 +71,12 @@ void NSDeskClass::OrderDish() {
     QList<QList<DishPtr>> units;
     bool inGroup = false;
     for (const DishPtr& d : std::as_const(m_DishList)) {
-        if (inGroup && d && isMember(*d)) {
+        if (inGroup && d && d->isGroupMember()) {
             units.last().append(d);
             continue;
         }
         units.append({d});
-        inGroup = d && isHead(*d);
+        inGroup = d && d->isGroupHead();
     }
     std::stable_partition(units.begin(), units.end(), [](const QList<DishPtr>& u) {
         return !u.first() || u.first()->m_iState != NSDishClass::kStateNew;
@@ -98,9 +91,9 @@ void NSDeskClass::RenumberParentPos() {
     for (qsizetype i = 0; i < m_DishList.size(); ++i) {
         NSDishClass* d = m_DishList[i].get();
         if (!d) continue;
-        if (isHead(*d)) {
+        if (d->isGroupHead()) {
             d->m_parentpos = head = int(i);
-        } else if (isMember(*d)) {
+        } else if (d->isGroupMember()) {
             if (head != -1) d->m_parentpos = head;
         } else {
             d->m_parentpos = int(i);
@@ -116,14 +109,14 @@ QList<DishPtr> NSDeskClass::removeGroupsIf(Pred drop) {
     for (qsizetype i = 0; i < m_DishList.size(); ++i) {
         const DishPtr& d = m_DishList[i];
         // Members go with their head.
-        if (droppingGroup && d && isMember(*d)) {
+        if (droppingGroup && d && d->isGroupMember()) {
             removed.append(d);
             continue;
         }
         droppingGroup = false;
         if (drop(i, d)) {
             removed.append(d);
-            droppingGroup = d && isHead(*d);
+            droppingGroup = d && d->isGroupHead();
         } else {
             kept.append(d);
         }
@@ -133,6 +126,19 @@ QList<DishPtr> NSDeskClass::removeGroupsIf(Pred drop) {
         RenumberParentPos();
     }
     return removed;
+}
+
+DishPtr NSDeskClass::headOf(const NSDishClass& line) const {
+    if (!line.m_bisExp) return {};
+    const int p = line.m_parentpos;
+    return p >= 0 && p < m_DishList.size() ? m_DishList[p] : DishPtr();
+}
+
+QList<DishPtr> NSDeskClass::membersOf(const NSDishClass& head) const {
+    QList<DishPtr> members;
+    for (const DishPtr& d : m_DishList)
+        if (d && d->isMemberOf(head)) members << d;
+    return members;
 }
 
 QList<DishPtr> NSDeskClass::RemoveDish(const DishPtr& line) {
@@ -158,7 +164,7 @@ int NSDeskClass::GetChooseQuantity() const {
 float NSDeskClass::GetAllCost() const {
     float total = 0.0f;
     for (const DishPtr& d : m_DishList)
-        if (d && (d->m_bisSet || !d->m_bisExp)) total += TextUtil::floatValue(d->m_strCost) * d->m_fQuantity;
+        if (d && !d->isGroupMember()) total += TextUtil::floatValue(d->m_strCost) * d->m_fQuantity;
     return total;
 }
 

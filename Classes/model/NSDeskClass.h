@@ -42,6 +42,12 @@ public:
     // Points every member at its head's index and every other line at its own.
     void RenumberParentPos();
 
+    // The head of the line's group: the line a member points at, a head
+    // itself; none for a line outside a group or a link off the list.
+    DishPtr headOf(const NSDishClass& line) const;
+    // The lines of the list that are members of the given head's group.
+    QList<DishPtr> membersOf(const NSDishClass& head) const;
+
     // Takes the line, and with a head its members, out of the list and
     // renumbers the rest; answers the lines taken, in list order (nothing
     // when the line is not in the list).

@@ -61,6 +61,21 @@ public:
     bool isUnconfirmed() const;
     bool isEditable() const;
 
+    // Groups of lines (NSDeskClass): a head is a set meal's line or a dish
+    // line with add-on lines; its members follow it and carry its index.
+    bool isGroupHead() const { return m_bisSet && m_bisExp; }
+    // A set component or an add-on line: it belongs to the head before it.
+    bool isGroupMember() const { return m_bisExp && !m_bisSet; }
+    // A member of the group the given head leads.
+    bool isMemberOf(const NSDishClass& head) const { return isGroupMember() && m_parentpos == head.m_parentpos; }
+    // A cooking method that is itself a menu dish becomes an add-on line of
+    // this line and is priced as that dish: so outside a set meal, whose own
+    // line and components take methods at the method's price.
+    bool takesAddOns() const { return m_bAddOn || !m_bisExp; }
+    // A line of the dish in the new state (one sent without a confirmation
+    // too: see isEditable).
+    bool isUnsentOf(const QString& dishId) const { return m_iState == kStateNew && m_caipID == dishId; }
+
     // The dish id. Setting it from any text starts an origin of its own.
     const QString& m_strCaipID() const { return m_caipID; }
     void setM_strCaipID(const QString& id);

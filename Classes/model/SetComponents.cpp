@@ -52,9 +52,3 @@ void SetComponents::expand(NSDishClass& set, const NSCaipDBClass* db) {
     set.m_ExDishs = fromSetTable(set, db);
 }
 
-QList<DishPtr> SetComponents::onTable(const NSDeskClass& desk, const NSDishClass& set) {
-    QList<DishPtr> lines;
-    for (const DishPtr& d : desk.m_DishList)
-        if (d && !d->m_bisSet && d->m_bisExp && d->m_parentpos == set.m_parentpos) lines << d;
-    return lines;
-}

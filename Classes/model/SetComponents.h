@@ -38,8 +38,4 @@ public:
     // A set line whose components were never built takes them from the
     // set-meal table and is marked expanded; an expanded one keeps its own.
     static void expand(NSDishClass& set, const NSCaipDBClass* db);
-
-    // The set line's components on the table (the lines themselves), in list
-    // order.
-    static QList<DishPtr> onTable(const NSDeskClass& desk, const NSDishClass& set);
 };

@@ -31,9 +31,8 @@ QLabel* label(QWidget* parent, const QRect& r, const QString& text, const QColor
 }
 
 bool isFixedSetMember(const NSDeskClass& desk, const NSDishClass& line) {
-    if (!line.m_bisExp) return false;
-    const int p = line.m_parentpos;
-    return p >= 0 && p < desk.m_DishList.size() && desk.m_DishList[p] && desk.m_DishList[p]->m_bFixedSet;
+    const DishPtr head = desk.headOf(line);
+    return head && head->m_bFixedSet;
 }
 
 } // namespace OrderListViews

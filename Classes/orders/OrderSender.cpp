@@ -18,8 +18,6 @@ bool OrderSender::isUnpriced(const NSDishClass& line) {
     return SendRoad::isPending(line) && line.m_strPrice == QLatin1String("0") && line.m_iPrice != 0;
 }
 
-bool OrderSender::isComponent(const NSDishClass& line) { return line.m_bisExp && !line.m_bisSet; }
-
 OrderSender::Counts OrderSender::count(NSDeskClass& desk) {
     Counts c;
     const QList<DishPtr>& list = desk.m_DishList;
@@ -27,9 +25,9 @@ OrderSender::Counts OrderSender::count(NSDeskClass& desk) {
         if (!line || !SendRoad::isPending(*line)) continue;
         ++c.pending;
         if (!line->m_bisChoose) continue;
-        if (isComponent(*line)) {
-            const int p = line->m_parentpos;
-            const bool setTicked = p >= 0 && p < list.size() && list[p] && list[p]->m_bisChoose;
+        if (line->isGroupMember()) {
+            const DishPtr head = desk.headOf(*line);
+            const bool setTicked = head && head->m_bisChoose;
             if (!setTicked) {
                 line->m_bisChoose = false;
                 continue;
@@ -67,7 +65,7 @@ QList<DishPtr> OrderSender::chosen(const NSDeskClass& desk, int sendIndex) {
             if (!line || !SendRoad::isPending(*line)) continue;
             if (!(line->m_bisChoose || (setIndex >= 0 && line->m_parentpos == setIndex))) continue;
             marked << line;
-            if (line->m_bisSet && line->m_bisExp)
+            if (line->isGroupHead())
                 setIndex = line->m_parentpos;
             else if (!line->m_bisExp)
                 setIndex = -1;

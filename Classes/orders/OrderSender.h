@@ -28,8 +28,6 @@ class OrderSender {
 public:
     // A pending line priced at the market whose price was never typed.
     static bool isUnpriced(const NSDishClass& line);
-    // A component (a member of a set) and its set line.
-    static bool isComponent(const NSDishClass& line);
 
     struct Counts {
         int pending = 0;

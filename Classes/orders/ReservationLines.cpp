@@ -20,7 +20,7 @@ QString ReservationLines::typeIconName(int type) {
 
 ReservationLines::Row ReservationLines::row(const NSDishClass& line, int index) {
     Row r;
-    r.number = line.m_bisExp && !line.m_bisSet ? QStringLiteral("--") : TextUtil::fmtI(index + 1);
+    r.number = line.isGroupMember() ? QStringLiteral("--") : TextUtil::fmtI(index + 1);
     r.icon = typeIconName(line.m_iType);
     r.name = line.m_strCaipName;
     const bool unsent = SendRoad::isPending(line);
@@ -63,7 +63,7 @@ void ReservationLines::appendTo(NSDeskClass& desk, const QList<DishPtr>& lines) 
     // A reserved set is charged as a whole, like one ordered here.
     for (qsizetype i = base; i < desk.m_DishList.size(); ++i) {
         const DishPtr& line = desk.m_DishList[i];
-        if (!line || !line->m_bisExp || line->m_bisSet) continue;
+        if (!line || !line->isGroupMember()) continue;
         const int head = line->m_parentpos;
         if (head < base || head >= i || !desk.m_DishList[head]) continue;
         SetComponents::join(*desk.m_DishList[head], *line);

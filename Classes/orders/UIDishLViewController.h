@@ -95,6 +95,8 @@ public:
     void sendAllDish();
     virtual bool onSendCaip(const QString& marker, int index);
     void loginBack(int loginType, bool success) override;
+    // The overlay gate: YES when the root shows a login panel, the selection
+    // dialog or a keypad, which is closed unless `testOnly`.
     bool isSubViewShow(bool testOnly);
     bool updateMenu();
 

@@ -80,7 +80,7 @@ void UIDishLViewController::delDish(int row) {
     if (row < 0 || row >= desk->m_DishList.size() || !desk->m_DishList[row]) return;
     m_lineRow = row;
     const NSDishClass& line = *desk->m_DishList[row];
-    if (OrderSender::isComponent(line) && isFixedSetMember(*desk, line)) {
+    if (line.isGroupMember() && isFixedSetMember(*desk, line)) {
         showAlert(langText("tishi"), QString::fromUtf8("固定套餐内的菜无法单独删除"), langText("onok"), {},
                   kAlertNotice);
         return;
@@ -141,7 +141,7 @@ void UIDishLViewController::deleteTicked() {
             continue;
         }
         lines.removeAt(i);
-        if (l->m_bisSet && l->m_bisExp) set = l->m_parentpos;
+        if (l->isGroupHead()) set = l->m_parentpos;
         else if (!l->m_bisExp) set = -1;
     }
     NSServer::getNowDesk()->RenumberParentPos();

@@ -146,7 +146,7 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
 
     // The tick stands where the number is: a ticked line shows the tick alone.
     QLabel* number = label(c, {5, 0, 25, 40},
-                           OrderSender::isComponent(line) ? QStringLiteral("--") : TextUtil::fmtI(r + 1),
+                           line.isGroupMember() ? QStringLiteral("--") : TextUtil::fmtI(r + 1),
                            kGrey, Qt::AlignHCenter, 18, "number");
     if (line.m_bisChoose) {
         number->hide();
@@ -227,7 +227,7 @@ TableViewDataSource::EditingStyle UIDishLViewController::editingStyleForRow(Tabl
     const DeskPtr desk = NSServer::getNowDesk();
     if (path.row < desk->m_DishList.size()) {
         const NSDishClass& line = *desk->m_DishList[path.row];
-        if (OrderSender::isComponent(line) && isFixedSetMember(*desk, line)) return EditingStyle::None;
+        if (line.isGroupMember() && isFixedSetMember(*desk, line)) return EditingStyle::None;
     }
     return EditingStyle::Delete;
 }

@@ -152,7 +152,7 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail) 
     for (const xmlNode* row : Xml::children(data, "row")) {
         DishPtr line = readRow(row, detail, *menu);
         const int index = int(lines.size());
-        if (!line->m_bisExp || line->m_bisSet) {
+        if (!line->isGroupMember()) {
             line->m_parentpos = lastHead = index;
         } else {
             line->m_parentpos = lastHead;

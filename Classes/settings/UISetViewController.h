@@ -75,7 +75,8 @@ public:
     void alertView(QWidget* alertView, int buttonIndex) override;
 
     bool shouldAutorotateToInterfaceOrientation(int orientation);
-    // YES when the root's selection dialog was open; it is closed unless `keep`.
+    // The overlay gate: YES when the root's selection dialog was open; it is
+    // closed unless `keep`.
     bool isSubViewShow(bool keep);
 
 protected:

@@ -65,6 +65,9 @@ public:
     void searchBack();
     void showCplb2(const QRect& rect, QObject* delegate);
     void unShowCplb2();
+    // Prepares the dish's detail under the menu screen (YES), which zooms its
+    // picture and then brings it up with showBigCaip(); a set that needs
+    // choices opens its panel instead (NO).
     bool showBigCaip(const CaipPtr& caip);
     void showBigCaip();
     void backToSelectCaip(bool clearSearch);
@@ -74,6 +77,7 @@ public:
     // detail, or for a set composed on the set-meal panel that panel.
     void welShowBigCaip(const CaipPtr& caip);
     void welBigCaipBack();
+    // The same two steps for the detail of a dish joining the set being edited.
     void bom_showBigCaip(const CaipPtr& caip);
     void bom_showBigCaip();
     void bom_backToSelectCaip(bool clearSearch);

@@ -62,8 +62,6 @@ inline constexpr char kSoldOutMark[] = "暂缺";
 inline constexpr int kSoldOutMarkWidth = 50;
 inline constexpr int kSoldOutMarkHeight = 32;
 inline constexpr int kSoldOutMarkFontSize = 16;
-// The unit of dishes ordered per guest, which the quick-order dialog asks.
-inline constexpr char kPerGuestUnit[] = "位";
 
 // Object names of the views a form puts on the welcome screen (tiles and
 // buttons append their number from 1).

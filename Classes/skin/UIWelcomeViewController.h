@@ -51,8 +51,8 @@ public:
     // does not exist.
     bool getFormXmlWithName(const QString& name, FormMap& forms);
 
+    // A main skin description was read: the screen shows skinned forms.
     bool hasXml() const { return m_hasXml; }
-    bool hasSkin() const { return m_hasXml; }
     const FormMap& forms() const { return m_forms; }
     const FormMap& forms2() const { return m_forms2; }
     void setForms(const FormMap& forms) { m_forms = forms; }
@@ -88,7 +88,8 @@ public:
     // "NO_LOGIN" (the login succeeded). An open login panel is only closed.
     // Nobody's user record is changed here.
     void set(const QString& sender = {});
-    // YES when the root shows a login panel, which is closed unless `keep`.
+    // The overlay gate: YES when the root shows a login panel, which is
+    // closed unless `keep`.
     bool isSubViewShow(bool keep);
 
     // Movies of the movie folder by plain file name (upper-cased): full

@@ -1,5 +1,6 @@
 #include "VirtualCaipShow.h"
 
+#include "DishPicking.h"
 #include "FitButton.h"
 #include "FitLabel.h"
 #include "ImageView.h"
@@ -211,69 +212,52 @@ void VirtualCaipShow::selCaip() {
 bool VirtualCaipShow::selCaipOK() {
     if (!m_nowcaip) return false;
     const CaipPtr caip = m_nowcaip; // the toggle may change the page
-    const DeskPtr desk = NSServer::getNowDesk();
-    const auto rubbish = NSServer::getRubbishs();
-    for (const DishPtr& line : desk->m_DishList) {
-        if (line->m_strCaipID() != caip->m_strID || line->m_iState != NSDishClass::kStateNew) continue;
-        if (line->m_bisExp && !line->m_bisSet) {
-            showMessage(QString::fromUtf8(SkinConstants::kComponentToast));
-            return false;
-        }
-        // The line leaves with its group, in list order, for the deleted list.
-        rubbish->append(desk->RemoveDish(line));
+    NSDeskClass& desk = *NSServer::getNowDesk();
+    QList<DishPtr>& deleted = *NSServer::getRubbishs();
+    switch (DishPicking::remove(desk, deleted, *caip, DishPicking::kDishTile)) {
+    case DishPicking::Removed::Nothing:
+        break; // the dish has no unsent line: the tap orders it
+    case DishPicking::Removed::GroupMember:
+        showMessage(QString::fromUtf8(SkinConstants::kComponentToast));
+        return false;
+    case DishPicking::Removed::Unconfirmed:
+        showMessage(TextUtil::formatArgs(langText("unconfirmed"), caip->m_strName));
+        return false;
+    case DishPicking::Removed::Lowered:
+    case DishPicking::Removed::TakenOff:
         NSServer::saveSelectDish();
         return false;
     }
 
-    if (caip->m_strName.isEmpty()) return false;
-    // Nothing of a sold-out dish joins the table, not even a line taken back.
-    if (SoldOutList::current().isSoldOut(caip->m_strID)) {
+    const DishPicking::AddResult r =
+        DishPicking::add(desk, deleted, caip, NSServer::getCaipDB().get(), DishPicking::kDishTile);
+    switch (r.what) {
+    case DishPicking::Added::NoName:
+        return false;
+    case DishPicking::Added::SoldOut:
         // Its answer does nothing.
         if (ScreenHost* host = NSServer::getRootController())
             host->showAlert(QString::fromUtf8(SkinConstants::kSoldOutTitle),
                             QString::fromUtf8(SkinConstants::kSoldOutMessage),
                             QString::fromUtf8(SkinConstants::kSoldOutButton));
         return false;
-    }
-
-    for (qsizetype i = 0; i < rubbish->size(); ++i) {
-        const DishPtr entry = rubbish->at(i);
-        if (entry->m_strCaipID() != caip->m_strID || (entry->m_bisExp && !entry->m_bisSet)) continue;
-        rubbish->removeAt(i);
-        const int newLink = static_cast<int>(desk->m_DishList.size());
-        entry->m_parentpos = newLink;
-        desk->m_DishList.append(entry);
-        // Only the line's own members come back with it: they follow it in
-        // the deleted list (a group leaves together, head first).
-        if (entry->m_bisSet) {
-            while (i < rubbish->size()) {
-                const DishPtr member = rubbish->at(i);
-                if (!member->m_bisExp || member->m_bisSet) break;
-                rubbish->removeAt(i);
-                member->m_parentpos = newLink;
-                desk->m_DishList.append(member);
-            }
-        }
+    case DishPicking::Added::TakenBack:
         NSServer::saveSelectDish();
-        showMessage(TextUtil::formatArgs(QString::fromUtf8(SkinConstants::kRestoredToast), entry->m_strCaipName));
+        showMessage(TextUtil::formatArgs(QString::fromUtf8(SkinConstants::kRestoredToast), r.line->m_strCaipName));
         return true;
-    }
-
-    if (caip->m_bisSet) {
+    case DishPicking::Added::OpensSet:
         // A set alone would bill the set without its dishes: its panel or
         // its detail orders it with them.
         if (SwitchViewController* root = rootController()) root->welShowBigCaip(caip);
         return false;
+    case DishPicking::Added::NeedsChoice: // a tile asks no choices
+        return false;
+    case DishPicking::Added::Merged:
+    case DishPicking::Added::Appended:
+        NSServer::saveSelectDish();
+        return true;
     }
-    auto line = std::make_shared<NSDishClass>();
-    line->CopyCaip(caip);
-    line->m_fQuantity = 1.0f;
-    line->m_iState = NSDishClass::kStateNew;
-    line->m_struid = QStringLiteral("-1");
-    line->m_fQuantity2 = 0.0f;
-    desk->m_DishList.append(line);
-    NSServer::saveSelectDish();
-    return true;
+    return false;
 }
 
 void VirtualCaipShow::showBigCaip() {

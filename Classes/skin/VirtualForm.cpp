@@ -1,22 +1,13 @@
-#include "VirtualForm.h"
+// The form on the screen: drawing it and taking it down, its tile pages
+// and the change to another form with a page turn.
 
-#include "AlertView.h"
-#include "FitLabel.h"
-#include "ImageView.h"
-#include "MoviePlayer.h"
-#include "NSCaipDBClass.h"
+#include "VirtualForm.h"
+#include "VirtualFormShared.h"
+
 #include "NSDeskClass.h"
-#include "NSDishClass.h"
-#include "NSLangueManager.h"
 #include "NSServer.h"
-#include "NSStaticUnit.h"
 #include "PageTurn.h"
-#include "PlatformFont.h"
-#include "ResourceImage.h"
-#include "ScreenHost.h"
 #include "SkinConstants.h"
-#include "SkinDescription.h"
-#include "SoldOutList.h"
 #include "SoldOutRefresh.h"
 #include "SwitchViewController.h"
 #include "TextUtil.h"
@@ -27,19 +18,24 @@
 #include "VirtualCaipShow.h"
 
 #include <QFile>
-#include <QLabel>
 #include <QPixmap>
 #include <optional>
 
-namespace {
+namespace virtualform {
 
 SwitchViewController* rootController() { return dynamic_cast<SwitchViewController*>(NSServer::getRootController()); }
 
-bool strictlyInside(const QRectF& r, const QPointF& p) {
-    return p.x() > r.left() && p.x() < r.left() + r.width() && p.y() > r.top() && p.y() < r.top() + r.height();
+std::optional<QString> arguments(const QString& func) {
+    const qsizetype open = func.indexOf(QLatin1Char('('));
+    if (open < 0) return std::nullopt;
+    const qsizetype close = func.indexOf(QLatin1Char(')'), open + 1);
+    if (close < 0) return std::nullopt;
+    return func.mid(open + 1, close - open - 1);
 }
 
-} // namespace
+} // namespace virtualform
+
+using virtualform::rootController;
 
 VirtualForm::VirtualForm() = default;
 
@@ -113,26 +109,6 @@ void VirtualForm::unShowForm(UIWelcomeViewController* w) {
     }
     if (m_noState)
         for (const auto& t : m_tiles) t->destroy();
-}
-
-void VirtualForm::onButtonDown(const QPointF& point, UIWelcomeViewController* w) {
-    for (const auto& b : m_buttons)
-        if (b->onButtonDown(point, w)) return;
-}
-
-void VirtualForm::onButtonUp(const QPointF& point, UIWelcomeViewController* w) {
-    for (const auto& b : m_buttons) {
-        if (b->onButtonUp(point, w)) {
-            onFunc(b.get(), w);
-            return;
-        }
-    }
-    for (const auto& t : m_tiles) {
-        if (!strictlyInside(t->imageFrame(), point)) continue;
-        if (t->isShowBig()) t->showBigCaip();
-        else t->selCaip();
-        return;
-    }
 }
 
 void VirtualForm::goForm(VirtualForm* target, bool up, UIWelcomeViewController* w) {
@@ -215,367 +191,6 @@ void VirtualForm::animationFinish(const QString& name, bool finished) {
     buffer->deleteLater();
 }
 
-namespace {
-
-// The text between the first "(" and the first ")" after it; none without both.
-std::optional<QString> arguments(const QString& func) {
-    const qsizetype open = func.indexOf(QLatin1Char('('));
-    if (open < 0) return std::nullopt;
-    const qsizetype close = func.indexOf(QLatin1Char(')'), open + 1);
-    if (close < 0) return std::nullopt;
-    return func.mid(open + 1, close - open - 1);
-}
-
-int formNumber(const QString& name) { return name.mid(4).toInt(); }
-
-} // namespace
-
-void VirtualForm::onFunc(VirtualButton* button, UIWelcomeViewController* w) {
-    if (!button || !w) return;
-    const QString func = button->func();
-    m_funcCalls << func;
-    auto has = [&func](const char* keyword) { return func.contains(QLatin1String(keyword)); };
-    SwitchViewController* root = rootController();
-
-    // Any button first stops a playing movie, and does nothing else.
-    if (w->moviePlayer()) {
-        w->stop();
-        return;
-    }
-    if (has(SkinConstants::kFuncSearch)) {
-        if (root) root->showSearchViewController();
-        return;
-    }
-    if (has(SkinConstants::kFuncRun) && !has(SkinConstants::kFuncRunDish)) {
-        if (root) root->begin(arguments(func));
-        return;
-    }
-    if (has(SkinConstants::kFuncOpen)) {
-        // A name no form bears would change to nothing: such a button is inert.
-        const auto name = arguments(func);
-        const auto target = name ? w->forms().value(*name) : nullptr;
-        if (!target) return;
-        const VirtualForm* shown = w->nowForm() ? w->nowForm() : this;
-        goForm(target.get(), formNumber(target->formName()) > formNumber(shown->formName()), w);
-        return;
-    }
-    if (has(SkinConstants::kFuncRunDish)) {
-        runDish(func, button, w);
-        return;
-    }
-    if (has(SkinConstants::kFuncCheckList)) {
-        if (root) root->welShowDishList();
-        return;
-    }
-    if (has(SkinConstants::kFuncSet)) {
-        w->set();
-        return;
-    }
-    if (has(SkinConstants::kFuncMovie)) {
-        const auto args = arguments(func);
-        const QStringList parts = args ? args->split(QLatin1Char(',')) : QStringList();
-        if (parts.size() < 5) return;
-        // An edge out of range makes the button inert, not a full-screen movie.
-        double edge[4];
-        for (int i = 0; i < 4; ++i) {
-            const auto v = SkinDescription::number(parts[i], SkinDescription::kMaxCoordinate);
-            if (!v) return;
-            edge[i] = *v;
-        }
-        w->play(QRectF(edge[0], edge[1], edge[2] - edge[0], edge[3] - edge[1]), parts[4]);
-        return;
-    }
-    if (has(SkinConstants::kFuncNextPage)) {
-        w->nextPage();
-        return;
-    }
-    if (has(SkinConstants::kFuncPrevPage)) w->lastPage();
-}
-
-void VirtualForm::runDish(const QString& func, VirtualButton* button, UIWelcomeViewController* w) {
-    SwitchViewController* root = rootController();
-    const auto args = arguments(func);
-    if (!args) {
-        if (root) root->begin();
-        return;
-    }
-    const QStringList parts = args->split(QLatin1Char(','));
-    const QString id = parts.first();
-    const QString mode = parts.size() > 1 ? parts[1] : QStringLiteral("true");
-    const auto db = NSServer::getCaipDB();
-    const CaipPtr caip = db ? db->GetCaipFromID(id) : nullptr;
-    if (!caip || caip->m_strName.isEmpty()) return;
-    if (mode == QLatin1String("false")) {
-        if (root) root->welShowBigCaip(caip);
-        return;
-    }
-    bool unsent = false;
-    for (const DishPtr& line : NSServer::getNowDesk()->m_DishList)
-        if (line->m_strCaipID() == id && line->m_iState == NSDishClass::kStateNew) unsent = true;
-    if (!unsent) {
-        quickSel(caip, button, w, true);
-        return;
-    }
-    m_selCaip = caip;
-    m_selButton = button;
-    m_selController = w;
-    auto* alert = new AlertView(langText("tishi"), QString::fromUtf8(SkinConstants::kDishQuestion), this,
-                                langText("cancel"),
-                                {QString::fromUtf8(SkinConstants::kDishMore), QString::fromUtf8(SkinConstants::kDishLess)},
-                                w);
-    alert->setTag(SkinConstants::kDishQuestionTag);
-    alert->show();
-}
-
-namespace {
-
-// The toast that a touch also takes away; a host without one shows the
-// plain toast.
-void showMessage(const QString& text) {
-    if (SwitchViewController* root = rootController()) root->showMessage(text);
-    else if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(text);
-}
-
-bool isComponent(const NSDishClass& line) { return line.m_bisExp && !line.m_bisSet; }
-
-bool isUnsentOf(const NSDishClass& line, const QString& id) {
-    return line.m_strCaipID() == id && line.m_iState == NSDishClass::kStateNew;
-}
-
-// Quantity, unit, cooking method or a typed name and price: the
-// quick-order dialog asks them.
-bool needsOptions(const NSCaipClass& caip, const NSDishClass& line) {
-    return line.m_iMustzuof != 0 || line.m_strUnits == QString::fromUtf8(SkinConstants::kPerGuestUnit) ||
-           line.m_muNameArray.size() >= 2 || caip.m_bCustom;
-}
-
-// A badge: the badge picture with a white text over it.
-QWidget* makeBadge(QWidget* parent, const QPointF& at, const QString& text) {
-    auto* badge = new ImageView(ResourceImage::load(QString::fromUtf8(SkinConstants::kBadgeImage)), parent);
-    badge->setObjectName(QString::fromUtf8(SkinConstants::kBadgeName));
-    badge->setGeometry(QRect(at.toPoint(), QSize(SkinConstants::kBadgeWidth, SkinConstants::kBadgeHeight)));
-    auto* label = new FitLabel(text, badge);
-    label->setObjectName(QString::fromUtf8(SkinConstants::kBadgeLabelName));
-    label->setGeometry(badge->rect());
-    label->setAlignment(Qt::AlignCenter);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(PlatformFont::boldSystem(12));
-    label->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"));
-    badge->show();
-    badge->raise();
-    return badge;
-}
-
-} // namespace
-
-VirtualButton* VirtualForm::checkListButton() const {
-    for (const auto& b : m_buttons)
-        if (b->func().contains(QLatin1String(SkinConstants::kFuncCheckList))) return b.get();
-    return nullptr;
-}
-
-QList<QWidget*> VirtualForm::bufferImageVS() const {
-    QList<QWidget*> out;
-    for (const auto& v : m_bufferImageVS)
-        if (v) out << v.data();
-    return out;
-}
-
-void VirtualForm::fly(const NSCaipClass& caip, VirtualButton* button, UIWelcomeViewController* w, bool add) {
-    VirtualButton* list = checkListButton();
-    if (!list || !button || !w) return;
-    const QPixmap picture = VirtualCaipShow::thumbnail(caip);
-    if (picture.isNull()) return;
-    const QSizeF size(picture.size());
-    const QRectF atButton = NSStaticUnit::getCaipICGRect(size, button->location());
-    const QRectF atListFull = NSStaticUnit::getCaipICGRect(size, list->location());
-    const QRectF atList(atListFull.topLeft(), atListFull.size() / 2);
-    const QRectF from = add ? atButton : atList;
-    const QRectF to = add ? atList : atButton;
-
-    const int number = ++m_bufferImageInt;
-    auto* view = new ImageView(picture, w);
-    view->setObjectName(QString::fromUtf8(SkinConstants::kFlightName) + QString::number(number));
-    ViewProps::setTag(view, number);
-    view->setGeometry(from.toRect());
-    view->show();
-    view->raise();
-    m_bufferImageVS << view;
-    Animator::animate(TextUtil::formatArgs(QString::fromUtf8(SkinConstants::kFlightNameFormat), number),
-                      SkinConstants::kFlightMs, {Animator::frame(view, to.toRect()), Animator::alpha(view, 0.0)},
-                      this, [this](const QString& name, bool finished) { animationFinish(name, finished); });
-}
-
-void VirtualForm::quickSel(const CaipPtr& caip, VirtualButton* button, UIWelcomeViewController* w, bool add) {
-    if (!caip) return;
-    if (add) quickAdd(caip, button, w);
-    else quickRemove(caip, button, w);
-}
-
-void VirtualForm::quickAdd(const CaipPtr& caip, VirtualButton* button, UIWelcomeViewController* w) {
-    // It flies even for a dish that is then refused.
-    fly(*caip, button, w, true);
-    const DeskPtr desk = NSServer::getNowDesk();
-    if (caip->m_strName.isEmpty()) {
-        NSServer::saveSelectDish();
-        flashCaip(w);
-        return;
-    }
-    // Nothing of a sold-out dish joins the table: no line taken back, no set.
-    if (SoldOutList::current().isSoldOut(caip->m_strID)) {
-        // Tag 0: its answer does nothing.
-        auto* alert = new AlertView(QString::fromUtf8(SkinConstants::kSoldOutTitle),
-                                    QString::fromUtf8(SkinConstants::kSoldOutMessage), this,
-                                    QString::fromUtf8(SkinConstants::kSoldOutButton), {}, w);
-        alert->setTag(0);
-        alert->show();
-        return;
-    }
-
-    // A line of this dish taken off before comes back as it was, with its
-    // tastes and options, and with only its own members, which follow it in
-    // the deleted list (a group leaves together, head first).
-    const auto rubbish = NSServer::getRubbishs();
-    for (qsizetype i = 0; i < rubbish->size(); ++i) {
-        const DishPtr entry = rubbish->at(i);
-        if (entry->m_strCaipID() != caip->m_strID || isComponent(*entry)) continue;
-        rubbish->removeAt(i);
-        const int link = static_cast<int>(desk->m_DishList.size());
-        entry->m_parentpos = link;
-        desk->m_DishList.append(entry);
-        if (entry->m_bisSet && entry->m_bisExp) {
-            while (i < rubbish->size() && isComponent(*rubbish->at(i))) {
-                const DishPtr member = rubbish->takeAt(i);
-                member->m_parentpos = link;
-                desk->m_DishList.append(member);
-            }
-        }
-        NSServer::saveSelectDish();
-        showMessage(TextUtil::formatArgs(QString::fromUtf8(SkinConstants::kRestoredFromDeletedToast), entry->m_strCaipName));
-        flashCaip(w);
-        return;
-    }
-
-    auto line = std::make_shared<NSDishClass>();
-    line->CopyCaip(caip);
-    line->m_fQuantity = 1.0f;
-    line->m_iState = NSDishClass::kStateNew;
-    SwitchViewController* root = rootController();
-
-    if (line->m_bisSet) {
-        // Its panel or its detail, which order the set with its components.
-        if (root) root->welShowBigCaip(caip);
-        return;
-    }
-    line->m_struid = QStringLiteral("-1");
-    line->m_fQuantity2 = 0.0f;
-    if (needsOptions(*caip, *line)) {
-        // The dialog appends the line when the guest confirms.
-        if (root) root->showQuickCaip(caip, line);
-        return;
-    }
-    // One more portion on the first unsent line of the dish; a set's
-    // component is part of its set's price and never takes it, nor does a
-    // line that waits for a confirmation (it goes again as it went).
-    for (const DishPtr& existing : desk->m_DishList) {
-        if (!isUnsentOf(*existing, caip->m_strID) || isComponent(*existing) || !existing->isEditable()) continue;
-        existing->m_fQuantity += 1.0f;
-        flashCaip(w);
-        NSServer::saveSelectDish();
-        return;
-    }
-    desk->m_DishList.append(line);
-    NSServer::saveSelectDish();
-    flashCaip(w);
-}
-
-void VirtualForm::quickRemove(const CaipPtr& caip, VirtualButton* button, UIWelcomeViewController* w) {
-    const DeskPtr desk = NSServer::getNowDesk();
-    DishPtr line;
-    bool unconfirmed = false;
-    for (const DishPtr& existing : desk->m_DishList)
-        if (isUnsentOf(*existing, caip->m_strID)) {
-            if (!isComponent(*existing) && !existing->isEditable()) {
-                unconfirmed = true;
-                continue;
-            }
-            line = existing;
-            break;
-        }
-    if (!line && unconfirmed) {
-        showMessage(TextUtil::formatArgs(langText("unconfirmed"), caip->m_strName));
-        return;
-    }
-    if (!line) {
-        flashCaip(w);
-        return;
-    }
-    if (isComponent(*line)) {
-        showMessage(QString::fromUtf8(SkinConstants::kComponentToast));
-        return;
-    }
-    fly(*caip, button, w, false);
-    if (line->m_fQuantity > 1.0f) {
-        line->m_fQuantity -= 1.0f;
-    } else {
-        // The line leaves with its group, in list order, for the end of the
-        // deleted list; the rest is renumbered.
-        NSServer::getRubbishs()->append(desk->RemoveDish(line));
-    }
-    NSServer::saveSelectDish();
-    flashCaip(w);
-}
-
-void VirtualForm::flashCaip(UIWelcomeViewController* w) {
-    ++m_flashes;
-    const DeskPtr desk = NSServer::getNowDesk();
-    desk->GetAllDishPrice(); // recounts m_iCaipCount
-    SwitchViewController* root = rootController();
-    // The badges lie on the home screen, so that whatever opens over it (the
-    // dish search, a dialog) covers them too.
-    QWidget* badgeParent = w ? static_cast<QWidget*>(w) : static_cast<QWidget*>(root);
-    const SoldOutList soldOut = SoldOutList::current();
-    auto showBadge = [&](VirtualButton& b, const QString& text) {
-        if (!badgeParent) return;
-        QPointF at = b.location().topLeft();
-        if (w && badgeParent != w) at = QPointF(w->mapTo(badgeParent, at.toPoint()));
-        b.setQuickCaipView(makeBadge(badgeParent, at, text));
-    };
-
-    for (const auto& b : m_buttons) {
-        delete b->quickCaipView();
-        b->setQuickCaipView(nullptr);
-        const QString func = b->func();
-        if (func.contains(QLatin1String(SkinConstants::kFuncCheckList))) {
-            if (!desk->m_DishList.isEmpty())
-                showBadge(*b, TextUtil::formatArgs(QString::fromUtf8(SkinConstants::kCountFormat), desk->m_iCaipCount));
-            continue;
-        }
-        if (!func.contains(QLatin1String(SkinConstants::kFuncRunDish))) continue;
-        // A text without both parentheses names no dish and shows no marks.
-        const auto args = arguments(func);
-        if (!args) continue;
-        const QString id = args->split(QLatin1Char(',')).first();
-
-        // The button's own caption stays; the mark lies over its corner.
-        b->removeMark();
-        if (soldOut.isSoldOut(id))
-            b->setMark(QString::fromUtf8(SkinConstants::kSoldOutMark), Qt::white, Qt::red,
-                       QSizeF(SkinConstants::kSoldOutMarkWidth, SkinConstants::kSoldOutMarkHeight),
-                       PlatformFont::boldSystem(SkinConstants::kSoldOutMarkFontSize), w);
-
-        float quantity = 0.0f;
-        bool any = false;
-        for (const DishPtr& line : desk->m_DishList)
-            if (isUnsentOf(*line, id)) {
-                quantity += line->m_fQuantity;
-                any = true;
-            }
-        if (any) showBadge(*b, TextUtil::formatArgs(QString::fromUtf8(SkinConstants::kQuantityFormat), quantity));
-    }
-    for (const auto& t : m_tiles) t->markSoldOut();
-}
-
 void VirtualForm::selectCplbOk(const QString& cplbId, const QString& text) {
     (void)text;
     SwitchViewController* root = rootController();
@@ -592,19 +207,6 @@ void VirtualForm::selectCplbOk(const QString& cplbId, const QString& text) {
             return;
         }
     }
-}
-
-void VirtualForm::alertView(QWidget* alertView, int buttonIndex) {
-    // Only the add-or-remove question of the dish buttons has an answer.
-    auto* alert = dynamic_cast<AlertView*>(alertView);
-    if (!alert || alert->tag() != SkinConstants::kDishQuestionTag) return;
-    if (buttonIndex != 1 && buttonIndex != 2) return;
-    // The button and the screen may have gone with a form change meanwhile.
-    UIWelcomeViewController* w = m_selController;
-    VirtualButton* button = nullptr;
-    for (const auto& b : m_buttons)
-        if (b.get() == m_selButton) button = b.get();
-    quickSel(m_selCaip, button, w, buttonIndex == 1);
 }
 
 UIWelcomeViewController* VirtualForm::welcomeController() const { return m_welcomeController; }

@@ -88,8 +88,10 @@ public:
     void setImageView(const QString& name) { m_imageView = name; }
     QString formName() const { return m_formName; }
     void setFormName(const QString& name) { m_formName = name; }
+    // A dish-tile form (its tiles page through one category).
     bool noState() const { return m_noState; }
     void setNoState(bool v) { m_noState = v; }
+    // The form belongs to the swipe group of forms.
     bool noScoll() const { return m_noScoll; }
     void setNoScoll(bool v) { m_noScoll = v; }
     const CplbTreePtr& useCplbTree() const { return m_useCplbTree; }

@@ -113,9 +113,10 @@ TEST_F(UnconfirmedEdits, APortionPickedAgainIsALineOfItsOwnAndAFreshLineStillTak
     sendWithReplyLost({line("101", 1), line("103", 2)});
     const CaipPtr pork = db->GetCaipFromID(QStringLiteral("101"));
     QList<DishPtr> deleted;
-    const DishPicking::AddResult added = DishPicking::add(*desk, deleted, pork, db.get(), false);
+    const DishPicking::AddResult added = DishPicking::add(*desk, deleted, pork, db.get(), DishPicking::kDishSearch);
     EXPECT_EQ(added.what, DishPicking::Added::Appended);
-    EXPECT_EQ(DishPicking::remove(*desk, deleted, *db->GetCaipFromID(QStringLiteral("103"))),
+    EXPECT_EQ(DishPicking::remove(*desk, deleted, *db->GetCaipFromID(QStringLiteral("103")),
+                                  DishPicking::kMenuScreen),
               DishPicking::Removed::Unconfirmed)
         << "the menu's minus leaves it too";
     screen->reloadData();

@@ -151,7 +151,7 @@ void TourSteps::step01_startTheTerminal() {
     start();
     ASSERT_TRUE(home());
     EXPECT_TRUE(root()->isShown(home()));
-    EXPECT_FALSE(home()->hasSkin()) << "a fresh folder has no restaurant skin yet";
+    EXPECT_FALSE(home()->hasXml()) << "a fresh folder has no restaurant skin yet";
     ASSERT_TRUE(waitFor([] { return lastAlert() != nullptr; }));
     EXPECT_EQ(lastAlert()->tag(), AlertTag::kDemoData);
     EXPECT_EQ(lastAlert()->message(), QStringLiteral("您需要下载演示数据么？"));
@@ -161,7 +161,7 @@ void TourSteps::step01_startTheTerminal() {
 void TourSteps::step02_downloadTheDemoRestaurant() {
     answer(QStringLiteral("您需要下载演示数据么？"), QStringLiteral("是"));
     const QString marker = docPath() + QStringLiteral("/data/CSH.dat");
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(marker) && home() && home()->hasSkin(); }, 120000))
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(marker) && home() && home()->hasXml(); }, 120000))
         << "the demo restaurant was not downloaded";
     settle();
     EXPECT_EQ(formName(), QStringLiteral("Form1"));
@@ -179,7 +179,7 @@ void TourSteps::step02_downloadTheDemoRestaurant() {
 
     // The question does not come back at the next start.
     restart();
-    EXPECT_TRUE(home() && home()->hasSkin());
+    EXPECT_TRUE(home() && home()->hasXml());
     for (AlertView* a : AlertView::openAlerts()) EXPECT_NE(a->tag(), AlertTag::kDemoData);
 
     // A swipe left turns to the next form, a swipe right back.
