@@ -2,8 +2,8 @@
 // The store's schema. kCreate is schema 1 (user_version 1) as first shipped;
 // every change since is an upgrade below, so a new file and an old one reach
 // the same schema the same way. Upgrades are only ever appended.
-// README.md describes each table for restaurants that load their own data
-// with the sqlite3 shell.
+// docs/protocol-and-server.md describes each table for restaurants that load
+// their own data with the sqlite3 shell.
 
 #include <span>
 
