@@ -26,7 +26,7 @@ public:
     };
 
     static Row row(const NSDishClass& line, int index);
-    // Image name of a serving type; "" for a type without one.
+    // Image name of a serving type; "" for a type without one (the order list's rows too).
     static QString typeIconName(int type);
 
     // Every reserved line names a dish of the local menu: a line the menu

@@ -17,6 +17,7 @@
 #include "OrderListTags.h"
 #include "OrderListViews.h"
 #include "OrderSender.h"
+#include "ReservationLines.h"
 #include "ResourceImage.h"
 #include "SendRoad.h"
 #include "SoldOutList.h"
@@ -34,17 +35,6 @@ using namespace OrderListTags;
 using namespace OrderListViews;
 
 namespace {
-
-QString typeIconName(int type) {
-    switch (type) {
-    case 0: return QStringLiteral("1-21.png");
-    case 1: return QStringLiteral("1-22.png");
-    case 3: return QStringLiteral("F2_stLev3.png");
-    case 4: return QStringLiteral("1-23.png");
-    case 7: return QStringLiteral("2-75.png");
-    default: return {};
-    }
-}
 
 QString stateWord(int state) {
     switch (state) {
@@ -154,7 +144,7 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
         tick->setObjectName(QStringLiteral("tick"));
         tick->setGeometry(3, 13, 24, 23);
     }
-    const QString iconName = typeIconName(line.m_iType);
+    const QString iconName = ReservationLines::typeIconName(line.m_iType);
     if (!iconName.isEmpty()) {
         QPixmap* slot = line.m_iType == 0   ? &levelI1
                         : line.m_iType == 1 ? &levelI2
