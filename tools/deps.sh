@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs; sourced by ./test and ./run.
 ORVEX_PACKAGES=(
-    cmake ninja-build ccache g++ clang libclang-rt-14-dev pkg-config
+    cmake ninja-build ccache g++ clang libclang-rt-14-dev lld pkg-config
     qt6-base-dev qt6-multimedia-dev qtkeychain-qt6-dev
     libxml2-dev libsqlite3-dev sqlite3 libcrypt-dev libicu-dev
     libgtest-dev libgmock-dev libbenchmark-dev
