@@ -258,6 +258,10 @@ TEST_F(Exchange, WithoutRootControllerRunsInlineAndShowsNothing) {
 TEST_F(Exchange, DescriptorZeroIsAConnectionLikeAnyOther) {
     ScriptedPeer peer(answering(reply("<ok/>")));
     usePeer(peer);
+    // One exchange first, so that whatever the exchange opens once (its
+    // thread's wake-up descriptor, files read on first use) is open before
+    // descriptor 0 is freed: then only the connection can take it.
+    ASSERT_TRUE(NSTcpPacket(NSTcpPacket::kDeskState).sendPacketForNone(true));
     NSServer::setIsLongSocket(true);
     NSTcpPacket p(NSTcpPacket::kDeskState);
     const int savedStdin = ::dup(0);
@@ -271,7 +275,7 @@ TEST_F(Exchange, DescriptorZeroIsAConnectionLikeAnyOther) {
     EXPECT_TRUE(first);
     EXPECT_EQ(fd, 0);
     EXPECT_TRUE(second);
-    EXPECT_EQ(peer.connections(), 1);
+    EXPECT_EQ(peer.connections(), 2) << "the long connection is kept for the second request";
 }
 
 } // namespace
