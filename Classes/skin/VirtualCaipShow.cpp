@@ -18,22 +18,17 @@
 #include "TextUtil.h"
 #include "ViewProps.h"
 #include "VirtualForm.h"
+#include "VirtualFormShared.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 
+using virtualform::rootController;
+using virtualform::showMessage;
+
 namespace {
-
-SwitchViewController* rootController() { return dynamic_cast<SwitchViewController*>(NSServer::getRootController()); }
-
-// The toast that a touch also takes away; a host without one shows the
-// plain toast.
-void showMessage(const QString& text) {
-    if (SwitchViewController* root = rootController()) root->showMessage(text);
-    else if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(text);
-}
 
 QString viewName(const char* base, int number) { return QString::fromUtf8(base) + QString::number(number); }
 

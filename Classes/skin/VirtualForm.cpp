@@ -7,6 +7,7 @@
 #include "NSDeskClass.h"
 #include "NSServer.h"
 #include "PageTurn.h"
+#include "ScreenHost.h"
 #include "SkinConstants.h"
 #include "SoldOutRefresh.h"
 #include "SwitchViewController.h"
@@ -24,6 +25,11 @@
 namespace virtualform {
 
 SwitchViewController* rootController() { return dynamic_cast<SwitchViewController*>(NSServer::getRootController()); }
+
+void showMessage(const QString& text) {
+    if (SwitchViewController* root = rootController()) root->showMessage(text);
+    else if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(text);
+}
 
 std::optional<QString> arguments(const QString& func) {
     const qsizetype open = func.indexOf(QLatin1Char('('));

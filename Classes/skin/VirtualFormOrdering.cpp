@@ -19,17 +19,7 @@
 #include "VirtualButton.h"
 
 using virtualform::rootController;
-
-namespace {
-
-// The toast that a touch also takes away; a host without one shows the
-// plain toast.
-void showMessage(const QString& text) {
-    if (SwitchViewController* root = rootController()) root->showMessage(text);
-    else if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(text);
-}
-
-} // namespace
+using virtualform::showMessage;
 
 void VirtualForm::quickSel(const CaipPtr& caip, VirtualButton* button, UIWelcomeViewController* w, bool add) {
     if (!caip) return;
