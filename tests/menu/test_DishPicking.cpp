@@ -26,11 +26,11 @@ DishPtr lineOf(const CaipPtr& caip, float quantity, bool head = false, bool memb
     return d;
 }
 
-struct Screen {
+struct RuleSet {
     const char* name;
     const Rules& rules;
 };
-const Screen kScreens[] = {{"menu", DishPicking::kMenuScreen},
+const RuleSet kScreens[] = {{"menu", DishPicking::kMenuScreen},
                            {"search", DishPicking::kDishSearch},
                            {"button", DishPicking::kDishButton},
                            {"tile", DishPicking::kDishTile}};
@@ -41,7 +41,7 @@ const Screen kScreens[] = {{"menu", DishPicking::kMenuScreen},
 // and the minus change.
 TEST(DishPicking, PlusAndMinusPassOverGroupMembers) {
     const CaipPtr rice = dish("101"), set = dish("801");
-    for (const Screen& s : kScreens) {
+    for (const RuleSet& s : kScreens) {
         SCOPED_TRACE(s.name);
         NSDeskClass desk;
         QList<DishPtr> deleted;
@@ -65,7 +65,7 @@ TEST(DishPicking, WhereTheScreensDiffer) {
     const CaipPtr rice = dish("101"), set = dish("801"), method = dish("201");
     set->m_bisSet = 1;
     method->m_iMustzuof = 1;
-    for (const Screen& s : kScreens) {
+    for (const RuleSet& s : kScreens) {
         SCOPED_TRACE(s.name);
         NSDeskClass desk;
         QList<DishPtr> deleted;
@@ -104,7 +104,7 @@ TEST(DishPicking, WhereTheScreensDiffer) {
 TEST(DishPicking, ACustomDishLineThatLeavesIsDropped) {
     const CaipPtr custom = dish("9001");
     custom->m_bCustom = 1;
-    for (const Screen& s : kScreens) {
+    for (const RuleSet& s : kScreens) {
         SCOPED_TRACE(s.name);
         NSDeskClass desk;
         QList<DishPtr> deleted;

@@ -16,7 +16,6 @@ using namespace protodata;
 
 namespace {
 
-constexpr int kNew = NSDishClass::kStateNew;
 
 QByteArray reply(const char* file) {
     return testutil::fixture(QStringLiteral("protocol/replies/") + file);

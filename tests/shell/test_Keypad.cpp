@@ -7,7 +7,7 @@
 
 namespace {
 
-class Owner : public NSNumDlg {
+class KeypadOwner : public NSNumDlg {
 public:
     void NumDlgOk() override { answers << QStringLiteral("ok:") + keypad->m_strNum(); }
     void NumDlgCancel() override { answers << QStringLiteral("cancel"); }
@@ -54,7 +54,7 @@ protected:
     void type(UINumViewController* k, const QString& keys) {
         for (QChar c : keys) QTest::mouseClick(k, Qt::LeftButton, {}, keyCentre(c));
     }
-    Owner owner;
+    KeypadOwner owner;
 };
 
 } // namespace

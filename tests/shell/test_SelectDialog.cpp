@@ -15,7 +15,7 @@ namespace {
 
 using Dlg = UISelectViewController;
 
-class Owner : public NSSelectDlg {
+class SelectOwner : public NSSelectDlg {
 public:
     void SelectDlgOk() override { answers << QStringLiteral("ok"); }
     void SelectDlgCancel() override { answers << QStringLiteral("cancel"); }
@@ -82,7 +82,7 @@ protected:
         return l ? l->text() : QString();
     }
     static QList<int> marks(const NSATreeClass& t) { return t.m_uint; }
-    Owner owner;
+    SelectOwner owner;
 };
 
 } // namespace
