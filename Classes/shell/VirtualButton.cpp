@@ -20,7 +20,7 @@ QRect toRect(const QRectF& r) { return r.toRect(); }
 // ends the third line in "…".
 constexpr int kCaptionLines = 3;
 
-QLabel* makeLabel(QWidget* parent, const QRect& frame, const QString& text, const QColor& color,
+QLabel* captionLabel(QWidget* parent, const QRect& frame, const QString& text, const QColor& color,
                   const QColor& back, const QFont& font, Qt::Alignment align) {
     auto* l = new FitLabel(parent);
     l->setGeometry(frame);
@@ -100,7 +100,7 @@ void VirtualButton::showImage(const QString& name, QWidget* view, bool pressed) 
         // The new image lies over the label: a copy of it keeps the text
         // readable on the pressed image.
         if (pressed && m_ladel) {
-            makeLabel(iv, QRect(0, 0, iv->width(), iv->height()), m_ladel->text(),
+            captionLabel(iv, QRect(0, 0, iv->width(), iv->height()), m_ladel->text(),
                       m_ladel->palette().color(QPalette::WindowText), QColor(), m_ladel->font(),
                       m_ladel->alignment());
         }
@@ -154,7 +154,7 @@ void VirtualButton::drawLabel(const QString& text, const QColor& textColor, cons
                               const QRect& frame, const std::optional<QFont>& font, QWidget* view) {
     removeText();
     if (!view) return;
-    m_ladel = makeLabel(view, frame, text, textColor.isValid() ? textColor : QColor(Qt::black), backColor,
+    m_ladel = captionLabel(view, frame, text, textColor.isValid() ? textColor : QColor(Qt::black), backColor,
                         font.value_or(PlatformFont::system(17)), Qt::AlignCenter);
 }
 
@@ -169,7 +169,7 @@ void VirtualButton::setMark(const QString& text, const QColor& textColor, const 
     if (!view) return;
     const QRect frame(m_location.topLeft().toPoint(), size.toSize());
     const QFont f = font.value_or(PlatformFont::system(17));
-    m_mark = makeLabel(view, frame, text, textColor.isValid() ? textColor : QColor(Qt::black), backColor,
+    m_mark = captionLabel(view, frame, text, textColor.isValid() ? textColor : QColor(Qt::black), backColor,
                        f, Qt::AlignCenter);
 }
 

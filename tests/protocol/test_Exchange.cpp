@@ -16,7 +16,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QByteArray reply(const QByteArray& body) {
+QByteArray replyWith(const QByteArray& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin><data>" + body + "</data></quorvin>";
 }
 
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(Exchange, ReplyInOneBytePiecesComesBackWhole) {
-    const QByteArray answer = reply("<desk name=\"雅间一\">1</desk><describe>好</describe>");
+    const QByteArray answer = replyWith("<desk name=\"雅间一\">1</desk><describe>好</describe>");
     ScriptedPeer peer([&](PeerConnection& c) {
         if (!c.readRequest().isEmpty()) c.sendInPieces(answer, 1, 200);
     });
@@ -88,7 +88,7 @@ TEST_F(Exchange, PeerClosingBeforeTheEndTagFailsTheExchangeAtOnce) {
 }
 
 TEST_F(Exchange, ErrorReplyShowsOneAlertAndIsSentOnce) {
-    const QByteArray answer = reply("<code>error</code><describe>此桌台已结账</describe>");
+    const QByteArray answer = replyWith("<code>error</code><describe>此桌台已结账</describe>");
     ScriptedPeer peer(ScriptedPeer::answering(answer));
     usePeer(peer);
     NSTcpPacket p(QStringLiteral("print"), QString(), QString());
@@ -109,7 +109,7 @@ TEST_F(Exchange, NoReplyWantedSucceedsOnceWritten) {
 }
 
 TEST_F(Exchange, PrimaryDownAndSecondaryUpUsesTheSecondary) {
-    ScriptedPeer peer(ScriptedPeer::answering(reply("<ok/>")));
+    ScriptedPeer peer(ScriptedPeer::answering(replyWith("<ok/>")));
     usePeer(peer);
     // Another loopback address, where nothing listens on the peer's port.
     NSServer::setIP(QStringLiteral("127.0.0.2"));
@@ -141,7 +141,7 @@ TEST_F(Exchange, LongModeKeepsOneConnectionAndEndsWithDisconnect) {
                 sawBye = c.waitForClose();
                 return;
             }
-            c.send(reply("<n>" + QByteArray::number(peer.requests().size()) + "</n>"));
+            c.send(replyWith("<n>" + QByteArray::number(peer.requests().size()) + "</n>"));
         }
     });
     usePeer(peer);
@@ -165,7 +165,7 @@ TEST_F(Exchange, LongModeKeepsOneConnectionAndEndsWithDisconnect) {
 TEST_F(Exchange, LongModeReconnectsWhenTheServerHasClosed) {
     NSServer::setIsLongSocket(true);
     ScriptedPeer peer([](PeerConnection& c) {
-        if (!c.readRequest().isEmpty()) c.send(reply("<ok/>"));
+        if (!c.readRequest().isEmpty()) c.send(replyWith("<ok/>"));
     });
     usePeer(peer);
     ASSERT_TRUE(NSTcpPacket(NSTcpPacket::kDeskState).sendPacketForNone(true));
@@ -182,7 +182,7 @@ TEST_F(Exchange, LargeRequestIsWrittenWhole) {
         [&](PeerConnection& c) {
             ::usleep(100 * 1000); // let the terminal's buffers fill first
             got = c.readRequest(10000);
-            c.send(reply("<ok/>"));
+            c.send(replyWith("<ok/>"));
         },
         4096);
     usePeer(peer);
@@ -194,7 +194,7 @@ TEST_F(Exchange, LargeRequestIsWrittenWhole) {
 }
 
 TEST_F(Exchange, DemoConfigurationConnectsToTheDefaultHost) {
-    ScriptedPeer peer(ScriptedPeer::answering(reply("<ok/>")));
+    ScriptedPeer peer(ScriptedPeer::answering(replyWith("<ok/>")));
     usePeer(peer);
     NSServer::setIP(QString());
     NSServer::setDefaultHost(QStringLiteral("127.0.0.1"));
@@ -225,7 +225,7 @@ public:
 TEST_F(Exchange, RunsThroughTheScreensOneExchangeAtATime) {
     WorkerHost worker;
     NSServer::setRootController(&worker);
-    ScriptedPeer peer(ScriptedPeer::answering(reply("<code>error</code><describe>满</describe>")));
+    ScriptedPeer peer(ScriptedPeer::answering(replyWith("<code>error</code><describe>满</describe>")));
     usePeer(peer);
     NSTcpPacket p(NSTcpPacket::kDeskState);
     EXPECT_FALSE(p.sendPacketForNone(true));
@@ -241,14 +241,14 @@ TEST_F(Exchange, WithoutRootControllerRunsInlineAndShowsNothing) {
     NSServer::setRootController(nullptr);
     NSServer::setPort(ScriptedPeer::closedPort());
     EXPECT_FALSE(NSTcpPacket(NSTcpPacket::kDeskState).sendPacketForNone(true));
-    ScriptedPeer peer(ScriptedPeer::answering(reply("<ok/>")));
+    ScriptedPeer peer(ScriptedPeer::answering(replyWith("<ok/>")));
     usePeer(peer);
     EXPECT_TRUE(NSTcpPacket(NSTcpPacket::kDeskState).sendPacketForNone(true));
     EXPECT_EQ(host.waitLogoShown() + host.toasts().size(), 0);
 }
 
 TEST_F(Exchange, DescriptorZeroIsAConnectionLikeAnyOther) {
-    ScriptedPeer peer(ScriptedPeer::answering(reply("<ok/>")));
+    ScriptedPeer peer(ScriptedPeer::answering(replyWith("<ok/>")));
     usePeer(peer);
     // One exchange first, so that whatever the exchange opens once (its
     // thread's wake-up descriptor, files read on first use) is open before
