@@ -55,7 +55,8 @@ QLabel* formLabel(QWidget* parent, const char* name, const QFont& font, Qt::Alig
 }
 
 // A tab (or grid entry) face: the chosen one wears the picture.
-QString formFaceStyle(const QString& chosenImage, bool chosen, int fontPx, const QColor& ink, const QColor& chosenInk) {
+QString formFaceStyle(const QString& chosenImage, bool chosen, int fontPx, const QColor& ink,
+                      const QColor& chosenInk) {
     QString s = QStringLiteral("QPushButton{color:%1;font-size:%2px;font-weight:bold;border-radius:6px;")
                     .arg((chosen ? chosenInk : ink).name())
                     .arg(fontPx);
@@ -320,7 +321,8 @@ void UICaipFormViewController::setTab(int tab) {
     m_tableType = tab;
     const QString chosen = ResourceImage::interfaceName(48);
     const QList<QPushButton*> tabs{bt_Zuof, bt_Kouw, bt_Spec, bt_Units};
-    for (int i = 0; i < tabs.size(); ++i) tabs[i]->setStyleSheet(formFaceStyle(chosen, i + 1 == tab, 18, kFormInk, Qt::white));
+    for (int i = 0; i < tabs.size(); ++i)
+        tabs[i]->setStyleSheet(formFaceStyle(chosen, i + 1 == tab, 18, kFormInk, Qt::white));
 }
 
 void UICaipFormViewController::OnButtonZf() {

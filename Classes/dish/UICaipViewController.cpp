@@ -386,7 +386,8 @@ void UICaipViewController::showDish() {
     if (const QString file = dishFile(id, QStringLiteral("M.TXT")); !file.isEmpty() && QFileInfo(file).isFile())
         description = NSServer::stringReadFromFile(file);
     else if (demo)
-        description = NSServer::stringReadFromFile(NSServer::resourcePath(QStringLiteral("0%1m.txt").arg(TextUtil::intValue(caip->m_strID))));
+        description = NSServer::stringReadFromFile(
+            NSServer::resourcePath(QStringLiteral("0%1m.txt").arg(TextUtil::intValue(caip->m_strID))));
 
     caipName2->setText(caip ? caip->m_strName2 : QString());
     caipName->setText(m_line->m_strCaipName);

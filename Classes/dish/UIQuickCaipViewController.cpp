@@ -33,7 +33,6 @@
 
 namespace {
 
-
 QString quickButtonStyle(const QString& face, const QColor& ink, int size, int padLeft = 0) {
     return QStringLiteral("QPushButton { border: none; border-image: url(%1); color: %2; font-weight: bold;"
                           " font-size: %3px; padding-left: %4px; }"
@@ -150,8 +149,9 @@ void UIQuickCaipViewController::buildViews() {
         key->setObjectName(tag == QuickCaipKey::kDelete ? QStringLiteral("bt_del") : QStringLiteral("bt_num%1").arg(tag));
         ViewProps::setTag(key, tag);
         key->setGeometry(20 + (k % 6) * 95, 140 + (k / 6) * 56, 85, 48);
-        key->setStyleSheet(tag == QuickCaipKey::kDelete ? TitledCard::keyStyle(TitledCard::kCancelKey, Qt::white, 18)
-                                                        : TitledCard::keyStyle(Qt::white, TitledCard::kInk, 24));
+        key->setStyleSheet(tag == QuickCaipKey::kDelete
+                               ? TitledCard::keyStyle(TitledCard::kCancelKey, Qt::white, 18)
+                               : TitledCard::keyStyle(Qt::white, TitledCard::kInk, 24));
         connect(key, &QPushButton::clicked, this, [this, tag] { onButtonNum(tag); });
         m_numKeys[tag] = key;
     }
@@ -176,7 +176,8 @@ void UIQuickCaipViewController::buildViews() {
     m_tfOtherKouw->setClearButton(TextField::ClearButton::WhileEditing);
     m_btCancel = TitledCard::addKey(m_subview, "bt_cancel", QRect(330, 430, 120, 48), {}, TitledCard::kCancelKey,
                                     Qt::white, 20);
-    m_btOk = TitledCard::addKey(m_subview, "bt_ok", QRect(460, 430, 120, 48), {}, TitledCard::kTerracotta, Qt::white, 20);
+    m_btOk = TitledCard::addKey(m_subview, "bt_ok", QRect(460, 430, 120, 48), {}, TitledCard::kTerracotta,
+                                Qt::white, 20);
 
     connect(m_btKouw, &QPushButton::clicked, this, [this] { onButtonKouw(); });
     connect(m_btJiaj, &QPushButton::clicked, this, [this] { OnButtonJiaj(); });

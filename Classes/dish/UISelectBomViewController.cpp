@@ -47,7 +47,8 @@ QString bomFaceStyle(const QString& face, const QColor& ink, int size) {
         .arg(ink.darker(160).name());
 }
 
-QLabel* bomLabel(QWidget* parent, const char* name, const QRect& frame, const QColor& ink, int size, bool bold) {
+QLabel* bomLabel(QWidget* parent, const char* name, const QRect& frame, const QColor& ink, int size,
+                 bool bold) {
     auto* l = new FitLabel(parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(frame);
@@ -57,7 +58,6 @@ QLabel* bomLabel(QWidget* parent, const char* name, const QRect& frame, const QC
     l->setPalette(pal);
     return l;
 }
-
 
 void dropButtons(QList<QPushButton*>& buttons) {
     // A button may be the sender of the action that redraws its grid.
@@ -138,7 +138,8 @@ void UISelectBomViewController::buildViews() {
     m_svDown->setGeometry(0, 320, kPanelWidth, 110);
     for (ScrollView* sv : {m_svUp, m_svDown}) sv->setStyleSheet(QStringLiteral("background: transparent;"));
     m_btCancel = TitledCard::addKey(up, "bt_cancel", QRect(330, 440, 120, 48), {}, TitledCard::kCancelKey, Qt::white, 20);
-    m_btNext = TitledCard::addKey(up, "bt_next", QRect(460, 440, 120, 48), {}, TitledCard::kTerracotta, Qt::white, 20);
+    m_btNext = TitledCard::addKey(up, "bt_next", QRect(460, 440, 120, 48), {}, TitledCard::kTerracotta,
+                                  Qt::white, 20);
     connect(m_btCancel, &QPushButton::clicked, this, [this] { onCancel(); });
     connect(m_btNext, &QPushButton::clicked, this, [this] { nextSelect(); });
 
@@ -153,8 +154,10 @@ void UISelectBomViewController::buildViews() {
     m_tvList->setSeparatorColor(kLine);
 
     // The set count: minus five, minus one, the count, plus one, plus five.
-    auto countKey = [&](const char* name, const char* face, int x, void (UISelectBomViewController::*action)()) {
-        auto* b = TitledCard::addKey(sum, name, QRect(x, 392, 48, 40), QString::fromUtf8(face), Qt::white, TitledCard::kInk, 18);
+    auto countKey = [&](const char* name, const char* face, int x,
+                        void (UISelectBomViewController::*action)()) {
+        auto* b = TitledCard::addKey(sum, name, QRect(x, 392, 48, 40), QString::fromUtf8(face), Qt::white,
+                                     TitledCard::kInk, 18);
         connect(b, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
         return b;
     };
@@ -169,7 +172,8 @@ void UISelectBomViewController::buildViews() {
     connect(allKouw, &QPushButton::clicked, this, [this] { onButtonAllKouw(); });
     m_btCancel2 =
         TitledCard::addKey(sum, "bt_cancel2", QRect(330, 442, 120, 48), {}, TitledCard::kCancelKey, Qt::white, 20);
-    m_btOk = TitledCard::addKey(sum, "bt_ok", QRect(460, 442, 120, 48), {}, TitledCard::kTerracotta, Qt::white, 20);
+    m_btOk = TitledCard::addKey(sum, "bt_ok", QRect(460, 442, 120, 48), {}, TitledCard::kTerracotta,
+                                Qt::white, 20);
     connect(m_btCancel2, &QPushButton::clicked, this, [this] { onCancel(); });
     connect(m_btOk, &QPushButton::clicked, this, [this] { onOk(); });
     m_showBomListView->hide();
@@ -353,7 +357,8 @@ std::unique_ptr<TableViewCell> UISelectBomViewController::cellForRow(TableView&,
     }
     QLabel* name = bomLabel(content, "nameL", QRect(40, 2, 170, 30), TitledCard::kInk, 16, false);
     name->setText(line->m_strCaipName);
-    QLabel* taste = bomLabel(content, "kouwL", QRect(210, 2, 170, 30), TitledCard::kInk.lighter(160), 14, false);
+    QLabel* taste =
+        bomLabel(content, "kouwL", QRect(210, 2, 170, 30), TitledCard::kInk.lighter(160), 14, false);
     const bool open = SendRoad::isPending(*line);
     taste->setText(open ? line->GetKouwShulString() : line->m_strKouw);
 

@@ -17,13 +17,13 @@
 #include "SendRoad.h"
 #include "SetComponentList.h"
 #include "SetMealConstants.h"
+#include "SoldOutList.h"
 #include "SwitchViewController.h"
 #include "TableView.h"
-#include "TitledCard.h"
 #include "TableViewCell.h"
-#include "SoldOutList.h"
 #include "TextUtil.h"
 #include "TextView.h"
+#include "TitledCard.h"
 #include "ViewProps.h"
 
 #include <QFile>
@@ -33,7 +33,6 @@
 #include <QTimer>
 
 namespace {
-
 
 // A picture-folder file named by a server id, or "" when the id may not name a file.
 QString setPicFile(const QString& id, const char* suffix) {
@@ -332,7 +331,8 @@ std::unique_ptr<TableViewCell> UITaoCanViewController::cellForRow(TableView&, co
         if (m_type == SetComponentType::kSoldOut) {
             // The sold-out list tells what a dish is instead of how many.
             const QString path = setPicFile(caip ? caip->m_strID : QString(), "M.TXT");
-            if (!path.isEmpty() && QFile::exists(path)) tile.textL()->setText(NSServer::stringReadFromFile(path));
+            if (!path.isEmpty() && QFile::exists(path))
+                tile.textL()->setText(NSServer::stringReadFromFile(path));
         }
         addSelTb(caip ? caip->m_strID : line.m_strCaipID(), tile);
     }

@@ -408,7 +408,8 @@ void UISelectCaipViewController::fillTile(NSCaipViewCell& tile, const NSCaipClas
         select = landscape ? QRect(740, 150, 80, 28) : QRect(480, 150, 80, 28);
         tile.textL()->setGeometry(landscape ? QRect(236, 47, 300, 100) : QRect(240, 47, 300, 100));
         const QString textPath = menuPicFile(caip.m_strID, "M.TXT");
-        if (!textPath.isEmpty() && QFile::exists(textPath)) tile.textL()->setText(NSServer::stringReadFromFile(textPath));
+        if (!textPath.isEmpty() && QFile::exists(textPath))
+            tile.textL()->setText(NSServer::stringReadFromFile(textPath));
         else tile.textL()->setText(isDemoDish(caip) ? QString::fromUtf8(kSampleText) : QString(""));
     }
     tile.cappicIV()->setGeometry(NSStaticUnit::getCaipICGRect(picture.size(), box).toRect());
@@ -527,7 +528,8 @@ void UISelectCaipViewController::flashCaip() {
 void UISelectCaipViewController::showBottom() {
     m_lbBottom->setText(QStringLiteral(""));
     const QString path = menuPicFile(m_nowCplb ? m_nowCplb->categoryId() : QString(), "C.TXT");
-    if (!path.isEmpty() && QFile::exists(path)) m_lbBottom->setText(NSServer::stringReadFromFile(path).trimmed());
+    if (!path.isEmpty() && QFile::exists(path))
+        m_lbBottom->setText(NSServer::stringReadFromFile(path).trimmed());
 }
 
 bool UISelectCaipViewController::isSubViewShow(bool) {

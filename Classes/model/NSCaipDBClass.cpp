@@ -26,8 +26,8 @@ NSCaipDBClass::NSCaipDBClass()
     : m_Units(std::make_shared<NSATreeClass>()), m_AllUnits(std::make_shared<NSATreeClass>()),
       m_kouws(std::make_shared<NSATreeClass>()), m_users(std::make_shared<NSATreeClass>()),
       m_SellOut(std::make_shared<NSATreeClass>()), m_Tuidyy(std::make_shared<NSATreeClass>()),
-      m_Bom(std::make_shared<NSATreeClass>()), m_rebate(std::make_shared<NSATreeClass>()),
-      m_BomTitles{TextUtil::emptyText()} {}
+      m_Bom(std::make_shared<NSATreeClass>()),
+      m_rebate(std::make_shared<NSATreeClass>()), m_BomTitles{TextUtil::emptyText()} {}
 
 QString NSCaipDBClass::menuFilePath(const QString& prefix, const QString& caipuID) {
     // The id comes from the server's menu list or from "now.dat": it may only
@@ -217,7 +217,8 @@ bool NSCaipDBClass::loadDBUsers() {
     const DataFile file = DataFile::read(dataFile(QStringLiteral("yonghxx.dat")), "record");
     for (int i = 0; i < file.count(); ++i) {
         const QStringList f = file.columns(i, 4);
-        const int row = m_users->AddItem(TextUtil::nonNull(f[0]), TextUtil::nonNull(f[1]), TextUtil::nonNull(f[3]));
+        const int row =
+            m_users->AddItem(TextUtil::nonNull(f[0]), TextUtil::nonNull(f[1]), TextUtil::nonNull(f[3]));
         m_users->m_str1[row] = TextUtil::nonNull(f[2]);
     }
     return true;
@@ -237,10 +238,12 @@ bool NSCaipDBClass::loadDBBom() {
     for (int i = 0; i < bom.count(); ++i) {
         const QStringList f = bom.columns(i, 6);
         // Record n is row n of every column; its caption stays on its own row.
-        const int row = m_Bom->AddChild(0, TextUtil::nonNull(f[3]), TextUtil::nonNull(f[2]), TextUtil::nonNull(f[4]));
+        const int row =
+            m_Bom->AddChild(0, TextUtil::nonNull(f[3]), TextUtil::nonNull(f[2]), TextUtil::nonNull(f[4]));
         m_Bom->m_str1[row] = TextUtil::nonNull(f[0]);
         m_Bom->m_str2[row] = TextUtil::nonNull(f[1]);
-        while (m_BomTitles.size() < row) m_BomTitles.append(TextUtil::emptyText());
+        while (m_BomTitles.size() < row)
+            m_BomTitles.append(TextUtil::emptyText());
         m_BomTitles.resize(row);
         m_BomTitles.append(TextUtil::nonNull(f[5]));
     }

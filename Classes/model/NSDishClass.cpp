@@ -10,7 +10,9 @@
 
 namespace {
 
-QString joined(const QStringList& list) { return list.isEmpty() ? TextUtil::emptyText() : list.join(u','); }
+QString joined(const QStringList& list) {
+    return list.isEmpty() ? TextUtil::emptyText() : list.join(u',');
+}
 
 std::shared_ptr<const void> newOrigin() { return std::make_shared<const char>(0); }
 

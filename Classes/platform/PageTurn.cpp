@@ -22,7 +22,8 @@ QObject* relay() {
     return obj;
 }
 
-void deliverTurnEnd(Animator::Done done, const QString& name, bool finished, QPointer<QObject> context, bool hasContext) {
+void deliverTurnEnd(Animator::Done done, const QString& name, bool finished, QPointer<QObject> context,
+                    bool hasContext) {
     if (!done) return;
     QMetaObject::invokeMethod(
         relay(),

@@ -84,7 +84,6 @@ QString terminalId() {
     return mac.isEmpty() ? QStringLiteral("null") : mac;
 }
 
-
 } // namespace
 
 NSTcpPacket::NSTcpPacket() {

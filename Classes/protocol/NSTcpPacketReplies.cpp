@@ -21,7 +21,6 @@ QByteArray bytesOf(const QString& text) {
     return encode(text);
 }
 
-
 } // namespace
 
 bool NSTcpPacket::sendPacketForLogin(int& code, NSUserClass& user) {

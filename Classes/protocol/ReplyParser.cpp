@@ -29,7 +29,6 @@ xmlNode* replyData(const Xml::Doc& doc) {
     return Xml::child(root, "data");
 }
 
-
 bool isOne(const xmlNode* node, const char* name) {
     return Xml::attr(node, name) == u"1";
 }
@@ -311,7 +310,8 @@ bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding) {
             desk->m_strDeskID = m.m_code[k];
             desk->m_strDeskName = TextUtil::nonNull(m.m_name[k]);
             const int parent = m.m_pid[k];
-            desk->m_kongjmc = parent >= 0 && parent < n ? TextUtil::nonNull(m.m_name[parent]) : QStringLiteral("");
+            desk->m_kongjmc =
+                parent >= 0 && parent < n ? TextUtil::nonNull(m.m_name[parent]) : QStringLiteral("");
             desk->m_strConsumeID = TextUtil::nonNull(m.m_str1[k]);
             desk->m_strWaiterID = waiter;
             desk->m_iClientNum = intAttr(row, "rens");

@@ -58,7 +58,9 @@ void NSServer::releaseStatic() {
     s.credentialStore.reset();
 }
 
-QString NSServer::nowUserId() { return getNowUser()->m_strUserID; }
+QString NSServer::nowUserId() {
+    return getNowUser()->m_strUserID;
+}
 
 void NSServer::showToast(const QString& text) {
     if (ScreenHost* host = s.rootController) host->showAyncStyle(text);

@@ -56,7 +56,6 @@ constexpr int kConnections = 4;
 // network busy while the disk takes its turn.
 constexpr qint64 kWaitingBytes = 8 * 1024 * 1024;
 
-
 bool isExcluded(const QString& upperName) {
     for (const char* part : {".DB", ".EXE", ".BAK"})
         if (upperName.contains(QLatin1String(part))) return true;
@@ -131,7 +130,8 @@ bool mirror(const FileSet& set) {
         FileFetchPool pool(
             wanted.size(), kConnections, NSTcpPacket::kGetFile,
             [&](qsizetype k) {
-                NSServer::showToast(TextUtil::formatArgs(QString::fromUtf8(set.fileText), wanted[k].position, count, wanted[k].name));
+                NSServer::showToast(TextUtil::formatArgs(QString::fromUtf8(set.fileText), wanted[k].position,
+                                                         count, wanted[k].name));
             },
             [&](qsizetype k, NSTcpPacket& get, NSTcpNet& tcp) {
                 const Wanted& w = wanted[k];

@@ -45,7 +45,6 @@ const QueryStep kAfterMenus[] = {
 };
 const char* const kTreeSteps[][2] = {{"Dailynew", "Dailynew.dat"}, {"Recommend", "Recommend.dat"}};
 
-
 } // namespace
 
 bool NSServer::ayncCaip(const QVariant& sender) {
@@ -68,7 +67,8 @@ bool NSServer::ayncCaip(const QVariant& sender) {
         if (step.progress) NSServer::showToast(QString::fromUtf8(step.progress));
         query.reset();
         bool filled = query.setTableName(QString::fromLatin1(step.table));
-        for (const char* field : step.fields) filled = filled && query.addFieldName(QString::fromLatin1(field));
+        for (const char* field : step.fields)
+            filled = filled && query.addFieldName(QString::fromLatin1(field));
         if (!menuId.isNull()) filled = filled && query.addParam1Att(menuId);
         return filled && query.sendPacketForRecord() && store(file, query.receiveMessage());
     };

@@ -21,7 +21,6 @@ constexpr const char* kAlertButton = "确定";
 constexpr const char* kDishMissing =
     "接收的菜品在本地数据库菜品表中不存在，可能是菜品没有同步，请先同步然后选择桌台！";
 
-
 // Model texts are never null.
 
 // A named request filled with the current user and the given table.

@@ -83,7 +83,8 @@ void NSServer::loadDesks(const std::optional<QString>& reply, bool addOffline) {
     }
 
     if (rooms.isEmpty() && tables.isEmpty()) {
-        const int room = addEntry(*tree, 0, TextUtil::emptyText(), QStringLiteral("一楼宴会区"), TextUtil::emptyText());
+        const int room =
+            addEntry(*tree, 0, TextUtil::emptyText(), QStringLiteral("一楼宴会区"), TextUtil::emptyText());
         addEntry(*tree, room, QStringLiteral("00010024"), QStringLiteral("Y1"), QStringLiteral("10"));
     }
 
@@ -97,7 +98,8 @@ void NSServer::loadDesks(const std::optional<QString>& reply, bool addOffline) {
             const Record& table = tables[t];
             const int ti = addEntry(*tree, roomIndex, table.f1, table.f2, table.f4);
             if (!reply) continue;
-            setState(*tree, ti, TableState{DeskState::kFree, TextUtil::emptyText(), TextUtil::emptyText(), 0, 0});
+            setState(*tree, ti,
+                     TableState{DeskState::kFree, TextUtil::emptyText(), TextUtil::emptyText(), 0, 0});
             for (const ReplyDesk& rd : replyDesks.value(table.f1)) {
                 if (!rd.hasBills) {
                     setState(*tree, ti, rd.own);
@@ -113,7 +115,8 @@ void NSServer::loadDesks(const std::optional<QString>& reply, bool addOffline) {
     }
 
     if (reply && addOffline) {
-        const int group = addEntry(*tree, 0, TextUtil::emptyText(), langText("outdesk1"), DeskState::kNewOffline);
+        const int group =
+            addEntry(*tree, 0, TextUtil::emptyText(), langText("outdesk1"), DeskState::kNewOffline);
         tree->m_str2[group] = langText("outdesk2");
         const auto offline = getOutDesk();
         for (qsizetype i = 0; i < offline->size(); ++i) {

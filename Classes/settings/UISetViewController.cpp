@@ -45,7 +45,6 @@ const QColor kPaper(0xf3, 0xee, 0xe4);
 
 QString dataFile(const QString& folder, const QString& name) { return folder + u'/' + name; }
 
-
 // Keeps the tablet awake while a long download runs.
 void holdIdleTimer(bool hold) {
     if (ScreenHost* host = NSServer::getRootController()) host->setIdleTimerDisabled(hold);
@@ -166,7 +165,8 @@ void UISetViewController::layoutViews() {
     m_ok->setGeometry(w - 126, 12, 110, 40);
     m_scLanguage->setGeometry((w - 240) / 2, 16, 240, 32);
     const int tw = qMin(kTableWidth, w);
-    m_talbe->setGeometry((w - tw) / 2, kSettingsBarHeight + 8, tw, h - kSettingsBarHeight - 8 - kFooterHeight);
+    m_talbe->setGeometry((w - tw) / 2, kSettingsBarHeight + 8, tw,
+                         h - kSettingsBarHeight - 8 - kFooterHeight);
     m_computerID->setGeometry(0, h - kFooterHeight, w, kFooterHeight);
 }
 

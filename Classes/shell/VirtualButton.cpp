@@ -21,7 +21,7 @@ QRect toRect(const QRectF& r) { return r.toRect(); }
 constexpr int kCaptionLines = 3;
 
 QLabel* captionLabel(QWidget* parent, const QRect& frame, const QString& text, const QColor& color,
-                  const QColor& back, const QFont& font, Qt::Alignment align) {
+                     const QColor& back, const QFont& font, Qt::Alignment align) {
     auto* l = new FitLabel(parent);
     l->setGeometry(frame);
     l->setText(text);
@@ -101,8 +101,8 @@ void VirtualButton::showImage(const QString& name, QWidget* view, bool pressed) 
         // readable on the pressed image.
         if (pressed && m_ladel) {
             captionLabel(iv, QRect(0, 0, iv->width(), iv->height()), m_ladel->text(),
-                      m_ladel->palette().color(QPalette::WindowText), QColor(), m_ladel->font(),
-                      m_ladel->alignment());
+                         m_ladel->palette().color(QPalette::WindowText), QColor(), m_ladel->font(),
+                         m_ladel->alignment());
         }
         iv->show();
     }
@@ -155,7 +155,7 @@ void VirtualButton::drawLabel(const QString& text, const QColor& textColor, cons
     removeText();
     if (!view) return;
     m_ladel = captionLabel(view, frame, text, textColor.isValid() ? textColor : QColor(Qt::black), backColor,
-                        font.value_or(PlatformFont::system(17)), Qt::AlignCenter);
+                           font.value_or(PlatformFont::system(17)), Qt::AlignCenter);
 }
 
 void VirtualButton::removeText() {
@@ -170,7 +170,7 @@ void VirtualButton::setMark(const QString& text, const QColor& textColor, const 
     const QRect frame(m_location.topLeft().toPoint(), size.toSize());
     const QFont f = font.value_or(PlatformFont::system(17));
     m_mark = captionLabel(view, frame, text, textColor.isValid() ? textColor : QColor(Qt::black), backColor,
-                       f, Qt::AlignCenter);
+                          f, Qt::AlignCenter);
 }
 
 void VirtualButton::removeMark() {

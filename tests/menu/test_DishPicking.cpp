@@ -31,9 +31,9 @@ struct RuleSet {
     const Rules& rules;
 };
 const RuleSet kScreens[] = {{"menu", DishPicking::kMenuScreen},
-                           {"search", DishPicking::kDishSearch},
-                           {"button", DishPicking::kDishButton},
-                           {"tile", DishPicking::kDishTile}};
+                            {"search", DishPicking::kDishSearch},
+                            {"button", DishPicking::kDishButton},
+                            {"tile", DishPicking::kDishTile}};
 
 } // namespace
 

@@ -17,8 +17,10 @@
 
 namespace orderlist {
 // A text of the language in use, as the screen shows it.
-inline QString words(const char* key) { return langText(key); }
+inline QString words(const char* key) {
+    return langText(key);
 }
+} // namespace orderlist
 
 class OrderListOnShell : public ShellTest {
 protected:

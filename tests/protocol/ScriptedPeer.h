@@ -39,7 +39,8 @@ public:
     // Answers every request of a connection with `answer` until the terminal closes.
     static Script answering(const QByteArray& answer) {
         return [answer](PeerConnection& c) {
-            for (QByteArray r = c.readRequest(); !r.isEmpty(); r = c.readRequest()) c.send(answer);
+            for (QByteArray r = c.readRequest(); !r.isEmpty(); r = c.readRequest())
+                c.send(answer);
         };
     }
     explicit ScriptedPeer(Script script, int receiveBuffer = 0);

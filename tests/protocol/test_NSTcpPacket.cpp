@@ -35,7 +35,6 @@ const Golden kGolden[] = {
     {820001, "request_820001_login.xml"},
 };
 
-
 TEST_F(RequestEnvelope, EveryCommandTypeMatchesItsGoldenFile) {
     for (const Golden& g : kGolden) {
         NSTcpPacket p(g.type);

@@ -24,7 +24,6 @@ QByteArray replyFile(const char* file) {
     return testutil::fixture(QStringLiteral("protocol/replies/") + file);
 }
 
-
 class ReplyExchanges : public StateTest {
 protected:
     void SetUp() override {
@@ -171,9 +170,9 @@ TEST_F(ReplyExchanges, ReportPageComesDecipheredAndEmptyWhenTheExchangeFails) {
         expectGolden(QStringLiteral("protocol/builders/htmcx.xml"), peer.requests()[0]);
     }
     // An error reply: the alert, and an empty page.
-    ScriptedPeer peer(
-        ScriptedPeer::answering("<quorvin><data><describe>error: 无此报表</describe><encrypt>jZ2q</encrypt></data>"
-                  "</quorvin>"));
+    ScriptedPeer peer(ScriptedPeer::answering(
+        "<quorvin><data><describe>error: 无此报表</describe><encrypt>jZ2q</encrypt></data>"
+        "</quorvin>"));
     usePeer(peer);
     NSTcpPacket p(NSTcpPacket::kWebSearch);
     QByteArray page = "stale";
@@ -192,7 +191,8 @@ TEST_F(ReplyExchanges, QueryLeavesTheDataTextInTheReply) {
 }
 
 TEST_F(ReplyExchanges, TreeRequestNamesItsListAndMakesATreeWhenNoneIsGiven) {
-    ScriptedPeer peer(ScriptedPeer::answering("<quorvin><data><row code=\"R1\" stat=\"0.9\">九折</row></data></quorvin>"));
+    ScriptedPeer peer(
+        ScriptedPeer::answering("<quorvin><data><row code=\"R1\" stat=\"0.9\">九折</row></data></quorvin>"));
     usePeer(peer);
     NSTcpPacket p(NSTcpPacket::kTreeData);
     std::shared_ptr<NSATreeClass> tree;
@@ -211,7 +211,8 @@ TEST_F(ReplyExchanges, TreeRequestNamesItsListAndMakesATreeWhenNoneIsGiven) {
 }
 
 TEST_F(ReplyExchanges, ReservationSearchAppendsEntries) {
-    ScriptedPeer peer(ScriptedPeer::answering("<quorvin><data><yud grmc=\"李\" rens=\"8\">Y20</yud></data></quorvin>"));
+    ScriptedPeer peer(
+        ScriptedPeer::answering("<quorvin><data><yud grmc=\"李\" rens=\"8\">Y20</yud></data></quorvin>"));
     usePeer(peer);
     NSTcpPacket p(QStringLiteral("yudquery"), QStringLiteral("李"), QStringLiteral(""));
     ASSERT_TRUE(p.SetCustom("1001", "A01", "B1"));
@@ -226,7 +227,8 @@ TEST_F(ReplyExchanges, TableStatesRebuildTheTableMap) {
     ASSERT_TRUE(DataFile::write(dataPath() + "/ssdept.dat", "record", {{"R1", "大厅"}}));
     ASSERT_TRUE(DataFile::write(dataPath() + "/zuot.dat", "record",
                                 {{"A01", "1号桌", "R1", "1"}, {"A02", "2号桌", "R1", "1"}}));
-    ScriptedPeer peer(ScriptedPeer::answering("<quorvin><data><desk f1=\"A01\" f2=\"6\" f3=\"B9\" f6=\"4人\" f7=\"4\"/>"
+    ScriptedPeer peer(
+        ScriptedPeer::answering("<quorvin><data><desk f1=\"A01\" f2=\"6\" f3=\"B9\" f6=\"4人\" f7=\"4\"/>"
                                 "</data></quorvin>"));
     usePeer(peer);
     NSTcpPacket p(NSTcpPacket::kDeskState);
@@ -258,8 +260,8 @@ TEST_F(ReplyExchanges, TableStatesThatDoNotReadLeaveTheTableMap) {
 }
 
 TEST_F(ReplyExchanges, TableContentsAfterAnErrorReplyChangeNothing) {
-    ScriptedPeer peer(
-        ScriptedPeer::answering("<quorvin><data><describe>桌台 error</describe><desk>A01</desk></data></quorvin>"));
+    ScriptedPeer peer(ScriptedPeer::answering(
+        "<quorvin><data><describe>桌台 error</describe><desk>A01</desk></data></quorvin>"));
     usePeer(peer);
     DeskPtr t = table("A01", "B1", 2);
     DishPtr sent = line("1001", 1, 1);
@@ -272,7 +274,8 @@ TEST_F(ReplyExchanges, TableContentsAfterAnErrorReplyChangeNothing) {
 }
 
 TEST_F(ReplyExchanges, OpeningATableTakesTheServersBill) {
-    ScriptedPeer peer(ScriptedPeer::answering("<quorvin><data><deskid>A01</deskid><state>6</state><rens>4</rens>"
+    ScriptedPeer peer(
+        ScriptedPeer::answering("<quorvin><data><deskid>A01</deskid><state>6</state><rens>4</rens>"
                                 "<waiter>1001</waiter><consumeid>B9</consumeid></data></quorvin>"));
     usePeer(peer);
     DeskPtr t = table("A01", "", 4);

@@ -16,7 +16,6 @@ using namespace protodata;
 
 namespace {
 
-
 QByteArray replyFixture(const char* file) {
     return testutil::fixture(QStringLiteral("protocol/replies/") + file);
 }

@@ -33,7 +33,6 @@ QByteArray wire(NSTcpPacket& p) {
     return p.sendBytes();
 }
 
-
 // The order of table A01 used by the order, return and print requests:
 //   0 new plain line (not being sent)
 //   1 plain line with tastes, method counts, remark, serving type and a surcharge

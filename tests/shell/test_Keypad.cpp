@@ -52,7 +52,8 @@ protected:
         return k;
     }
     void type(UINumViewController* k, const QString& keys) {
-        for (QChar c : keys) QTest::mouseClick(k, Qt::LeftButton, {}, keypadKeyCentre(c));
+        for (QChar c : keys)
+            QTest::mouseClick(k, Qt::LeftButton, {}, keypadKeyCentre(c));
     }
     KeypadOwner owner;
 };
