@@ -55,6 +55,13 @@ xmlNode* ReplyDoc::add(xmlNode* parent, const char* name, const QString& text) {
 
 QByteArray ReplyDoc::bytes() const { return Reply::escapeError(Xml::dump(m_doc)); }
 
+QByteArray ReplyDoc::ok(const QString& deskId) {
+    ReplyDoc reply;
+    reply.add("result", QStringLiteral("ok"));
+    if (!deskId.isNull()) reply.add("deskid", deskId);
+    return reply.bytes();
+}
+
 namespace Reply {
 
 QByteArray error(const QString& message) {

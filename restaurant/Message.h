@@ -48,6 +48,9 @@ public:
     QByteArray bytes() const;
     // The serialised document as it stands (for enciphered payloads).
     QByteArray plain() const { return Xml::dump(m_doc); }
+    // The reply of a request that was carried out: result "ok", with the
+    // table's id when one is given.
+    static QByteArray ok(const QString& deskId = QString());
 
 private:
     Xml::Doc m_doc;

@@ -11,7 +11,6 @@
 namespace Repeats {
 namespace {
 
-constexpr double kEpsilon = 1e-6;
 // The uid of a row the tablet suspects the server holds already.
 constexpr const char* kRepeatGuess = "-2";
 

@@ -15,6 +15,9 @@
 
 namespace Repeats {
 
+// Stored quantities and amounts count as equal within this.
+constexpr double kEpsilon = 1e-6;
+
 // Who sent a line and under which number: the key of a repeat.
 struct Key {
     QString waiterId, terminal, uid;

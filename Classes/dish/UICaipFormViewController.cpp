@@ -36,33 +36,27 @@ using namespace CaipFormTab;
 namespace {
 
 constexpr int kFadeMs = 300;
-const QColor kInk(0x5A, 0x2E, 0x1A);
+const QColor kFormInk(0x5A, 0x2E, 0x1A);
 // The grid's and the extra-charge button's titles: 90/255 grey.
-const QColor kGridInk(90, 90, 90);
+const QColor kFormGridInk(90, 90, 90);
 
 QString imageUrl(const QString& name) { return QStringLiteral("url(%1)").arg(NSServer::resourcePath(name)); }
 
-QPushButton* makeButton(QWidget* parent, const char* name) {
-    auto* b = new FitButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QFont& font, Qt::Alignment align) {
+QLabel* formLabel(QWidget* parent, const char* name, const QFont& font, Qt::Alignment align) {
     auto* l = new FitLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setFont(font);
     l->setAlignment(align);
     QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, kInk);
+    p.setColor(QPalette::WindowText, kFormInk);
     l->setPalette(p);
     ViewProps::setUserInteractionEnabled(l, false);
     return l;
 }
 
 // A tab (or grid entry) face: the chosen one wears the picture.
-QString faceStyle(const QString& chosenImage, bool chosen, int fontPx, const QColor& ink, const QColor& chosenInk) {
+QString formFaceStyle(const QString& chosenImage, bool chosen, int fontPx, const QColor& ink,
+                      const QColor& chosenInk) {
     QString s = QStringLiteral("QPushButton{color:%1;font-size:%2px;font-weight:bold;border-radius:6px;")
                     .arg((chosen ? chosenInk : ink).name())
                     .arg(fontPx);
@@ -99,11 +93,11 @@ void UICaipFormViewController::buildViews() {
 
     const QString capStyle =
         QStringLiteral("QPushButton{border:none;background:transparent;color:#5A2E1A;font-size:19px;font-weight:bold;}");
-    bt_shul = makeButton(this, "bt_shul");
+    bt_shul = FitButton::named(this, "bt_shul");
     bt_shul->setStyleSheet(QStringLiteral("QPushButton{border:1px solid #C9A27A;border-radius:6px;background:#FFF7E8;"
                                           "color:#5A2E1A;font-size:18px;font-weight:bold;}"
                                           "QPushButton:pressed{background:#F3E2C4;}"));
-    bt_danw = makeButton(this, "bt_danw");
+    bt_danw = FitButton::named(this, "bt_danw");
     bt_danw->setStyleSheet(capStyle);
     // A caption only: its touches are the form's.
     ViewProps::setUserInteractionEnabled(bt_danw, false);
@@ -111,38 +105,38 @@ void UICaipFormViewController::buildViews() {
     const QString roundKey = QStringLiteral(
         "QPushButton{border:none;border-radius:8px;background:#B5472B;color:white;font-size:26px;font-weight:bold;}"
         "QPushButton:pressed{background:#8E3520;}");
-    bt_del = makeButton(this, "bt_del");
+    bt_del = FitButton::named(this, "bt_del");
     bt_del->setText(QStringLiteral("−"));
     bt_del->setStyleSheet(roundKey);
-    bt_add = makeButton(this, "bt_add");
+    bt_add = FitButton::named(this, "bt_add");
     bt_add->setText(QStringLiteral("+"));
     bt_add->setStyleSheet(roundKey);
 
-    tx_Num = makeLabel(this, "tx_Num", PlatformFont::boldSystem(24), Qt::AlignCenter);
+    tx_Num = formLabel(this, "tx_Num", PlatformFont::boldSystem(24), Qt::AlignCenter);
     tx_Num->setStyleSheet(QStringLiteral("background:white;border:1px solid #D9C3A0;border-radius:6px;"));
-    tx_Unit = makeLabel(this, "tx_Unit", PlatformFont::system(16), Qt::AlignLeft | Qt::AlignVCenter);
+    tx_Unit = formLabel(this, "tx_Unit", PlatformFont::system(16), Qt::AlignLeft | Qt::AlignVCenter);
     tx_Unit->hide(); // the summary and the unit buttons tell the unit
-    bt_shul2 = makeButton(this, "bt_shul2");
+    bt_shul2 = FitButton::named(this, "bt_shul2");
     bt_shul2->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
 
     const QString portionStyle = QStringLiteral(
         "QPushButton{border:1px solid #D9C3A0;border-radius:6px;background:transparent;color:#5A2E1A;"
         "font-size:20px;font-weight:bold;}QPushButton:pressed{color:#B5472B;}");
-    bt_UnitsL = makeButton(this, "bt_UnitsL");
-    bt_UnitsZ = makeButton(this, "bt_UnitsZ");
-    bt_UnitsD = makeButton(this, "bt_UnitsD");
+    bt_UnitsL = FitButton::named(this, "bt_UnitsL");
+    bt_UnitsZ = FitButton::named(this, "bt_UnitsZ");
+    bt_UnitsD = FitButton::named(this, "bt_UnitsD");
     for (QPushButton* b : {bt_UnitsL, bt_UnitsZ, bt_UnitsD}) b->setStyleSheet(portionStyle);
 
-    tx_danj = makeLabel(this, "tx_danj", PlatformFont::boldSystem(19), Qt::AlignLeft | Qt::AlignVCenter);
-    tx_Price = makeLabel(this, "tx_Price", PlatformFont::boldSystem(26), Qt::AlignLeft | Qt::AlignVCenter);
+    tx_danj = formLabel(this, "tx_danj", PlatformFont::boldSystem(19), Qt::AlignLeft | Qt::AlignVCenter);
+    tx_Price = formLabel(this, "tx_Price", PlatformFont::boldSystem(26), Qt::AlignLeft | Qt::AlignVCenter);
     tx_Price->setStyleSheet(QStringLiteral("color:#B02A1A;"));
-    bt_changePrice = makeButton(this, "bt_changePrice");
+    bt_changePrice = FitButton::named(this, "bt_changePrice");
     bt_changePrice->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
 
-    bt_Zuof = makeButton(this, "bt_Zuof");
-    bt_Kouw = makeButton(this, "bt_Kouw");
-    bt_Spec = makeButton(this, "bt_Spec");
-    bt_Units = makeButton(this, "bt_Units");
+    bt_Zuof = FitButton::named(this, "bt_Zuof");
+    bt_Kouw = FitButton::named(this, "bt_Kouw");
+    bt_Spec = FitButton::named(this, "bt_Spec");
+    bt_Units = FitButton::named(this, "bt_Units");
 
     tb_zuofkw = new TableView(this);
     tb_zuofkw->setObjectName(QStringLiteral("tb_zuofkw"));
@@ -154,7 +148,7 @@ void UICaipFormViewController::buildViews() {
 
     // In landscape the summary lies below the form's frame, where a child
     // would be cut off: it lives on the detail screen, beside the form.
-    tx_buttom = makeLabel(parentWidget() ? parentWidget() : this, "tx_buttom", PlatformFont::system(16),
+    tx_buttom = formLabel(parentWidget() ? parentWidget() : this, "tx_buttom", PlatformFont::system(16),
                           Qt::AlignLeft | Qt::AlignVCenter);
     tx_buttom->setIndent(8);
 
@@ -327,7 +321,8 @@ void UICaipFormViewController::setTab(int tab) {
     m_tableType = tab;
     const QString chosen = ResourceImage::interfaceName(48);
     const QList<QPushButton*> tabs{bt_Zuof, bt_Kouw, bt_Spec, bt_Units};
-    for (int i = 0; i < tabs.size(); ++i) tabs[i]->setStyleSheet(faceStyle(chosen, i + 1 == tab, 18, kInk, Qt::white));
+    for (int i = 0; i < tabs.size(); ++i)
+        tabs[i]->setStyleSheet(formFaceStyle(chosen, i + 1 == tab, 18, kFormInk, Qt::white));
 }
 
 void UICaipFormViewController::OnButtonZf() {
@@ -632,7 +627,7 @@ QPushButton* UICaipFormViewController::makeGridButton(int tag, const QString& ti
 }
 
 void UICaipFormViewController::markGridButton(QPushButton* b, bool chosen) {
-    b->setStyleSheet(faceStyle(ResourceImage::interfaceName(49), chosen, 17, kGridInk, kGridInk));
+    b->setStyleSheet(formFaceStyle(ResourceImage::interfaceName(49), chosen, 17, kFormGridInk, kFormGridInk));
 }
 
 std::unique_ptr<TableViewCell> UICaipFormViewController::cellForRow(TableView&, const IndexPath& path) {

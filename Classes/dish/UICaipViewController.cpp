@@ -59,25 +59,11 @@ QLabel* label(QWidget* parent, const char* name, const QFont& font, const QColor
     return l;
 }
 
-QPushButton* button(QWidget* parent, const char* name) {
-    auto* b = new FitButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 // A file of the picture folder named after the dish, or "" when the id
 // cannot name a file there.
 QString dishFile(const QString& id, const QString& suffix) {
     if (!TextUtil::isSafeFileName(id) || !TextUtil::isSafeFileName(id + suffix)) return {};
     return QDir(NSServer::getCaippicPath()).filePath(id + suffix);
-}
-
-QString readText(const QString& path) {
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) return {};
-    QStringDecoder dec(NSServer::getEnc());
-    return dec.decode(f.readAll());
 }
 
 bool hasCategory(const NSCaipClass& caip) { return !caip.m_strCategory.isEmpty(); }
@@ -117,12 +103,12 @@ UICaipViewController::UICaipViewController(QWidget* parent)
     text->setStyleSheet(QStringLiteral("background:transparent;color:#5A4636;"));
     text->viewport()->setAutoFillBackground(false);
 
-    bt_movie = button(this, "bt_movie");
-    bt_taocan = button(this, "bt_taocan");
-    bt_qicai = button(this, "bt_qicai");
-    bt_delete = button(this, "bt_delete");
-    bt_select = button(this, "bt_select");
-    bt_back = button(this, "bt_back");
+    bt_movie = FitButton::named(this, "bt_movie");
+    bt_taocan = FitButton::named(this, "bt_taocan");
+    bt_qicai = FitButton::named(this, "bt_qicai");
+    bt_delete = FitButton::named(this, "bt_delete");
+    bt_select = FitButton::named(this, "bt_select");
+    bt_back = FitButton::named(this, "bt_back");
     connect(bt_movie, &QPushButton::clicked, this, [this] { play(); });
     connect(bt_taocan.data(), &QPushButton::clicked, this, [this] { BomShow(); });
     connect(bt_qicai, &QPushButton::clicked, this, [this] { qicai(); });
@@ -398,9 +384,10 @@ void UICaipViewController::showDish() {
 
     QString description;
     if (const QString file = dishFile(id, QStringLiteral("M.TXT")); !file.isEmpty() && QFileInfo(file).isFile())
-        description = readText(file);
+        description = NSServer::stringReadFromFile(file);
     else if (demo)
-        description = readText(NSServer::resourcePath(QStringLiteral("0%1m.txt").arg(TextUtil::intValue(caip->m_strID))));
+        description = NSServer::stringReadFromFile(
+            NSServer::resourcePath(QStringLiteral("0%1m.txt").arg(TextUtil::intValue(caip->m_strID))));
 
     caipName2->setText(caip ? caip->m_strName2 : QString());
     caipName->setText(m_line->m_strCaipName);

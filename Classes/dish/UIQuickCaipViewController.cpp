@@ -33,10 +33,7 @@
 
 namespace {
 
-const QColor kInk(0x3A, 0x2A, 0x20);
-const QColor kTerracotta(0xB5, 0x4A, 0x2C);
-
-QString buttonStyle(const QString& face, const QColor& ink, int size, int padLeft = 0) {
+QString quickButtonStyle(const QString& face, const QColor& ink, int size, int padLeft = 0) {
     return QStringLiteral("QPushButton { border: none; border-image: url(%1); color: %2; font-weight: bold;"
                           " font-size: %3px; padding-left: %4px; }"
                           " QPushButton:pressed { color: %5; }")
@@ -135,7 +132,7 @@ void UIQuickCaipViewController::buildViews() {
     m_lbYuan->setText(langText("yuan").trimmed());
 
     // Quantity with the taste and extra-charge buttons beside it.
-    m_lbShul = label("lb_shul", QRect(20, 84, 80, 40), kInk, 18);
+    m_lbShul = label("lb_shul", QRect(20, 84, 80, 40), TitledCard::kInk, 18);
     m_tfNum = field("tf_num", QRect(100, 84, 150, 40), 22);
     m_tfNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_btKouw = TitledCard::addKey(m_subview, "bt_kouw", QRect(290, 80, 140, 48), langText("quickcaip3"),
@@ -152,8 +149,9 @@ void UIQuickCaipViewController::buildViews() {
         key->setObjectName(tag == QuickCaipKey::kDelete ? QStringLiteral("bt_del") : QStringLiteral("bt_num%1").arg(tag));
         ViewProps::setTag(key, tag);
         key->setGeometry(20 + (k % 6) * 95, 140 + (k / 6) * 56, 85, 48);
-        key->setStyleSheet(tag == QuickCaipKey::kDelete ? TitledCard::keyStyle(TitledCard::kCancelKey, Qt::white, 18)
-                                                        : TitledCard::keyStyle(Qt::white, kInk, 24));
+        key->setStyleSheet(tag == QuickCaipKey::kDelete
+                               ? TitledCard::keyStyle(TitledCard::kCancelKey, Qt::white, 18)
+                               : TitledCard::keyStyle(Qt::white, TitledCard::kInk, 24));
         connect(key, &QPushButton::clicked, this, [this, tag] { onButtonNum(tag); });
         m_numKeys[tag] = key;
     }
@@ -162,11 +160,11 @@ void UIQuickCaipViewController::buildViews() {
     // Each row shows four buttons whole (three pitches and a button); more scroll.
     const int rowWidth = 3 * kButtonPitch + kButtonSize.width();
     const int rowLeft = kPanelWidth - 15 - rowWidth;
-    m_lbGuig = label("lb_guig", QRect(20, 256, rowLeft - 20, 50), kInk, 18);
+    m_lbGuig = label("lb_guig", QRect(20, 256, rowLeft - 20, 50), TitledCard::kInk, 18);
     m_svGuig = new ScrollView(m_subview);
     m_svGuig->setObjectName(QStringLiteral("sv_guig"));
     m_svGuig->setGeometry(rowLeft, 256, rowWidth, 60);
-    m_lbZuof = label("lb_zuof", QRect(20, 326, rowLeft - 20, 50), kInk, 18);
+    m_lbZuof = label("lb_zuof", QRect(20, 326, rowLeft - 20, 50), TitledCard::kInk, 18);
     m_svZuof = new ScrollView(m_subview);
     m_svZuof->setObjectName(QStringLiteral("sv_zuof"));
     m_svZuof->setGeometry(rowLeft, 326, rowWidth, 60);
@@ -178,7 +176,8 @@ void UIQuickCaipViewController::buildViews() {
     m_tfOtherKouw->setClearButton(TextField::ClearButton::WhileEditing);
     m_btCancel = TitledCard::addKey(m_subview, "bt_cancel", QRect(330, 430, 120, 48), {}, TitledCard::kCancelKey,
                                     Qt::white, 20);
-    m_btOk = TitledCard::addKey(m_subview, "bt_ok", QRect(460, 430, 120, 48), {}, kTerracotta, Qt::white, 20);
+    m_btOk = TitledCard::addKey(m_subview, "bt_ok", QRect(460, 430, 120, 48), {}, TitledCard::kTerracotta,
+                                Qt::white, 20);
 
     connect(m_btKouw, &QPushButton::clicked, this, [this] { onButtonKouw(); });
     connect(m_btJiaj, &QPushButton::clicked, this, [this] { OnButtonJiaj(); });
@@ -207,7 +206,7 @@ QPushButton* UIQuickCaipViewController::rowButton(QWidget* parent, const QString
                                                   int checkX) {
     auto* b = new FitButton(title, parent);
     ViewProps::setTag(b, tag);
-    b->setStyleSheet(buttonStyle(QStringLiteral("2-82.png"), QColor(90, 111, 150), 16, 22));
+    b->setStyleSheet(quickButtonStyle(QStringLiteral("2-82.png"), QColor(90, 111, 150), 16, 22));
     b->setCheckable(false);
     if (checked) {
         auto* mark = new FitLabel(b);

@@ -35,12 +35,10 @@
 
 namespace {
 
-const QColor kInk(0x3A, 0x2A, 0x20);
-const QColor kTerracotta(0xB5, 0x4A, 0x2C);
 const QColor kLine(0xD9, 0xC7, 0xA8);
-const QColor kGridInk(90, 111, 150);
+const QColor kBomGridInk(90, 111, 150);
 
-QString faceStyle(const QString& face, const QColor& ink, int size) {
+QString bomFaceStyle(const QString& face, const QColor& ink, int size) {
     return QStringLiteral("QPushButton { border: none; border-image: url(%1); color: %2; font-weight: bold;"
                           " font-size: %3px; padding: 0 4px; }"
                           " QPushButton:pressed { color: %4; }")
@@ -49,7 +47,8 @@ QString faceStyle(const QString& face, const QColor& ink, int size) {
         .arg(ink.darker(160).name());
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QRect& frame, const QColor& ink, int size, bool bold) {
+QLabel* bomLabel(QWidget* parent, const char* name, const QRect& frame, const QColor& ink, int size,
+                 bool bold) {
     auto* l = new FitLabel(parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(frame);
@@ -59,7 +58,6 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QRect& frame, const Q
     l->setPalette(pal);
     return l;
 }
-
 
 void dropButtons(QList<QPushButton*>& buttons) {
     // A button may be the sender of the action that redraws its grid.
@@ -128,26 +126,27 @@ void UISelectBomViewController::buildViews() {
     m_selectBomView = new TitledCard(56, this);
     m_selectBomView->setObjectName(QStringLiteral("selectBomView"));
     QWidget* up = m_selectBomView;
-    m_dishnameL = makeLabel(up, "dishname_L", QRect(24, 8, 552, 40), Qt::white, 22, true);
-    m_firstL = makeLabel(up, "first_L", QRect(24, 64, 552, 26), kInk, 18, true);
-    m_secondL = makeLabel(up, "second_L", QRect(24, 90, 552, 22), kInk.lighter(170), 15, false);
+    m_dishnameL = bomLabel(up, "dishname_L", QRect(24, 8, 552, 40), Qt::white, 22, true);
+    m_firstL = bomLabel(up, "first_L", QRect(24, 64, 552, 26), TitledCard::kInk, 18, true);
+    m_secondL = bomLabel(up, "second_L", QRect(24, 90, 552, 22), TitledCard::kInk.lighter(170), 15, false);
     m_svUp = new ScrollView(up);
     m_svUp->setObjectName(QStringLiteral("sv_up"));
     m_svUp->setGeometry(0, 118, kPanelWidth, 170);
-    m_hasselectL = makeLabel(up, "hasselect_L", QRect(24, 292, 300, 24), kTerracotta, 16, true);
+    m_hasselectL = bomLabel(up, "hasselect_L", QRect(24, 292, 300, 24), TitledCard::kTerracotta, 16, true);
     m_svDown = new ScrollView(up);
     m_svDown->setObjectName(QStringLiteral("sv_down"));
     m_svDown->setGeometry(0, 320, kPanelWidth, 110);
     for (ScrollView* sv : {m_svUp, m_svDown}) sv->setStyleSheet(QStringLiteral("background: transparent;"));
     m_btCancel = TitledCard::addKey(up, "bt_cancel", QRect(330, 440, 120, 48), {}, TitledCard::kCancelKey, Qt::white, 20);
-    m_btNext = TitledCard::addKey(up, "bt_next", QRect(460, 440, 120, 48), {}, kTerracotta, Qt::white, 20);
+    m_btNext = TitledCard::addKey(up, "bt_next", QRect(460, 440, 120, 48), {}, TitledCard::kTerracotta,
+                                  Qt::white, 20);
     connect(m_btCancel, &QPushButton::clicked, this, [this] { onCancel(); });
     connect(m_btNext, &QPushButton::clicked, this, [this] { nextSelect(); });
 
     m_showBomListView = new TitledCard(56, this);
     m_showBomListView->setObjectName(QStringLiteral("showBomListView"));
     QWidget* sum = m_showBomListView;
-    m_dishname2L = makeLabel(sum, "dishname2_L", QRect(24, 8, 552, 40), Qt::white, 22, true);
+    m_dishname2L = bomLabel(sum, "dishname2_L", QRect(24, 8, 552, 40), Qt::white, 22, true);
     m_tvList = new TableView(sum);
     m_tvList->setObjectName(QStringLiteral("tv_list"));
     m_tvList->setGeometry(20, 64, 560, 318);
@@ -155,14 +154,16 @@ void UISelectBomViewController::buildViews() {
     m_tvList->setSeparatorColor(kLine);
 
     // The set count: minus five, minus one, the count, plus one, plus five.
-    auto countKey = [&](const char* name, const char* face, int x, void (UISelectBomViewController::*action)()) {
-        auto* b = TitledCard::addKey(sum, name, QRect(x, 392, 48, 40), QString::fromUtf8(face), Qt::white, kInk, 18);
+    auto countKey = [&](const char* name, const char* face, int x,
+                        void (UISelectBomViewController::*action)()) {
+        auto* b = TitledCard::addKey(sum, name, QRect(x, 392, 48, 40), QString::fromUtf8(face), Qt::white,
+                                     TitledCard::kInk, 18);
         connect(b, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
         return b;
     };
     countKey("bt_del5", "-5", 20, &UISelectBomViewController::QuantityDel5);
     countKey("bt_del", "-1", 74, &UISelectBomViewController::QuantityDel);
-    m_bomQL = makeLabel(sum, "bomQ_L", QRect(128, 392, 64, 40), kTerracotta, 22, true);
+    m_bomQL = bomLabel(sum, "bomQ_L", QRect(128, 392, 64, 40), TitledCard::kTerracotta, 22, true);
     m_bomQL->setAlignment(Qt::AlignCenter);
     countKey("bt_add", "+1", 198, &UISelectBomViewController::QuantityAdd);
     countKey("bt_add5", "+5", 252, &UISelectBomViewController::QuantityAdd5);
@@ -171,7 +172,8 @@ void UISelectBomViewController::buildViews() {
     connect(allKouw, &QPushButton::clicked, this, [this] { onButtonAllKouw(); });
     m_btCancel2 =
         TitledCard::addKey(sum, "bt_cancel2", QRect(330, 442, 120, 48), {}, TitledCard::kCancelKey, Qt::white, 20);
-    m_btOk = TitledCard::addKey(sum, "bt_ok", QRect(460, 442, 120, 48), {}, kTerracotta, Qt::white, 20);
+    m_btOk = TitledCard::addKey(sum, "bt_ok", QRect(460, 442, 120, 48), {}, TitledCard::kTerracotta,
+                                Qt::white, 20);
     connect(m_btCancel2, &QPushButton::clicked, this, [this] { onCancel(); });
     connect(m_btOk, &QPushButton::clicked, this, [this] { onOk(); });
     m_showBomListView->hide();
@@ -196,7 +198,7 @@ QPushButton* UISelectBomViewController::gridButton(QWidget* parent, const QStrin
     auto* b = new FitButton(title, parent);
     ViewProps::setTag(b, tag);
     b->setGeometry(30 + 130 * (tag % 4), 60 * (tag / 4), 110, 50);
-    b->setStyleSheet(faceStyle(QStringLiteral("2-63.png"), kGridInk, 14));
+    b->setStyleSheet(bomFaceStyle(QStringLiteral("2-63.png"), kBomGridInk, 14));
     b->show();
     return b;
 }
@@ -349,13 +351,14 @@ std::unique_ptr<TableViewCell> UISelectBomViewController::cellForRow(TableView&,
         band->setPixmap(ResourceImage::load(QStringLiteral("2-72.png")));
         band->setScaledContents(true);
         band->setGeometry(0, 0, 560, kRowHeight);
-        QLabel* name = makeLabel(content, "nameL", QRect(20, 2, 200, 30), kInk, 18, false);
+        QLabel* name = bomLabel(content, "nameL", QRect(20, 2, 200, 30), TitledCard::kInk, 18, false);
         name->setText(line->m_strCaipName);
         return cell;
     }
-    QLabel* name = makeLabel(content, "nameL", QRect(40, 2, 170, 30), kInk, 16, false);
+    QLabel* name = bomLabel(content, "nameL", QRect(40, 2, 170, 30), TitledCard::kInk, 16, false);
     name->setText(line->m_strCaipName);
-    QLabel* taste = makeLabel(content, "kouwL", QRect(210, 2, 170, 30), kInk.lighter(160), 14, false);
+    QLabel* taste =
+        bomLabel(content, "kouwL", QRect(210, 2, 170, 30), TitledCard::kInk.lighter(160), 14, false);
     const bool open = SendRoad::isPending(*line);
     taste->setText(open ? line->GetKouwShulString() : line->m_strKouw);
 
@@ -369,12 +372,12 @@ std::unique_ptr<TableViewCell> UISelectBomViewController::cellForRow(TableView&,
     auto* zuof = new FitButton(SetMealText::kMethodButton, content);
     zuof->setObjectName(QStringLiteral("zuof%1").arg(r));
     zuof->setGeometry(430, 3, 53, 28);
-    zuof->setStyleSheet(faceStyle(QStringLiteral("2-84.png"), Qt::white, 14));
+    zuof->setStyleSheet(bomFaceStyle(QStringLiteral("2-84.png"), Qt::white, 14));
     connect(zuof, &QPushButton::clicked, this, [this, r] { listzuof(r); });
     auto* kouw = new FitButton(SetMealText::kTasteButton, content);
     kouw->setObjectName(QStringLiteral("kouw%1").arg(r));
     kouw->setGeometry(487, 3, 53, 28);
-    kouw->setStyleSheet(faceStyle(QStringLiteral("2-85.png"), Qt::white, 14));
+    kouw->setStyleSheet(bomFaceStyle(QStringLiteral("2-85.png"), Qt::white, 14));
     connect(kouw, &QPushButton::clicked, this, [this, r] { listkouw(r); });
     return cell;
 }

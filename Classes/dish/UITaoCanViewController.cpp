@@ -17,12 +17,13 @@
 #include "SendRoad.h"
 #include "SetComponentList.h"
 #include "SetMealConstants.h"
+#include "SoldOutList.h"
 #include "SwitchViewController.h"
 #include "TableView.h"
 #include "TableViewCell.h"
-#include "SoldOutList.h"
 #include "TextUtil.h"
 #include "TextView.h"
+#include "TitledCard.h"
 #include "ViewProps.h"
 
 #include <QFile>
@@ -33,21 +34,11 @@
 
 namespace {
 
-const QColor kInk(0x3A, 0x2A, 0x20);
-const QColor kTerracotta(0xB5, 0x4A, 0x2C);
-
 // A picture-folder file named by a server id, or "" when the id may not name a file.
-QString picFile(const QString& id, const char* suffix) {
+QString setPicFile(const QString& id, const char* suffix) {
     const QString name = id + QLatin1String(suffix);
     if (id.isEmpty() || !TextUtil::isSafeFileName(name)) return QString();
     return NSServer::getCaippicPath() + QLatin1Char('/') + name;
-}
-
-QString readText(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    QStringDecoder decode(NSServer::getEnc());
-    return decode(f.readAll());
 }
 
 void setIfExists(ImageView* view, const QString& name) {
@@ -152,10 +143,10 @@ void UITaoCanViewController::buildViews() {
         l->setPalette(pal);
         return l;
     };
-    m_lbMoneytitle = label("lb_moneytitle", 20, kInk);
-    m_lbShul = label("lb_shul", 20, kTerracotta);
+    m_lbMoneytitle = label("lb_moneytitle", 20, TitledCard::kInk);
+    m_lbShul = label("lb_shul", 20, TitledCard::kTerracotta);
     m_lbShul->setAlignment(Qt::AlignCenter);
-    m_lbMoney = label("lb_money", 20, kTerracotta);
+    m_lbMoney = label("lb_money", 20, TitledCard::kTerracotta);
     m_lbMoney->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Built while the screen shows: its views show with it.
     for (QWidget* v : std::initializer_list<QWidget*>{m_imBack, m_imKong, m_imBottom, m_lbTitle, m_btBack, m_btAdd,
@@ -276,7 +267,7 @@ int UITaoCanViewController::numberOfRows(TableView&, int) {
 
 QPixmap UITaoCanViewController::thumbnail(const NSCaipClass* caip) const {
     if (caip) {
-        const QString path = picFile(caip->m_strID, "T.BMP");
+        const QString path = setPicFile(caip->m_strID, "T.BMP");
         if (!path.isEmpty() && QFile::exists(path)) {
             QPixmap pix;
             pix.loadFromData(NSServer().readCaipImage(path));
@@ -339,8 +330,9 @@ std::unique_ptr<TableViewCell> UITaoCanViewController::cellForRow(TableView&, co
                                                    open ? line.GetKouwShulString() : line.m_strKouw));
         if (m_type == SetComponentType::kSoldOut) {
             // The sold-out list tells what a dish is instead of how many.
-            const QString path = picFile(caip ? caip->m_strID : QString(), "M.TXT");
-            if (!path.isEmpty() && QFile::exists(path)) tile.textL()->setText(readText(path));
+            const QString path = setPicFile(caip ? caip->m_strID : QString(), "M.TXT");
+            if (!path.isEmpty() && QFile::exists(path))
+                tile.textL()->setText(NSServer::stringReadFromFile(path));
         }
         addSelTb(caip ? caip->m_strID : line.m_strCaipID(), tile);
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-QLabel* makeLabel(const QString& family, int pt, const QColor& color, bool bold = false) {
+QLabel* cellLabel(const QString& family, int pt, const QColor& color, bool bold = false) {
     auto* l = new FitLabel;
     QFont f(family);
     f.setPixelSize(pt);
@@ -36,9 +36,9 @@ template <typename T> void drop(QPointer<T>& view) {
 NSCaipViewCell::NSCaipViewCell() {
     m_cappicIV = new ImageView;
     m_cappicIV->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_nameL = makeLabel(QStringLiteral("宋体"), 17, Qt::black);
-    m_eNameL = makeLabel(QStringLiteral("Helvetica"), 17, Qt::gray);
-    m_priceL = makeLabel(QStringLiteral("Helvetica"), 17, Qt::black);
+    m_nameL = cellLabel(QStringLiteral("宋体"), 17, Qt::black);
+    m_eNameL = cellLabel(QStringLiteral("Helvetica"), 17, Qt::gray);
+    m_priceL = cellLabel(QStringLiteral("Helvetica"), 17, Qt::black);
     m_textL = new TextView;
     m_textL->setEditable(false);
     m_textL->setTextColor(QColor(86, 100, 139));
@@ -46,7 +46,7 @@ NSCaipViewCell::NSCaipViewCell() {
     QFont tf(QStringLiteral("Helvetica"));
     tf.setPixelSize(17);
     m_textL->setFont(tf);
-    m_shulL = makeLabel(QStringLiteral("Helvetica"), 13, Qt::white, true);
+    m_shulL = cellLabel(QStringLiteral("Helvetica"), 13, Qt::white, true);
     m_shulL->setGeometry(10, 10, 28, 18);
     m_shulL->setAlignment(Qt::AlignCenter);
     m_shulL->setText(QString()); // no text, not an empty one

@@ -30,15 +30,7 @@ namespace {
 
 constexpr int kCardWidth = 520;
 constexpr int kCardTop = 40;
-constexpr int kBarHeight = 44;
-
-void setTextColor(QLabel* l, const QColor& c) {
-    QPalette pal = l->palette();
-    // A label inside a table cell draws with the Text role.
-    pal.setColor(QPalette::WindowText, c);
-    pal.setColor(QPalette::Text, c);
-    l->setPalette(pal);
-}
+constexpr int kSearchBarHeight = 44;
 
 void setSystemFont(QLabel* l) {
     QFont f = l->font();
@@ -103,8 +95,8 @@ void UISearchViewController::resizeEvent(QResizeEvent*) {
     // The card reaches from the top to near the bottom of either orientation.
     const int cardHeight = height() - kCardTop - 90;
     m_card->setGeometry((width() - kCardWidth) / 2, kCardTop, kCardWidth, cardHeight);
-    m_searchBar->setGeometry(12, 12, kCardWidth - 24, kBarHeight);
-    m_caipTable->setGeometry(0, 12 + kBarHeight + 8, kCardWidth, cardHeight - kBarHeight - 32);
+    m_searchBar->setGeometry(12, 12, kCardWidth - 24, kSearchBarHeight);
+    m_caipTable->setGeometry(0, 12 + kSearchBarHeight + 8, kCardWidth, cardHeight - kSearchBarHeight - 32);
 }
 
 void UISearchViewController::paintEvent(QPaintEvent*) {
@@ -189,7 +181,7 @@ std::unique_ptr<TableViewCell> UISearchViewController::cellForRow(TableView&, co
     const auto sum = DishMarks::unsentQuantity(desk ? desk->m_DishList : QList<DishPtr>{}, caip->m_strID);
     tile->shul_l()->setText(DishMarks::quantityText(sum.value_or(0.0f)));
     tile->shul_l()->setGeometry(370, 10, 30, 30);
-    setTextColor(tile->shul_l(), Qt::black);
+    ViewProps::setTextColor(tile->shul_l(), Qt::black);
     QFont f = tile->shul_l()->font();
     f.setPixelSize(16);
     f.setBold(false);
@@ -199,8 +191,8 @@ std::unique_ptr<TableViewCell> UISearchViewController::cellForRow(TableView&, co
 
 void UISearchViewController::addSelTb(const NSCaipClass& caip, NSCaipViewCell& tile) {
     // A row may show another dish than at its last build: start from the normal look.
-    setTextColor(tile.nameL(), Qt::black);
-    setTextColor(tile.priceL(), Qt::black);
+    ViewProps::setTextColor(tile.nameL(), Qt::black);
+    ViewProps::setTextColor(tile.priceL(), Qt::black);
     tile.SelCaipB()->setBackgroundImage(ResourceImage::load(ResourceImage::interfaceName(86)));
     tile.SelCaipB()->setText(langText("select"));
     // The few-left sign lies in the picture, which the rows do not show.
@@ -208,8 +200,8 @@ void UISearchViewController::addSelTb(const NSCaipClass& caip, NSCaipViewCell& t
         const QString image = ResourceImage::interfaceName(29);
         if (ResourceImage::exists(image)) tile.SelCaipB()->setBackgroundImage(ResourceImage::load(image));
         tile.SelCaipB()->setText(langText("yigq2"));
-        setTextColor(tile.nameL(), Qt::red);
-        setTextColor(tile.priceL(), Qt::red);
+        ViewProps::setTextColor(tile.nameL(), Qt::red);
+        ViewProps::setTextColor(tile.priceL(), Qt::red);
     }
 }
 

@@ -115,15 +115,8 @@ const SixSlot kSixPortrait[2] = {
 
 const char* kSampleText = "主料:天然龙虾，秘制酱料，鲍鱼汁\r\n口味:鲜香爽口，不油不腻";
 
-QString readText(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    QStringDecoder decode(NSServer::getEnc());
-    return decode(f.readAll());
-}
-
 // A picture-folder file named by a server id, or "" when the id may not name a file.
-QString picFile(const QString& id, const char* suffix) {
+QString menuPicFile(const QString& id, const char* suffix) {
     const QString name = id + QLatin1String(suffix);
     if (id.isEmpty() || !TextUtil::isSafeFileName(name)) return QString();
     return NSServer::getCaippicPath() + QLatin1Char('/') + name;
@@ -140,14 +133,6 @@ QString languageButtonTitle() {
 }
 
 QRect tableFrame(bool landscape) { return landscape ? QRect(19, 59, 866, 570) : QRect(22, 79, 604, 796); }
-
-void setTextColor(QLabel* l, const QColor& c) {
-    QPalette pal = l->palette();
-    // A label inside a table cell draws with the Text role.
-    pal.setColor(QPalette::WindowText, c);
-    pal.setColor(QPalette::Text, c);
-    l->setPalette(pal);
-}
 
 } // namespace
 
@@ -168,7 +153,7 @@ UISelectCaipViewController::UISelectCaipViewController(QWidget* parent)
     QFont bottomFont = m_lbBottom->font();
     bottomFont.setPixelSize(15);
     m_lbBottom->setFont(bottomFont);
-    setTextColor(m_lbBottom, QColor(0x5A, 0x44, 0x34));
+    ViewProps::setTextColor(m_lbBottom, QColor(0x5A, 0x44, 0x34));
     m_cplb->setSelectCaipController(this);
     connect(m_searchBar, &SearchBar::textChanged, this, [this](const QString& text) { searchBarTextDidChange(text); });
     connect(m_searchBar, &SearchBar::searchButtonClicked, this, [this] { searchBarSearchButtonClicked(); });
@@ -209,7 +194,7 @@ UISelectCaipViewController::UISelectCaipViewController(QWidget* parent)
     badgeFont.setPixelSize(15);
     badgeFont.setBold(true);
     m_lbDln->setFont(badgeFont);
-    setTextColor(m_lbDln, Qt::white);
+    ViewProps::setTextColor(m_lbDln, Qt::white);
 
     // Stacking: background, tiles, category list, then the controls.
     m_imBack->lower();
@@ -364,7 +349,7 @@ std::unique_ptr<TableViewCell> UISelectCaipViewController::cellForRow(TableView&
 }
 
 QPixmap UISelectCaipViewController::tilePicture(const NSCaipClass& caip) {
-    const QString path = picFile(caip.m_strID, "T.BMP");
+    const QString path = menuPicFile(caip.m_strID, "T.BMP");
     if (!path.isEmpty() && QFile::exists(path)) {
         ++m_picturesRead;
         QPixmap pix;
@@ -401,7 +386,7 @@ void UISelectCaipViewController::fillTile(NSCaipViewCell& tile, const NSCaipClas
         DeskPtr desk = NSServer::getNowDesk();
         const auto sum = DishMarks::unsentQuantity(desk ? desk->m_DishList : QList<DishPtr>{}, caip.m_strID);
         tile.shul_l()->setText(DishMarks::quantityText(sum.value_or(0.0f)));
-        setTextColor(tile.shul_l(), Qt::black);
+        ViewProps::setTextColor(tile.shul_l(), Qt::black);
         QFont f(QStringLiteral("Helvetica"));
         f.setPixelSize(17);
         tile.shul_l()->setFont(f);
@@ -422,8 +407,9 @@ void UISelectCaipViewController::fillTile(NSCaipViewCell& tile, const NSCaipClas
         cancel = landscape ? QRect(680, 150, 57, 28) : QRect(420, 150, 57, 28);
         select = landscape ? QRect(740, 150, 80, 28) : QRect(480, 150, 80, 28);
         tile.textL()->setGeometry(landscape ? QRect(236, 47, 300, 100) : QRect(240, 47, 300, 100));
-        const QString textPath = picFile(caip.m_strID, "M.TXT");
-        if (!textPath.isEmpty() && QFile::exists(textPath)) tile.textL()->setText(readText(textPath));
+        const QString textPath = menuPicFile(caip.m_strID, "M.TXT");
+        if (!textPath.isEmpty() && QFile::exists(textPath))
+            tile.textL()->setText(NSServer::stringReadFromFile(textPath));
         else tile.textL()->setText(isDemoDish(caip) ? QString::fromUtf8(kSampleText) : QString(""));
     }
     tile.cappicIV()->setGeometry(NSStaticUnit::getCaipICGRect(picture.size(), box).toRect());
@@ -469,8 +455,8 @@ void UISelectCaipViewController::addSelTb(const NSCaipClass& caip, NSCaipViewCel
         delete old;
     tile.SelCaipB()->setBackgroundImage(ResourceImage::load(ResourceImage::interfaceName(86)));
     tile.SelCaipB()->setText(langText("select"));
-    setTextColor(tile.priceL(), Qt::black);
-    setTextColor(tile.nameL(), Qt::black);
+    ViewProps::setTextColor(tile.priceL(), Qt::black);
+    ViewProps::setTextColor(tile.nameL(), Qt::black);
     const SoldOutList soldOut = SoldOutList::current();
     // The signs sit in the picture's top-right corner, however wide the
     // display mode draws it.
@@ -479,8 +465,8 @@ void UISelectCaipViewController::addSelTb(const NSCaipClass& caip, NSCaipViewCel
         const QString image = ResourceImage::interfaceName(29);
         if (ResourceImage::exists(image)) tile.SelCaipB()->setBackgroundImage(ResourceImage::load(image));
         tile.SelCaipB()->setText(langText("yigq2"));
-        setTextColor(tile.priceL(), Qt::red);
-        setTextColor(tile.nameL(), Qt::red);
+        ViewProps::setTextColor(tile.priceL(), Qt::red);
+        ViewProps::setTextColor(tile.nameL(), Qt::red);
         auto* sign = new ImageView(ResourceImage::load(QStringLiteral("2-89.png")), picture);
         sign->setObjectName(QStringLiteral("soldOutSign"));
         sign->setGeometry(signAt(75), 20, 75, 45);
@@ -496,7 +482,7 @@ void UISelectCaipViewController::addSelTb(const NSCaipClass& caip, NSCaipViewCel
         QFont f = leftLabel->font();
         f.setPixelSize(15);
         leftLabel->setFont(f);
-        setTextColor(leftLabel, Qt::white);
+        ViewProps::setTextColor(leftLabel, Qt::white);
         sign->show();
     }
 }
@@ -541,8 +527,9 @@ void UISelectCaipViewController::flashCaip() {
 
 void UISelectCaipViewController::showBottom() {
     m_lbBottom->setText(QStringLiteral(""));
-    const QString path = picFile(m_nowCplb ? m_nowCplb->categoryId() : QString(), "C.TXT");
-    if (!path.isEmpty() && QFile::exists(path)) m_lbBottom->setText(readText(path).trimmed());
+    const QString path = menuPicFile(m_nowCplb ? m_nowCplb->categoryId() : QString(), "C.TXT");
+    if (!path.isEmpty() && QFile::exists(path))
+        m_lbBottom->setText(NSServer::stringReadFromFile(path).trimmed());
 }
 
 bool UISelectCaipViewController::isSubViewShow(bool) {

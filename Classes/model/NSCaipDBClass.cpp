@@ -12,11 +12,6 @@
 
 namespace {
 
-const QString kEmpty = QStringLiteral("");
-
-// A column as the tree tables and records keep it: a missing one is "".
-const QString& orEmpty(const QString& s) { return s.isNull() ? kEmpty : s; }
-
 // A file of the data folder; no path at all while the folder is unknown.
 QString dataFile(const QString& name) {
     const QString dir = NSServer::getDataPath();
@@ -31,8 +26,8 @@ NSCaipDBClass::NSCaipDBClass()
     : m_Units(std::make_shared<NSATreeClass>()), m_AllUnits(std::make_shared<NSATreeClass>()),
       m_kouws(std::make_shared<NSATreeClass>()), m_users(std::make_shared<NSATreeClass>()),
       m_SellOut(std::make_shared<NSATreeClass>()), m_Tuidyy(std::make_shared<NSATreeClass>()),
-      m_Bom(std::make_shared<NSATreeClass>()), m_rebate(std::make_shared<NSATreeClass>()),
-      m_BomTitles{kEmpty} {}
+      m_Bom(std::make_shared<NSATreeClass>()),
+      m_rebate(std::make_shared<NSATreeClass>()), m_BomTitles{TextUtil::emptyText()} {}
 
 QString NSCaipDBClass::menuFilePath(const QString& prefix, const QString& caipuID) {
     // The id comes from the server's menu list or from "now.dat": it may only
@@ -67,7 +62,7 @@ bool NSCaipDBClass::loadNowCaipuID() {
     }
     QStringDecoder dec(NSServer::getEnc());
     const QString id = dec.decode(f.readAll());
-    selectCaipuID = orEmpty(id);
+    selectCaipuID = TextUtil::nonNull(id);
     return true;
 }
 
@@ -99,10 +94,10 @@ bool NSCaipDBClass::loadDBCplb(QString caipuID) {
     for (int i = 0; i < file.count(); ++i) {
         const QStringList f = file.columns(i, 4);
         auto cplb = std::make_shared<NSCplbClass>();
-        cplb->m_strUid = orEmpty(f[0]);
-        cplb->m_strCtname = orEmpty(f[1]);
-        cplb->m_strCtparentid = orEmpty(f[2]);
-        cplb->m_strCtorder = orEmpty(f[3]);
+        cplb->m_strUid = TextUtil::nonNull(f[0]);
+        cplb->m_strCtname = TextUtil::nonNull(f[1]);
+        cplb->m_strCtparentid = TextUtil::nonNull(f[2]);
+        cplb->m_strCtorder = TextUtil::nonNull(f[3]);
         NSCplbTreeClass::addCplbTreeToCplbTrees(std::make_shared<NSCplbTreeClass>(std::move(cplb)), rootCplbTrees,
                                                 m_cplbCursor, &isOneLevel);
     }
@@ -164,7 +159,7 @@ bool NSCaipDBClass::loadDBCaip(QString caipuID) {
 
         m_CaipArray.append(c);
         if (!units.contains(c->m_strDanw)) {
-            m_AllUnits->AddItem(c->m_strDanw, c->m_strDanw, kEmpty);
+            m_AllUnits->AddItem(c->m_strDanw, c->m_strDanw, TextUtil::emptyText());
             units.insert(c->m_strDanw);
         }
         if (!f[7].isNull()) {
@@ -179,37 +174,37 @@ bool NSCaipDBClass::loadDBCaip(QString caipuID) {
 
 bool NSCaipDBClass::loadDBKwzf() {
     const DataFile file = DataFile::read(dataFile(QStringLiteral("kouw.dat")), "record");
-    QString previous = kEmpty; // id of the last record that named a taste category
-    QString parent = kEmpty;   // the taste category the next sibling belongs to
+    QString previous = TextUtil::emptyText(); // id of the last record that named a taste category
+    QString parent = TextUtil::emptyText();   // the taste category the next sibling belongs to
     NSATreeClass& t = *m_kouws;
     for (int i = 0; i < file.count(); ++i) {
         const QStringList f = file.columns(i, 4);
         NSKouwClass k;
-        k.m_strKouwid = orEmpty(f[0]);
-        k.m_strKouw = orEmpty(f[1]);
+        k.m_strKouwid = TextUtil::nonNull(f[0]);
+        k.m_strKouw = TextUtil::nonNull(f[1]);
         if (f[2] == u"1") {
             k.m_bZuof = true;
         } else if (f[3].isNull()) {
-            t.AddItem(k.m_strKouwid, k.m_strKouw, kEmpty);
+            t.AddItem(k.m_strKouwid, k.m_strKouw, TextUtil::emptyText());
         } else {
             hasKouwC = true;
             const QString& cat = f[3];
             k.m_strCtparentid = cat;
             if (cat == k.m_strKouwid) {
-                t.AddChild(0, k.m_strKouwid, k.m_strKouw, kEmpty);
-                parent = kEmpty;
+                t.AddChild(0, k.m_strKouwid, k.m_strKouw, TextUtil::emptyText());
+                parent = TextUtil::emptyText();
             } else if (cat == previous && t.m_iPos < t.m_length) {
                 // Only under a row that exists: the first record would otherwise be its own parent.
-                t.AddChild(k.m_strKouwid, k.m_strKouw, kEmpty);
+                t.AddChild(k.m_strKouwid, k.m_strKouw, TextUtil::emptyText());
                 parent = previous;
             } else if (cat == parent) {
-                t.AddItem(k.m_strKouwid, k.m_strKouw, kEmpty);
+                t.AddItem(k.m_strKouwid, k.m_strKouw, TextUtil::emptyText());
             } else if (const int row = t.FindID(cat); row >= 0) {
-                t.AddChild(row, k.m_strKouwid, k.m_strKouw, kEmpty);
+                t.AddChild(row, k.m_strKouwid, k.m_strKouw, TextUtil::emptyText());
                 parent = k.m_strKouwid;
             } else {
-                t.AddChild(0, k.m_strKouwid, k.m_strKouw, kEmpty);
-                parent = kEmpty;
+                t.AddChild(0, k.m_strKouwid, k.m_strKouw, TextUtil::emptyText());
+                parent = TextUtil::emptyText();
             }
             previous = k.m_strKouwid;
         }
@@ -222,8 +217,9 @@ bool NSCaipDBClass::loadDBUsers() {
     const DataFile file = DataFile::read(dataFile(QStringLiteral("yonghxx.dat")), "record");
     for (int i = 0; i < file.count(); ++i) {
         const QStringList f = file.columns(i, 4);
-        const int row = m_users->AddItem(orEmpty(f[0]), orEmpty(f[1]), orEmpty(f[3]));
-        m_users->m_str1[row] = orEmpty(f[2]);
+        const int row =
+            m_users->AddItem(TextUtil::nonNull(f[0]), TextUtil::nonNull(f[1]), TextUtil::nonNull(f[3]));
+        m_users->m_str1[row] = TextUtil::nonNull(f[2]);
     }
     return true;
 }
@@ -232,7 +228,7 @@ bool NSCaipDBClass::loadDBTuidyy() {
     const DataFile file = DataFile::read(dataFile(QStringLiteral("tuidyy.dat")), "record");
     for (int i = 0; i < file.count(); ++i) {
         const QStringList f = file.columns(i, 3);
-        m_Tuidyy->AddItem(orEmpty(f[0]), orEmpty(f[1]), orEmpty(f[2]));
+        m_Tuidyy->AddItem(TextUtil::nonNull(f[0]), TextUtil::nonNull(f[1]), TextUtil::nonNull(f[2]));
     }
     return true;
 }
@@ -242,17 +238,19 @@ bool NSCaipDBClass::loadDBBom() {
     for (int i = 0; i < bom.count(); ++i) {
         const QStringList f = bom.columns(i, 6);
         // Record n is row n of every column; its caption stays on its own row.
-        const int row = m_Bom->AddChild(0, orEmpty(f[3]), orEmpty(f[2]), orEmpty(f[4]));
-        m_Bom->m_str1[row] = orEmpty(f[0]);
-        m_Bom->m_str2[row] = orEmpty(f[1]);
-        while (m_BomTitles.size() < row) m_BomTitles.append(kEmpty);
+        const int row =
+            m_Bom->AddChild(0, TextUtil::nonNull(f[3]), TextUtil::nonNull(f[2]), TextUtil::nonNull(f[4]));
+        m_Bom->m_str1[row] = TextUtil::nonNull(f[0]);
+        m_Bom->m_str2[row] = TextUtil::nonNull(f[1]);
+        while (m_BomTitles.size() < row)
+            m_BomTitles.append(TextUtil::emptyText());
         m_BomTitles.resize(row);
-        m_BomTitles.append(orEmpty(f[5]));
+        m_BomTitles.append(TextUtil::nonNull(f[5]));
     }
     const DataFile units = DataFile::read(dataFile(QStringLiteral("stUnits.dat")), "record");
     for (int i = 0; i < units.count(); ++i) {
         const QStringList f = units.columns(i, 4);
-        m_Units->AddItem(orEmpty(f[1]), orEmpty(f[2]), orEmpty(f[3]));
+        m_Units->AddItem(TextUtil::nonNull(f[1]), TextUtil::nonNull(f[2]), TextUtil::nonNull(f[3]));
     }
     return true;
 }
@@ -260,7 +258,7 @@ bool NSCaipDBClass::loadDBBom() {
 // ---------------------------------------------------------------- demo menu
 
 void NSCaipDBClass::addUnit(const QString& unit) {
-    if (m_AllUnits->FindID(unit) < 0) m_AllUnits->AddItem(unit, unit, kEmpty);
+    if (m_AllUnits->FindID(unit) < 0) m_AllUnits->AddItem(unit, unit, TextUtil::emptyText());
 }
 
 void NSCaipDBClass::loadDefalutCaip() {
@@ -300,7 +298,7 @@ void NSCaipDBClass::loadDefalutCaip() {
         c->m_strName = QString::fromUtf16(d.name);
         c->m_strName2 = c->m_strCXDM;
         c->m_strName3 = QStringLiteral("测试^") + QString::number(marker);
-        c->m_strFenl = kEmpty;
+        c->m_strFenl = TextUtil::emptyText();
         c->m_strDanw = portion;
         c->m_strPrice = QString::number(price);
         c->m_strCategory = QStringLiteral("00000%1").arg(category);
@@ -308,7 +306,7 @@ void NSCaipDBClass::loadDefalutCaip() {
         c->m_iMultizuof = 1;
         c->m_strZuofID = QStringLiteral("00001,");
         c->m_bRebate = 0x40;
-        c->m_strZfjiag = kEmpty;
+        c->m_strZfjiag = TextUtil::emptyText();
         c->m_strCost = QStringLiteral("0");
         c->m_strMLL = QStringLiteral("100");
         addUnit(portion);
@@ -326,7 +324,7 @@ void NSCaipDBClass::loadDefalutCaip() {
         return k;
     };
     for (const NSKouwClass& k : {kouw(u"001", u"微辣", false), kouw(u"002", u"苏邦菜", false)}) {
-        m_kouws->AddItem(k.m_strKouwid, k.m_strKouw, kEmpty);
+        m_kouws->AddItem(k.m_strKouwid, k.m_strKouw, TextUtil::emptyText());
         m_KwzfArray.append(k);
     }
     m_KwzfArray.append(kouw(u"00001", u"温热", true));

@@ -10,13 +10,9 @@
 
 namespace {
 
-// Not a static object: lines may be made during static initialisation.
-QString emptyText() { return QStringLiteral(""); }
-
-// Texts of the model are never null; a menu item's missing attribute is.
-QString text(const QString& s) { return s.isNull() ? emptyText() : s; }
-
-QString joined(const QStringList& list) { return list.isEmpty() ? emptyText() : list.join(u','); }
+QString joined(const QStringList& list) {
+    return list.isEmpty() ? TextUtil::emptyText() : list.join(u',');
+}
 
 std::shared_ptr<const void> newOrigin() { return std::make_shared<const char>(0); }
 
@@ -41,10 +37,10 @@ void NSDishClass::Release() {
     m_KouwArray.clear();
     m_muNameArray.clear();
     m_muPriceArray.clear();
-    setM_strCaipID(emptyText());
+    setM_strCaipID(TextUtil::emptyText());
     m_strCaipName = m_strKouw = m_strReason = m_strRemark = m_strPrice = m_strTime = m_strXfmxID = m_struid =
         m_strZuofID = m_strZuofShul = m_strZfjiag = m_strCost = m_strMLL = m_strUserID = m_strUserName =
-            m_strWaiterID = m_strWaiterName = m_strUnits = emptyText();
+            m_strWaiterID = m_strWaiterName = m_strUnits = TextUtil::emptyText();
     m_iType = 0;
     m_iState = kStateNew;
     m_fQuantity = m_fQuantity2 = 0.0f;
@@ -115,7 +111,7 @@ void NSDishClass::CopyDish(const NSDishClass& o) {
     m_muNameArray = o.m_muNameArray;
     m_muPriceArray.clear();
     for (qsizetype i = 0; i < o.m_muNameArray.size(); ++i)
-        m_muPriceArray.append(i < o.m_muPriceArray.size() ? o.m_muPriceArray[i] : emptyText());
+        m_muPriceArray.append(i < o.m_muPriceArray.size() ? o.m_muPriceArray[i] : TextUtil::emptyText());
     m_ExDishs = std::move(ex);
     m_iPrice2Type = o.m_iPrice2Type;
     m_Digits = o.m_Digits;
@@ -135,38 +131,38 @@ void NSDishClass::CopyCaip(const CaipPtr& caip, const DishMenuLookup& menu) {
     m_iPrice = c.m_iPrice;
     m_iMultizuof = c.m_iMultizuof;
     m_iMustzuof = c.m_iMustzuof;
-    m_strZuofID = text(c.m_strZuofID);
-    m_strZfjiag = text(c.m_strZfjiag);
-    m_strCost = text(c.m_strCost);
-    m_strMLL = text(c.m_strMLL);
+    m_strZuofID = TextUtil::nonNull(c.m_strZuofID);
+    m_strZfjiag = TextUtil::nonNull(c.m_strZfjiag);
+    m_strCost = TextUtil::nonNull(c.m_strCost);
+    m_strMLL = TextUtil::nonNull(c.m_strMLL);
     m_Digits = c.m_Digits != 0;
     pCaip = caip;
-    m_caipID = text(c.m_strID);
+    m_caipID = TextUtil::nonNull(c.m_strID);
     m_origin = caip; // every line filled from this item is the same ordered dish
-    m_strCaipName = text(c.m_strName);
-    m_strPrice = text(c.m_strPrice);
-    m_strUnits = text(c.m_strDanw);
+    m_strCaipName = TextUtil::nonNull(c.m_strName);
+    m_strPrice = TextUtil::nonNull(c.m_strPrice);
+    m_strUnits = TextUtil::nonNull(c.m_strDanw);
     m_iVarQty = c.m_bVarQty != 0 ? 1 : 0;
     m_KouwArray.clear();
     m_fPrice2 = m_fPrice3 = 0.0f;
 
-    m_muNameArray = QStringList{text(c.m_strDanw)};
-    m_muPriceArray = QStringList{text(c.m_strPrice)};
+    m_muNameArray = QStringList{TextUtil::nonNull(c.m_strDanw)};
+    m_muPriceArray = QStringList{TextUtil::nonNull(c.m_strPrice)};
     const NSATreeClass* units = menu.Units();
     if (!units) return;
     const qsizetype rows = std::min({qsizetype(units->m_length), units->m_code.size(), units->m_name.size(),
                                      units->m_state.size()});
     for (qsizetype i = 1; i < rows; ++i) {
-        const QString name = text(units->m_name[i]);
+        const QString name = TextUtil::nonNull(units->m_name[i]);
         if (c.m_bCustom) {
             // A temporary dish may take any unit and keeps the price typed.
             if (!m_muNameArray.contains(name)) {
                 m_muNameArray.append(name);
-                m_muPriceArray.append(emptyText());
+                m_muPriceArray.append(TextUtil::emptyText());
             }
         } else if (units->m_code[i] == c.m_strID) {
             m_muNameArray.append(name);
-            m_muPriceArray.append(text(units->m_state[i]));
+            m_muPriceArray.append(TextUtil::nonNull(units->m_state[i]));
         }
     }
 }
@@ -180,7 +176,7 @@ bool NSDishClass::isUnconfirmed() const { return SendRoad::isUnconfirmed(*this);
 bool NSDishClass::isEditable() const { return SendRoad::isEditable(*this); }
 
 void NSDishClass::setM_strCaipID(const QString& id) {
-    m_caipID = text(id);
+    m_caipID = TextUtil::nonNull(id);
     m_origin = newOrigin();
 }
 
@@ -248,7 +244,7 @@ QString NSDishClass::GetKouwShulString() const { return GetKouwShulString(*DishM
 QString NSDishClass::GetKouwShulString(const DishMenuLookup& menu) const {
     const QStringList counts = m_strZuofShul.split(u',');
     const QStringList methods = m_strZuofID.split(u',');
-    QString out = emptyText();
+    QString out = TextUtil::emptyText();
     for (qsizetype i = 0; i < m_KouwArray.size(); ++i) {
         const QString& e = m_KouwArray[i];
         if (i > 0) out += u',';

@@ -10,6 +10,15 @@
 
 namespace TextUtil {
 
+// Texts of the model are never null: a missing one is the empty text. Made
+// fresh each time, since texts are also made during static initialisation.
+inline QString emptyText() {
+    return QStringLiteral("");
+}
+inline QString nonNull(const QString& text) {
+    return text.isNull() ? emptyText() : text;
+}
+
 // Leading white space skipped, then the leading decimal number; 0 when none.
 // Always the C locale. Out-of-range values saturate like the platform's.
 int intValue(const QString& text);

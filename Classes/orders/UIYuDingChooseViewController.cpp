@@ -30,16 +30,9 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("预定导入");
+const QString kImportTitle = QStringLiteral("预定导入");
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new FitButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-void setFace(QPushButton* b, int image, int fontSize) {
+void setImportFace(QPushButton* b, int image, int fontSize) {
     const QString name = ResourceImage::interfaceName(image);
     if (!ResourceImage::exists(name)) return;
     b->setStyleSheet(QStringLiteral("QPushButton{border:none;border-image:url(%1);color:white;font-weight:bold;"
@@ -81,7 +74,7 @@ UIYuDingChooseViewController::UIYuDingChooseViewController(QWidget* parent) : QW
     setAttribute(Qt::WA_NoMousePropagation);
     im_back = new ImageView(this);
     im_back->setObjectName(QStringLiteral("im_back"));
-    lb_title = new FitLabel(kTitle, this);
+    lb_title = new FitLabel(kImportTitle, this);
     lb_title->setObjectName(QStringLiteral("lb_title"));
     lb_title->setFont(PlatformFont::boldSystem(20));
     lb_title->setStyleSheet(QStringLiteral("color:#FFF8EE;"));
@@ -92,10 +85,10 @@ UIYuDingChooseViewController::UIYuDingChooseViewController(QWidget* parent) : QW
     tf_title->setReturnKey(TextField::ReturnKey::Search);
     tf_title->setFont(PlatformFont::system(17));
     tf_title->setPlaceholderText(QStringLiteral("订单号、联系人、电话或单位"));
-    bt_search = button(this, "bt_search", QStringLiteral("查询"));
-    bt_desk = button(this, "bt_desk", QStringLiteral("选择桌台"));
-    bt_onOk = button(this, "bt_onOk", QStringLiteral("导入"));
-    bt_back = button(this, "bt_back", langText("back"));
+    bt_search = FitButton::named(this, "bt_search", QStringLiteral("查询"));
+    bt_desk = FitButton::named(this, "bt_desk", QStringLiteral("选择桌台"));
+    bt_onOk = FitButton::named(this, "bt_onOk", QStringLiteral("导入"));
+    bt_back = FitButton::named(this, "bt_back", langText("back"));
     tb_yuding = new TableView(this);
     tb_yuding->setObjectName(QStringLiteral("tb_yuding"));
     tb_yuding->setRowHeight(ReservationSearch::kRowHeight);
@@ -275,8 +268,8 @@ void UIYuDingChooseViewController::showInterface(bool withImages) {
     const QString back = ResourceImage::interfaceName(NSServer::getIsHengB() ? 53 : 4);
     if (ResourceImage::exists(back)) im_back->setImage(ResourceImage::load(back));
     if (!withImages) return;
-    setFace(bt_back, 17, 18);
-    setFace(bt_search, 29, 16);
-    setFace(bt_onOk, 16, 18);
-    setFace(bt_desk, 16, 18);
+    setImportFace(bt_back, 17, 18);
+    setImportFace(bt_search, 29, 16);
+    setImportFace(bt_onOk, 16, 18);
+    setImportFace(bt_desk, 16, 18);
 }

@@ -26,7 +26,7 @@
 namespace {
 
 const QColor kGrey(100, 100, 100);
-const QColor kTitle(0x8E, 0x2B, 0x1F);
+const QColor kTitleInk(0x8E, 0x2B, 0x1F);
 
 QLabel* rowLabel(QWidget* parent, const QRect& r, const QString& text, const QColor& colour, Qt::Alignment align,
                  int size, const char* name) {
@@ -42,14 +42,7 @@ QLabel* rowLabel(QWidget* parent, const QRect& r, const QString& text, const QCo
     return l;
 }
 
-QPushButton* button(QWidget* parent, const char* name) {
-    auto* b = new FitButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-void setFace(QPushButton* b, int image) {
+void setBookingFace(QPushButton* b, int image) {
     const QString name = ResourceImage::interfaceName(image);
     if (!ResourceImage::exists(name)) return;
     b->setStyleSheet(QStringLiteral("QPushButton{border:none;border-image:url(%1);color:white;font-weight:bold;"
@@ -65,18 +58,18 @@ UIYuDingViewController::UIYuDingViewController(QWidget* parent) : QWidget(parent
     setAttribute(Qt::WA_NoMousePropagation);
     im_back = new ImageView(this);
     im_back->setObjectName(QStringLiteral("im_back"));
-    lb_title = rowLabel(this, {}, QString(), kTitle, Qt::AlignHCenter, 22, "lb_title");
+    lb_title = rowLabel(this, {}, QString(), kTitleInk, Qt::AlignHCenter, 22, "lb_title");
     tv_yuDingInfo = new TextView(this);
     tv_yuDingInfo->setObjectName(QStringLiteral("tv_yuDingInfo"));
     tv_yuDingInfo->setFont(PlatformFont::system(18));
     tv_yuDingInfo->setTextColor(kGrey);
-    lb_tb = rowLabel(this, {}, langText("yuding3"), kTitle, Qt::AlignLeft, 19, "lb_tb");
+    lb_tb = rowLabel(this, {}, langText("yuding3"), kTitleInk, Qt::AlignLeft, 19, "lb_tb");
     tb_dishs = new TableView(this);
     tb_dishs->setObjectName(QStringLiteral("tb_dishs"));
     tb_dishs->setRowHeight(kRowHeight);
     tb_dishs->setDataSource(this);
-    bt_back = button(this, "bt_back");
-    bt_ok = button(this, "bt_ok");
+    bt_back = FitButton::named(this, "bt_back");
+    bt_ok = FitButton::named(this, "bt_ok");
     bt_back->setText(langText("back"));
     bt_ok->setText(langText("finish"));
     connect(bt_ok, &QPushButton::clicked, this, [this] { onOk(); });
@@ -177,8 +170,8 @@ void UIYuDingViewController::showInterface(bool withImages) {
     const QString back = ResourceImage::interfaceName(NSServer::getIsHengB() ? 53 : 4);
     if (ResourceImage::exists(back)) im_back->setImage(ResourceImage::load(back));
     if (!withImages) return;
-    setFace(bt_ok, 16);
-    setFace(bt_back, 17);
+    setBookingFace(bt_ok, 16);
+    setBookingFace(bt_back, 17);
 }
 
 void UIYuDingViewController::didReceiveMemoryWarning() {

@@ -7,6 +7,13 @@ FitButton::FitButton(QWidget* parent) : QPushButton(parent) {}
 
 FitButton::FitButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
 
+FitButton* FitButton::named(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new FitButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
 void FitButton::setLeadingSpace(int points) {
     m_leading = qMax(0, points);
     update();

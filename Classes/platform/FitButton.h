@@ -13,6 +13,9 @@ class FitButton : public QPushButton, public TextFit::Shown {
 public:
     explicit FitButton(QWidget* parent = nullptr);
     explicit FitButton(const QString& text, QWidget* parent = nullptr);
+    // A screen's button named `name` that never takes the keyboard focus, so
+    // a tap on it leaves a field being typed alone.
+    static FitButton* named(QWidget* parent, const char* name, const QString& text = QString());
 
     // Room kept free on the left, for a mark the background draws there.
     void setLeadingSpace(int points);

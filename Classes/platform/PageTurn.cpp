@@ -22,7 +22,8 @@ QObject* relay() {
     return obj;
 }
 
-void deliver(Animator::Done done, const QString& name, bool finished, QPointer<QObject> context, bool hasContext) {
+void deliverTurnEnd(Animator::Done done, const QString& name, bool finished, QPointer<QObject> context,
+                    bool hasContext) {
     if (!done) return;
     QMetaObject::invokeMethod(
         relay(),
@@ -51,7 +52,7 @@ PageTurn* PageTurn::run(QWidget* host, Kind kind, const QString& name, const std
     if (change) change();
     QPointer<QWidget> guard(host);
     if (!animate || !guard || !guard->isVisible()) {
-        deliver(std::move(done), name, true, context, context != nullptr);
+        deliverTurnEnd(std::move(done), name, true, context, context != nullptr);
         return nullptr;
     }
     const QImage to = snapshot(host);
@@ -119,7 +120,7 @@ PageTurn::~PageTurn() {
     // The host went away (or the turn was deleted) before the end.
     if (!m_ended) {
         m_ended = true;
-        deliver(std::move(m_done), m_name, false, m_context, m_hasContext);
+        deliverTurnEnd(std::move(m_done), m_name, false, m_context, m_hasContext);
     }
 }
 
@@ -141,7 +142,7 @@ void PageTurn::end(bool finished) {
     m_ended = true;
     if (m_anim) m_anim->stop();
     if (parentWidget()) parentWidget()->removeEventFilter(this);
-    deliver(std::move(m_done), m_name, finished, m_context, m_hasContext);
+    deliverTurnEnd(std::move(m_done), m_name, finished, m_context, m_hasContext);
     m_done = nullptr;
     hide();
     deleteLater();

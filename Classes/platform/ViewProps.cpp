@@ -1,6 +1,7 @@
 #include "ViewProps.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPalette>
 #include <QVariant>
 #include <QWidget>
 
@@ -60,5 +61,12 @@ void setUserInteractionEnabled(QWidget* view, bool enabled) {
 }
 
 bool takesTouches(const QWidget* view) { return userInteractionEnabled(view) && alpha(view) >= 0.01; }
+
+void setTextColor(QWidget* label, const QColor& color) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::Text, color);
+    label->setPalette(pal);
+}
 
 } // namespace ViewProps

@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+class QColor;
 class QWidget;
 
 namespace ViewProps {
@@ -24,5 +25,8 @@ void setUserInteractionEnabled(QWidget* view, bool enabled);
 
 // Whether touches reach this view: interaction on and alpha at least 0.01.
 bool takesTouches(const QWidget* view);
+
+// A label's text colour, also inside a table cell (which draws with the Text role).
+void setTextColor(QWidget* label, const QColor& color);
 
 } // namespace ViewProps

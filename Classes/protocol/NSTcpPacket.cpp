@@ -84,10 +84,6 @@ QString terminalId() {
     return mac.isEmpty() ? QStringLiteral("null") : mac;
 }
 
-void toast(const char* text) {
-    if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(QString::fromUtf8(text));
-}
-
 } // namespace
 
 NSTcpPacket::NSTcpPacket() {
@@ -235,7 +231,7 @@ bool NSTcpPacket::connectForExchange(NSTcpNet& tcp) {
     if (m_isUseIP2) {
         if (open(m_pinned ? m_ip2 : NSServer::getIp2())) return true;
         tcp.close();
-        if (!m_quiet) toast(kNetworkFailed);
+        if (!m_quiet) NSServer::showToast(QString::fromUtf8(kNetworkFailed));
         return false;
     }
     if (open(m_pinned ? m_ip : NSServer::getIp())) return true;
@@ -244,7 +240,7 @@ bool NSTcpPacket::connectForExchange(NSTcpNet& tcp) {
         m_isUseIP2 = true;
         return true;
     }
-    if (!m_quiet) toast(kNetworkFailed);
+    if (!m_quiet) NSServer::showToast(QString::fromUtf8(kNetworkFailed));
     tcp.close();
     return false;
 }

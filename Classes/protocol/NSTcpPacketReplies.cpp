@@ -21,10 +21,6 @@ QByteArray bytesOf(const QString& text) {
     return encode(text);
 }
 
-void toast(const char* text) {
-    if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(QString::fromUtf8(text));
-}
-
 } // namespace
 
 bool NSTcpPacket::sendPacketForLogin(int& code, NSUserClass& user) {
@@ -106,7 +102,7 @@ bool NSTcpPacket::fetchFile(NSTcpNet& tcp, const QString& param1, qint64 expecte
             return true;
         }
         // The read has broken the connection off already.
-        toast(kFileReadFailed);
+        NSServer::showToast(QString::fromUtf8(kFileReadFailed));
     }
     return false;
 }

@@ -29,11 +29,6 @@ xmlNode* replyData(const Xml::Doc& doc) {
     return Xml::child(root, "data");
 }
 
-// Model texts are never null.
-QString text(const QString& s) {
-    return s.isNull() ? QStringLiteral("") : s;
-}
-
 bool isOne(const xmlNode* node, const char* name) {
     return Xml::attr(node, name) == u"1";
 }
@@ -73,7 +68,7 @@ QList<SellOut> readSellOut(const xmlNode* data, const NSCaipDBClass& db) {
         SellOut e;
         e.code = Xml::text(gds);
         const CaipPtr caip = db.GetCaipFromID(e.code);
-        e.name = caip ? text(caip->m_strName) : QStringLiteral("");
+        e.name = caip ? TextUtil::nonNull(caip->m_strName) : QStringLiteral("");
         if (!Xml::attr(gds, "txt").isEmpty()) {
             const QString reason = Xml::attr(gds, "reason");
             // A dish this menu does not know shows its reason alone.
@@ -313,10 +308,11 @@ bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding) {
             if (m.m_code[k] != id) continue;
             auto desk = std::make_shared<NSDeskClass>();
             desk->m_strDeskID = m.m_code[k];
-            desk->m_strDeskName = text(m.m_name[k]);
+            desk->m_strDeskName = TextUtil::nonNull(m.m_name[k]);
             const int parent = m.m_pid[k];
-            desk->m_kongjmc = parent >= 0 && parent < n ? text(m.m_name[parent]) : QStringLiteral("");
-            desk->m_strConsumeID = text(m.m_str1[k]);
+            desk->m_kongjmc =
+                parent >= 0 && parent < n ? TextUtil::nonNull(m.m_name[parent]) : QStringLiteral("");
+            desk->m_strConsumeID = TextUtil::nonNull(m.m_str1[k]);
             desk->m_strWaiterID = waiter;
             desk->m_iClientNum = intAttr(row, "rens");
             desks.append(desk);

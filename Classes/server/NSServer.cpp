@@ -1,6 +1,7 @@
 #include "NSServer.h"
 
 #include "NSLangueManager.h"
+#include "NSUserClass.h"
 #include "ScreenHost.h"
 #include "SoldOutRefresh.h"
 
@@ -55,6 +56,14 @@ void NSServer::releaseStatic() {
     s.ip2 = QString();
     s.desks.reset();
     s.credentialStore.reset();
+}
+
+QString NSServer::nowUserId() {
+    return getNowUser()->m_strUserID;
+}
+
+void NSServer::showToast(const QString& text) {
+    if (ScreenHost* host = s.rootController) host->showAyncStyle(text);
 }
 
 bool NSServer::playSound(const QString& name) {

@@ -165,6 +165,9 @@ public:
     static std::shared_ptr<NSTcpNet> getTcp() { return s.tcp; }
     static void setTcp(std::shared_ptr<NSTcpNet> v) { s.tcp = std::move(v); }
     static ScreenHost* getRootController() { return s.rootController; }
+    // A notice on the root's screen, when there is one. The settings screen's
+    // notices go this way too, so they keep their order with the sync's.
+    static void showToast(const QString& text);
     static void setRootController(ScreenHost* v) { s.rootController = v; }
     static std::shared_ptr<NSCplbTreeClass> getUseCplbTree() { return s.useCplbTree; }
     static void setUseCplbTree(std::shared_ptr<NSCplbTreeClass> v) { s.useCplbTree = std::move(v); }
@@ -206,6 +209,8 @@ public:
     static void restoreNowDesk(DeskPtr desk);
     // The current user; an empty one when nobody has logged in.
     static std::shared_ptr<NSUserClass> getNowUser();
+    // The id of the waiter logged in now.
+    static QString nowUserId();
     static void setNowUser(std::shared_ptr<NSUserClass> user);
     // The offline list (tables with id ""); created empty on first use.
     static std::shared_ptr<QList<DeskPtr>> getOutDesk();
@@ -390,6 +395,10 @@ public:
     bool stringDataWriteToFile(const QString& path, const std::optional<QByteArray>& key, const QByteArray& data);
     bool stringWriterToFile(const QString& path, const QString& text);
     bool dataWriterToFile(const QString& path, const QByteArray& data);
+    // The file's bytes as they are; nothing when it cannot be read.
+    static QByteArray dataReadFromFile(const QString& path);
+    // The file's text in the configured encoding; empty when it cannot be read.
+    static QString stringReadFromFile(const QString& path);
     // A dish picture with its first 1024 bytes deciphered; empty when the file
     // is missing or empty. Decoding the image is the screens' business (core
     // has no image decoder), and they treat bytes that do not decode as no picture.

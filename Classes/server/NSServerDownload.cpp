@@ -56,10 +56,6 @@ constexpr int kConnections = 4;
 // network busy while the disk takes its turn.
 constexpr qint64 kWaitingBytes = 8 * 1024 * 1024;
 
-void toast(const QString& text) {
-    if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(text);
-}
-
 bool isExcluded(const QString& upperName) {
     for (const char* part : {".DB", ".EXE", ".BAK"})
         if (upperName.contains(QLatin1String(part))) return true;
@@ -87,7 +83,7 @@ struct Wanted {
 };
 
 bool mirror(const FileSet& set) {
-    toast(QString::fromUtf8(set.listText));
+    NSServer::showToast(QString::fromUtf8(set.listText));
     NSTcpPacket list(NSTcpPacket::kTreeData);
     std::shared_ptr<NSATreeClass> tree = std::make_shared<NSATreeClass>();
     if (!list.sendPacketForTreeData(QString::fromLatin1(set.list), tree)) return false;
@@ -134,7 +130,8 @@ bool mirror(const FileSet& set) {
         FileFetchPool pool(
             wanted.size(), kConnections, NSTcpPacket::kGetFile,
             [&](qsizetype k) {
-                toast(TextUtil::formatArgs(QString::fromUtf8(set.fileText), wanted[k].position, count, wanted[k].name));
+                NSServer::showToast(TextUtil::formatArgs(QString::fromUtf8(set.fileText), wanted[k].position,
+                                                         count, wanted[k].name));
             },
             [&](qsizetype k, NSTcpPacket& get, NSTcpNet& tcp) {
                 const Wanted& w = wanted[k];
@@ -151,7 +148,7 @@ bool mirror(const FileSet& set) {
             if (outcome != kFetched || map.failed()) {
                 pool.stop();
                 // Told like a file that did not arrive whole.
-                if (outcome == kNotAFile) toast(QString::fromUtf8(kFileNotReceived));
+                if (outcome == kNotAFile) NSServer::showToast(QString::fromUtf8(kFileNotReceived));
                 map.checkpoint();
                 return false;
             }

@@ -4,17 +4,12 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace {
 
 constexpr qsizetype kPictureHead = 1024;
-
-QByteArray readWhole(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
 
 bool writeWhole(const QString& path, const QByteArray& bytes) {
     if (path.isEmpty()) return false;
@@ -34,10 +29,23 @@ QByteArray encodeText(const QString& text) {
 
 } // namespace
 
+QByteArray NSServer::dataReadFromFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+QString NSServer::stringReadFromFile(const QString& path) {
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) return {};
+    QStringDecoder decode(getEnc());
+    return decode(f.readAll());
+}
+
 QByteArray NSServer::terminalKey() { return encodeText(getMacAdr()); }
 
 QByteArray NSServer::stringDataReadFromFile(const QString& path, const std::optional<QByteArray>& key) {
-    const QByteArray stored = readWhole(path);
+    const QByteArray stored = dataReadFromFile(path);
     if (stored.isEmpty()) return {};
     const QByteArray enciphered = NSEncDec::decodeBase64(stored);
     if (enciphered.isEmpty()) return {};
@@ -57,7 +65,7 @@ bool NSServer::stringWriterToFile(const QString& path, const QString& text) { re
 bool NSServer::dataWriterToFile(const QString& path, const QByteArray& data) { return writeWhole(path, data); }
 
 QByteArray NSServer::readCaipImage(const QString& path) {
-    const QByteArray stored = readWhole(path);
+    const QByteArray stored = dataReadFromFile(path);
     if (stored.isEmpty()) return {};
     const QByteArray head = NSEncDec().Encrypt(stored.left(kPictureHead), terminalKey());
     if (head.isEmpty()) return {};

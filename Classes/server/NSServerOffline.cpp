@@ -12,16 +12,6 @@
 
 using OfflineOrderFile::Kind;
 
-namespace {
-
-QByteArray readWhole(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
-} // namespace
-
 QString NSServer::outDeskPath() { return getDataPath() + QStringLiteral("/OUTDESK.ATD"); }
 
 QString NSServer::deskFilePath(const QString& deskId) {
@@ -34,7 +24,7 @@ QString NSServer::deskFilePath(const QString& deskId) {
 void NSServer::loadOutDesk() {
     auto list = std::make_shared<QList<DeskPtr>>();
     const QString path = outDeskPath();
-    if (QFileInfo(path).isFile()) *list = OfflineOrderFile::read(readWhole(path), Kind::OfflineTables);
+    if (QFileInfo(path).isFile()) *list = OfflineOrderFile::read(dataReadFromFile(path), Kind::OfflineTables);
     setOutDesk(list);
 }
 
@@ -63,7 +53,7 @@ void NSServer::loadSelectDish(const DeskPtr& desk) {
     const QString path = deskFilePath(desk->m_strDeskID);
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
     const qsizetype from = desk->m_DishList.size();
-    if (OfflineOrderFile::readInto(readWhole(path), *desk)) NumberingWaiters::apply(path, *desk, from);
+    if (OfflineOrderFile::readInto(dataReadFromFile(path), *desk)) NumberingWaiters::apply(path, *desk, from);
 }
 
 void NSServer::loadNowDesk() { loadSelectDish(getNowDesk()); }

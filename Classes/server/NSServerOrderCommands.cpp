@@ -14,13 +14,12 @@ namespace {
 
 constexpr const char* kCancelRebate = "取消折扣";
 
-QString userId() { return NSServer::getNowUser()->m_strUserID; }
-
 // A named request about the current table, sent for its acknowledgement.
 bool acknowledged(const char* name) {
     const DeskPtr desk = NSServer::getNowDesk();
     NSTcpPacket packet(QString::fromLatin1(name), QString(""), QString(""));
-    return packet.SetCustom(userId(), desk->m_strDeskID, desk->m_strConsumeID) && packet.sendPacketForNone(true);
+    return packet.SetCustom(NSServer::nowUserId(), desk->m_strDeskID, desk->m_strConsumeID) &&
+           packet.sendPacketForNone(true);
 }
 
 } // namespace
@@ -30,7 +29,9 @@ bool NSServer::addDish(const NSDeskClass& desk) {
     return packet.setAddDish(desk) && packet.sendPacketForNone(true);
 }
 
-bool NSServer::XDelDish(const NSDeskClass& desk) { return XDelDish(desk, userId()); }
+bool NSServer::XDelDish(const NSDeskClass& desk) {
+    return XDelDish(desk, NSServer::nowUserId());
+}
 
 bool NSServer::addDish(const NSDeskClass& desk, const QString& waiterId, bool* refused) {
     NSTcpPacket packet(NSTcpPacket::kAddDish);
@@ -51,7 +52,8 @@ bool NSServer::XRefreshDishList(NSDeskClass& desk) {
 
 bool NSServer::XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, const QString& qty) {
     NSTcpPacket packet(QStringLiteral("modifyqty"), line.m_strXfmxID, qty);
-    return packet.SetCustom(userId(), desk.m_strDeskID, desk.m_strConsumeID) && packet.sendPacketForNone(true);
+    return packet.SetCustom(NSServer::nowUserId(), desk.m_strDeskID, desk.m_strConsumeID) &&
+           packet.sendPacketForNone(true);
 }
 
 bool NSServer::XHastenDish(const NSDishClass& line, const QString& waiterId, const QString& type,
@@ -74,7 +76,8 @@ std::optional<QString> NSServer::getNowRebate(const std::optional<QString>& temp
     const QString param1 = templateId ? (templateId->isNull() ? QString("") : *templateId) : QStringLiteral("get");
     const QString param2 = amount == 0.0f ? QString("") : TextUtil::fmtNum(amount);
     NSTcpPacket packet(QStringLiteral("rebatexiaof"), param1, param2);
-    if (!packet.SetCustom(userId(), desk->m_strDeskID, desk->m_strConsumeID) || !packet.sendPacketForNone(true))
+    if (!packet.SetCustom(NSServer::nowUserId(), desk->m_strDeskID, desk->m_strConsumeID) ||
+        !packet.sendPacketForNone(true))
         return std::nullopt;
     static const QString open = QStringLiteral("<html>"), close = QStringLiteral("</html>");
     const QString reply = packet.receiveMessage();

@@ -45,10 +45,6 @@ const QueryStep kAfterMenus[] = {
 };
 const char* const kTreeSteps[][2] = {{"Dailynew", "Dailynew.dat"}, {"Recommend", "Recommend.dat"}};
 
-void toast(const char* text) {
-    if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(QString::fromUtf8(text));
-}
-
 } // namespace
 
 bool NSServer::ayncCaip(const QVariant& sender) {
@@ -68,10 +64,11 @@ bool NSServer::ayncCaip(const QVariant& sender) {
     NSTcpPacket query(NSTcpPacket::kQuery);
 
     const auto fetch = [&](const QueryStep& step, const QString& file, const QString& menuId = QString()) {
-        if (step.progress) toast(step.progress);
+        if (step.progress) NSServer::showToast(QString::fromUtf8(step.progress));
         query.reset();
         bool filled = query.setTableName(QString::fromLatin1(step.table));
-        for (const char* field : step.fields) filled = filled && query.addFieldName(QString::fromLatin1(field));
+        for (const char* field : step.fields)
+            filled = filled && query.addFieldName(QString::fromLatin1(field));
         if (!menuId.isNull()) filled = filled && query.addParam1Att(menuId);
         return filled && query.sendPacketForRecord() && store(file, query.receiveMessage());
     };

@@ -12,6 +12,7 @@
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
 #include "ScreenHost.h"
+#include "TextUtil.h"
 
 namespace {
 
@@ -20,16 +21,13 @@ constexpr const char* kAlertButton = "确定";
 constexpr const char* kDishMissing =
     "接收的菜品在本地数据库菜品表中不存在，可能是菜品没有同步，请先同步然后选择桌台！";
 
-QString userId() { return NSServer::getNowUser()->m_strUserID; }
-
 // Model texts are never null.
-QString text(const QString& v) { return v.isNull() ? QString("") : v; }
 
 // A named request filled with the current user and the given table.
 NSTcpPacket custom(const char* name, const QString& param1, const QString& param2, const NSDeskClass& desk,
                    bool& filled) {
     NSTcpPacket packet(QString::fromLatin1(name), param1, param2);
-    filled = packet.SetCustom(userId(), desk.m_strDeskID, desk.m_strConsumeID);
+    filled = packet.SetCustom(NSServer::nowUserId(), desk.m_strDeskID, desk.m_strConsumeID);
     return packet;
 }
 
@@ -40,7 +38,7 @@ public:
     QString nameOf(const QString& id) {
         if (!m_valid || id != m_id) {
             m_id = id;
-            m_name = text(m_db.GetUserNameFromUserID(id));
+            m_name = TextUtil::nonNull(m_db.GetUserNameFromUserID(id));
             m_valid = true;
         }
         return m_name;
@@ -100,12 +98,12 @@ bool NSServer::XDeskDetail(NSDeskClass& desk) {
             allKnown = false;
             continue;
         }
-        line->m_strCaipName = text(dish->m_strName);
-        if (line->m_strUnits.isEmpty()) line->m_strUnits = text(dish->m_strDanw);
+        line->m_strCaipName = TextUtil::nonNull(dish->m_strName);
+        if (line->m_strUnits.isEmpty()) line->m_strUnits = TextUtil::nonNull(dish->m_strDanw);
         line->m_iPrice = dish->m_iPrice;
-        line->m_strZuofID = text(dish->m_strZuofID);
-        line->m_strCost = text(dish->m_strCost);
-        line->m_strMLL = text(dish->m_strMLL);
+        line->m_strZuofID = TextUtil::nonNull(dish->m_strZuofID);
+        line->m_strCost = TextUtil::nonNull(dish->m_strCost);
+        line->m_strMLL = TextUtil::nonNull(dish->m_strMLL);
         line->m_strUserName = users->nameOf(line->m_strUserID);
         line->m_strWaiterName = waiters->nameOf(line->m_strWaiterID);
     }

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString kEmpty = QStringLiteral("");
-
 struct Record {
     QString f1, f2, f3, f4;
 };
@@ -48,8 +46,8 @@ struct ReplyDesk {
 // An entry with every text column "" (the tree table leaves them null).
 int addEntry(NSATreeClass& tree, int parent, const QString& code, const QString& name, const QString& state) {
     const int i = tree.AddChild(parent, code, name, state);
-    tree.m_str1[i] = kEmpty;
-    tree.m_str2[i] = kEmpty;
+    tree.m_str1[i] = TextUtil::emptyText();
+    tree.m_str2[i] = TextUtil::emptyText();
     return i;
 }
 
@@ -85,7 +83,8 @@ void NSServer::loadDesks(const std::optional<QString>& reply, bool addOffline) {
     }
 
     if (rooms.isEmpty() && tables.isEmpty()) {
-        const int room = addEntry(*tree, 0, kEmpty, QStringLiteral("一楼宴会区"), kEmpty);
+        const int room =
+            addEntry(*tree, 0, TextUtil::emptyText(), QStringLiteral("一楼宴会区"), TextUtil::emptyText());
         addEntry(*tree, room, QStringLiteral("00010024"), QStringLiteral("Y1"), QStringLiteral("10"));
     }
 
@@ -94,12 +93,13 @@ void NSServer::loadDesks(const std::optional<QString>& reply, bool addOffline) {
     for (qsizetype t = 0; t < tables.size(); ++t) tablesOfRoom[tables[t].f3].append(t);
 
     for (const Record& room : rooms) {
-        const int roomIndex = addEntry(*tree, 0, kEmpty, room.f2, kEmpty);
+        const int roomIndex = addEntry(*tree, 0, TextUtil::emptyText(), room.f2, TextUtil::emptyText());
         for (const qsizetype t : tablesOfRoom.value(room.f1)) {
             const Record& table = tables[t];
             const int ti = addEntry(*tree, roomIndex, table.f1, table.f2, table.f4);
             if (!reply) continue;
-            setState(*tree, ti, TableState{DeskState::kFree, kEmpty, kEmpty, 0, 0});
+            setState(*tree, ti,
+                     TableState{DeskState::kFree, TextUtil::emptyText(), TextUtil::emptyText(), 0, 0});
             for (const ReplyDesk& rd : replyDesks.value(table.f1)) {
                 if (!rd.hasBills) {
                     setState(*tree, ti, rd.own);
@@ -107,7 +107,7 @@ void NSServer::loadDesks(const std::optional<QString>& reply, bool addOffline) {
                 }
                 tree->m_state[ti] = DeskState::kOpen;
                 for (const TableState& bill : rd.bills) {
-                    const int bi = addEntry(*tree, ti, table.f1, table.f2, kEmpty);
+                    const int bi = addEntry(*tree, ti, table.f1, table.f2, TextUtil::emptyText());
                     setState(*tree, bi, bill);
                 }
             }
@@ -115,7 +115,8 @@ void NSServer::loadDesks(const std::optional<QString>& reply, bool addOffline) {
     }
 
     if (reply && addOffline) {
-        const int group = addEntry(*tree, 0, kEmpty, langText("outdesk1"), DeskState::kNewOffline);
+        const int group =
+            addEntry(*tree, 0, TextUtil::emptyText(), langText("outdesk1"), DeskState::kNewOffline);
         tree->m_str2[group] = langText("outdesk2");
         const auto offline = getOutDesk();
         for (qsizetype i = 0; i < offline->size(); ++i) {

@@ -36,7 +36,7 @@ using Row = SettingsRows::Row;
 
 namespace {
 
-constexpr int kBarHeight = 64;
+constexpr int kSettingsBarHeight = 64;
 constexpr int kFooterHeight = 44;
 constexpr int kTableWidth = 720;
 
@@ -44,12 +44,6 @@ const QColor kBar(0x7a, 0x2e, 0x1c);
 const QColor kPaper(0xf3, 0xee, 0xe4);
 
 QString dataFile(const QString& folder, const QString& name) { return folder + u'/' + name; }
-
-// Toasts go through the host core also reports to, so they keep their order
-// with the sync's own progress texts.
-void toast(const QString& text) {
-    if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(text);
-}
 
 // Keeps the tablet awake while a long download runs.
 void holdIdleTimer(bool hold) {
@@ -171,14 +165,15 @@ void UISetViewController::layoutViews() {
     m_ok->setGeometry(w - 126, 12, 110, 40);
     m_scLanguage->setGeometry((w - 240) / 2, 16, 240, 32);
     const int tw = qMin(kTableWidth, w);
-    m_talbe->setGeometry((w - tw) / 2, kBarHeight + 8, tw, h - kBarHeight - 8 - kFooterHeight);
+    m_talbe->setGeometry((w - tw) / 2, kSettingsBarHeight + 8, tw,
+                         h - kSettingsBarHeight - 8 - kFooterHeight);
     m_computerID->setGeometry(0, h - kFooterHeight, w, kFooterHeight);
 }
 
 void UISetViewController::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), kPaper);
-    p.fillRect(QRect(0, 0, width(), kBarHeight), kBar);
+    p.fillRect(QRect(0, 0, width(), kSettingsBarHeight), kBar);
 }
 
 // ---- who sees what ---------------------------------------------------------------
@@ -396,28 +391,28 @@ void UISetViewController::saveAddresses() {
 
 void UISetViewController::ayncCaip() {
     if (isSubViewShow(false)) return;
-    toast(langText("shez29"));
+    NSServer::showToast(langText("shez29"));
     const bool ok = NSServer().ayncCaip();
     if (ok) {
-        toast(langText("shez30"));
+        NSServer::showToast(langText("shez30"));
         auto* alert = new AlertView(langText("shez27"), langText("shez31"), this, langText("onok"), {}, m_root);
         alert->show();
     } else {
-        toast(langText("shez32"));
+        NSServer::showToast(langText("shez32"));
     }
     if (m_talbe) m_talbe->reloadData();
 }
 
 void UISetViewController::updateSys() {
     if (isSubViewShow(false)) return;
-    toast(langText("shez24"));
+    NSServer::showToast(langText("shez24"));
     if (NSServer().updateSys()) {
         QFile::remove(dataFile(NSServer::getSkinsPath(), QLatin1String(SettingsConstants::kSkinOverrideFile)));
-        toast(langText("shez25"));
+        NSServer::showToast(langText("shez25"));
         auto* alert = new AlertView(langText("shez27"), langText("shez25"), this, langText("onok"), {}, m_root);
         alert->show();
     } else {
-        toast(langText("shez28"));
+        NSServer::showToast(langText("shez28"));
     }
 }
 

@@ -40,7 +40,7 @@ constexpr int kFieldW = 300;
 constexpr int kRowH = 44;
 constexpr int kUserRowH = 30;
 
-QString buttonStyle(const QString& image, const QColor& fallback) {
+QString loginButtonStyle(const QString& image, const QColor& fallback) {
     const QString back = ResourceImage::exists(image)
                              ? QStringLiteral("border-image: url(%1) 0 0 0 0 stretch stretch;")
                                    .arg(NSServer::resourcePath(image))
@@ -189,8 +189,8 @@ void UILoginViewController::viewDidLoad() {
 void UILoginViewController::showInterface() {
     const QString okImage = ResourceImage::interfaceName(7);
     const QString cancelImage = ResourceImage::interfaceName(8);
-    m_btnOKButton->setStyleSheet(buttonStyle(okImage, QColor(0x7a, 0x4e, 0x34)));
-    m_btnCancelButton->setStyleSheet(buttonStyle(cancelImage, QColor(0xb8, 0x3a, 0x2e)));
+    m_btnOKButton->setStyleSheet(loginButtonStyle(okImage, QColor(0x7a, 0x4e, 0x34)));
+    m_btnCancelButton->setStyleSheet(loginButtonStyle(cancelImage, QColor(0xb8, 0x3a, 0x2e)));
 
     const bool warm = NSServer::getInterfaceType() == 2;
     const QString listBack = warm ? kPanelColor.name() : QStringLiteral("transparent");

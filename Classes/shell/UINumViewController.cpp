@@ -32,11 +32,11 @@ QRectF digitFrame(int digit) {
 const QRectF kDotFrame(116, 308, kKeyW, kKeyH);
 const QRectF kClearFrame(204, 308, kKeyW, kKeyH);
 const QRectF kBackspaceFrame(204, 46, kKeyW, 45);
-const QRectF kOkFrame(203, 374, kKeyW, kKeyH);
+const QRectF kKeypadOkFrame(203, 374, kKeyW, kKeyH);
 const QRectF kCancelFrame(97, 374, kKeyW, kKeyH);
 const QRectF kSignFrame(10, 376, kKeyW, kKeyH);
 const QRect kNumberFrame(28, 46, 168, 45);
-const QRect kTitleFrame(12, 6, 291, 34);
+const QRect kKeypadTitleFrame(12, 6, 291, 34);
 
 void plate(QPainter& p, const QRectF& r, const QColor& top, const QColor& bottom) {
     QPainterPath path;
@@ -107,7 +107,7 @@ void UINumViewController::build() {
     m_imBack->show();
 
     m_lTitle = new FitLabel(this);
-    m_lTitle->setGeometry(kTitleFrame);
+    m_lTitle->setGeometry(kKeypadTitleFrame);
     m_lTitle->setAlignment(Qt::AlignCenter);
     m_lTitle->setFont(PlatformFont::boldSystem(20));
     m_lTitle->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
@@ -126,7 +126,7 @@ void UINumViewController::build() {
     // Over the title band while it speaks; the next key gives the title back.
     m_lbRefusal = new QLabel(this);
     m_lbRefusal->setObjectName(QStringLiteral("lb_refusal"));
-    m_lbRefusal->setGeometry(kTitleFrame.adjusted(0, -4, 0, 0));
+    m_lbRefusal->setGeometry(kKeypadTitleFrame.adjusted(0, -4, 0, 0));
     m_lbRefusal->setAlignment(Qt::AlignCenter);
     m_lbRefusal->setWordWrap(true);
     m_lbRefusal->setFont(PlatformFont::boldSystem(16));
@@ -156,7 +156,7 @@ void UINumViewController::build() {
     m_btdotKey = key(kDotFrame, QString());
     m_btClearKey = key(kClearFrame, QString());
     m_btnBSKey = key(kBackspaceFrame, QString());
-    m_btnOKKey = key(kOkFrame, ResourceImage::interfaceName(8));
+    m_btnOKKey = key(kKeypadOkFrame, ResourceImage::interfaceName(8));
     m_btnCancelKey = key(kCancelFrame, ResourceImage::interfaceName(7));
     m_btnFuSKey = key(kSignFrame, QString());
 
@@ -329,6 +329,6 @@ QPixmap UINumViewController::standInBackground() const {
     plate(p, kBackspaceFrame, keyTop, keyBottom);
 
     plate(p, kCancelFrame, QColor(0xe0, 0x5a, 0x4c), QColor(0xb8, 0x3a, 0x2e));
-    plate(p, kOkFrame, QColor(0x3c, 0xb3, 0x6e), QColor(0x23, 0x8a, 0x4f));
+    plate(p, kKeypadOkFrame, QColor(0x3c, 0xb3, 0x6e), QColor(0x23, 0x8a, 0x4f));
     return pix;
 }

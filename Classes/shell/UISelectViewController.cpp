@@ -23,13 +23,13 @@
 
 namespace {
 
-const QRect kTitleFrame(20, 6, 468, 30);
+const QRect kSelectTitleFrame(20, 6, 468, 30);
 const QRect kChoiceFrame(29, 46, 450, 32);
 const QRectF kWriteFrame(94, 302, 59, 44);
 const QRectF kUpFrame(174, 302, 59, 44);
 const QRectF kPrevFrame(254, 302, 59, 44);
 const QRectF kNextFrame(335, 302, 59, 44);
-const QRectF kOkFrame(415, 302, 59, 44);
+const QRectF kSelectOkFrame(415, 302, 59, 44);
 constexpr int kSearchDelayMs = 100;
 
 QRectF entryFrame(int k) { return QRectF(29 + 91.5 * (k % 5), 85 + 55 * (k / 5), 80, 47); }
@@ -120,7 +120,7 @@ void UISelectViewController::showInterface() {
     m_imBack->show();
 
     m_titleLabel = new FitLabel(this);
-    m_titleLabel->setGeometry(kTitleFrame);
+    m_titleLabel->setGeometry(kSelectTitleFrame);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setFont(PlatformFont::boldSystem(19));
     m_titleLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
@@ -151,7 +151,7 @@ void UISelectViewController::showInterface() {
     m_btUpKey = key(kUpFrame, langText("onback"));
     m_btPrevKey = key(kPrevFrame, langText("lastpage2"));
     m_btNextKey = key(kNextFrame, langText("nextpage2"));
-    m_btOKKey = key(kOkFrame, langText("onok"));
+    m_btOKKey = key(kSelectOkFrame, langText("onok"));
 
     computeMaxPage();
     FlashSelectBtn();

@@ -20,8 +20,8 @@ QRect toRect(const QRectF& r) { return r.toRect(); }
 // ends the third line in "…".
 constexpr int kCaptionLines = 3;
 
-QLabel* makeLabel(QWidget* parent, const QRect& frame, const QString& text, const QColor& color,
-                  const QColor& back, const QFont& font, Qt::Alignment align) {
+QLabel* captionLabel(QWidget* parent, const QRect& frame, const QString& text, const QColor& color,
+                     const QColor& back, const QFont& font, Qt::Alignment align) {
     auto* l = new FitLabel(parent);
     l->setGeometry(frame);
     l->setText(text);
@@ -100,9 +100,9 @@ void VirtualButton::showImage(const QString& name, QWidget* view, bool pressed) 
         // The new image lies over the label: a copy of it keeps the text
         // readable on the pressed image.
         if (pressed && m_ladel) {
-            makeLabel(iv, QRect(0, 0, iv->width(), iv->height()), m_ladel->text(),
-                      m_ladel->palette().color(QPalette::WindowText), QColor(), m_ladel->font(),
-                      m_ladel->alignment());
+            captionLabel(iv, QRect(0, 0, iv->width(), iv->height()), m_ladel->text(),
+                         m_ladel->palette().color(QPalette::WindowText), QColor(), m_ladel->font(),
+                         m_ladel->alignment());
         }
         iv->show();
     }
@@ -154,8 +154,8 @@ void VirtualButton::drawLabel(const QString& text, const QColor& textColor, cons
                               const QRect& frame, const std::optional<QFont>& font, QWidget* view) {
     removeText();
     if (!view) return;
-    m_ladel = makeLabel(view, frame, text, textColor.isValid() ? textColor : QColor(Qt::black), backColor,
-                        font.value_or(PlatformFont::system(17)), Qt::AlignCenter);
+    m_ladel = captionLabel(view, frame, text, textColor.isValid() ? textColor : QColor(Qt::black), backColor,
+                           font.value_or(PlatformFont::system(17)), Qt::AlignCenter);
 }
 
 void VirtualButton::removeText() {
@@ -169,8 +169,8 @@ void VirtualButton::setMark(const QString& text, const QColor& textColor, const 
     if (!view) return;
     const QRect frame(m_location.topLeft().toPoint(), size.toSize());
     const QFont f = font.value_or(PlatformFont::system(17));
-    m_mark = makeLabel(view, frame, text, textColor.isValid() ? textColor : QColor(Qt::black), backColor,
-                       f, Qt::AlignCenter);
+    m_mark = captionLabel(view, frame, text, textColor.isValid() ? textColor : QColor(Qt::black), backColor,
+                          f, Qt::AlignCenter);
 }
 
 void VirtualButton::removeMark() {

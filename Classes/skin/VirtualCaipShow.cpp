@@ -32,7 +32,8 @@ namespace {
 
 QString viewName(const char* base, int number) { return QString::fromUtf8(base) + QString::number(number); }
 
-QLabel* makeLabel(QWidget* parent, const QRectF& frame, const QColor& color, float size, const QString& name) {
+QLabel* showLabel(QWidget* parent, const QRectF& frame, const QColor& color, float size,
+                  const QString& name) {
     auto* l = new FitLabel(parent);
     l->setObjectName(name);
     l->setGeometry(frame.toRect());
@@ -95,10 +96,11 @@ void VirtualCaipShow::createAndShow(QWidget* view) {
         m_caipQuickSel = b;
     }
     if (hasArea(m_locationN) && !m_caipName)
-        m_caipName = makeLabel(view, m_locationN, m_colorN, m_sizeN, viewName(SkinConstants::kCaipNameName, m_number));
+        m_caipName =
+            showLabel(view, m_locationN, m_colorN, m_sizeN, viewName(SkinConstants::kCaipNameName, m_number));
     if (hasArea(m_locationP) && !m_caipPrice)
-        m_caipPrice =
-            makeLabel(view, m_locationP, m_colorP, m_sizeP, viewName(SkinConstants::kCaipPriceName, m_number));
+        m_caipPrice = showLabel(view, m_locationP, m_colorP, m_sizeP,
+                                viewName(SkinConstants::kCaipPriceName, m_number));
     if (hasArea(m_locationI) && !m_caipImage) {
         auto* iv = new ImageView(view);
         iv->setObjectName(viewName(SkinConstants::kCaipImageName, m_number));

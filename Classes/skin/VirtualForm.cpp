@@ -28,7 +28,8 @@ SwitchViewController* rootController() { return dynamic_cast<SwitchViewControlle
 
 void showMessage(const QString& text) {
     if (SwitchViewController* root = rootController()) root->showMessage(text);
-    else if (ScreenHost* host = NSServer::getRootController()) host->showAyncStyle(text);
+    else
+        NSServer::showToast(text);
 }
 
 std::optional<QString> arguments(const QString& func) {

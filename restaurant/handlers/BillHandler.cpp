@@ -13,12 +13,6 @@ using namespace Bills;
 
 namespace {
 
-QByteArray ok() {
-    ReplyDoc reply;
-    reply.add("result", QStringLiteral("ok"));
-    return reply.bytes();
-}
-
 // The preview is taken from the reply text as it stands (not parsed), so it
 // must read the same escaped and unescaped.
 QString previewSafe(QString text) {
@@ -92,7 +86,7 @@ Answer Handlers::print(Context& ctx) {
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
     recordPrint(ctx, bill, "statement", billText(ctx.db(), bill, QStringLiteral("对账单")));
     txn.commit();
-    return {ok()};
+    return {ReplyDoc::ok()};
 }
 
 Answer Handlers::printAllDish(Context& ctx) {
@@ -107,7 +101,7 @@ Answer Handlers::printAllDish(Context& ctx) {
     if (unsent) text += QStringLiteral("\n（另有 %1 行菜品尚未送单）").arg(unsent);
     recordPrint(ctx, bill, "guest", text);
     txn.commit();
-    return {ok()};
+    return {ReplyDoc::ok()};
 }
 
 Answer Handlers::call(Context& ctx) {
@@ -124,5 +118,5 @@ Answer Handlers::call(Context& ctx) {
         s.bindNull(2);
     s.bind(3, ctx.req.param("waiterid")).bind(4, ctx.req.uid).bind(5, ctx.timestamp()).run();
     txn.commit();
-    return {ok()};
+    return {ReplyDoc::ok()};
 }

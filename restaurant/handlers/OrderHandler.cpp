@@ -20,13 +20,6 @@ using namespace Bills;
 namespace {
 
 constexpr int kMaxRowsPerRequest = 500;
-constexpr double kEpsilon = 1e-6;
-
-QByteArray ok() {
-    ReplyDoc reply;
-    reply.add("result", QStringLiteral("ok"));
-    return reply.bytes();
-}
 
 bool isNumberText(const QString& text) {
     const QString t = text.trimmed();
@@ -168,7 +161,7 @@ Answer Handlers::addDish(Context& ctx) {
         if (isSet) lastHead = id;
     }
     txn.commit();
-    return {ok()};
+    return {ReplyDoc::ok()};
 }
 
 Answer Handlers::delDish(Context& ctx) {
@@ -184,7 +177,7 @@ Answer Handlers::delDish(Context& ctx) {
 
     for (xmlNode* x : rows) {
         const double q = -TextUtil::doubleValue(Xml::childText(x, "qty"));
-        if (q <= kEpsilon) continue;
+        if (q <= Repeats::kEpsilon) continue;
         const StoredLine line = requireLine(ctx.db(), Xml::childText(x, "xiaofmxid"), bill.id);
         const QString uid = Xml::childText(x, "uid");
         const auto dishName = [&] {
@@ -192,7 +185,7 @@ Answer Handlers::delDish(Context& ctx) {
             return dish ? dish->name : line.dishId;
         };
         if (Repeats::returnedBefore(ctx.db(), {waiterId, ctx.req.uid, uid}, line.id, q, dishName)) continue;
-        if (q > line.qty + kEpsilon) {
+        if (q > line.qty + Repeats::kEpsilon) {
             const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
             const QString name = dish ? dish->name : line.dishId;
             throw Refusal(QStringLiteral("%1 退菜数量 %2 超过剩余数量 %3")
@@ -215,7 +208,7 @@ Answer Handlers::delDish(Context& ctx) {
         }
     }
     txn.commit();
-    return {ok()};
+    return {ReplyDoc::ok()};
 }
 
 Answer Handlers::modifyQty(Context& ctx) {
@@ -236,7 +229,7 @@ Answer Handlers::modifyQty(Context& ctx) {
     u.args(qty, line.id).run();
     recordEvent(ctx, line.id, bill.id, "quantity", QString(), TextUtil::fmtNum(line.qty), qty, waiterId);
     txn.commit();
-    return {ok()};
+    return {ReplyDoc::ok()};
 }
 
 Answer Handlers::hasten(Context& ctx) {
@@ -263,7 +256,7 @@ Answer Handlers::hasten(Context& ctx) {
     u.args(state, line.id).run();
     recordEvent(ctx, line.id, bill.id, kind, type, ctx.req.param("msg"), line.qty, waiterId);
     txn.commit();
-    return {ok()};
+    return {ReplyDoc::ok()};
 }
 
 Answer Handlers::rebateDish(Context& ctx) {
@@ -274,14 +267,14 @@ Answer Handlers::rebateDish(Context& ctx) {
     ChangeTxn txn(ctx);
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
     const StoredLine line = requireLine(ctx.db(), ctx.req.param("param1"), bill.id);
-    if (line.serveType == kGiftServeType) return {ok()}; // given already
+    if (line.serveType == kGiftServeType) return {ReplyDoc::ok()}; // given already
     if (line.state == Void || line.state == Held) throw Refusal(QStringLiteral("该菜品不能赠送"));
     if (qty <= 0) throw Refusal(QStringLiteral("赠送数量无效：%1").arg(qtyText));
     // A line is given whole. A quantity other than the line's comes from a
     // tablet that has not seen a change (a weighing, a return): giving that
     // part, and again when the request is repeated, would give what nobody
     // chose, so the tablet reads the table again first.
-    if (std::abs(qty - line.qty) > kEpsilon) {
+    if (std::abs(qty - line.qty) > Repeats::kEpsilon) {
         const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
         throw Refusal(QStringLiteral("%1 的数量已是 %2，不是 %3：请刷新后再赠送")
                           .arg(dish ? dish->name : line.dishId, TextUtil::fmtNum(line.qty), qtyText));
@@ -290,5 +283,5 @@ Answer Handlers::rebateDish(Context& ctx) {
     u.args(kGiftServeType, line.id).run();
     recordEvent(ctx, line.id, bill.id, "gift", ctx.req.param("param2"), QString(), qty, waiterId);
     txn.commit();
-    return {ok()};
+    return {ReplyDoc::ok()};
 }

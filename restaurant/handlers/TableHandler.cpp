@@ -12,13 +12,6 @@ namespace {
 
 constexpr int kMaxGuests = 999;
 
-QByteArray ok(const QString& deskId = QString()) {
-    ReplyDoc reply;
-    reply.add("result", QStringLiteral("ok"));
-    if (!deskId.isNull()) reply.add("deskid", deskId);
-    return reply.bytes();
-}
-
 // The waiter text of the opening panel names the bill's waiter when it is
 // the id of active staff; any other text is only a note on the bill.
 bool isActiveStaff(Db& db, const QString& id) {
@@ -125,7 +118,7 @@ Answer Handlers::setDeskPeoples(Context& ctx) {
         r.args(ctx.req.param("param4"), bill.id).run();
     }
     txn.commit();
-    return {ok(bill.deskId)};
+    return {ReplyDoc::ok(bill.deskId)};
 }
 
 Answer Handlers::changeDesk(Context& ctx) {
@@ -137,7 +130,7 @@ Answer Handlers::changeDesk(Context& ctx) {
     const Desk to = requireDesk(ctx.db(), ctx.req.param("tardeskid"));
     if (from.id == to.id) throw Refusal(QStringLiteral("请选择另一张桌台"));
     // Asked again after the move went through: nothing more to do.
-    if (!from.billId && to.billId && QString::number(to.billId) == billText) return {ok(to.id)};
+    if (!from.billId && to.billId && QString::number(to.billId) == billText) return {ReplyDoc::ok(to.id)};
     const Bill bill = requireOpenBill(ctx.db(), from.id, billText);
     if (to.billId) throw Refusal(QStringLiteral("桌台 %1 已开台，不能换到该桌").arg(to.name));
     Stmt freeFrom = ctx.db().prepare("UPDATE desk SET bill_id = NULL WHERE id = ?");
@@ -147,7 +140,7 @@ Answer Handlers::changeDesk(Context& ctx) {
     Stmt primary = ctx.db().prepare("UPDATE bill SET desk_id = ?1 WHERE id = ?2 AND desk_id = ?3");
     primary.args(to.id, bill.id, from.id).run();
     txn.commit();
-    return {ok(to.id)};
+    return {ReplyDoc::ok(to.id)};
 }
 
 Answer Handlers::clearDesk(Context& ctx) {
@@ -155,7 +148,7 @@ Answer Handlers::clearDesk(Context& ctx) {
     const QString billText = ctx.req.param("consumeid");
     ChangeTxn txn(ctx);
     const Desk desk = requireDesk(ctx.db(), ctx.req.param("deskid"));
-    if (!desk.billId) return {ok(desk.id)}; // already free
+    if (!desk.billId) return {ReplyDoc::ok(desk.id)}; // already free
     if (!billText.isEmpty() && billText != QString::number(desk.billId))
         throw Refusal(QStringLiteral("桌台 %1 的账单已变更，请重新选择桌台").arg(desk.name));
     Stmt detach = ctx.db().prepare("UPDATE desk SET bill_id = NULL WHERE id = ?");
@@ -171,7 +164,7 @@ Answer Handlers::clearDesk(Context& ctx) {
         closeBill(ctx, desk.billId, QStringLiteral("cleared"));
     }
     txn.commit();
-    return {ok(desk.id)};
+    return {ReplyDoc::ok(desk.id)};
 }
 
 Answer Handlers::deskUnion(Context& ctx) {
@@ -182,7 +175,7 @@ Answer Handlers::deskUnion(Context& ctx) {
     const std::optional<Bill> target = findBill(ctx.db(), targetId);
     if (!target || target->status != QLatin1String("open")) throw Refusal(QStringLiteral("当前桌台尚未开台"));
     const Desk other = requireDesk(ctx.db(), otherId);
-    if (other.billId == target->id) return {ok(other.id)}; // joined already
+    if (other.billId == target->id) return {ReplyDoc::ok(other.id)}; // joined already
     if (other.billId) {
         // An open table: its bill, lines and guests move into the current bill.
         const QString otherBill = ctx.req.param("deskid");
@@ -206,7 +199,7 @@ Answer Handlers::deskUnion(Context& ctx) {
         add.args(guests, target->id).run();
     }
     txn.commit();
-    return {ok(other.id)};
+    return {ReplyDoc::ok(other.id)};
 }
 
 Answer Handlers::deskDetail(Context& ctx) {

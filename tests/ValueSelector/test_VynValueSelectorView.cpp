@@ -164,7 +164,7 @@ TEST_F(ValueSelector, SettlingTellsTheValueUnlessTheListWasTurnedFromCode) {
     // A drag reports where it comes to rest.
     v->scrollToUseRow(15);
     drag(*v, -150);
-    QTest::qWaitFor([&] { return !client.told.isEmpty(); }, 60000);
+    (void)QTest::qWaitFor([&] { return !client.told.isEmpty(); }, 60000); // the next check says what came
     ASSERT_FALSE(client.told.isEmpty());
     EXPECT_EQ(client.told.last(), inBand(*v));
     EXPECT_NE(client.told.last(), 5);
@@ -206,7 +206,7 @@ TEST_F(ValueSelector, DragsAndFlicksPastTheJumpReportWhereTheyComeToRest) {
         }
         if (!flick) QTest::qWait(400);
         QTest::mouseRelease(window, Qt::LeftButton, {}, a + QPoint(0, -300));
-        QTest::qWaitFor([&] { return !client.told.isEmpty(); }, 60000);
+        (void)QTest::qWaitFor([&] { return !client.told.isEmpty(); }, 60000); // the next check says what came
         ASSERT_EQ(client.told.size(), 1);
         QTest::qWait(50);
         EXPECT_EQ(client.told.size(), 1);

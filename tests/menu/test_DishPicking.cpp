@@ -10,7 +10,7 @@ namespace {
 
 using Rules = DishPicking::Rules;
 
-CaipPtr dish(const char* id) {
+CaipPtr namedDish(const char* id) {
     auto c = std::make_shared<NSCaipClass>();
     c->Clear();
     c->m_strID = QString::fromUtf8(id);
@@ -26,22 +26,22 @@ DishPtr lineOf(const CaipPtr& caip, float quantity, bool head = false, bool memb
     return d;
 }
 
-struct Screen {
+struct RuleSet {
     const char* name;
     const Rules& rules;
 };
-const Screen kScreens[] = {{"menu", DishPicking::kMenuScreen},
-                           {"search", DishPicking::kDishSearch},
-                           {"button", DishPicking::kDishButton},
-                           {"tile", DishPicking::kDishTile}};
+const RuleSet kScreens[] = {{"menu", DishPicking::kMenuScreen},
+                            {"search", DishPicking::kDishSearch},
+                            {"button", DishPicking::kDishButton},
+                            {"tile", DishPicking::kDishTile}};
 
 } // namespace
 
 // A set's own rice comes first; the rice ordered beside it is what the plus
 // and the minus change.
 TEST(DishPicking, PlusAndMinusPassOverGroupMembers) {
-    const CaipPtr rice = dish("101"), set = dish("801");
-    for (const Screen& s : kScreens) {
+    const CaipPtr rice = namedDish("101"), set = namedDish("801");
+    for (const RuleSet& s : kScreens) {
         SCOPED_TRACE(s.name);
         NSDeskClass desk;
         QList<DishPtr> deleted;
@@ -62,10 +62,10 @@ TEST(DishPicking, PlusAndMinusPassOverGroupMembers) {
 }
 
 TEST(DishPicking, WhereTheScreensDiffer) {
-    const CaipPtr rice = dish("101"), set = dish("801"), method = dish("201");
+    const CaipPtr rice = namedDish("101"), set = namedDish("801"), method = namedDish("201");
     set->m_bisSet = 1;
     method->m_iMustzuof = 1;
-    for (const Screen& s : kScreens) {
+    for (const RuleSet& s : kScreens) {
         SCOPED_TRACE(s.name);
         NSDeskClass desk;
         QList<DishPtr> deleted;
@@ -102,9 +102,9 @@ TEST(DishPicking, WhereTheScreensDiffer) {
 }
 
 TEST(DishPicking, ACustomDishLineThatLeavesIsDropped) {
-    const CaipPtr custom = dish("9001");
+    const CaipPtr custom = namedDish("9001");
     custom->m_bCustom = 1;
-    for (const Screen& s : kScreens) {
+    for (const RuleSet& s : kScreens) {
         SCOPED_TRACE(s.name);
         NSDeskClass desk;
         QList<DishPtr> deleted;

@@ -21,7 +21,7 @@ DishPtr line(const QString& id, float qty, int state = NSDishClass::kStateNew) {
     return d;
 }
 
-CaipPtr dish(const QString& id) {
+CaipPtr dishWithId(const QString& id) {
     auto c = std::make_shared<NSCaipClass>();
     c->m_strID = id;
     return c;
@@ -157,7 +157,7 @@ TEST(CplbListShape, ShapesAndChoices) {
 }
 
 TEST(SpecialDishList, RowsInFileOrder) {
-    const QList<CaipPtr> menu{dish("1001"), dish("1002"), dish("1003")};
+    const QList<CaipPtr> menu{dishWithId("1001"), dishWithId("1002"), dishWithId("1003")};
     const QByteArray doc = "<?xml version=\"1.0\"?><reply><data><row code=\"1002\"/><row code=\"9999\"/>"
                            "<row code=\"1001\"/><other code=\"1003\"/></data></reply>";
     CplbTreePtr list = SpecialDishList::build(QStringLiteral("特色菜"), doc, menu);

@@ -31,8 +31,6 @@
 
 namespace orderlist {
 
-inline QString words(const char* key) { return langText(key); }
-
 // The demo restaurant's reasons: returns, gifts, any purpose and kitchen notices.
 inline const char* const kReasons[][3] = {
     {"R01", "客人取消", "01"},   {"R02", "上菜太慢", "01"}, {"R03", "菜品质量问题", "01"},

@@ -6,6 +6,7 @@
 #include "AlertView.h"
 #include "Animator.h"
 #include "CommandTestData.h"
+#include "NSLangueManager.h"
 #include "ShellTest.h"
 #include "TableView.h"
 #include "TableViewCell.h"
@@ -13,6 +14,13 @@
 
 #include <QTest>
 #include <memory>
+
+namespace orderlist {
+// A text of the language in use, as the screen shows it.
+inline QString words(const char* key) {
+    return langText(key);
+}
+} // namespace orderlist
 
 class OrderListOnShell : public ShellTest {
 protected:

@@ -24,7 +24,7 @@
 
 namespace {
 
-DishPtr newLine(const char* id, float qty) {
+DishPtr guestLine(const char* id, float qty) {
     auto l = std::make_shared<NSDishClass>();
     const CaipPtr c = NSServer::getCaipDB()->GetCaipFromID(QString::fromLatin1(id));
     if (c) l->CopyCaip(c);
@@ -88,12 +88,12 @@ TEST_F(GuestModeSend, AGuestModeSendLogsInChoosesTheTableAndStoresEachLineOnce) 
         // An offline table with a set and plain lines, saved as the terminal keeps it.
         const DeskPtr offline = offlineTable();
         offline->m_iClientNum = 2;
-        DishPtr set = newLine("801", 1);
+        DishPtr set = guestLine("801", 1);
         set->m_bisSet = set->m_bisExp = true;
-        DishPtr m1 = newLine("101", 1), m2 = newLine("301", 1);
+        DishPtr m1 = guestLine("101", 1), m2 = guestLine("301", 1);
         m1->m_bisExp = m2->m_bisExp = true;
         m1->m_strPrice = m2->m_strPrice = QStringLiteral("0"); // in the set's price
-        offline->m_DishList = {set, m1, m2, newLine("601", 2), newLine("902", 1)};
+        offline->m_DishList = {set, m1, m2, guestLine("601", 2), guestLine("902", 1)};
         offline->RenumberParentPos();
         NSServer::saveOutDesk();
         NSServer::setIsWaiterUser(false);
@@ -171,7 +171,7 @@ TEST_F(GuestModeSend, AGuestModeSendLogsInChoosesTheTableAndStoresEachLineOnce) 
 TEST_F(GuestModeSend, AReplyLostUnderOneWaiterIsTakenUpUnderTheNextWithoutAnyLineTwice) {
     const QString code = QStringLiteral("A08");
     const DeskPtr desk = serverTable(code, 2);
-    desk->m_DishList = {newLine("902", 1), newLine("103", 2)};
+    desk->m_DishList = {guestLine("902", 1), guestLine("103", 2)};
     NSServer::setIsWaiterUser(false);
     openList();
 
@@ -201,7 +201,7 @@ TEST_F(GuestModeSend, AReplyLostUnderOneWaiterIsTakenUpUnderTheNextWithoutAnyLin
         << "the numbering waiter is kept beside the order file";
     dismissAll();
 
-    now->m_DishList << newLine("601", 1);
+    now->m_DishList << guestLine("601", 1);
     list()->reloadData();
     list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
     settle();
@@ -221,7 +221,7 @@ TEST_F(GuestModeSend, AReplyLostUnderOneWaiterIsTakenUpUnderTheNextWithoutAnyLin
 TEST_F(GuestModeSend, TheAdministratorOnThePanelSendsNothingAndNoLabelShowsItsCode) {
     const QString code = QStringLiteral("A09");
     const DeskPtr desk = serverTable(code, 2);
-    desk->m_DishList = {newLine("902", 1), newLine("601", 1)};
+    desk->m_DishList = {guestLine("902", 1), guestLine("601", 1)};
     NSServer::setIsWaiterUser(false);
     openList();
 
@@ -252,7 +252,7 @@ TEST_F(GuestModeSend, TheLoginPanelStaysPutAndATapBesideItReachesNothing) {
     const DeskPtr desk = serverTable(code, 2);
     QStringList expected;
     for (int i = 0; i < 12; ++i) {
-        desk->m_DishList << newLine("902", 1);
+        desk->m_DishList << guestLine("902", 1);
         expected << QStringLiteral("902 1.0 1001");
     }
     NSServer::setIsWaiterUser(false);
@@ -333,7 +333,7 @@ TEST_F(GuestModeSend, ATableDialogThatNoSendAskedForResumesNoSend) {
         if (!list()) openList();
         if (k.before == Before::SendsTableChoiceCancelled) {
             // An offline table's send asks for a server table; the waiter cancels.
-            offlineTable()->m_DishList = {newLine("601", 1)};
+            offlineTable()->m_DishList = {guestLine("601", 1)};
             list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
             settle();
             ASSERT_TRUE(root()->selectViewController());
@@ -343,7 +343,7 @@ TEST_F(GuestModeSend, ATableDialogThatNoSendAskedForResumesNoSend) {
             EXPECT_FALSE(root()->isSendAwaitingDesk());
             serverTable(code, 0);
         } else {
-            NSServer::getNowDesk()->m_DishList = {newLine("902", 1)};
+            NSServer::getNowDesk()->m_DishList = {guestLine("902", 1)};
             list()->reloadData();
             list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
             settle();
@@ -359,7 +359,7 @@ TEST_F(GuestModeSend, ATableDialogThatNoSendAskedForResumesNoSend) {
         }
         const int ordersBefore = orders;
 
-        NSServer::getNowDesk()->m_DishList << newLine("103", 2);
+        NSServer::getNowDesk()->m_DishList << guestLine("103", 2);
         list()->reloadData();
         if (k.before == Before::SentInWaiterMode) {
             list()->findChild<QPushButton*>(QStringLiteral("bt_otherFun"))->click();

@@ -24,9 +24,7 @@ using namespace cmdtest;
 
 namespace {
 
-QString words(const char* key) {
-    return langText(key);
-}
+using orderlist::words;
 
 // The screen with every operation its dispatchers reach written down
 // instead of run.

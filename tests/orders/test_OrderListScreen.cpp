@@ -24,7 +24,7 @@ using namespace cmdtest;
 
 namespace {
 
-QString words(const char* key) { return langText(key); }
+using orderlist::words;
 
 } // namespace
 

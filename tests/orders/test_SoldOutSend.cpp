@@ -23,7 +23,7 @@ using namespace OrderListTags;
 
 namespace {
 
-DishPtr newLine(const char* id, float qty) {
+DishPtr orderedLine(const char* id, float qty) {
     auto l = std::make_shared<NSDishClass>();
     l->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QString::fromLatin1(id)));
     l->m_fQuantity = qty;
@@ -100,7 +100,7 @@ protected:
 TEST_F(SoldOutSend, ARefusedSendKeepsItsLinesMarksTheDishAndTheNextSendGoes) {
     runOut("101");
     ASSERT_FALSE(NSServer::getCaipDB()->IsCaipSellOut(QStringLiteral("101"))) << "the tablet's list is older";
-    table->m_DishList << newLine("101", 1) << newLine("204", 1) << newLine("601", 2);
+    table->m_DishList << orderedLine("101", 1) << orderedLine("204", 1) << orderedLine("601", 2);
     list()->reloadData();
 
     pressSend();
@@ -147,7 +147,7 @@ TEST_F(SoldOutSend, ARefusedSendKeepsItsLinesMarksTheDishAndTheNextSendGoes) {
 // A press with nothing the server could take says so instead of nothing.
 TEST_F(SoldOutSend, APressWithNothingToSendSaysSo) {
     // One row sent alone that is not ticked.
-    table->m_DishList << newLine("204", 1) << newLine("601", 1);
+    table->m_DishList << orderedLine("204", 1) << orderedLine("601", 1);
     list()->reloadData();
     list()->sendOneDish(1);
     if (AlertView* confirm = alertTagged(kAlertSendConfirm)) confirm->pressButton(1);
@@ -157,7 +157,7 @@ TEST_F(SoldOutSend, APressWithNothingToSendSaysSo) {
 
     // Only a return left over (its own request failed earlier): that is
     // something to send, and the server has its say on it.
-    table->m_DishList = {newLine("204", -1)};
+    table->m_DishList = {orderedLine("204", -1)};
     list()->reloadData();
     pressSend();
     EXPECT_NE(answer(), langText("sendno2"));

@@ -2,6 +2,8 @@
 // Helpers of the platform widget tests: a finger (the left mouse button)
 // dragged across a window, and screenshots into the build folder.
 
+#include "Animator.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
@@ -15,6 +17,13 @@
 #endif
 
 namespace platformtest {
+
+// Animations and turns run for their real durations while one lives; the
+// rest of the tests keep them instant.
+struct RealTime {
+    RealTime() { Animator::setInstant(false); }
+    ~RealTime() { Animator::setInstant(true); }
+};
 
 // Presses at `from` (in `view`), moves to `to` in `steps` moves, releases.
 inline void drag(QWidget* view, QPoint from, QPoint to, int steps = 8, int msPerStep = 8) {

@@ -194,7 +194,9 @@ TEST(AlertView, ThirteenButtonsFitTheScreenInBothOrientations) {
             EXPECT_EQ(b->parentWidget(), a->panel());
             EXPECT_TRUE(a->panel()->rect().contains(b->geometry())) << index;
             EXPECT_GE(b->height(), 34);
-            if (previous.isValid()) EXPECT_GE(b->y(), previous.bottom()) << "no button covers another";
+            if (previous.isValid()) {
+                EXPECT_GE(b->y(), previous.bottom()) << "no button covers another";
+            }
             previous = b->geometry();
         }
         const bool landscape = size.width() > size.height();

@@ -1,4 +1,5 @@
 #include "Animator.h"
+#include "PlatformTestUtil.h"
 #include "ViewProps.h"
 
 #include <QCoreApplication>
@@ -19,19 +20,8 @@ struct Ends {
     }
 };
 
-// Real durations for the cases about running animations.
-class RealTime {
-public:
-    RealTime() { Animator::setInstant(false); }
-    ~RealTime() { Animator::setInstant(true); }
-};
-
-bool waitFor(const std::function<bool()>& cond, int ms = 60000) {
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms) QTest::qWait(5);
-    return cond();
-}
+using platformtest::RealTime;
+using platformtest::waitFor;
 
 } // namespace
 
@@ -84,7 +74,7 @@ TEST(Animator, ModelValueIsTheTargetWhileTheScreenStillMoves) {
     EXPECT_TRUE(Animator::isAnimating(&view));
     // Alpha 0 takes no touches from the start, as the readers see it.
     EXPECT_TRUE(view.testAttribute(Qt::WA_TransparentForMouseEvents));
-    ASSERT_TRUE(waitFor([&] { return !ends.names.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !ends.names.isEmpty(); }, 60000));
     EXPECT_EQ(ends.finished, QList<bool>{true});
     EXPECT_EQ(view.geometry(), QRect(100, 0, 10, 10));
     EXPECT_FALSE(Animator::isAnimating(&view));
@@ -97,7 +87,7 @@ TEST(Animator, LaterAnimationOfTheSamePropertyEndsTheFirstUnfinished) {
     Ends ends;
     Animator::animate(QStringLiteral("in"), 400, {Animator::alpha(&view, 1.0)}, nullptr, ends.recorder());
     Animator::animate(QStringLiteral("out"), 50, {Animator::alpha(&view, 0.0)}, nullptr, ends.recorder());
-    ASSERT_TRUE(waitFor([&] { return ends.names.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return ends.names.size() == 2; }, 60000));
     EXPECT_EQ(ends.names, (QStringList{QStringLiteral("in"), QStringLiteral("out")}));
     EXPECT_EQ(ends.finished, (QList<bool>{false, true}));
     QTest::qWait(50);
@@ -112,7 +102,7 @@ TEST(Animator, DestroyedViewEndsItsAnimationUnfinished) {
     Animator::animate(QStringLiteral("gone"), 500, {Animator::frame(view, QRect(0, 0, 50, 50))}, nullptr,
                       ends.recorder());
     delete view;
-    ASSERT_TRUE(waitFor([&] { return !ends.names.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !ends.names.isEmpty(); }, 60000));
     EXPECT_EQ(ends.finished, QList<bool>{false});
     EXPECT_EQ(Animator::runningCount(), 0);
 }

@@ -1,5 +1,6 @@
 #include "DemoArt.h"
 #include "MoviePlayer.h"
+#include "PlatformTestUtil.h"
 #include "ScriptedMoviePlayer.h"
 
 #include <QDir>
@@ -31,12 +32,7 @@ struct Screen {
     }
 };
 
-bool waitFor(const std::function<bool()>& cond, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms) QTest::qWait(10);
-    return cond();
-}
+using platformtest::waitFor;
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
     const QString path = dir.filePath(name);

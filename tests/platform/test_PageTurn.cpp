@@ -1,5 +1,6 @@
 #include "Animator.h"
 #include "PageTurn.h"
+#include "PlatformTestUtil.h"
 
 #include <QDir>
 #include <QLabel>
@@ -12,7 +13,7 @@
 
 namespace {
 
-struct Ends {
+struct TurnEnds {
     QList<QPair<QString, bool>> calls;
     Animator::Done callback() {
         return [this](const QString& name, bool finished) { calls.append({name, finished}); };
@@ -29,11 +30,11 @@ QLabel* page(QWidget* host, const QString& text, const QColor& colour) {
     return l;
 }
 
-struct Host {
+struct TurnHost {
     QWidget window;
     QLabel* one;
     QLabel* two;
-    explicit Host(QSize size = {1024, 748}) {
+    explicit TurnHost(QSize size = {1024, 748}) {
         window.resize(size);
         one = page(&window, QStringLiteral("第一页"), QColor(0xb0, 0x3a, 0x2e));
         two = page(&window, QStringLiteral("第二页"), QColor(0x2e, 0x6b, 0x8a));
@@ -42,17 +43,13 @@ struct Host {
     }
 };
 
-// Turns run for real here; the rest of the program's tests keep them instant.
-struct RealTime {
-    RealTime() { Animator::setInstant(false); }
-    ~RealTime() { Animator::setInstant(true); }
-};
+using platformtest::RealTime;
 
 } // namespace
 
 TEST(PageTurn, InstantTurnChangesAtOnceAndCallsBackOnceFromTheMainLoop) {
-    Host host;
-    Ends ends;
+    TurnHost host;
+    TurnEnds ends;
     EXPECT_EQ(PageTurn::run(&host.window, host.one, host.two, PageTurn::CurlUp, QStringLiteral("page"), nullptr,
                             ends.callback()),
               nullptr);
@@ -65,8 +62,8 @@ TEST(PageTurn, InstantTurnChangesAtOnceAndCallsBackOnceFromTheMainLoop) {
 
 TEST(PageTurn, RunsForItsDurationAndEndsOnceWithItsName) {
     RealTime realTime;
-    Host host;
-    Ends ends;
+    TurnHost host;
+    TurnEnds ends;
     QElapsedTimer clock;
     clock.start();
     PageTurn* turn = PageTurn::run(&host.window, PageTurn::CurlDown, QStringLiteral("showForm"),
@@ -89,9 +86,9 @@ TEST(PageTurn, RunsForItsDurationAndEndsOnceWithItsName) {
 
 TEST(PageTurn, ALaterTurnOrTheHostGoingAwayCutsItShort) {
     RealTime realTime;
-    Ends ends;
+    TurnEnds ends;
     {
-        Host host;
+        TurnHost host;
         PageTurn::run(&host.window, host.one, host.two, PageTurn::CurlUp, QStringLiteral("a"), nullptr,
                       ends.callback());
         PageTurn::run(&host.window, host.two, host.one, PageTurn::CurlDown, QStringLiteral("b"), nullptr,
@@ -102,8 +99,8 @@ TEST(PageTurn, ALaterTurnOrTheHostGoingAwayCutsItShort) {
     EXPECT_EQ(ends.calls, (QList<QPair<QString, bool>>{{QStringLiteral("a"), false}, {QStringLiteral("b"), false}}));
 
     // A callback whose context has gone is dropped.
-    Host host;
-    Ends dropped;
+    TurnHost host;
+    TurnEnds dropped;
     auto* context = new QObject;
     PageTurn* turn = PageTurn::run(&host.window, host.one, host.two, PageTurn::FlipFromRight, QStringLiteral("c"),
                                    context, dropped.callback());
@@ -123,8 +120,8 @@ TEST(PageTurn, ScreenshotsMidway) {
     QDir().mkpath(QStringLiteral(ORVEX_BUILD_DIR_PATH "/screenshots"));
     for (const QSize size : {QSize(1024, 748), QSize(768, 1004)}) {
         for (const auto& k : kinds) {
-            Host host(size);
-            Ends ends;
+            TurnHost host(size);
+            TurnEnds ends;
             PageTurn* turn = PageTurn::run(&host.window, host.one, host.two, k.kind, QStringLiteral("page"), nullptr,
                                            ends.callback());
             ASSERT_NE(turn, nullptr);

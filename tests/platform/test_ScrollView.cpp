@@ -1,4 +1,5 @@
 #include "ImageView.h"
+#include "PlatformTestUtil.h"
 #include "ScrollView.h"
 #include "ZoomView.h"
 
@@ -19,12 +20,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& cond, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms) QTest::qWait(5);
-    return cond();
-}
+using platformtest::waitFor;
 
 void showAndWait(QWidget* w) {
     w->show();

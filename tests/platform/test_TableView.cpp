@@ -56,11 +56,11 @@ struct Source : TableViewDataSource {
     }
 };
 
-struct Fixture {
+struct TableFixture {
     QWidget top;
     TableView* table;
     Source source;
-    explicit Fixture(QSize size = {300, 400}) {
+    explicit TableFixture(QSize size = {300, 400}) {
         top.resize(size);
         table = new TableView(&top);
         table->setObjectName(QStringLiteral("table"));
@@ -83,7 +83,7 @@ struct Fixture {
 } // namespace
 
 TEST(TableView, MixedHeightsGiveRowsRectanglesAndScrollPositions) {
-    Fixture f;
+    TableFixture f;
     // Section 0: a 30-point header view height, section 1 a title header.
     f.source.heights = {{35, 280, 100}, {44, 120, 60, 200, 90}};
     f.source.headerHeights = {30};
@@ -140,7 +140,7 @@ TEST(TableView, MixedHeightsGiveRowsRectanglesAndScrollPositions) {
 }
 
 TEST(TableView, TwentyThousandRowsAskOnlyForAScreenful) {
-    Fixture f;
+    TableFixture f;
     f.source.heights = {std::vector<int>(20000, 50)};
     f.show();
     EXPECT_EQ(f.source.asked.size(), 8u); // 400 / 50
@@ -158,7 +158,7 @@ TEST(TableView, TwentyThousandRowsAskOnlyForAScreenful) {
 }
 
 TEST(TableView, PlacedViewsOutliveTheirCellsAndShowAgain) {
-    Fixture f;
+    TableFixture f;
     f.source.heights = {std::vector<int>(40, 100)};
     f.source.placeTiles = true;
     f.show();
@@ -201,7 +201,7 @@ TEST(TableView, PlacedViewsOutliveTheirCellsAndShowAgain) {
 }
 
 TEST(TableView, TapSelectsAndDeselectFades) {
-    Fixture f;
+    TableFixture f;
     f.source.heights = {{60, 60, 60}};
     f.show();
     platformtest::click(f.table->viewport(), {50, 90});
@@ -222,7 +222,7 @@ TEST(TableView, TapSelectsAndDeselectFades) {
 }
 
 TEST(TableView, DraggingScrollsWithoutSelecting) {
-    Fixture f;
+    TableFixture f;
     f.source.heights = {std::vector<int>(100, 50)};
     f.show();
     platformtest::drag(f.table->viewport(), {150, 350}, {150, 100}, 12, 10);
@@ -232,7 +232,7 @@ TEST(TableView, DraggingScrollsWithoutSelecting) {
 }
 
 TEST(TableView, SwipeOffersDeleteOnlyWhereTheStyleSaysAndCommitsOnce) {
-    Fixture f;
+    TableFixture f;
     f.source.heights = {{60, 60, 60, 60}};
     f.source.deletable = {{0, 0}, {0, 2}};
     // The source drops the row and reloads from its commit, as lists do.
@@ -273,7 +273,7 @@ TEST(TableView, SwipeOffersDeleteOnlyWhereTheStyleSaysAndCommitsOnce) {
 }
 
 TEST(TableView, ReloadingOneSectionAsksOnlyItsRowsAgainAndFades) {
-    Fixture f;
+    TableFixture f;
     f.source.heights = {{50, 50}, {50, 50, 50}};
     f.source.titles = {QStringLiteral("One"), QStringLiteral("Two")};
     f.show();
@@ -383,7 +383,7 @@ TEST(TableView, ScreenshotOfSections) {
 }
 
 TEST(TableView, InsetsAddRoomAtBothEndsAndPlaceRowsBetweenThem) {
-    Fixture f;
+    TableFixture f;
     f.source.heights = {std::vector<int>(10, 50)}; // 500 of rows in 400
     f.show();
     f.table->setContentInsets(QMargins(0, 150, 0, 200));

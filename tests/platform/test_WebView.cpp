@@ -61,11 +61,11 @@ private:
     QHash<QTcpSocket*, QByteArray> m_buffers;
 };
 
-struct Fixture {
+struct WebFixture {
     QWidget window;
     WebView* view;
     int finished = 0;
-    Fixture() {
+    WebFixture() {
         window.resize(1024, 748);
         view = new WebView(&window);
         view->setGeometry(0, 100, 1024, 648);
@@ -98,7 +98,7 @@ TEST(WebView, FetchesPagesFollowsLinksAndGoesBackAndForward) {
                                        "</body></html>");
     server.page(QStringLiteral("/two"), "<html><body><h1>Page two</h1><a href=\"three\">third</a></body></html>");
     server.page(QStringLiteral("/three"), "<p>Page three</p>", "text/plain");
-    Fixture f;
+    WebFixture f;
     ASSERT_TRUE(f.loadAndWait(server.url(QStringLiteral("/one"))));
     EXPECT_TRUE(f.view->toPlainText().contains(QStringLiteral("第一页")));
     EXPECT_EQ(f.view->title(), QStringLiteral("One"));
@@ -140,7 +140,7 @@ TEST(WebView, FetchesPagesFollowsLinksAndGoesBackAndForward) {
 
 TEST(WebView, RefusesOtherSchemesAndRunsNoScript) {
     PageServer server;
-    Fixture f;
+    WebFixture f;
     const char* const refused[] = {"file:///etc/passwd", "ftp://127.0.0.1/x", "javascript:alert(1)",
                                    "data:text/html,hi", "qrc:/x.html", "mailto:a@b.c", "http:///nohost"};
     for (const char* address : refused) {
@@ -192,7 +192,7 @@ TEST(WebView, ShowsNothingAPageNamesOfLocalFilesOrResources) {
         QStringLiteral("<style>@import url(%1);</style><p>a</p>").arg(style),
         QStringLiteral("<style>@import url(%1);</style><p>a</p>").arg(css.fileName()),
     };
-    Fixture f;
+    WebFixture f;
     for (const QString& page : pages) {
         SCOPED_TRACE(page.toStdString());
         f.view->loadHtml(page.toUtf8());
@@ -206,7 +206,7 @@ TEST(WebView, ShowsNothingAPageNamesOfLocalFilesOrResources) {
 
 // Bytes read in the charset the caller names, whatever the page declares.
 TEST(WebView, ReadsHtmlInTheCharsetGiven) {
-    Fixture f;
+    WebFixture f;
     const QByteArray page = "<html><head><meta charset=\"gb18030\"></head><body><p>" +
                             QStringLiteral("营业汇总").toUtf8() + "</p></body></html>";
     f.view->loadHtml(page, "UTF-8");
@@ -221,7 +221,7 @@ TEST(WebView, RedirectsOnlyToWebAddressesAndBadRepliesShowAnErrorPage) {
     server.page(QStringLiteral("/bin"), QByteArray(64, '\x01'), "application/octet-stream");
     server.page(QStringLiteral("/big"), QByteArray(4096, 'a'));
     server.page(QStringLiteral("/err"), "<p>server says no</p>", "text/html", "500 Internal Server Error");
-    Fixture f;
+    WebFixture f;
     ASSERT_TRUE(f.loadAndWait(server.url(QStringLiteral("/on"))));
     EXPECT_TRUE(f.view->toPlainText().contains(QStringLiteral("arrived")));
     EXPECT_EQ(f.view->url(), server.url(QStringLiteral("/target")));
@@ -252,7 +252,7 @@ TEST(WebView, RedirectsOnlyToWebAddressesAndBadRepliesShowAnErrorPage) {
 }
 
 TEST(WebView, Screenshots) {
-    Fixture f;
+    WebFixture f;
     f.view->loadHtml(QStringLiteral("<html><body><h2 align=\"center\">营业日报</h2>"
                                     "<table border=\"1\" cellpadding=\"6\" cellspacing=\"0\" width=\"90%\" align=\"center\">"
                                     "<tr><th>日期</th><th>桌数</th><th>人数</th><th>金额</th></tr>"

@@ -13,15 +13,32 @@
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
 #include "OrderTestData.h"
+#include "TestSupport.h"
 #include "TextUtil.h"
 
 #include <QStringList>
+#include <gtest/gtest.h>
 
 namespace protodata {
 
 using testdata::line;
 using testdata::logIn;
 using testdata::table;
+
+constexpr int kNew = NSDishClass::kStateNew;
+const QString kNetworkFailed = QString::fromUtf8("网络连接失败");
+
+// Compares `actual` with the golden file at `path` under the fixtures.
+// ORVEX_UPDATE_GOLDEN=1 rewrites the file from the code and skips the test (review the diff).
+inline void expectGolden(const QString& path, const QByteArray& actual) {
+    const QString file = testutil::fixturePath(path);
+    // Rewritten, the file would only be compared with itself.
+    if (qEnvironmentVariableIntValue("ORVEX_UPDATE_GOLDEN") == 1) {
+        ASSERT_TRUE(testutil::writeFile(file, actual));
+        GTEST_SKIP() << "rewrote " << qPrintable(file) << ": review the diff";
+    }
+    EXPECT_EQ(QString::fromUtf8(testutil::readFile(file)), QString::fromUtf8(actual)) << path.toStdString();
+}
 
 inline CaipPtr dish(const char* id, const char* name, const char* price, const char* unit, int isSet = 0,
                     int marketPrice = 0) {

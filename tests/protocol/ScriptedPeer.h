@@ -36,6 +36,13 @@ private:
 class ScriptedPeer {
 public:
     using Script = std::function<void(PeerConnection&)>;
+    // Answers every request of a connection with `answer` until the terminal closes.
+    static Script answering(const QByteArray& answer) {
+        return [answer](PeerConnection& c) {
+            for (QByteArray r = c.readRequest(); !r.isEmpty(); r = c.readRequest())
+                c.send(answer);
+        };
+    }
     explicit ScriptedPeer(Script script, int receiveBuffer = 0);
     ~ScriptedPeer();
     ScriptedPeer(const ScriptedPeer&) = delete;

@@ -2,6 +2,7 @@
 #include "NSServer.h"
 #include "NSTcpNet.h"
 #include "NSTcpPacket.h"
+#include "ProtocolTestData.h"
 #include "ScriptedPeer.h"
 #include "TestSupport.h"
 
@@ -15,21 +16,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const QString kNetworkFailed = QString::fromUtf8("网络连接失败");
-
-QByteArray reply(const QByteArray& body) {
+QByteArray replyWith(const QByteArray& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin><data>" + body + "</data></quorvin>";
 }
 
 qint64 msSince(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
-}
-
-// Answers every request of a connection with `answer` until the terminal closes.
-ScriptedPeer::Script answering(const QByteArray& answer) {
-    return [answer](PeerConnection& c) {
-        for (QByteArray r = c.readRequest(); !r.isEmpty(); r = c.readRequest()) c.send(answer);
-    };
 }
 
 class Exchange : public StateTest {
@@ -48,7 +40,7 @@ protected:
 };
 
 TEST_F(Exchange, ReplyInOneBytePiecesComesBackWhole) {
-    const QByteArray answer = reply("<desk name=\"雅间一\">1</desk><describe>好</describe>");
+    const QByteArray answer = replyWith("<desk name=\"雅间一\">1</desk><describe>好</describe>");
     ScriptedPeer peer([&](PeerConnection& c) {
         if (!c.readRequest().isEmpty()) c.sendInPieces(answer, 1, 200);
     });
@@ -96,8 +88,8 @@ TEST_F(Exchange, PeerClosingBeforeTheEndTagFailsTheExchangeAtOnce) {
 }
 
 TEST_F(Exchange, ErrorReplyShowsOneAlertAndIsSentOnce) {
-    const QByteArray answer = reply("<code>error</code><describe>此桌台已结账</describe>");
-    ScriptedPeer peer(answering(answer));
+    const QByteArray answer = replyWith("<code>error</code><describe>此桌台已结账</describe>");
+    ScriptedPeer peer(ScriptedPeer::answering(answer));
     usePeer(peer);
     NSTcpPacket p(QStringLiteral("print"), QString(), QString());
     EXPECT_FALSE(p.sendPacketForNone(true));
@@ -117,7 +109,7 @@ TEST_F(Exchange, NoReplyWantedSucceedsOnceWritten) {
 }
 
 TEST_F(Exchange, PrimaryDownAndSecondaryUpUsesTheSecondary) {
-    ScriptedPeer peer(answering(reply("<ok/>")));
+    ScriptedPeer peer(ScriptedPeer::answering(replyWith("<ok/>")));
     usePeer(peer);
     // Another loopback address, where nothing listens on the peer's port.
     NSServer::setIP(QStringLiteral("127.0.0.2"));
@@ -135,7 +127,7 @@ TEST_F(Exchange, BothAddressesDownShowTheToastOncePerAttempt) {
     NSServer::setIP2(QStringLiteral("127.0.0.2"));
     NSTcpPacket p(NSTcpPacket::kDeskState);
     EXPECT_FALSE(p.sendPacketForNone(true));
-    EXPECT_EQ(host.toasts(), QStringList({kNetworkFailed, kNetworkFailed}));
+    EXPECT_EQ(host.toasts(), QStringList({protodata::kNetworkFailed, protodata::kNetworkFailed}));
     EXPECT_TRUE(host.alerts().isEmpty());
     EXPECT_EQ(NSServer::getTcp()->sockfd(), -1);
 }
@@ -149,7 +141,7 @@ TEST_F(Exchange, LongModeKeepsOneConnectionAndEndsWithDisconnect) {
                 sawBye = c.waitForClose();
                 return;
             }
-            c.send(reply("<n>" + QByteArray::number(peer.requests().size()) + "</n>"));
+            c.send(replyWith("<n>" + QByteArray::number(peer.requests().size()) + "</n>"));
         }
     });
     usePeer(peer);
@@ -173,7 +165,7 @@ TEST_F(Exchange, LongModeKeepsOneConnectionAndEndsWithDisconnect) {
 TEST_F(Exchange, LongModeReconnectsWhenTheServerHasClosed) {
     NSServer::setIsLongSocket(true);
     ScriptedPeer peer([](PeerConnection& c) {
-        if (!c.readRequest().isEmpty()) c.send(reply("<ok/>"));
+        if (!c.readRequest().isEmpty()) c.send(replyWith("<ok/>"));
     });
     usePeer(peer);
     ASSERT_TRUE(NSTcpPacket(NSTcpPacket::kDeskState).sendPacketForNone(true));
@@ -190,7 +182,7 @@ TEST_F(Exchange, LargeRequestIsWrittenWhole) {
         [&](PeerConnection& c) {
             ::usleep(100 * 1000); // let the terminal's buffers fill first
             got = c.readRequest(10000);
-            c.send(reply("<ok/>"));
+            c.send(replyWith("<ok/>"));
         },
         4096);
     usePeer(peer);
@@ -202,7 +194,7 @@ TEST_F(Exchange, LargeRequestIsWrittenWhole) {
 }
 
 TEST_F(Exchange, DemoConfigurationConnectsToTheDefaultHost) {
-    ScriptedPeer peer(answering(reply("<ok/>")));
+    ScriptedPeer peer(ScriptedPeer::answering(replyWith("<ok/>")));
     usePeer(peer);
     NSServer::setIP(QString());
     NSServer::setDefaultHost(QStringLiteral("127.0.0.1"));
@@ -215,7 +207,7 @@ TEST_F(Exchange, DemoConfigurationConnectsToTheDefaultHost) {
     // A company of its own has no demo server.
     NSServer::setJtNO(QStringLiteral("2"));
     EXPECT_FALSE(NSTcpPacket(NSTcpPacket::kDeskState).sendPacketForNone(true));
-    EXPECT_EQ(host.toasts(), QStringList({kNetworkFailed, kNetworkFailed}));
+    EXPECT_EQ(host.toasts(), QStringList({protodata::kNetworkFailed, protodata::kNetworkFailed}));
     EXPECT_EQ(peer.connections(), 3);
 }
 
@@ -233,7 +225,7 @@ public:
 TEST_F(Exchange, RunsThroughTheScreensOneExchangeAtATime) {
     WorkerHost worker;
     NSServer::setRootController(&worker);
-    ScriptedPeer peer(answering(reply("<code>error</code><describe>满</describe>")));
+    ScriptedPeer peer(ScriptedPeer::answering(replyWith("<code>error</code><describe>满</describe>")));
     usePeer(peer);
     NSTcpPacket p(NSTcpPacket::kDeskState);
     EXPECT_FALSE(p.sendPacketForNone(true));
@@ -249,14 +241,14 @@ TEST_F(Exchange, WithoutRootControllerRunsInlineAndShowsNothing) {
     NSServer::setRootController(nullptr);
     NSServer::setPort(ScriptedPeer::closedPort());
     EXPECT_FALSE(NSTcpPacket(NSTcpPacket::kDeskState).sendPacketForNone(true));
-    ScriptedPeer peer(answering(reply("<ok/>")));
+    ScriptedPeer peer(ScriptedPeer::answering(replyWith("<ok/>")));
     usePeer(peer);
     EXPECT_TRUE(NSTcpPacket(NSTcpPacket::kDeskState).sendPacketForNone(true));
     EXPECT_EQ(host.waitLogoShown() + host.toasts().size(), 0);
 }
 
 TEST_F(Exchange, DescriptorZeroIsAConnectionLikeAnyOther) {
-    ScriptedPeer peer(answering(reply("<ok/>")));
+    ScriptedPeer peer(ScriptedPeer::answering(replyWith("<ok/>")));
     usePeer(peer);
     // One exchange first, so that whatever the exchange opens once (its
     // thread's wake-up descriptor, files read on first use) is open before

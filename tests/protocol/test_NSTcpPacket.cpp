@@ -4,6 +4,7 @@
 #include "NSServer.h"
 #include "NSTcpNet.h"
 #include "NSTcpPacket.h"
+#include "ProtocolTestData.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,28 +35,17 @@ const Golden kGolden[] = {
     {820001, "request_820001_login.xml"},
 };
 
-// ORVEX_UPDATE_GOLDEN=1 rewrites the files from the code and skips the test (review the diff).
-void expectGolden(const QString& file, const QByteArray& actual) {
-    const QString path = testutil::fixturePath(QStringLiteral("protocol/") + file);
-    // Rewritten, the file would only be compared with itself.
-    if (qEnvironmentVariableIntValue("ORVEX_UPDATE_GOLDEN") == 1) {
-        ASSERT_TRUE(testutil::writeFile(path, actual));
-        GTEST_SKIP() << "rewrote " << qPrintable(path) << ": review the diff";
-    }
-    EXPECT_EQ(QString::fromUtf8(testutil::readFile(path)), QString::fromUtf8(actual)) << file.toStdString();
-}
-
 TEST_F(RequestEnvelope, EveryCommandTypeMatchesItsGoldenFile) {
     for (const Golden& g : kGolden) {
         NSTcpPacket p(g.type);
         ASSERT_EQ(p.type(), g.type);
         p.serialiseRequest();
-        expectGolden(QString::fromLatin1(g.file), p.sendBytes());
+        protodata::expectGolden(QStringLiteral("protocol/") + QString::fromLatin1(g.file), p.sendBytes());
     }
     NSTcpPacket custom(QStringLiteral("call"), QString(), QString());
     EXPECT_EQ(custom.type(), NSTcpPacket::kCustom);
     custom.serialiseRequest();
-    expectGolden(QStringLiteral("request_800005_call.xml"), custom.sendBytes());
+    protodata::expectGolden(QStringLiteral("protocol/request_800005_call.xml"), custom.sendBytes());
 }
 
 TEST_F(RequestEnvelope, CommandNameIsProtectedUnderTheTerminalIdentifier) {

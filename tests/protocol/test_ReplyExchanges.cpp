@@ -18,29 +18,10 @@ using namespace protodata;
 
 namespace {
 
-const QString kNetworkFailed = QString::fromUtf8("网络连接失败");
 const QString kFileFailed = QString::fromUtf8("接收图片数据异常,请检查网络");
-
-// Answers every request of a connection with `answer` until the terminal closes.
-ScriptedPeer::Script answering(const QByteArray& answer) {
-    return [answer](PeerConnection& c) {
-        for (QByteArray r = c.readRequest(); !r.isEmpty(); r = c.readRequest())
-            c.send(answer);
-    };
-}
 
 QByteArray replyFile(const char* file) {
     return testutil::fixture(QStringLiteral("protocol/replies/") + file);
-}
-
-void expectGolden(const char* file, const QByteArray& actual) {
-    const QString path = testutil::fixturePath(QStringLiteral("protocol/builders/") + file);
-    // Rewritten, the file would only be compared with itself.
-    if (qEnvironmentVariableIntValue("ORVEX_UPDATE_GOLDEN") == 1) {
-        ASSERT_TRUE(testutil::writeFile(path, actual));
-        GTEST_SKIP() << "rewrote " << qPrintable(path) << ": review the diff";
-    }
-    EXPECT_EQ(testutil::readFile(path).toStdString(), actual.toStdString()) << file;
 }
 
 class ReplyExchanges : public StateTest {
@@ -72,7 +53,7 @@ TEST_F(ReplyExchanges, LoginSendsTheDeviceIdentifierAndAnswersTheServersCode) {
     NSServer::setDeviceId("6f1c2d4e-8a7b-4c3d-9e0f-112233445566");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
-        ScriptedPeer peer(answering(replyFile(c.reply)));
+        ScriptedPeer peer(ScriptedPeer::answering(replyFile(c.reply)));
         usePeer(peer);
         NSUserClass user;
         user.m_strUserID = "1001";
@@ -105,12 +86,12 @@ TEST_F(ReplyExchanges, LoginForThisUserSavesFactorsAndConnectionMode) {
     NSUserClass user;
     user.m_strUserID = "1001";
     {
-        ScriptedPeer peer(answering(replyFile("login_other_user.xml")));
+        ScriptedPeer peer(ScriptedPeer::answering(replyFile("login_other_user.xml")));
         usePeer(peer);
         EXPECT_EQ(NSServer().login(user), -1);
         EXPECT_FALSE(QFile::exists(ini));
     }
-    ScriptedPeer peer(answering(replyFile("login_refused.xml")));
+    ScriptedPeer peer(ScriptedPeer::answering(replyFile("login_refused.xml")));
     usePeer(peer);
     EXPECT_EQ(NSServer().login(user), 2);
     const Xml::Doc saved = XMLDocument(testutil::readFile(ini));
@@ -149,7 +130,7 @@ TEST_F(ReplyExchanges, FileDownloadTakesTheExpectedBytes) {
     ASSERT_TRUE(p.sendPacketForGetFile("caippic", picture.size(), "1001.BMP", file));
     EXPECT_EQ(file, picture);
     ASSERT_EQ(peer.requests().size(), 1);
-    expectGolden("getfile.xml", peer.requests()[0]);
+    expectGolden(QStringLiteral("protocol/builders/getfile.xml"), peer.requests()[0]);
     EXPECT_TRUE(host.toasts().isEmpty());
 }
 
@@ -178,7 +159,7 @@ TEST_F(ReplyExchanges, ReportPageComesDecipheredAndEmptyWhenTheExchangeFails) {
         "encoding=\"UTF-8\"?>\n<quorvin><data><encrypt>jZ2q4bmDfs6ur/NwitlnkE3sECXbCG6D1WeNorq4"
         "J97N/bYWXv0DbJt6oaOIaauj2HCGpJvJ1bGHpmLWpsHodw==</encrypt></data></quorvin>";
     {
-        ScriptedPeer peer(answering(answer));
+        ScriptedPeer peer(ScriptedPeer::answering(answer));
         usePeer(peer);
         NSTcpPacket p(NSTcpPacket::kWebSearch);
         QByteArray page = "stale";
@@ -186,12 +167,12 @@ TEST_F(ReplyExchanges, ReportPageComesDecipheredAndEmptyWhenTheExchangeFails) {
         EXPECT_EQ(QString::fromUtf8(page),
                   QString::fromUtf8("<html><body><h1>日报</h1><p>营业额 1280.5</p></body></html>"));
         ASSERT_EQ(peer.requests().size(), 1);
-        expectGolden("htmcx.xml", peer.requests()[0]);
+        expectGolden(QStringLiteral("protocol/builders/htmcx.xml"), peer.requests()[0]);
     }
     // An error reply: the alert, and an empty page.
-    ScriptedPeer peer(
-        answering("<quorvin><data><describe>error: 无此报表</describe><encrypt>jZ2q</encrypt></data>"
-                  "</quorvin>"));
+    ScriptedPeer peer(ScriptedPeer::answering(
+        "<quorvin><data><describe>error: 无此报表</describe><encrypt>jZ2q</encrypt></data>"
+        "</quorvin>"));
     usePeer(peer);
     NSTcpPacket p(NSTcpPacket::kWebSearch);
     QByteArray page = "stale";
@@ -201,7 +182,7 @@ TEST_F(ReplyExchanges, ReportPageComesDecipheredAndEmptyWhenTheExchangeFails) {
 }
 
 TEST_F(ReplyExchanges, QueryLeavesTheDataTextInTheReply) {
-    ScriptedPeer peer(answering("UEFSVA==</quorvin>\n"));
+    ScriptedPeer peer(ScriptedPeer::answering("UEFSVA==</quorvin>\n"));
     usePeer(peer);
     NSTcpPacket p(NSTcpPacket::kQuery);
     ASSERT_TRUE(p.setTableName("kouw"));
@@ -210,7 +191,8 @@ TEST_F(ReplyExchanges, QueryLeavesTheDataTextInTheReply) {
 }
 
 TEST_F(ReplyExchanges, TreeRequestNamesItsListAndMakesATreeWhenNoneIsGiven) {
-    ScriptedPeer peer(answering("<quorvin><data><row code=\"R1\" stat=\"0.9\">九折</row></data></quorvin>"));
+    ScriptedPeer peer(
+        ScriptedPeer::answering("<quorvin><data><row code=\"R1\" stat=\"0.9\">九折</row></data></quorvin>"));
     usePeer(peer);
     NSTcpPacket p(NSTcpPacket::kTreeData);
     std::shared_ptr<NSATreeClass> tree;
@@ -219,7 +201,7 @@ TEST_F(ReplyExchanges, TreeRequestNamesItsListAndMakesATreeWhenNoneIsGiven) {
     EXPECT_EQ(tree->m_length, 2);
     EXPECT_EQ(tree->m_name[1], "九折");
     ASSERT_EQ(peer.requests().size(), 1);
-    expectGolden("treedata.xml", peer.requests()[0]);
+    expectGolden(QStringLiteral("protocol/builders/treedata.xml"), peer.requests()[0]);
 
     // A failed exchange keeps what the tree held.
     NSServer::setPort(ScriptedPeer::closedPort());
@@ -229,7 +211,8 @@ TEST_F(ReplyExchanges, TreeRequestNamesItsListAndMakesATreeWhenNoneIsGiven) {
 }
 
 TEST_F(ReplyExchanges, ReservationSearchAppendsEntries) {
-    ScriptedPeer peer(answering("<quorvin><data><yud grmc=\"李\" rens=\"8\">Y20</yud></data></quorvin>"));
+    ScriptedPeer peer(
+        ScriptedPeer::answering("<quorvin><data><yud grmc=\"李\" rens=\"8\">Y20</yud></data></quorvin>"));
     usePeer(peer);
     NSTcpPacket p(QStringLiteral("yudquery"), QStringLiteral("李"), QStringLiteral(""));
     ASSERT_TRUE(p.SetCustom("1001", "A01", "B1"));
@@ -244,7 +227,8 @@ TEST_F(ReplyExchanges, TableStatesRebuildTheTableMap) {
     ASSERT_TRUE(DataFile::write(dataPath() + "/ssdept.dat", "record", {{"R1", "大厅"}}));
     ASSERT_TRUE(DataFile::write(dataPath() + "/zuot.dat", "record",
                                 {{"A01", "1号桌", "R1", "1"}, {"A02", "2号桌", "R1", "1"}}));
-    ScriptedPeer peer(answering("<quorvin><data><desk f1=\"A01\" f2=\"6\" f3=\"B9\" f6=\"4人\" f7=\"4\"/>"
+    ScriptedPeer peer(
+        ScriptedPeer::answering("<quorvin><data><desk f1=\"A01\" f2=\"6\" f3=\"B9\" f6=\"4人\" f7=\"4\"/>"
                                 "</data></quorvin>"));
     usePeer(peer);
     NSTcpPacket p(NSTcpPacket::kDeskState);
@@ -262,7 +246,7 @@ TEST_F(ReplyExchanges, TableStatesRebuildTheTableMap) {
 TEST_F(ReplyExchanges, TableStatesThatDoNotReadLeaveTheTableMap) {
     auto map = std::make_shared<NSATreeClass>();
     NSServer::setDesks(map);
-    ScriptedPeer peer(answering("<quorvin>broken</quorvin>"));
+    ScriptedPeer peer(ScriptedPeer::answering("<quorvin>broken</quorvin>"));
     usePeer(peer);
     NSTcpPacket p(NSTcpPacket::kDeskState);
     ASSERT_TRUE(p.setAllDeskState());
@@ -276,8 +260,8 @@ TEST_F(ReplyExchanges, TableStatesThatDoNotReadLeaveTheTableMap) {
 }
 
 TEST_F(ReplyExchanges, TableContentsAfterAnErrorReplyChangeNothing) {
-    ScriptedPeer peer(
-        answering("<quorvin><data><describe>桌台 error</describe><desk>A01</desk></data></quorvin>"));
+    ScriptedPeer peer(ScriptedPeer::answering(
+        "<quorvin><data><describe>桌台 error</describe><desk>A01</desk></data></quorvin>"));
     usePeer(peer);
     DeskPtr t = table("A01", "B1", 2);
     DishPtr sent = line("1001", 1, 1);
@@ -290,7 +274,8 @@ TEST_F(ReplyExchanges, TableContentsAfterAnErrorReplyChangeNothing) {
 }
 
 TEST_F(ReplyExchanges, OpeningATableTakesTheServersBill) {
-    ScriptedPeer peer(answering("<quorvin><data><deskid>A01</deskid><state>6</state><rens>4</rens>"
+    ScriptedPeer peer(
+        ScriptedPeer::answering("<quorvin><data><deskid>A01</deskid><state>6</state><rens>4</rens>"
                                 "<waiter>1001</waiter><consumeid>B9</consumeid></data></quorvin>"));
     usePeer(peer);
     DeskPtr t = table("A01", "", 4);

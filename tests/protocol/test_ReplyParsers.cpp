@@ -16,9 +16,7 @@ using namespace protodata;
 
 namespace {
 
-constexpr int kNew = NSDishClass::kStateNew;
-
-QByteArray reply(const char* file) {
+QByteArray replyFixture(const char* file) {
     return testutil::fixture(QStringLiteral("protocol/replies/") + file);
 }
 
@@ -116,7 +114,7 @@ TEST_F(ReplyParsers, LoginTakesCodeCounterFactorsAndFlagsOnlyFromItsOwnReply) {
         user.m_strUserID = "1001";
         user.m_iDishCount = 100;
         int code = -7;
-        EXPECT_EQ(ReplyParser::login(reply(c.file), user, code), c.ok);
+        EXPECT_EQ(ReplyParser::login(replyFixture(c.file), user, code), c.ok);
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(user.m_iDishCount, c.count);
         EXPECT_EQ(NSServer::getFMIDSTYLE(), c.mid);
@@ -131,8 +129,8 @@ TEST_F(ReplyParsers, LoginReplyIsCheckedUnderTheCurrentCompanyNumber) {
     user.m_strUserID = "1001";
     int code = -7;
     NSServer::setJtNO("12");
-    EXPECT_FALSE(ReplyParser::login(reply("login_accepted.xml"), user, code));
-    EXPECT_TRUE(ReplyParser::login(reply("login_other_company.xml"), user, code));
+    EXPECT_FALSE(ReplyParser::login(replyFixture("login_accepted.xml"), user, code));
+    EXPECT_TRUE(ReplyParser::login(replyFixture("login_other_company.xml"), user, code));
     EXPECT_EQ(code, 0);
 }
 
@@ -363,7 +361,7 @@ TEST_F(ReplyParsers, TableContentsReplaceEveryLineThatIsNotNew) {
         const QStringList linesBefore = describeLines(t->m_DishList);
         const QList<DishPtr> recordsBefore = t->m_DishList;
 
-        const QByteArray r = reply(c.file);
+        const QByteArray r = replyFixture(c.file);
         EXPECT_EQ(c.detail ? ReplyParser::deskDetail(r, *t) : ReplyParser::updateMenu(r, *t), c.ok);
 
         EXPECT_EQ(describeTable(*t).toStdString(),
@@ -398,7 +396,7 @@ TEST_F(ReplyParsers, TableRowsKeepTheSurchargesTheServerBills) {
 
 TEST_F(ReplyParsers, SoldOutListAnswersWhichDishesAreSoldOut) {
     DeskPtr t = baseTable();
-    ASSERT_TRUE(ReplyParser::updateMenu(reply("updatemenu_rows.xml"), *t));
+    ASSERT_TRUE(ReplyParser::updateMenu(replyFixture("updatemenu_rows.xml"), *t));
     const auto db = NSServer::getCaipDB();
     EXPECT_TRUE(db->IsCaipSellOut("1001"));
     EXPECT_TRUE(db->IsCaipSellOut("7777"));
@@ -406,7 +404,7 @@ TEST_F(ReplyParsers, SoldOutListAnswersWhichDishesAreSoldOut) {
     EXPECT_FALSE(db->IsCaipSellOut("4001"));
     EXPECT_FALSE(db->IsCaipSellOut("2002"));
     // The next reply replaces the list.
-    ASSERT_TRUE(ReplyParser::updateMenu(reply("updatemenu_member_first.xml"), *t));
+    ASSERT_TRUE(ReplyParser::updateMenu(replyFixture("updatemenu_member_first.xml"), *t));
     EXPECT_EQ(str(describeSellOut()), "1001|宫保鸡丁|0");
     EXPECT_FALSE(db->IsCaipSellOut("7777"));
 }
@@ -414,7 +412,7 @@ TEST_F(ReplyParsers, SoldOutListAnswersWhichDishesAreSoldOut) {
 TEST_F(ReplyParsers, TableContentsWithoutAMenuDatabaseLeaveNoSoldOutList) {
     NSServer::setCaipDB(nullptr);
     DeskPtr t = baseTable();
-    ASSERT_TRUE(ReplyParser::updateMenu(reply("updatemenu_rows.xml"), *t));
+    ASSERT_TRUE(ReplyParser::updateMenu(replyFixture("updatemenu_rows.xml"), *t));
     // Without the menu the taste texts are the ids.
     EXPECT_EQ(describe(*t->m_DishList[2]).toStdString(),
               "9001|1001|2|1|-|2|01,T3|01,T3|1|28|2002|1001|0|份||0|12:01|");
@@ -493,15 +491,15 @@ TEST_F(ReservationReply, ReservationReplyFillsGuestTablesAndDishes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         NSYuDingClass r;
-        EXPECT_EQ(ReplyParser::yudInfo(reply(c.file), r), c.ok);
+        EXPECT_EQ(ReplyParser::yudInfo(replyFixture(c.file), r), c.ok);
         EXPECT_EQ(str(describeReservation(r)), lines(c.record));
     }
 }
 
 TEST_F(ReservationReply, ReservationListsAreAppendedTo) {
     NSYuDingClass r;
-    ASSERT_TRUE(ReplyParser::yudInfo(reply("yudinfo_full.xml"), r));
-    ASSERT_TRUE(ReplyParser::yudInfo(reply("yudinfo_full.xml"), r));
+    ASSERT_TRUE(ReplyParser::yudInfo(replyFixture("yudinfo_full.xml"), r));
+    ASSERT_TRUE(ReplyParser::yudInfo(replyFixture("yudinfo_full.xml"), r));
     EXPECT_EQ(r.m_DeskList.size(), 10);
     EXPECT_EQ(r.m_DishList.size(), 10);
 }
@@ -509,7 +507,7 @@ TEST_F(ReservationReply, ReservationListsAreAppendedTo) {
 TEST_F(ReplyParsers, ReservationTablesNeedATableMap) {
     NSServer::setDesks(nullptr);
     NSYuDingClass r;
-    ASSERT_TRUE(ReplyParser::yudInfo(reply("yudinfo_full.xml"), r));
+    ASSERT_TRUE(ReplyParser::yudInfo(replyFixture("yudinfo_full.xml"), r));
     EXPECT_TRUE(r.m_DeskList.isEmpty());
     EXPECT_EQ(r.m_DishList.size(), 5);
 }

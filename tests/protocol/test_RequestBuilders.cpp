@@ -16,7 +16,6 @@ using namespace protodata;
 
 namespace {
 
-constexpr int kNew = NSDishClass::kStateNew;
 constexpr int kSending = NSDishClass::kStateSending;
 
 class RequestBuilders : public StateTest {
@@ -32,17 +31,6 @@ protected:
 QByteArray wire(NSTcpPacket& p) {
     p.serialiseRequest();
     return p.sendBytes();
-}
-
-// ORVEX_UPDATE_GOLDEN=1 rewrites the files from the code and skips the test (review the diff).
-void expectGolden(const QString& file, const QByteArray& actual) {
-    const QString path = testutil::fixturePath(QStringLiteral("protocol/builders/") + file);
-    // Rewritten, the file would only be compared with itself.
-    if (qEnvironmentVariableIntValue("ORVEX_UPDATE_GOLDEN") == 1) {
-        ASSERT_TRUE(testutil::writeFile(path, actual));
-        GTEST_SKIP() << "rewrote " << qPrintable(path) << ": review the diff";
-    }
-    EXPECT_EQ(QString::fromUtf8(testutil::readFile(path)), QString::fromUtf8(actual)) << file.toStdString();
 }
 
 // The order of table A01 used by the order, return and print requests:
@@ -271,7 +259,7 @@ TEST_F(RequestBuilders, EveryBuilderWritesItsGoldenRequest) {
     for (const GoldenCase& c : cases) {
         SCOPED_TRACE(c.file);
         NSTcpPacket p = c.build();
-        expectGolden(QString::fromLatin1(c.file), wire(p));
+        expectGolden(QStringLiteral("protocol/builders/") + QString::fromLatin1(c.file), wire(p));
     }
 }
 

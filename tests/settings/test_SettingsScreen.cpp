@@ -14,21 +14,21 @@
 
 namespace {
 
-struct RowsCase {
+struct ScreenRowsCase {
     const char* who;
     bool admin, skin, ordering;
     int connection, data, device;
 };
 
 TEST_F(SettingsTest, RowsDependOnSkinRoleAndOrdering) {
-    const RowsCase cases[] = {
+    const ScreenRowsCase cases[] = {
         {"waiter with a skin", false, true, true, 0, 3, 1},
         {"waiter without a skin", false, false, true, 5, 4, 1},
         {"administrator, ordering on", true, true, true, 5, 4, 4},
         {"administrator, ordering off", true, true, false, 5, 4, 1},
     };
     launch();
-    for (const RowsCase& c : cases) {
+    for (const ScreenRowsCase& c : cases) {
         SCOPED_TRACE(c.who);
         c.admin ? asAdmin() : asWaiter();
         NSServer::setIsSend(c.ordering);

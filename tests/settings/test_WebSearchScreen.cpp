@@ -179,7 +179,9 @@ TEST_F(WebSearchTest, OneButtonPerQueryInOneRowAndNothingChosenAtFirst) {
             testutil::expectPlaced(b, root(), QRect(25 + 123 * i, 9, 110, 28));
             EXPECT_EQ(b->font(), PlatformFont::system(16));
         }
-        if (c.queries == 9) EXPECT_GT(s->bt_searchs()[8]->geometry().right(), 1023) << "beyond the right edge";
+        if (c.queries == 9) {
+            EXPECT_GT(s->bt_searchs()[8]->geometry().right(), 1023) << "beyond the right edge";
+        }
         EXPECT_EQ(ViewProps::alpha(s->bt_search()), 0.0);
         EXPECT_FALSE(ViewProps::takesTouches(s->bt_search()));
         EXPECT_FALSE(s->tf_title1()->touchesEnabled());
@@ -286,7 +288,9 @@ TEST_F(WebSearchTest, AddressesThatAreNoWebPagesShowOnlyTheRefusal) {
         SCOPED_TRACE(title);
         choose(QString::fromUtf8(title));
         EXPECT_TRUE(page().contains(QStringLiteral("cannot be opened"))) << page().toStdString();
-        if (!hostname.isEmpty()) EXPECT_FALSE(page().contains(hostname));
+        if (!hostname.isEmpty()) {
+            EXPECT_FALSE(page().contains(hostname));
+        }
         EXPECT_FALSE(page().contains(languageText));
         EXPECT_FALSE(s->wv_bbiao()->isLoading());
         EXPECT_FALSE(s->tf_title1()->touchesEnabled());

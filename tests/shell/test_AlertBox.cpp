@@ -11,7 +11,7 @@
 
 namespace {
 
-class Owner : public QObject, public AlertViewDelegate, public UIShowXOwner {
+class AlertOwner : public QObject, public AlertViewDelegate, public UIShowXOwner {
 public:
     void willPresentAlertView(QWidget* panel) override {
         buttonsAtPresent = int(panel->findChildren<QPushButton*>().size());
@@ -60,7 +60,7 @@ protected:
         return box;
     }
     std::unique_ptr<QtScreenHost> qtHost;
-    Owner owner;
+    AlertOwner owner;
 };
 
 } // namespace
@@ -133,7 +133,7 @@ TEST_F(AlertBoxTest, Screenshots) {
 }
 
 TEST_F(ShellTest, PopUpTextGoesToTheChosenVariant) {
-    Owner owner;
+    AlertOwner owner;
     UIShowXViewController pop(root.get());
     pop.setLastViewController(&owner);
     pop.setMessage(QStringLiteral("先给的文字"));

@@ -7,7 +7,7 @@
 
 namespace {
 
-class Owner : public NSNumDlg {
+class KeypadOwner : public NSNumDlg {
 public:
     void NumDlgOk() override { answers << QStringLiteral("ok:") + keypad->m_strNum(); }
     void NumDlgCancel() override { answers << QStringLiteral("cancel"); }
@@ -16,7 +16,7 @@ public:
 };
 
 // Centre of each key, as a person aims.
-QPoint keyCentre(QChar key) {
+QPoint keypadKeyCentre(QChar key) {
     const int colX[3] = {28, 116, 204};
     const int rowY[3] = {103, 173, 241};
     auto centre = [](int x, int y, int w, int h) { return QPoint(x + w / 2, y + h / 2); };
@@ -52,9 +52,10 @@ protected:
         return k;
     }
     void type(UINumViewController* k, const QString& keys) {
-        for (QChar c : keys) QTest::mouseClick(k, Qt::LeftButton, {}, keyCentre(c));
+        for (QChar c : keys)
+            QTest::mouseClick(k, Qt::LeftButton, {}, keypadKeyCentre(c));
     }
-    Owner owner;
+    KeypadOwner owner;
 };
 
 } // namespace
@@ -152,7 +153,7 @@ TEST_F(KeypadTest, TheSignKeyShowsOnlyWhereItWorks) {
     UINumViewController* on = open(QStringLiteral("5"), true);
     ASSERT_TRUE(on->signFace());
     EXPECT_TRUE(on->signFace()->isVisible());
-    EXPECT_TRUE(on->signFace()->geometry().contains(keyCentre(QLatin1Char('S'))));
+    EXPECT_TRUE(on->signFace()->geometry().contains(keypadKeyCentre(QLatin1Char('S'))));
     delete on;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 using Dlg = UISelectViewController;
 
-class Owner : public NSSelectDlg {
+class SelectOwner : public NSSelectDlg {
 public:
     void SelectDlgOk() override { answers << QStringLiteral("ok"); }
     void SelectDlgCancel() override { answers << QStringLiteral("cancel"); }
@@ -35,7 +35,7 @@ QPoint entryCentre(int n) { // n 1-based
 }
 
 enum Key { Write, Up, Prev, Next, Ok };
-QPoint keyCentre(Key key) {
+QPoint selectKeyCentre(Key key) {
     const int x[] = {94, 174, 254, 335, 415};
     return QPoint(x[key] + 29, 302 + 22);
 }
@@ -59,7 +59,7 @@ protected:
     }
     static void tap(Dlg* d, const QPoint& p) { QTest::mouseClick(d, Qt::LeftButton, {}, p); }
     static void tapEntry(Dlg* d, int n) { tap(d, entryCentre(n)); }
-    static void press(Dlg* d, Key k) { tap(d, keyCentre(k)); }
+    static void press(Dlg* d, Key k) { tap(d, selectKeyCentre(k)); }
     // Types into the open field and waits for the search that follows.
     static void type(Dlg* d, const QString& text) {
         ASSERT_TRUE(d->m_writer());
@@ -82,7 +82,7 @@ protected:
         return l ? l->text() : QString();
     }
     static QList<int> marks(const NSATreeClass& t) { return t.m_uint; }
-    Owner owner;
+    SelectOwner owner;
 };
 
 } // namespace

@@ -41,9 +41,10 @@ protected:
     // The skin of skinBody() is stored first when `skinned`.
     void start(bool skinned = true) {
         // Where the terminal will look: the state may point elsewhere between runs.
-        if (skinned)
+        if (skinned) {
             ASSERT_TRUE(testutil::writeFile(docPath() + QStringLiteral("/skins/INTERFACE.XML"),
                                             SkinDescription::encipher(doc(skinBody()))));
+        }
         delegate = std::make_unique<OrvexPadForIpadAppDelegate>(docPath());
         auto db = makeMenu();
         // Category 12 with one sub-category holding dish 1001.

@@ -258,7 +258,9 @@ TEST_F(WelcomeScreen, OnlyAPositiveTimeAndALowerCaseMovieNameBringTheIdleMovie) 
         if (!c.timer) continue;
         idle->doScreen();
         EXPECT_EQ(home()->moviePlayer() != nullptr, c.plays);
-        if (!c.plays) EXPECT_TRUE(idle->timer()) << "the wait runs on";
+        if (!c.plays) {
+            EXPECT_TRUE(idle->timer()) << "the wait runs on";
+        }
     }
 }
 
