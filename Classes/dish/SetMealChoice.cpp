@@ -6,7 +6,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "SetComponents.h"
+#include "TableOrder.h"
 #include "TastesForAll.h"
 #include "TextUtil.h"
 
@@ -190,22 +190,8 @@ QList<DishPtr> SetMealChoice::componentLines() const {
     return lines;
 }
 
-void SetMealChoice::commit(NSDeskClass& desk) {
-    NSDishClass& set = *m_set;
-    set.m_bisSet = true;
-    set.m_bisExp = true;
-    set.m_struid = QStringLiteral("-1");
-    set.m_iState = NSDishClass::kStateNew;
-    set.m_parentpos = int(desk.m_DishList.size());
-    set.m_fQuantity *= m_bomQuantity;
-    desk.m_DishList.append(m_set);
-    for (const DishPtr& l : std::as_const(m_all)) {
-        if (isHeader(*l)) continue;
-        NSDishClass& line = *l;
-        line.m_fQuantity *= m_bomQuantity;
-        SetComponents::join(set, line);
-        line.m_struid = QStringLiteral("-1");
-        line.m_iState = NSDishClass::kStateNew;
-        desk.m_DishList.append(l);
-    }
+void SetMealChoice::commit(TableOrder& order) {
+    m_set->m_fQuantity *= m_bomQuantity;
+    // The summary's lines are for one set.
+    order.add(m_set, componentLines());
 }

@@ -19,7 +19,7 @@
 
 class NSATreeClass;
 class NSCaipDBClass;
-class NSDeskClass;
+class TableOrder;
 
 class SetMealChoice {
 public:
@@ -104,7 +104,7 @@ public:
     void applyTastesToAll(const QString& text);
 
     // Appends the set line and its components to the table.
-    void commit(NSDeskClass& desk);
+    void commit(TableOrder& order);
 
 private:
     void merge();

@@ -12,13 +12,15 @@
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
 #include "NSServer.h"
+#include "OptionsCommit.h"
 #include "QuickCaipConstants.h"
 #include "ResourceImage.h"
 #include "ScreenSize.h"
 #include "ScrollView.h"
-#include "SwitchViewController.h"
-#include "TextField.h"
 #include "SoldOutList.h"
+#include "SwitchViewController.h"
+#include "TableOrder.h"
+#include "TextField.h"
 #include "TextUtil.h"
 #include "TitledCard.h"
 #include "UINumViewController.h"
@@ -568,7 +570,6 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     // Everything below works on a copy: a refusal leaves the line and the
     // picked tastes untouched for the next try.
     const DishPtr line = NSDishClass::initWithDish(m_dishValue);
-    QList<DishPtr> addOns;
     QString freeWords; // remembered for the next dialog
     line->DelKouwID(line->GetKouwDefine());
     if (custom) {
@@ -578,87 +579,42 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
         }
         line->m_strPrice = m_tfPrice->text();
     }
+    QStringList tastes;
     const NSATreeClass& kouws = *db->m_kouws;
     for (int i = 1; i < kouws.m_length; ++i)
-        if (kouws.m_uint[i] == 1) line->AddKouwID(kouws.m_code[i] + u',');
+        if (kouws.m_uint[i] == 1) tastes << kouws.m_code[i];
     const QString other = m_tfOtherKouw->text();
     if (!other.isEmpty()) {
         freeWords = other;
-        line->AddKouwID(other + u',');
+        tastes << other;
     }
     line->m_fQuantity = TextUtil::floatValue(m_num);
+    const NSATreeClass noMethods;
+    const OptionsCommit::Result chosen =
+        OptionsCommit::apply(*line, tastes, m_zuofsValue ? *m_zuofsValue : noMethods, db.get());
 
-    int chosen = 0;
-    float surcharge = 0.0f;
-    QStringList counts;
-    if (m_zuofsValue) {
-        const NSATreeClass& z = *m_zuofsValue;
-        for (int i = 1; i < z.m_length; ++i) {
-            if (z.m_uint[i] == 1) {
-                ++chosen;
-                CaipPtr dish = line->takesAddOns() ? db->GetCaipFromName(z.m_name[i]) : nullptr;
-                if (!dish) {
-                    line->AddKouwID(z.m_code[i] + u',');
-                    surcharge += CaipFormRules::methodPrice(z.m_state[i]) * TextUtil::floatValue(z.m_str1[i]);
-                } else {
-                    line->m_bisSet = line->m_bAddOn = line->m_bisExp = true;
-                    auto addOn = std::make_shared<NSDishClass>();
-                    addOn->CopyCaip(dish);
-                    addOn->m_bisExp = addOn->m_bAddOn = true;
-                    addOn->m_bisSet = false;
-                    addOn->m_struid = QStringLiteral("-1");
-                    addOn->m_fQuantity = TextUtil::floatValue(z.m_str1[i]) * line->m_fQuantity;
-                    addOns << addOn;
-                }
-            }
-            counts << z.m_str1[i];
-        }
-    }
-    line->m_strZuofShul = counts.join(u',');
-    line->m_fPrice2 = surcharge;
-
-    if (!noAlert && chosen == 0) {
-        const CaipPtr menuDish = db->GetCaipFromID(line->m_strCaipID());
-        if (menuDish && !menuDish->m_strZuofID.isEmpty() && line->GetKouwDefine().isEmpty() && menuDish->m_iMustzuof) {
-            notice(langText("quickcaip2"));
-            return false;
-        }
+    if (!noAlert && OptionsCommit::lacksMethod(*line, chosen.chosen, db.get())) {
+        notice(langText("quickcaip2"));
+        return false;
     }
     line->CreateKouwString();
-    line->m_iState = NSDishClass::kStateNew;
-    if (line->m_strCaipName.isEmpty()) {
+    switch (OptionsCommit::check(*line, db.get())) {
+    case OptionsCommit::Refusal::NoName:
         notice(langText("selectcaip2"));
         return false;
-    }
-    if (!(line->m_fQuantity > 0.0f)) {
+    case OptionsCommit::Refusal::NoQuantity:
         notice(langText("selectcaip3"));
         return false;
-    }
-    if (db->IsCaipSellOut(line->m_strCaipID())) {
+    case OptionsCommit::Refusal::SoldOut:
         notice(langText("selectcaip4"));
         return false;
+    case OptionsCommit::Refusal::None:
+        break;
     }
 
     // Every check passed: the line object the dialog was given joins the table.
-    NSDishClass& target = *m_dishValue;
-    target.CopyDish(*line);
-    const DeskPtr desk = NSServer::getNowDesk();
-    target.m_struid = QStringLiteral("-1");
-    target.m_parentpos = int(desk->m_DishList.size());
-    desk->m_DishList.append(m_dishValue);
-    if (target.isGroupHead()) {
-        for (const DishPtr& member : std::as_const(target.m_ExDishs)) {
-            member->m_struid = QStringLiteral("-1");
-            member->m_parentpos = target.m_parentpos;
-            member->m_fQuantity *= target.m_fQuantity;
-            desk->m_DishList.append(member);
-        }
-    }
-    if (target.m_bAddOn)
-        for (const DishPtr& addOn : std::as_const(addOns)) {
-            addOn->m_parentpos = target.m_parentpos;
-            desk->m_DishList.append(addOn);
-        }
+    m_dishValue->CopyDish(*line);
+    NSServer::nowOrder().add(m_dishValue, m_dishValue->m_ExDishs, chosen.addOns);
     db->m_kouws->ClearAllCheck();
     if (!freeWords.isEmpty()) db->m_strSpec = freeWords;
     NSServer::saveSelectDish();

@@ -1,6 +1,5 @@
 #include "UISelectBomViewController.h"
 
-
 #include "AlertView.h"
 #include "Animator.h"
 #include "DialogTags.h"
@@ -19,6 +18,7 @@
 #include "SetMealChoice.h"
 #include "SetMealConstants.h"
 #include "SwitchViewController.h"
+#include "TableOrder.h"
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "TextUtil.h"
@@ -530,7 +530,8 @@ bool UISelectBomViewController::isSubViewShow() {
 
 void UISelectBomViewController::onOk() {
     if (m_closed || isSubViewShow()) return;
-    m_choice->commit(*NSServer::getNowDesk());
+    TableOrder order = NSServer::nowOrder();
+    m_choice->commit(order);
     NSServer::saveSelectDish();
     onCancel();
 }

@@ -20,11 +20,8 @@ bool SetComponents::chargedWhole(const NSDishClass& set) {
     return !set.m_bAddOn && TextUtil::floatValue(set.m_strPrice) > 0.0f;
 }
 
-void SetComponents::join(const NSDishClass& set, NSDishClass& line) {
-    line.m_bisExp = true;
-    line.m_bisSet = false;
-    line.m_parentpos = set.m_parentpos;
-    if (chargedWhole(set)) line.m_strPrice = QStringLiteral("0");
+QString SetComponents::componentPrice(const NSDishClass& set, const QString& price) {
+    return chargedWhole(set) ? QStringLiteral("0") : price;
 }
 
 QList<DishPtr> SetComponents::fromSetTable(const NSDishClass& set, const NSCaipDBClass* db) {
@@ -40,15 +37,7 @@ QList<DishPtr> SetComponents::fromSetTable(const NSDishClass& set, const NSCaipD
         line->CopyCaip(caip);
         line->m_fQuantity = TextUtil::floatValue(bom.m_name.value(row));
         line->m_fQuantity2 = 0.0f;
-        join(set, *line);
         lines << line;
     }
     return lines;
 }
-
-void SetComponents::expand(NSDishClass& set, const NSCaipDBClass* db) {
-    if (set.m_bisExp) return;
-    set.m_bisExp = true;
-    set.m_ExDishs = fromSetTable(set, db);
-}
-

@@ -4,7 +4,7 @@
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
 #include "SendRoad.h"
-#include "SetComponents.h"
+#include "TableOrder.h"
 #include "TextUtil.h"
 
 QString ReservationLines::typeIconName(int type) {
@@ -66,6 +66,6 @@ void ReservationLines::appendTo(NSDeskClass& desk, const QList<DishPtr>& lines) 
         if (!line || !line->isGroupMember()) continue;
         const int head = line->m_parentpos;
         if (head < base || head >= i || !desk.m_DishList[head]) continue;
-        SetComponents::join(*desk.m_DishList[head], *line);
+        TableOrder::asComponentOf(*desk.m_DishList[head], *line);
     }
 }

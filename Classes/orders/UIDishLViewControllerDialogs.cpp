@@ -16,6 +16,7 @@
 #include "OrderListTags.h"
 #include "SoldOutRefresh.h"
 #include "SwitchViewController.h"
+#include "TableOrder.h"
 #include "TextField.h"
 #include "TextUtil.h"
 #include "UINumViewController.h"
@@ -292,12 +293,7 @@ void UIDishLViewController::otherFunction(int entry) {
 }
 
 void UIDishLViewController::restoreDeleted() {
-    const DeskPtr desk = NSServer::getNowDesk();
-    const auto deleted = NSServer::getRubbishs();
-    desk->m_DishList.append(*deleted);
-    deleted->clear();
-    // A restored set and its components point at their new places.
-    desk->RenumberParentPos();
+    NSServer::nowOrder().bringBackAll();
     reloadData();
     NSServer::saveSelectDish();
 }

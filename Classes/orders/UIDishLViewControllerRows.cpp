@@ -21,6 +21,7 @@
 #include "ResourceImage.h"
 #include "SendRoad.h"
 #include "SoldOutList.h"
+#include "TableOrder.h"
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "TextUtil.h"
@@ -245,11 +246,9 @@ void UIDishLViewController::chooseCaip(int row) {
 void UIDishLViewController::changeQC(int row) {
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size()) return;
-    NSDishClass& line = *desk->m_DishList[row];
-    if (line.m_iState != NSDishClass::kStateNew || refuseUnconfirmed(line)) return;
-    if (line.m_iType == 0) line.m_iType = 1;
-    else if (line.m_iType == 1) line.m_iType = 4;
-    else if (line.m_iType == 4) line.m_iType = 0;
+    const DishPtr line = desk->m_DishList[row];
+    if (line->m_iState != NSDishClass::kStateNew || refuseUnconfirmed(*line)) return;
+    NSServer::nowOrder().cycleServingType(line);
     reloadData();
     NSServer::saveSelectDish();
 }
@@ -258,9 +257,9 @@ void UIDishLViewController::addCaipQ(int row) {
     if (isSubViewShow(false)) return;
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size()) return;
-    NSDishClass& line = *desk->m_DishList[row];
-    if (line.m_iState != NSDishClass::kStateNew || refuseUnconfirmed(line)) return;
-    line.m_fQuantity += 1.0f;
+    const DishPtr line = desk->m_DishList[row];
+    if (line->m_iState != NSDishClass::kStateNew || refuseUnconfirmed(*line)) return;
+    if (!NSServer::nowOrder().addPortion(line)) return;
     reloadData();
     NSServer::saveSelectDish();
 }
@@ -269,9 +268,11 @@ void UIDishLViewController::delCaipQ(int row) {
     if (isSubViewShow(false)) return;
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size()) return;
-    NSDishClass& line = *desk->m_DishList[row];
-    if (line.m_iState != NSDishClass::kStateNew || line.m_fQuantity - 1.0f <= 0.0f || refuseUnconfirmed(line)) return;
-    line.m_fQuantity -= 1.0f;
+    const DishPtr line = desk->m_DishList[row];
+    if (line->m_iState != NSDishClass::kStateNew || line->m_fQuantity - 1.0f <= 0.0f ||
+        refuseUnconfirmed(*line))
+        return;
+    if (!NSServer::nowOrder().removePortion(line)) return;
     reloadData();
     NSServer::saveSelectDish();
 }

@@ -19,6 +19,7 @@
 #include "ResourceImage.h"
 #include "ScreenHost.h"
 #include "SwitchViewController.h"
+#include "TableOrder.h"
 #include "TextField.h"
 #include "TextUtil.h"
 #include "TextView.h"
@@ -214,6 +215,8 @@ void UIDishLViewController::chooseDesk(const QString& marker) {
 
 void UIDishLViewController::clearDesk() {
     if (!NSServer::getNowDesk()->m_strDeskID.isEmpty() && NSServer().clearDesk()) {
+        // The party has left: what it took off goes with it.
+        NSServer::endRubbishs(NSServer::getNowDesk());
         auto fresh = std::make_shared<NSDeskClass>();
         NSServer::setNowDesk(fresh);
         NSServer::getOutDesk()->append(fresh);
@@ -312,22 +315,7 @@ void UIDishLViewController::pasteDeskDishs(bool ask) {
         return;
     }
     const auto user = NSServer::getNowUser();
-    for (const DishPtr& source : std::as_const(*copies)) {
-        // A line of its own: the source table, still held when it is an
-        // offline one, keeps its lines as they are.
-        DishPtr line = NSDishClass::initWithDish(source);
-        if (source->m_iState != NSDishClass::kStateNew) {
-            line->m_strWaiterID = user->m_strUserID;
-            line->m_strWaiterName = user->m_strUserName;
-            line->m_strTime = QString("");
-        }
-        line->m_iState = NSDishClass::kStateNew;
-        line->m_bisChoose = false;
-        line->m_struid = QStringLiteral("-1");
-        line->m_strXfmxID = QString("");
-        desk->m_DishList.append(line);
-    }
-    desk->RenumberParentPos();
+    NSServer::nowOrder().paste(*copies, user->m_strUserID, user->m_strUserName);
     copies->clear();
     reloadData();
     NSServer::saveSelectDish();

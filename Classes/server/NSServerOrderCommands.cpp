@@ -8,6 +8,7 @@
 #include "NSServer.h"
 #include "NSTcpPacket.h"
 #include "NSUserClass.h"
+#include "TableOrder.h"
 #include "TextUtil.h"
 
 namespace {
@@ -102,9 +103,8 @@ bool NSServer::getRebate() {
 }
 
 bool NSServer::deleteCaip(const DishPtr& line) {
-    const DeskPtr desk = getNowDesk();
     // The very record, not an equal one: two lines of a dish may look alike.
-    if (desk->RemoveDish(line).isEmpty()) return false;
+    if (!nowOrder().remove(line)) return false;
     saveSelectDish();
     return true;
 }

@@ -17,6 +17,7 @@
 #include "ScreenSize.h"
 #include "SetComponents.h"
 #include "SoldOutRefresh.h"
+#include "TableOrder.h"
 #include "UICaipViewController.h"
 #include "UICplb2ViewController.h"
 #include "UIDishLViewController.h"
@@ -328,11 +329,7 @@ void SwitchViewController::caipBackToDishlist() {
 
 void SwitchViewController::welShowBigCaip(const CaipPtr& caip) {
     if (caip && SetComponents::needsChoice(*caip, NSServer::getCaipDB().get())) {
-        auto set = std::make_shared<NSDishClass>();
-        set->CopyCaip(caip);
-        set->m_fQuantity = 1.0f;
-        set->m_iState = NSDishClass::kStateNew;
-        openSetPanel(set);
+        openSetPanel(TableOrder::newLine(caip));
         return;
     }
     auto* detail = new UICaipViewController(this);
@@ -454,6 +451,7 @@ void SwitchViewController::showSellOutList() {
     auto line = std::make_shared<NSDishClass>();
     line->setM_strCaipID(QString(""));
     line->m_strCaipName = langText("selloutlist");
+    QList<DishPtr> soldOut;
     if (auto db = NSServer::getCaipDB(); db && db->m_SellOut) {
         const NSATreeClass& sellOut = *db->m_SellOut;
         for (int i = 0; i < sellOut.m_length && i < sellOut.m_code.size(); ++i) {
@@ -462,11 +460,11 @@ void SwitchViewController::showSellOutList() {
             auto component = std::make_shared<NSDishClass>();
             if (CaipPtr caip = db->GetCaipFromID(code)) component->CopyCaip(caip);
             component->m_fQuantity = 1.0f;
-            line->m_ExDishs << component;
+            soldOut << component;
         }
     }
-    line->m_bisSet = true;
-    line->m_bisExp = true;
+    // Shown as a set's component list, read-only.
+    TableOrder::composeSet(*line, soldOut);
 
     auto* list = new UITaoCanViewController(this);
     m_taoCan = list;

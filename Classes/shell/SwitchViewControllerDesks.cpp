@@ -345,6 +345,8 @@ void SwitchViewController::changeDeskConfirmed() {
     NSServer::loadSelectDish(scratch);
     if (!NSServer().XDeskChange(*target)) return;
     const DeskPtr now = NSServer::getNowDesk();
+    // The lines the party took off at the old table end with its stay there.
+    NSServer::endRubbishs(now);
     scratch->m_strDeskID = now->m_strDeskID;
     scratch->m_strDeskName = now->m_strDeskName;
     scratch->m_strResName = now->m_strResName;

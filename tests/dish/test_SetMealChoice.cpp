@@ -6,6 +6,7 @@
 #include "NSDishClass.h"
 #include "SetMealChoice.h"
 #include "SetMealMenu.h"
+#include "TableOrder.h"
 #include "TextUtil.h"
 
 #include <gtest/gtest.h>
@@ -200,7 +201,9 @@ TEST_F(SetMealChoiceTest, TheConfirmationAppendsTheSetAndItsComponents) {
 
         NSDeskClass desk;
         desk.m_DishList << std::make_shared<NSDishClass>();
-        c->commit(desk);
+        QList<DishPtr> deleted;
+        TableOrder order(desk, deleted);
+        c->commit(order);
         ASSERT_EQ(desk.m_DishList.size(), 4) << "no header reaches the table";
         const NSDishClass& set = *desk.m_DishList[1];
         EXPECT_EQ(set.m_strCaipID(), QStringLiteral("805"));

@@ -739,7 +739,7 @@ TEST_F(OrderListInTheTerminal, ModifyOpensTheDishDetailForThatLineAndTheListShow
     settle();
     ASSERT_TRUE(root()->caipViewController());
     EXPECT_EQ(root()->caipViewController()->type(), 1);
-    EXPECT_EQ(root()->caipViewController()->m_dish(), desk->m_DishList[1]) << "that very line";
+    EXPECT_EQ(root()->caipViewController()->givenLine(), desk->m_DishList[1]) << "that very line";
     desk->m_DishList[1]->m_fQuantity = 3;
     root()->caipBackToDishlist();
     settle();

@@ -1,0 +1,49 @@
+#include "OptionsCommit.h"
+
+#include "CaipFormRules.h"
+#include "NSATreeClass.h"
+#include "NSCaipDBClass.h"
+#include "NSDishClass.h"
+#include "TextUtil.h"
+
+OptionsCommit::Result OptionsCommit::apply(NSDishClass& line, const QStringList& tastes,
+                                           const NSATreeClass& methods, const NSCaipDBClass* db) {
+    Result r;
+    for (const QString& code : tastes)
+        line.AddKouwID(code + u',');
+    QStringList counts;
+    float surcharge = 0.0f;
+    for (int i = 1; i < methods.m_length; ++i) {
+        const QString count = methods.m_str1.value(i);
+        counts << count;
+        if (methods.m_uint.value(i) != 1) continue;
+        ++r.chosen;
+        const CaipPtr dish =
+            line.takesAddOns() && db ? db->GetCaipFromName(methods.m_name.value(i)) : CaipPtr();
+        if (!dish) {
+            line.AddKouwID(methods.m_code.value(i) + u',');
+            surcharge += CaipFormRules::methodPrice(methods.m_state.value(i)) * TextUtil::floatValue(count);
+            continue;
+        }
+        auto addOn = std::make_shared<NSDishClass>();
+        addOn->CopyCaip(dish);
+        addOn->m_fQuantity = TextUtil::floatValue(count);
+        r.addOns << addOn;
+    }
+    line.m_strZuofShul = counts.join(u',');
+    line.m_fPrice2 = surcharge;
+    return r;
+}
+
+bool OptionsCommit::lacksMethod(const NSDishClass& line, int chosen, const NSCaipDBClass* db) {
+    if (chosen > 0 || !db) return false;
+    const CaipPtr dish = db->GetCaipFromID(line.m_strCaipID());
+    return dish && !dish->m_strZuofID.isEmpty() && line.GetKouwDefine().isEmpty() && dish->m_iMustzuof != 0;
+}
+
+OptionsCommit::Refusal OptionsCommit::check(const NSDishClass& line, const NSCaipDBClass* db) {
+    if (line.m_strCaipName.isEmpty()) return Refusal::NoName;
+    if (!(line.m_fQuantity > 0.0f)) return Refusal::NoQuantity;
+    if (db && db->IsCaipSellOut(line.m_strCaipID())) return Refusal::SoldOut;
+    return Refusal::None;
+}
