@@ -55,15 +55,22 @@ std::shared_ptr<NSATreeClass> CaipFormRules::methodList(const NSDishClass& line,
     return tree;
 }
 
+CaipFormRules::Method CaipFormRules::method(const NSATreeClass& methods, int i) {
+    return {methods.m_code.value(i), methods.m_name.value(i), methods.m_state.value(i),
+            methods.m_str1.value(i), methods.m_uint.value(i) == 1};
+}
+
 float CaipFormRules::surcharge(const NSDishClass& line, const NSATreeClass& methods, const NSCaipDBClass* menu) {
     float sum = 0.0f;
     const bool dishPriced = line.takesAddOns();
     for (int i = 1; i < methods.m_length; ++i) {
-        if (methods.m_uint.value(i) != 1) continue;
-        const float count = TextUtil::floatValue(methods.m_str1.value(i));
-        const CaipPtr dish = dishPriced && menu ? menu->GetCaipFromName(methods.m_name.value(i)) : CaipPtr();
+        const Method m = method(methods, i);
+        if (!m.chosen) continue;
+        const float count = TextUtil::floatValue(m.count);
+        const CaipPtr dish = dishPriced && menu ? menu->GetCaipFromName(m.name) : CaipPtr();
         if (dish) sum += TextUtil::floatValue(dish->m_strPrice) * count * line.m_fQuantity;
-        else sum += methodPrice(methods.m_state.value(i)) * count;
+        else
+            sum += methodPrice(m.priceText) * count;
     }
     return sum;
 }
@@ -71,9 +78,8 @@ float CaipFormRules::surcharge(const NSDishClass& line, const NSATreeClass& meth
 QString CaipFormRules::methodText(const NSATreeClass& methods) {
     QStringList parts;
     for (int i = 1; i < methods.m_length; ++i) {
-        if (methods.m_uint.value(i) != 1) continue;
-        const QString count = methods.m_str1.value(i);
-        parts << (count.isEmpty() ? methods.m_name.value(i) : methods.m_name.value(i) + u'*' + count);
+        const Method m = method(methods, i);
+        if (m.chosen) parts << (m.count.isEmpty() ? m.name : m.name + u'*' + m.count);
     }
     return parts.join(u',');
 }

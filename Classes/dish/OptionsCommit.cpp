@@ -14,20 +14,19 @@ OptionsCommit::Result OptionsCommit::apply(NSDishClass& line, const QStringList&
     QStringList counts;
     float surcharge = 0.0f;
     for (int i = 1; i < methods.m_length; ++i) {
-        const QString count = methods.m_str1.value(i);
-        counts << count;
-        if (methods.m_uint.value(i) != 1) continue;
+        const CaipFormRules::Method m = CaipFormRules::method(methods, i);
+        counts << m.count;
+        if (!m.chosen) continue;
         ++r.chosen;
-        const CaipPtr dish =
-            line.takesAddOns() && db ? db->GetCaipFromName(methods.m_name.value(i)) : CaipPtr();
+        const CaipPtr dish = line.takesAddOns() && db ? db->GetCaipFromName(m.name) : CaipPtr();
         if (!dish) {
-            line.AddKouwID(methods.m_code.value(i) + u',');
-            surcharge += CaipFormRules::methodPrice(methods.m_state.value(i)) * TextUtil::floatValue(count);
+            line.AddKouwID(m.id + u',');
+            surcharge += CaipFormRules::methodPrice(m.priceText) * TextUtil::floatValue(m.count);
             continue;
         }
         auto addOn = std::make_shared<NSDishClass>();
         addOn->CopyCaip(dish);
-        addOn->m_fQuantity = TextUtil::floatValue(count);
+        addOn->m_fQuantity = TextUtil::floatValue(m.count);
         r.addOns << addOn;
     }
     line.m_strZuofShul = counts.join(u',');

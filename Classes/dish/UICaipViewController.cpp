@@ -72,10 +72,8 @@ bool hasCategory(const NSCaipClass& caip) { return !caip.m_strCategory.isEmpty()
 } // namespace
 
 UICaipViewController::UICaipViewController(QWidget* parent)
-    : QWidget(parent),
-      m_line(std::make_shared<NSDishClass>()),
-      m_methods(std::make_shared<NSATreeClass>()),
-      m_taps(std::make_unique<TapCounter>()) {
+    : QWidget(parent), m_line(std::make_shared<NSDishClass>()), m_methods(std::make_shared<NSATreeClass>()),
+      m_tastes(std::make_shared<NSATreeClass>()), m_taps(std::make_unique<TapCounter>()) {
     setObjectName(QStringLiteral("UICaipViewController"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -135,7 +133,6 @@ UICaipViewController::~UICaipViewController() {
 // ---- loading ------------------------------------------------------------------
 
 bool UICaipViewController::getSelectCaip(const CaipPtr& caip) {
-    keepMarksOnce();
     // A line of its own: the one shown before may already be on the table.
     m_line = std::make_shared<NSDishClass>();
     if (caip) m_line->CopyCaip(caip);
@@ -150,7 +147,6 @@ bool UICaipViewController::getSelectCaip(const CaipPtr& caip) {
 
 bool UICaipViewController::getSelectDish(const DishPtr& line) {
     if (!line) return false;
-    keepMarksOnce();
     // The screen changes a copy; the commit hands it back, going back drops it.
     m_given = line;
     m_line = NSServer::nowOrder().copyForEditing(line, NSServer::getCaipDB().get());
@@ -174,7 +170,7 @@ bool UICaipViewController::getSelectDish(const DishPtr& line) {
 
 LineChoices UICaipViewController::choicesNow() const {
     const auto db = NSServer::getCaipDB();
-    return LineChoices::of(*m_line, *m_methods, db ? db->m_kouws.get() : nullptr);
+    return LineChoices::of(*m_line, *m_methods, m_tastes.get());
 }
 
 bool UICaipViewController::hasUnconfirmedChoices() const { return !(choicesNow() == m_loadedChoices); }
@@ -206,9 +202,13 @@ void UICaipViewController::buildMethods(bool withCounts) {
 }
 
 void UICaipViewController::setTasteMarks() {
+    // The screen's own copy of the menu's tastes: its marks are this line's.
     const auto db = NSServer::getCaipDB();
-    if (!db || !db->m_kouws) return;
-    NSATreeClass& tastes = *db->m_kouws;
+    if (db && db->m_kouws)
+        m_tastes->copy(*db->m_kouws);
+    else
+        m_tastes->RemoveAll();
+    NSATreeClass& tastes = *m_tastes;
     for (int i = 1; i < tastes.m_length; ++i) {
         if (m_line->FindKouwID(tastes.m_code[i])) {
             tastes.m_uint[i] = 1;
@@ -217,19 +217,6 @@ void UICaipViewController::setTasteMarks() {
             tastes.m_uint[i] = -1;
         }
     }
-}
-
-void UICaipViewController::keepMarksOnce() {
-    if (m_foundMarks) return;
-    if (const auto db = NSServer::getCaipDB(); db && db->m_kouws) m_foundMarks = db->m_kouws->m_uint;
-}
-
-void UICaipViewController::giveMarksBack() {
-    // A screen over a set line's detail shares the taste marks with it.
-    if (m_type != kAddToSet && m_type != kSetComponent) return;
-    const auto db = NSServer::getCaipDB();
-    if (m_foundMarks && db && db->m_kouws && db->m_kouws->m_uint.size() == m_foundMarks->size())
-        db->m_kouws->m_uint = *m_foundMarks;
 }
 
 // ---- the view -------------------------------------------------------------------
@@ -546,6 +533,7 @@ void UICaipViewController::addCaipForm() {
     auto* form = new UICaipFormViewController(this);
     form->setCaipController(this);
     form->setM_zuofs(m_methods);
+    form->setM_kouws(m_tastes);
     form->setM_dish(m_line);
     m_form = form;
     QList<QWidget*> stack;
@@ -654,11 +642,8 @@ void UICaipViewController::selectCaip2() {
     if ((m_type == kFromMenu || m_type == kFromHome) && line->m_bisSet && !line->m_bAddOn)
         TableOrder::expandSet(*line, db.get());
     QStringList tastes;
-    if (db && db->m_kouws) {
-        const NSATreeClass& marks = *db->m_kouws;
-        for (int i = 1; i < marks.m_length; ++i)
-            if (marks.m_uint.value(i) == 1) tastes << marks.m_code[i];
-    }
+    for (int i = 1; i < m_tastes->m_length; ++i)
+        if (m_tastes->m_uint.value(i) == 1) tastes << m_tastes->m_code[i];
     const OptionsCommit::Result chosen = OptionsCommit::apply(*line, tastes, *m_methods, db.get());
     if (OptionsCommit::lacksMethod(*line, chosen.chosen, db.get())) {
         alert(langText("caipv2"));
@@ -743,7 +728,6 @@ void UICaipViewController::leave(bool committed) {
     m_left = true;
     m_bomTimer.stop();
     if (m_player) stop();
-    giveMarksBack();
     if (!m_root) return;
     switch (m_type) {
     case kFromHome: m_root->welBigCaipBack(); break;

@@ -63,6 +63,8 @@ public:
     // The line getSelectDish was given; none for a new line.
     const DishPtr& givenLine() const { return m_given; }
     const std::shared_ptr<NSATreeClass>& m_zuofs() const { return m_methods; }
+    // The screen's taste table: the menu's tastes, marked for this line.
+    const std::shared_ptr<NSATreeClass>& m_kouws() const { return m_tastes; }
 
     // ---- Showing ----
     // Lays the screen out for the orientation; YES also skins the buttons.
@@ -146,8 +148,6 @@ private:
     void animationFinish();
     void buildMethods(bool withCounts);
     void setTasteMarks();
-    void keepMarksOnce();
-    void giveMarksBack();
     void alert(const QString& message);
     void leave(bool committed);
     void updateServeButtons();
@@ -158,8 +158,7 @@ private:
     DishPtr m_line;
     DishPtr m_given;
     std::shared_ptr<NSATreeClass> m_methods;
-    // The taste marks as the screen found them (given back by types 4 and 5).
-    std::optional<QList<int>> m_foundMarks;
+    std::shared_ptr<NSATreeClass> m_tastes;
     // The choices as the dish was loaded; the page turn waiting for an answer.
     LineChoices m_loadedChoices;
     QPointer<AlertView> m_pageQuestion;

@@ -47,7 +47,8 @@ QString quickButtonStyle(const QString& face, const QColor& ink, int size, int p
 
 } // namespace
 
-UIQuickCaipViewController::UIQuickCaipViewController(QWidget* parent) : QWidget(parent) {
+UIQuickCaipViewController::UIQuickCaipViewController(QWidget* parent)
+    : QWidget(parent), m_kouwsValue(std::make_shared<NSATreeClass>()) {
     setObjectName(QStringLiteral("UIQuickCaipViewController"));
 }
 
@@ -77,8 +78,9 @@ void UIQuickCaipViewController::viewDidLoad() {
         m_caipValue->Clear();
     }
     if (auto db = NSServer::getCaipDB(); db && db->m_kouws) {
-        NSATreeClass& kouws = *db->m_kouws;
-        for (int i = 1; i < kouws.m_length; ++i) kouws.m_uint[i] = 0;
+        m_kouwsValue->copy(*db->m_kouws);
+        for (int i = 1; i < m_kouwsValue->m_length; ++i)
+            m_kouwsValue->m_uint[i] = 0;
     }
     buildViews();
     shouldAutorotateToInterfaceOrientation(0);
@@ -418,17 +420,14 @@ void UIQuickCaipViewController::showSoldOut() {
 
 void UIQuickCaipViewController::onButtonKouw() {
     if (isSubViewShow()) return;
-    auto db = NSServer::getCaipDB();
-    if (!db || !db->m_kouws) return;
     m_selectController =
-        UISelectViewController::openTastes(this, this, *db->m_kouws, m_dishValue->m_strCaipName, 300);
+        UISelectViewController::openTastes(this, this, *m_kouwsValue, m_dishValue->m_strCaipName, 300);
 }
 
 void UIQuickCaipViewController::SelectDlgOk() {
     if (!m_selectController) return;
     if (m_selectController->m_tag() == SelectTag::kTastes) {
-        auto db = NSServer::getCaipDB();
-        if (db && db->m_kouws && m_selectController->m_tree()) db->m_kouws->copy(*m_selectController->m_tree());
+        if (m_selectController->m_tree()) m_kouwsValue->copy(*m_selectController->m_tree());
     }
     SelectDlgCancel();
 }
@@ -580,7 +579,7 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
         line->m_strPrice = m_tfPrice->text();
     }
     QStringList tastes;
-    const NSATreeClass& kouws = *db->m_kouws;
+    const NSATreeClass& kouws = *m_kouwsValue;
     for (int i = 1; i < kouws.m_length; ++i)
         if (kouws.m_uint[i] == 1) tastes << kouws.m_code[i];
     const QString other = m_tfOtherKouw->text();
@@ -615,8 +614,8 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     // Every check passed: the line object the dialog was given joins the table.
     m_dishValue->CopyDish(*line);
     NSServer::nowOrder().add(m_dishValue, m_dishValue->m_ExDishs, chosen.addOns);
-    db->m_kouws->ClearAllCheck();
-    if (!freeWords.isEmpty()) db->m_strSpec = freeWords;
+    m_kouwsValue->ClearAllCheck();
+    if (!freeWords.isEmpty()) m_lastFreeWords = freeWords;
     NSServer::saveSelectDish();
     return true;
 }

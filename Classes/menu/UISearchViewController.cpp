@@ -219,12 +219,7 @@ void UISearchViewController::changed() {
 void UISearchViewController::selCaip(int index) {
     const CaipPtr caip = m_nowCplb ? m_nowCplb->caips.value(index) : nullptr;
     if (!caip) return;
-    if (caip->m_bCustom && !NSServer::isWaiterUser()) {
-        auto* a = new AlertView(QStringLiteral("提示"), langText("selectcaip11"), nullptr, QStringLiteral("确定"), {},
-                                window());
-        a->show();
-        return;
-    }
+    if (SwitchViewController::refusesCustomDish(*caip, this)) return;
     addOne(index);
 }
 

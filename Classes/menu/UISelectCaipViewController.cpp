@@ -671,10 +671,7 @@ void UISelectCaipViewController::showBigCai(int index) {
         canTouch = true;
         return;
     }
-    if (caip->m_bCustom && !NSServer::isWaiterUser()) {
-        auto* alert = new AlertView(QStringLiteral("提示"), langText("selectcaip11"), nullptr, QStringLiteral("确定"),
-                                    {}, window());
-        alert->show();
+    if (SwitchViewController::refusesCustomDish(*caip, this)) {
         canTouch = true;
         return;
     }
@@ -829,10 +826,7 @@ void UISelectCaipViewController::saveAndRefresh() {
 void UISelectCaipViewController::selCaip(int index) {
     const CaipPtr caip = m_nowCplb ? m_nowCplb->caips.value(index) : nullptr;
     if (!caip) return;
-    if (caip->m_bCustom && !NSServer::isWaiterUser()) {
-        auto* a = new AlertView(QStringLiteral("提示"), langText("selectcaip11"), nullptr, QStringLiteral("确定"), {},
-                                window());
-        a->show();
+    if (SwitchViewController::refusesCustomDish(*caip, this)) {
         canTouch = true;
         return;
     }
@@ -843,8 +837,7 @@ void UISelectCaipViewController::selCaip(int index) {
     }
     m_bufferButtonTag = index;
     NSCaipViewCell* tile = tileFor(index);
-    const QString shown = tile ? tile->shul_l()->text() : QString();
-    if (!tile || (!shown.isEmpty() && shown != QLatin1String("0"))) {
+    if (!tile || NSServer::nowOrder().asksFirst(caip->m_strID)) {
         auto* ask = new AlertView(langText("tishi"), langText("caipv1"), this, langText("cancel"), {langText("onok")},
                                   window());
         ask->setTag(MenuTags::kOneMore);

@@ -9,10 +9,11 @@
 bool SetComponents::needsChoice(const NSCaipClass& caip, const NSCaipDBClass* db) {
     if (!caip.m_bisSet || caip.m_bAddOn) return false;
     if (caip.m_bFixedSet) return true;
-    if (!db || !db->m_Bom) return false;
-    const NSATreeClass& bom = *db->m_Bom;
-    for (int i = 0; i < bom.m_length && i < bom.m_str1.size() && i < bom.m_str2.size(); ++i)
-        if (bom.m_str1[i] == caip.m_strID && bom.m_str2[i].contains(u';')) return true;
+    if (!db) return false;
+    for (int i = 0; i < db->bomRows(); ++i) {
+        const NSCaipDBClass::BomRow row = db->bomRow(i);
+        if (row.set == caip.m_strID && row.components.contains(u';')) return true;
+    }
     return false;
 }
 
@@ -26,16 +27,16 @@ QString SetComponents::componentPrice(const NSDishClass& set, const QString& pri
 
 QList<DishPtr> SetComponents::fromSetTable(const NSDishClass& set, const NSCaipDBClass* db) {
     QList<DishPtr> lines;
-    if (!db || !db->m_Bom) return lines;
-    const NSATreeClass& bom = *db->m_Bom;
-    for (int row = 0; row < bom.m_length && row < bom.m_str1.size(); ++row) {
-        if (bom.m_str1[row] != set.m_strCaipID()) continue;
+    if (!db) return lines;
+    for (int i = 0; i < db->bomRows(); ++i) {
+        const NSCaipDBClass::BomRow row = db->bomRow(i);
+        if (row.set != set.m_strCaipID()) continue;
         // The whole component field names the dish here.
-        const CaipPtr caip = db->GetCaipFromID(bom.m_str2.value(row));
+        const CaipPtr caip = db->GetCaipFromID(row.components);
         if (!caip) continue;
         auto line = std::make_shared<NSDishClass>();
         line->CopyCaip(caip);
-        line->m_fQuantity = TextUtil::floatValue(bom.m_name.value(row));
+        line->m_fQuantity = TextUtil::floatValue(row.number);
         line->m_fQuantity2 = 0.0f;
         lines << line;
     }

@@ -18,6 +18,7 @@
 // (views and layout), ...Rows, ...Dialogs, ...Send, ...LineOps, ...Returns
 // and ...Table.
 
+#include "AccessRules.h"
 #include "AlertViewDelegate.h"
 #include "IndexPath.h"
 #include "ModelTypes.h"
@@ -83,7 +84,6 @@ public:
     // The back button.
     void backToSelectCaip();
     void goBack() { backToSelectCaip(); }
-    void addToolBar() {}
     // Reload of the list (m_dishTable) and so of the header.
     void reloadData();
     // The opening panel: opens a free table or modifies an opened one.
@@ -122,6 +122,9 @@ public:
     // The tastes every new line held when the taste dialog opened; none
     // while it is closed.
     const std::optional<QStringList>& allKouws() const { return m_allKouws; }
+    // The free words tastes for all gave the new lines last; "" again when
+    // another table is chosen.
+    const QString& lastFreeWords() const { return m_lastFreeWords; }
 
     // Returns and gifts of sent lines. tuiCai sends the one-line return
     // prepared in buffertuiCai, tuiCais returns the ticked sent lines in
@@ -221,8 +224,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
     // Operations the dispatchers reach that belong to the table operations,
-    // returns, gifts, hastening and printing. Where those are not built
-    // yet they do what the terminal can do today, or nothing.
+    // returns, gifts, hastening and printing (tests stand in for some of
+    // them to see the dispatch).
     virtual void allJiaoQ();                             // hold every new line
     virtual void allJiQ();                               // serve every new line now
     virtual void chooseRebate();                         // discount templates
@@ -261,6 +264,10 @@ private:
     void openNumDlg(int tag, const QString& text, const QString& title);
     void fadeOutSelect();
     void startReturn();
+    // What a guest may not do alone (AccessRules::forGuest): YES when the act
+    // stops here, a waiter's login asked for (the act goes on after it) or
+    // the guest told. Waiter mode lets it through.
+    bool stopsGuest(AccessRules::WaiterAct act);
     void deleteTicked();
     void applySendOutcome(int outcome);
     // The keypad's answer for weighing the line at `row`.
@@ -303,6 +310,7 @@ private:
     int m_weighedRow = -1;
     DishPtr m_buffertuiCai;
     std::optional<QStringList> m_allKouws;
+    QString m_lastFreeWords = QString("");
     // The opening panel's fields: owned here, lent to each panel shown.
     QPointer<TextField> tf_fwy, tf_rens, tf_beiz;
     // The print panel's views, owned by the panel.

@@ -40,6 +40,41 @@ void UIDishLViewController::showAlert(const QString& title, const QString& messa
     alert->show();
 }
 
+bool UIDishLViewController::stopsGuest(AccessRules::WaiterAct act) {
+    using Act = AccessRules::WaiterAct;
+    switch (AccessRules::forGuest(act)) {
+    case AccessRules::GuestAnswer::Allowed:
+        return false;
+    case AccessRules::GuestAnswer::Refused:
+        showAlert(langText("tishi"), langText("dishl59"), langText("onok"), {}, kAlertNotice);
+        return true;
+    case AccessRules::GuestAnswer::Login:
+        break;
+    }
+    int kind = kLoginSend;
+    switch (act) {
+    case Act::Return:
+        kind = kLoginReturn;
+        break;
+    case Act::Gift:
+        kind = kLoginGift;
+        break;
+    case Act::ChooseTable:
+        kind = kLoginChooseDesk;
+        break;
+    case Act::Print:
+        kind = kLoginPrint;
+        break;
+    case Act::WaiterMode:
+        kind = kLoginWaiterMode;
+        break;
+    default:
+        break;
+    }
+    if (m_root) m_root->login(this, kind);
+    return true;
+}
+
 void UIDishLViewController::openSelectDlg(std::shared_ptr<NSATreeClass> tree, int tag, const QString& title,
                                           bool multi) {
     if (m_select && m_select->isEnabled()) fadeOutSelect();

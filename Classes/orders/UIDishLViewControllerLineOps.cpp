@@ -33,20 +33,22 @@ void UIDishLViewController::allDishKouw() {
     QList<DishPtr> fresh;
     for (const DishPtr& l : NSServer::getNowDesk()->m_DishList)
         if (l && l->isEditable()) fresh << l;
-    m_allKouws = TastesForAll::markCommon(*db->m_kouws, fresh);
-    openSelectDlg(db->m_kouws, kSelectTastesForAll, langText("dishl51"), true);
+    // The dialog marks a copy of the menu's tastes: the marks are this list's.
+    auto tastes = std::make_shared<NSATreeClass>();
+    tastes->copy(*db->m_kouws);
+    m_allKouws = TastesForAll::markCommon(*tastes, fresh);
+    openSelectDlg(tastes, kSelectTastesForAll, langText("dishl51"), true);
 }
 
 void UIDishLViewController::applyTastesForAll() {
     if (!m_select) return;
-    const auto db = NSServer::getCaipDB();
     const std::shared_ptr<NSATreeClass> tree = m_select->m_tree();
     const QString typed = m_select->m_writeText();
     const QStringList common = m_allKouws.value_or(QStringList());
     const QStringList marked = tree ? TastesForAll::marked(*tree) : QStringList();
     std::optional<QString> freeWords;
     const QStringList left = NSServer::nowOrder().layTastes(common, marked, typed, &freeWords);
-    if (db && freeWords) db->m_strSpec = *freeWords;
+    if (freeWords) m_lastFreeWords = *freeWords;
     reloadData();
     NSServer::saveSelectDish();
     SelectDlgCancel();
@@ -142,10 +144,7 @@ void UIDishLViewController::delAllDish(bool ask) {
 
 void UIDishLViewController::onNote(int row) {
     if (isSubViewShow(false)) return;
-    if (!NSServer::isWaiterUser()) {
-        showAlert(langText("tishi"), langText("dishl59"), langText("onok"), {}, kAlertNotice);
-        return;
-    }
+    if (stopsGuest(AccessRules::WaiterAct::Hasten)) return;
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size() || !desk->m_DishList[row]) return;
     const NSDishClass& line = *desk->m_DishList[row];

@@ -27,10 +27,7 @@ using namespace OrderListTags;
 // ---- returns and gifts ----
 
 void UIDishLViewController::startReturn() {
-    if (!NSServer::isWaiterUser()) {
-        if (m_root) m_root->login(this, kLoginReturn);
-        return;
-    }
+    if (stopsGuest(AccessRules::WaiterAct::Return)) return;
     // A waiter is logged in already; the local administrator is refused here too.
     loginBack(kLoginReturn, true);
 }
@@ -231,10 +228,7 @@ void UIDishLViewController::giving(const QString& marker) {
     const bool reasoned = marker == QLatin1String(kGiftReasoned);
     if (!reasoned) {
         if (isSubViewShow(false)) return;
-        if (marker != QLatin1String(kGiftLogined) && !NSServer::isWaiterUser()) {
-            if (m_root) m_root->login(this, kLoginGift);
-            return;
-        }
+        if (marker != QLatin1String(kGiftLogined) && stopsGuest(AccessRules::WaiterAct::Gift)) return;
         openReasons(QString::fromLatin1(kReasonGift), kSelectGiftReason, langText("dishl5"));
         return;
     }

@@ -283,10 +283,7 @@ void UIDishLViewController::sendOneDish(int row) {
 
 void UIDishLViewController::chengZ(int row) {
     if (isSubViewShow(false)) return;
-    if (!NSServer::isWaiterUser()) {
-        showAlert(langText("tishi"), langText("dishl59"), langText("onok"), {}, kAlertNotice);
-        return;
-    }
+    if (stopsGuest(AccessRules::WaiterAct::Weigh)) return;
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size()) return;
     const NSDishClass& line = *desk->m_DishList[row];

@@ -205,12 +205,9 @@ void UIDishLViewController::chooseDesk(const QString& marker) {
         reloadData();
         return;
     }
-    if (marker != QLatin1String(kLoggedIn) && !NSServer::isWaiterUser()) {
-        if (m_root) m_root->login(this, kLoginChooseDesk);
-        return;
-    }
+    if (marker != QLatin1String(kLoggedIn) && stopsGuest(AccessRules::WaiterAct::ChooseTable)) return;
     if (m_root) m_root->chooseDesk(true);
-    if (const auto db = NSServer::getCaipDB()) db->m_strSpec = QString("");
+    m_lastFreeWords = QString("");
 }
 
 void UIDishLViewController::clearDesk() {
@@ -330,10 +327,7 @@ void UIDishLViewController::changefwykr(const QString& marker) {
         NSServer::setIsWaiterUser(false);
         message = langText("dishl20");
     } else {
-        if (marker != QLatin1String(kLoggedIn)) {
-            if (m_root) m_root->login(this, kLoginWaiterMode);
-            return;
-        }
+        if (marker != QLatin1String(kLoggedIn) && stopsGuest(AccessRules::WaiterAct::WaiterMode)) return;
         NSServer::setIsWaiterUser(true);
         message = langText("dishl21");
     }
@@ -393,10 +387,7 @@ void UIDishLViewController::print(const QString& marker) {
         showAlert(langText("tishi"), QString::fromUtf8(kChooseTableFirst), langText("onok"), {}, kAlertNotice);
         return;
     }
-    if (marker != QLatin1String(kLoggedIn) && !NSServer::isWaiterUser()) {
-        if (m_root) m_root->login(this, kLoginPrint);
-        return;
-    }
+    if (marker != QLatin1String(kLoggedIn) && stopsGuest(AccessRules::WaiterAct::Print)) return;
     NSServer().getRebate();
     rebateid.reset();
     rebatemoney = 0.0f;

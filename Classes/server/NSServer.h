@@ -391,8 +391,6 @@ public:
     bool deleteCaip(const DishPtr& line);
     // The exchange's error test: YES (after the alert) for a reply holding "error".
     bool messageIsError(const QString& reply);
-    // Kept for callers of the old interface: always NO, no effect.
-    bool selectCaip(const DishPtr& line);
 
     // Protected files (NSServerFiles.cpp). Without a key the terminal
     // identifier is the key. Every writer replaces the file as a whole.

@@ -113,5 +113,3 @@ bool NSServer::messageIsError(const QString& reply) {
     if (reply.isNull()) return false;
     return NSTcpPacket().messageIsError(reply);
 }
-
-bool NSServer::selectCaip(const DishPtr&) { return false; }

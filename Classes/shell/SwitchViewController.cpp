@@ -327,7 +327,16 @@ void SwitchViewController::caipBackToDishlist() {
     if (m_list) m_list->reloadData();
 }
 
+bool SwitchViewController::refusesCustomDish(const NSCaipClass& dish, QWidget* over) {
+    if (AccessRules::forGuest(dish) == AccessRules::GuestAnswer::Allowed) return false;
+    auto* alert = new AlertView(QStringLiteral("提示"), langText("selectcaip11"), nullptr,
+                                QStringLiteral("确定"), {}, over ? over->window() : nullptr);
+    alert->show();
+    return true;
+}
+
 void SwitchViewController::welShowBigCaip(const CaipPtr& caip) {
+    if (caip && refusesCustomDish(*caip, this)) return;
     if (caip && SetComponents::needsChoice(*caip, NSServer::getCaipDB().get())) {
         openSetPanel(TableOrder::newLine(caip));
         return;

@@ -209,6 +209,7 @@ void VirtualCaipShow::selCaip() {
 bool VirtualCaipShow::selCaipOK() {
     if (!m_nowcaip) return false;
     const CaipPtr caip = m_nowcaip; // the toggle may change the page
+    if (SwitchViewController::refusesCustomDish(*caip, rootController())) return false;
     TableOrder order = NSServer::nowOrder();
     switch (order.unpick(*caip, TableOrder::kDishTile)) {
     case TableOrder::Removed::Nothing:

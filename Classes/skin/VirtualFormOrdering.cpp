@@ -28,6 +28,7 @@ void VirtualForm::quickSel(const CaipPtr& caip, VirtualButton* button, UIWelcome
 }
 
 void VirtualForm::quickAdd(const CaipPtr& caip, VirtualButton* button, UIWelcomeViewController* w) {
+    if (SwitchViewController::refusesCustomDish(*caip, rootController())) return;
     // It flies even for a dish that is then refused.
     fly(*caip, button, w, true);
     const TableOrder::AddResult r =

@@ -18,9 +18,10 @@
 #include "NSUserClass.h"
 #include "OrderSender.h"
 #include "SelectDialogDriver.h"
-#include "UIDishLViewController.h"
 #include "ServerDb.h"
 #include "ServerProcess.h"
+#include "TableOrder.h"
+#include "UIDishLViewController.h"
 #include "UILoginViewController.h"
 #include "UINumViewController.h"
 #include "UISelectViewController.h"
@@ -315,6 +316,11 @@ TEST_F(TableWorkflowTest, ChangingTableMovesTheBillAndSwapsTheOrderFiles) {
     DeskPtr now = NSServer::getNowDesk();
     now->m_DishList << line(QStringLiteral("101"), 1.0f);
     NSServer::saveSelectDish();
+    // A dish the party takes off at A07 before it moves.
+    const CaipPtr greens = NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("301"));
+    ASSERT_TRUE(greens);
+    const DishPtr taken = NSServer::nowOrder().pick(greens, nullptr, TableOrder::kMenuScreen).line;
+    ASSERT_EQ(NSServer::nowOrder().unpick(*greens, TableOrder::kMenuScreen), TableOrder::Removed::TakenOff);
 
     root()->trunDesk();
     UISelectViewController* d = dialog(SelectTag::kChangeDesk);
@@ -333,6 +339,16 @@ TEST_F(TableWorkflowTest, ChangingTableMovesTheBillAndSwapsTheOrderFiles) {
     EXPECT_EQ(onServer(QStringLiteral("A08"))->m_strDeskState, DeskState::kOpen);
     EXPECT_EQ(onServer(QStringLiteral("A07"))->m_strDeskState, DeskState::kFree);
     ASSERT_TRUE(waitFor([] { return alertSays(langText("switch8")); }));
+
+    // What the party took off went with its stay at A07: the next party
+    // there orders the dish anew.
+    for (AlertView* a : AlertView::openAlerts())
+        a->dismiss();
+    chooseTable(QStringLiteral("A07"));
+    guests(QStringLiteral("3"));
+    const TableOrder::AddResult next = NSServer::nowOrder().pick(greens, nullptr, TableOrder::kMenuScreen);
+    EXPECT_EQ(next.what, TableOrder::Added::Appended);
+    EXPECT_NE(next.line, taken);
 }
 
 TEST_F(TableWorkflowTest, AReservedTableOpensTheReservationView) {

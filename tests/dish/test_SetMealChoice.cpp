@@ -240,7 +240,7 @@ TEST_F(SetMealChoiceTest, TastesForAllTouchOnlyTheCommonTastes) {
 
     c->markCommonTastes();
     EXPECT_EQ(c->commonTastes(), QStringList{"T5"});
-    NSATreeClass& kouws = *db->m_kouws;
+    NSATreeClass& kouws = *c->tastes();
     ASSERT_EQ(kouws.m_code[1], QStringLiteral("T5"));
     EXPECT_EQ(kouws.m_uint[1], 1);
     EXPECT_NE(kouws.m_uint[2], 1);
@@ -272,7 +272,7 @@ TEST_F(SetMealChoiceTest, TastesAndMethodsOfOneLineKeepEachOther) {
     // Tastes first, then a method: both stay, the free text is replaced.
     c->markTastes(*greens);
     auto tastes = std::make_shared<NSATreeClass>();
-    tastes->copy(*db->m_kouws);
+    tastes->copy(*c->tastes());
     tastes->m_uint[1] = 1;
     c->applyTastes(*greens, *tastes, QStringLiteral("少放油"));
     EXPECT_EQ(greens->m_KouwArray, (QStringList{"T5", "少放油"}));
@@ -290,7 +290,7 @@ TEST_F(SetMealChoiceTest, TastesAndMethodsOfOneLineKeepEachOther) {
     c->applyMethods(*greens, *methods, QStringLiteral("快炒"));
     EXPECT_EQ(greens->m_KouwArray, (QStringList{"T5", "Z7", "快炒"}));
     c->markTastes(*greens);
-    tastes->copy(*db->m_kouws);
+    tastes->copy(*c->tastes());
     EXPECT_EQ(tastes->m_uint[1], 1);
     tastes->m_uint[1] = -1;
     c->applyTastes(*greens, *tastes, QStringLiteral("快炒"));
