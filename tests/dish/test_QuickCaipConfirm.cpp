@@ -268,6 +268,7 @@ TEST_F(QuickCaipTest, AMarketPriceIsTypedBesideTheName) {
         if (!c.price) {
             EXPECT_EQ(alertText(), langText("caipf3"));
             EXPECT_TRUE(lines().isEmpty());
+            ASSERT_EQ(root()->quickCaipViewController(), d) << "a refused price leaves the panel open";
             dismissAlerts();
             tap(d->bt_cancel());
             continue;
