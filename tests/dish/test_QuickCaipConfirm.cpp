@@ -259,6 +259,12 @@ TEST_F(QuickCaipTest, AMarketPriceIsTypedBesideTheName) {
         EXPECT_EQ(d->tf_price()->text(), QString());
         EXPECT_EQ(d->tf_price()->placeholderText(), QStringLiteral("时价"));
         EXPECT_FALSE(d->tf_caipname()->touchesEnabled()) << "only a custom dish's name is typed";
+        if (!*c.typed)
+            for (bool landscape : {true, false}) {
+                stand(landscape);
+                testutil::shot(root(), QStringLiteral("dish-quick"), QStringLiteral("market-price"));
+            }
+        stand(true);
         tap(d->tf_price());
         d->tf_price()->insert(QString::fromUtf8(c.typed)); // typed
         tap(d, "zuof1");
