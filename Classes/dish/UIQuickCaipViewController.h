@@ -95,6 +95,8 @@ public:
     // free taste typed), "" before one.
     const QString& lastFreeWords() const { return m_lastFreeWords; }
     int changeZuoShulRow() const { return m_changeZuoShulRow; }
+    // A dish sold at the day's price: its price is typed in the panel.
+    bool marketPrice() const;
     UINumViewController* numController() const;
     UISelectViewController* selectController() const;
     QWidget* subview() const { return m_subview; }

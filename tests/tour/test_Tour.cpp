@@ -79,7 +79,7 @@ const Step kSteps[] = {
     {8, "Tap 招牌菜:", "d347a39f", &TourSteps::step08_signatureDishes},
     {9, "Tap 快捷点菜 and tap 红烧肉:", "f2729b98", &TourSteps::step09_quickOrderingAndThePicker},
     {10, "On the home screen tap 搜索 and type `hs`:", "c14f6064", &TourSteps::step10_search},
-    {11, "Tap 已点菜品 (the table's order):", "33589892", &TourSteps::step11_sendTheOrder},
+    {11, "Tap 已点菜品 (the table's order):", "3f80c4aa", &TourSteps::step11_sendTheOrder},
     {12, "On the sent lines:", "0f6410b8", &TourSteps::step12_returnsGiftsAndHastening},
     {13, "Tap 桌台 and choose a free table:", "de6a77af", &TourSteps::step13_openATableAndPrint},
     {14, "Press 其他 (other functions):", "c38103cf", &TourSteps::step14_soldOutAndAReservation},
@@ -823,8 +823,10 @@ void TourSteps::step11_sendTheOrder() {
     EXPECT_EQ(table()->m_DishList.size(), sending);
     for (int r = 0; r < table()->m_DishList.size(); ++r) {
         const auto texts = row(r);
-        if (table()->m_DishList[r]->m_iType == 1) continue; // held: no state word
-        EXPECT_EQ(texts.value("state"), QStringLiteral("等叫")) << qPrintable(texts.value("name"));
+        // A held line waits for the kitchen to be told.
+        const bool held = table()->m_DishList[r]->m_iType == 1;
+        EXPECT_EQ(texts.value("state"), held ? QStringLiteral("叫起") : QStringLiteral("等叫"))
+            << qPrintable(texts.value("name"));
         if (table()->m_DishList[r]->m_bisExp) continue;
         EXPECT_EQ(texts.value("waiter"), QStringLiteral("张敏")) << qPrintable(texts.value("name"));
         EXPECT_FALSE(texts.value("time").isEmpty()) << qPrintable(texts.value("name"));
@@ -1239,6 +1241,13 @@ void TourSteps::revisitScreens() {
     ASSERT_TRUE(waitFor([&] { return (reasons = shown<UISelectViewController>()) != nullptr; }));
     look(12, QStringLiteral("return-reason"), reasons);
     finger::tapDrawn(reasons, reasons->m_btUp());
+    ASSERT_TRUE(waitFor([&] { return !shown<UISelectViewController>(); }));
+    // The table list of 桌台, left the same way.
+    tap(l->bt_desk);
+    UISelectViewController* tables = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (tables = shown<UISelectViewController>()) != nullptr; }));
+    look(13, QStringLiteral("tables"), tables);
+    finger::tapDrawn(tables, tables->m_btUp());
     ASSERT_TRUE(waitFor([&] { return !shown<UISelectViewController>(); }));
     const auto other = [&](const char* entry) {
         tap(l->bt_otherFun);
