@@ -264,6 +264,12 @@ bool TableOrder::removePortion(const DishPtr& line) {
     return true;
 }
 
+void TableOrder::weighed(const DishPtr& line, float quantity) {
+    if (!line || !m_desk.m_DishList.contains(line)) return;
+    line->m_fQuantity = quantity;
+    line->m_iVarQty = 0;
+}
+
 // ---- taking off, bringing back, deleting -----------------------------------------------------
 
 QList<DishPtr> TableOrder::takeOff(const DishPtr& line) {
@@ -372,6 +378,51 @@ bool TableOrder::cycleServingType(const DishPtr& line) {
     return true;
 }
 
+// ---- returns and gifts ----------------------------------------------------------------------
+
+TableOrder::Return TableOrder::returnOf(const DishPtr& line, float quantity, const QString& reason) const {
+    Return r;
+    if (!line) return r;
+    r.line = NSDishClass::initWithDish(*line);
+    SendRoad::newReturn(*r.line);
+    r.line->m_fQuantity = -quantity;
+    r.line->m_strRemark = reason;
+    // A member goes alone; the add-ons of a dish go with it by its share.
+    if (line->m_bisExp || line->m_fQuantity == 0.0f) return r;
+    for (const DishPtr& a : std::as_const(m_desk.m_DishList)) {
+        if (!a || a == line || !a->m_bAddOn || a->m_bisSet || a->m_parentpos != line->m_parentpos) continue;
+        const QString uid = a->m_struid;
+        DishPtr copy = NSDishClass::initWithDish(*a);
+        SendRoad::newReturn(*copy);
+        copy->m_fQuantity = a->m_fQuantity * (-quantity / line->m_fQuantity);
+        copy->m_strRemark = reason;
+        // The add-on's own number: the server books its return once under it.
+        if (!uid.isEmpty()) copy->m_struid = uid;
+        r.addOns << copy;
+    }
+    return r;
+}
+
+bool TableOrder::mayReturn(const NSDishClass& line, float quantity) const {
+    return line.m_fQuantity - quantity >= 0.0f && quantity > 0.0f &&
+           double(m_desk.GetDelDishQty(line)) - double(quantity) >= -0.000001;
+}
+
+QList<DishPtr> TableOrder::besideReturns() const {
+    QList<DishPtr> lines;
+    for (const DishPtr& l : m_desk.m_DishList)
+        if (l && l->m_iState == NSDishClass::kStateNew) lines << l;
+    return lines;
+}
+
+QList<DishPtr> TableOrder::toGive() const {
+    QList<DishPtr> lines;
+    for (const DishPtr& l : m_desk.m_DishList)
+        if (l && l->m_bisChoose && !SendRoad::isPending(*l) && l->m_iState != 0 && l->m_fQuantity > 0.0f)
+            lines << l;
+    return lines;
+}
+
 // ---- lines from elsewhere -------------------------------------------------------------------
 
 void TableOrder::paste(const QList<DishPtr>& copies, const QString& waiterId, const QString& waiterName) {
@@ -391,4 +442,34 @@ void TableOrder::paste(const QList<DishPtr>& copies, const QString& waiterId, co
         m_desk.m_DishList.append(line);
     }
     m_desk.RenumberParentPos();
+}
+
+void TableOrder::importReserved(const QList<DishPtr>& lines) {
+    // The reservation's links count from its own first line.
+    const int base = int(m_desk.m_DishList.size());
+    for (const DishPtr& line : lines) {
+        if (!line) continue;
+        // The reservation row's uid text is the dish id, not a line number of
+        // this tablet: the line is numbered when it is sent.
+        SendRoad::newLine(*line);
+        line->m_bisChoose = false;
+        if (line->m_parentpos >= 0) line->m_parentpos += base;
+        m_desk.m_DishList.append(line);
+    }
+    m_desk.RenumberParentPos();
+    for (qsizetype i = base; i < m_desk.m_DishList.size(); ++i) {
+        const DishPtr& line = m_desk.m_DishList[i];
+        if (!line || !line->isGroupMember()) continue;
+        const int head = line->m_parentpos;
+        if (head < base || head >= i || !m_desk.m_DishList[head]) continue;
+        // A dish that takes add-ons heads add-on lines; a set heads its components.
+        joinGroup(*m_desk.m_DishList[head], *line, m_desk.m_DishList[head]->m_bAddOn);
+    }
+}
+
+void TableOrder::moveTo(NSDeskClass& target) {
+    if (&target == &m_desk) return;
+    target.m_DishList.append(m_desk.m_DishList);
+    m_desk.m_DishList.clear();
+    target.RenumberParentPos();
 }

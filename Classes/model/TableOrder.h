@@ -139,6 +139,9 @@ public:
     bool addPortion(const DishPtr& line);
     // One portion less, never down to 0 or below (the order list's minus).
     bool removePortion(const DishPtr& line);
+    // The sent line was weighed and the server took `quantity`: it is exact
+    // from now on.
+    void weighed(const DishPtr& line, float quantity);
 
     // ---- taking off, bringing back, deleting ----
     // The line leaves the table for the deleted list, a head with its members.
@@ -173,10 +176,41 @@ public:
     // The order list's serving-type button on one new line: 0, 1, 4, 0.
     bool cycleServingType(const DishPtr& line);
 
+    // ---- returns and gifts of sent lines ----
+    // A return of `quantity` (above 0) of the sent `line` for `reason`: its
+    // return line (a copy, on the road and unnumbered: SendRoad::newReturn,
+    // with the quantity below 0) and, for a line that is no member, its
+    // add-on lines returned by the same share, each keeping its own uid. A
+    // set's dishes are returned with it by the restaurant server.
+    struct Return {
+        DishPtr line;
+        QList<DishPtr> addOns;
+    };
+    Return returnOf(const DishPtr& line, float quantity, const QString& reason) const;
+    // `quantity` of the sent line may be returned: above 0, no more than the
+    // line holds, nor than what remains of its dish on the table.
+    bool mayReturn(const NSDishClass& line, float quantity) const;
+    // The table's lines a return request carries besides the returns: every
+    // line still pending off the road (new, unconfirmed, a return that went
+    // without a confirmation), which the server never had as they are.
+    QList<DishPtr> besideReturns() const;
+    // The lines a gift gives: the ticked sent lines that are not held and
+    // have a quantity.
+    QList<DishPtr> toGive() const;
+
     // ---- lines from elsewhere ----
     // Copies of `copies` (another table's lines) as new lines; a sent one is
     // now the waiter's, ordered again.
     void paste(const QList<DishPtr>& copies, const QString& waiterId, const QString& waiterName);
+    // A reservation's lines (as its reply reads them, each group's links
+    // counting from the reservation's first line) join the table as new
+    // lines numbered at their send. A reserved set's dishes are priced
+    // inside it; the dishes of a reserved dish that takes add-ons are its
+    // add-on lines at their own prices.
+    void importReserved(const QList<DishPtr>& lines);
+    // Every line of this table moves to the end of `target`'s (an offline
+    // table's lines onto the server table chosen for them), groups whole.
+    void moveTo(NSDeskClass& target);
 
 private:
     // Appends a line and its members to the end of the table as new lines.

@@ -126,10 +126,11 @@ public:
     // another table is chosen.
     const QString& lastFreeWords() const { return m_lastFreeWords; }
 
-    // Returns and gifts of sent lines. tuiCai sends the one-line return
-    // prepared in buffertuiCai, tuiCais returns the ticked sent lines in
-    // full; giving takes "NO_LOGIN" after its login and "NO_YUANY" once the
-    // reason is chosen.
+    // Returns and gifts of sent lines (the return lines and the lines given
+    // come from TableOrder). tuiCai sends the one-line return prepared in
+    // buffertuiCai, tuiCais returns the ticked sent lines in full; giving
+    // takes "NO_LOGIN" after its login and "NO_YUANY" once the reason is
+    // chosen.
     void tuiCai();
     void tuiCais(const QString& code);
     void giving(const QString& marker = QString());
@@ -216,8 +217,13 @@ public:
     const DishPtr& weighed() const { return m_weighed; }
     int weighedRow() const { return m_weighedRow; }
     // The one-line return being prepared for the line at lineRow: its reason,
-    // then its (negative) quantity. Nothing else is kept here.
-    const DishPtr& buffertuiCai() const { return m_buffertuiCai; }
+    // then the quantity to take back; TableOrder::returnOf makes the return
+    // lines when it goes.
+    struct PreparedReturn {
+        float quantity = 0.0f;
+        QString reason;
+    };
+    const std::optional<PreparedReturn>& buffertuiCai() const { return m_buffertuiCai; }
     QTimer& xTimer() { return m_xTimer; }
 
 protected:
@@ -308,7 +314,7 @@ private:
     QTimer m_xTimer;
     DishPtr m_weighed;
     int m_weighedRow = -1;
-    DishPtr m_buffertuiCai;
+    std::optional<PreparedReturn> m_buffertuiCai;
     std::optional<QStringList> m_allKouws;
     QString m_lastFreeWords = QString("");
     // The opening panel's fields: owned here, lent to each panel shown.

@@ -358,9 +358,7 @@ void UIDishLViewController::confirmWeighing() {
     const DishPtr weighed = m_weighed;
     if (!NSServer().XModifyDishQty(*weighed, *desk, TextUtil::fmtNum(weighed->m_fQuantity))) return;
     const int row = m_weighedRow;
-    if (row >= 0 && row < desk->m_DishList.size()) {
-        desk->m_DishList[row]->m_fQuantity = weighed->m_fQuantity;
-        desk->m_DishList[row]->m_iVarQty = 0;
-    }
+    if (row >= 0 && row < desk->m_DishList.size())
+        NSServer::nowOrder().weighed(desk->m_DishList[row], weighed->m_fQuantity);
     reloadData();
 }

@@ -14,6 +14,7 @@
 #include "ResourceImage.h"
 #include "ScreenSize.h"
 #include "SwitchViewController.h"
+#include "TableOrder.h"
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "TextUtil.h"
@@ -130,8 +131,7 @@ void UIYuDingViewController::onOk() {
         return;
     }
     // The root has closed this view and the search; both go only later.
-    const DeskPtr desk = NSServer::getNowDesk();
-    ReservationLines::appendTo(*desk, m_record->m_DishList);
+    NSServer::nowOrder().importReserved(m_record->m_DishList);
     // The lines belong to the table now: a second confirmation adds none.
     m_record->m_DishList.clear();
     NSServer::saveSelectDish();

@@ -20,6 +20,7 @@
 #include "NSYuDingClass.h"
 #include "ScreenSize.h"
 #include "SendRoad.h"
+#include "TableOrder.h"
 #include "TextUtil.h"
 #include "UIDishLViewController.h"
 #include "UILoginViewController.h"
@@ -311,7 +312,8 @@ void SwitchViewController::outDeskAddToDesk(const std::optional<QString>& marker
         return;
     }
     if (*t == kNoAlert && m_chooseDeskBuffer) {
-        for (const DishPtr& line : m_chooseDeskBuffer->m_DishList) now->m_DishList.append(line);
+        QList<DishPtr> none;
+        TableOrder(*m_chooseDeskBuffer, none).moveTo(*now);
         NSServer::getOutDesk()->removeAll(m_chooseDeskBuffer);
         m_chooseDeskBuffer.reset();
         NSServer::saveOutDesk();

@@ -11,8 +11,8 @@
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
-#include "NSDishClass.h"
 #include "NSDingDClass.h"
+#include "NSDishClass.h"
 #include "NSLangueManager.h"
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
@@ -22,6 +22,7 @@
 #include "ReservationSearch.h"
 #include "ServerDb.h"
 #include "ServerProcess.h"
+#include "TableOrder.h"
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "TextField.h"
@@ -142,7 +143,8 @@ TEST_F(ReservationRows, ImportedLinesAreNewUnnumberedAndLinkedToTheirOwnSet) {
     reserved[2]->m_parentpos = reserved[3]->m_parentpos = 1;
 
     ASSERT_TRUE(ReservationLines::allOnMenu(reserved));
-    ReservationLines::appendTo(*desk, reserved);
+    QList<DishPtr> deleted;
+    TableOrder(*desk, deleted).importReserved(reserved);
     QStringList got;
     for (const DishPtr& l : desk->m_DishList)
         got << QStringLiteral("%1:%2:%3:%4").arg(l->m_strCaipID()).arg(l->m_parentpos).arg(l->m_iState).arg(l->m_struid);
