@@ -355,17 +355,8 @@ void UIQuickCaipViewController::openKeypad(int tag, const QString& preset, bool 
 void UIQuickCaipViewController::showDishName() {
     NSDishClass& line = *m_dishValue;
     auto db = NSServer::getCaipDB();
-    line.m_fPrice2 = 0.0f;
-    if (m_zuofsValue) {
-        const NSATreeClass& z = *m_zuofsValue;
-        for (int i = 1; i < z.m_length; ++i) {
-            if (z.m_uint[i] != 1) continue;
-            const float count = TextUtil::floatValue(z.m_str1[i]);
-            CaipPtr addOn = line.takesAddOns() && db ? db->GetCaipFromName(z.m_name[i]) : nullptr;
-            if (addOn) line.m_fPrice2 += TextUtil::floatValue(addOn->m_strPrice) * count * line.m_fQuantity;
-            else line.m_fPrice2 += CaipFormRules::methodPrice(z.m_state[i]) * count;
-        }
-    }
+    line.m_fPrice2 =
+        m_zuofsValue ? float(CaipFormRules::surcharge(line, *m_zuofsValue, db.get()).toDouble()) : 0.0f;
     const bool custom = m_caipValue && m_caipValue->m_bCustom;
     if (!custom || m_tfCaipname->text().isEmpty()) {
         m_tfCaipname->setText(line.m_strCaipName);
@@ -589,7 +580,6 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     line->m_fQuantity = TextUtil::floatValue(m_num);
 
     int chosen = 0;
-    float surcharge = 0.0f;
     QStringList counts;
     if (m_zuofsValue) {
         const NSATreeClass& z = *m_zuofsValue;
@@ -599,7 +589,6 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
                 CaipPtr dish = line->takesAddOns() ? db->GetCaipFromName(z.m_name[i]) : nullptr;
                 if (!dish) {
                     line->AddKouwID(z.m_code[i] + u',');
-                    surcharge += CaipFormRules::methodPrice(z.m_state[i]) * TextUtil::floatValue(z.m_str1[i]);
                 } else {
                     line->m_bisSet = line->m_bAddOn = line->m_bisExp = true;
                     auto addOn = std::make_shared<NSDishClass>();
@@ -615,7 +604,10 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
         }
     }
     line->m_strZuofShul = counts.join(u',');
-    line->m_fPrice2 = surcharge;
+    // The add-on dishes are charged on their own lines only.
+    line->m_fPrice2 = m_zuofsValue
+                          ? float(CaipFormRules::surcharge(*line, *m_zuofsValue, db.get(), false).toDouble())
+                          : 0.0f;
 
     if (!noAlert && chosen == 0) {
         const CaipPtr menuDish = db->GetCaipFromID(line->m_strCaipID());

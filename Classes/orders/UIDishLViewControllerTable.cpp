@@ -186,7 +186,7 @@ void UIDishLViewController::setGuests(int count) {
 }
 
 void UIDishLViewController::changeMoney() {
-    openNumDlg(kNumBillTotal, TextUtil::fmtNum(NSServer::getNowDesk()->GetAllDishPrice()), langText("dishl18"));
+    openNumDlg(kNumBillTotal, NSServer::getNowDesk()->GetAllDishPrice().text(), langText("dishl18"));
 }
 
 void UIDishLViewController::setBillTotal(const QString& text) {

@@ -226,7 +226,7 @@ TEST_F(TableOperations, GuestsAndAManualTotal) {
     EXPECT_EQ(sql("SELECT count(*) FROM bill"), QStringLiteral("1")) << "nothing sent for an offline table";
 
     offline->m_DishList << newLines(1);
-    const QString computed = TextUtil::fmtNum(offline->GetAllDishPrice());
+    const QString computed = offline->GetAllDishPrice().text();
     auto* money = list()->findChild<QLabel*>(QStringLiteral("lb_money"));
     list()->changeMoney();
     keypad(QStringLiteral("88"));
