@@ -224,16 +224,28 @@ QPushButton* UIQuickCaipViewController::rowButton(QWidget* parent, const QString
 void UIQuickCaipViewController::onButtonNum(int tag) {
     if (isSubViewShow()) return;
     if (tag < 0 || tag > QuickCaipKey::kDelete) return;
+    QString num = m_num;
     if (tag == QuickCaipKey::kDelete) {
-        if (m_num != u"0") m_num = m_num.size() >= 2 ? m_num.left(m_num.size() - 1) : QStringLiteral("0");
+        if (num != u"0") num = num.size() >= 2 ? num.left(num.size() - 1) : QStringLiteral("0");
     } else {
-        if (m_isfirstNum) m_num = QString("");
+        if (m_isfirstNum) num = QString("");
         const QString c = tag == QuickCaipKey::kPoint ? QStringLiteral(".") : QString::number(tag);
-        if (TextUtil::intValue(m_num) == 0 && !m_num.contains(u'.')) m_num = c;
-        else if (!(c == u"." && m_num.contains(u'.'))) m_num += c;
+        if (TextUtil::intValue(num) == 0 && !num.contains(u'.'))
+            num = c;
+        else if (!(c == u"." && num.contains(u'.')))
+            num += c;
+    }
+    if (num == u".") num = QStringLiteral("0.");
+    // A key that would leave the quantities the restaurant can mean is
+    // refused, saying why, as on the keypads.
+    const NumberLimits::Verdict why = NumberLimits::checkTyping(num, NumberLimits::Kind::Quantity);
+    if (why != NumberLimits::Verdict::Ok) {
+        if (!m_keyRefusal)
+            m_keyRefusal = notice(UINumViewController::refusalText(why, NumberLimits::Kind::Quantity));
+        return;
     }
     m_isfirstNum = false;
-    if (m_num == u".") m_num = QStringLiteral("0.");
+    m_num = num;
     m_tfNum->setText(m_num);
 }
 
@@ -502,10 +514,11 @@ bool UIQuickCaipViewController::isSubViewShow() {
     return false;
 }
 
-void UIQuickCaipViewController::notice(const QString& message) {
+AlertView* UIQuickCaipViewController::notice(const QString& message) {
     auto* alert = new AlertView(langText("tishi"), message, this, langText("onok"), {}, window());
     alert->setTag(QuickCaipTag::kNotice);
     alert->show();
+    return alert;
 }
 
 void UIQuickCaipViewController::alertView(QWidget* alert, int buttonIndex) {
