@@ -11,16 +11,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The part before a ";" that stands after the first character, or -1.
-qsizetype priceEnd(const QString& text) {
-    const qsizetype semi = text.indexOf(u';');
-    return semi > 0 ? semi : -1;
-}
-
-} // namespace
-
 Money CaipFormRules::methodPrice(const QString& priceText) {
     return MenuPrice::methodPrice(priceText);
 }
@@ -30,13 +20,12 @@ QString CaipFormRules::methodFlag(const QString& priceText) {
 }
 
 QString CaipFormRules::methodTitle(const QString& name, const QString& priceText) {
-    const qsizetype end = priceEnd(priceText);
-    return end > 0 ? name + QString::number(TextUtil::intValue(priceText.left(end))) : name + priceText;
+    const QString price = MenuPrice::methodPriceText(priceText);
+    return price.size() < priceText.size() ? name + QString::number(TextUtil::intValue(price)) : name + priceText;
 }
 
 QString CaipFormRules::tasteTitle(const QString& name, const QString& stateText) {
-    const qsizetype end = priceEnd(stateText);
-    return name + (end > 0 ? stateText.left(end) : stateText);
+    return name + MenuPrice::methodPriceText(stateText);
 }
 
 std::shared_ptr<NSATreeClass> CaipFormRules::methodList(const NSDishClass& line, const NSCaipDBClass* menu) {

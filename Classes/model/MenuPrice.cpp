@@ -15,24 +15,16 @@ bool MenuPrice::samePrice(const QString& a, const QString& b) {
 
 bool MenuPrice::isZero(const QString& price) { return std::llround(TextUtil::doubleValue(price) * 100.0) == 0; }
 
-namespace {
-
-// The end of the price before a ";" that stands after the first character, or -1.
-qsizetype methodPriceEnd(const QString& text) {
-    const qsizetype semi = text.indexOf(u';');
-    return semi > 0 ? semi : -1;
+QString MenuPrice::methodPriceText(const QString& priceText) {
+    const qsizetype semi = priceText.indexOf(u';');
+    return semi > 0 ? priceText.left(semi) : priceText;
 }
 
-} // namespace
-
-Money MenuPrice::methodPrice(const QString& priceText) {
-    const qsizetype end = methodPriceEnd(priceText);
-    return Money::fromText(end > 0 ? priceText.left(end) : priceText);
-}
+Money MenuPrice::methodPrice(const QString& priceText) { return Money::fromText(methodPriceText(priceText)); }
 
 QString MenuPrice::methodFlag(const QString& priceText) {
-    const qsizetype end = methodPriceEnd(priceText);
-    return end > 0 ? priceText.mid(end + 1) : priceText;
+    const qsizetype semi = priceText.indexOf(u';');
+    return semi > 0 ? priceText.mid(semi + 1) : priceText;
 }
 
 Money MenuPrice::namedMethodsSurcharge(const QString& methodIds, const QString& methodPrices,

@@ -17,9 +17,11 @@ public:
     // Nothing to the cent (a text that is no number reads 0).
     static bool isZero(const QString& price);
 
-    // A method's price text "5;1" costs 5 and counts one: the number before
-    // a ";" that stands after the first character, else the number the
-    // whole text starts with (0 when none: ";5" and "" cost 0).
+    // A method's price text "5;1" costs 5 and counts one: its price part is
+    // what stands before a ";" after the first character, else the whole
+    // text; its price the number that part starts with (0 when none: ";5"
+    // and "" cost 0).
+    static QString methodPriceText(const QString& priceText);
     static Money methodPrice(const QString& priceText);
     // What follows such a ";", else the whole text: "1" counts one, "0" asks
     // for the count, anything else chooses the method without one.

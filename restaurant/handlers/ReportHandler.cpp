@@ -125,12 +125,12 @@ void dishReport(Context& ctx, Page& page) {
     // Each line at what it adds to its bill's sum, as the sales report sums
     // the bills: a set charged whole carries its price, its dishes add
     // nothing; a set priced 0 carries nothing, its dishes their own prices.
-    struct Dish {
+    struct Sold {
         QString name, unit;
         qint64 hundredths = 0; // quantity
         Money amount;
     };
-    QList<Dish> dishes;
+    QList<Sold> dishes;
     QHash<std::pair<QString, QString>, qsizetype> index; // (dish id, unit)
     for (qint64 id : billsOf(ctx, r)) {
         const Bill b = *findBill(ctx.db(), id);
@@ -143,19 +143,19 @@ void dishReport(Context& ctx, Page& page) {
             auto at = index.constFind(key);
             if (at == index.cend()) {
                 at = index.insert(key, dishes.size());
-                dishes.append({l.dishName, l.unit});
+                dishes.append({l.dishName, l.unit, 0, Money()});
             }
-            Dish& d = dishes[*at];
+            Sold& d = dishes[*at];
             d.hundredths += Money::hundredths(l.qty);
             d.amount += t.adds[i];
         }
     }
-    std::stable_sort(dishes.begin(), dishes.end(), [](const Dish& a, const Dish& b) {
+    std::stable_sort(dishes.begin(), dishes.end(), [](const Sold& a, const Sold& b) {
         return a.hundredths != b.hundredths ? a.hundredths > b.hundredths : a.amount > b.amount;
     });
     QList<QStringList> rows;
     for (qsizetype k = 0; k < dishes.size() && k < kDishRows; ++k) {
-        const Dish& d = dishes[k];
+        const Sold& d = dishes[k];
         rows << QStringList{QString::number(k + 1), d.name,
                             TextUtil::fmtNum(double(d.hundredths) / 100.0) + d.unit, money(d.amount)};
     }

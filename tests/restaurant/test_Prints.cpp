@@ -249,9 +249,10 @@ TEST_F(Prints, ThePrintedLinesAddUpToThePrintedTotalWhichIsTheBill) {
         }
         // The bill as the table's button shows it.
         const Xml::Doc states = XMLDocument(c->exchange(WireRequest::typed(800004, c->uid())));
-        for (xmlNode* d : Xml::children(replyData(states), "desk"))
-            if (Xml::attr(d, "f1") == desk)
-                EXPECT_EQ(Xml::attr(d, "f6"), QStringLiteral("2人 %1元").arg(cs.total));
+        for (xmlNode* d : Xml::children(replyData(states), "desk")) {
+            if (Xml::attr(d, "f1") != desk) continue;
+            EXPECT_EQ(Xml::attr(d, "f6"), QStringLiteral("2人 %1元").arg(cs.total));
+        }
     }
 
     // The dishes report counts each line at what it adds to its bill, so it

@@ -86,7 +86,9 @@ TEST_F(ReservedDishes, OpeningAReservationCountsItsDishesDownAndPricesTheirMetho
                 .join(u','),
             QString::fromLatin1(k.soldOut));
         const Xml::Doc states = XMLDocument(c.exchange(WireRequest::typed(800004, c.uid())));
-        for (xmlNode* d : Xml::children(replyData(states), "desk"))
-            if (Xml::attr(d, "f1") == desk) EXPECT_EQ(Xml::attr(d, "f6"), QString::fromUtf8(k.tableShows));
+        for (xmlNode* d : Xml::children(replyData(states), "desk")) {
+            if (Xml::attr(d, "f1") != desk) continue;
+            EXPECT_EQ(Xml::attr(d, "f6"), QString::fromUtf8(k.tableShows));
+        }
     }
 }
