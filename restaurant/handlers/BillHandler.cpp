@@ -72,9 +72,9 @@ Answer Handlers::rebateXiaof(Context& ctx) {
                                           : QStringLiteral("折扣: %1 (%2%) -%3 元")
                                                 .arg(t.discountName)
                                                 .arg(t.rate)
-                                                .arg(money(t.discount)))
-             << QStringLiteral("优惠金额: -%1 元").arg(money(t.amountOff))
-             << QStringLiteral("应付金额: %1 元").arg(money(t.payable));
+                                                .arg(money(t.discount)));
+        if (!t.amountOff.isZero()) page << QStringLiteral("优惠金额: -%1 元").arg(money(t.amountOff));
+        page << QStringLiteral("应付金额: %1 元").arg(money(t.payable));
         reply.add("html", previewSafe(page.join(u'\n')));
     }
     return {reply.bytes()};

@@ -156,8 +156,7 @@ Answer Handlers::addDish(Context& ctx) {
         l.waiterId = b.waiterId;
         l.enteredBy = waiterId;
         l.uid = uid;
-        takeFromSellout(ctx.db(), *dish, qty);
-        const qint64 id = insertLine(ctx, l);
+        const qint64 id = insertLine(ctx, *dish, l);
         if (isSet) lastHead = id;
     }
     txn.commit();

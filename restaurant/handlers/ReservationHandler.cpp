@@ -4,6 +4,7 @@
 #include "Handlers.h"
 
 #include "Bills.h"
+#include "MenuPrice.h"
 #include "PriceCheck.h"
 #include "TextUtil.h"
 
@@ -131,8 +132,12 @@ Answer open(Context& ctx, bool withDishes) {
             if (l.isMember && !l.isSet) l.headId = lineOfSeq.value(parent);
             l.unit = dish->unit;
             l.price = PriceCheck::unitPrice(ctx.db(), *dish, l.unit, QString(), l.headId);
+            // The cooking methods it names cost what they cost ordered on a tablet.
+            l.addAmount = MenuPrice::namedMethodsSurcharge(dish->methods, dish->methodPrices,
+                                                           l.tastes.split(u',', Qt::SkipEmptyParts))
+                              .toDouble();
             l.tasteText = tasteNames(ctx.db(), l.tastes);
-            lineOfSeq.insert(seqs[i].first, insertLine(ctx, l));
+            lineOfSeq.insert(seqs[i].first, insertLine(ctx, *dish, l));
         }
     }
     Stmt done = ctx.db().prepare("UPDATE reservation SET status = 'arrived', bill_id = ? WHERE id = ?");

@@ -136,5 +136,5 @@ TEST_F(Prices, ReportsWriteLargeSumsWhole) {
         EXPECT_TRUE(html.contains(QStringLiteral("</table>"))) << report;
         EXPECT_FALSE(html.contains(QStringLiteral("e+"))) << report << qPrintable(html);
     }
-    EXPECT_TRUE(page("tables").contains(QStringLiteral(">30000000<"))) << "the bill's sum, in 32-bit floats";
+    EXPECT_TRUE(page("tables").contains(QStringLiteral(">29999999.97<"))) << "the bill's sum, to the cent";
 }
