@@ -59,7 +59,7 @@ Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& p
     Request req;
     req.peer = peer;
     QString message;
-    if (!parseRequest(bytes, req, &message)) {
+    if (!parseRequest(bytes, req, &message, m_config.document)) {
         Log::line(QStringLiteral("%1: refused request: %2").arg(peer, message));
         out.bytes = Reply::error(message);
         out.close = true;

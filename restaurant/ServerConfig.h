@@ -4,6 +4,16 @@
 
 #include <QString>
 
+// What one request document may hold, counted on its bytes before it is
+// parsed: the parser's cost grows with the square of an element's attributes.
+// The tablets' largest request (500 order lines) holds about 8,000
+// attributes, 16 on one element, 5 levels deep.
+struct DocumentLimits {
+    int maxAttributes = 20000; // in the whole request
+    int maxAttributesPerElement = 64;
+    int maxDepth = 16; // elements within elements
+};
+
 struct ServerConfig {
     QString address = QStringLiteral("0.0.0.0");
     int port = 7992;               // 0: any free port (tests)
@@ -16,5 +26,6 @@ struct ServerConfig {
     int maxConnections = 512;
     int poolSize = 16;             // database connections shared by the connection threads
     qsizetype maxRequestBytes = 1 << 20;
+    DocumentLimits document;
     bool verbose = false;          // log every request
 };
