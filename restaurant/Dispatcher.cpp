@@ -79,6 +79,7 @@ Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& p
     }
     if (m_config.verbose) Log::line(QStringLiteral("%1 %2: %3").arg(peer, req.uid, req.command));
     const QString dbFailed = QStringLiteral("服务器数据库忙或出错，请稍后重试");
+    const QString diskFull = QStringLiteral("服务器磁盘已满，无法保存，请通知管理员");
     Context ctx(m_pool, m_config, req);
     try {
         Answer a = handler(ctx);
@@ -89,7 +90,7 @@ Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& p
         out.bytes = Reply::error(r.message());
     } catch (const DbError& e) {
         Log::line(QStringLiteral("%1 %2: %3 failed: %4").arg(peer, req.uid, req.command, QString::fromStdString(e.what())));
-        out.bytes = Reply::error(dbFailed);
+        out.bytes = Reply::error(e.diskFull() ? diskFull : dbFailed);
     } catch (const std::exception& e) {
         Log::line(QStringLiteral("%1 %2: %3 failed: %4").arg(peer, req.uid, req.command, QString::fromStdString(e.what())));
         out.bytes = Reply::error(QStringLiteral("服务器内部错误"));
@@ -97,9 +98,12 @@ Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& p
     // Whatever the reply tells (even a refusal or "done already") may rest on
     // a change of the same group: it goes out once that group is on disk.
     ctx.releaseDb();
-    if (ctx.group() && !m_pool.writer().awaitDurable(ctx.group())) {
-        Log::line(QStringLiteral("%1 %2: %3 failed: its group of changes was not stored").arg(peer, req.uid, req.command));
-        out.bytes = Reply::error(dbFailed);
+    bool full = false;
+    if (ctx.group() && !m_pool.writer().awaitDurable(ctx.group(), &full)) {
+        Log::line(
+            QStringLiteral("%1 %2: %3 failed: its group of changes was not stored%4")
+                .arg(peer, req.uid, req.command, full ? QStringLiteral(" (the disk is full)") : QString()));
+        out.bytes = Reply::error(full ? diskFull : dbFailed);
         out.send = true;
     }
     return out;

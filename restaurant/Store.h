@@ -22,10 +22,17 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // A failure of the database itself (not of the request): logged, answered
-// with a generic message, and the transaction is rolled back.
+// with a generic message (or, when the disk is full, with that), and the
+// transaction is rolled back.
 class DbError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DbError(const std::string& what, bool diskFull = false)
+        : std::runtime_error(what), m_diskFull(diskFull) {}
+    // No room to write: the disk is full, or the quota or file-size limit reached.
+    bool diskFull() const { return m_diskFull; }
+
+private:
+    bool m_diskFull;
 };
 
 class Db;
@@ -84,6 +91,8 @@ public:
     qint64 lastInsertId() const;
     int changes() const;
     QString errorText() const;
+    // Whether the connection's last failure was for want of room to write.
+    bool lastErrorIsDiskFull() const;
     sqlite3* handle() const { return m_db; }
 
     // Values of the one-row "setting" table, with a fallback.

@@ -169,6 +169,9 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit reached is a full disk for the store (refused with
+    // that reason), not a reason to end the server.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     const bool fresh = !QFileInfo::exists(config.dbPath);
     RestaurantServer server(config);
