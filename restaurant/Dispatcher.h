@@ -3,6 +3,7 @@
 // the command name, runs the command's handler on a pooled database
 // connection, and turns refusals and failures into error replies.
 
+#include "LoginThrottle.h"
 #include "ServerConfig.h"
 
 #include <QByteArray>
@@ -12,7 +13,8 @@ class StorePool;
 
 class Dispatcher {
 public:
-    Dispatcher(StorePool& pool, const ServerConfig& config) : m_pool(pool), m_config(config) {}
+    Dispatcher(StorePool& pool, const ServerConfig& config)
+        : m_pool(pool), m_config(config), m_logins(config.login) {}
 
     struct Outcome {
         QByteArray bytes;   // what to send (may be empty)
@@ -24,4 +26,5 @@ public:
 private:
     StorePool& m_pool;
     const ServerConfig& m_config;
+    LoginThrottle m_logins;
 };

@@ -14,6 +14,15 @@ struct DocumentLimits {
     int maxDepth = 16; // elements within elements
 };
 
+// How failed logins hold back the next tries (LoginThrottle).
+struct LoginLimits {
+    int failures = 5;           // free failures of one waiter on one tablet
+    int failuresPerTablet = 10; // of one tablet, whichever waiters
+    int failuresPerWaiter = 20; // of one waiter, on tablets it never logged in on
+    int delayMs = 1000;         // the first delay, doubled with every further failure
+    int longestDelayMs = 300000;
+};
+
 struct ServerConfig {
     QString address = QStringLiteral("0.0.0.0");
     int port = 7992;               // 0: any free port (tests)
@@ -27,5 +36,6 @@ struct ServerConfig {
     int poolSize = 16;             // database connections shared by the connection threads
     qsizetype maxRequestBytes = 1 << 20;
     DocumentLimits document;
+    LoginLimits login;
     bool verbose = false;          // log every request
 };

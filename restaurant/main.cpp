@@ -33,6 +33,12 @@ const char* kUsage =
     "  --request-timeout SEC   time a started request may take to arrive (default 30)\n"
     "  --idle-timeout SEC      time a kept-open connection may stay idle (default 14400)\n"
     "  --max-connections N     connections served at once (default 512)\n"
+    "  --login-failures N      failed logins of a waiter on one tablet before each further one\n"
+    "                          holds the next tries back (default 5)\n"
+    "  --login-failures-tablet N   the same for one tablet, whichever waiters (default 10)\n"
+    "  --login-failures-waiter N   the same for one waiter on tablets it never logged in on (default 20)\n"
+    "  --login-delay SEC       the first such delay, doubled with every further failure (default 1)\n"
+    "  --login-delay-max SEC   the longest delay (default 300)\n"
     "  --verbose               log every request\n"
     "  --help                  show this text\n";
 
@@ -128,6 +134,16 @@ int main(int argc, char** argv) {
         }
         return int(s * 1000);
     };
+    auto count = [&](int& i) {
+        bool ok = false;
+        const int n = value(i).toInt(&ok);
+        if (!ok || n < 1) {
+            std::fprintf(stderr, "restaurant-server: %s needs a number of 1 or more\n",
+                         qPrintable(args[i - 1]));
+            std::exit(2);
+        }
+        return n;
+    };
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -149,7 +165,17 @@ int main(int argc, char** argv) {
         } else if (a == QLatin1String("--idle-timeout")) {
             config.idleTimeoutMs = seconds(i);
         } else if (a == QLatin1String("--max-connections")) {
-            config.maxConnections = std::max(1, value(i).toInt());
+            config.maxConnections = count(i);
+        } else if (a == QLatin1String("--login-failures")) {
+            config.login.failures = count(i);
+        } else if (a == QLatin1String("--login-failures-tablet")) {
+            config.login.failuresPerTablet = count(i);
+        } else if (a == QLatin1String("--login-failures-waiter")) {
+            config.login.failuresPerWaiter = count(i);
+        } else if (a == QLatin1String("--login-delay")) {
+            config.login.delayMs = seconds(i);
+        } else if (a == QLatin1String("--login-delay-max")) {
+            config.login.longestDelayMs = seconds(i);
         } else if (a == QLatin1String("--verbose")) {
             config.verbose = true;
         } else {

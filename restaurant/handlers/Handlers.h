@@ -14,11 +14,12 @@
 #include <optional>
 
 struct ServerConfig;
+class LoginThrottle;
 
 class Context {
 public:
-    Context(StorePool& pool, const ServerConfig& config, const Request& req)
-        : pool(pool), config(config), req(req), now(QDateTime::currentDateTime()) {}
+    Context(StorePool& pool, const ServerConfig& config, const Request& req, LoginThrottle& logins)
+        : pool(pool), config(config), req(req), logins(logins), now(QDateTime::currentDateTime()) {}
 
     // Inside a ChangeTxn the writer connection; else a pooled connection,
     // taken on first use for the rest of the request unless given back with
@@ -35,6 +36,7 @@ public:
     StorePool& pool;
     const ServerConfig& config;
     const Request& req;
+    LoginThrottle& logins; // the server's count of failed logins
     QDateTime now;
 
     QString timestamp() const { return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }

@@ -226,13 +226,15 @@ QByteArray WireClient::fetch(const QByteArray& request, qsizetype count, int tim
     return out;
 }
 
-int WireClient::login(const QString& userId, const QString& password, const QString& companyKey, int* dishCount) {
+int WireClient::login(const QString& userId, const QString& password, const QString& companyKey,
+                      int* dishCount, QString* refused) {
     WireRequest r = WireRequest::typed(820001, m_uid);
     r.set("waiterid", QString::fromLatin1(protectValue(userId, companyKey)));
     r.set("password", QString::fromLatin1(protectValue(password, companyKey)));
     r.set("maxdishid", QStringLiteral("-1"));
     r.add("openuid", QStringLiteral("device-") + m_uid);
     const QByteArray reply = exchange(r);
+    if (refused) *refused = isError(reply) ? describe(reply) : QString();
     if (reply.isEmpty() || isError(reply)) return -1;
     Xml::Doc doc = XMLDocument(reply);
     xmlNode* data = Xml::child(Xml::root(doc), "data");

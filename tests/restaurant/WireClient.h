@@ -60,9 +60,10 @@ public:
     static QByteArray readUntilClosed(int fd, int timeoutMs);
     void closeConnection();
 
-    // The requests of a working tablet.
+    // The requests of a working tablet. A login answers -1 for an error reply,
+    // whose message goes to *refused.
     int login(const QString& userId, const QString& password, const QString& companyKey = QStringLiteral("1"),
-              int* dishCount = nullptr);
+              int* dishCount = nullptr, QString* refused = nullptr);
     // A master-data table as its deciphered document (null when refused).
     Xml::Doc query(const QString& table, const QStringList& fields, const QString& menuId = QString(),
                    QByteArray* raw = nullptr);

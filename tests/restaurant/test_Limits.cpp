@@ -8,8 +8,10 @@
 #include "ServerProcess.h"
 #include "WireClient.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -110,5 +112,64 @@ TEST(Limits, AFullDiskIsRefusedAsAFullDisk) {
     const QByteArray stored = tab.exchange(order);
     EXPECT_FALSE(WireClient::isError(stored)) << qPrintable(WireClient::describe(stored));
     EXPECT_EQ(dbValue(server.dbPath(), QStringLiteral("SELECT COUNT(*) FROM line")), QStringLiteral("1"));
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// Wrong passwords hold back the next tries of that waiter on that tablet, of
+// that tablet, and of that waiter on tablets it never logged in on, each for
+// longer with every failure and with a reply that says why; a good login on
+// another tablet goes through at once.
+TEST(Limits, FailedLoginsHoldBackTheNextTriesWithoutSlowingOtherTablets) {
+    ServerProcess server;
+    ASSERT_TRUE(startSmall(server, {"--login-failures", "2", "--login-failures-waiter", "3",
+                                    "--login-failures-tablet", "4", "--login-delay", "1"}))
+        << qPrintable(server.log());
+    const QString good = QStringLiteral("1234"), wrong = QStringLiteral("0000");
+    WireClient a(server.port(), QStringLiteral("guessing-ipad")),
+        b(server.port(), QStringLiteral("own-ipad"));
+    // The reply's message when the try is held back, "" when it was checked.
+    auto held = [](WireClient& c, const char* user, const QString& password, int* code = nullptr) {
+        QString why;
+        const int answered = c.login(QString::fromLatin1(user), password, QStringLiteral("1"), nullptr, &why);
+        if (code) *code = answered;
+        return why;
+    };
+    // Tries again until the try is checked; answers the code.
+    auto whenLetThrough = [&](WireClient& c, const char* user, const QString& password) {
+        int code = -1;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!held(c, user, password, &code).isEmpty() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return code;
+    };
+
+    using Clock = std::chrono::steady_clock;
+    const QString onTablet = QStringLiteral("工号 1001 在本机登录失败次数过多，请 %1 秒后再试");
+    EXPECT_EQ(a.login(QStringLiteral("1001"), wrong), 2);
+    EXPECT_EQ(a.login(QStringLiteral("1001"), wrong), 2);
+    const auto firstLock = Clock::now();
+    EXPECT_EQ(held(a, "1001", good), onTablet.arg(1));
+    EXPECT_EQ(b.login(QStringLiteral("1001"), good), 0) << "another tablet is not held back";
+
+    // The next failure holds the tablet back twice as long, and the waiter on
+    // every tablet it never logged in on.
+    EXPECT_EQ(whenLetThrough(a, "1001", wrong), 2);
+    EXPECT_GE(Clock::now() - firstLock, std::chrono::seconds(1));
+    const auto secondLock = Clock::now();
+    const QString longer = held(a, "1001", wrong);
+    EXPECT_TRUE(longer == onTablet.arg(2) || longer == onTablet.arg(1)) << qPrintable(longer);
+    WireClient fresh(server.port(), QStringLiteral("fresh-ipad"));
+    EXPECT_TRUE(held(fresh, "1001", good).contains(QStringLiteral("工号 1001 登录失败次数过多")))
+        << "a tablet never used";
+    EXPECT_EQ(b.login(QStringLiteral("1001"), good), 0) << "where the waiter logged in before";
+
+    // The tablet's failures over all its waiters.
+    EXPECT_EQ(a.login(QStringLiteral("1002"), wrong), 2);
+    EXPECT_EQ(held(a, "1002", good), QStringLiteral("本机登录失败次数过多，请 1 秒后再试"));
+    EXPECT_EQ(fresh.login(QStringLiteral("1002"), good), 0);
+
+    // Once the delay is over the right password logs in.
+    EXPECT_EQ(whenLetThrough(a, "1001", good), 0);
+    EXPECT_GE(Clock::now() - secondLock, std::chrono::seconds(2));
     EXPECT_EQ(server.stop(), 0);
 }
