@@ -84,6 +84,7 @@ Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& p
     try {
         Answer a = handler(ctx);
         out.bytes = std::move(a.bytes);
+        out.file = std::move(a.file);
         out.send = !a.none;
     } catch (const Refusal& r) {
         Log::line(QStringLiteral("%1 %2: %3 refused: %4").arg(peer, req.uid, req.command, r.message()));

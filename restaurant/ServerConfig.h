@@ -29,10 +29,16 @@ struct ServerConfig {
     QString dbPath;
     bool seedDemo = true;          // fill a new database with the demo restaurant
     bool durable = true;           // fsync every commit
-    int requestTimeoutMs = 30000;  // a started request must be complete within this
+    // A started request must be complete within this, and each piece of a
+    // reply taken by the client: a tablet writes its request at once.
+    int requestTimeoutMs = 10000;
     int idleTimeoutMs = 4 * 3600 * 1000; // an idle kept-open connection is closed after this
     int firstByteTimeoutMs = 60000;      // a new connection must start its request within this
+    // Connections served at once, and from one address. When either is
+    // reached, the connection idle longest (of that address) makes room; a
+    // connection refused all the same is told so in a reply.
     int maxConnections = 512;
+    int maxConnectionsPerPeer = 32;
     int poolSize = 16;             // database connections shared by the connection threads
     qsizetype maxRequestBytes = 1 << 20;
     DocumentLimits document;

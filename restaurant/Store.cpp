@@ -174,6 +174,36 @@ QString Db::setting(const char* key, const QString& fallback) const {
     return s.step() ? s.text(0) : fallback;
 }
 
+// ---------------------------------------------------------------- Blob
+
+Blob::Blob(Db& db, const char* table, const char* column, qint64 rowid) : m_db(db) {
+    if (sqlite3_blob_open(db.handle(), "main", table, column, rowid, 0, &m_blob) != SQLITE_OK) {
+        sqlite3_blob_close(m_blob);
+        m_blob = nullptr;
+        throw DbError(db.errorText().toStdString(), db.lastErrorIsDiskFull());
+    }
+}
+
+Blob::~Blob() {
+    sqlite3_blob_close(m_blob);
+}
+
+qint64 Blob::size() const {
+    return sqlite3_blob_bytes(m_blob);
+}
+
+QByteArray Blob::read(qint64 offset, int length) {
+    QByteArray out(length, Qt::Uninitialized);
+    if (offset < 0 || offset > INT_MAX ||
+        sqlite3_blob_read(m_blob, out.data(), length, int(offset)) != SQLITE_OK)
+        throw DbError(QStringLiteral("cannot read %1 bytes at %2: %3")
+                          .arg(length)
+                          .arg(offset)
+                          .arg(m_db.errorText())
+                          .toStdString());
+    return out;
+}
+
 // ---------------------------------------------------------------- pool
 
 StorePool::StorePool(QString path, bool durable, int size)

@@ -19,6 +19,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_blob;
 struct sqlite3_stmt;
 
 // A failure of the database itself (not of the request): logged, answered
@@ -102,6 +103,22 @@ private:
     explicit Db(sqlite3* db) : m_db(db) {}
     sqlite3* m_db;
     std::unordered_map<std::string, sqlite3_stmt*> m_cache;
+};
+
+// A BLOB open for reading parts of it without the rest, on a connection that
+// must outlive it; consecutive parts cost no more than the bytes read.
+class Blob {
+public:
+    Blob(Db& db, const char* table, const char* column, qint64 rowid); // throws DbError
+    ~Blob();
+    Blob(const Blob&) = delete;
+    Blob& operator=(const Blob&) = delete;
+    qint64 size() const;
+    QByteArray read(qint64 offset, int length); // throws DbError
+
+private:
+    Db& m_db;
+    sqlite3_blob* m_blob = nullptr;
 };
 
 class StorePool {

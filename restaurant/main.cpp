@@ -30,9 +30,12 @@ const char* kUsage =
     "  --no-demo               create a new database empty instead of with the demo restaurant\n"
     "  --set-password STAFFID  read a new password for that staff member from standard input,\n"
     "                          store its hash and exit\n"
-    "  --request-timeout SEC   time a started request may take to arrive (default 30)\n"
+    "  --request-timeout SEC   time a started request may take to arrive, and each piece of a\n"
+    "                          reply to be taken (default 10)\n"
     "  --idle-timeout SEC      time a kept-open connection may stay idle (default 14400)\n"
     "  --max-connections N     connections served at once (default 512)\n"
+    "  --max-connections-per-peer N   connections from one address at once (default 32);\n"
+    "                          at either limit the connection idle longest makes room\n"
     "  --login-failures N      failed logins of a waiter on one tablet before each further one\n"
     "                          holds the next tries back (default 5)\n"
     "  --login-failures-tablet N   the same for one tablet, whichever waiters (default 10)\n"
@@ -166,6 +169,8 @@ int main(int argc, char** argv) {
             config.idleTimeoutMs = seconds(i);
         } else if (a == QLatin1String("--max-connections")) {
             config.maxConnections = count(i);
+        } else if (a == QLatin1String("--max-connections-per-peer")) {
+            config.maxConnectionsPerPeer = count(i);
         } else if (a == QLatin1String("--login-failures")) {
             config.login.failures = count(i);
         } else if (a == QLatin1String("--login-failures-tablet")) {

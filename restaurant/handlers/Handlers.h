@@ -6,11 +6,13 @@
 // that change data do so in one ChangeTxn and commit it; the dispatcher sends
 // the reply only once the group holding the change is on disk.
 
+#include "FilePieces.h"
 #include "Message.h"
 #include "Store.h"
 
 #include <QDateTime>
 #include <QString>
+#include <memory>
 #include <optional>
 
 struct ServerConfig;
@@ -73,6 +75,9 @@ private:
 struct Answer {
     QByteArray bytes;
     bool none = false; // send nothing (the "disconnect" command)
+    // A file too large to hold whole for one client: `bytes` is its start,
+    // and this reads the rest.
+    std::shared_ptr<FilePieces> file = nullptr;
 };
 
 namespace Handlers {

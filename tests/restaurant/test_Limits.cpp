@@ -8,10 +8,18 @@
 #include "ServerProcess.h"
 #include "WireClient.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -171,5 +179,152 @@ TEST(Limits, FailedLoginsHoldBackTheNextTriesWithoutSlowingOtherTablets) {
     // Once the delay is over the right password logs in.
     EXPECT_EQ(whenLetThrough(a, "1001", good), 0);
     EXPECT_GE(Clock::now() - secondLock, std::chrono::seconds(2));
+    EXPECT_EQ(server.stop(), 0);
+}
+
+namespace {
+
+struct Ending {
+    QByteArray reply;
+    bool reset = false; // ended by a reset, not by a close after the reply
+};
+
+// Reads until the server ends the connection.
+Ending readToEnd(int fd) {
+    Ending e;
+    char buf[4096];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 30000) != 1) break;
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n > 0) {
+            e.reply.append(buf, n);
+            continue;
+        }
+        e.reset = n < 0 && errno == ECONNRESET;
+        break;
+    }
+    ::close(fd);
+    return e;
+}
+
+// Whether the server has closed a connection the client keeps.
+bool closedByServer(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    char c;
+    return ::poll(&p, 1, 0) == 1 && ::recv(fd, &c, 1, MSG_PEEK) <= 0;
+}
+
+} // namespace
+
+// One peer holds no more than its share of connections, however it uses
+// them; when the server is full, the connections idle longest make room
+// for new ones; a connection refused all the same gets a reply, not a reset.
+TEST(Limits, OnePeerCannotShutTheOthersOut) {
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--no-demo", "--max-connections", "6", "--max-connections-per-peer", "3"}))
+        << qPrintable(server.log());
+    const QByteArray half = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin UID=\"null\" ";
+    const QByteArray states = WireRequest::typed(800004).bytes();
+    auto from = [&](int peer) {
+        auto c = std::make_unique<WireClient>(server.port());
+        c->setSourceAddress(QStringLiteral("127.0.0.%1").arg(peer));
+        return c;
+    };
+    // A whole exchange, read until the server has closed and forgotten it.
+    auto served = [&](int peer) { return readToEnd(from(peer)->sendRaw(states)); };
+
+    // Three half requests from one peer: its share. A fourth is refused.
+    std::vector<int> busy;
+    for (int i = 0; i < 3; ++i)
+        busy.push_back(from(2)->sendRaw(half));
+    const Ending fourth = served(2);
+    EXPECT_TRUE(WireClient::describe(fourth.reply).contains(QStringLiteral("本机与服务器的连接过多")))
+        << fourth.reply.constData();
+    EXPECT_FALSE(fourth.reset);
+    const Ending other = served(3);
+    EXPECT_FALSE(WireClient::isError(other.reply)) << other.reply.constData();
+    EXPECT_FALSE(other.reset);
+
+    // Two tablets keep their connections, one more has not said anything
+    // yet: the server is full, and a new tablet takes an idle one's room.
+    std::vector<std::unique_ptr<WireClient>> kept;
+    for (int peer : {4, 5}) {
+        kept.push_back(from(peer));
+        ASSERT_FALSE(
+            kept.back()->exchange(WireRequest::typed(800004, QStringLiteral("null"), true), true).isEmpty());
+    }
+    const int silent = from(6)->sendRaw(QByteArray());
+    const Ending newcomer = served(7);
+    EXPECT_FALSE(WireClient::isError(newcomer.reply)) << newcomer.reply.constData();
+    const int idleClosed = closedByServer(kept[0]->keptSocket()) + closedByServer(kept[1]->keptSocket()) +
+                           closedByServer(silent);
+    EXPECT_EQ(idleClosed, 1);
+    for (int fd : busy)
+        EXPECT_FALSE(closedByServer(fd)) << "a request under way keeps its room";
+
+    // Full of requests under way: a newcomer is told so in a reply.
+    for (int peer : {8, 9, 10})
+        busy.push_back(from(peer)->sendRaw(half));
+    const Ending full = served(11);
+    EXPECT_TRUE(WireClient::describe(full.reply).contains(QStringLiteral("服务器连接已满")))
+        << full.reply.constData();
+    EXPECT_FALSE(full.reset);
+
+    for (int fd : busy)
+        ::close(fd);
+    ::close(silent);
+    kept.clear();
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// Clients that ask for a large file and never read it cost the server a
+// piece of the file each, not a copy; a client that reads gets it whole.
+TEST(Limits, AClientThatNeverReadsHoldsNoCopyOfTheFile) {
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--no-demo", "--request-timeout", "120"})) << qPrintable(server.log());
+    constexpr int kMovieBytes = 16 << 20;
+    dbExec(server.dbPath(), QStringLiteral("INSERT INTO file (kind, name, version, data) "
+                                           "VALUES ('media', 'BIG.AVI', 3, randomblob(%1))")
+                                .arg(kMovieBytes));
+    QByteArray movie;
+    {
+        QString error;
+        std::unique_ptr<Db> db = Db::open(server.dbPath(), false, &error);
+        ASSERT_TRUE(db) << qPrintable(error);
+        Stmt s = db->prepare("SELECT data FROM file WHERE name = 'BIG.AVI'");
+        ASSERT_TRUE(s.step());
+        movie = s.blob(0);
+    }
+    ASSERT_EQ(movie.size(), kMovieBytes);
+    WireRequest get = WireRequest::typed(800003);
+    get.set("param1", QStringLiteral("big.avi"));
+    get.set("param2", QStringLiteral("mpg"));
+    auto residentBytes = [&] {
+        QFile status(QStringLiteral("/proc/%1/status").arg(server.pid()));
+        if (!status.open(QIODevice::ReadOnly)) return qint64(-1);
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        return qint64(-1);
+    };
+
+    const qint64 before = residentBytes();
+    std::vector<int> stalled;
+    for (int i = 0; i < 20; ++i)
+        stalled.push_back(WireClient(server.port()).sendRaw(get.bytes()));
+    // Every one of them has begun to receive: the server is sending to all.
+    for (int fd : stalled) {
+        pollfd p{fd, POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 60000), 1);
+    }
+    const qint64 grown = residentBytes() - before;
+    EXPECT_LT(grown, 100 << 20) << "20 copies of the file are 320 MB";
+    for (int fd : stalled)
+        ::close(fd);
+
+    const QByteArray fetched = WireClient(server.port()).fetch(get.bytes(), kMovieBytes);
+    EXPECT_EQ(fetched.size(), movie.size());
+    EXPECT_TRUE(fetched == movie);
     EXPECT_EQ(server.stop(), 0);
 }
