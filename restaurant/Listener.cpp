@@ -221,7 +221,6 @@ bool Listener::evictIdle(const QString* address) {
         return evictIdle(address);
     }
     if (oldest == m_conns.end()) return false;
-    Log::line(QStringLiteral("%1: idle connection closed to make room").arg(oldest->peer));
     ::shutdown(oldest->fd, SHUT_RDWR);
     oldest->evicted = true;
     --m_active;

@@ -15,9 +15,8 @@
 #include "ServerConfig.h"
 
 #include <QByteArray>
-#include <QString>
-
 #include <QHash>
+#include <QString>
 
 #include <atomic>
 #include <chrono>

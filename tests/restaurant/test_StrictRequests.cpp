@@ -37,22 +37,30 @@ protected:
     static void TearDownTestSuite() {
         delete tab;
         tab = nullptr;
+        db.reset();
         ServerSuite::TearDownTestSuite();
     }
 
     // Everything a refused request could have changed.
     static QStringList snapshot() {
-        const QString db = server->dbPath();
-        return dbRows(db, QStringLiteral("SELECT id, qty, state, serve_type, unit FROM line ORDER BY id"),
-                      5) +
-               dbRows(db,
-                      QStringLiteral(
-                          "SELECT id, guests, IFNULL(discount_id, ''), discount_amount, status FROM bill"),
-                      5) +
-               dbRows(db, QStringLiteral("SELECT id, IFNULL(bill_id, '') FROM desk ORDER BY id"), 2) +
-               QStringList{dbValue(db, QStringLiteral("SELECT COUNT(*) FROM line_return")),
-                           dbValue(db, QStringLiteral("SELECT COUNT(*) FROM line_event")),
-                           dbValue(db, QStringLiteral("SELECT COUNT(*) FROM print_job"))};
+        if (!db) db = Db::open(server->dbPath(), false, nullptr);
+        auto rows = [](const char* sql, int columns) {
+            QStringList out;
+            Stmt s = db->prepare(sql);
+            while (s.step()) {
+                QStringList r;
+                for (int i = 0; i < columns; ++i)
+                    r << s.text(i);
+                out << r.join(u'|');
+            }
+            return out;
+        };
+        return rows("SELECT id, qty, state, serve_type, unit FROM line ORDER BY id", 5) +
+               rows("SELECT id, guests, IFNULL(discount_id, ''), discount_amount, status FROM bill", 5) +
+               rows("SELECT id, IFNULL(bill_id, '') FROM desk ORDER BY id", 2) +
+               rows("SELECT (SELECT COUNT(*) FROM line_return), (SELECT COUNT(*) FROM line_event), "
+                    "(SELECT COUNT(*) FROM print_job)",
+                    3);
     }
     static QString freshUid() { return QString::number(next++); }
 
@@ -77,6 +85,7 @@ protected:
     }
 
     static inline WireClient* tab = nullptr;
+    static inline std::unique_ptr<Db> db; // the test's own look at the server's records
     static inline QString bill, line;
     static inline int next = 100;
 };
