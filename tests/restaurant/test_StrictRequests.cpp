@@ -1,7 +1,7 @@
 // Careless and hostile values in the requests of the real server: every
 // number is read whole or the whole request is refused, naming the field
-// (and the line), and nothing of it is stored; an order line's unit is one
-// the dish is sold in.
+// (and the line), and nothing of it is stored. (An order line's unit:
+// test_Prices.)
 #include "DbPeek.h"
 #include "Orders.h"
 #include "ServerSuite.h"
@@ -239,45 +239,5 @@ TEST_F(StrictRequests, EveryNumberIsReadWholeOrTheRequestIsRefusedNamingItsField
         r.set("file", QStringLiteral("sales"));
         r.set("param1", QString::fromUtf8(date));
         EXPECT_TRUE(WireClient::describe(tab->exchange(r)).contains(QStringLiteral("日期"))) << date;
-    }
-}
-
-// A line is stored in a unit its dish is sold in: its own, an extra unit, a
-// portion of a dish sold in "例", or any unit typed with a typed-in dish.
-TEST_F(StrictRequests, AnOrderLinesUnitIsOneOfItsDishs) {
-    struct Case {
-        const char* dish;
-        const char* unit;
-        const char* price;
-        const char* stored; // null: refused
-    } const cases[] = {
-        {"101", "箱", "-1", nullptr},   {"101", "'); DELETE FROM line; --", "-1", nullptr},
-        {"101", "中", "96", nullptr},  // no portions of a dish sold by the piece
-        {"952", "箱", "100", nullptr}, // nor for a market price
-        {"102", "半份", "-1", nullptr}, {"101", "", "-1", "份"},
-        {"102", "半只", "-1", "半只"},  {"304", "大", "-1", "大"},
-        {"999", "盘", "12", "盘"},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.dish) + " " + k.unit);
-        const QStringList before = snapshot();
-        OrderLine l(freshUid(), QString::fromLatin1(k.dish));
-        l.unit = QString::fromUtf8(k.unit);
-        l.price = QString::fromLatin1(k.price);
-        const QByteArray reply = tab->exchange(addDishRequest(tab->uid(), QStringLiteral("A01"), bill,
-                                                              kWaiter, {OrderLine(freshUid(), "301"), l}));
-        if (!k.stored) {
-            ASSERT_TRUE(WireClient::isError(reply)) << "taken: " << reply.constData();
-            EXPECT_TRUE(WireClient::describe(reply).contains(QStringLiteral("单位")))
-                << qPrintable(WireClient::describe(reply));
-            EXPECT_EQ(snapshot(), before);
-            continue;
-        }
-        ASSERT_FALSE(WireClient::isError(reply)) << qPrintable(WireClient::describe(reply));
-        EXPECT_EQ(
-            dbValue(
-                server->dbPath(),
-                QStringLiteral("SELECT unit FROM line WHERE bill_id = %1 AND uid = '%2'").arg(bill, l.uid)),
-            QString::fromUtf8(k.stored));
     }
 }
