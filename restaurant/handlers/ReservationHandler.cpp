@@ -6,6 +6,7 @@
 #include "Bills.h"
 #include "MenuPrice.h"
 #include "PriceCheck.h"
+#include "StrictNumber.h"
 #include "TextUtil.h"
 
 #include <QHash>
@@ -35,9 +36,9 @@ std::optional<Reservation> findReservation(Db& db, const QString& id) {
 // the one the table is booked for.
 Reservation requireReservation(Db& db, const QString& idOrBill, const QString& deskId) {
     if (auto r = findReservation(db, idOrBill)) return *r;
-    if (!idOrBill.isEmpty()) {
+    if (const std::optional<qint64> billId = StrictNumber::recordIdIf(idOrBill)) {
         Stmt s = db.prepare("SELECT reservation_id FROM bill WHERE id = ? AND reservation_id IS NOT NULL");
-        s.bind(1, TextUtil::longLongValue(idOrBill));
+        s.bind(1, *billId);
         if (s.step())
             if (auto r = findReservation(db, s.text(0))) return *r;
     }
