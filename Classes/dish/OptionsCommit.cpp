@@ -12,7 +12,6 @@ OptionsCommit::Result OptionsCommit::apply(NSDishClass& line, const QStringList&
     for (const QString& code : tastes)
         line.AddKouwID(code + u',');
     QStringList counts;
-    float surcharge = 0.0f;
     for (int i = 1; i < methods.m_length; ++i) {
         const CaipFormRules::Method m = CaipFormRules::method(methods, i);
         counts << m.count;
@@ -21,7 +20,6 @@ OptionsCommit::Result OptionsCommit::apply(NSDishClass& line, const QStringList&
         const CaipPtr dish = line.takesAddOns() && db ? db->GetCaipFromName(m.name) : CaipPtr();
         if (!dish) {
             line.AddKouwID(m.id + u',');
-            surcharge += CaipFormRules::methodPrice(m.priceText) * TextUtil::floatValue(m.count);
             continue;
         }
         auto addOn = std::make_shared<NSDishClass>();
@@ -30,7 +28,8 @@ OptionsCommit::Result OptionsCommit::apply(NSDishClass& line, const QStringList&
         r.addOns << addOn;
     }
     line.m_strZuofShul = counts.join(u',');
-    line.m_fPrice2 = surcharge;
+    // The add-on dishes are charged on their own lines only.
+    line.m_fPrice2 = float(CaipFormRules::surcharge(line, methods, db, false).toDouble());
     return r;
 }
 

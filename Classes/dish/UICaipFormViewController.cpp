@@ -253,7 +253,8 @@ void UICaipFormViewController::showDish() {
     else tx_Price->setText(line.m_strPrice + langText("yuan"));
 
     const auto db = NSServer::getCaipDB();
-    line.m_fPrice2 = m_methods ? CaipFormRules::surcharge(line, *m_methods, db.get()) : 0.0f;
+    line.m_fPrice2 =
+        m_methods ? float(CaipFormRules::surcharge(line, *m_methods, db.get()).toDouble()) : 0.0f;
     const QString methods = m_methods ? CaipFormRules::methodText(*m_methods) : QString();
     const QString tastes = m_kouws ? CaipFormRules::tasteText(*m_kouws) : QString();
     const QString free = line.CreateKouwString();

@@ -233,16 +233,28 @@ QPushButton* UIQuickCaipViewController::rowButton(QWidget* parent, const QString
 void UIQuickCaipViewController::onButtonNum(int tag) {
     if (isSubViewShow()) return;
     if (tag < 0 || tag > QuickCaipKey::kDelete) return;
+    QString num = m_num;
     if (tag == QuickCaipKey::kDelete) {
-        if (m_num != u"0") m_num = m_num.size() >= 2 ? m_num.left(m_num.size() - 1) : QStringLiteral("0");
+        if (num != u"0") num = num.size() >= 2 ? num.left(num.size() - 1) : QStringLiteral("0");
     } else {
-        if (m_isfirstNum) m_num = QString("");
+        if (m_isfirstNum) num = QString("");
         const QString c = tag == QuickCaipKey::kPoint ? QStringLiteral(".") : QString::number(tag);
-        if (TextUtil::intValue(m_num) == 0 && !m_num.contains(u'.')) m_num = c;
-        else if (!(c == u"." && m_num.contains(u'.'))) m_num += c;
+        if (TextUtil::intValue(num) == 0 && !num.contains(u'.'))
+            num = c;
+        else if (!(c == u"." && num.contains(u'.')))
+            num += c;
+    }
+    if (num == u".") num = QStringLiteral("0.");
+    // A key that would leave the quantities the restaurant can mean is
+    // refused, saying why, as on the keypads.
+    const NumberLimits::Verdict why = NumberLimits::checkTyping(num, NumberLimits::Kind::Quantity);
+    if (why != NumberLimits::Verdict::Ok) {
+        if (!m_keyRefusal)
+            m_keyRefusal = notice(UINumViewController::refusalText(why, NumberLimits::Kind::Quantity));
+        return;
     }
     m_isfirstNum = false;
-    if (m_num == u".") m_num = QStringLiteral("0.");
+    m_num = num;
     m_tfNum->setText(m_num);
 }
 
@@ -364,17 +376,8 @@ void UIQuickCaipViewController::openKeypad(int tag, const QString& preset, bool 
 void UIQuickCaipViewController::showDishName() {
     NSDishClass& line = *m_dishValue;
     auto db = NSServer::getCaipDB();
-    line.m_fPrice2 = 0.0f;
-    if (m_zuofsValue) {
-        const NSATreeClass& z = *m_zuofsValue;
-        for (int i = 1; i < z.m_length; ++i) {
-            if (z.m_uint[i] != 1) continue;
-            const float count = TextUtil::floatValue(z.m_str1[i]);
-            CaipPtr addOn = line.takesAddOns() && db ? db->GetCaipFromName(z.m_name[i]) : nullptr;
-            if (addOn) line.m_fPrice2 += TextUtil::floatValue(addOn->m_strPrice) * count * line.m_fQuantity;
-            else line.m_fPrice2 += CaipFormRules::methodPrice(z.m_state[i]) * count;
-        }
-    }
+    line.m_fPrice2 =
+        m_zuofsValue ? float(CaipFormRules::surcharge(line, *m_zuofsValue, db.get()).toDouble()) : 0.0f;
     const bool custom = m_caipValue && m_caipValue->m_bCustom;
     const bool market = marketPrice();
     if (!custom || m_tfCaipname->text().isEmpty()) {
@@ -520,10 +523,11 @@ bool UIQuickCaipViewController::isSubViewShow() {
     return false;
 }
 
-void UIQuickCaipViewController::notice(const QString& message) {
+AlertView* UIQuickCaipViewController::notice(const QString& message) {
     auto* alert = new AlertView(langText("tishi"), message, this, langText("onok"), {}, window());
     alert->setTag(QuickCaipTag::kNotice);
     alert->show();
+    return alert;
 }
 
 void UIQuickCaipViewController::alertView(QWidget* alert, int buttonIndex) {

@@ -24,6 +24,7 @@
 #include <QWidget>
 #include <memory>
 
+class AlertView;
 class NSATreeClass;
 class QLabel;
 class QPushButton;
@@ -130,7 +131,7 @@ private:
     QPushButton* rowButton(QWidget* parent, const QString& title, int tag, bool checked, int checkX);
     void openCountKeypad(int row);
     void openKeypad(int tag, const QString& preset, bool negative, const QString& title);
-    void notice(const QString& message);
+    AlertView* notice(const QString& message);
     // The confirmation on a copy of the line; true when it was appended.
     bool confirm(bool noAlert);
     void close();
@@ -147,6 +148,7 @@ private:
     bool m_loaded = false;
     bool m_closed = false;
     QPointer<QWidget> m_question; // the custom-dish question while it is open
+    QPointer<AlertView> m_keyRefusal; // why a number key was refused, while it shows
 
     QPointer<UINumViewController> m_numController;
     QPointer<UISelectViewController> m_selectController;

@@ -117,6 +117,8 @@ UIDishLViewController::UIDishLViewController(QWidget* parent) : QWidget(parent) 
 
     m_xTimer.setSingleShot(true);
     connect(&m_xTimer, &QTimer::timeout, this, [this] { clearShow(); });
+    m_amountTimer.setSingleShot(true);
+    connect(&m_amountTimer, &QTimer::timeout, this, [this] { discountAmountTyped(); });
 
     m_dishTable->setDataSource(this);
     if (!NSServer::isSend()) {

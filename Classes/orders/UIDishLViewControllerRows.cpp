@@ -92,7 +92,7 @@ int UIDishLViewController::numberOfSections(TableView&) {
     const DeskPtr desk = NSServer::getNowDesk();
     const auto user = NSServer::getNowUser();
     lb_user->setText(NSServer::isWaiterUser() && !NSServer::isAdminUser(*user) ? user->m_strUserName : QString(""));
-    lb_money->setText(TextUtil::fmtNum(desk->GetAllDishPrice()));
+    lb_money->setText(desk->GetAllDishPrice().text());
     if (!NSServer::getIsShowTitleMoney()) lb_money->setText(QStringLiteral("------"));
     lb_quality->setText(TextUtil::fmtI(desk->m_iCaipCount));
     if (l_zuot) l_zuot->setText(langText("desk") + desk->m_strDeskName);
@@ -180,9 +180,8 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
     label(c, qtyRect, line.m_iVarQty != 0 ? QString::fromUtf8("约") + qty : qty, colour, Qt::AlignRight, 18,
           "quantity");
     const bool market = line.m_strPrice == QLatin1String("0") && line.m_iPrice != 0;
-    label(c, columnRect(Column::Price, land),
-          market ? QString::fromUtf8("时价") : TextUtil::fmtNum(line.GetPrice()), colour, Qt::AlignRight, 18,
-          "price");
+    label(c, columnRect(Column::Price, land), market ? QString::fromUtf8("时价") : line.GetPrice().text(), colour,
+          Qt::AlignRight, 18, "price");
 
     const QRect actionRect = land ? QRect(855, 6, 51, 29) : QRect(653, 6, 51, 29);
     QPushButton* modify = nullptr;

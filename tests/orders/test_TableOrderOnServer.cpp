@@ -54,6 +54,10 @@ protected:
                         << cmdtest::dish("505", "卤蛋", "个", "4");
         db->GetCaipFromID(QStringLiteral("804"))->m_bisSet = 1;
         db->GetCaipFromID(QStringLiteral("501"))->m_bAddOn = 1;
+        // 宫保鸡丁 has a unit of its own with its own price.
+        ASSERT_TRUE(serverdb::exec(server->dbPath(),
+                                   "INSERT INTO dish_unit (dish_id, name, price) SELECT '103', '大份', '58' "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM dish_unit WHERE dish_id = '103' AND name = '大份')"));
         NSServer::setMacAdr(QStringLiteral("table-order"));
         NSServer::setWifiCheck([] { return true; });
         NSServer::setIP(QStringLiteral("127.0.0.1"));
@@ -218,9 +222,9 @@ TEST_F(TableOrderOnServer, EveryChangeOfEveryKindOfLineIsStoredAndBilledAsTheTab
              edited->m_strRemark = QStringLiteral("少辣");
              QList<DishPtr> addOns;
              if (t.dish == u"103") {
-                 // Another unit with a price of its own: inside its set it stays at 0.
-                 edited->m_strUnits = QStringLiteral("大");
-                 edited->m_strPrice = QStringLiteral("114");
+                 // Its unit of its own with its price: inside its set it stays at 0.
+                 edited->m_strUnits = QStringLiteral("大份");
+                 edited->m_strPrice = QStringLiteral("58");
              } else if (t.dish != u"505") {
                  edited->m_fQuantity = 3;
                  if (t.dish == u"501") addOns << line("505", 1);
@@ -316,15 +320,15 @@ TEST_F(TableOrderOnServer, EveryChangeOfEveryKindOfLineIsStoredAndBilledAsTheTab
             Table t = table(c.kind, ops[i].reserved);
             TableOrder order(*t.desk, t.deleted);
             ops[i].before(order, t);
-            const float shown = t.desk->GetAllDishPrice();
+            const QString shown = t.desk->GetAllDishPrice().text();
             send(t);
             if (ops[i].after) ops[i].after(order, t);
             EXPECT_EQ(stored(t), c.stored[i]);
             EXPECT_EQ(billed(t), QString::fromLatin1(c.billed[i]));
-            EXPECT_EQ(TextUtil::fmtNum(t.desk->GetAllDishPrice()), QString::fromLatin1(c.billed[i]))
+            EXPECT_EQ(t.desk->GetAllDishPrice().text(), QString::fromLatin1(c.billed[i]))
                 << "the tablet's total as read back";
             if (!ops[i].after)
-                EXPECT_EQ(TextUtil::fmtNum(shown), QString::fromLatin1(c.billed[i]))
+                EXPECT_EQ(shown, QString::fromLatin1(c.billed[i]))
                     << "the tablet's total before the send";
             EXPECT_TRUE(NSServer().clearDesk()) << "the table free for the next case";
             if (HasFatalFailure()) return;

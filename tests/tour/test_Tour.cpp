@@ -522,7 +522,7 @@ void TourSteps::step07_setMeals() {
     QStringList members;
     for (int i = set + 1; i < lines.size() && lines[i]->m_bisExp; ++i) {
         members << lines[i]->m_strCaipName + TextUtil::fmtNum(lines[i]->m_fQuantity);
-        EXPECT_EQ(lines[i]->GetPrice(), 0.0f) << qPrintable(lines[i]->m_strCaipName) << " at price 0";
+        EXPECT_TRUE(lines[i]->GetPrice().isZero()) << qPrintable(lines[i]->m_strCaipName) << " at price 0";
     }
     EXPECT_EQ(members, QStringList({"红烧肉4", "酸辣汤2", "米饭4"}));
 
@@ -751,7 +751,7 @@ void TourSteps::step11_sendTheOrder() {
     tapSkin(QStringLiteral("已点菜品"));
     ASSERT_TRUE(waitFor([&] { return list() && root()->isShown(list()); })) << "已点菜品 did not open";
     UIDishLViewController* l = list();
-    EXPECT_EQ(l->lb_money->text(), TextUtil::fmtNum(table()->GetAllDishPrice()));
+    EXPECT_EQ(l->lb_money->text(), table()->GetAllDishPrice().text());
     shot(11, QStringLiteral("order"));
 
     // The icon: 地三鲜 held, then urgent.
@@ -859,8 +859,8 @@ void TourSteps::step12_returnsGiftsAndHastening() {
 
     // 地三鲜 and 长寿面 given: the gift icon, out of the total.
     const int greens = rowOf(QStringLiteral("地三鲜"));
-    const float total = table()->GetAllDishPrice();
-    const float given = table()->m_DishList[greens]->GetPrice() + table()->m_DishList[noodles]->GetPrice();
+    const Money total = table()->GetAllDishPrice();
+    const Money given = table()->m_DishList[greens]->GetPrice() + table()->m_DishList[noodles]->GetPrice();
     tapRow(greens, QStringLiteral("chooseButton"));
     tapRow(noodles, QStringLiteral("chooseButton"));
     tapText(l, QStringLiteral("赠送"));
@@ -872,8 +872,8 @@ void TourSteps::step12_returnsGiftsAndHastening() {
         QWidget* icon = rowControl(rowOf(name), QStringLiteral("type"));
         EXPECT_TRUE(icon && icon->property("imageName").toString() == QStringLiteral("2-75.png")) << qPrintable(name);
     }
-    EXPECT_FLOAT_EQ(table()->GetAllDishPrice(), total - given);
-    EXPECT_EQ(l->lb_money->text(), TextUtil::fmtNum(table()->GetAllDishPrice()));
+    EXPECT_EQ(table()->GetAllDishPrice(), total - given);
+    EXPECT_EQ(l->lb_money->text(), table()->GetAllDishPrice().text());
     m_listTotalA01 = l->lb_money->text();
     shot(12, QStringLiteral("given"));
 
