@@ -642,7 +642,8 @@ std::unique_ptr<TableViewCell> UICaipFormViewController::cellForRow(TableView&, 
             if (i >= methods.m_length) break;
             QPushButton* b = gridButton(i);
             if (!b) {
-                b = makeGridButton(i, CaipFormRules::methodTitle(methods.m_name[i], methods.m_state[i]),
+                const CaipFormRules::Method m = CaipFormRules::method(methods, i);
+                b = makeGridButton(i, CaipFormRules::methodTitle(m.name, m.priceText),
                                    QRect(140 * c - 138, 1, 138, 34), QStringLiteral("zuof"));
                 connect(b, &QPushButton::clicked, this, [this, i] { didSelectZuof(i); });
             }

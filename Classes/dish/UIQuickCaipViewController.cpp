@@ -306,13 +306,14 @@ void UIQuickCaipViewController::showZuof() {
     if (m_zuofsValue) {
         const NSATreeClass& z = *m_zuofsValue;
         for (int i = 1; i < z.m_length; ++i) {
-            const QString& priceText = z.m_state[i];
-            const qsizetype semi = priceText.indexOf(u';');
+            const CaipFormRules::Method m = CaipFormRules::method(z, i);
+            const qsizetype semi = m.priceText.indexOf(u';');
             const QString title =
-                semi > 0 ? z.m_name[i] + TextUtil::formatArgs(QStringLiteral(" %i%@"), TextUtil::intValue(priceText.left(semi)),
-                                                              langText("yuan"))
-                         : z.m_name[i] + priceText;
-            QPushButton* b = rowButton(m_svZuof->contentView(), title, i, z.m_uint[i] == 1, 5);
+                semi > 0 ? m.name + TextUtil::formatArgs(QStringLiteral(" %i%@"),
+                                                         TextUtil::intValue(m.priceText.left(semi)),
+                                                         langText("yuan"))
+                         : m.name + m.priceText;
+            QPushButton* b = rowButton(m_svZuof->contentView(), title, i, m.chosen, 5);
             b->setObjectName(QStringLiteral("zuof%1").arg(i));
             connect(b, &QPushButton::clicked, this, [this, i] { selectZuof(i); });
             m_zuofbts << b;
@@ -333,7 +334,7 @@ void UIQuickCaipViewController::selectZuof(int row) {
     if (z.m_uint[row] == 1) {
         z.m_uint[row] = 0;
     } else {
-        const QString flag = CaipFormRules::methodFlag(z.m_state[row]);
+        const QString flag = CaipFormRules::methodFlag(CaipFormRules::method(z, row).priceText);
         if (flag == u"1") {
             z.m_str1[row] = QStringLiteral("1");
             z.m_uint[row] = 1;
