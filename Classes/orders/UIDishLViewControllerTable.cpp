@@ -215,11 +215,18 @@ void UIDishLViewController::chooseDesk(const QString& marker) {
 }
 
 void UIDishLViewController::clearDesk() {
-    if (!NSServer::getNowDesk()->m_strDeskID.isEmpty() && NSServer().clearDesk()) {
-        auto fresh = std::make_shared<NSDeskClass>();
-        NSServer::setNowDesk(fresh);
-        NSServer::getOutDesk()->append(fresh);
-        chooseDesk();
+    bool refused = false;
+    if (!NSServer::getNowDesk()->m_strDeskID.isEmpty()) {
+        if (NSServer().clearDesk(&refused)) {
+            auto fresh = std::make_shared<NSDeskClass>();
+            NSServer::setNowDesk(fresh);
+            NSServer::getOutDesk()->append(fresh);
+            chooseDesk();
+        } else if (refused) {
+            // The server holds another bill on the table than this tablet
+            // knew (its alert says so): the list shows the table as it is.
+            updateMenu();
+        }
     }
     reloadData();
 }

@@ -339,16 +339,18 @@ public:
     bool setDeskPeoples(int guests);
     // Moves the current table's bill to the target table.
     bool XDeskChange(const NSDeskClass& target);
-    // Clears the current table on the server.
-    bool clearDesk();
+    // Clears the current table's bill on the server (the bill it names);
+    // `refused`, when given, tells whether the server answered NO.
+    bool clearDesk(bool* refused = nullptr);
     // The reservation of the table's bill, into a fresh record; the second
     // form for a reservation picked from the list (its id in m_strConsumeID).
     bool XYuDingInfo(const NSDeskClass& desk, NSYuDingClass& yuding);
     bool XYuDingInfo2(const NSDeskClass& desk, NSYuDingClass& yuding);
     // Opens the reservation on the current table (with its dishes; the second
     // form imports it into the table); the reply sets guests, waiter and bill.
+    // `refused`, when given, tells whether the server answered NO.
     bool OpenYudingDesk(const NSYuDingClass& yuding);
-    bool OpenYudingDesk2(const NSYuDingClass& yuding);
+    bool OpenYudingDesk2(const NSYuDingClass& yuding, bool* refused = nullptr);
 
     // ---- Server commands: order lines, printing, discounts and calls (NSServerOrderCommands.cpp) ----
     // Sends the table's lines in state 102 that order something; NO without
