@@ -39,6 +39,7 @@ public:
     Table m_kouws;       // tastes only (taste categories as parents)
     Table m_users;       // code user id, name user name, state, m_str1 description
     Table m_SellOut;     // code dish id, name text, state remaining quantity ("0" sold out)
+    quint64 m_SellOutAsked = 0; // when m_SellOut was asked for (SoldOutList::ask); 0 never
     Table m_Tuidyy;      // reasons: code id, name text, state type
     Table m_Bom;         // set-meal components, one row per record (see loadDBBom)
     Table m_rebate;      // discount templates

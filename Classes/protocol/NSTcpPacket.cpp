@@ -250,8 +250,13 @@ void NSTcpPacket::pinAddresses() {
     m_port = NSServer::getPort();
     m_ip = NSServer::getIp();
     m_ip2 = NSServer::getIp2();
-    // The demo configuration's host, which the connection would look up.
-    if (AccessRules::isDemoConfiguration()) m_ip = NSServer::getDefaultHost();
+    // The demo configuration's host, which the connection would take for
+    // either address left empty (on Wi-Fi without a primary address the
+    // secondary is the one asked).
+    if (AccessRules::isDemoConfiguration()) {
+        if (m_ip.isEmpty()) m_ip = NSServer::getDefaultHost();
+        if (m_ip2.isEmpty()) m_ip2 = NSServer::getDefaultHost();
+    }
 }
 
 bool NSTcpPacket::sendRequest(NSTcpNet& tcp) {
