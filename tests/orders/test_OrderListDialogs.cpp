@@ -341,6 +341,33 @@ TEST_F(OrderListDialogs, TheMenuCountsTheDeletedLinesAndRestoresThemInOrderWithT
     EXPECT_TRUE(QFile::exists(orderFile()));
 }
 
+// Lines put back from the deleted list or pasted from another table: a
+// sold-out dish stays out with its group, and a notice names it.
+TEST_F(OrderListDialogs, RestoringAndPastingLeaveASoldOutDishOutAndSaySo) {
+    db->m_SellOut->AddItem(QStringLiteral("101"), QString(""), QStringLiteral("0"));
+    const QList<DishPtr> meal = set(false);
+    for (const DishPtr& l : meal)
+        l->m_parentpos = 7;
+    *NSServer::getRubbishs() = QList<DishPtr>{line("301", 2)} + meal;
+    open();
+    const QString refusal = TextUtil::formatArgs(words("soldout2"), meal[1]->m_strCaipName);
+
+    button("bt_otherFun")->click();
+    lastAlert()->pressButton(1);
+    EXPECT_EQ(ids(desk->m_DishList), QStringList({"301@0"}));
+    EXPECT_EQ(*NSServer::getRubbishs(), meal) << "the set waits there, whole";
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), refusal);
+    lastAlert()->pressButton(0);
+
+    *NSServer::getCaipCopys() = {line("601", 1), line("101", 2)};
+    NSServer::setCopyDeskId(QStringLiteral("B01"));
+    screen->pasteDeskDishs(false);
+    EXPECT_EQ(ids(desk->m_DishList), QStringList({"301@0", "601@1"}));
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), refusal);
+}
+
 // ---- tastes for every new line ----
 
 TEST_F(OrderListDialogs, TastesForAllRewriteEveryNewLineAndLeaveTheOthers) {
