@@ -11,6 +11,7 @@
 #include "NSCplbTreeClass.h"
 #include "NSKouwClass.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,10 @@ public:
     // upper-cased text (compared as stored); answers the list's size afterwards.
     int GetCaipArrayBySQCode(const QString& text, QList<CaipPtr>& list) const;
     CaipPtr GetCaipFromID(const QString& id) const;
+    // The dish of the current menu, else of the first menu of the list that
+    // has it (a line ordered before the menu was switched): the restaurant's
+    // dishes, for completing lines read back from the server.
+    CaipPtr GetCaipFromAnyMenu(const QString& id) const;
     CaipPtr GetCaipFromName(const QString& name) const;
     bool IsCaipSellOut(const QString& id) const;
     QString GetUserIDFromUserName(const QString& name) const;
@@ -100,4 +105,6 @@ private:
 
     NSCplbTreeClass::Cursor m_cplbCursor;
     mutable std::unique_ptr<SearchText> m_search;
+    // Every listed menu's dishes by id, read at the first lookup that needs them.
+    mutable std::unique_ptr<QHash<QString, CaipPtr>> m_listedDishes;
 };

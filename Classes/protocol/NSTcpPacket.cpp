@@ -286,7 +286,8 @@ bool NSTcpPacket::exchangeOn(NSTcpNet& tcp, bool wantReply) {
             return false;
         }
         m_receiveMessage = reply;
-        m_refused = m_quiet ? isErrorReply(reply) : messageIsError(reply);
+        m_refused = m_quiet || m_tellsRefusal ? isErrorReply(reply) : messageIsError(reply);
+        m_refusal = m_refused ? describeOf(reply) : QString();
         const bool good = !m_refused && reply.contains(QLatin1String(NSTcpNet::kEndTag));
         tcp.close();
         return good;
@@ -298,11 +299,15 @@ bool NSTcpPacket::isErrorReply(const QString& reply) {
     return !reply.isEmpty() && reply.contains(QLatin1String("error"));
 }
 
-bool NSTcpPacket::messageIsError(const QString& reply) const {
-    if (!isErrorReply(reply)) return false;
+QString NSTcpPacket::describeOf(const QString& reply) {
     QStringEncoder encode(NSServer::getEnc());
     const Xml::Doc doc = XMLDocument(encode(reply));
-    const QString describe = Xml::childText(Xml::child(Xml::root(doc), "data"), "describe");
+    return Xml::childText(Xml::child(Xml::root(doc), "data"), "describe");
+}
+
+bool NSTcpPacket::messageIsError(const QString& reply) const {
+    if (!isErrorReply(reply)) return false;
+    const QString describe = describeOf(reply);
     if (ScreenHost* host = NSServer::getRootController())
         host->showAlert(QString::fromUtf8(kErrorTitle), describe, QString::fromUtf8(kErrorButton));
     return true;

@@ -358,8 +358,11 @@ public:
     // sending when the table orders nothing (only returns, or nothing new).
     bool addDish(const NSDeskClass& desk);
     // The same under another waiter of this tablet (one still logged in here);
-    // `refused`, when given, tells whether the server answered NO.
-    bool addDish(const NSDeskClass& desk, const QString& waiterId, bool* refused = nullptr);
+    // `refused`, when given, tells whether the server answered NO. With
+    // `refusal` given the caller tells the user why: it receives the
+    // server's reason, and the exchange shows no alert for it.
+    bool addDish(const NSDeskClass& desk, const QString& waiterId, bool* refused = nullptr,
+                 QString* refusal = nullptr);
     // Sends the table's lines in state 102 that return something.
     bool XDelDish(const NSDeskClass& desk);
     bool XDelDish(const NSDeskClass& desk, const QString& waiterId);
