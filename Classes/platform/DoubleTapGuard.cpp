@@ -20,7 +20,8 @@ bool DoubleTapGuard::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
         type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
         return false;
-    if (!watched->isWidgetType()) return false;
+    // Touches come from the window system; events a program sends itself pass.
+    if (!watched->isWidgetType() || !event->spontaneous()) return false;
     auto* e = static_cast<QMouseEvent*>(event);
     if (type == QEvent::MouseMove) return m_swallowing;
     if (type == QEvent::MouseButtonRelease) {
