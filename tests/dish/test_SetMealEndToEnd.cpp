@@ -232,6 +232,10 @@ TEST_F(SetMealEndToEnd, TheHomeStyleSetGoesThroughItsComponentList) {
     ASSERT_EQ(AlertView::openAlerts().size(), 1);
     EXPECT_EQ(AlertView::openAlerts().last()->message(),
               TextUtil::formatArgs(langText("soldout1"), QStringLiteral("宫保鸡丁")));
+    testutil::shot(root(), QStringLiteral("dish-taocan-demo"), QStringLiteral("sold-out-dish"));
+    stand(false);
+    testutil::shot(root(), QStringLiteral("dish-taocan-demo"), QStringLiteral("sold-out-dish"));
+    stand(true);
     AlertView::openAlerts().last()->pressButton(0);
     settle();
     EXPECT_TRUE(desk->m_DishList.isEmpty());

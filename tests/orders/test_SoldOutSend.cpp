@@ -4,6 +4,7 @@
 // 送单 says why it cannot go, and once the dish is off the table the next
 // press sends. A press that has nothing to send says so too. A list asked
 // for before a send never replaces the one the send brought.
+#include "Languages.h"
 #include "LoopbackRelay.h"
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
@@ -148,6 +149,24 @@ TEST_F(SoldOutSend, ARefusedSendKeepsItsLinesMarksTheDishAndTheNextSendGoes) {
     pressSend();
     EXPECT_EQ(stored(), (QStringList{"204 1.0", "601 2.0"}));
     for (const DishPtr& l : table->m_DishList) EXPECT_NE(l->m_iState, NSDishClass::kStateNew);
+
+    // Both notices in English: the server's refusal, then the tablet's.
+    testlang::use(QStringLiteral("ENGLISH.TXT"));
+    runOut("601");
+    table->m_DishList << orderedLine("601", 1);
+    list()->reloadData();
+    pressSend();
+    ASSERT_EQ(AlertView::openAlerts().size(), 1);
+    EXPECT_EQ(lastAlert()->message(),
+              TextUtil::formatArgs(langText("sendno5"), QStringLiteral("米饭 已沽清")));
+    shotBoth(QStringLiteral("send-refused-english"));
+    answer();
+    ASSERT_TRUE(waitFor([] {
+        return !SoldOutRefresh::isRunning() && NSServer::getCaipDB()->IsCaipSellOut(QStringLiteral("601"));
+    }));
+    pressSend();
+    shotBoth(QStringLiteral("send-names-sold-out-english"));
+    EXPECT_EQ(answer(), TextUtil::formatArgs(langText("sendno1"), QStringLiteral("米饭")));
 }
 
 // A press with nothing the server could take says so instead of nothing.
