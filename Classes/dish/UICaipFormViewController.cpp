@@ -507,7 +507,7 @@ void UICaipFormViewController::OnButtonJiaj() {
     textFieldShouldReturn();
     if (isSubViewShow(false) || !m_line) return;
     const bool custom = m_caipValue && m_caipValue->m_bCustom;
-    openKeypad(CaipFormTag::kExtraCharge, TextUtil::fmtNum(m_line->m_fPrice3), custom, QStringLiteral("加价"));
+    openKeypad(CaipFormTag::kExtraCharge, TextUtil::fmtNum(m_line->m_fPrice3), custom, langText("caipf7"));
 }
 
 // ---- keypads and alerts -----------------------------------------------------------------------

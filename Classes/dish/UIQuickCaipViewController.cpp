@@ -88,6 +88,11 @@ void UIQuickCaipViewController::viewDidLoad() {
     bt_del()->setText(langText("del"));
     m_btOk->setText(langText("onok2"));
     m_btCancel->setText(langText("oncancel2"));
+    if (marketPrice()) {
+        // Today's price is typed here; until then the line has none.
+        m_tfPrice->setPlaceholderText(QStringLiteral("时价"));
+        if (m_dishValue->m_strPrice != u"0") m_tfPrice->setText(m_dishValue->m_strPrice);
+    }
     showDishName();
     showSoldOut();
     loadZuof();
@@ -367,13 +372,16 @@ void UIQuickCaipViewController::showDishName() {
         }
     }
     const bool custom = m_caipValue && m_caipValue->m_bCustom;
+    const bool market = marketPrice();
     if (!custom || m_tfCaipname->text().isEmpty()) {
         m_tfCaipname->setText(line.m_strCaipName);
-        m_tfPrice->setText(line.m_strPrice);
+        // A market price stays as the waiter types it.
+        if (!market) m_tfPrice->setText(line.m_strPrice);
     }
     if (!custom) {
         // Read-only: the name and price stand on the title band as text.
         for (TextField* f : {m_tfCaipname, m_tfPrice}) {
+            if (f == m_tfPrice && market) continue;
             f->setTouchesEnabled(false);
             f->setBorder(TextField::Border::None);
             f->setStyleSheet(QStringLiteral("background: transparent; color: white; font-weight: bold;"));
@@ -556,7 +564,9 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     }
     // A price the restaurant server would refuse would stop the table's
     // whole order at the send: refuse it here, where it can be corrected.
-    if (custom && !CaipFormRules::isPriceText(m_tfPrice->text())) {
+    // A market price may be left out (the send asks about it).
+    const bool typedPrice = custom || (marketPrice() && !m_tfPrice->text().isEmpty());
+    if (typedPrice && !CaipFormRules::isPriceText(m_tfPrice->text())) {
         const NumberLimits::Verdict why = NumberLimits::check(m_tfPrice->text(), NumberLimits::Kind::Money);
         const bool tooLong = why == NumberLimits::Verdict::TooManyDigits || why == NumberLimits::Verdict::TooManyDecimals;
         notice(tooLong ? UINumViewController::refusalText(why, NumberLimits::Kind::Money) : langText("caipf3"));
@@ -576,8 +586,8 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
             freeWords = typedName;
             line->AddKouwID(typedName + u',');
         }
-        line->m_strPrice = m_tfPrice->text();
     }
+    if (typedPrice) line->m_strPrice = m_tfPrice->text();
     const NSATreeClass& kouws = *db->m_kouws;
     for (int i = 1; i < kouws.m_length; ++i)
         if (kouws.m_uint[i] == 1) line->AddKouwID(kouws.m_code[i] + u',');
@@ -664,6 +674,10 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     if (!freeWords.isEmpty()) db->m_strSpec = freeWords;
     NSServer::saveSelectDish();
     return true;
+}
+
+bool UIQuickCaipViewController::marketPrice() const {
+    return m_dishValue && m_dishValue->m_iPrice == 1 && !(m_caipValue && m_caipValue->m_bCustom);
 }
 
 UINumViewController* UIQuickCaipViewController::numController() const { return m_numController; }

@@ -90,6 +90,8 @@ public:
     bool isfirstNum() const { return m_isfirstNum; }
     const std::shared_ptr<NSATreeClass>& m_zuofs() const { return m_zuofsValue; }
     int changeZuoShulRow() const { return m_changeZuoShulRow; }
+    // A dish sold at the day's price: its price is typed in the panel.
+    bool marketPrice() const;
     UINumViewController* numController() const;
     UISelectViewController* selectController() const;
     QWidget* subview() const { return m_subview; }

@@ -319,7 +319,9 @@ std::unique_ptr<TableViewCell> UITaoCanViewController::cellForRow(TableView&, co
         tile.SelCaipB()->setBackgroundImage(ResourceImage::load(QStringLiteral("2-29.png")));
         tile.nameL()->setGeometry(240, 17, 230, 30);
         tile.nameL()->setText(caip ? caip->m_strName : line.m_strCaipName);
-        tile.eNameL()->setGeometry(475, 17, 150, 30);
+        // The second name reaches as far as the row allows in either
+        // orientation, so long English names show whole.
+        tile.eNameL()->setGeometry(475, 17, 230, 30);
         tile.eNameL()->setText(caip ? caip->m_strName2 : QString());
         tile.priceL()->setGeometry(240, 147, 290, 40);
         tile.priceL()->setText(TextUtil::formatArgs(langText("taocan1"), double(line.GetPrice()), langText("yuan")));
