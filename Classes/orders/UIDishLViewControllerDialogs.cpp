@@ -304,7 +304,7 @@ void UIDishLViewController::restoreDeleted() {
     NSServer::saveSelectDish();
     if (!soldOut.isEmpty())
         showAlert(langText("tishi"),
-                  TextUtil::formatArgs(langText("soldout2"), soldOut.join(QString::fromUtf8("、"))),
+                  TextUtil::formatArgs(langText("soldout2"), soldOut.join(langText("namesep"))),
                   langText("onok"), {}, kAlertNotice);
 }
 

@@ -338,7 +338,7 @@ void UIDishLViewController::pasteDeskDishs(bool ask) {
     NSServer::saveSelectDish();
     if (!soldOut.isEmpty())
         showAlert(langText("tishi"),
-                  TextUtil::formatArgs(langText("soldout2"), soldOut.join(QString::fromUtf8("、"))),
+                  TextUtil::formatArgs(langText("soldout2"), soldOut.join(langText("namesep"))),
                   langText("onok"), {}, kAlertNotice);
 }
 
