@@ -18,6 +18,7 @@
 #include "OrderListTags.h"
 #include "ResourceImage.h"
 #include "ScreenHost.h"
+#include "SoldOutList.h"
 #include "SwitchViewController.h"
 #include "TextField.h"
 #include "TextUtil.h"
@@ -321,7 +322,11 @@ void UIDishLViewController::pasteDeskDishs(bool ask) {
         return;
     }
     const auto user = NSServer::getNowUser();
-    for (const DishPtr& source : std::as_const(*copies)) {
+    // A sold-out dish is not pasted, with the group it belongs to.
+    QList<DishPtr> refused = *copies;
+    QStringList soldOut;
+    const QList<DishPtr> orderable = SoldOutList::current().takeOrderable(refused, &soldOut);
+    for (const DishPtr& source : orderable) {
         // A line of its own: the source table, still held when it is an
         // offline one, keeps its lines as they are.
         DishPtr line = NSDishClass::initWithDish(source);
@@ -340,6 +345,10 @@ void UIDishLViewController::pasteDeskDishs(bool ask) {
     copies->clear();
     reloadData();
     NSServer::saveSelectDish();
+    if (!soldOut.isEmpty())
+        showAlert(langText("tishi"),
+                  TextUtil::formatArgs(langText("soldout2"), soldOut.join(langText("namesep"))),
+                  langText("onok"), {}, kAlertNotice);
 }
 
 // ---- waiter mode ----

@@ -90,12 +90,13 @@ bool NSServer::XDeskDetail(NSDeskClass& desk) {
     const std::shared_ptr<NSCaipDBClass> db = getCaipDB();
     std::optional<UserNames> users, waiters;
     if (db) users.emplace(*db), waiters.emplace(*db);
-    // Every line the menu knows is completed, also after one it does not, so
-    // the table reads as far as it can; the user is told once to sync.
+    // Every line a menu of the tablet knows is completed (one ordered before
+    // the menu was switched too), also after one none does, so the table
+    // reads as far as it can; the user is told once to sync.
     bool allKnown = true;
     for (const DishPtr& line : std::as_const(desk.m_DishList)) {
         if (!line) continue;
-        const CaipPtr dish = db ? db->GetCaipFromID(line->m_strCaipID()) : nullptr;
+        const CaipPtr dish = db ? db->GetCaipFromAnyMenu(line->m_strCaipID()) : nullptr;
         if (!dish) {
             allKnown = false;
             continue;

@@ -321,14 +321,21 @@ TEST_F(OrderSendEndToEnd, AReturnWhoseReplyIsLostSurvivesAReReadAndIsBookedOnce)
     EXPECT_EQ(stored(), QStringList({"902 2.0 1001", "103 1.0 1001", "601 1.0 1001"}));
 }
 
-TEST_F(OrderSendEndToEnd, AReReadNamingADishTheMenuLacksPutsTheLinesBack) {
+// The send went and the re-read came: the dish is only unknown here, and
+// its line keeps the name it showed.
+TEST_F(OrderSendEndToEnd, AReReadNamingADishNoMenuKnowsTakesTheServersLinesAndKeepsTheName) {
     append(desk, {line("902", 1)});
     ASSERT_EQ(send(), Outcome::Sent);
-    // 104 is not in the local menu.
+    // 104 is on no menu of the tablet.
     DishPtr fish = line("104", 1);
+    fish->m_strCaipName = QStringLiteral("水煮鱼");
     append(desk, {fish});
     EXPECT_EQ(send(), Outcome::UnknownDish);
     EXPECT_EQ(stored().size(), 2);
+    EXPECT_EQ(count(1), 2) << "both lines are the server's, confirmed";
+    ASSERT_EQ(desk->m_DishList.size(), 2);
+    EXPECT_EQ(desk->m_DishList[1]->m_strCaipName, QStringLiteral("水煮鱼"));
+    EXPECT_EQ(desk->m_DishList[0]->m_strCaipName, QStringLiteral("鲜榨橙汁"));
 }
 
 // A first send fails in one of the ways a network can fail; the table is
