@@ -4,6 +4,7 @@
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
+#include "SoldOutList.h"
 #include "TextUtil.h"
 
 OptionsCommit::Result OptionsCommit::apply(NSDishClass& line, const QStringList& tastes,
@@ -39,9 +40,12 @@ bool OptionsCommit::lacksMethod(const NSDishClass& line, int chosen, const NSCai
     return dish && !dish->m_strZuofID.isEmpty() && line.GetKouwDefine().isEmpty() && dish->m_iMustzuof != 0;
 }
 
-OptionsCommit::Refusal OptionsCommit::check(const NSDishClass& line, const NSCaipDBClass* db) {
+OptionsCommit::Refusal OptionsCommit::check(const NSDishClass& line, const QList<DishPtr>& addOns,
+                                            const NSCaipDBClass* db, QString* soldOutName) {
     if (line.m_strCaipName.isEmpty()) return Refusal::NoName;
     if (!(line.m_fQuantity > 0.0f)) return Refusal::NoQuantity;
-    if (db && db->IsCaipSellOut(line.m_strCaipID())) return Refusal::SoldOut;
-    return Refusal::None;
+    const NSDishClass* out = SoldOutList::of(db).refused(line, addOns);
+    if (!out) return Refusal::None;
+    if (soldOutName) *soldOutName = out->m_strCaipName;
+    return out == &line ? Refusal::SoldOut : Refusal::SoldOutDish;
 }

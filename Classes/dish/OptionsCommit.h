@@ -32,8 +32,10 @@ public:
     // their place.
     static bool lacksMethod(const NSDishClass& line, int chosen, const NSCaipDBClass* db);
 
-    enum class Refusal { None, NoName, NoQuantity, SoldOut };
+    enum class Refusal { None, NoName, NoQuantity, SoldOut, SoldOutDish };
     // Why a new line cannot join the table: no name, a quantity not above 0,
-    // a dish sold out.
-    static Refusal check(const NSDishClass& line, const NSCaipDBClass* db);
+    // its dish sold out, or another dish that would join with it (a set's
+    // dish, an add-on) sold out (SoldOutList), whose name `soldOutName` gets.
+    static Refusal check(const NSDishClass& line, const QList<DishPtr>& addOns, const NSCaipDBClass* db,
+                         QString* soldOutName = nullptr);
 };

@@ -669,9 +669,15 @@ void UICaipViewController::selectCaip2() {
             alert(langText("selectcaip9"));
             return;
         }
+        // The line is on the table already; the add-ons its methods make now join it.
+        if (const NSDishClass* out = SoldOutList::of(db.get()).refused(chosen.addOns)) {
+            alert(TextUtil::formatArgs(langText("soldout1"), out->m_strCaipName));
+            return;
+        }
         order.modify(m_given, *line, line->m_ExDishs, chosen.addOns);
     } else {
-        switch (OptionsCommit::check(*line, db.get())) {
+        QString soldOutName;
+        switch (OptionsCommit::check(*line, chosen.addOns, db.get(), &soldOutName)) {
         case OptionsCommit::Refusal::NoName:
             alert(langText("selectcaip8"));
             return;
@@ -680,6 +686,9 @@ void UICaipViewController::selectCaip2() {
             return;
         case OptionsCommit::Refusal::SoldOut:
             alert(langText("selectcaip10"));
+            return;
+        case OptionsCommit::Refusal::SoldOutDish:
+            alert(TextUtil::formatArgs(langText("soldout1"), soldOutName));
             return;
         case OptionsCommit::Refusal::None:
             break;

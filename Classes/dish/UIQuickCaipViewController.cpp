@@ -612,7 +612,8 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
         return false;
     }
     line->CreateKouwString();
-    switch (OptionsCommit::check(*line, db.get())) {
+    QString soldOutName;
+    switch (OptionsCommit::check(*line, chosen.addOns, db.get(), &soldOutName)) {
     case OptionsCommit::Refusal::NoName:
         notice(langText("selectcaip2"));
         return false;
@@ -621,6 +622,9 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
         return false;
     case OptionsCommit::Refusal::SoldOut:
         notice(langText("selectcaip4"));
+        return false;
+    case OptionsCommit::Refusal::SoldOutDish:
+        notice(TextUtil::formatArgs(langText("soldout1"), soldOutName));
         return false;
     case OptionsCommit::Refusal::None:
         break;

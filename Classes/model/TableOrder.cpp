@@ -43,9 +43,10 @@ bool TableOrder::needsChoice(const NSDishClass& line, const NSCaipClass& caip) {
 
 TableOrder::AddResult TableOrder::pick(const CaipPtr& caip, const NSCaipDBClass* db, const Rules& rules) {
     if (!caip || caip->m_strName.isEmpty()) return {Added::NoName, nullptr};
-    if (db && db->IsCaipSellOut(caip->m_strID)) return {Added::SoldOut, nullptr};
+    const SoldOutList soldOut = SoldOutList::of(db);
+    if (soldOut.isSoldOut(caip->m_strID)) return {Added::SoldOut, nullptr};
     if (rules.takeBack)
-        if (const DishPtr line = bringBack(caip->m_strID)) return {Added::TakenBack, line};
+        if (const DishPtr line = bringBack(caip->m_strID, soldOut)) return {Added::TakenBack, line};
 
     // A portion more on a set's line alone would bill sets whose dishes the
     // kitchen never gets.
@@ -278,7 +279,7 @@ QList<DishPtr> TableOrder::takeOff(const DishPtr& line) {
     return taken;
 }
 
-DishPtr TableOrder::bringBack(const QString& dishId) {
+DishPtr TableOrder::bringBack(const QString& dishId, const SoldOutList& soldOut) {
     for (qsizetype i = 0; i < m_deleted.size(); ++i) {
         const DishPtr d = m_deleted[i];
         // A member comes back only with its head.
@@ -287,6 +288,7 @@ DishPtr TableOrder::bringBack(const QString& dishId) {
         if (d->isGroupHead())
             while (end < m_deleted.size() && m_deleted[end] && m_deleted[end]->isMemberOf(*d))
                 ++end;
+        if (soldOut.refused(m_deleted.mid(i, end - i))) continue;
         m_desk.m_DishList.append(m_deleted.mid(i, end - i));
         m_deleted.remove(i, end - i);
         m_desk.RenumberParentPos();
@@ -295,9 +297,8 @@ DishPtr TableOrder::bringBack(const QString& dishId) {
     return nullptr;
 }
 
-void TableOrder::bringBackAll() {
-    m_desk.m_DishList.append(m_deleted);
-    m_deleted.clear();
+void TableOrder::bringBackAll(const SoldOutList& soldOut, QStringList* soldOutNames) {
+    m_desk.m_DishList.append(soldOut.takeOrderable(m_deleted, soldOutNames));
     m_desk.RenumberParentPos();
 }
 
@@ -425,8 +426,10 @@ QList<DishPtr> TableOrder::toGive() const {
 
 // ---- lines from elsewhere -------------------------------------------------------------------
 
-void TableOrder::paste(const QList<DishPtr>& copies, const QString& waiterId, const QString& waiterName) {
-    for (const DishPtr& source : copies) {
+void TableOrder::paste(const QList<DishPtr>& copies, const QString& waiterId, const QString& waiterName,
+                       const SoldOutList& soldOut, QStringList* soldOutNames) {
+    QList<DishPtr> refused = copies;
+    for (const DishPtr& source : soldOut.takeOrderable(refused, soldOutNames)) {
         if (!source) continue;
         // A line of its own: the source table, still held when it is an
         // offline one, keeps its lines as they are.

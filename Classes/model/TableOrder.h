@@ -21,6 +21,7 @@
 
 #include "ModelTypes.h"
 #include "NSCaipClass.h"
+#include "SoldOutList.h"
 
 #include <QList>
 #include <QString>
@@ -92,7 +93,9 @@ public:
     };
 
     // Adds one portion of the dish. Nothing of a sold-out dish joins the
-    // table, not even a line taken back. A portion never goes onto a group
+    // table, not even a line taken back; a group whose members hold one
+    // stays on the deleted list, and the dish is picked as if it were not
+    // there (a set opens its panel). A portion never goes onto a group
     // member (priced inside its set, or an add-on that follows its head) nor
     // onto a line that waits for a confirmation (NSDishClass::isEditable).
     AddResult pick(const CaipPtr& caip, const NSCaipDBClass* db, const Rules& rules);
@@ -147,10 +150,13 @@ public:
     // The line leaves the table for the deleted list, a head with its members.
     QList<DishPtr> takeOff(const DishPtr& line);
     // The dish's first line on the deleted list that stands on its own comes
-    // back to the end of the table with the members that left with it.
-    DishPtr bringBack(const QString& dishId);
-    // Every line of the deleted list comes back, in the order they left.
-    void bringBackAll();
+    // back to the end of the table with the members that left with it; a
+    // group holding a dish `soldOut` lists stays there.
+    DishPtr bringBack(const QString& dishId, const SoldOutList& soldOut = SoldOutList(nullptr));
+    // Every group of the deleted list comes back, in the order they left,
+    // but those holding a sold-out dish, which stay for when it is back;
+    // `soldOutNames` receives their sold-out dishes' names.
+    void bringBackAll(const SoldOutList& soldOut, QStringList* soldOutNames = nullptr);
     // Deletes the line (a head with its members); the deleted list does not
     // keep it. NO when it is not on the table.
     bool remove(const DishPtr& line);
@@ -200,8 +206,10 @@ public:
 
     // ---- lines from elsewhere ----
     // Copies of `copies` (another table's lines) as new lines; a sent one is
-    // now the waiter's, ordered again.
-    void paste(const QList<DishPtr>& copies, const QString& waiterId, const QString& waiterName);
+    // now the waiter's, ordered again. A group holding a sold-out dish is
+    // not pasted; `soldOutNames` receives those dishes' names.
+    void paste(const QList<DishPtr>& copies, const QString& waiterId, const QString& waiterName,
+               const SoldOutList& soldOut = SoldOutList(nullptr), QStringList* soldOutNames = nullptr);
     // A reservation's lines (as its reply reads them, each group's links
     // counting from the reservation's first line) join the table as new
     // lines numbered at their send. A reserved set's dishes are priced

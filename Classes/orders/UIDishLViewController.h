@@ -277,7 +277,7 @@ private:
     // the guest told. Waiter mode lets it through.
     bool stopsGuest(AccessRules::WaiterAct act);
     void deleteTicked();
-    void applySendOutcome(int outcome);
+    void applySendOutcome(int outcome, const QString& refusal = QString());
     // The keypad's answer for weighing the line at `row`.
     void weighEntered(int row, const QString& text);
     // Says why a send of sendIndex cannot go (sold-out dishes, nothing to

@@ -14,6 +14,7 @@
 #include "NSLangueManager.h"
 #include "NSServer.h"
 #include "OrderListTags.h"
+#include "SoldOutList.h"
 #include "SoldOutRefresh.h"
 #include "SwitchViewController.h"
 #include "TableOrder.h"
@@ -330,9 +331,15 @@ void UIDishLViewController::otherFunction(int entry) {
 }
 
 void UIDishLViewController::restoreDeleted() {
-    NSServer::nowOrder().bringBackAll();
+    // What is sold out stays on the deleted list, for when it is back.
+    QStringList soldOut;
+    NSServer::nowOrder().bringBackAll(SoldOutList::current(), &soldOut);
     reloadData();
     NSServer::saveSelectDish();
+    if (!soldOut.isEmpty())
+        showAlert(langText("tishi"),
+                  TextUtil::formatArgs(langText("soldout2"), soldOut.join(langText("namesep"))),
+                  langText("onok"), {}, kAlertNotice);
 }
 
 void UIDishLViewController::showSoldOut() {

@@ -18,6 +18,7 @@
 #include "OrderListTags.h"
 #include "ResourceImage.h"
 #include "ScreenHost.h"
+#include "SoldOutList.h"
 #include "SwitchViewController.h"
 #include "TableOrder.h"
 #include "TextField.h"
@@ -213,13 +214,20 @@ void UIDishLViewController::chooseDesk(const QString& marker) {
 }
 
 void UIDishLViewController::clearDesk() {
-    if (!NSServer::getNowDesk()->m_strDeskID.isEmpty() && NSServer().clearDesk()) {
-        // The party has left: what it took off goes with it.
-        NSServer::endRubbishs(NSServer::getNowDesk());
-        auto fresh = std::make_shared<NSDeskClass>();
-        NSServer::setNowDesk(fresh);
-        NSServer::getOutDesk()->append(fresh);
-        chooseDesk();
+    bool refused = false;
+    if (!NSServer::getNowDesk()->m_strDeskID.isEmpty()) {
+        if (NSServer().clearDesk(&refused)) {
+            // The party has left: what it took off goes with it.
+            NSServer::endRubbishs(NSServer::getNowDesk());
+            auto fresh = std::make_shared<NSDeskClass>();
+            NSServer::setNowDesk(fresh);
+            NSServer::getOutDesk()->append(fresh);
+            chooseDesk();
+        } else if (refused) {
+            // The server holds another bill on the table than this tablet
+            // knew (its alert says so): the list shows the table as it is.
+            updateMenu();
+        }
     }
     reloadData();
 }
@@ -314,10 +322,16 @@ void UIDishLViewController::pasteDeskDishs(bool ask) {
         return;
     }
     const auto user = NSServer::getNowUser();
-    NSServer::nowOrder().paste(*copies, user->m_strUserID, user->m_strUserName);
+    // A sold-out dish is not pasted, with the group it belongs to.
+    QStringList soldOut;
+    NSServer::nowOrder().paste(*copies, user->m_strUserID, user->m_strUserName, SoldOutList::current(), &soldOut);
     copies->clear();
     reloadData();
     NSServer::saveSelectDish();
+    if (!soldOut.isEmpty())
+        showAlert(langText("tishi"),
+                  TextUtil::formatArgs(langText("soldout2"), soldOut.join(langText("namesep"))),
+                  langText("onok"), {}, kAlertNotice);
 }
 
 // ---- waiter mode ----
