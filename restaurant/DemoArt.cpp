@@ -411,7 +411,10 @@ void tea(QPainter& p, QRandomGenerator& rng) {
 
 QImage draw(const QString& id, Style style) {
     QImage img(int(W), int(H), QImage::Format_RGB32);
-    QRandomGenerator rng(qHash(id, 7992));
+    // From the id alone: qHash is seeded anew in every process.
+    quint32 seed = 7992;
+    for (const QChar c : id) seed = seed * 31 + c.unicode();
+    QRandomGenerator rng(seed);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     table(p, rng);
