@@ -26,7 +26,7 @@ TEST_F(DemoArtOfTheServer, PicturesAreTheSameInEveryProcess) {
                         .arg(c.name))
                 .toLatin1());
         const QByteArray drawn =
-            DemoArt::dishPicture(QString::fromLatin1(c.dish), c.style, c.width, c.height);
+            DemoArt::dishPictures(QString::fromLatin1(c.dish), c.style, {QSize(c.width, c.height)}).value(0);
         EXPECT_EQ(stored.size(), drawn.size()) << c.name;
         EXPECT_TRUE(stored == drawn) << c.name << ": other pixels";
     }
