@@ -129,13 +129,14 @@ QString ServerProcess::demoTemplate() {
 int ServerProcess::stop() {
     if (m_pid <= 0) return -1;
     ::kill(m_pid, SIGTERM);
-    for (int i = 0; i < 300; ++i) {
+    // It usually ends within some 20 ms; up to 30 s.
+    for (int i = 0; i < 3000; ++i) {
         int status = 0;
         if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_pid = -1;
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     kill();
     return -1;
