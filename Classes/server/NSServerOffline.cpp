@@ -1,6 +1,7 @@
 // The offline store: the offline tables and the unsent lines of each server
 // table, kept in the offline order files so they survive a restart.
 
+#include "FilesTogether.h"
 #include "NSDeskClass.h"
 #include "NSServer.h"
 #include "NumberingWaiters.h"
@@ -22,6 +23,8 @@ QString NSServer::deskFilePath(const QString& deskId) {
 }
 
 void NSServer::loadOutDesk() {
+    // A move of lines a stop cut short is finished before any file is read.
+    FilesTogether::finish(getDataPath());
     auto list = std::make_shared<QList<DeskPtr>>();
     const QString path = outDeskPath();
     if (QFileInfo(path).isFile()) *list = OfflineOrderFile::read(dataReadFromFile(path), Kind::OfflineTables);
@@ -46,6 +49,26 @@ void NSServer::saveSelectDish() {
         saveOutDesk();
     else
         saveNowDesk();
+}
+
+void NSServer::saveTogether(const QList<DeskPtr>& desks, bool withOutDesk) {
+    QList<FilesTogether::Change> files;
+    for (const DeskPtr& desk : desks) {
+        const QString path = desk ? deskFilePath(desk->m_strDeskID) : QString();
+        if (path.isEmpty()) continue;
+        const QString name = QFileInfo(path).fileName();
+        const QString side = QFileInfo(NumberingWaiters::pathFor(path)).fileName();
+        const QList<NumberingWaiters::Entry> waiters = NumberingWaiters::entriesOf(*desk);
+        if (!waiters.isEmpty())
+            files << FilesTogether::Change{side, NumberingWaiters::write(waiters)};
+        else if (QFileInfo(NumberingWaiters::pathFor(path)).isFile())
+            files << FilesTogether::Change{side, std::nullopt};
+        files << FilesTogether::Change{name, OfflineOrderFile::write({desk}, Kind::TableOrder)};
+    }
+    if (withOutDesk)
+        files << FilesTogether::Change{QFileInfo(outDeskPath()).fileName(),
+                                       OfflineOrderFile::write(*getOutDesk(), Kind::OfflineTables)};
+    FilesTogether::save(getDataPath(), files);
 }
 
 void NSServer::loadSelectDish(const DeskPtr& desk) {

@@ -348,11 +348,13 @@ void SwitchViewController::changeDeskConfirmed() {
     scratch->m_strDeskID = now->m_strDeskID;
     scratch->m_strDeskName = now->m_strDeskName;
     scratch->m_strResName = now->m_strResName;
-    NSServer::saveSelectDish(scratch);
     now->m_strDeskID = target->m_strDeskID;
     now->m_strDeskName = target->m_strDeskName;
     now->m_strResName = target->m_strResName;
-    NSServer::saveSelectDish();
+    // The two files swap their unsent lines in one step: saved one after the
+    // other, a stop between them would lose the current table's lines or
+    // leave them under both tables, to be sent twice.
+    NSServer::saveTogether({now, scratch});
     if (isShown(m_list)) {
         m_list->updateMenu();
         m_list->reloadData();
