@@ -314,8 +314,9 @@ void SwitchViewController::outDeskAddToDesk(const std::optional<QString>& marker
         for (const DishPtr& line : m_chooseDeskBuffer->m_DishList) now->m_DishList.append(line);
         NSServer::getOutDesk()->removeAll(m_chooseDeskBuffer);
         m_chooseDeskBuffer.reset();
-        NSServer::saveOutDesk();
-        NSServer::saveNowDesk();
+        // The offline tables file and the table's file in one step: saved one
+        // after the other, a stop between them would lose the lines.
+        NSServer::saveTogether({now}, true);
     }
     refreshAfterDeskChange();
 }

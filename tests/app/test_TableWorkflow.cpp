@@ -309,6 +309,8 @@ TEST_F(TableWorkflowTest, OfflineLinesMoveOntoAServerTable) {
     EXPECT_TRUE(offline->m_strDeskID.isEmpty());
     ASSERT_TRUE(NSServer::getOutDesk()->contains(offline));
     offline->m_DishList << line(QStringLiteral("201"), 2.0f) << line(QStringLiteral("301"), 1.0f);
+    offline->m_DishList[0]->m_strRemark = QStringLiteral("O1");
+    offline->m_DishList[1]->m_strRemark = QStringLiteral("O2");
     NSServer::saveSelectDish();
     ASSERT_TRUE(waitFor([&] { return !root()->selectViewController(); }));
 
@@ -328,8 +330,10 @@ TEST_F(TableWorkflowTest, OfflineLinesMoveOntoAServerTable) {
     AlertView* move = alert(AlertTag::kMoveOutDesk);
     ASSERT_TRUE(move);
     shot(QStringLiteral("move-offline"), move);
+    std::optional<StopPoints> stops(std::in_place, NSServer::getDataPath());
     move->pressButton(1);
     settle();
+    const QList<StopPoints::Files> states = stops->states();
     DeskPtr a04 = NSServer::getNowDesk();
     EXPECT_EQ(a04->m_strDeskID, QStringLiteral("A04"));
     ASSERT_EQ(a04->m_DishList.size(), 2);
@@ -338,6 +342,13 @@ TEST_F(TableWorkflowTest, OfflineLinesMoveOntoAServerTable) {
     EXPECT_FALSE(root()->chooseDeskBuffer());
     EXPECT_TRUE(testutil::readFile(NSServer::deskFilePath(QStringLiteral("A04"))).contains("201"));
     EXPECT_FALSE(testutil::readFile(NSServer::outDeskPath()).contains("201"));
+
+    // A stop anywhere in the move leaves each line once, in one file.
+    stops.reset();
+    for (const StopPoints::Files& state : states)
+        EXPECT_EQ(StopPoints::linesAfterAStartOn(NSServer::getDataPath(), state, {QStringLiteral("A04")}),
+                  "201 O1 -1 |301 O2 -1 ")
+            << "a stop before write " << states.indexOf(state) + 1 << " of " << states.size();
 }
 
 TEST_F(TableWorkflowTest, DecliningTheMoveKeepsTheOfflineTable) {
