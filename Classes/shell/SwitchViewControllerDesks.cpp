@@ -82,7 +82,10 @@ void SwitchViewController::chooseDesk(bool withOffline) {
 
 void SwitchViewController::chooseDeskForSend(int lines) {
     chooseDesk(false);
-    if (m_list) m_sendAwaitingDesk = SendAwaitingDesk{m_list, lines};
+    if (!m_list) return;
+    const DeskPtr desk = NSServer::getNowDesk();
+    m_sendAwaitingDesk =
+        SendAwaitingDesk{m_list, lines, lines >= 0 ? desk->m_DishList.value(lines) : DishPtr()};
 }
 
 bool SwitchViewController::isSendAwaitingDesk() const {
@@ -325,8 +328,14 @@ void SwitchViewController::refreshAfterDeskChange() {
     if (isShown(m_selectCaip)) m_selectCaip->flashCaip();
     if (!isShown(m_list)) return;
     // Only the send that asked for the table resumes, once.
-    const bool resume = isSendAwaitingDesk();
-    const int lines = resume ? m_sendAwaitingDesk->lines : -1;
+    bool resume = isSendAwaitingDesk();
+    int lines = resume ? m_sendAwaitingDesk->lines : -1;
+    // A one-row send goes on with its line where it stands now; a line left
+    // on the offline table sends nothing.
+    if (resume && lines >= 0) {
+        lines = int(NSServer::getNowDesk()->m_DishList.indexOf(m_sendAwaitingDesk->line));
+        resume = m_sendAwaitingDesk->line && lines >= 0;
+    }
     forgetSendAwaitingDesk();
     if (resume)
         m_list->onSendCaip(LoginKind::kLoggedIn, lines);
