@@ -91,6 +91,14 @@ public:
     // refused whole), so its number goes back.
     static void giveBack(NSDishClass& line);
 
+    // Unconfirmed -> Sent without a repeat: a read of the table shows the
+    // row the server stored from this tablet under the line's waiter and uid
+    // (the line's send went through, its reply was lost), so the line is that
+    // row, shown and counted once. Takes such lines out of `lines` (order
+    // lines off the road whose waiter is known), one for each row of `rows`;
+    // answers whether any went. The next save drops them from the files.
+    static bool dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows);
+
     // A table was chosen and made current. A line whose send was never
     // confirmed and whose waiter is known keeps its uid. Any other numbered
     // pending line is forgotten (new again) unless `sendAwaiting`: then, when

@@ -201,7 +201,14 @@ bool OrderSender::sendReturns(const DeskPtr& desk, NSUserClass& user) {
 }
 
 OrderSender::Reread OrderSender::updateMenu(const DeskPtr& desk) {
+    auto kept = [&] {
+        return std::count_if(desk->m_DishList.cbegin(), desk->m_DishList.cend(),
+                             [](const DishPtr& l) { return l && SendRoad::keptInOrderFile(*l); });
+    };
+    const auto keptBefore = kept();
     if (!NSServer().XRefreshDishList(*desk)) return Reread::Failed;
+    // Lines the re-read showed stored (SendRoad::dropStored) leave the files.
+    if (kept() < keptBefore) NSServer::saveSelectDish(desk);
     desk->OrderDish();
     const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
     QString lastUserId(""), lastUserName(""), lastWaiterId(""), lastWaiterName("");

@@ -6,6 +6,7 @@
 #include "NSServer.h"
 #include "NumberingWaiters.h"
 #include "OfflineOrderFile.h"
+#include "SendRoad.h"
 #include "TextUtil.h"
 
 #include <QFile>
@@ -76,7 +77,14 @@ void NSServer::loadSelectDish(const DeskPtr& desk) {
     const QString path = deskFilePath(desk->m_strDeskID);
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
     const qsizetype from = desk->m_DishList.size();
-    if (OfflineOrderFile::readInto(dataReadFromFile(path), *desk)) NumberingWaiters::apply(path, *desk, from);
+    if (!OfflineOrderFile::readInto(dataReadFromFile(path), *desk)) return;
+    NumberingWaiters::apply(path, *desk, from);
+    // A saved line whose reply was lost is the row the table shows stored:
+    // it leaves the files at once.
+    if (SendRoad::dropStored(desk->m_DishList, desk->m_DishList)) {
+        desk->RenumberParentPos();
+        saveSelectDish(desk);
+    }
 }
 
 void NSServer::loadNowDesk() { loadSelectDish(getNowDesk()); }

@@ -84,4 +84,38 @@ TEST(SendRoad, TableChoiceKeepsForgetsOrGuessesNumbers) {
     }
 }
 
+// A read of the table shows a row the server stored from this tablet under
+// a waiter and number: the pending line that went under them is that row
+// (its reply was lost), and nothing else is. Each row stands for one line.
+TEST(SendRoad, AStoredRowStandsForThePendingLineThatWentUnderItsWaiterAndNumber) {
+    const DishPtr row = line("101", 1, "", "w1");
+    row->m_strStoredUid = QStringLiteral("17");
+    const struct Case {
+        const char* name;
+        DishPtr pending;
+        bool isTheRow;
+    } cases[] = {
+        {"same waiter, number and dish", line("101", kNew, "17", "w1"), true},
+        {"another waiter", line("101", kNew, "17", "w2"), false},
+        {"waiter unknown", line("101", kNew, "17", ""), false},
+        {"another number", line("101", kNew, "18", "w1"), false},
+        {"another dish", line("102", kNew, "17", "w1"), false},
+        {"on the road", line("101", kRoad, "17", "w1"), false},
+        {"a return under the number", line("101", kNew, "17", "w1", -1.0f), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<DishPtr> lines{c.pending};
+        EXPECT_EQ(SendRoad::dropStored(lines, {row}), c.isTheRow);
+        EXPECT_EQ(lines.isEmpty(), c.isTheRow);
+    }
+
+    QList<DishPtr> twice{line("101", kNew, "17", "w1"), line("101", kNew, "17", "w1")};
+    EXPECT_TRUE(SendRoad::dropStored(twice, {row}));
+    EXPECT_EQ(twice.size(), 1) << "one row, one line";
+    const DishPtr othersRow = line("101", 1, "", "w1"); // stored by another tablet: no number named
+    QList<DishPtr> mine{line("101", kNew, "17", "w1")};
+    EXPECT_FALSE(SendRoad::dropStored(mine, {othersRow}));
+}
+
 } // namespace

@@ -180,8 +180,9 @@ protected:
         return n;
     }
 
-    static inline const QList<const char*> kTables = {"A01", "A02", "A03", "A04", "A05", "A06",
-                                                      "A07", "A08", "A09", "A10", "T01", "T02", "T03", "T04"};
+    // Free demo tables, one per test (T04 is a test's own; V01 is booked).
+    static inline const QList<const char*> kTables = {"A01", "A02", "A03", "A04", "A05", "A06", "A07", "A08",
+                                                      "A09", "A10", "T01", "T02", "T03", "V02", "V03"};
     static inline int tableIndex = 0;
     std::unique_ptr<LoopbackRelay> relay;
     DeskPtr desk;
@@ -245,6 +246,48 @@ TEST_F(OrderSendEndToEnd, ALostReplyLeavesTheLinesNumberedAndTheNextSendStoresNo
     EXPECT_EQ(stored().size(), 5) << "the repeat stored nothing new";
     EXPECT_EQ(desk->m_DishList.size(), 5) << "each line shown once";
     EXPECT_EQ(count(1), 5);
+}
+
+// The server stored an order whose reply was lost: the lines wait on the
+// tablet, unconfirmed. Any read of the table afterwards (a re-read, or the
+// table fetched again with its saved lines) shows each line once, as the
+// server's row, and counts it once; the next send stores only what is new.
+TEST_F(OrderSendEndToEnd, AfterALostReplyAnyReadOfTheTableShowsAndCountsEachLineOnce) {
+    enum class Read { ReRead, FetchedAgain };
+    const struct Case {
+        const char* name;
+        Read read;
+    } cases[] = {{"a re-read", Read::ReRead},
+                 {"the table fetched again with its saved lines", Read::FetchedAgain}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        append(desk, setWithComponents());
+        append(desk, {line("902", 1), line("103", 2)});
+        QStringList shownOnce = states(*desk);
+        shownOnce.replaceInStrings(QStringLiteral(":101"), QStringLiteral(":1"));
+        const float total = desk->GetAllDishPrice();
+        const qsizetype storedBefore = stored().size();
+        relay->setMode(LoopbackRelay::Mode::DropReply);
+        ASSERT_EQ(send(), Outcome::OrderFailed);
+        relay->setMode(LoopbackRelay::Mode::Pass);
+        ASSERT_EQ(stored().size(), storedBefore + 6);
+
+        if (k.read == Read::ReRead) {
+            ASSERT_EQ(OrderSender::updateMenu(desk), OrderSender::Reread::Done);
+        } else {
+            DeskPtr again = table(qPrintable(desk->m_strDeskID));
+            ASSERT_TRUE(NSServer().XDeskDetail(*again));
+            NSServer::setNowDesk(again);
+            desk = again;
+        }
+        EXPECT_EQ(states(*desk), shownOnce);
+        EXPECT_FLOAT_EQ(desk->GetAllDishPrice(), total);
+
+        append(desk, {line("601", 1)});
+        ASSERT_EQ(send(), Outcome::Sent);
+        EXPECT_EQ(stored().size(), storedBefore + 7);
+        EXPECT_EQ(desk->m_DishList.size(), stored().size()) << "each line shown once";
+    }
 }
 
 TEST_F(OrderSendEndToEnd, ARequestLostBeforeTheServerIsSentOnceLater) {
@@ -375,7 +418,11 @@ TEST_F(OrderSendEndToEnd, AfterAFailedSendATableFetchedAfreshStoresEachLineOnceU
         NSServer::setNowDesk(again);
         desk = again;
         serversteps::logIn(k.nextWaiter);
-        ASSERT_EQ(send(), Outcome::Sent);
+        // What the fetch shows stored is the server's row; the rest goes now.
+        if (k.fault == Fault::ReplyLost)
+            EXPECT_EQ(OrderSender::count(*desk).pending, 0);
+        else
+            ASSERT_EQ(send(), Outcome::Sent);
 
         QStringList expected = before;
         for (const char* dish : {"902", "103"}) {
@@ -423,10 +470,11 @@ TEST_F(OrderSendEndToEnd, ALineDeletedWhileUnconfirmedThatTheServerStoredComesBa
     ASSERT_EQ(OrderSender::updateMenu(desk), OrderSender::Reread::Done);
     QStringList shown;
     for (const DishPtr& l : desk->m_DishList) shown << QStringLiteral("%1:%2").arg(l->m_strCaipID()).arg(l->m_iState);
-    EXPECT_EQ(shown, QStringList({"902:1", "103:1", "103:101"})) << "the stored line is on the table again";
+    EXPECT_EQ(shown, QStringList({"902:1", "103:1"}))
+        << "the stored line is on the table again, and the one left unconfirmed is its row";
 
-    // The unconfirmed line left is a repeat: the send stores nothing new.
-    ASSERT_EQ(send(), Outcome::Sent);
+    // Nothing waits any more: a send has nothing to store.
+    EXPECT_EQ(send(), Outcome::OrderFailed);
     EXPECT_EQ(stored(), QStringList({"902 1.0 1001", "103 2.0 1001"}));
     EXPECT_EQ(desk->m_DishList.size(), 2);
 }
@@ -501,10 +549,11 @@ TEST_F(OrderSendEndToEnd, TwoWaitersUnconfirmedLinesNeverShareANumberSoAStopNeve
     ASSERT_TRUE(NSServer().XDeskDetail(*again));
     NSServer::setNowDesk(again);
     desk = again;
+    // (The line the server stored is its row by now, entered by its waiter.)
     QStringList waiters;
     for (const DishPtr& l : desk->m_DishList)
-        if (SendRoad::isPending(*l)) waiters << l->m_strRemark + u' ' + l->m_strUserID;
-    EXPECT_EQ(waiters.join(u',').toStdString(), "first 1001,second 1002");
+        waiters << l->m_strRemark + u' ' + l->m_strUserID;
+    EXPECT_EQ(waiters.join(u',').toStdString(), "second 1002,first 1001");
     ASSERT_EQ(send(), Outcome::Sent);
     EXPECT_EQ(serverdb::rows(server->dbPath(), "SELECT remark || ' ' || entered_by FROM line WHERE bill_id = ? ORDER BY id",
                              {bill()})

@@ -561,6 +561,27 @@ TEST_F(EndToEnd, UnnumberedLinesFollowTheirUidRules) {
     EXPECT_EQ(send("-2", "2"), (QStringList{one, one, two}));
 }
 
+// A table read names the uid of each row the asking tablet stored, so it
+// knows the row for a line whose reply it lost; another tablet's rows, and
+// unnumbered ones, name none (the same number may be another tablet's line).
+TEST_F(EndToEnd, ATableReadNamesTheUidsOfTheAskingTabletsOwnRowsOnly) {
+    auto a = tablet(QStringLiteral("ipad-own-a")), b = tablet(QStringLiteral("ipad-own-b"));
+    const QString bill = openDesk(*a, QStringLiteral("T02"));
+    ASSERT_FALSE(bill.isEmpty());
+    good(*a, addDishRequest(a->uid(), QStringLiteral("T02"), bill, QStringLiteral("1001"),
+                            {OrderLine("7", "101"), OrderLine("-1", "103")}));
+    good(*b, addDishRequest(b->uid(), QStringLiteral("T02"), bill, QStringLiteral("1001"),
+                            {OrderLine("7", "101")}));
+    auto uids = [&](WireClient& c) {
+        QStringList out;
+        for (xmlNode* r : table(c, QStringLiteral("T02")).rows)
+            out << (Xml::hasAttr(r, "uid") ? Xml::attr(r, "uid") : QStringLiteral("-"));
+        return out.join(u' ').toStdString();
+    };
+    EXPECT_EQ(uids(*a), "7 - -");
+    EXPECT_EQ(uids(*b), "- - 7");
+}
+
 // A repeat (the same waiter, tablet and line uid) is the line stored before:
 // sent unchanged it stores nothing; changed in any way it is refused, naming
 // the line, and nothing of the request is stored.
