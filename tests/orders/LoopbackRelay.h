@@ -32,6 +32,12 @@ public:
         std::lock_guard<std::mutex> g(m_lock);
         m_onRequest = std::move(f);
     }
+    // Called on the relay's thread with each request once the server's
+    // reply to it has come, before the mode decides what becomes of it.
+    void setOnReply(std::function<void(const QByteArray&)> f) {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_onReply = std::move(f);
+    }
     int requests() const { return m_requests; }
     int dropped() const { return m_dropped; }
 
@@ -47,7 +53,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_requests{0}, m_dropped{0};
     std::mutex m_lock;
-    std::function<void(const QByteArray&)> m_onRequest;
+    std::function<void(const QByteArray&)> m_onRequest, m_onReply;
     std::vector<int> m_fds;
     std::vector<std::thread> m_threads;
     std::thread m_accept;
