@@ -111,6 +111,8 @@ struct Restaurant {
         config.address = QStringLiteral("127.0.0.1");
         config.port = 0;
         config.dbPath = dir.path() + QStringLiteral("/bench.db");
+        // Every tablet of the benchmark connects from 127.0.0.1.
+        config.maxConnectionsPerPeer = config.maxConnections;
         server = std::make_unique<RestaurantServer>(config);
         QString error;
         if (!server->start(&error)) qFatal("cannot start the server: %s", qPrintable(error));

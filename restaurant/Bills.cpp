@@ -81,7 +81,8 @@ qint64 uidNumber(const QString& uid) {
     return uid.toLongLong();
 }
 
-qint64 insertLine(Context& ctx, const NewLine& l) {
+qint64 insertLine(Context& ctx, const Dish& dish, const NewLine& l) {
+    takeFromSellout(ctx.db(), dish, l.qty);
     Stmt s = ctx.db().prepare(
         "INSERT INTO line (bill_id, dish_id, head_id, is_set, is_member, is_addon, qty, ordered_qty, qty2, var_qty, "
         "tastes, taste_text, remark, serve_type, price, unit, add_amount, state, ordered_at, waiter_id, entered_by, "
@@ -109,10 +110,12 @@ qint64 insertLine(Context& ctx, const NewLine& l) {
 }
 
 std::optional<Dish> findDish(Db& db, const QString& id) {
-    Stmt s = db.prepare("SELECT id, name, unit, price, flags, market_price FROM dish WHERE id = ?");
+    Stmt s = db.prepare(
+        "SELECT id, name, unit, price, flags, market_price, methods, method_prices FROM dish WHERE id = ?");
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
-    return Dish{s.text(0), s.text(1), s.text(2), s.text(3), int(s.integer(4)), s.integer(5) != 0};
+    return Dish{s.text(0),         s.text(1),         s.text(2), s.text(3),
+                int(s.integer(4)), s.integer(5) != 0, s.text(6), s.text(7)};
 }
 
 void takeFromSellout(Db& db, const Dish& dish, double qty) {
@@ -131,9 +134,11 @@ void takeFromSellout(Db& db, const Dish& dish, double qty) {
 QList<Line> lines(Db& db, qint64 billId) {
     QList<Line> out;
     Stmt s = db.prepare(
-        "SELECT l.id, IFNULL(l.head_id, 0), l.dish_id, IFNULL(d.name, l.dish_id), l.tastes, l.taste_text, l.remark, "
-        "l.price, l.unit, l.ordered_at, l.waiter_id, l.entered_by, l.is_set, l.is_member, l.is_addon, l.var_qty, "
-        "IFNULL(d.flags, 0) & 64, l.qty, l.qty2, l.add_amount, l.serve_type, l.state, IFNULL(d.market_price, 0) "
+        "SELECT l.id, IFNULL(l.head_id, 0), l.dish_id, IFNULL(d.name, l.dish_id), l.tastes, l.taste_text, "
+        "l.remark, "
+        "l.price, l.unit, l.ordered_at, l.waiter_id, l.entered_by, l.is_set, l.is_member, l.is_addon, "
+        "l.var_qty, "
+        "IFNULL(d.flags, 0), l.qty, l.qty2, l.add_amount, l.serve_type, l.state, IFNULL(d.market_price, 0) "
         "FROM line l LEFT JOIN dish d ON d.id = l.dish_id WHERE l.bill_id = ? "
         "ORDER BY IFNULL(l.head_id, l.id), l.id");
     s.bind(1, billId);
@@ -155,7 +160,8 @@ QList<Line> lines(Db& db, qint64 billId) {
         l.isMember = s.integer(13);
         l.isAddOn = s.integer(14);
         l.varQty = s.integer(15);
-        l.discountable = s.integer(16);
+        l.discountable = s.integer(16) & kDiscountableDish;
+        l.typedIn = s.integer(16) & kTypedInDish;
         l.qty = s.real(17);
         l.qty2 = s.real(18);
         l.serveType = int(s.integer(20));
@@ -168,8 +174,8 @@ QList<Line> lines(Db& db, qint64 billId) {
     return out;
 }
 
-float Line::amount() const {
-    return OrderTotal::lineAmount(price, float(qty), float(addAmount), 0.0f);
+Money Line::amount() const {
+    return OrderTotal::lineAmount(Money::fromText(price), qty, Money::fromValue(addAmount));
 }
 
 bool Line::unpriced() const { return marketPrice && MenuPrice::isZero(price); }
@@ -183,10 +189,10 @@ Totals totals(Db& db, const Bill& bill, const QList<Line>& lines) {
     Totals t;
     t.total = sum.total;
     t.count = sum.count;
-    float discountable = 0.0f;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (sum.charged[i] && lines[i].discountable) discountable += rule[i].amount;
-    t.discountable = discountable;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        t.adds << (sum.charged[i] ? rule[i].amount : Money());
+        if (lines[i].discountable) t.discountable += t.adds.last();
+    }
     if (!bill.discountId.isEmpty()) {
         Stmt s = db.prepare("SELECT name, rate FROM discount WHERE id = ?");
         s.bind(1, bill.discountId);
@@ -195,13 +201,17 @@ Totals totals(Db& db, const Bill& bill, const QList<Line>& lines) {
             t.rate = int(s.integer(1));
         }
     }
-    t.discount = std::round(t.discountable * (100 - t.rate)) / 100.0;
-    t.amountOff = std::min(bill.discountAmount, std::max(0.0, t.total - t.discount));
-    t.payable = std::max(0.0, t.total - t.discount - t.amountOff);
+    // The rate's share of the discountable dishes, to the cent.
+    t.discount = Money::times(t.discountable, (100 - t.rate) / 100.0);
+    t.amountOff = std::min(Money::fromValue(bill.discountAmount), std::max(Money(), t.total - t.discount));
+    t.payable = std::max(Money(), t.total - t.discount - t.amountOff);
     return t;
 }
 
 QString money(double v) { return TextUtil::fmtNum(v); }
+QString money(Money v) {
+    return v.text();
+}
 
 std::optional<Booking> bookingOf(Db& db, const QString& deskId) {
     Stmt s = db.prepare("SELECT r.id, r.guest, r.dining_at, rd.guests, "
@@ -294,6 +304,22 @@ void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId, const QS
     writeSellout(db, reply);
 }
 
+namespace {
+
+// The name a dish is printed under: a dish typed in when ordering goes by
+// the name typed, which travels as the first of its entries that is no taste.
+QString printedName(Db& db, const Line& l) {
+    if (!l.typedIn) return l.dishName;
+    for (const QString& entry : l.tastes.split(u',', Qt::SkipEmptyParts)) {
+        Stmt s = db.prepare("SELECT 1 FROM taste WHERE id = ?");
+        s.bind(1, entry);
+        if (!s.step()) return entry;
+    }
+    return l.dishName;
+}
+
+} // namespace
+
 QString billText(Db& db, const Bill& bill, const QString& title) {
     const QList<Line> ls = lines(db, bill.id);
     const Totals t = totals(db, bill, ls);
@@ -303,18 +329,24 @@ QString billText(Db& db, const Bill& bill, const QString& title) {
         << QStringLiteral("桌台: %1  账单: %2  人数: %3").arg(desk.name).arg(bill.id).arg(bill.guests)
         << QStringLiteral("开台: %1  服务员: %2").arg(bill.openedAt.left(16), bill.waiterId)
         << QStringLiteral("--------------------------------");
-    for (const Line& l : ls) {
+    for (qsizetype i = 0; i < ls.size(); ++i) {
+        const Line& l = ls[i];
         if (l.state == Void) continue;
-        QString name = l.isMember ? (QStringLiteral("  ") + l.dishName) : l.dishName;
+        // Members stand under their head; a head is no member of its own.
+        QString name =
+            l.isMember && !l.isSet ? QStringLiteral("  ") + printedName(db, l) : printedName(db, l);
         if (l.serveType == kGiftServeType) name += QStringLiteral("(赠)");
-        // An unpriced market-price line reads as the tablets show it.
-        out << QStringLiteral("%1  %2%3  %4")
-                   .arg(name, TextUtil::fmtNum(l.qty), l.unit,
-                        l.unpriced() ? QStringLiteral("时价") : money(l.amount()));
+        // Each line at what it adds to the total, so the lines add up to it.
+        // An unpriced market-price line reads as the tablets show it, with
+        // what it adds meanwhile (its surcharges).
+        const Money adds = t.adds[i];
+        QString amount = money(adds);
+        if (l.unpriced()) amount = adds.isZero() ? QStringLiteral("时价") : QStringLiteral("时价+") + amount;
+        out << QStringLiteral("%1  %2%3  %4").arg(name, TextUtil::fmtNum(l.qty), l.unit, amount);
     }
     out << QStringLiteral("--------------------------------") << QStringLiteral("合计: %1").arg(money(t.total));
-    if (t.discount > 0) out << QStringLiteral("折扣(%1): -%2").arg(t.discountName, money(t.discount));
-    if (t.amountOff > 0) out << QStringLiteral("优惠: -%1").arg(money(t.amountOff));
+    if (!t.discount.isZero()) out << QStringLiteral("折扣(%1): -%2").arg(t.discountName, money(t.discount));
+    if (!t.amountOff.isZero()) out << QStringLiteral("优惠: -%1").arg(money(t.amountOff));
     out << QStringLiteral("应付: %1").arg(money(t.payable));
     return out.join(u'\n');
 }

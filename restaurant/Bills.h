@@ -4,6 +4,7 @@
 // reply, and the bill's sums with its discount.
 
 #include "Message.h"
+#include "Money.h"
 #include "Store.h"
 
 #include <QList>
@@ -55,12 +56,13 @@ struct Line {
     QString dishId, dishName, tastes, tasteText, remark, price, unit, orderedAt, waiterId, enteredBy;
     bool isSet = false, isMember = false, isAddOn = false, varQty = false, discountable = false;
     bool marketPrice = false; // the dish is priced when ordered
+    bool typedIn = false;     // name and price typed when ordering
     double qty = 0, qty2 = 0;
     double addAmount = 0; // surcharges billed: none once the line is void
     int serveType = 0, state = Waiting;
 
     // What the line costs, as the tablets compute it.
-    float amount() const;
+    Money amount() const;
     // A market-price dish ordered without its price: the bill says so.
     bool unpriced() const;
 };
@@ -76,28 +78,36 @@ struct NewLine {
     double qty = 0, qty2 = 0, addAmount = 0;
     int serveType = 0;
 };
-// Stores the line (held back when it is to wait until called) and answers its id.
-qint64 insertLine(Context& ctx, const NewLine& line);
 // The numeric value of a line uid, or -1 when it is no plain number.
 qint64 uidNumber(const QString& uid);
+
+// Dish flags the bills read.
+inline constexpr int kTypedInDish = 2;       // name and price typed when ordering
+inline constexpr int kDiscountableDish = 64; // the discount template's rate applies
 
 struct Dish {
     QString id, name, unit, price;
     int flags = 0;
     bool marketPrice = false;
+    QString methods, methodPrices; // cooking-method ids and their price texts, paired by position
 };
 std::optional<Dish> findDish(Db& db, const QString& id);
 // Takes an ordered quantity from a dish with a remaining quantity, refusing
 // what is no longer there; a negative quantity gives it back.
 void takeFromSellout(Db& db, const Dish& dish, double qty);
+// Stores a line of the dish (held back when it is to wait until called) and
+// answers its id. Every road that puts a dish on a bill comes here, so each
+// counts the dish down on the sold-out list, or is refused, alike.
+qint64 insertLine(Context& ctx, const Dish& dish, const NewLine& line);
 
 struct Totals {
-    double total = 0;         // the sum by the tablets' rule (OrderTotal)
-    double discountable = 0;  // the part of the sum on discountable dishes
-    double discount = 0;      // taken off by the discount template
-    double amountOff = 0;     // the discount amount typed on the tablet
-    double payable = 0;
+    Money total;        // the sum by the tablets' rule (OrderTotal)
+    Money discountable; // the part of the sum on discountable dishes
+    Money discount;     // taken off by the discount template
+    Money amountOff;    // the discount amount typed on the tablet
+    Money payable;
     int count = 0;            // dishes, as the tablets count them
+    QList<Money> adds;        // per line: what it adds to the total (0 when the rule leaves it out)
     QString discountName;
     int rate = 100;
 };
@@ -106,6 +116,7 @@ Totals totals(Db& db, const Bill& bill, const QList<Line>& lines);
 // A money or quantity value as the tablets write it (to the cent, never in
 // exponent form).
 QString money(double v);
+QString money(Money v);
 
 // The reservation a free table is kept for: the earliest one still booked.
 struct Booking {

@@ -154,7 +154,7 @@ double emblemRadius(const Screen& s) { return s.landscape ? 140 : 153; }
 
 QString homeForm(const Screen& s) {
     FormWriter f(1, QStringLiteral("home%1.png").arg(suffix(s)), true);
-    title(f, s, QStringLiteral("悦来酒家 · 欢迎光临"));
+    title(f, s, language("homewelcome"));
     const QPointF emblem = emblemCenter(s);
     const double r = emblemRadius(s);
     // The big start button under the emblem.

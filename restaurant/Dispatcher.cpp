@@ -59,7 +59,7 @@ Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& p
     Request req;
     req.peer = peer;
     QString message;
-    if (!parseRequest(bytes, req, &message)) {
+    if (!parseRequest(bytes, req, &message, m_config.document)) {
         Log::line(QStringLiteral("%1: refused request: %2").arg(peer, message));
         out.bytes = Reply::error(message);
         out.close = true;
@@ -79,17 +79,19 @@ Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& p
     }
     if (m_config.verbose) Log::line(QStringLiteral("%1 %2: %3").arg(peer, req.uid, req.command));
     const QString dbFailed = QStringLiteral("服务器数据库忙或出错，请稍后重试");
-    Context ctx(m_pool, m_config, req);
+    const QString diskFull = QStringLiteral("服务器磁盘已满，无法保存，请通知管理员");
+    Context ctx(m_pool, m_config, req, m_logins);
     try {
         Answer a = handler(ctx);
         out.bytes = std::move(a.bytes);
+        out.file = std::move(a.file);
         out.send = !a.none;
     } catch (const Refusal& r) {
         Log::line(QStringLiteral("%1 %2: %3 refused: %4").arg(peer, req.uid, req.command, r.message()));
         out.bytes = Reply::error(r.message());
     } catch (const DbError& e) {
         Log::line(QStringLiteral("%1 %2: %3 failed: %4").arg(peer, req.uid, req.command, QString::fromStdString(e.what())));
-        out.bytes = Reply::error(dbFailed);
+        out.bytes = Reply::error(e.diskFull() ? diskFull : dbFailed);
     } catch (const std::exception& e) {
         Log::line(QStringLiteral("%1 %2: %3 failed: %4").arg(peer, req.uid, req.command, QString::fromStdString(e.what())));
         out.bytes = Reply::error(QStringLiteral("服务器内部错误"));
@@ -97,9 +99,12 @@ Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& p
     // Whatever the reply tells (even a refusal or "done already") may rest on
     // a change of the same group: it goes out once that group is on disk.
     ctx.releaseDb();
-    if (ctx.group() && !m_pool.writer().awaitDurable(ctx.group())) {
-        Log::line(QStringLiteral("%1 %2: %3 failed: its group of changes was not stored").arg(peer, req.uid, req.command));
-        out.bytes = Reply::error(dbFailed);
+    bool full = false;
+    if (ctx.group() && !m_pool.writer().awaitDurable(ctx.group(), &full)) {
+        Log::line(
+            QStringLiteral("%1 %2: %3 failed: its group of changes was not stored%4")
+                .arg(peer, req.uid, req.command, full ? QStringLiteral(" (the disk is full)") : QString()));
+        out.bytes = Reply::error(full ? diskFull : dbFailed);
         out.send = true;
     }
     return out;

@@ -56,10 +56,10 @@ void GroupCommit::leave() {
     m_commit.notify_one();
 }
 
-void GroupCommit::abandonGroup() {
+void GroupCommit::abandonGroup(bool diskFull) {
     std::lock_guard<std::mutex> g(m_mutex);
     Log::line(QStringLiteral("store: a change ended the open transaction; its group of %1 is not stored").arg(m_members + 1));
-    m_failed.insert(m_group);
+    m_failed.emplace(m_group, diskFull);
     if (m_failed.size() > kFailedKept) m_failed.erase(m_failed.begin());
     m_decided = m_group++;
     m_txnOpen = false;
@@ -67,10 +67,12 @@ void GroupCommit::abandonGroup() {
     m_done.notify_all();
 }
 
-bool GroupCommit::awaitDurable(quint64 group) {
+bool GroupCommit::awaitDurable(quint64 group, bool* diskFull) {
     std::unique_lock<std::mutex> lk(m_mutex);
     m_done.wait(lk, [&] { return m_decided >= group; });
-    return m_failed.count(group) == 0;
+    const auto failed = m_failed.find(group);
+    if (diskFull) *diskFull = failed != m_failed.end() && failed->second;
+    return failed == m_failed.end();
 }
 
 int GroupCommit::waitingChanges() {
@@ -100,12 +102,13 @@ void GroupCommit::run() {
         const quint64 group = m_group;
         const bool open = m_txnOpen;
         lk.unlock();
-        bool ok = true;
+        bool ok = true, full = false;
         if (open) {
             try {
                 m_db->exec("COMMIT");
             } catch (const DbError& e) {
                 ok = false;
+                full = e.diskFull();
                 Log::line(QStringLiteral("store: commit failed: %1").arg(QString::fromStdString(e.what())));
                 if (!sqlite3_get_autocommit(m_db->handle())) {
                     try {
@@ -117,7 +120,7 @@ void GroupCommit::run() {
         }
         lk.lock();
         if (!ok) {
-            m_failed.insert(group);
+            m_failed.emplace(group, full);
             if (m_failed.size() > kFailedKept) m_failed.erase(m_failed.begin());
         }
         m_decided = group;

@@ -9,9 +9,9 @@
 #include <QtGlobal>
 
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
 
 class Db;
@@ -32,12 +32,13 @@ public:
     void leave();
     // Between enter() and leave(): SQLite ended the whole transaction (a
     // full disk, an I/O error), so every change gathered so far is lost.
-    void abandonGroup();
+    void abandonGroup(bool diskFull = false);
     Db& db() { return *m_db; }
 
     // Waits until the group is committed; false when its commit failed and
-    // none of its changes were kept.
-    bool awaitDurable(quint64 group);
+    // none of its changes were kept (*diskFull then tells whether for want
+    // of room on the disk).
+    bool awaitDurable(quint64 group, bool* diskFull = nullptr);
 
     // Changes queued for the connection, and the last group committed or
     // failed: what a test needs to gather a group on purpose.
@@ -58,7 +59,7 @@ private:
     quint64 m_group = 1;              // the group being gathered
     int m_members = 0;                // changes of the open group so far
     quint64 m_decided = 0;            // every group up to this one is committed or failed
-    std::set<quint64> m_failed;       // recent groups whose commit failed
+    std::map<quint64, bool> m_failed; // recent groups whose commit failed: for want of room?
     bool m_stop = false;
     std::thread m_thread;
 };

@@ -18,6 +18,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -48,11 +49,21 @@ bool resolve(const QString& host, in_addr* out) {
     return true;
 }
 
-QString peerName(const sockaddr_in& a) {
+QString addressName(const sockaddr_in& a) {
     char buf[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &a.sin_addr, buf, sizeof buf);
-    return QStringLiteral("%1:%2").arg(QLatin1String(buf)).arg(ntohs(a.sin_port));
+    return QLatin1String(buf);
 }
+
+QString peerName(const sockaddr_in& a) {
+    return QStringLiteral("%1:%2").arg(addressName(a)).arg(ntohs(a.sin_port));
+}
+
+// A refused connection is read to its end (or this long) before it is
+// closed, so the close follows the reply instead of resetting it; at most
+// this many at once, beyond which they are closed at once.
+constexpr auto kRefusedLinger = std::chrono::seconds(2);
+constexpr size_t kMaxRefused = 256;
 
 void trimLeadingSpace(QByteArray& b) {
     qsizetype i = 0;
@@ -65,8 +76,8 @@ void trimLeadingSpace(QByteArray& b) {
 // A connection thread waiting for its next connection.
 struct Listener::Worker {
     std::condition_variable wake;
-    int fd = -1;
-    QString peer;
+    Conns::iterator conn;
+    bool handed = false;
 };
 
 Listener::Listener(const ServerConfig& config, Dispatcher& dispatcher, StorePool& pool)
@@ -80,7 +91,7 @@ bool Listener::start(QString* error) {
         *error = QStringLiteral("cannot resolve %1").arg(m_config.address);
         return false;
     }
-    if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0 || pipe2(m_refusedWake, O_CLOEXEC | O_NONBLOCK) != 0) {
         *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
@@ -116,6 +127,7 @@ bool Listener::start(QString* error) {
     }
     m_acceptThread = std::thread([this] { acceptLoop(); });
     m_udpThread = std::thread([this] { udpLoop(); });
+    m_refusedThread = std::thread([this] { refusedLoop(); });
     return true;
 }
 
@@ -127,6 +139,7 @@ void Listener::stop() {
     }
     if (m_acceptThread.joinable()) m_acceptThread.join();
     if (m_udpThread.joinable()) m_udpThread.join();
+    if (m_refusedThread.joinable()) m_refusedThread.join();
     {
         std::unique_lock<std::mutex> lk(m_mutex);
         for (Worker* w : m_idleWorkers) w->wake.notify_one();
@@ -136,6 +149,8 @@ void Listener::stop() {
     closeFd(m_udp);
     closeFd(m_wake[0]);
     closeFd(m_wake[1]);
+    closeFd(m_refusedWake[0]);
+    closeFd(m_refusedWake[1]);
 }
 
 bool Listener::waitReadable(int fd) {
@@ -156,58 +171,161 @@ void Listener::acceptLoop() {
             if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }
-        const QString name = peerName(peer);
-        std::lock_guard<std::mutex> g(m_mutex);
-        if (m_active >= m_config.maxConnections) {
-            const QByteArray busy = Reply::error(QStringLiteral("服务器连接已满，请稍后重试"));
-            (void)!::send(fd, busy.constData(), size_t(busy.size()), MSG_NOSIGNAL);
-            ::close(fd);
+        const QString address = addressName(peer);
+        std::unique_lock<std::mutex> lk(m_mutex);
+        if (const QString why = admit(address); !why.isEmpty()) {
+            lk.unlock();
+            refuse(fd, why);
             continue;
         }
-        ++m_active;
+        const Conns::iterator conn =
+            m_conns.insert(m_conns.end(), Conn{fd, address, peerName(peer), true, false, Clock::now()});
         if (!m_idleWorkers.empty()) {
             Worker* w = m_idleWorkers.back();
             m_idleWorkers.pop_back();
-            w->fd = fd;
-            w->peer = name;
+            w->conn = conn;
+            w->handed = true;
             w->wake.notify_one();
             continue;
         }
         try {
-            std::thread([this, fd, name] { work(fd, name); }).detach();
+            std::thread([this, conn] { work(conn); }).detach();
             ++m_threads;
         } catch (const std::system_error&) {
+            forget(conn);
             ::close(fd);
-            --m_active;
         }
     }
 }
 
-void Listener::work(int fd, QString peer) {
+QString Listener::admit(const QString& address) {
+    if (m_perAddress.value(address) >= m_config.maxConnectionsPerPeer && !evictIdle(&address))
+        return QStringLiteral("本机与服务器的连接过多，请稍后重试");
+    if (m_active >= m_config.maxConnections && !evictIdle(nullptr))
+        return QStringLiteral("服务器连接已满，请稍后重试");
+    ++m_active;
+    ++m_perAddress[address];
+    return QString();
+}
+
+bool Listener::evictIdle(const QString* address) {
+    Conns::iterator oldest = m_conns.end();
+    for (auto it = m_conns.begin(); it != m_conns.end(); ++it) {
+        if (!it->idle || it->evicted || (address && it->address != *address)) continue;
+        if (oldest == m_conns.end() || it->idleSince < oldest->idleSince) oldest = it;
+    }
+    // One whose request is arriving is no longer idle.
+    int pending = 0;
+    if (oldest != m_conns.end() && ::ioctl(oldest->fd, FIONREAD, &pending) == 0 && pending > 0) {
+        oldest->idle = false;
+        return evictIdle(address);
+    }
+    if (oldest == m_conns.end()) return false;
+    ::shutdown(oldest->fd, SHUT_RDWR);
+    oldest->evicted = true;
+    --m_active;
+    if (--m_perAddress[oldest->address] <= 0) m_perAddress.remove(oldest->address);
+    return true;
+}
+
+void Listener::forget(Conns::iterator conn) {
+    if (!conn->evicted) {
+        --m_active;
+        if (--m_perAddress[conn->address] <= 0) m_perAddress.remove(conn->address);
+    }
+    m_conns.erase(conn);
+}
+
+bool Listener::setIdle(Conns::iterator conn, bool idle) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    if (conn->evicted) return false;
+    conn->idle = idle;
+    if (idle) conn->idleSince = Clock::now();
+    return true;
+}
+
+void Listener::work(Conns::iterator conn) {
     constexpr auto kKeepIdle = std::chrono::seconds(60);
     Worker self;
     for (;;) {
-        serve(fd, peer);
-        ::close(fd);
+        serve(conn);
         std::unique_lock<std::mutex> lk(m_mutex);
-        --m_active;
+        // Forgotten before the close: nothing may shut the descriptor's next owner.
+        const int fd = conn->fd;
+        forget(conn);
+        ::close(fd);
         if (m_stopping) break;
-        self.fd = -1;
+        self.handed = false;
         m_idleWorkers.push_back(&self);
-        self.wake.wait_for(lk, kKeepIdle, [&] { return self.fd >= 0 || m_stopping; });
-        if (self.fd < 0) {
+        self.wake.wait_for(lk, kKeepIdle, [&] { return self.handed || m_stopping; });
+        if (!self.handed) {
             // Not handed a connection: leave the idle list and end.
             m_idleWorkers.erase(std::remove(m_idleWorkers.begin(), m_idleWorkers.end(), &self), m_idleWorkers.end());
             break;
         }
-        fd = self.fd;
-        peer = self.peer;
+        conn = self.conn;
     }
     std::lock_guard<std::mutex> g(m_mutex);
     if (--m_threads == 0) m_allDone.notify_all();
 }
 
-bool Listener::sendAll(int fd, const QByteArray& bytes) {
+void Listener::refuse(int fd, const QString& message) {
+    const QByteArray reply = Reply::error(message);
+    (void)!::send(fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(fd, SHUT_WR);
+    {
+        std::lock_guard<std::mutex> g(m_refusedMutex);
+        if (m_refused.size() >= kMaxRefused || m_stopping) {
+            ::close(fd);
+            return;
+        }
+        m_refused.push_back(Refused{fd, Clock::now() + kRefusedLinger});
+    }
+    const char c = 'x';
+    (void)!::write(m_refusedWake[1], &c, 1);
+}
+
+void Listener::refusedLoop() {
+    std::vector<pollfd> fds;
+    for (;;) {
+        int wait = -1;
+        {
+            std::lock_guard<std::mutex> g(m_refusedMutex);
+            fds.assign({{m_wake[0], POLLIN, 0}, {m_refusedWake[0], POLLIN, 0}});
+            for (const Refused& r : m_refused) {
+                fds.push_back({r.fd, POLLIN, 0});
+                const int left = msUntil(r.until);
+                wait = wait < 0 ? left : std::min(wait, left);
+            }
+        }
+        if (::poll(fds.data(), nfds_t(fds.size()), wait) < 0 && errno != EINTR) break;
+        if (fds[0].revents || m_stopping) break;
+        char drain[64];
+        while (::read(m_refusedWake[0], drain, sizeof drain) > 0) {
+        }
+        std::lock_guard<std::mutex> g(m_refusedMutex);
+        const auto now = Clock::now();
+        std::erase_if(m_refused, [&](const Refused& r) {
+            bool done = r.until <= now;
+            for (size_t i = 2; i < fds.size() && !done; ++i) {
+                if (fds[i].fd != r.fd || !fds[i].revents) continue;
+                char sink[4096];
+                ssize_t n;
+                while ((n = ::recv(r.fd, sink, sizeof sink, 0)) > 0) {
+                }
+                done = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+            }
+            if (done) ::close(r.fd);
+            return done;
+        });
+    }
+    std::lock_guard<std::mutex> g(m_refusedMutex);
+    for (const Refused& r : m_refused)
+        ::close(r.fd);
+    m_refused.clear();
+}
+
+bool Listener::sendAll(int fd, const QByteArray& bytes, const std::function<void()>& beforeWaiting) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(m_config.requestTimeoutMs);
     qsizetype sent = 0;
     while (sent < bytes.size()) {
@@ -217,6 +335,7 @@ bool Listener::sendAll(int fd, const QByteArray& bytes) {
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (beforeWaiting) beforeWaiting();
         pollfd fds[2] = {{fd, POLLOUT, 0}, {m_wake[0], POLLIN, 0}};
         const int wait = msUntil(deadline);
         if (wait == 0 || ::poll(fds, 2, wait) <= 0 || fds[1].revents) return false;
@@ -224,12 +343,15 @@ bool Listener::sendAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-void Listener::serve(int fd, const QString& peer) {
+void Listener::serve(Conns::iterator conn) {
+    const int fd = conn->fd;
+    const QString peer = conn->peer;
     QByteArray buf;
     char chunk[65536];
     auto idleDeadline =
         Clock::now() + std::chrono::milliseconds(std::min(m_config.firstByteTimeoutMs, m_config.idleTimeoutMs));
     bool inRequest = false; // a request has begun: it must be complete by requestDeadline
+    bool idle = true;       // as the connection's record says (room is made by closing idle ones)
     Clock::time_point requestDeadline{};
     qsizetype scanned = 0; // bytes already searched for the end tag
     for (;;) {
@@ -246,6 +368,16 @@ void Listener::serve(int fd, const QString& peer) {
             }
             const Dispatcher::Outcome out = m_dispatcher.handle(request, peer);
             if (out.send && !sendAll(fd, out.bytes)) return;
+            // The rest of a file goes a piece at a time, as the client takes it.
+            if (out.send && out.file) {
+                for (qint64 at = out.bytes.size();;) {
+                    const std::optional<QByteArray> piece = out.file->read(at);
+                    if (!piece) return;
+                    if (piece->isEmpty()) break;
+                    if (!sendAll(fd, *piece, [&] { out.file->pause(); })) return;
+                    at += piece->size();
+                }
+            }
             if (out.close || m_stopping) return;
             idleDeadline = Clock::now() + std::chrono::milliseconds(m_config.idleTimeoutMs);
             inRequest = !buf.isEmpty();
@@ -265,11 +397,20 @@ void Listener::serve(int fd, const QString& peer) {
             }
             return;
         }
+        if (buf.isEmpty() && !idle) {
+            if (!setIdle(conn, true)) return;
+            idle = true;
+        }
         pollfd fds[2] = {{fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
         const int rc = ::poll(fds, 2, wait);
         if (rc < 0 && errno != EINTR) return;
         if (fds[1].revents || m_stopping) return;
         if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        // Busy from here on: its room is not given to another.
+        if (idle) {
+            if (!setIdle(conn, false)) return;
+            idle = false;
+        }
         const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
         if (n == 0) return;
         if (n < 0) {

@@ -5,15 +5,24 @@
 // Threads are kept for the next connection a while, since most tablets
 // connect anew for every request and starting a thread costs more than
 // serving a request.
+//
+// One client cannot shut the others out: connections are limited in all and
+// per peer address; at either limit the connection idle longest (a kept one
+// between requests, or one that has sent nothing yet) is closed to make room,
+// and a connection refused all the same gets an error reply before the close
+// (read to its end on a thread of its own, so the close is no reset).
 
 #include "ServerConfig.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <list>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,16 +43,46 @@ public:
     void stop();
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct Worker;
+    // A connection being served.
+    struct Conn {
+        int fd = -1;
+        QString address, peer; // the peer's address, and with its port
+        bool idle = true;      // waiting for a request, nothing of it read
+        bool evicted = false;  // shut to make room: no longer counted
+        Clock::time_point idleSince;
+    };
+    using Conns = std::list<Conn>;
+    struct Refused {
+        int fd;
+        Clock::time_point until;
+    };
+
     // Waits until the socket has input; false once the listener stops (or the
     // wait itself fails).
     bool waitReadable(int fd);
     void acceptLoop();
-    void work(int fd, QString peer);
-    void serve(int fd, const QString& peer);
+    // Under m_mutex: counts the new connection in, closing an idle one when
+    // a limit is reached; "" or why it is refused.
+    QString admit(const QString& address);
+    // Under m_mutex: shuts the connection idle longest (of that address when
+    // one is given); false when there is none.
+    bool evictIdle(const QString* address);
+    // Under m_mutex: the connection ends; its count goes unless evicted.
+    void forget(Conns::iterator conn);
+    // Whether the connection waits for its next request (it may be evicted).
+    // False once it was evicted.
+    bool setIdle(Conns::iterator conn, bool idle);
+    void work(Conns::iterator conn);
+    void serve(Conns::iterator conn);
+    void refuse(int fd, const QString& message);
+    void refusedLoop();
     void udpLoop();
     void storeNotice(const QByteArray& datagram, const QString& peer);
-    bool sendAll(int fd, const QByteArray& bytes);
+    // Sends everything within the request time-out; `beforeWaiting` runs
+    // whenever the client has not taken what was sent so far.
+    bool sendAll(int fd, const QByteArray& bytes, const std::function<void()>& beforeWaiting = {});
 
     const ServerConfig& m_config;
     Dispatcher& m_dispatcher;
@@ -55,9 +94,15 @@ private:
     std::atomic<bool> m_stopping{false};
     std::thread m_acceptThread;
     std::thread m_udpThread;
+    std::thread m_refusedThread;
     std::mutex m_mutex;
     std::condition_variable m_allDone;
     std::vector<Worker*> m_idleWorkers; // threads waiting for a connection
     int m_threads = 0;                  // connection threads alive
-    int m_active = 0;                   // connections accepted and not yet closed
+    int m_active = 0;                   // connections counted in (not closed, not evicted)
+    Conns m_conns;                      // connections being served
+    QHash<QString, int> m_perAddress;   // counted connections by peer address
+    std::mutex m_refusedMutex;
+    std::vector<Refused> m_refused; // refused connections, read to their end
+    int m_refusedWake[2] = {-1, -1};
 };

@@ -2,6 +2,8 @@
 
 #include "NSEncDec.h"
 
+#include <cstring>
+
 namespace {
 
 bool plainCommandName(const QString& s) {
@@ -11,9 +13,72 @@ bool plainCommandName(const QString& s) {
     return true;
 }
 
+// Why the document is beyond the limits ("" when it is not), from one pass
+// over its bytes: start tags, their attributes (an "=" outside quotes) and
+// their nesting; comments, CDATA, declarations and end tags are stepped over.
+// A text the parser would refuse anyway may pass.
+QString beyondLimits(const QByteArray& bytes, const DocumentLimits& limits) {
+    const char* p = bytes.constData();
+    const qsizetype n = bytes.size();
+    int depth = 0, total = 0;
+    qsizetype i = 0;
+    auto startsHere = [&](const char* text) {
+        const size_t k = std::strlen(text);
+        return size_t(n - i) >= k && std::memcmp(p + i, text, k) == 0;
+    };
+    auto skipPast = [&](const char* end) {
+        const qsizetype at = bytes.indexOf(end, i);
+        i = at < 0 ? n : at + qsizetype(std::strlen(end));
+    };
+    while (i < n) {
+        const void* lt = std::memchr(p + i, '<', size_t(n - i));
+        if (!lt) break;
+        i = static_cast<const char*>(lt) - p + 1;
+        if (i >= n) break;
+        if (startsHere("!--")) {
+            skipPast("-->");
+        } else if (startsHere("![CDATA[")) {
+            skipPast("]]>");
+        } else if (p[i] == '!' || p[i] == '?') {
+            skipPast(">");
+        } else if (p[i] == '/') {
+            --depth;
+            skipPast(">");
+        } else {
+            if (++depth > limits.maxDepth)
+                return QStringLiteral("请求的层次过深（最多 %1 层）").arg(limits.maxDepth);
+            int attributes = 0;
+            char quote = 0;
+            for (; i < n; ++i) {
+                const char c = p[i];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '=') {
+                    if (++attributes > limits.maxAttributesPerElement)
+                        return QStringLiteral("请求的属性过多（一个元素最多 %1 个）")
+                            .arg(limits.maxAttributesPerElement);
+                    if (++total > limits.maxAttributes)
+                        return QStringLiteral("请求的属性过多（最多 %1 个）").arg(limits.maxAttributes);
+                } else if (c == '>') {
+                    if (p[i - 1] == '/') --depth;
+                    ++i;
+                    break;
+                }
+            }
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
-bool parseRequest(const QByteArray& bytes, Request& out, QString* message) {
+bool parseRequest(const QByteArray& bytes, Request& out, QString* message, const DocumentLimits& limits) {
+    if (const QString why = beyondLimits(bytes, limits); !why.isEmpty()) {
+        *message = why;
+        return false;
+    }
     out.doc = XMLDocument(bytes);
     xmlNode* root = Xml::root(out.doc);
     if (!root || Xml::name(root) != QLatin1String("quorvin")) {

@@ -4,6 +4,7 @@
 // A good reply must never hold the text "error" (a terminal takes any reply
 // with it for an error reply): every reply passes through the escapes here.
 
+#include "ServerConfig.h"
 #include "XMLDocument.h"
 
 #include <QByteArray>
@@ -24,7 +25,8 @@ struct Request {
 };
 
 // Reads the envelope; on failure answers false with the message for the user.
-bool parseRequest(const QByteArray& bytes, Request& out, QString* message);
+// A document beyond the limits is refused before it is parsed.
+bool parseRequest(const QByteArray& bytes, Request& out, QString* message, const DocumentLimits& limits = {});
 
 // A refusal of the request that the user is told about (an error reply
 // carrying the message); the write transaction, if any, is rolled back.

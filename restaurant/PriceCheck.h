@@ -8,7 +8,6 @@
 // nothing is re-priced in silence.
 
 #include "Bills.h"
-#include "NumberLimits.h"
 
 #include <QString>
 
@@ -19,15 +18,13 @@ QString portionFactor(Db& db, bool large);
 
 // The unit price to store for a line of `dish` in `unit` that the tablet sent
 // at `sent` ("-1" or "": the menu's price), as a member of the line `headId`
-// (0: none).
+// (0: none). A unit the dish is not sold in is refused: the dish's own unit,
+// its extra units and the medium and large portions of a dish sold in "例"
+// are its units; a dish typed in when ordering takes the unit typed.
 QString unitPrice(Db& db, const Bills::Dish& dish, const QString& unit, const QString& sent, qint64 headId);
-// The line's surcharges (methods and extra charge): a money amount, below 0
-// only for a dish typed in when ordering.
-double surcharge(const Bills::Dish& dish, const QString& sent);
-// A quantity a tablet can send (its keypads' limits).
-void requireQuantity(const QString& dishName, const QString& sent);
-
-// Why a number text breaks the limits of its kind ("" when it keeps them).
-QString limitsText(const QString& text, NumberLimits::Kind kind, bool negative = false);
+// The line's surcharges (methods and extra charge) as sent ("" for none): a
+// money amount, below 0 only for a dish typed in when ordering. `what` names
+// the line in a refusal.
+double surcharge(const Bills::Dish& dish, const QString& sent, const QString& what);
 
 } // namespace PriceCheck

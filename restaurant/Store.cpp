@@ -7,8 +7,38 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 namespace {
 QByteArray utf8(const QString& s) { return s.toUtf8(); }
+
+// After a failed write, whether the store's files can grow no further: less
+// than this left on their disk (or of the process's file-size limit).
+constexpr unsigned long long kRoomNeeded = 1 << 20;
+
+bool cannotGrow(sqlite3* db) {
+    const char* path = sqlite3_db_filename(db, "main");
+    if (!path || !*path) return false;
+    struct statvfs fs {};
+    if (statvfs(path, &fs) == 0) {
+        const unsigned long long blocks = geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
+        if (blocks * fs.f_frsize < kRoomNeeded) return true;
+    }
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+    const QByteArray main(path);
+    for (const QByteArray& file : {main, main + "-wal"}) {
+        struct stat st {};
+        if (::stat(file.constData(), &st) == 0 &&
+            (unsigned long long)st.st_size + kRoomNeeded > limit.rlim_cur)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 // ---------------------------------------------------------------- Stmt
@@ -50,7 +80,9 @@ bool Stmt::step() {
     const int rc = sqlite3_step(m_s);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    throw DbError(QStringLiteral("%1 (%2)").arg(m_db->errorText(), QString::fromUtf8(sqlite3_sql(m_s))).toStdString());
+    throw DbError(
+        QStringLiteral("%1 (%2)").arg(m_db->errorText(), QString::fromUtf8(sqlite3_sql(m_s))).toStdString(),
+        m_db->lastErrorIsDiskFull());
 }
 
 void Stmt::run() {
@@ -107,7 +139,8 @@ Stmt Db::prepare(const char* sql) {
     if (it != m_cache.end()) return Stmt(*this, it->second);
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
-        throw DbError(QStringLiteral("%1 (%2)").arg(errorText(), QString::fromUtf8(sql)).toStdString());
+        throw DbError(QStringLiteral("%1 (%2)").arg(errorText(), QString::fromUtf8(sql)).toStdString(),
+                      lastErrorIsDiskFull());
     m_cache.emplace(sql, s);
     return Stmt(*this, s);
 }
@@ -117,7 +150,7 @@ void Db::exec(const char* sql) {
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
         const std::string text = msg ? msg : "sqlite error";
         sqlite3_free(msg);
-        throw DbError(text);
+        throw DbError(text, lastErrorIsDiskFull());
     }
 }
 
@@ -125,10 +158,50 @@ qint64 Db::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
 int Db::changes() const { return sqlite3_changes(m_db); }
 QString Db::errorText() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
 
+bool Db::lastErrorIsDiskFull() const {
+    const int code = sqlite3_extended_errcode(m_db) & 0xff;
+    if (code == SQLITE_FULL) return true;
+    if (code != SQLITE_IOERR) return false;
+    // A write or flush that failed for want of room is often reported as an
+    // I/O error (a flush after delayed allocation, a file-size limit).
+    const int why = sqlite3_system_errno(m_db);
+    return why == ENOSPC || why == EDQUOT || why == EFBIG || cannotGrow(m_db);
+}
+
 QString Db::setting(const char* key, const QString& fallback) const {
     Stmt s = const_cast<Db*>(this)->prepare("SELECT value FROM setting WHERE key=?");
     s.bind(1, key);
     return s.step() ? s.text(0) : fallback;
+}
+
+// ---------------------------------------------------------------- Blob
+
+Blob::Blob(Db& db, const char* table, const char* column, qint64 rowid) : m_db(db) {
+    if (sqlite3_blob_open(db.handle(), "main", table, column, rowid, 0, &m_blob) != SQLITE_OK) {
+        sqlite3_blob_close(m_blob);
+        m_blob = nullptr;
+        throw DbError(db.errorText().toStdString(), db.lastErrorIsDiskFull());
+    }
+}
+
+Blob::~Blob() {
+    sqlite3_blob_close(m_blob);
+}
+
+qint64 Blob::size() const {
+    return sqlite3_blob_bytes(m_blob);
+}
+
+QByteArray Blob::read(qint64 offset, int length) {
+    QByteArray out(length, Qt::Uninitialized);
+    if (offset < 0 || offset > INT_MAX ||
+        sqlite3_blob_read(m_blob, out.data(), length, int(offset)) != SQLITE_OK)
+        throw DbError(QStringLiteral("cannot read %1 bytes at %2: %3")
+                          .arg(length)
+                          .arg(offset)
+                          .arg(m_db.errorText())
+                          .toStdString());
+    return out;
 }
 
 // ---------------------------------------------------------------- pool
@@ -245,6 +318,7 @@ WriteTxn::WriteTxn(StorePool& pool) : m_writer(pool.writer()) {
 
 WriteTxn::~WriteTxn() {
     Db& db = m_writer.db();
+    const bool full = !m_done && db.lastErrorIsDiskFull();
     if (!m_done) {
         // The others of the group keep their changes.
         try {
@@ -253,7 +327,7 @@ WriteTxn::~WriteTxn() {
         }
     }
     // Some failures (a full disk, an I/O error) end the whole transaction.
-    if (sqlite3_get_autocommit(db.handle())) m_writer.abandonGroup();
+    if (sqlite3_get_autocommit(db.handle())) m_writer.abandonGroup(full);
     m_writer.leave();
 }
 

@@ -19,13 +19,21 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_blob;
 struct sqlite3_stmt;
 
 // A failure of the database itself (not of the request): logged, answered
-// with a generic message, and the transaction is rolled back.
+// with a generic message (or, when the disk is full, with that), and the
+// transaction is rolled back.
 class DbError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DbError(const std::string& what, bool diskFull = false)
+        : std::runtime_error(what), m_diskFull(diskFull) {}
+    // No room to write: the disk is full, or the quota or file-size limit reached.
+    bool diskFull() const { return m_diskFull; }
+
+private:
+    bool m_diskFull;
 };
 
 class Db;
@@ -84,6 +92,8 @@ public:
     qint64 lastInsertId() const;
     int changes() const;
     QString errorText() const;
+    // Whether the connection's last failure was for want of room to write.
+    bool lastErrorIsDiskFull() const;
     sqlite3* handle() const { return m_db; }
 
     // Values of the one-row "setting" table, with a fallback.
@@ -93,6 +103,22 @@ private:
     explicit Db(sqlite3* db) : m_db(db) {}
     sqlite3* m_db;
     std::unordered_map<std::string, sqlite3_stmt*> m_cache;
+};
+
+// A BLOB open for reading parts of it without the rest, on a connection that
+// must outlive it; consecutive parts cost no more than the bytes read.
+class Blob {
+public:
+    Blob(Db& db, const char* table, const char* column, qint64 rowid); // throws DbError
+    ~Blob();
+    Blob(const Blob&) = delete;
+    Blob& operator=(const Blob&) = delete;
+    qint64 size() const;
+    QByteArray read(qint64 offset, int length); // throws DbError
+
+private:
+    Db& m_db;
+    sqlite3_blob* m_blob = nullptr;
 };
 
 class StorePool {

@@ -30,9 +30,18 @@ const char* kUsage =
     "  --no-demo               create a new database empty instead of with the demo restaurant\n"
     "  --set-password STAFFID  read a new password for that staff member from standard input,\n"
     "                          store its hash and exit\n"
-    "  --request-timeout SEC   time a started request may take to arrive (default 30)\n"
+    "  --request-timeout SEC   time a started request may take to arrive, and each piece of a\n"
+    "                          reply to be taken (default 10)\n"
     "  --idle-timeout SEC      time a kept-open connection may stay idle (default 14400)\n"
     "  --max-connections N     connections served at once (default 512)\n"
+    "  --max-connections-per-peer N   connections from one address at once (default 32);\n"
+    "                          at either limit the connection idle longest makes room\n"
+    "  --login-failures N      failed logins of a waiter on one tablet before each further one\n"
+    "                          holds the next tries back (default 5)\n"
+    "  --login-failures-tablet N   the same for one tablet, whichever waiters (default 10)\n"
+    "  --login-failures-waiter N   the same for one waiter on tablets it never logged in on (default 20)\n"
+    "  --login-delay SEC       the first such delay, doubled with every further failure (default 1)\n"
+    "  --login-delay-max SEC   the longest delay (default 300)\n"
     "  --verbose               log every request\n"
     "  --help                  show this text\n";
 
@@ -128,6 +137,16 @@ int main(int argc, char** argv) {
         }
         return int(s * 1000);
     };
+    auto count = [&](int& i) {
+        bool ok = false;
+        const int n = value(i).toInt(&ok);
+        if (!ok || n < 1) {
+            std::fprintf(stderr, "restaurant-server: %s needs a number of 1 or more\n",
+                         qPrintable(args[i - 1]));
+            std::exit(2);
+        }
+        return n;
+    };
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -149,7 +168,19 @@ int main(int argc, char** argv) {
         } else if (a == QLatin1String("--idle-timeout")) {
             config.idleTimeoutMs = seconds(i);
         } else if (a == QLatin1String("--max-connections")) {
-            config.maxConnections = std::max(1, value(i).toInt());
+            config.maxConnections = count(i);
+        } else if (a == QLatin1String("--max-connections-per-peer")) {
+            config.maxConnectionsPerPeer = count(i);
+        } else if (a == QLatin1String("--login-failures")) {
+            config.login.failures = count(i);
+        } else if (a == QLatin1String("--login-failures-tablet")) {
+            config.login.failuresPerTablet = count(i);
+        } else if (a == QLatin1String("--login-failures-waiter")) {
+            config.login.failuresPerWaiter = count(i);
+        } else if (a == QLatin1String("--login-delay")) {
+            config.login.delayMs = seconds(i);
+        } else if (a == QLatin1String("--login-delay-max")) {
+            config.login.longestDelayMs = seconds(i);
         } else if (a == QLatin1String("--verbose")) {
             config.verbose = true;
         } else {
@@ -169,6 +200,9 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit reached is a full disk for the store (refused with
+    // that reason), not a reason to end the server.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     const bool fresh = !QFileInfo::exists(config.dbPath);
     RestaurantServer server(config);

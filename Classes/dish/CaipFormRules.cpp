@@ -11,34 +11,21 @@
 
 #include <algorithm>
 
-namespace {
-
-// The part before a ";" that stands after the first character, or -1.
-qsizetype priceEnd(const QString& text) {
-    const qsizetype semi = text.indexOf(u';');
-    return semi > 0 ? semi : -1;
-}
-
-} // namespace
-
-float CaipFormRules::methodPrice(const QString& priceText) {
-    const qsizetype end = priceEnd(priceText);
-    return TextUtil::floatValue(end > 0 ? priceText.left(end) : priceText);
+Money CaipFormRules::methodPrice(const QString& priceText) {
+    return MenuPrice::methodPrice(priceText);
 }
 
 QString CaipFormRules::methodFlag(const QString& priceText) {
-    const qsizetype end = priceEnd(priceText);
-    return end > 0 ? priceText.mid(end + 1) : priceText;
+    return MenuPrice::methodFlag(priceText);
 }
 
 QString CaipFormRules::methodTitle(const QString& name, const QString& priceText) {
-    const qsizetype end = priceEnd(priceText);
-    return end > 0 ? name + QString::number(TextUtil::intValue(priceText.left(end))) : name + priceText;
+    const QString price = MenuPrice::methodPriceText(priceText);
+    return price.size() < priceText.size() ? name + QString::number(TextUtil::intValue(price)) : name + priceText;
 }
 
 QString CaipFormRules::tasteTitle(const QString& name, const QString& stateText) {
-    const qsizetype end = priceEnd(stateText);
-    return name + (end > 0 ? stateText.left(end) : stateText);
+    return name + MenuPrice::methodPriceText(stateText);
 }
 
 std::shared_ptr<NSATreeClass> CaipFormRules::methodList(const NSDishClass& line, const NSCaipDBClass* menu) {
@@ -55,15 +42,20 @@ std::shared_ptr<NSATreeClass> CaipFormRules::methodList(const NSDishClass& line,
     return tree;
 }
 
-float CaipFormRules::surcharge(const NSDishClass& line, const NSATreeClass& methods, const NSCaipDBClass* menu) {
-    float sum = 0.0f;
+Money CaipFormRules::surcharge(const NSDishClass& line, const NSATreeClass& methods,
+                               const NSCaipDBClass* menu, bool addOnDishes) {
+    Money sum;
     const bool dishPriced = line.takesAddOns();
     for (int i = 1; i < methods.m_length; ++i) {
         if (methods.m_uint.value(i) != 1) continue;
-        const float count = TextUtil::floatValue(methods.m_str1.value(i));
+        const double count = TextUtil::doubleValue(methods.m_str1.value(i));
         const CaipPtr dish = dishPriced && menu ? menu->GetCaipFromName(methods.m_name.value(i)) : CaipPtr();
-        if (dish) sum += TextUtil::floatValue(dish->m_strPrice) * count * line.m_fQuantity;
-        else sum += methodPrice(methods.m_state.value(i)) * count;
+        // An add-on dish's portions are the count times the line's quantity,
+        // as its own line will carry them.
+        if (dish && addOnDishes)
+            sum += Money::times(Money::fromText(dish->m_strPrice), count * line.m_fQuantity);
+        else if (!dish)
+            sum += Money::times(methodPrice(methods.m_state.value(i)), count);
     }
     return sum;
 }
@@ -94,7 +86,7 @@ QString CaipFormRules::joined(const QString& a, const QString& b) {
 QString CaipFormRules::summary(const NSDishClass& line, const QString& combined, bool showPrices,
                                const QString& currency) {
     const bool second = line.m_fQuantity2 != 0.0f;
-    const float price = line.GetPrice();
+    const double price = line.GetPrice().toDouble();
     if (!showPrices) {
         return second ? TextUtil::formatArgs(QStringLiteral("%@ %g%@ %g条/只 %@"), line.m_strCaipName, line.m_fQuantity,
                                              line.m_strUnits, line.m_fQuantity2, combined)

@@ -5,6 +5,8 @@
 // or unit, the choice of a method and the keypad entries the option form
 // refuses. The option form and the quick-order dialog both use them.
 
+#include "Money.h"
+
 #include <QString>
 
 #include <memory>
@@ -16,11 +18,8 @@ class NSDishClass;
 
 class CaipFormRules {
 public:
-    // ---- A method's price text: "5;1" costs 5 and counts one ----
-    // The number the text starts with (0 when none): ";5" and "" cost 0.
-    static float methodPrice(const QString& priceText);
-    // What follows a ";" that stands after the first character, else the
-    // whole text: "1" counts one, "0" asks for the count.
+    // ---- A method's price text: "5;1" costs 5 and counts one (MenuPrice) ----
+    static Money methodPrice(const QString& priceText);
     static QString methodFlag(const QString& priceText);
     // The grid's title: the name and the price as a whole number ("A5" for
     // "5.5;1"), or the name and the whole text when it has no such ";".
@@ -34,10 +33,12 @@ public:
     static std::shared_ptr<NSATreeClass> methodList(const NSDishClass& line, const NSCaipDBClass* menu);
 
     // ---- Surcharge and summary ----
-    // The chosen methods' surcharge of the whole line. A method named like a
-    // dish of the menu costs that dish's price per portion of the line,
-    // except on a set component that is not an add-on.
-    static float surcharge(const NSDishClass& line, const NSATreeClass& methods, const NSCaipDBClass* menu);
+    // The chosen methods' surcharge of the whole line, to the cent: each
+    // method's price times its count. A method named like a dish of the menu,
+    // on a line that takes add-ons, costs that dish's price per portion of
+    // the line, or nothing without `addOnDishes` (its add-on line charges it).
+    static Money surcharge(const NSDishClass& line, const NSATreeClass& methods, const NSCaipDBClass* menu,
+                           bool addOnDishes = true);
     // "A,B*2": the chosen methods with their counts.
     static QString methodText(const NSATreeClass& methods);
     // The chosen tastes' names.

@@ -6,6 +6,7 @@
 // and removes exactly its own line.
 
 #include "ModelTypes.h"
+#include "Money.h"
 #include "NSCaipClass.h"
 
 #include <QList>
@@ -22,7 +23,7 @@ public:
     };
     struct Totals {
         int count = 0;
-        float money = 0.0f;
+        Money money;
     };
 
     // Takes the set line (a fresh one for none).

@@ -128,7 +128,9 @@ void SetMealChoice::changeQuantity(int delta) {
     if (m_bomQuantity <= 0.0f) m_bomQuantity = 1.0f;
 }
 
-bool SetMealChoice::lineQuantityEditable() const { return m_set->GetPrice() == 0.0f; }
+bool SetMealChoice::lineQuantityEditable() const {
+    return m_set->GetPrice().isZero();
+}
 
 std::shared_ptr<NSATreeClass> SetMealChoice::methodList(const NSDishClass& line) const {
     return CaipFormRules::methodList(line, m_db.get());

@@ -253,7 +253,8 @@ void UICaipFormViewController::showDish() {
     else tx_Price->setText(line.m_strPrice + langText("yuan"));
 
     const auto db = NSServer::getCaipDB();
-    line.m_fPrice2 = m_methods ? CaipFormRules::surcharge(line, *m_methods, db.get()) : 0.0f;
+    line.m_fPrice2 =
+        m_methods ? float(CaipFormRules::surcharge(line, *m_methods, db.get()).toDouble()) : 0.0f;
     const QString methods = m_methods ? CaipFormRules::methodText(*m_methods) : QString();
     const QString tastes = db && db->m_kouws ? CaipFormRules::tasteText(*db->m_kouws) : QString();
     const QString free = line.CreateKouwString();
@@ -507,7 +508,7 @@ void UICaipFormViewController::OnButtonJiaj() {
     textFieldShouldReturn();
     if (isSubViewShow(false) || !m_line) return;
     const bool custom = m_caipValue && m_caipValue->m_bCustom;
-    openKeypad(CaipFormTag::kExtraCharge, TextUtil::fmtNum(m_line->m_fPrice3), custom, QStringLiteral("加价"));
+    openKeypad(CaipFormTag::kExtraCharge, TextUtil::fmtNum(m_line->m_fPrice3), custom, langText("caipf7"));
 }
 
 // ---- keypads and alerts -----------------------------------------------------------------------

@@ -88,6 +88,11 @@ void UIQuickCaipViewController::viewDidLoad() {
     bt_del()->setText(langText("del"));
     m_btOk->setText(langText("onok2"));
     m_btCancel->setText(langText("oncancel2"));
+    if (marketPrice()) {
+        // Today's price is typed here; until then the line has none.
+        m_tfPrice->setPlaceholderText(QStringLiteral("时价"));
+        if (m_dishValue->m_strPrice != u"0") m_tfPrice->setText(m_dishValue->m_strPrice);
+    }
     showDishName();
     showSoldOut();
     loadZuof();
@@ -224,16 +229,28 @@ QPushButton* UIQuickCaipViewController::rowButton(QWidget* parent, const QString
 void UIQuickCaipViewController::onButtonNum(int tag) {
     if (isSubViewShow()) return;
     if (tag < 0 || tag > QuickCaipKey::kDelete) return;
+    QString num = m_num;
     if (tag == QuickCaipKey::kDelete) {
-        if (m_num != u"0") m_num = m_num.size() >= 2 ? m_num.left(m_num.size() - 1) : QStringLiteral("0");
+        if (num != u"0") num = num.size() >= 2 ? num.left(num.size() - 1) : QStringLiteral("0");
     } else {
-        if (m_isfirstNum) m_num = QString("");
+        if (m_isfirstNum) num = QString("");
         const QString c = tag == QuickCaipKey::kPoint ? QStringLiteral(".") : QString::number(tag);
-        if (TextUtil::intValue(m_num) == 0 && !m_num.contains(u'.')) m_num = c;
-        else if (!(c == u"." && m_num.contains(u'.'))) m_num += c;
+        if (TextUtil::intValue(num) == 0 && !num.contains(u'.'))
+            num = c;
+        else if (!(c == u"." && num.contains(u'.')))
+            num += c;
+    }
+    if (num == u".") num = QStringLiteral("0.");
+    // A key that would leave the quantities the restaurant can mean is
+    // refused, saying why, as on the keypads.
+    const NumberLimits::Verdict why = NumberLimits::checkTyping(num, NumberLimits::Kind::Quantity);
+    if (why != NumberLimits::Verdict::Ok) {
+        if (!m_keyRefusal)
+            m_keyRefusal = notice(UINumViewController::refusalText(why, NumberLimits::Kind::Quantity));
+        return;
     }
     m_isfirstNum = false;
-    if (m_num == u".") m_num = QStringLiteral("0.");
+    m_num = num;
     m_tfNum->setText(m_num);
 }
 
@@ -355,25 +372,19 @@ void UIQuickCaipViewController::openKeypad(int tag, const QString& preset, bool 
 void UIQuickCaipViewController::showDishName() {
     NSDishClass& line = *m_dishValue;
     auto db = NSServer::getCaipDB();
-    line.m_fPrice2 = 0.0f;
-    if (m_zuofsValue) {
-        const NSATreeClass& z = *m_zuofsValue;
-        for (int i = 1; i < z.m_length; ++i) {
-            if (z.m_uint[i] != 1) continue;
-            const float count = TextUtil::floatValue(z.m_str1[i]);
-            CaipPtr addOn = line.takesAddOns() && db ? db->GetCaipFromName(z.m_name[i]) : nullptr;
-            if (addOn) line.m_fPrice2 += TextUtil::floatValue(addOn->m_strPrice) * count * line.m_fQuantity;
-            else line.m_fPrice2 += CaipFormRules::methodPrice(z.m_state[i]) * count;
-        }
-    }
+    line.m_fPrice2 =
+        m_zuofsValue ? float(CaipFormRules::surcharge(line, *m_zuofsValue, db.get()).toDouble()) : 0.0f;
     const bool custom = m_caipValue && m_caipValue->m_bCustom;
+    const bool market = marketPrice();
     if (!custom || m_tfCaipname->text().isEmpty()) {
         m_tfCaipname->setText(line.m_strCaipName);
-        m_tfPrice->setText(line.m_strPrice);
+        // A market price stays as the waiter types it.
+        if (!market) m_tfPrice->setText(line.m_strPrice);
     }
     if (!custom) {
         // Read-only: the name and price stand on the title band as text.
         for (TextField* f : {m_tfCaipname, m_tfPrice}) {
+            if (f == m_tfPrice && market) continue;
             f->setTouchesEnabled(false);
             f->setBorder(TextField::Border::None);
             f->setStyleSheet(QStringLiteral("background: transparent; color: white; font-weight: bold;"));
@@ -511,10 +522,11 @@ bool UIQuickCaipViewController::isSubViewShow() {
     return false;
 }
 
-void UIQuickCaipViewController::notice(const QString& message) {
+AlertView* UIQuickCaipViewController::notice(const QString& message) {
     auto* alert = new AlertView(langText("tishi"), message, this, langText("onok"), {}, window());
     alert->setTag(QuickCaipTag::kNotice);
     alert->show();
+    return alert;
 }
 
 void UIQuickCaipViewController::alertView(QWidget* alert, int buttonIndex) {
@@ -556,7 +568,9 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     }
     // A price the restaurant server would refuse would stop the table's
     // whole order at the send: refuse it here, where it can be corrected.
-    if (custom && !CaipFormRules::isPriceText(m_tfPrice->text())) {
+    // A market price may be left out (the send asks about it).
+    const bool typedPrice = custom || (marketPrice() && !m_tfPrice->text().isEmpty());
+    if (typedPrice && !CaipFormRules::isPriceText(m_tfPrice->text())) {
         const NumberLimits::Verdict why = NumberLimits::check(m_tfPrice->text(), NumberLimits::Kind::Money);
         const bool tooLong = why == NumberLimits::Verdict::TooManyDigits || why == NumberLimits::Verdict::TooManyDecimals;
         notice(tooLong ? UINumViewController::refusalText(why, NumberLimits::Kind::Money) : langText("caipf3"));
@@ -576,8 +590,8 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
             freeWords = typedName;
             line->AddKouwID(typedName + u',');
         }
-        line->m_strPrice = m_tfPrice->text();
     }
+    if (typedPrice) line->m_strPrice = m_tfPrice->text();
     const NSATreeClass& kouws = *db->m_kouws;
     for (int i = 1; i < kouws.m_length; ++i)
         if (kouws.m_uint[i] == 1) line->AddKouwID(kouws.m_code[i] + u',');
@@ -589,7 +603,6 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     line->m_fQuantity = TextUtil::floatValue(m_num);
 
     int chosen = 0;
-    float surcharge = 0.0f;
     QStringList counts;
     if (m_zuofsValue) {
         const NSATreeClass& z = *m_zuofsValue;
@@ -599,7 +612,6 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
                 CaipPtr dish = line->takesAddOns() ? db->GetCaipFromName(z.m_name[i]) : nullptr;
                 if (!dish) {
                     line->AddKouwID(z.m_code[i] + u',');
-                    surcharge += CaipFormRules::methodPrice(z.m_state[i]) * TextUtil::floatValue(z.m_str1[i]);
                 } else {
                     line->m_bisSet = line->m_bAddOn = line->m_bisExp = true;
                     auto addOn = std::make_shared<NSDishClass>();
@@ -615,7 +627,10 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
         }
     }
     line->m_strZuofShul = counts.join(u',');
-    line->m_fPrice2 = surcharge;
+    // The add-on dishes are charged on their own lines only.
+    line->m_fPrice2 = m_zuofsValue
+                          ? float(CaipFormRules::surcharge(*line, *m_zuofsValue, db.get(), false).toDouble())
+                          : 0.0f;
 
     if (!noAlert && chosen == 0) {
         const CaipPtr menuDish = db->GetCaipFromID(line->m_strCaipID());
@@ -663,6 +678,10 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     if (!freeWords.isEmpty()) db->m_strSpec = freeWords;
     NSServer::saveSelectDish();
     return true;
+}
+
+bool UIQuickCaipViewController::marketPrice() const {
+    return m_dishValue && m_dishValue->m_iPrice == 1 && !(m_caipValue && m_caipValue->m_bCustom);
 }
 
 UINumViewController* UIQuickCaipViewController::numController() const { return m_numController; }

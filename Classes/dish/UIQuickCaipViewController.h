@@ -24,6 +24,7 @@
 #include <QWidget>
 #include <memory>
 
+class AlertView;
 class NSATreeClass;
 class QLabel;
 class QPushButton;
@@ -90,6 +91,8 @@ public:
     bool isfirstNum() const { return m_isfirstNum; }
     const std::shared_ptr<NSATreeClass>& m_zuofs() const { return m_zuofsValue; }
     int changeZuoShulRow() const { return m_changeZuoShulRow; }
+    // A dish sold at the day's price: its price is typed in the panel.
+    bool marketPrice() const;
     UINumViewController* numController() const;
     UISelectViewController* selectController() const;
     QWidget* subview() const { return m_subview; }
@@ -123,7 +126,7 @@ private:
     QPushButton* rowButton(QWidget* parent, const QString& title, int tag, bool checked, int checkX);
     void openCountKeypad(int row);
     void openKeypad(int tag, const QString& preset, bool negative, const QString& title);
-    void notice(const QString& message);
+    AlertView* notice(const QString& message);
     // The confirmation on a copy of the line; true when it was appended.
     bool confirm(bool noAlert);
     void close();
@@ -138,6 +141,7 @@ private:
     bool m_loaded = false;
     bool m_closed = false;
     QPointer<QWidget> m_question; // the custom-dish question while it is open
+    QPointer<AlertView> m_keyRefusal; // why a number key was refused, while it shows
 
     QPointer<UINumViewController> m_numController;
     QPointer<UISelectViewController> m_selectController;

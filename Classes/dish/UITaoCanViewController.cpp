@@ -256,7 +256,7 @@ void UITaoCanViewController::showCaipMoney() {
     const SetComponentList::Totals t = m_list->totals();
     m_lbMoneytitle->setText(langText("allfensallmoney"));
     m_lbShul->setText(TextUtil::formatArgs(QStringLiteral("%i"), t.count));
-    m_lbMoney->setText(TextUtil::formatArgs(QStringLiteral("%g"), double(t.money)));
+    m_lbMoney->setText(t.money.text());
     placeTotals();
 }
 
@@ -319,10 +319,13 @@ std::unique_ptr<TableViewCell> UITaoCanViewController::cellForRow(TableView&, co
         tile.SelCaipB()->setBackgroundImage(ResourceImage::load(QStringLiteral("2-29.png")));
         tile.nameL()->setGeometry(240, 17, 230, 30);
         tile.nameL()->setText(caip ? caip->m_strName : line.m_strCaipName);
-        tile.eNameL()->setGeometry(475, 17, 150, 30);
+        // The second name reaches as far as the row allows in either
+        // orientation, so long English names show whole.
+        tile.eNameL()->setGeometry(475, 17, 230, 30);
         tile.eNameL()->setText(caip ? caip->m_strName2 : QString());
         tile.priceL()->setGeometry(240, 147, 290, 40);
-        tile.priceL()->setText(TextUtil::formatArgs(langText("taocan1"), double(line.GetPrice()), langText("yuan")));
+        tile.priceL()->setText(
+            TextUtil::formatArgs(langText("taocan1"), line.GetPrice().toDouble(), langText("yuan")));
         tile.textL()->setGeometry(240, 47, 300, 100);
         tile.textL()->setTextColor(Qt::black);
         const bool open = SendRoad::isPending(line);

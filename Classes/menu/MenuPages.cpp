@@ -8,15 +8,10 @@ int MenuPages::dishesPerRow() const {
 }
 
 int MenuPages::rowCount(int dishes) const {
-    int rows = 0;
-    if (m_mode == SixPictures) {
-        const int per = dishesPerRow();
-        rows = (dishes + per - 1) / per;
-        const int page = m_landscape ? 2 : 3;
-        rows = (rows + page - 1) / page * page;
-    } else {
-        rows = dishes;
-    }
+    const int per = dishesPerRow();
+    // Whole pages in every mode: a page turn never shows a dish of the page before.
+    const int page = pageStep();
+    const int rows = ((dishes + per - 1) / per + page - 1) / page * page;
     return std::max(rows, 1);
 }
 

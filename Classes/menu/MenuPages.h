@@ -13,7 +13,7 @@ public:
     MenuPages(int showType, bool landscape) : m_mode(showType), m_landscape(landscape) {}
 
     int dishesPerRow() const;
-    // Rows of a category of `dishes` dishes; mode 1 fills whole pages; never fewer than 1.
+    // Rows of a category of `dishes` dishes, filling whole pages; never fewer than 1.
     int rowCount(int dishes) const;
     int rowHeight() const;
     // Rows on one page (the page step).

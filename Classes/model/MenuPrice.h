@@ -2,9 +2,13 @@
 // The unit prices the menu sets, computed alike by the tablets' screens and
 // by the restaurant server that checks them: a medium or large portion costs
 // the menu price times the login's factor (single precision, written as a
-// price), and two price texts are the same price when they agree to the cent.
+// price), two price texts are the same price when they agree to the cent,
+// and a cooking method's price text ("price;flag") reads alike everywhere.
+
+#include "Money.h"
 
 #include <QString>
+#include <QStringList>
 
 class MenuPrice {
 public:
@@ -12,4 +16,20 @@ public:
     static bool samePrice(const QString& a, const QString& b);
     // Nothing to the cent (a text that is no number reads 0).
     static bool isZero(const QString& price);
+
+    // A method's price text "5;1" costs 5 and counts one: its price part is
+    // what stands before a ";" after the first character, else the whole
+    // text; its price the number that part starts with (0 when none: ";5"
+    // and "" cost 0).
+    static QString methodPriceText(const QString& priceText);
+    static Money methodPrice(const QString& priceText);
+    // What follows such a ";", else the whole text: "1" counts one, "0" asks
+    // for the count, anything else chooses the method without one.
+    static QString methodFlag(const QString& priceText);
+    // The surcharge of a line that names its methods without counts (a
+    // reserved dish): each method of the dish's list (ids and price texts
+    // paired by position) that the line names costs what choosing it with
+    // one count costs; a method chosen without a count costs nothing.
+    static Money namedMethodsSurcharge(const QString& methodIds, const QString& methodPrices,
+                                       const QStringList& named);
 };

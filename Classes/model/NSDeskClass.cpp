@@ -28,7 +28,7 @@ void NSDeskClass::Init() {
     m_DishList.clear();
 }
 
-float NSDeskClass::GetAllDishPrice() {
+Money NSDeskClass::GetAllDishPrice() {
     QList<OrderTotal::Line> lines;
     lines.reserve(m_DishList.size());
     for (const DishPtr& p : std::as_const(m_DishList)) {
@@ -39,7 +39,7 @@ float NSDeskClass::GetAllDishPrice() {
     const OrderTotal::Sum sum = OrderTotal::sum(lines);
     // The count follows the lines even while a typed total stands in for the sum.
     m_iCaipCount = sum.count;
-    return m_strAllDishPrice > 0.0f ? m_strAllDishPrice : sum.total;
+    return m_strAllDishPrice > 0.0f ? Money::fromValue(m_strAllDishPrice) : sum.total;
 }
 
 bool NSDeskClass::HaveAddDish() const {

@@ -10,6 +10,7 @@
 // never leaves the list without its members.
 
 #include "ModelTypes.h"
+#include "Money.h"
 
 #include <QList>
 #include <QString>
@@ -27,8 +28,9 @@ public:
     // Resets the table for reuse; the typed total and the remark stay.
     void Init();
 
-    // The order total (a typed total above 0 wins); recounts m_iCaipCount.
-    float GetAllDishPrice();
+    // The order total, exact to the cent (a typed total above 0 wins);
+    // recounts m_iCaipCount.
+    Money GetAllDishPrice();
     // Some unsent line orders something / returns something.
     bool HaveAddDish() const;
     bool HaveDelDish() const;

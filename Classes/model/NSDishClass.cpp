@@ -180,15 +180,14 @@ void NSDishClass::setM_strCaipID(const QString& id) {
     m_origin = newOrigin();
 }
 
-float NSDishClass::GetPrice() const {
-    const bool methods = m_iPrice2Type == 0 || m_iPrice2Type == 1;
-    return OrderTotal::lineAmount(m_strPrice, m_fQuantity, methods ? m_fPrice2 : 0.0f, m_fPrice3);
+Money NSDishClass::GetPrice() const {
+    return OrderTotal::lineAmount(Money::fromText(m_strPrice), m_fQuantity, GetAddPrice(Money()));
 }
 
-float NSDishClass::GetAddPrice(float base) const {
-    float price = base;
-    if (m_iPrice2Type == 0 || m_iPrice2Type == 1) price += m_fPrice2;
-    price += m_fPrice3;
+Money NSDishClass::GetAddPrice(Money base) const {
+    Money price = base;
+    if (m_iPrice2Type == 0 || m_iPrice2Type == 1) price += Money::fromValue(m_fPrice2);
+    price += Money::fromValue(m_fPrice3);
     return price;
 }
 

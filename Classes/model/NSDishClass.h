@@ -81,9 +81,11 @@ public:
     void setM_strCaipID(const QString& id);
     bool sameOrigin(const NSDishClass& other) const { return m_origin == other.m_origin; }
 
-    // Unit price x quantity + surcharges, in 32-bit floats.
-    float GetPrice() const;
-    float GetAddPrice(float base) const;
+    // Unit price x quantity + surcharges, to the cent (OrderTotal::lineAmount).
+    Money GetPrice() const;
+    // `base` plus the line's surcharges: the methods' (unless the surcharge
+    // kind leaves them out) and the extra charge, each at its cent.
+    Money GetAddPrice(Money base) const;
 
     // Taste-id list: taste ids, cooking-method ids and free-text entries.
     // Adds each non-empty entry of the comma list not yet held, once.

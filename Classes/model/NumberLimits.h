@@ -2,9 +2,12 @@
 // The numbers the restaurant can mean. A price or an amount of money has at
 // most 7 digits before the point and 2 after; a quantity (portions, weights,
 // pieces, a method's count) 4 and 2; a count of guests 4 whole digits. Every
-// keypad refuses a key that would leave these limits, and the restaurant
-// server refuses a request that holds such a number, each saying why; what is
-// accepted is written back with TextUtil::fmtNum, which keeps the 2 places.
+// keypad and key row (the quick-order dialog's number keys too) refuses a key
+// that would leave these limits, and the restaurant server refuses a request
+// that holds such a number, each saying why; what is accepted is written back
+// with TextUtil::fmtNum, which keeps the 2 places. A quantity made by
+// multiplying (an add-on's count times its dish's) is taken at the hundredth
+// it is written as, alike on the tablets and the server (Money).
 
 #include <QString>
 

@@ -1,16 +1,7 @@
 #include "OrderTotal.h"
 
-#include "TextUtil.h"
-
-float OrderTotal::lineAmount(float unitPrice, float quantity, float methodSurcharge, float extraCharge) {
-    float amount = unitPrice * quantity;
-    amount += methodSurcharge;
-    amount += extraCharge;
-    return amount;
-}
-
-float OrderTotal::lineAmount(const QString& unitPrice, float quantity, float methodSurcharge, float extraCharge) {
-    return lineAmount(TextUtil::floatValue(unitPrice), quantity, methodSurcharge, extraCharge);
+Money OrderTotal::lineAmount(Money unitPrice, double quantity, Money surcharges) {
+    return Money::times(unitPrice, quantity) + surcharges;
 }
 
 namespace {
@@ -36,7 +27,7 @@ OrderTotal::Sum OrderTotal::sum(const QList<Line>& lines) {
         const bool given = l.serveType == kNotChargedType;
         bool charged;
         if (l.isSet) {
-            membersCount = !given && l.amount == 0.0f;
+            membersCount = !given && l.amount.isZero();
             charged = !given && !membersCount;
         } else if (l.isMember) {
             charged = !given && membersCount;

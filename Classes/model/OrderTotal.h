@@ -4,41 +4,43 @@
 // so they show the same figure:
 //
 // - a line costs its unit price times its quantity, plus its surcharges
-//   (cooking methods and extra charge) once for the whole line;
-// - a set priced 0 lets its members' prices count instead of its own; a
-//   priced set, or a dish with add-on lines, carries its own price and its
-//   members add nothing. Each head decides for its own members only: a set
-//   returned whole (its price is then 0) never makes the next set's
-//   components or add-ons count;
+//   (cooking methods and extra charge) once for the whole line, to the cent
+//   (Money: the quantity at the hundredth it is written as);
+// - a head priced 0 (a set, or a dish with add-on lines) lets its members'
+//   prices count instead of its own; a head priced above 0 carries its own
+//   price and its members, add-on lines too, add nothing. Each head decides
+//   for its own members only: a set returned whole (its price is then 0)
+//   never makes the next set's components or add-ons count;
 // - a line given free (serving type 7) adds nothing, nor do the members of a
 //   set given free; a void line adds what it costs (its quantity is 0 once
 //   returned);
 // - the dish count skips void lines, set heads whose components are lines of
 //   their own, and add-on lines.
 //
-// All of it is 32-bit float arithmetic in list order, without rounding.
+// Every sum is exact, in whole cents. A print or report that shows lines
+// shows each at what it adds (`charged`), so its lines add up to its total.
+
+#include "Money.h"
 
 #include <QList>
-#include <QString>
 
 class OrderTotal {
 public:
     static constexpr int kNotChargedType = 7; // serving type of a line given free
 
     struct Line {
-        float amount = 0;  // lineAmount of the line
+        Money amount; // lineAmount of the line
         bool isSet = false, isMember = false, isAddOn = false;
         int serveType = 0;
         bool isVoid = false;
     };
 
-    // Unit price times quantity, then the method surcharge, then the extra
-    // charge (either may be 0).
-    static float lineAmount(float unitPrice, float quantity, float methodSurcharge, float extraCharge);
-    static float lineAmount(const QString& unitPrice, float quantity, float methodSurcharge, float extraCharge);
+    // Unit price times quantity, then the line's surcharges (cooking methods
+    // and extra charge together).
+    static Money lineAmount(Money unitPrice, double quantity, Money surcharges);
 
     struct Sum {
-        float total = 0;
+        Money total;
         int count = 0;
         QList<bool> charged; // per line: its amount is in the total
     };

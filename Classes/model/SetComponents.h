@@ -5,8 +5,9 @@
 //
 // A set with a price of its own is charged as a whole: its components cost
 // "0", whichever screen or reply made them. The lines a dish with add-on
-// methods carries (its head is flagged add-on) are billed on their own and
-// keep their price.
+// methods carries (its head is flagged add-on) keep their price, but the
+// bill, like a set's, counts them only under a head priced 0: a dish priced
+// above 0 carries its add-ons (OrderTotal).
 
 #include "ModelTypes.h"
 #include "NSCaipClass.h"

@@ -54,7 +54,10 @@ public:
     float screensaverTime = 0; // milliseconds, as written
     QString screensaverFunc;
     std::optional<QString> compId; // none without the element
-    QList<Form> forms;             // in number order, each number once
+    // In number order, each number once. Numbers may lie as far apart as
+    // kMaxCount allows (Form1 and Form2147483647 are neighbours): whatever
+    // walks the forms visits the ones that exist, never the numbers between.
+    QList<Form> forms;
 
     // The skin key as cipher key bytes.
     static QByteArray keyBytes();
@@ -75,7 +78,7 @@ public:
     static constexpr double kMaxColorValue = 1000;   // fractions, used as they stand
     static constexpr double kMaxFontSize = 1000;     // as written, before doubling
     static constexpr double kMaxIdleTime = 2147483647; // milliseconds: the longest a timer waits
-    static constexpr double kMaxCount = 2147483647;
+    static constexpr double kMaxCount = 2147483647;    // FormCnt: the highest form number read
 
     // Value syntaxes. A rectangle is "left,top,right,bottom"; without three
     // commas, or with a coordinate out of range, it is empty.

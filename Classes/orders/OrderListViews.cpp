@@ -30,6 +30,42 @@ QLabel* label(QWidget* parent, const QRect& r, const QString& text, const QColor
     return l;
 }
 
+QRect columnRect(Column c, bool land) {
+    // Each column ends where the next begins; in portrait the time ends
+    // where the hasten key begins.
+    switch (c) {
+    case Column::Number:
+        return {5, 0, 25, 40};
+    case Column::Name:
+        return land ? QRect(60, 0, 210, 40) : QRect(50, 0, 140, 40);
+    case Column::Tastes:
+        return land ? QRect(270, 0, 235, 40) : QRect(190, 0, 140, 40);
+    case Column::Quantity:
+        return land ? QRect(505, 0, 80, 40) : QRect(330, 0, 67, 40);
+    case Column::Price:
+        return land ? QRect(585, 0, 75, 40) : QRect(397, 0, 75, 40);
+    case Column::State:
+        return land ? QRect(663, 0, 55, 40) : QRect(480, 0, 55, 40);
+    case Column::Waiter:
+        return land ? QRect(720, 0, 60, 40) : QRect(538, 0, 60, 40);
+    case Column::Time:
+        return land ? QRect(782, 0, 54, 40) : QRect(600, 0, 52, 40);
+    }
+    return {};
+}
+
+Qt::Alignment columnAlign(Column c) {
+    switch (c) {
+    case Column::Number:
+        return Qt::AlignHCenter;
+    case Column::Name:
+    case Column::Tastes:
+        return Qt::AlignLeft;
+    default:
+        return Qt::AlignRight;
+    }
+}
+
 bool isFixedSetMember(const NSDeskClass& desk, const NSDishClass& line) {
     const DishPtr head = desk.headOf(line);
     return head && head->m_bFixedSet;

@@ -21,6 +21,15 @@ QString interfaceName(int n);
 QLabel* label(QWidget* parent, const QRect& r, const QString& text, const QColor& colour, Qt::Alignment align,
               int size = 18, const char* name = nullptr);
 
+// The columns of a row, left to right; the captions over the list stand in
+// the same frames.
+enum class Column { Number, Name, Tastes, Quantity, Price, State, Waiter, Time };
+inline constexpr Column kColumns[] = {Column::Number, Column::Name,  Column::Tastes, Column::Quantity,
+                                      Column::Price,  Column::State, Column::Waiter, Column::Time};
+// Where a column stands in a row, and how its texts align there.
+QRect columnRect(Column c, bool landscape);
+Qt::Alignment columnAlign(Column c);
+
 // A line of an expanded fixed set: the set is taken or left whole.
 bool isFixedSetMember(const NSDeskClass& desk, const NSDishClass& line);
 

@@ -26,10 +26,34 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 using namespace OrderListTags;
 using namespace OrderListViews;
+
+namespace {
+
+// The captions over the list, each over its column of the rows: the
+// language text holds them in column order, parted by two or more blanks.
+void layoutColumnCaptions(QLabel* title, const QWidget* rows, const QString& captions, bool landscape) {
+    qDeleteAll(title->findChildren<QLabel*>(Qt::FindDirectChildrenOnly));
+    static const QRegularExpression parting(QStringLiteral("\\s{2,}"));
+    const QStringList words = captions.trimmed().split(parting);
+    const int dx = rows->mapTo(title->parentWidget(), QPoint(0, 0)).x() - title->x();
+    int i = 0;
+    for (Column c : kColumns) {
+        if (i >= words.size()) break;
+        const QRect r = columnRect(c, landscape);
+        label(title, QRect(r.x() + dx, 0, r.width(), title->height()), words[i],
+              title->palette().color(QPalette::WindowText), columnAlign(c), 17,
+              QStringLiteral("caption%1").arg(i).toLatin1().constData())
+            ->show();
+        ++i;
+    }
+}
+
+} // namespace
 
 UIDishLViewController::UIDishLViewController(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("UIDishLViewController"));
@@ -93,6 +117,8 @@ UIDishLViewController::UIDishLViewController(QWidget* parent) : QWidget(parent) 
 
     m_xTimer.setSingleShot(true);
     connect(&m_xTimer, &QTimer::timeout, this, [this] { clearShow(); });
+    m_amountTimer.setSingleShot(true);
+    connect(&m_amountTimer, &QTimer::timeout, this, [this] { discountAmountTyped(); });
 
     m_dishTable->setDataSource(this);
     if (!NSServer::isSend()) {
@@ -151,13 +177,15 @@ void UIDishLViewController::layoutButtons(bool landscape) {
 void UIDishLViewController::showInterface(bool withImages) {
     const bool landscape = NSServer::getIsHengB();
     im_back->setGeometry(0, 0, landscape ? 1024 : 768, landscape ? 748 : 1004);
-    tableTitle->setGeometry(landscape ? QRect(45, 62, 942, 29) : QRect(33, 57, 709, 29));
+    // The captions stand over the rows' columns: the title spans the list.
+    tableTitle->setGeometry(landscape ? QRect(40, 62, 950, 29) : QRect(20, 57, 734, 29));
     m_dishTable->setGeometry(landscape ? QRect(40, 99, 950, 531) : QRect(20, 94, 734, 786));
     iv_moneytitle->setGeometry(landscape ? QRect(42, 630, 945, 37) : QRect(22, 881, 729, 37));
     lb_moneytitle->setGeometry(landscape ? QRect(495, 630, 455, 37) : QRect(372, 881, 376, 37));
     lb_quality->setGeometry(landscape ? QRect(692, 630, 35, 37) : QRect(490, 881, 35, 37));
     lb_money->setGeometry(landscape ? QRect(850, 630, 74, 37) : QRect(648, 881, 74, 37));
-    tableTitle->setText(landscape ? langText("dishltitles") : langText("dishltitleh"));
+    layoutColumnCaptions(tableTitle, m_dishTable->viewport(),
+                         landscape ? langText("dishltitles") : langText("dishltitleh"), landscape);
     const QString back = interfaceName(landscape ? 53 : 4);
     if (ResourceImage::exists(back)) im_back->setImage(ResourceImage::load(back));
     if (ResourceImage::exists(interfaceName(55))) iv_moneytitle->setImage(ResourceImage::load(interfaceName(55)));

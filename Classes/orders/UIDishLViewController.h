@@ -172,6 +172,8 @@ public:
     // The return key of any of the screen's fields closes the keyboard.
     bool textFieldShouldReturn(TextField* field);
     void textFieldDidEndEditing(TextField* field);
+    // A pause in typing the print panel's amount: the preview follows it.
+    void discountAmountTyped();
 
     // Dialog answers.
     void alertView(QWidget* alert, int buttonIndex) override;
@@ -289,6 +291,8 @@ private:
     void reclaimOpenPanelFields();
     void dropOpenPanelFields();
     void printLater(bool guestBill);
+    // The print ends without a print: the bill keeps no discount of it.
+    void withdrawDiscount();
     bool loginBackForTable(int loginType, bool success);
 
     SwitchViewController* m_root = nullptr; // not owned
@@ -310,6 +314,7 @@ private:
     QPointer<TextView> tv_zhek;
     std::optional<QString> rebateid;
     float rebatemoney = 0.0f;
+    QTimer m_amountTimer; // runs from a key typed in tf_zhek to the preview's refresh
     std::shared_ptr<NSDeskClass> bufferoutDesk;
     QPixmap tableI1, tableI2, checkI, levelI1, levelI2, levelI3, levelI4, levelI6;
     int m_stripeOrientation = -1; // the pair cached in tableI1/tableI2

@@ -154,12 +154,14 @@ void UIDishLViewController::alertView(QWidget* alert, int buttonIndex) {
     // The opening panel lends its fields: they come back before it goes.
     if (alert && ViewProps::tag(alert) == kAlertOpenPanel) reclaimOpenPanelFields();
     // A typed discount amount applies before the print panel's button acts;
-    // cancel sends nothing more.
+    // cancel ends the print and takes back what it stored on the bill.
     if (alert && ViewProps::tag(alert) == kAlertPrintPanel && tf_zhek) {
-        const bool typedAmount = TextField::editingField() == tf_zhek;
+        const bool typedAmount = TextField::editingField() == tf_zhek || m_amountTimer.isActive();
         tf_zhek->resign();
         if (buttonIndex > 0 && typedAmount) textFieldDidEndEditing(tf_zhek);
+        m_amountTimer.stop();
     }
+    if (alert && ViewProps::tag(alert) == kAlertPrintPanel && buttonIndex == 0) withdrawDiscount();
     if (!alert || buttonIndex == 0) return;
     const bool first = buttonIndex == 1;
     switch (ViewProps::tag(alert)) {

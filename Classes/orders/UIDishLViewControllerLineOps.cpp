@@ -272,6 +272,7 @@ bool UIDishLViewController::refuseUnconfirmed(const NSDishClass& line) {
 void UIDishLViewController::tellUnconfirmed(QStringList names) {
     names.removeDuplicates();
     if (names.isEmpty()) return;
-    showAlert(langText("tishi"), TextUtil::formatArgs(langText("unconfirmed"), names.join(QString::fromUtf8("、"))),
+    showAlert(langText("tishi"),
+              TextUtil::formatArgs(langText("unconfirmed"), names.join(langText("namesep"))),
               langText("onok"), {}, kAlertNotice);
 }

@@ -40,6 +40,9 @@ QString stateWord(int state) {
     switch (state) {
     case NSDishClass::kStateNew:
     case NSDishClass::kStateSending: return langText("dishforsend");
+    // Held for later: the kitchen waits until the line is asked for.
+    case 0:
+        return langText("dishhold");
     case 1: return langText("dishwait");
     case 3: return langText("dishcomplete");
     case NSDishClass::kStateVoid: return langText("dishvoid");
@@ -88,7 +91,7 @@ int UIDishLViewController::numberOfSections(TableView&) {
     const DeskPtr desk = NSServer::getNowDesk();
     const auto user = NSServer::getNowUser();
     lb_user->setText(NSServer::isWaiterUser() && !NSServer::isAdminUser(*user) ? user->m_strUserName : QString(""));
-    lb_money->setText(TextUtil::fmtNum(desk->GetAllDishPrice()));
+    lb_money->setText(desk->GetAllDishPrice().text());
     if (!NSServer::getIsShowTitleMoney()) lb_money->setText(QStringLiteral("------"));
     lb_quality->setText(TextUtil::fmtI(desk->m_iCaipCount));
     if (l_zuot) l_zuot->setText(langText("desk") + desk->m_strDeskName);
@@ -135,9 +138,9 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
     const QColor colour = line.m_iState == NSDishClass::kStateVoid || soldOut ? QColor(Qt::red) : kGrey;
 
     // The tick stands where the number is: a ticked line shows the tick alone.
-    QLabel* number = label(c, {5, 0, 25, 40},
-                           line.isGroupMember() ? QStringLiteral("--") : TextUtil::fmtI(r + 1),
-                           kGrey, Qt::AlignHCenter, 18, "number");
+    QLabel* number = label(c, columnRect(Column::Number, land),
+                           line.isGroupMember() ? QStringLiteral("--") : TextUtil::fmtI(r + 1), kGrey,
+                           Qt::AlignHCenter, 18, "number");
     if (line.m_bisChoose) {
         number->hide();
         auto* tick = new ImageView(cached(checkI, QStringLiteral("1-24.png")), c);
@@ -165,12 +168,9 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
     connect(choose, &QPushButton::clicked, this, [this, r] { chooseCaip(r); });
     if (land) makeType();
 
-    // Columns side by side: each ends where the next begins.
-    label(c, land ? QRect(60, 0, 210, 40) : QRect(50, 0, 140, 40), line.m_strCaipName, colour, Qt::AlignLeft,
-          19, "name");
-    label(c, land ? QRect(270, 0, 235, 40) : QRect(190, 0, 140, 40), tastes, colour, Qt::AlignLeft, 18,
-          "tastes");
-    const QRect qtyRect = land ? QRect(505, 0, 80, 40) : QRect(330, 0, 67, 40);
+    label(c, columnRect(Column::Name, land), line.m_strCaipName, colour, Qt::AlignLeft, 19, "name");
+    label(c, columnRect(Column::Tastes, land), tastes, colour, Qt::AlignLeft, 18, "tastes");
+    const QRect qtyRect = columnRect(Column::Quantity, land);
     if (line.m_iVarQty != 0 && line.m_iState != NSDishClass::kStateNew && line.m_iState != 0) {
         auto* weigh = invisibleButton(c, qtyRect, "weighButton");
         connect(weigh, &QPushButton::clicked, this, [this, r] { chengZ(r); });
@@ -179,8 +179,8 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
     label(c, qtyRect, line.m_iVarQty != 0 ? QString::fromUtf8("约") + qty : qty, colour, Qt::AlignRight, 18,
           "quantity");
     const bool market = line.m_strPrice == QLatin1String("0") && line.m_iPrice != 0;
-    label(c, land ? QRect(585, 0, 75, 40) : QRect(397, 0, 75, 40),
-          market ? QString::fromUtf8("时价") : TextUtil::fmtNum(line.GetPrice()), colour, Qt::AlignRight, 18, "price");
+    label(c, columnRect(Column::Price, land), market ? QString::fromUtf8("时价") : line.GetPrice().text(), colour,
+          Qt::AlignRight, 18, "price");
 
     const QRect actionRect = land ? QRect(855, 6, 51, 29) : QRect(653, 6, 51, 29);
     QPushButton* modify = nullptr;
@@ -193,14 +193,12 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
         connect(hasten, &QPushButton::clicked, this, [this, r] { onNote(r); });
         label(c, actionRect, langText("cuicai"), kGrey, Qt::AlignHCenter, 16, "hastenLabel");
     }
-    label(c, land ? QRect(663, 0, 55, 40) : QRect(480, 0, 55, 40), soldOut ? langText("yigq2") : stateWord(line.m_iState),
-          colour, Qt::AlignRight, 18, "state");
-    label(c, land ? QRect(720, 0, 60, 40) : QRect(538, 0, 60, 40), line.m_strWaiterName, colour, Qt::AlignRight, 18,
-          "waiter");
+    label(c, columnRect(Column::State, land), soldOut ? langText("yigq2") : stateWord(line.m_iState), colour,
+          Qt::AlignRight, 18, "state");
+    label(c, columnRect(Column::Waiter, land), line.m_strWaiterName, colour, Qt::AlignRight, 18, "waiter");
     const QStringList parts = line.m_strTime.split(u':');
-    // In portrait the time ends where the hasten key begins.
-    label(c, land ? QRect(782, 0, 54, 40) : QRect(600, 0, 52, 40),
-          parts.size() >= 2 ? parts[0] + u':' + parts[1] : line.m_strTime, colour, Qt::AlignRight, 18, "time");
+    label(c, columnRect(Column::Time, land), parts.size() >= 2 ? parts[0] + u':' + parts[1] : line.m_strTime,
+          colour, Qt::AlignRight, 18, "time");
     QPushButton* del =
         imageButton(c, land ? QRect(910, 6, 28, 28) : QRect(705, 6, 28, 28), QStringLiteral("2-144.png"),
                     "deleteButton");

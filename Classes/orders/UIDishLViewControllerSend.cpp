@@ -74,7 +74,7 @@ bool UIDishLViewController::refusesSend(const NSDeskClass& desk) {
     if (const QStringList soldOut = OrderSender::soldOut(desk, m_sendIndex); !soldOut.isEmpty()) {
         // The server would refuse the whole send for them: they are marked
         // in the list, and every line stays.
-        why = TextUtil::formatArgs(langText("sendno1"), soldOut.join(QString::fromUtf8("、")));
+        why = TextUtil::formatArgs(langText("sendno1"), soldOut.join(langText("namesep")));
     } else if (!OrderSender::sendsSomething(desk, m_sendIndex)) {
         why = langText("sendno2");
     } else if (NSTcpPacket::isExchangeRunning()) {

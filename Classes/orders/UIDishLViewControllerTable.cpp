@@ -38,6 +38,8 @@ namespace {
 constexpr const char* kLoggedIn = "NO_LOGIN";
 constexpr int kPrintDelayMs = 1000;
 constexpr int kPrintRetryMs = 200;
+// A pause this long in typing the discount amount shows what it leaves to pay.
+constexpr int kAmountPauseMs = 600;
 constexpr const char* kChooseTableFirst = "请先选择桌台，然后进行操作";
 const QColor kPanelText = QColor::fromRgbF(0.3, 0.3, 0.3);
 
@@ -186,7 +188,7 @@ void UIDishLViewController::setGuests(int count) {
 }
 
 void UIDishLViewController::changeMoney() {
-    openNumDlg(kNumBillTotal, TextUtil::fmtNum(NSServer::getNowDesk()->GetAllDishPrice()), langText("dishl18"));
+    openNumDlg(kNumBillTotal, NSServer::getNowDesk()->GetAllDishPrice().text(), langText("dishl18"));
 }
 
 void UIDishLViewController::setBillTotal(const QString& text) {
@@ -376,9 +378,9 @@ bool UIDishLViewController::textFieldShouldReturn(TextField* field) {
     if (!field) return true;
     const bool typedAmount = field == tf_zhek && TextField::editingField() == field;
     field->resign();
-    // A typed amount goes to the server on the user's own acts only (this
-    // key and the print panel's buttons), never when the focus moves away
-    // by itself (an alert, another window, the panel going).
+    // A typed amount goes to the server on the user's own acts only (keys
+    // typed, this key and the print panel's buttons), never when the focus
+    // moves away by itself (an alert, another window).
     if (typedAmount) textFieldDidEndEditing(field);
     return true;
 }
@@ -392,9 +394,32 @@ void UIDishLViewController::textFieldDidEndEditing(TextField* field) {
         field->setText(TextUtil::fmtNum(rebatemoney));
         return;
     }
+    m_amountTimer.stop();
     // Whole amounts only: the fractional part is dropped.
     rebatemoney = float(TextUtil::intValue(field->text()));
     if (tv_zhek) tv_zhek->setText(NSServer().getNowRebate(rebateid, rebatemoney).value_or(QString("")));
+}
+
+void UIDishLViewController::discountAmountTyped() {
+    if (!tf_zhek || !tv_zhek) return;
+    // The exchange under way (a print, the panel's own) comes first.
+    if (NSTcpPacket::isExchangeRunning()) {
+        m_amountTimer.start(kAmountPauseMs);
+        return;
+    }
+    // An amount no restaurant means waits for the return key, which says why.
+    if (NumberLimits::check(tf_zhek->text(), NumberLimits::Kind::Money) != NumberLimits::Verdict::Ok) return;
+    const float typed = float(TextUtil::intValue(tf_zhek->text()));
+    if (typed == rebatemoney) return;
+    rebatemoney = typed;
+    tv_zhek->setText(NSServer().getNowRebate(rebateid, rebatemoney).value_or(QString("")));
+}
+
+void UIDishLViewController::withdrawDiscount() {
+    m_amountTimer.stop();
+    rebateid = QString("");
+    rebatemoney = 0.0f;
+    NSServer().getNowRebate(rebateid, rebatemoney);
 }
 
 // ---- printing with a discount ----
@@ -434,6 +459,8 @@ void UIDishLViewController::fillPrintPanel(QWidget* panel) {
     panelLabel(panel, {10, 50, 120, 30}, langText("dishl50"));
     auto* field = panelField(panel, {140, 50, 130, 30}, TextField::Keyboard::NumberPad, QStringLiteral("0"), "tf_zhek");
     connect(field, &QLineEdit::returnPressed, this, [this, field] { textFieldShouldReturn(field); });
+    // What is typed counts in the preview, with or without the return key.
+    connect(field, &QLineEdit::textEdited, this, [this] { m_amountTimer.start(kAmountPauseMs); });
     auto* preview = new TextView(panel);
     preview->setObjectName(QStringLiteral("tv_zhek"));
     preview->setGeometry(12, 85, 258, 135);

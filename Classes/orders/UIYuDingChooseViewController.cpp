@@ -30,8 +30,6 @@
 
 namespace {
 
-const QString kImportTitle = QStringLiteral("预定导入");
-
 void setImportFace(QPushButton* b, int image, int fontSize) {
     const QString name = ResourceImage::interfaceName(image);
     if (!ResourceImage::exists(name)) return;
@@ -74,7 +72,7 @@ UIYuDingChooseViewController::UIYuDingChooseViewController(QWidget* parent) : QW
     setAttribute(Qt::WA_NoMousePropagation);
     im_back = new ImageView(this);
     im_back->setObjectName(QStringLiteral("im_back"));
-    lb_title = new FitLabel(kImportTitle, this);
+    lb_title = new FitLabel(langText("yuding4"), this);
     lb_title->setObjectName(QStringLiteral("lb_title"));
     lb_title->setFont(PlatformFont::boldSystem(20));
     lb_title->setStyleSheet(QStringLiteral("color:#FFF8EE;"));
@@ -84,10 +82,10 @@ UIYuDingChooseViewController::UIYuDingChooseViewController(QWidget* parent) : QW
     tf_title->setClearButton(TextField::ClearButton::WhileEditing);
     tf_title->setReturnKey(TextField::ReturnKey::Search);
     tf_title->setFont(PlatformFont::system(17));
-    tf_title->setPlaceholderText(QStringLiteral("订单号、联系人、电话或单位"));
-    bt_search = FitButton::named(this, "bt_search", QStringLiteral("查询"));
-    bt_desk = FitButton::named(this, "bt_desk", QStringLiteral("选择桌台"));
-    bt_onOk = FitButton::named(this, "bt_onOk", QStringLiteral("导入"));
+    tf_title->setPlaceholderText(langText("yuding5"));
+    bt_search = FitButton::named(this, "bt_search", langText("yuding6"));
+    bt_desk = FitButton::named(this, "bt_desk", langText("yuding7"));
+    bt_onOk = FitButton::named(this, "bt_onOk", langText("yuding8"));
     bt_back = FitButton::named(this, "bt_back", langText("back"));
     tb_yuding = new TableView(this);
     tb_yuding->setObjectName(QStringLiteral("tb_yuding"));

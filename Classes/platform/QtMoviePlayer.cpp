@@ -1,5 +1,7 @@
 #include "QtMoviePlayer.h"
 
+#include "VideoSurface.h"
+
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QMediaDevices>
@@ -7,15 +9,13 @@
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
 
 QtMoviePlayer::QtMoviePlayer() = default;
 
 QtMoviePlayer::~QtMoviePlayer() { release(); }
 
 QWidget* QtMoviePlayer::createSurface(QWidget* parent) {
-    auto* video = new QVideoWidget(parent);
-    video->setAspectRatioMode(Qt::KeepAspectRatio);
+    auto* video = new VideoSurface(parent);
     m_surface = video;
     return video;
 }
@@ -30,12 +30,12 @@ void QtMoviePlayer::startPlayback(const QString& path) {
         m_player->setAudioOutput(m_audio);
     }
     QMediaPlayer* player = m_player;
-    if (auto* video = qobject_cast<QVideoWidget*>(m_surface.data())) {
-        m_player->setVideoOutput(video);
-        if (QVideoSink* sink = video->videoSink())
-            connect(sink, &QVideoSink::videoFrameChanged, player, [this, player](const QVideoFrame& frame) {
-                if (player == m_player && frame.isValid()) reportPicture();
-            });
+    if (auto* video = qobject_cast<VideoSurface*>(m_surface.data())) {
+        m_player->setVideoSink(video->videoSink());
+        connect(video->videoSink(), &QVideoSink::videoFrameChanged, player,
+                [this, player](const QVideoFrame& frame) {
+                    if (player == m_player && frame.isValid()) reportPicture();
+                });
     }
     connect(player, &QMediaPlayer::mediaStatusChanged, this, [this, player](QMediaPlayer::MediaStatus status) {
         if (player != m_player) return;
@@ -59,7 +59,7 @@ void QtMoviePlayer::release() {
     m_player = nullptr;
     player->disconnect(this);
     player->stop();
-    player->setVideoOutput(nullptr);
+    player->setVideoSink(nullptr);
     player->deleteLater();
     if (m_audio) {
         m_audio->deleteLater();

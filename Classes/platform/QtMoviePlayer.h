@@ -1,6 +1,6 @@
 #pragma once
 // The movie player over Qt Multimedia: QMediaPlayer drawing into a
-// QVideoWidget, aspect-fit. The program picks the FFmpeg media backend before
+// VideoSurface, aspect-fit. The program picks the FFmpeg media backend before
 // the first media object (QT_MEDIA_BACKEND=ffmpeg): the GStreamer one crashes
 // where its plugins are missing. Sound goes to the default output when there
 // is one; a movie without an output still plays to its end.

@@ -68,7 +68,8 @@ void addOrderRow(xmlNode* detail, const NSDeskClass& desk, const NSDishClass& d)
     // 2.25 pieces as 2.2 and 125 as 1.2e+02.
     if (d.m_fQuantity2 > 0.0f) Xml::setAttr(row, "qty2", g(d.m_fQuantity2));
     Xml::setAttr(row, "danw", d.m_strUnits);
-    if (d.m_fPrice2 != 0.0f || d.m_fPrice3 != 0.0f) Xml::setAttr(row, "addamt", g(d.GetAddPrice(0.0f)));
+    if (d.m_fPrice2 != 0.0f || d.m_fPrice3 != 0.0f)
+        Xml::setAttr(row, "addamt", d.GetAddPrice(Money()).text());
 }
 
 void addLineElement(xmlNode* detail, const NSDishClass& d) {

@@ -1,6 +1,7 @@
 #include "ReplyParser.h"
 
 #include "DishMenuLookup.h"
+#include "MenuPrice.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -339,6 +340,10 @@ bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding) {
         line->m_fQuantity = floatAttr(row, "qty");
         line->AddKouwIDFromString(Xml::attr(row, "kw"), *menu);
         line->CreateKouwString(*menu);
+        // The cooking methods it names cost what they cost ordered here.
+        line->m_fPrice2 =
+            float(MenuPrice::namedMethodsSurcharge(line->m_strZuofID, line->m_strZfjiag, line->m_KouwArray)
+                      .toDouble());
         line->m_iType = intAttr(row, "fs");
         line->m_struid = id;
         line->m_bisSet = isOne(row, "Set");

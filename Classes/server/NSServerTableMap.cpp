@@ -125,7 +125,7 @@ void NSServer::loadDesks(const std::optional<QString>& reply, bool addOffline) {
             const QString name =
                 TextUtil::formatArgs(langText("outdesk3"), desk->m_iClientNum, int(desk->m_DishList.size()));
             const int e = addEntry(*tree, 0, desk->m_strKongjID, name, DeskState::kOffline);
-            tree->m_str2[e] = TextUtil::formatArgs(langText("outdesk4"), double(desk->GetAllDishPrice()));
+            tree->m_str2[e] = TextUtil::formatArgs(langText("outdesk4"), desk->GetAllDishPrice().toDouble());
             tree->m_uint[e] = int(i);
         }
     }

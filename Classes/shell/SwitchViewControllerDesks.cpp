@@ -110,7 +110,7 @@ void SwitchViewController::chooseOutDesk() {
             0, desk->m_strKongjID,
             TextUtil::formatArgs(langText("outdesk3"), desk->m_iClientNum, int(desk->m_DishList.size())),
             DeskState::kOffline);
-        tree->m_str2[entry] = TextUtil::formatArgs(langText("outdesk4"), double(desk->GetAllDishPrice()));
+        tree->m_str2[entry] = TextUtil::formatArgs(langText("outdesk4"), desk->GetAllDishPrice().toDouble());
         tree->m_uint[entry] = i;
     }
     openSelectDlg(tree, SelectTag::kOutDesk, QString(""));

@@ -32,6 +32,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -359,6 +360,24 @@ void UIWelcomeViewController::set(const QString& sender) {
     root->login(this, LoginKind::kSettings);
 }
 
+int UIWelcomeViewController::formNumber(const QString& name) {
+    bool ok = false;
+    const int n = name.startsWith(QLatin1String("Form")) ? name.mid(4).toInt(&ok) : 0;
+    return ok && n > 0 ? n : 0;
+}
+
+QList<VirtualForm*> UIWelcomeViewController::formsInNumberOrder() const {
+    QList<std::pair<int, VirtualForm*>> numbered;
+    for (auto it = m_forms.cbegin(); it != m_forms.cend(); ++it)
+        if (const int n = formNumber(it.key()); n > 0 && it.value()) numbered.append({n, it.value().get()});
+    std::sort(numbered.begin(), numbered.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<VirtualForm*> out;
+    for (const auto& [n, form] : numbered)
+        out << form;
+    return out;
+}
+
 void UIWelcomeViewController::nextPage() { turnPage(true); }
 void UIWelcomeViewController::lastPage() { turnPage(false); }
 
@@ -387,19 +406,19 @@ void UIWelcomeViewController::turnPage(bool forward) {
         form->showVirtualCaips();
     }
     // Forms of one swipe group share their Scoll mark; there is no
-    // wrap-around, and a missing number is passed over.
-    bool ok = false;
-    const int n = form->formName().mid(4).toInt(&ok);
+    // wrap-around, and a missing number is passed over: only the forms that
+    // exist are visited, however far apart their numbers.
+    // The form shown may be its twin of the other orientation: its number
+    // places it.
+    const int n = formNumber(form->formName());
+    QList<VirtualForm*> ordered = formsInNumberOrder();
+    if (!forward) std::reverse(ordered.begin(), ordered.end());
     VirtualForm* target = nullptr;
-    if (ok) {
-        int highest = 0;
-        for (const QString& name : m_forms.keys()) highest = std::max(highest, name.mid(4).toInt());
-        for (int i = forward ? n + 1 : n - 1; forward ? i <= highest : i >= 1; forward ? ++i : --i) {
-            const auto candidate = m_forms.value(QStringLiteral("Form%1").arg(i));
-            if (candidate && candidate->noScoll() == form->noScoll()) {
-                target = candidate.get();
-                break;
-            }
+    for (VirtualForm* candidate : std::as_const(ordered)) {
+        const int i = formNumber(candidate->formName());
+        if (n > 0 && (forward ? i > n : i < n) && candidate->noScoll() == form->noScoll()) {
+            target = candidate;
+            break;
         }
     }
     if (target) {

@@ -56,6 +56,10 @@ public:
     const FormMap& forms() const { return m_forms; }
     const FormMap& forms2() const { return m_forms2; }
     void setForms(const FormMap& forms) { m_forms = forms; }
+    // The forms of forms() by their numbers, lowest first: only those that
+    // exist, however far apart their numbers ("Form<n>"; 0 for another name).
+    QList<VirtualForm*> formsInNumberOrder() const;
+    static int formNumber(const QString& name);
     // The form shown, or none on the default screen.
     VirtualForm* nowForm() const;
     void setNowForm(VirtualForm* form);

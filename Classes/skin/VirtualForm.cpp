@@ -206,11 +206,10 @@ void VirtualForm::selectCplbOk(const QString& cplbId, const QString& text) {
     if (VirtualForm* shown = w->nowForm())
         if (shown->useCplbTree() && shown->useCplbTree()->cplb && shown->useCplbTree()->categoryId() == cplbId)
             return;
-    const int count = static_cast<int>(w->forms().size());
-    for (int i = 1; i <= count; ++i) {
-        const auto form = w->forms().value(QStringLiteral("Form%1").arg(i));
-        if (form && form->noState() && form->useCplbTree() && form->useCplbTree()->categoryId() == cplbId) {
-            goForm(form.get(), true, w);
+    // The lowest-numbered tile form of the category, of the forms that exist.
+    for (VirtualForm* form : w->formsInNumberOrder()) {
+        if (form->noState() && form->useCplbTree() && form->useCplbTree()->categoryId() == cplbId) {
+            goForm(form, true, w);
             return;
         }
     }

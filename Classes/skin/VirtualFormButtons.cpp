@@ -22,12 +22,6 @@
 using virtualform::arguments;
 using virtualform::rootController;
 
-namespace {
-
-int formNumber(const QString& name) { return name.mid(4).toInt(); }
-
-} // namespace
-
 void VirtualForm::onFunc(VirtualButton* button, UIWelcomeViewController* w) {
     if (!button || !w) return;
     const QString func = button->func();
@@ -54,7 +48,10 @@ void VirtualForm::onFunc(VirtualButton* button, UIWelcomeViewController* w) {
         const auto target = name ? w->forms().value(*name) : nullptr;
         if (!target) return;
         const VirtualForm* shown = w->nowForm() ? w->nowForm() : this;
-        goForm(target.get(), formNumber(target->formName()) > formNumber(shown->formName()), w);
+        goForm(target.get(),
+               UIWelcomeViewController::formNumber(target->formName()) >
+                   UIWelcomeViewController::formNumber(shown->formName()),
+               w);
         return;
     }
     if (has(SkinConstants::kFuncRunDish)) {

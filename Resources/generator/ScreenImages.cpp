@@ -621,18 +621,24 @@ QImage fewLeftTag() {
     return img;
 }
 
-// The sold-out stamp over a dish's picture.
+// The sold-out stamp over a dish's picture: a sign without words, read the
+// same in every language (the dish's button says it in the language chosen).
 QImage soldOutStamp() {
     QImage img = canvas(75, 45, true);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(37.5, 22.5);
     p.rotate(-10);
+    const QColor red(0xC8, 0x1E, 0x14);
     const QRectF r(-33, -16, 66, 32);
-    p.setPen(QPen(QColor(0xC8, 0x1E, 0x14), 2.4));
+    p.setPen(QPen(red, 2.4));
     p.setBrush(QColor(255, 255, 255, 200));
     p.drawPath(rounded(r, 5));
-    text(p, r, QStringLiteral("售罄"), 19, QColor(0xC8, 0x1E, 0x14), QFont::Bold);
+    // A ring crossed by a bar: none to be had.
+    p.setPen(QPen(red, 3.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(0, 0), 11, 11);
+    p.drawLine(QPointF(-7.8, -7.8), QPointF(7.8, 7.8));
     return img;
 }
 

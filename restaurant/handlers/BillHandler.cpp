@@ -4,7 +4,7 @@
 #include "Handlers.h"
 
 #include "Bills.h"
-#include "PriceCheck.h"
+#include "StrictNumber.h"
 #include "TextUtil.h"
 
 #include <QStringList>
@@ -31,10 +31,8 @@ void recordPrint(Context& ctx, const Bill& bill, const char* kind, const QString
 Answer Handlers::rebateXiaof(Context& ctx) {
     ctx.requireLogin(ctx.req.param("waiterid"));
     const QString templateId = ctx.req.param("param1");
-    const QString amountText = ctx.req.param("param2").trimmed();
-    const double amount = TextUtil::doubleValue(amountText);
-    if (const QString why = PriceCheck::limitsText(amountText, NumberLimits::Kind::Money); !why.isEmpty())
-        throw Refusal(QStringLiteral("折扣金额无效：%1，%2").arg(amountText, why));
+    const double amount = StrictNumber::read(ctx.req.param("param2"), NumberLimits::Kind::Money,
+                                             QStringLiteral("折扣金额"), false, 0.0);
 
     ChangeTxn txn(ctx);
     const Bill before = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
@@ -72,9 +70,9 @@ Answer Handlers::rebateXiaof(Context& ctx) {
                                           : QStringLiteral("折扣: %1 (%2%) -%3 元")
                                                 .arg(t.discountName)
                                                 .arg(t.rate)
-                                                .arg(money(t.discount)))
-             << QStringLiteral("优惠金额: -%1 元").arg(money(t.amountOff))
-             << QStringLiteral("应付金额: %1 元").arg(money(t.payable));
+                                                .arg(money(t.discount)));
+        if (!t.amountOff.isZero()) page << QStringLiteral("优惠金额: -%1 元").arg(money(t.amountOff));
+        page << QStringLiteral("应付金额: %1 元").arg(money(t.payable));
         reply.add("html", previewSafe(page.join(u'\n')));
     }
     return {reply.bytes()};
@@ -95,9 +93,12 @@ Answer Handlers::printAllDish(Context& ctx) {
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
     QString text = billText(ctx.db(), bill, QStringLiteral("客用单"));
     // The tablet lists its unsent lines too; the bill holds only what was sent.
-    int unsent = 0;
-    for (xmlNode* x : Xml::children(Xml::child(ctx.req.data, "detail"), "xiaofmx"))
-        if (Xml::childText(x, "xiaofmxid").isEmpty() && TextUtil::doubleValue(Xml::childText(x, "qty")) > 0) ++unsent;
+    int unsent = 0, n = 0;
+    for (xmlNode* x : Xml::children(Xml::child(ctx.req.data, "detail"), "xiaofmx")) {
+        const double qty = StrictNumber::read(Xml::childText(x, "qty"), NumberLimits::Kind::Quantity,
+                                              QStringLiteral("第 %1 行的数量").arg(++n), true);
+        if (Xml::childText(x, "xiaofmxid").isEmpty() && qty > 0) ++unsent;
+    }
     if (unsent) text += QStringLiteral("\n（另有 %1 行菜品尚未送单）").arg(unsent);
     recordPrint(ctx, bill, "guest", text);
     txn.commit();

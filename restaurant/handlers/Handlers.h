@@ -6,19 +6,22 @@
 // that change data do so in one ChangeTxn and commit it; the dispatcher sends
 // the reply only once the group holding the change is on disk.
 
+#include "FilePieces.h"
 #include "Message.h"
 #include "Store.h"
 
 #include <QDateTime>
 #include <QString>
+#include <memory>
 #include <optional>
 
 struct ServerConfig;
+class LoginThrottle;
 
 class Context {
 public:
-    Context(StorePool& pool, const ServerConfig& config, const Request& req)
-        : pool(pool), config(config), req(req), now(QDateTime::currentDateTime()) {}
+    Context(StorePool& pool, const ServerConfig& config, const Request& req, LoginThrottle& logins)
+        : pool(pool), config(config), req(req), logins(logins), now(QDateTime::currentDateTime()) {}
 
     // Inside a ChangeTxn the writer connection; else a pooled connection,
     // taken on first use for the rest of the request unless given back with
@@ -35,6 +38,7 @@ public:
     StorePool& pool;
     const ServerConfig& config;
     const Request& req;
+    LoginThrottle& logins; // the server's count of failed logins
     QDateTime now;
 
     QString timestamp() const { return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
@@ -71,6 +75,9 @@ private:
 struct Answer {
     QByteArray bytes;
     bool none = false; // send nothing (the "disconnect" command)
+    // A file too large to hold whole for one client: `bytes` is its start,
+    // and this reads the rest.
+    std::shared_ptr<FilePieces> file = nullptr;
 };
 
 namespace Handlers {

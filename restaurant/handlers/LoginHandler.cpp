@@ -2,6 +2,7 @@
 #include "Handlers.h"
 
 #include "Log.h"
+#include "LoginThrottle.h"
 #include "NSEncDec.h"
 #include "Password.h"
 #include "PriceCheck.h"
@@ -84,6 +85,17 @@ Answer Handlers::login(Context& ctx) {
         }
     }
 
+    // Tries held back by earlier failures are refused unchecked, saying why.
+    const QString waiter = staff ? staff->id : QString();
+    bool known = false;
+    if (staff) {
+        Stmt s = ctx.db().prepare("SELECT 1 FROM staff_session WHERE terminal = ? AND staff_id = ?");
+        s.args(ctx.req.uid, staff->id);
+        known = s.step();
+    }
+    if (const QString why = ctx.logins.refusal(ctx.req.uid, waiter, known); !why.isEmpty())
+        throw Refusal(why);
+
     int code = UnknownUser;
     if (staff) {
         const QString password = QString::fromUtf8(NSEncDec().Encrypt(passBytes, key));
@@ -99,6 +111,8 @@ Answer Handlers::login(Context& ctx) {
             code = Password::verify(password, staff->hash) ? Accepted : WrongPassword;
         }
     }
+    if (code == UnknownUser || code == WrongPassword) ctx.logins.failed(ctx.req.uid, waiter, known);
+    if (code == Accepted) ctx.logins.succeeded(ctx.req.uid, waiter);
     qint64 dishCount = 0;
     if (code == Accepted) {
         ChangeTxn txn(ctx);

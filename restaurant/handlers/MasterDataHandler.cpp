@@ -201,6 +201,56 @@ struct FileSet {
     const char* kind;  // kind of the getfile request
     const char* store; // kind in the file table
 };
+// A file is sent a piece at a time as the client takes it.
+constexpr qint64 kFilePiece = 64 * 1024;
+
+// The rest of a file: while the client keeps up, one pooled connection holds
+// it open in one read transaction; when the client lags, both are given back
+// and the file is opened again for the next piece, unless it changed.
+class FileReader final : public FilePieces {
+public:
+    FileReader(StorePool& pool, qint64 id, qint64 size, qint64 version)
+        : m_pool(pool), m_id(id), m_size(size), m_version(version) {}
+    ~FileReader() override { pause(); }
+
+    std::optional<QByteArray> read(qint64 offset) override {
+        if (offset >= m_size) return QByteArray();
+        try {
+            if (!m_blob && !open()) return std::nullopt;
+            return m_blob->read(offset, int(std::min(m_size - offset, kFilePiece)));
+        } catch (const DbError&) {
+            pause();
+            return std::nullopt;
+        }
+    }
+    void pause() override {
+        m_blob.reset();
+        m_txn.reset();
+        m_lease.reset();
+    }
+
+private:
+    bool open() {
+        m_lease.emplace(m_pool.acquire());
+        m_txn.emplace(**m_lease);
+        // A file replaced meanwhile would arrive mixed: the client is cut off instead.
+        Stmt s = (*m_lease)->prepare("SELECT length(data), version FROM file WHERE id = ?");
+        s.bind(1, m_id);
+        if (!s.step() || s.integer(0) != m_size || s.integer(1) != m_version) {
+            pause();
+            return false;
+        }
+        m_blob = std::make_unique<Blob>(**m_lease, "file", "data", m_id);
+        return true;
+    }
+
+    StorePool& m_pool;
+    const qint64 m_id, m_size, m_version;
+    std::optional<StorePool::Lease> m_lease;
+    std::optional<ReadTxn> m_txn;
+    std::unique_ptr<Blob> m_blob;
+};
+
 const FileSet kFileSets[] = {
     {"skindir", "png", "skin"},
     {"mediadir", "mpg", "media"},
@@ -269,15 +319,19 @@ Answer Handlers::getFile(Context& ctx) {
     for (const FileSet& f : kFileSets)
         if (kind == QLatin1String(f.kind)) set = &f;
     if (!set || !TextUtil::isSafeFileName(name)) throw Refusal(QStringLiteral("没有文件 %1").arg(name));
-    Stmt s = ctx.db().prepare("SELECT data FROM file WHERE kind = ? AND upper(name) = ?");
+    Stmt s =
+        ctx.db().prepare("SELECT id, length(data), version FROM file WHERE kind = ? AND upper(name) = ?");
     s.args(QString::fromLatin1(set->store), name);
     if (!s.step()) throw Refusal(QStringLiteral("没有文件 %1").arg(name));
-    QByteArray bytes = s.blob(0);
+    const qint64 id = s.integer(0), size = s.integer(1), version = s.integer(2);
+    Answer a;
+    a.bytes = Blob(ctx.db(), "file", "data", id).read(0, int(std::min(size, kFilePiece)));
     if (QLatin1String(set->store) == QLatin1String("picture") && name.endsWith(QLatin1String(".BMP"))) {
         // Pictures travel with their first 1024 bytes enciphered under the tablet's identifier.
-        const qsizetype n = std::min<qsizetype>(bytes.size(), 1024);
-        const QByteArray head = NSEncDec().Decrypt(bytes.left(n), ctx.req.uid.toUtf8());
-        bytes.replace(0, n, head);
+        const qsizetype n = std::min<qsizetype>(a.bytes.size(), 1024);
+        const QByteArray head = NSEncDec().Decrypt(a.bytes.left(n), ctx.req.uid.toUtf8());
+        a.bytes.replace(0, n, head);
     }
-    return {bytes};
+    if (size > kFilePiece) a.file = std::make_shared<FileReader>(ctx.pool, id, size, version);
+    return a;
 }

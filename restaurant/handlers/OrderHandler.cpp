@@ -8,6 +8,7 @@
 #include "Bills.h"
 #include "PriceCheck.h"
 #include "Repeats.h"
+#include "StrictNumber.h"
 #include "TextUtil.h"
 
 #include <QSet>
@@ -21,12 +22,11 @@ namespace {
 
 constexpr int kMaxRowsPerRequest = 500;
 
-bool isNumberText(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return false;
-    bool ok = false;
-    t.toDouble(&ok);
-    return ok;
+using Kind = NumberLimits::Kind;
+
+// How a refusal names a field of the request's n-th line.
+QString lineField(int n, const QString& dish, const char* field) {
+    return QStringLiteral("第 %1 行 %2 的%3").arg(n).arg(dish, QString::fromUtf8(field));
 }
 
 struct StoredLine {
@@ -46,10 +46,14 @@ std::optional<StoredLine> lineOfBill(Db& db, qint64 lineId, qint64 billId) {
                       s.integer(6) != 0};
 }
 
-StoredLine requireLine(Db& db, const QString& lineId, qint64 billId) {
-    auto l = lineOfBill(db, TextUtil::longLongValue(lineId), billId);
+StoredLine requireLine(Db& db, qint64 lineId, qint64 billId) {
+    auto l = lineOfBill(db, lineId, billId);
     if (!l) throw Refusal(QStringLiteral("菜品记录 %1 不在本桌账单中，请刷新").arg(lineId));
     return *l;
+}
+
+StoredLine requireLine(Db& db, const QString& lineId, qint64 billId) {
+    return requireLine(db, StrictNumber::recordId(lineId, QStringLiteral("菜品记录号")), billId);
 }
 
 void recordEvent(Context& ctx, qint64 lineId, qint64 billId, const char* kind, const QString& code,
@@ -97,30 +101,39 @@ Answer Handlers::addDish(Context& ctx) {
         return *bill;
     };
     qint64 lastHead = 0; // the set or add-on dish that the following members belong to
+    int n = 0;
     for (xmlNode* row : rows) {
+        ++n;
         const QString uid = Xml::attr(row, "uid");
         const QString dishId = Xml::attr(row, "gds");
-        const QString qtyText = Xml::attr(row, "qty");
-        const double qty = TextUtil::doubleValue(qtyText);
         const bool isSet = Xml::attr(row, "Set") == QLatin1String("1");
-        if (qty <= 0) {
+        const std::optional<Dish> dish = findDish(ctx.db(), dishId);
+        const QString dishName = dish ? dish->name : dishId;
+        // Every number of every line is read whole before a line is skipped or stored.
+        const double qty =
+            StrictNumber::read(Xml::attr(row, "qty"), Kind::Quantity, lineField(n, dishName, "数量"));
+        const int serveType = int(StrictNumber::read(Xml::attr(row, "chucfs"), Kind::Count,
+                                                     lineField(n, dishName, "上菜方式"), false, 0.0));
+        const double qty2 = StrictNumber::read(Xml::attr(row, "qty2"), Kind::Quantity,
+                                               lineField(n, dishName, "第二数量"), false, 0.0);
+        // A member's Exp: "1" for the head sent just before it, else the head's line id.
+        const QString exp = Xml::attr(row, "Exp");
+        const qint64 expLine = exp.isEmpty() || exp == QLatin1String("1")
+                                   ? 0
+                                   : StrictNumber::recordId(exp, lineField(n, dishName, "所属套餐"));
+        if (qty == 0) {
             if (isSet) lastHead = 0;
             continue;
         }
-        const std::optional<Dish> dish = findDish(ctx.db(), dishId);
         if (!dish) throw Refusal(QStringLiteral("菜品 %1 不存在，请先同步数据").arg(dishId));
-        PriceCheck::requireQuantity(dish->name, qtyText);
+        const double addAmount =
+            PriceCheck::surcharge(*dish, Xml::attr(row, "addamt"), lineField(n, dishName, "加价"));
 
         // Already stored from an earlier copy of this request?
         QString unit = Xml::attr(row, "danw");
         if (unit.isEmpty()) unit = dish->unit;
-        const Repeats::Ordered ordered{dishId,
-                                       unit,
-                                       Xml::attr(row, "tasteid"),
-                                       Xml::attr(row, "taste"),
-                                       qty,
-                                       TextUtil::doubleValue(Xml::attr(row, "addamt")),
-                                       TextUtil::intValue(Xml::attr(row, "chucfs"))};
+        const Repeats::Ordered ordered{
+            dishId, unit, Xml::attr(row, "tasteid"), Xml::attr(row, "taste"), qty, addAmount, serveType};
         const qint64 existing = Repeats::orderedBefore(ctx.db(), {waiterId, ctx.req.uid, uid}, ordered, dish->name,
                                                        [&] { return currentBill().id; });
         if (existing) {
@@ -136,15 +149,13 @@ Answer Handlers::addDish(Context& ctx) {
         l.isMember = Xml::hasAttr(row, "Exp");
         l.isAddOn = Xml::attr(row, "AddOn") == QLatin1String("1");
         if (l.isMember && !isSet) {
-            // "1": the head sent just before in this request; else the head's line id.
-            const QString exp = Xml::attr(row, "Exp");
             l.headId = lastHead;
-            if (exp != QLatin1String("1") && !exp.isEmpty()) {
-                if (auto head = lineOfBill(ctx.db(), TextUtil::longLongValue(exp), b.id)) l.headId = head->id;
+            if (expLine) {
+                if (auto head = lineOfBill(ctx.db(), expLine, b.id)) l.headId = head->id;
             }
         }
         l.qty = qty;
-        l.qty2 = TextUtil::doubleValue(Xml::attr(row, "qty2"));
+        l.qty2 = qty2;
         l.varQty = Xml::attr(row, "VarQty") == QLatin1String("1");
         l.tastes = ordered.tastes;
         l.tasteText = ordered.tasteText;
@@ -152,12 +163,11 @@ Answer Handlers::addDish(Context& ctx) {
         l.serveType = ordered.serveType;
         l.unit = ordered.unit;
         l.price = PriceCheck::unitPrice(ctx.db(), *dish, l.unit, Xml::attr(row, "price"), l.headId);
-        l.addAmount = PriceCheck::surcharge(*dish, Xml::attr(row, "addamt"));
+        l.addAmount = addAmount;
         l.waiterId = b.waiterId;
         l.enteredBy = waiterId;
         l.uid = uid;
-        takeFromSellout(ctx.db(), *dish, qty);
-        const qint64 id = insertLine(ctx, l);
+        const qint64 id = insertLine(ctx, *dish, l);
         if (isSet) lastHead = id;
     }
     txn.commit();
@@ -172,13 +182,36 @@ Answer Handlers::delDish(Context& ctx) {
 
     ChangeTxn txn(ctx);
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
+    // Every line's quantity and record is read whole first: a line sent with
+    // nothing to return (0) is skipped, a positive one is no return.
+    struct Row {
+        xmlNode* x;
+        double q = 0; // the quantity to take off
+        qint64 lineId = 0;
+    };
+    QList<Row> toReturn;
     QSet<qint64> named;
-    for (xmlNode* x : rows) named.insert(TextUtil::longLongValue(Xml::childText(x, "xiaofmxid")));
-
+    int n = 0;
     for (xmlNode* x : rows) {
-        const double q = -TextUtil::doubleValue(Xml::childText(x, "qty"));
-        if (q <= Repeats::kEpsilon) continue;
-        const StoredLine line = requireLine(ctx.db(), Xml::childText(x, "xiaofmxid"), bill.id);
+        ++n;
+        const QString dishId = Xml::childText(x, "dishid");
+        const QString qtyText = Xml::childText(x, "qty");
+        const double sent =
+            StrictNumber::read(qtyText, Kind::Quantity, lineField(n, dishId, "退菜数量"), true);
+        if (sent > 0)
+            StrictNumber::refuse(lineField(n, dishId, "退菜数量"), qtyText,
+                                 QStringLiteral("退菜数量应为负数"));
+        const QString idText = Xml::childText(x, "xiaofmxid");
+        if (sent == 0 && idText.isEmpty()) continue;
+        const qint64 lineId = StrictNumber::recordId(idText, lineField(n, dishId, "菜品记录号"));
+        named.insert(lineId);
+        if (-sent > Repeats::kEpsilon) toReturn << Row{x, -sent, lineId};
+    }
+
+    for (const Row& r : toReturn) {
+        xmlNode* x = r.x;
+        const double q = r.q;
+        const StoredLine line = requireLine(ctx.db(), r.lineId, bill.id);
         const QString uid = Xml::childText(x, "uid");
         const auto dishName = [&] {
             const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
@@ -215,10 +248,8 @@ Answer Handlers::modifyQty(Context& ctx) {
     const QString waiterId = ctx.req.param("waiterid");
     ctx.requireLogin(waiterId);
     const QString qtyText = ctx.req.param("param2");
-    const double qty = TextUtil::doubleValue(qtyText);
-    if (!isNumberText(qtyText) || qty <= 0) throw Refusal(QStringLiteral("数量无效：%1").arg(qtyText));
-    if (const QString why = PriceCheck::limitsText(qtyText, NumberLimits::Kind::Quantity); !why.isEmpty())
-        throw Refusal(QStringLiteral("数量无效：%1，%2").arg(qtyText.trimmed(), why));
+    const double qty = StrictNumber::read(qtyText, Kind::Quantity, QStringLiteral("数量"));
+    if (qty <= 0) StrictNumber::refuse(QStringLiteral("数量"), qtyText, QStringLiteral("应大于 0"));
     ChangeTxn txn(ctx);
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
     const StoredLine line = requireLine(ctx.db(), ctx.req.param("param1"), bill.id);
@@ -263,7 +294,7 @@ Answer Handlers::rebateDish(Context& ctx) {
     const QString waiterId = ctx.req.param("waiterid");
     ctx.requireLogin(waiterId);
     const QString qtyText = ctx.req.param("qty");
-    const double qty = TextUtil::doubleValue(qtyText);
+    const double qty = StrictNumber::read(qtyText, Kind::Quantity, QStringLiteral("赠送数量"));
     ChangeTxn txn(ctx);
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
     const StoredLine line = requireLine(ctx.db(), ctx.req.param("param1"), bill.id);

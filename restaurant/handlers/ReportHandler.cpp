@@ -4,14 +4,20 @@
 
 #include "Bills.h"
 #include "NSEncDec.h"
+#include "TextUtil.h"
 
 #include <QDate>
+#include <QHash>
 #include <QMap>
 #include <QStringList>
+
+#include <algorithm>
 
 using namespace Bills;
 
 namespace {
+
+constexpr qsizetype kDishRows = 100;
 
 QString esc(const QString& s) { return s.toHtmlEscaped(); }
 
@@ -69,21 +75,28 @@ Range range(Context& ctx) {
             QStringLiteral("%1 至 %2").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate))};
 }
 
+// The bills of the range; a bill joined into another has handed it its lines.
+QList<qint64> billsOf(Context& ctx, const Range& r) {
+    Stmt s =
+        ctx.db().prepare("SELECT id FROM bill WHERE opened_at >= ? AND opened_at < ? AND status <> 'joined' "
+                         "ORDER BY opened_at");
+    s.args(r.from, r.to);
+    QList<qint64> ids;
+    while (s.step())
+        ids << s.integer(0);
+    return ids;
+}
+
 void salesReport(Context& ctx, Page& page) {
     const Range r = range(ctx);
     page.para(r.label);
     struct Day {
         int bills = 0, guests = 0;
-        double total = 0, discount = 0, payable = 0;
+        Money total, discount, payable;
     };
     QMap<QString, Day> days;
-    Stmt s = ctx.db().prepare("SELECT id FROM bill WHERE opened_at >= ? AND opened_at < ? AND status <> 'joined' "
-                            "ORDER BY opened_at");
-    s.args(r.from, r.to);
-    QList<qint64> ids;
-    while (s.step()) ids << s.integer(0);
     Day sum;
-    for (qint64 id : ids) {
+    for (qint64 id : billsOf(ctx, r)) {
         const Bill b = *findBill(ctx.db(), id);
         const Totals t = totals(ctx.db(), b, lines(ctx.db(), id));
         for (Day* d : {&days[b.openedAt.left(10)], &sum}) {
@@ -109,19 +122,43 @@ void salesReport(Context& ctx, Page& page) {
 void dishReport(Context& ctx, Page& page) {
     const Range r = range(ctx);
     page.para(r.label);
-    // Members of a set are counted as dishes but their amount is the set's.
-    Stmt s = ctx.db().prepare(
-        "SELECT IFNULL(d.name, l.dish_id), SUM(l.qty), l.unit, "
-        "SUM(CASE WHEN l.serve_type = 7 OR (l.is_member = 1 AND l.is_set = 0) THEN 0 "
-        "ELSE CAST(l.price AS REAL) * l.qty + l.add_amount END) AS amount "
-        "FROM line l JOIN bill b ON b.id = l.bill_id LEFT JOIN dish d ON d.id = l.dish_id "
-        "WHERE b.opened_at >= ? AND b.opened_at < ? AND l.state <> 4 "
-        "GROUP BY l.dish_id, l.unit ORDER BY SUM(l.qty) DESC, amount DESC LIMIT 100");
-    s.args(r.from, r.to);
+    // Each line at what it adds to its bill's sum, as the sales report sums
+    // the bills: a set charged whole carries its price, its dishes add
+    // nothing; a set priced 0 carries nothing, its dishes their own prices.
+    struct Sold {
+        QString name, unit;
+        qint64 hundredths = 0; // quantity
+        Money amount;
+    };
+    QList<Sold> dishes;
+    QHash<std::pair<QString, QString>, qsizetype> index; // (dish id, unit)
+    for (qint64 id : billsOf(ctx, r)) {
+        const Bill b = *findBill(ctx.db(), id);
+        const QList<Line> ls = lines(ctx.db(), id);
+        const Totals t = totals(ctx.db(), b, ls);
+        for (qsizetype i = 0; i < ls.size(); ++i) {
+            const Line& l = ls[i];
+            if (l.state == Void) continue;
+            const auto key = std::make_pair(l.dishId, l.unit);
+            auto at = index.constFind(key);
+            if (at == index.cend()) {
+                at = index.insert(key, dishes.size());
+                dishes.append({l.dishName, l.unit, 0, Money()});
+            }
+            Sold& d = dishes[*at];
+            d.hundredths += Money::hundredths(l.qty);
+            d.amount += t.adds[i];
+        }
+    }
+    std::stable_sort(dishes.begin(), dishes.end(), [](const Sold& a, const Sold& b) {
+        return a.hundredths != b.hundredths ? a.hundredths > b.hundredths : a.amount > b.amount;
+    });
     QList<QStringList> rows;
-    int rank = 0;
-    while (s.step())
-        rows << QStringList{QString::number(++rank), s.text(0), money(s.real(1)) + s.text(2), money(s.real(3))};
+    for (qsizetype k = 0; k < dishes.size() && k < kDishRows; ++k) {
+        const Sold& d = dishes[k];
+        rows << QStringList{QString::number(k + 1), d.name,
+                            TextUtil::fmtNum(double(d.hundredths) / 100.0) + d.unit, money(d.amount)};
+    }
     page.table({QStringLiteral("名次"), QStringLiteral("菜品"), QStringLiteral("数量"), QStringLiteral("金额")}, rows);
 }
 

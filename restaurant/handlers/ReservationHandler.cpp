@@ -4,7 +4,9 @@
 #include "Handlers.h"
 
 #include "Bills.h"
+#include "MenuPrice.h"
 #include "PriceCheck.h"
+#include "StrictNumber.h"
 #include "TextUtil.h"
 
 #include <QHash>
@@ -34,9 +36,9 @@ std::optional<Reservation> findReservation(Db& db, const QString& id) {
 // the one the table is booked for.
 Reservation requireReservation(Db& db, const QString& idOrBill, const QString& deskId) {
     if (auto r = findReservation(db, idOrBill)) return *r;
-    if (!idOrBill.isEmpty()) {
+    if (const std::optional<qint64> billId = StrictNumber::recordIdIf(idOrBill)) {
         Stmt s = db.prepare("SELECT reservation_id FROM bill WHERE id = ? AND reservation_id IS NOT NULL");
-        s.bind(1, TextUtil::longLongValue(idOrBill));
+        s.bind(1, *billId);
         if (s.step())
             if (auto r = findReservation(db, s.text(0))) return *r;
     }
@@ -131,8 +133,12 @@ Answer open(Context& ctx, bool withDishes) {
             if (l.isMember && !l.isSet) l.headId = lineOfSeq.value(parent);
             l.unit = dish->unit;
             l.price = PriceCheck::unitPrice(ctx.db(), *dish, l.unit, QString(), l.headId);
+            // The cooking methods it names cost what they cost ordered on a tablet.
+            l.addAmount = MenuPrice::namedMethodsSurcharge(dish->methods, dish->methodPrices,
+                                                           l.tastes.split(u',', Qt::SkipEmptyParts))
+                              .toDouble();
             l.tasteText = tasteNames(ctx.db(), l.tastes);
-            lineOfSeq.insert(seqs[i].first, insertLine(ctx, l));
+            lineOfSeq.insert(seqs[i].first, insertLine(ctx, *dish, l));
         }
     }
     Stmt done = ctx.db().prepare("UPDATE reservation SET status = 'arrived', bill_id = ? WHERE id = ?");

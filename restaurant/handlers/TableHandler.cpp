@@ -4,7 +4,7 @@
 #include "Handlers.h"
 
 #include "Bills.h"
-#include "TextUtil.h"
+#include "StrictNumber.h"
 
 using namespace Bills;
 
@@ -21,9 +21,12 @@ bool isActiveStaff(Db& db, const QString& id) {
     return s.step();
 }
 
-int guestCount(const QString& text) {
-    const int n = TextUtil::intValue(text);
-    if (n <= 0 || n > kMaxGuests) throw Refusal(QStringLiteral("人数无效：%1").arg(text));
+// A count of guests, read whole: at least `least`, at most kMaxGuests.
+int guestCount(const QString& text, int least, std::optional<double> ifEmpty = std::nullopt) {
+    const QString what = QStringLiteral("人数");
+    const int n = int(StrictNumber::read(text, NumberLimits::Kind::Count, what, false, ifEmpty));
+    if (n < least || n > kMaxGuests)
+        StrictNumber::refuse(what, text, QStringLiteral("应在 %1 到 %2 之间").arg(least).arg(kMaxGuests));
     return n;
 }
 
@@ -67,8 +70,7 @@ Answer Handlers::openDesk(Context& ctx) {
     const QString waiterId = Xml::childText(deskNode, "waiterid");
     const QString rens = Xml::childText(deskNode, "rens");
     ctx.requireLogin(waiterId);
-    const int guests = TextUtil::intValue(rens);
-    if (guests < 0 || guests > kMaxGuests) throw Refusal(QStringLiteral("人数无效：%1").arg(rens));
+    const int guests = guestCount(rens, 0);
 
     ChangeTxn txn(ctx);
     const Desk desk = requireDesk(ctx.db(), deskId);
@@ -97,7 +99,7 @@ Answer Handlers::openDesk(Context& ctx) {
 
 Answer Handlers::setDeskPeoples(Context& ctx) {
     ctx.requireLogin(ctx.req.param("waiterid"));
-    const int guests = guestCount(ctx.req.param("param2"));
+    const int guests = guestCount(ctx.req.param("param2"), 1);
     ChangeTxn txn(ctx);
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
     Stmt s = ctx.db().prepare("UPDATE bill SET guests = ? WHERE id = ?");
@@ -170,7 +172,9 @@ Answer Handlers::clearDesk(Context& ctx) {
 Answer Handlers::deskUnion(Context& ctx) {
     ctx.requireLogin(ctx.req.param("waiterid"));
     const QString otherId = ctx.req.param("param1");
-    const qint64 targetId = TextUtil::longLongValue(ctx.req.param("param2"));
+    const QString targetText = ctx.req.param("param2");
+    if (targetText.isEmpty()) throw Refusal(QStringLiteral("当前桌台尚未开台"));
+    const qint64 targetId = StrictNumber::recordId(targetText, QStringLiteral("账单号"));
     ChangeTxn txn(ctx);
     const std::optional<Bill> target = findBill(ctx.db(), targetId);
     if (!target || target->status != QLatin1String("open")) throw Refusal(QStringLiteral("当前桌台尚未开台"));
@@ -192,7 +196,7 @@ Answer Handlers::deskUnion(Context& ctx) {
         close.args(target->id, ctx.timestamp(), from.id).run();
     } else {
         // A free table joins the bill with the guests typed for it.
-        const int guests = std::max(0, std::min(kMaxGuests, TextUtil::intValue(ctx.req.param("consumeid"))));
+        const int guests = guestCount(ctx.req.param("consumeid"), 0, 0.0);
         Stmt take = ctx.db().prepare("UPDATE desk SET bill_id = ? WHERE id = ?");
         take.args(target->id, other.id).run();
         Stmt add = ctx.db().prepare("UPDATE bill SET guests = guests + ? WHERE id = ?");

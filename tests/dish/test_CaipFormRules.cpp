@@ -46,7 +46,7 @@ TEST(CaipFormRules, MethodPriceTextsGiveAPriceAFlagAndATitle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const QString text = QString::fromUtf8(c.text);
-        EXPECT_FLOAT_EQ(CaipFormRules::methodPrice(text), c.price);
+        EXPECT_DOUBLE_EQ(CaipFormRules::methodPrice(text).toDouble(), c.price);
         EXPECT_EQ(CaipFormRules::methodFlag(text), QString::fromUtf8(c.flag));
         EXPECT_EQ(CaipFormRules::methodTitle(QStringLiteral("A"), text), QString::fromUtf8(c.title));
     }
@@ -82,7 +82,7 @@ TEST(CaipFormRules, SurchargeCountsDishPricedMethodsPerPortionExceptOnSetCompone
         line.m_bisExp = c.component;
         line.m_bAddOn = c.addOn;
         const NSATreeClass m = methods({{c.name, c.price, 1, c.count}, {"清蒸", "9;1", 0, "1"}});
-        EXPECT_FLOAT_EQ(CaipFormRules::surcharge(line, m, &menu), c.expected);
+        EXPECT_DOUBLE_EQ(CaipFormRules::surcharge(line, m, &menu).toDouble(), c.expected);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "CaipDetailConstants.h"
 #include "DishServerTest.h"
 #include "Languages.h"
+#include "LanguageCheck.h"
 #include "LayoutCheck.h"
 #include "MoviePlayer.h"
 #include "NSATreeClass.h"
@@ -227,7 +228,7 @@ TEST_F(DishEndToEnd, EveryTextFitsAndNothingLiesOverThePictureOrTheForm) {
             for (const char* id : {"101", "201"}) {
                 UICaipViewController* s = open(QString::fromLatin1(id));
                 ASSERT_TRUE(s);
-                layoutcheck::expectTidy(s, where + u' ' + QLatin1String(id));
+                langcheck::expectTidy(s, where + u' ' + QLatin1String(id));
                 testutil::shot(root(), QStringLiteral("dish-layout"),
                                QStringLiteral("%1-%2").arg(lang, QLatin1String(id)));
                 root()->backToSelectCaip(false);
@@ -263,7 +264,7 @@ TEST_F(DishEndToEnd, EveryTextFitsAndNothingLiesOverThePictureOrTheForm) {
             for (QPoint p : {QPoint(10, 10), QPoint(root()->width() / 2, root()->height() - 10)})
                 EXPECT_TRUE(s->isAncestorOf(root()->childAt(p)))
                     << qPrintable(where) << " the menu shows at " << p.x() << "," << p.y();
-            layoutcheck::expectTidy(s, where + QStringLiteral(" remark"));
+            langcheck::expectTidy(s, where + QStringLiteral(" remark"));
             testutil::shot(root(), QStringLiteral("dish-layout"), lang + QStringLiteral("-remark"));
             root()->backToSelectCaip(false);
             settle();
@@ -274,8 +275,7 @@ TEST_F(DishEndToEnd, EveryTextFitsAndNothingLiesOverThePictureOrTheForm) {
             root()->showQuickCaip(db->GetCaipFromID(QStringLiteral("999")), line);
             settle();
             ASSERT_TRUE(root()->quickCaipViewController());
-            layoutcheck::expectTidy(root()->quickCaipViewController(),
-                                    where + QStringLiteral(" custom dish"));
+            langcheck::expectTidy(root()->quickCaipViewController(), where + QStringLiteral(" custom dish"));
             testutil::shot(root(), QStringLiteral("dish-layout"), lang + QStringLiteral("-custom"));
             root()->quickCaipBack();
             settle();

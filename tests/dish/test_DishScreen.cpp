@@ -338,6 +338,11 @@ TEST_F(DishScreen, TheMoviePlaysFullScreenThenRestsFiveSeconds) {
     settle();
     EXPECT_FALSE(s->moviePlayer());
     EXPECT_FALSE(s->canPlay);
+    // The rest's notice holds whichever way the movie stopped: it was left, not played to its end.
+    tap(button(s, "bt_movie"));
+    EXPECT_EQ(lastMessage(), langText("play1"));
+    EXPECT_FALSE(lastMessage().contains(QStringLiteral("完毕"))) << qPrintable(lastMessage());
+    closeAlerts();
     ScriptedMoviePlayer::uninstall();
 }
 

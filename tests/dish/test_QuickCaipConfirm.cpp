@@ -237,6 +237,54 @@ TEST_F(QuickCaipTest, ACustomDishRefusesAPriceTheServerWouldRefuse) {
     }
 }
 
+// A dish sold at the day's price takes its price in the panel: the field
+// beside the name reads 时价 until a price is typed; left empty the line is
+// ordered unpriced, a price the server would refuse is refused.
+TEST_F(QuickCaipTest, AMarketPriceIsTypedBesideTheName) {
+    auto db = useMenu();
+    CaipPtr fish = dish("207", "活石斑鱼", "0", "Z1,Z2", "5;1,5");
+    fish->m_iPrice = 1;
+    fish->m_iMustzuof = 8;
+    db->m_CaipArray << fish;
+    const struct {
+        const char* typed;
+        const char* price; // of the line appended, or null when refused
+    } cases[] = {{"88", "88"}, {"", "0"}, {"12.5", "12.5"}, {"5元", nullptr}, {"-3", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        NSServer::getNowDesk()->m_DishList.clear();
+        Dlg* d = open("207");
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(d->tf_price()->touchesEnabled());
+        EXPECT_EQ(d->tf_price()->text(), QString());
+        EXPECT_EQ(d->tf_price()->placeholderText(), QStringLiteral("时价"));
+        EXPECT_FALSE(d->tf_caipname()->touchesEnabled()) << "only a custom dish's name is typed";
+        if (!*c.typed)
+            for (bool landscape : {true, false}) {
+                stand(landscape);
+                testutil::shot(root(), QStringLiteral("dish-quick"), QStringLiteral("market-price"));
+            }
+        stand(true);
+        tap(d->tf_price());
+        d->tf_price()->insert(QString::fromUtf8(c.typed)); // typed
+        tap(d, "zuof1");
+        EXPECT_EQ(d->tf_price()->text(), QString::fromUtf8(c.typed))
+            << "a typed price stays when methods change";
+        tap(d->bt_ok());
+        if (!c.price) {
+            EXPECT_EQ(alertText(), langText("caipf3"));
+            EXPECT_TRUE(lines().isEmpty());
+            ASSERT_EQ(root()->quickCaipViewController(), d) << "a refused price leaves the panel open";
+            dismissAlerts();
+            tap(d->bt_cancel());
+            continue;
+        }
+        ASSERT_EQ(lines().size(), 1) << qPrintable(alertText());
+        EXPECT_EQ(lines()[0]->m_strPrice, QString::fromUtf8(c.price));
+        EXPECT_EQ(lines()[0]->m_iPrice, 1);
+    }
+}
+
 TEST_F(QuickCaipTest, TheConfirmationIsSavedAndTheMenuBadgeCountsIt) {
     auto db = useMenu();
     auto desk = std::make_shared<NSDeskClass>();

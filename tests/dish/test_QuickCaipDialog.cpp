@@ -12,10 +12,25 @@ TEST_F(QuickCaipTest, NumberKeysEditTheQuantity) {
     struct Case {
         const char* keys;
         const char* text;
+        NumberLimits::Verdict refused = NumberLimits::Verdict::Ok; // why a key was refused
     };
+    using V = NumberLimits::Verdict;
     const Case cases[] = {
-        {"5", "5"},     {".", "0."},    {"00", "0"},   {"1..", "1."},  {"<", "0"},
-        {"<<", "0"},    {"12<", "1"},   {"0.5", "0.5"}, {"1.2.5", "1.25"}, {"25<<", "0"},
+        {"5", "5"},
+        {".", "0."},
+        {"00", "0"},
+        {"1..", "1."},
+        {"<", "0"},
+        {"<<", "0"},
+        {"12<", "1"},
+        {"0.5", "0.5"},
+        {"1.2.5", "1.25"},
+        {"25<<", "0"},
+        // The quantities the restaurant can mean, as on every keypad.
+        {"99999999999", "9999", V::TooManyDigits},
+        {"1.234", "1.23", V::TooManyDecimals},
+        {"9999.999<", "9999.9", V::TooManyDecimals},
+        {"00009999", "9999"},
     };
     for (const Case& c : cases) {
         Dlg* d = open("100");
@@ -24,6 +39,15 @@ TEST_F(QuickCaipTest, NumberKeysEditTheQuantity) {
         keys(d, QString::fromLatin1(c.keys));
         EXPECT_EQ(d->ns_num(), QString::fromLatin1(c.text)) << c.keys;
         EXPECT_EQ(d->tf_num()->text(), QString::fromLatin1(c.text)) << c.keys;
+        QStringList said;
+        for (AlertView* a : AlertView::openAlerts())
+            said << a->message();
+        const QStringList why =
+            c.refused == V::Ok
+                ? QStringList()
+                : QStringList{UINumViewController::refusalText(c.refused, NumberLimits::Kind::Quantity)};
+        EXPECT_EQ(said, why) << c.keys << ": one notice, however many keys were refused";
+        dismissAlerts();
         tap(d->bt_cancel());
     }
     EXPECT_TRUE(lines().isEmpty()) << "cancel appends nothing";

@@ -4,6 +4,7 @@
 // the dialog in both orientations.
 
 #include "AppTest.h"
+#include "Languages.h"
 
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -167,5 +168,20 @@ TEST_F(QuickCaipEndToEnd, Screenshots) {
         dismissAlerts();
         tap(d->bt_cancel());
         EXPECT_FALSE(root()->quickCaipViewController());
+
+        // A fifth whole digit of a quantity, refused in each language.
+        for (const QString& language : testlang::all()) {
+            testlang::use(language);
+            d = open("101");
+            ASSERT_TRUE(d);
+            for (int k = 0; k < 5; ++k)
+                tap(button(d, QStringLiteral("bt_num9")));
+            ASSERT_EQ(AlertView::openAlerts().size(), 1);
+            EXPECT_EQ(d->ns_num(), QStringLiteral("9999"));
+            shot(QStringLiteral("quantity-refused-") + testlang::name(language), d->subview());
+            dismissAlerts();
+            tap(d->bt_cancel());
+        }
+        testlang::use(testlang::all().first());
     }
 }

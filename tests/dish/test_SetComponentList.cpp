@@ -56,7 +56,7 @@ TEST_F(SetComponentListTest, ASetWithoutRowsHasNoComponents) {
     EXPECT_TRUE(list.rows().isEmpty());
     const SetComponentList::Totals t = list.totals();
     EXPECT_EQ(t.count, 0);
-    EXPECT_EQ(t.money, 0.0f);
+    EXPECT_TRUE(t.money.isZero());
 }
 
 TEST_F(SetComponentListTest, EachRowKeepsItsOwnLineAndItem) {
@@ -110,7 +110,7 @@ TEST_F(SetComponentListTest, TotalsChargeTheComponentsOfASetWithoutAPrice) {
         set->m_ExDishs[2]->m_fPrice3 = 2.0f;
         const SetComponentList::Totals t = list.totals();
         EXPECT_EQ(t.count, 3);
-        EXPECT_EQ(t.money, k.total) << k.setPrice;
+        EXPECT_DOUBLE_EQ(t.money.toDouble(), k.total) << k.setPrice;
         EXPECT_EQ(set->m_ExDishs[2]->m_strPrice, QString::fromLatin1(k.riceText));
     }
 }

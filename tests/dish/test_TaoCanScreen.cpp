@@ -6,12 +6,14 @@
 #include "CaipDetailConstants.h"
 #include "ImageButton.h"
 #include "ImageView.h"
+#include "LayoutCheck.h"
 #include "NSCaipViewCell.h"
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
 #include "ResourceImage.h"
 #include "SetMealScreenTest.h"
 #include "TableView.h"
+#include "TextFit.h"
 #include "TextUtil.h"
 #include "TextView.h"
 #include "UICaipViewController.h"
@@ -133,6 +135,7 @@ TEST_F(TaoCanScreen, RowsShowWhatTheirLineAndDishAre) {
     set->m_ExDishs[1]->m_strCaipName = QStringLiteral("老菜");
     db->m_SellOut->AddItem(QStringLiteral("103"), QString(""), QStringLiteral("0"));
     db->m_SellOut->AddItem(QStringLiteral("302"), QString(""), QStringLiteral("3"));
+    db->GetCaipFromID(QStringLiteral("103"))->m_strName2 = QStringLiteral("Buddha Jumps Over the Wall");
     List* l = open(set);
     ASSERT_TRUE(l);
     ASSERT_EQ(l->tb_dishs()->numberOfRows(0), 4);
@@ -168,6 +171,7 @@ TEST_F(TaoCanScreen, ASetWithoutComponentsShowsOneEmptyRow) {
 TEST_F(TaoCanScreen, TheSoldOutListOnlyShows) {
     db->m_SellOut->AddItem(QStringLiteral("103"), QString(""), QStringLiteral("0"));
     db->m_SellOut->AddItem(QStringLiteral("302"), QString(""), QStringLiteral("3"));
+    db->GetCaipFromID(QStringLiteral("103"))->m_strName2 = QStringLiteral("Buddha Jumps Over the Wall");
     ASSERT_TRUE(QDir().mkpath(NSServer::getCaippicPath()));
     ASSERT_TRUE(testutil::writeFile(NSServer::getCaippicPath() + QStringLiteral("/103M.TXT"),
                                     QStringLiteral("鸡腿肉丁配花生。").toUtf8()));
@@ -199,9 +203,18 @@ TEST_F(TaoCanScreen, TheSoldOutListOnlyShows) {
                                    TextUtil::formatArgs(langText("taocan1"), 38.0, langText("yuan"))));
     tap(chicken->ShowCaipB());
     EXPECT_FALSE(root()->bom_caipViewController()) << "a picture opens nothing";
-    shot(QStringLiteral("soldout"));
-    stand(false);
-    shot(QStringLiteral("soldout"));
+    // A long English name shows whole in both orientations.
+    EXPECT_EQ(chicken->eNameL()->text(), QStringLiteral("Buddha Jumps Over the Wall"));
+    for (bool landscape : {true, false}) {
+        stand(landscape);
+        shot(QStringLiteral("soldout"));
+        const QList<TextFit::Fitted> fitted =
+            dynamic_cast<const TextFit::Shown*>(chicken->eNameL())->shownTexts();
+        ASSERT_EQ(fitted.size(), 1);
+        EXPECT_FALSE(fitted[0].cut) << (landscape ? "landscape" : "portrait");
+        layoutcheck::expectTidy(l, landscape ? QStringLiteral("sold-out list, landscape")
+                                             : QStringLiteral("sold-out list, portrait"));
+    }
     l->onCancel();
     ASSERT_TRUE(waitFor([&] { return !root()->taoCanViewController(); }));
 }

@@ -266,7 +266,7 @@ QString rowEntry(int r, const NSDeskClass& desk) {
                            QString::number(l.m_iState),
                            l.m_struid,
                            l.m_strUserID,
-                           TextUtil::fmtNum(l.GetAddPrice(0.0f)),
+                           l.GetAddPrice(Money()).text(),
                            kind,
                            l.m_bisChoose ? QStringLiteral("1") : QStringLiteral("0"),
                            labelOf(cell, "quantity"),

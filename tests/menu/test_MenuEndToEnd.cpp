@@ -8,6 +8,7 @@
 #include "ImageButton.h"
 #include "ImageView.h"
 #include "Languages.h"
+#include "LanguageCheck.h"
 #include "LayoutCheck.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
@@ -310,13 +311,13 @@ TEST_F(MenuEndToEndTest, EveryTextFitsInBothLanguagesAndOrientations) {
             for (const char* mode : {"bt_liut", "bt_testL", "bt_list"}) {
                 QTest::mouseClick(s->button(mode), Qt::LeftButton);
                 settle();
-                layoutcheck::expectTidy(s, where + u' ' + QLatin1String(mode));
+                langcheck::expectTidy(s, where + u' ' + QLatin1String(mode));
                 shot(QStringLiteral("%1-%2").arg(testlang::name(language), QLatin1String(mode)));
             }
             // A list shown: its highlighted button lies over its twin.
             s->showRecommend();
             settle();
-            layoutcheck::expectTidy(s, where + QStringLiteral(" recommended"));
+            langcheck::expectTidy(s, where + QStringLiteral(" recommended"));
             root()->backToWel();
             settle();
         }

@@ -9,6 +9,7 @@
 #include "NSDishClass.h"
 #include "SpecialDishList.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,9 +47,16 @@ TEST(MenuPages, RowsOfEveryModeAndOrientation) {
         QList<int> perRow; // dishes in each row
     };
     const Case cases[] = {
-        {1, true, 7, {3, 3, 1, 0}},        {1, false, 7, {2, 2, 2, 1, 0, 0}}, {1, true, 6, {3, 3}},
-        {1, false, 6, {2, 2, 2}},          {1, true, 0, {0}},                 {2, true, 0, {0}},
-        {3, false, 0, {0}},                {2, true, 3, {1, 1, 1}},           {3, false, 2, {1, 1}},
+        {1, true, 7, {3, 3, 1, 0}},
+        {1, false, 7, {2, 2, 2, 1, 0, 0}},
+        {1, true, 6, {3, 3}},
+        {1, false, 6, {2, 2, 2}},
+        {1, true, 0, {0}},
+        {2, true, 0, {0}},
+        {3, false, 0, {0}},
+        {2, true, 3, {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {3, false, 2, {1, 1, 0, 0}},
+        {3, true, 4, {1, 1, 1, 1, 0, 0}},
         {1, false, 13, {2, 2, 2, 2, 2, 2, 1, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -83,6 +91,29 @@ TEST(MenuPages, PageTargets) {
         EXPECT_EQ(pages.nextTarget(c.top, c.rows), c.next) << c.mode << c.landscape << c.rows << " top " << c.top;
         EXPECT_EQ(pages.lastTarget(c.top), c.last) << c.mode << c.landscape << c.rows << " top " << c.top;
     }
+}
+
+// Turning page after page from the top shows every dish once: no page
+// repeats a dish of the page before, in any mode, orientation or count.
+TEST(MenuPages, EveryDishShowsOnExactlyOnePage) {
+    for (int mode : {1, 2, 3})
+        for (bool landscape : {true, false})
+            for (int dishes = 1; dishes <= 40; ++dishes) {
+                const MenuPages pages(mode, landscape);
+                const int rows = pages.rowCount(dishes);
+                QList<int> seen;
+                std::optional<int> top = 0;
+                for (int turns = 0; top && turns <= rows; ++turns) {
+                    for (int r = *top; r < std::min(*top + pages.pageStep(), rows); ++r)
+                        seen << pages.itemsOfRow(r, dishes);
+                    top = pages.nextTarget(*top, rows);
+                }
+                QList<int> all;
+                for (int i = 0; i < dishes; ++i)
+                    all << i;
+                EXPECT_EQ(seen, all) << "mode " << mode << (landscape ? " landscape, " : " portrait, ")
+                                     << dishes << " dishes";
+            }
 }
 
 TEST(DishMarks, UnsentQuantity) {

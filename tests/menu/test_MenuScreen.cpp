@@ -49,11 +49,12 @@ TEST_F(MenuTest, RowsAndPageTurns) {
         {1, true, 0, 0, "nl", {0, 0}, 1},
         {2, false, 0, 0, "n", {0}, 1},
         {3, true, 0, 0, "n", {0}, 1},
-        {2, true, 20, 0, "nnll", {9, 9, 0, 0}, 20},
+        // Whole pages in every mode: the next page holds only dishes not seen yet.
+        {2, true, 20, 0, "nnll", {11, 11, 0, 0}, 22},
         {3, true, 12, 6, "l", {3}, 12},
         {3, false, 12, 8, "l", {4}, 12},
         {1, false, 13, 0, "nnll", {3, 6, 3, 0}, 9},
-        {3, true, 4, 0, "nn", {1, 1}, 4},
+        {3, true, 4, 0, "nn", {3, 3}, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.landscape ? " landscape " : " portrait ")

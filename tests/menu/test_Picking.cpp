@@ -169,7 +169,7 @@ TEST_F(PickingTest, ALineTakenOffComesBackOnlyAtItsOwnTable) {
     ASSERT_EQ(lines().size(), 1);
     EXPECT_NE(lines().first(), a01) << "a new line of B02";
     EXPECT_TRUE(lines().first()->m_KouwArray.isEmpty());
-    EXPECT_EQ(lines().first()->GetPrice(), 28.0f) << "no extra charge of A01's";
+    EXPECT_EQ(lines().first()->GetPrice().text(), "28") << "no extra charge of A01's";
     EXPECT_NE(toastText(root()), TextUtil::formatArgs(langText("selectcaip7"), a01->m_strCaipName));
 
     makeCurrent("A01");

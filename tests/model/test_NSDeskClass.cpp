@@ -46,48 +46,60 @@ QList<int> parents(const NSDeskClass& desk) {
 
 } // namespace
 
-// Totals are 32-bit float sums in list order, as the server adds them.
+// Totals are exact to the cent, as the server adds them.
 TEST(NSDeskClass, TotalAndDishCount) {
     struct Case {
         const char* name;
         QList<DishPtr> lines;
-        float total;
+        const char* total;
         int count;
     };
     const Case cases[] = {
-        {"empty table", {}, 0.0f, 0},
-        {"plain lines", {line("12.5", 2), line("8", 1)}, 33.0f, 2},
+        {"empty table", {}, "0", 0},
+        {"plain lines", {line("12.5", 2), line("8", 1)}, "33", 2},
         {"market price and portion lines",
          {line("36.8", 1.5f), line("19.99", 3), line("29.85", 2)},
-         174.869995f, 3},
-        {"ten lines at 0.1 add up in single precision", QList<DishPtr>(10, nullptr), 1.00000012f, 10},
+         "174.87",
+         3},
+        {"ten lines at 0.1 add up to 1", QList<DishPtr>(10, nullptr), "1", 10},
+        {"seven digits and the cents", {line("1234567", 1), line("0.89", 1)}, "1234567.89", 2},
+        {"the largest price", {line("9999999.99", 1)}, "9999999.99", 1},
         {"set priced 0: the components count",
          {line("0", 1, Kind::SetHead), line("10", 1, Kind::Component), line("12", 1, Kind::Component)},
-         22.0f, 2},
+         "22",
+         2},
         {"set with its own price: components add nothing",
          {line("30", 1, Kind::SetHead), withSurcharge(line("0", 1, Kind::Component), 2),
           withSurcharge(line("0", 1, Kind::Component), 2)},
-         30.0f, 2},
-        {"dish with add-on lines", {line("20", 1, Kind::AddOnHead), line("5", 1, Kind::AddOn), line("5", 1, Kind::AddOn)},
-         20.0f, 1},
-        {"dish priced 0 with add-on lines", {line("0", 1, Kind::AddOnHead), line("5", 1, Kind::AddOn), line("6", 1, Kind::AddOn)},
-         11.0f, 1},
-        {"set without component lines", {line("40", 1, Kind::SetNoLines), line("2", 1)}, 42.0f, 2},
+         "30",
+         2},
+        {"dish with add-on lines",
+         {line("20", 1, Kind::AddOnHead), line("5", 1, Kind::AddOn), line("5", 1, Kind::AddOn)},
+         "20",
+         1},
+        {"dish priced 0 with add-on lines",
+         {line("0", 1, Kind::AddOnHead), line("5", 1, Kind::AddOn), line("6", 1, Kind::AddOn)},
+         "11",
+         1},
+        {"set without component lines", {line("40", 1, Kind::SetNoLines), line("2", 1)}, "42", 2},
         {"a set following a zero-priced set decides for its own components",
          {line("0", 1, Kind::SetHead), line("10", 1, Kind::Component), line("12", 1, Kind::Component),
           line("30", 1, Kind::SetHead), withSurcharge(line("0", 1, Kind::Component), 2)},
-         52.0f, 3},
+         "52",
+         3},
         {"a set returned whole leaves the next dish's add-ons free",
          {line("88", 0, Kind::SetHead, 4), line("38", 0, Kind::Component, 4), line("32", 1, Kind::AddOnHead),
           line("4", 1, Kind::AddOn)},
-         32.0f, 1},
+         "32",
+         1},
         {"a plain line ends a zero-priced set",
          {line("0", 1, Kind::SetHead), line("10", 1, Kind::Component), line("5", 1),
           line("30", 1, Kind::SetHead), line("7", 1, Kind::Component)},
-         45.0f, 3},
-        {"void line: in the total, not in the count", {line("15", 1, Kind::Plain, 4), line("1", 1)}, 16.0f, 1},
-        {"type 7: in the count, not in the total", {typed(line("15", 1), 7), line("1", 1)}, 1.0f, 2},
-        {"return line", {line("12.5", 2, Kind::Plain, 1), line("12.5", -1)}, 12.5f, 2},
+         "45",
+         3},
+        {"void line: in the total, not in the count", {line("15", 1, Kind::Plain, 4), line("1", 1)}, "16", 1},
+        {"type 7: in the count, not in the total", {typed(line("15", 1), 7), line("1", 1)}, "1", 2},
+        {"return line", {line("12.5", 2, Kind::Plain, 1), line("12.5", -1)}, "12.5", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +107,7 @@ TEST(NSDeskClass, TotalAndDishCount) {
         desk.m_DishList = c.lines;
         for (DishPtr& d : desk.m_DishList)
             if (!d) d = line("0.1", 1);
-        EXPECT_EQ(desk.GetAllDishPrice(), c.total);
+        EXPECT_EQ(desk.GetAllDishPrice().text(), QString::fromLatin1(c.total));
         EXPECT_EQ(desk.m_iCaipCount, c.count);
     }
 }
@@ -103,10 +115,10 @@ TEST(NSDeskClass, TotalAndDishCount) {
 TEST(NSDeskClass, TypedTotalWins) {
     NSDeskClass desk;
     desk.m_DishList = {line("10", 1), line("5", 1)};
-    EXPECT_EQ(desk.GetAllDishPrice(), 15.0f);
+    EXPECT_EQ(desk.GetAllDishPrice().text(), "15");
     desk.m_strAllDishPrice = 88;
     desk.m_DishList.append(line("1", 1));
-    EXPECT_EQ(desk.GetAllDishPrice(), 88.0f);
+    EXPECT_EQ(desk.GetAllDishPrice().text(), "88");
     EXPECT_EQ(desk.m_iCaipCount, 3) << "the count follows the lines under a typed total";
     desk.Init();
     EXPECT_EQ(desk.m_strAllDishPrice, 88.0f);
@@ -211,7 +223,7 @@ TEST(NSDeskClass, GroupsStayWholeThroughSeveralReorderings) {
                        line("30", 1, Kind::SetHead),    line("0", 1, Kind::Component)};
     desk.RenumberParentPos();
     expectGroupsConsistent(desk);
-    const float total = desk.GetAllDishPrice();
+    const Money total = desk.GetAllDishPrice();
 
     // The send marks groups one after the other, the server confirms them.
     const int rounds[][9] = {

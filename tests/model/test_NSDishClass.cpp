@@ -23,7 +23,7 @@ CaipPtr menuItem(const char* id, const char* price, const char* unit) {
 TEST(NSDishClass, NewLineHasTheDefaults) {
     const FakeMenu menu;
     NSDishClass d;
-    EXPECT_EQ(d.GetPrice(), 0.0f);
+    EXPECT_TRUE(d.GetPrice().isZero());
     EXPECT_EQ(d.m_iState, 101);
     EXPECT_EQ(d.m_iPrice, -1);
     EXPECT_EQ(d.m_parentpos, -1);
@@ -36,26 +36,31 @@ TEST(NSDishClass, NewLineHasTheDefaults) {
     EXPECT_TRUE(d.m_ExDishs.isEmpty());
 }
 
-// Prices are 32-bit floats throughout; the expected values are the float
-// results (a double computation gives a different last digit where noted).
+// A line's price is exact to the cent: the unit price as its text says, the
+// quantity at the hundredth it is written as (and sent), each float
+// surcharge at its cent.
 TEST(NSDishClass, LinePrice) {
     struct Case {
         const char* name;
         QString price;
         float qty, price2, price3;
         int price2Type;
-        float expected;
+        const char* expected;
     } const cases[] = {
-        {"plain", "12.5", 2, 3, 1, 0, 29.0f},
-        {"return line", "12.5", -1, 3, 1, 0, -8.5f},
-        {"empty price: surcharges only", "", 2, 3, 1, 0, 4.0f},
-        {"price text not a number", "abc", 2, 3, 1, 1, 4.0f},
-        {"leading blanks, trailing unit", "  8.5元", 2, 0, 0, 0, 17.0f},
-        {"market price typed on the keypad", "36.8", 1.5f, 0, 0, 0, 55.1999969f}, // double: 55.2000008
-        {"portion price written by the form", TextUtil::fmtNum(TextUtil::floatValue("19.9") * 1.5f), 2, 0, 0, 0,
-         59.7000008f},
-        {"float product then surcharge", "19.99", 3, 0.3f, 0, 0, 60.2700005f},
-        {"surcharge kind 2 leaves the method surcharge out", "10", 1, 5, 1, 2, 11.0f},
+        {"plain", "12.5", 2, 3, 1, 0, "29"},
+        {"return line", "12.5", -1, 3, 1, 0, "-8.5"},
+        {"empty price: surcharges only", "", 2, 3, 1, 0, "4"},
+        {"price text not a number", "abc", 2, 3, 1, 1, "4"},
+        {"leading blanks, trailing unit", "  8.5元", 2, 0, 0, 0, "17"},
+        {"market price typed on the keypad", "36.8", 1.5f, 0, 0, 0, "55.2"},
+        {"portion price written by the form", TextUtil::fmtNum(TextUtil::floatValue("19.9") * 1.5f), 2, 0, 0,
+         0, "59.7"},
+        {"product then surcharge", "19.99", 3, 0.3f, 0, 0, "60.27"},
+        {"surcharge kind 2 leaves the method surcharge out", "10", 1, 5, 1, 2, "11"},
+        {"seven digits and two places", "1234567.89", 1, 0, 0, 0, "1234567.89"},
+        {"the largest price", "9999999.99", 1, 0, 0, 0, "9999999.99"},
+        {"a quantity at the hundredth it is sent as", "26", 1.234f, 0, 0, 0, "31.98"},
+        {"a product half a cent off rounds away from 0", "0.5", 0.01f, 0, 0, 0, "0.01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,7 +70,7 @@ TEST(NSDishClass, LinePrice) {
         d.m_fPrice2 = c.price2;
         d.m_fPrice3 = c.price3;
         d.m_iPrice2Type = c.price2Type;
-        EXPECT_EQ(d.GetPrice(), c.expected);
+        EXPECT_EQ(d.GetPrice().text(), QString::fromLatin1(c.expected));
     }
 }
 
@@ -204,7 +209,7 @@ TEST(NSDishClass, CopyCaipFillsFromTheMenuItem) {
     EXPECT_FALSE(d.m_strCost.isNull());
     EXPECT_EQ(d.pCaip.lock(), c);
     EXPECT_TRUE(d.m_KouwArray.isEmpty());
-    EXPECT_EQ(d.GetPrice(), 84.0f); // surcharges back to 0
+    EXPECT_EQ(d.GetPrice().text(), "84"); // surcharges back to 0
     // Quantity, state, uid, remark and method counts are the caller's.
     EXPECT_EQ(d.m_fQuantity, 3.0f);
     EXPECT_EQ(d.m_iState, 1);

@@ -151,7 +151,7 @@ TEST_F(OrderListReturns, HoldThenSendKeepsTheLinesHeldAndAHeldLineGoesBackAtOnce
     for (int r = 0; r < 2; ++r) {
         EXPECT_EQ(desk->m_DishList[r]->m_iState, 0);
         EXPECT_EQ(typeIcon(r), QStringLiteral("1-22.png"));
-        EXPECT_EQ(text(r, "state"), QString(""));
+        EXPECT_EQ(text(r, "state"), words("dishhold")) << "a held line says so";
     }
     desk->m_DishList[1]->m_bisChoose = true;                  // another tick changes nothing for a held line
     desk->m_DishList[0]->m_strRemark = QStringLiteral("R21"); // as the terminal knows the line

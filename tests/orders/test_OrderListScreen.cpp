@@ -5,6 +5,7 @@
 #include "Animator.h"
 #include "CommandTestData.h"
 #include "ImageView.h"
+#include "LanguageCheck.h"
 #include "Languages.h"
 #include "LayoutCheck.h"
 #include "NSKouwClass.h"
@@ -141,6 +142,9 @@ TEST_F(OrderListScreen, RowsShowEveryStateInBothOrientations) {
     DishPtr typed = line("990", 1);
     typed->m_KouwArray = {QString::fromUtf8("酸汤鱼片"), QStringLiteral("T1")};
     desk->m_DishList << typed;
+    DishPtr held = line("103", 1, 0); // sent, held for later: the server's state 0
+    held->m_iType = 1;
+    desk->m_DishList << held;
     open();
     struct Text {
         int row;
@@ -165,6 +169,7 @@ TEST_F(OrderListScreen, RowsShowEveryStateInBothOrientations) {
         {7, "number", QStringLiteral("--"), "a component"},
         {9, "name", QString::fromUtf8("酸汤鱼片"), "the typed name"},
         {9, "tastes", QString::fromUtf8("微辣"), "the tastes without the typed name"},
+        {10, "state", QString::fromUtf8("叫起"), "state 0: held until the kitchen is told"},
     };
     struct Control {
         int row;
@@ -232,13 +237,47 @@ TEST_F(OrderListScreen, EveryTextFitsAndATickTakesTheNumbersPlace) {
             turn(landscape);
             const QString where = testlang::name(language) +
                                   (landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait"));
-            layoutcheck::expectTidy(screen.get(), where);
+            langcheck::expectTidy(screen.get(), where);
             for (int r : {0, 8}) {
                 EXPECT_TRUE(has(r, "tick")) << r;
                 auto* number = row(r)->findChild<QLabel*>(QStringLiteral("number"));
                 EXPECT_TRUE(!number || !number->isVisible()) << qPrintable(where) << " row " << r;
             }
             testutil::shot(root.get(), QStringLiteral("orders-layout"), testlang::name(language));
+        }
+    }
+}
+
+// The captions over the list stand over their columns, in both languages
+// and orientations: each caption's text lies within its column's frame.
+TEST_F(OrderListScreen, EachCaptionStandsOverItsColumn) {
+    fillEveryState();
+    const char* columns[] = {"number", "name", "tastes", "quantity", "price", "state", "waiter", "time"};
+    for (const QString& language : testlang::all()) {
+        testlang::use(language);
+        open();
+        for (bool landscape : {true, false}) {
+            turn(landscape);
+            const QString where = testlang::name(language) +
+                                  (landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait"));
+            QList<layoutcheck::Run> captions;
+            QList<QWidget*> title = screen->tableTitle->findChildren<QWidget*>();
+            title.prepend(screen->tableTitle);
+            for (const QWidget* w : title)
+                if (layoutcheck::shown(w, root.get())) captions << layoutcheck::runsOf(w, root.get());
+            std::sort(captions.begin(), captions.end(),
+                      [](const auto& a, const auto& b) { return a.rect.left() < b.rect.left(); });
+            ASSERT_EQ(captions.size(), std::size(columns)) << qPrintable(where);
+            for (qsizetype i = 0; i < captions.size(); ++i) {
+                const QWidget* value = row(0)->findChild<QLabel*>(QString::fromLatin1(columns[i]));
+                ASSERT_TRUE(value) << columns[i];
+                const QRect column(value->mapTo(root.get(), QPoint(0, 0)), value->size());
+                EXPECT_TRUE(captions[i].rect.left() >= column.left() &&
+                            captions[i].rect.right() <= column.right())
+                    << qPrintable(where) << ": \"" << qPrintable(captions[i].text) << "\" stands at "
+                    << captions[i].rect.left() << ".." << captions[i].rect.right() << ", its column "
+                    << columns[i] << " at " << column.left() << ".." << column.right();
+            }
         }
     }
 }

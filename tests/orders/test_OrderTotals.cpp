@@ -13,6 +13,7 @@
 #include "UICaipViewController.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 class OrderTotals : public OrderListTerminal {
 protected:
@@ -103,8 +104,22 @@ protected:
             return QStringLiteral("(nothing printed)");
         lastBill = serverdb::value(server.dbPath(), "SELECT text FROM print_job ORDER BY id DESC LIMIT 1");
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("合计: (\\S+)")).match(lastBill);
-        return m.hasMatch() ? m.captured(1) : lastBill;
+        if (!m.hasMatch()) return lastBill;
+        // Line by line: each line's amount is the last thing on it ("时价"
+        // is a price still to come, "时价+8" its surcharges meanwhile).
+        const QStringList lines = lastBill.split(u'\n');
+        const qsizetype first = lines.indexOf(kRule), last = lines.lastIndexOf(kRule);
+        qint64 cents = 0;
+        for (qsizetype i = first + 1; i < last; ++i) {
+            QString amount = lines[i].section(QStringLiteral("  "), -1);
+            if (amount.startsWith(QStringLiteral("时价"))) amount = amount.mid(3);
+            cents += std::llround(amount.toDouble() * 100);
+        }
+        return cents == std::llround(m.captured(1).toDouble() * 100)
+                   ? m.captured(1)
+                   : QStringLiteral("(lines do not add up)");
     }
+    const QString kRule = QStringLiteral("--------------------------------");
     void expectTotals(const DeskPtr& desk, const QString& expected) {
         EXPECT_EQ(listTotal(), expected) << "the order list";
         EXPECT_EQ(buttonTotal(desk->m_strDeskID), expected) << "the table's button";
@@ -144,6 +159,14 @@ TEST_F(OrderTotals, ALineReadBackKeepsItsSurcharges) {
     TableViewCell* row = list()->m_dishTable->cellForRow(IndexPath{0, 0});
     ASSERT_TRUE(row);
     EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("price"))->text(), ordered);
+
+    // Seven digits and the cents: exact on the list, the button and the bill.
+    DishPtr wine = menuLine("952", 1);
+    wine->m_strPrice = QStringLiteral("1234567.89");
+    desk->m_DishList << wine;
+    EXPECT_EQ(listTotal(), QStringLiteral("1234712.89"));
+    send();
+    expectTotals(desk, QStringLiteral("1234712.89"));
 }
 
 // Portions, extra charges, market prices typed and never typed, a set, a dish
@@ -183,7 +206,7 @@ TEST_F(OrderTotals, EveryLineKindAddsUpAlikeOnTheListTheButtonAndTheBill) {
     EXPECT_EQ(listTotal(), QStringLiteral("668"));
     send();
     expectTotals(desk, QStringLiteral("668"));
-    EXPECT_TRUE(lastBill.contains(QStringLiteral("活石斑鱼  2条  时价"))) << qPrintable(lastBill);
+    EXPECT_TRUE(lastBill.contains(QStringLiteral("活石斑鱼  2条  时价+8"))) << qPrintable(lastBill);
 
     // The row of the dish as a line of its own (not a set's component).
     auto rowOf = [&](const char* id) {

@@ -450,6 +450,12 @@ TEST_F(ReservationTest, TwoImportsFromOneTabletStoreEveryDishOnBothBills) {
     sendAll();
     EXPECT_TRUE(billLines(billOf(QStringLiteral("A06"))).contains(QStringLiteral("301<801")));
     EXPECT_EQ(billLines(billOf(QStringLiteral("A07"))), QStringList({"201", "301"}));
+    // 清炒时蔬 reserved 蒜蓉炒: the method's 2 more, as ordered here.
+    EXPECT_EQ(
+        serverdb::value(server.dbPath(),
+                        "SELECT price || '+' || add_amount FROM line WHERE bill_id = ? AND dish_id = '301'",
+                        {billOf(QStringLiteral("A07"))}),
+        QStringLiteral("28+2.0"));
 }
 
 TEST_F(ReservationTest, AFailedImportKeepsTheViewAndThePreviousTable) {

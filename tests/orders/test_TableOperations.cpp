@@ -226,7 +226,7 @@ TEST_F(TableOperations, GuestsAndAManualTotal) {
     EXPECT_EQ(sql("SELECT count(*) FROM bill"), QStringLiteral("1")) << "nothing sent for an offline table";
 
     offline->m_DishList << newLines(1);
-    const QString computed = TextUtil::fmtNum(offline->GetAllDishPrice());
+    const QString computed = offline->GetAllDishPrice().text();
     auto* money = list()->findChild<QLabel*>(QStringLiteral("lb_money"));
     list()->changeMoney();
     keypad(QStringLiteral("88"));
@@ -602,22 +602,50 @@ TEST_F(TableOperations, PrintingTheBillWithADiscount) {
     EXPECT_EQ(jobs("guest"), 0);
     ASSERT_TRUE(waitFor([&] { return jobs("guest") == 1; }, 60000));
 
-    // Cancel prints nothing and the discount stays with the server, without
-    // an amount typed and left.
+    // Typed without the return key, the amount counts in what the preview
+    // leaves to pay, and the guest bill prints that.
+    list()->print();
+    ASSERT_TRUE(box() && list()->tfZhek());
+    TextField* typed = list()->tfZhek();
+    typed->becomeFirstResponder();
+    QTest::keyClick(typed, Qt::Key_Backspace);
+    QTest::keyClicks(typed, QStringLiteral("7"));
+    ASSERT_TRUE(waitFor([&] { return list()->tvZhek()->text().contains(QStringLiteral("优惠金额: -7 元")); }))
+        << qPrintable(list()->tvZhek()->text());
+    const QString due =
+        QRegularExpression(QStringLiteral("应付金额: (\\S+) 元")).match(list()->tvZhek()->text()).captured(1);
+    ASSERT_FALSE(due.isEmpty());
+    press(box(), 3);
+    ASSERT_TRUE(waitFor([&] { return jobs("guest") == 2; }, 60000));
+    EXPECT_TRUE(sql("SELECT text FROM print_job WHERE kind = 'guest' ORDER BY id DESC LIMIT 1")
+                    .contains(QStringLiteral("应付: ") + due))
+        << qPrintable(due);
+
+    // Cancel prints nothing and leaves nothing of the print on the bill: no
+    // template, no amount, though one was sent.
     list()->print();
     press(box(), 1);
     choose(listDialog(), QStringLiteral("D90"));
     list()->tfZhek()->becomeFirstResponder();
-    list()->tfZhek()->setText(QStringLiteral("30"));
+    list()->tfZhek()->setText(QStringLiteral("10"));
+    QTest::keyClick(list()->tfZhek(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(sql("SELECT discount_amount FROM bill WHERE id = ?", {desk->m_strConsumeID}),
+              QStringLiteral("10.0"));
     press(box(), 0);
     EXPECT_EQ(sql("SELECT discount_amount FROM bill WHERE id = ?", {desk->m_strConsumeID}), QStringLiteral("0.0"));
+    EXPECT_EQ(sql("SELECT ifnull(discount_id, 'none') FROM bill WHERE id = ?", {desk->m_strConsumeID}),
+              QStringLiteral("none"));
     QTest::qWait(1200);
     EXPECT_EQ(jobs("statement"), 1);
-    EXPECT_EQ(jobs("guest"), 1);
-    EXPECT_EQ(sql("SELECT discount_id FROM bill WHERE id = ?", {desk->m_strConsumeID}), QStringLiteral("D90"));
+    EXPECT_EQ(jobs("guest"), 2);
 
     // "取消折扣" sends the template "": the bill has none.
     list()->print();
+    press(box(), 1);
+    choose(listDialog(), QStringLiteral("D90"));
+    EXPECT_EQ(sql("SELECT discount_id FROM bill WHERE id = ?", {desk->m_strConsumeID}),
+              QStringLiteral("D90"));
     press(box(), 1);
     pick(listDialog(), listDialog()->m_tree()->m_length - 1);
     ok(listDialog());
@@ -685,10 +713,9 @@ TEST_F(TableOperations, EveryPrintShowsTheServersAnswer) {
         << qPrintable(toast());
 }
 
-// A discount amount typed in the print panel goes to the server when the
-// user says so (the return key, a print button), never because the focus
-// moved away by itself: an alert that shows, another window, the panel
-// closing with cancel.
+// A discount amount in the print panel goes to the server on the user's own
+// acts (keys typed, the return key, a print button), never because the focus
+// moved away by itself: an alert that shows, another window.
 TEST_F(TableOperations, ATypedAmountGoesOutOnlyOnTheUsersWord) {
     const DeskPtr desk = serverTable(QStringLiteral("A01"), 2);
     desk->m_DishList << newLines(2);

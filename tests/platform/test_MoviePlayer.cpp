@@ -72,6 +72,32 @@ TEST(MoviePlayer, RealPlayerPlaysTheDemoMovieToItsEndOnce) {
     EXPECT_EQ(player->view(), nullptr);
 }
 
+// Full screen, the window shows the movie's picture with the close mark over
+// it: nothing in the player's view is a window of its own, which would cover
+// the mark and the turning wheel.
+TEST(MoviePlayer, RealPlayerFullScreenShowsThePictureUnderTheCloseMark) {
+    QTemporaryDir dir;
+    const QString path =
+        writeFile(dir, QStringLiteral("WELCOME.AVI"), DemoArt::welcomeMovie(320, 240, 32, 8));
+    ASSERT_FALSE(path.isEmpty());
+    Screen screen;
+    auto player = MoviePlayer::create();
+    player->playFullScreen(path, &screen.window);
+    ASSERT_NE(player->view(), nullptr);
+    for (const QWidget* w : player->view()->findChildren<QWidget*>())
+        EXPECT_FALSE(w->windowHandle()) << w->metaObject()->className() << " is a window of its own";
+    ASSERT_TRUE(waitFor([&] { return !player->isLoading(); }, 20000));
+    const QPoint middle = screen.window.rect().center();
+    const auto lit = [](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) > 60; };
+    EXPECT_TRUE(waitFor([&] { return lit(screen.window.grab().toImage().pixel(middle)); }, 5000))
+        << "the picture is not drawn in the window";
+    // The mark: a light cross in the top-right corner, over the picture's black border.
+    const QImage seen = screen.window.grab().toImage();
+    const QPoint mark(screen.window.width() - 8 - 22, 8 + 22);
+    EXPECT_TRUE(lit(seen.pixel(mark))) << "no close mark over the picture";
+    player->stop();
+}
+
 TEST(MoviePlayer, MissingOrUndecodableFileReportsAnErrorThenFinished) {
     QTemporaryDir dir;
     const QString garbage = writeFile(dir, QStringLiteral("BROKEN.MP4"), QByteArray(4096, 'x'));

@@ -388,9 +388,9 @@ TEST_F(ReplyParsers, TableRowsKeepTheSurchargesTheServerBills) {
         DeskPtr t = table("A01", "B9", 2, "1001");
         ASSERT_TRUE(detail ? ReplyParser::deskDetail(r, *t) : ReplyParser::updateMenu(r, *t));
         ASSERT_EQ(t->m_DishList.size(), 2);
-        EXPECT_EQ(t->m_DishList[0]->GetPrice(), 195.0f);
-        EXPECT_EQ(t->m_DishList[1]->GetPrice(), 28.0f) << "a row without surcharges";
-        EXPECT_EQ(t->GetAllDishPrice(), 223.0f);
+        EXPECT_EQ(t->m_DishList[0]->GetPrice().text(), "195");
+        EXPECT_EQ(t->m_DishList[1]->GetPrice().text(), "28") << "a row without surcharges";
+        EXPECT_EQ(t->GetAllDishPrice().text(), "223");
     }
 }
 

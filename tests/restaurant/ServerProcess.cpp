@@ -95,3 +95,13 @@ QString ServerProcess::log() const {
     QFile f(m_dir.path() + QStringLiteral("/server.log"));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
+
+double ServerProcess::cpuSeconds() const {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(m_pid));
+    if (m_pid <= 0 || !f.open(QIODevice::ReadOnly)) return -1;
+    // Fields after the command's closing parenthesis; utime and stime are the 14th and 15th.
+    const QByteArray stat = f.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return -1;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}

@@ -20,6 +20,9 @@ public:
     bool running() const { return m_pid > 0; }
 
     int port() const { return m_port; }
+    int pid() const { return m_pid; }
+    // Processor time the server has used so far, in seconds.
+    double cpuSeconds() const;
     QString dbPath() const { return m_dir.path() + QStringLiteral("/restaurant.db"); }
     QString folder() const { return m_dir.path(); }
     // What the server logged so far.

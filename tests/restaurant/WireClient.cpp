@@ -124,6 +124,15 @@ int WireClient::connectSocket(int timeoutMs) {
     if (fd < 0) return -1;
     const int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (!m_source.isEmpty()) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        if (inet_pton(AF_INET, m_source.toLatin1().constData(), &from.sin_addr) != 1 ||
+            ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(quint16(m_port));
@@ -226,13 +235,15 @@ QByteArray WireClient::fetch(const QByteArray& request, qsizetype count, int tim
     return out;
 }
 
-int WireClient::login(const QString& userId, const QString& password, const QString& companyKey, int* dishCount) {
+int WireClient::login(const QString& userId, const QString& password, const QString& companyKey,
+                      int* dishCount, QString* refused) {
     WireRequest r = WireRequest::typed(820001, m_uid);
     r.set("waiterid", QString::fromLatin1(protectValue(userId, companyKey)));
     r.set("password", QString::fromLatin1(protectValue(password, companyKey)));
     r.set("maxdishid", QStringLiteral("-1"));
     r.add("openuid", QStringLiteral("device-") + m_uid);
     const QByteArray reply = exchange(r);
+    if (refused) *refused = isError(reply) ? describe(reply) : QString();
     if (reply.isEmpty() || isError(reply)) return -1;
     Xml::Doc doc = XMLDocument(reply);
     xmlNode* data = Xml::child(Xml::root(doc), "data");

@@ -47,6 +47,11 @@ public:
 
     const QString& uid() const { return m_uid; }
     int port() const { return m_port; }
+    // Connects from this loopback address (127.x.y.z) from now on: another
+    // peer to the server.
+    void setSourceAddress(const QString& address) { m_source = address; }
+    // The connection kept after an exchange with keepOpen (-1: none).
+    int keptSocket() const { return m_fd; }
 
     // Sends the request and reads up to "</quorvin>"; keeps the connection for
     // the next request when keepOpen. Empty on any failure or time-out.
@@ -60,9 +65,10 @@ public:
     static QByteArray readUntilClosed(int fd, int timeoutMs);
     void closeConnection();
 
-    // The requests of a working tablet.
+    // The requests of a working tablet. A login answers -1 for an error reply,
+    // whose message goes to *refused.
     int login(const QString& userId, const QString& password, const QString& companyKey = QStringLiteral("1"),
-              int* dishCount = nullptr);
+              int* dishCount = nullptr, QString* refused = nullptr);
     // A master-data table as its deciphered document (null when refused).
     Xml::Doc query(const QString& table, const QStringList& fields, const QString& menuId = QString(),
                    QByteArray* raw = nullptr);
@@ -76,6 +82,7 @@ private:
 
     int m_port;
     QString m_uid;
+    QString m_source;
     int m_fd = -1;
 };
 

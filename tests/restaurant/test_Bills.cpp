@@ -67,50 +67,79 @@ TEST_F(BillSums, SetsAddOnsGiftsAndVoidLinesCountAsOnTheTablets) {
     struct Case {
         const char* what;
         QList<L> lines;
-        double total;
+        const char* total;
         int count;
     };
     const Case cases[] = {
-        {"plain lines with surcharges", {{"d", 2, "12.5", false, false, false, 4}, {"n", 1, "3"}}, 32, 2},
+        {"plain lines with surcharges", {{"d", 2, "12.5", false, false, false, 4}, {"n", 1, "3"}}, "32", 2},
         {"priced set, components free with surcharges",
-         {{"d", 1, "30", true, true}, {"d", 1, "0", false, true, false, 2}, {"d", 1, "0", false, true, false, 2}}, 30, 2},
-        {"set priced 0: its members count", {{"d", 1, "0", true, true}, {"d", 1, "10", false, true}, {"d", 1, "12", false, true}}, 22, 2},
+         {{"d", 1, "30", true, true},
+          {"d", 1, "0", false, true, false, 2},
+          {"d", 1, "0", false, true, false, 2}},
+         "30",
+         2},
+        {"set priced 0: its members count",
+         {{"d", 1, "0", true, true}, {"d", 1, "10", false, true}, {"d", 1, "12", false, true}},
+         "22",
+         2},
         {"a set priced 0 does not make the next set's members count",
-         {{"d", 1, "0", true, true}, {"d", 1, "10", false, true}, {"d", 1, "12", false, true},
-          {"d", 1, "30", true, true}, {"d", 1, "0", false, true, false, 2}},
-         52, 3},
+         {{"d", 1, "0", true, true},
+          {"d", 1, "10", false, true},
+          {"d", 1, "12", false, true},
+          {"d", 1, "30", true, true},
+          {"d", 1, "0", false, true, false, 2}},
+         "52",
+         3},
         {"given set priced 0: its members are given with it",
-         {{"d", 1, "0", true, true, false, 0, 7}, {"d", 1, "10", false, true}, {"d", 1, "12", false, true}, {"n", 1, "8"}},
-         8, 3},
-        {"dish with add-ons", {{"d", 1, "20", true, true, true}, {"d", 1, "5", false, true, true}, {"d", 1, "5", false, true, true}}, 20, 1},
-        {"given dish counts as a dish, not in the sum", {{"d", 1, "15", false, false, false, 0, 7}, {"n", 1, "8"}}, 8, 2},
-        {"fully returned line", {{"d", 0, "15", false, false, false, 0, 0, Bills::Void}, {"n", 1, "8"}}, 8, 1},
+         {{"d", 1, "0", true, true, false, 0, 7},
+          {"d", 1, "10", false, true},
+          {"d", 1, "12", false, true},
+          {"n", 1, "8"}},
+         "8",
+         3},
+        {"dish with add-ons",
+         {{"d", 1, "20", true, true, true},
+          {"d", 1, "5", false, true, true},
+          {"d", 1, "5", false, true, true}},
+         "20",
+         1},
+        {"given dish counts as a dish, not in the sum",
+         {{"d", 1, "15", false, false, false, 0, 7}, {"n", 1, "8"}},
+         "8",
+         2},
+        {"fully returned line",
+         {{"d", 0, "15", false, false, false, 0, 0, Bills::Void}, {"n", 1, "8"}},
+         "8",
+         1},
         {"fully returned line with surcharges: none billed",
-         {{"d", 0, "15", false, false, false, 5, 0, Bills::Void}, {"n", 1, "8"}}, 8, 1},
-        {"float arithmetic of the tablets", {{"d", 1.5, "36.8"}, {"n", 3, "19.99", false, false, false, 0.3}}, 115.470001f, 2},
+         {{"d", 0, "15", false, false, false, 5, 0, Bills::Void}, {"n", 1, "8"}},
+         "8",
+         1},
+        {"to the cent", {{"d", 1.5, "36.8"}, {"n", 3, "19.99", false, false, false, 0.3}}, "115.47", 2},
+        {"seven digits and two places", {{"d", 1, "1234567"}, {"n", 1, "0.89"}}, "1234567.89", 2},
     };
     for (const Case& c : cases) {
         const Bills::Totals t = sum(c.lines);
-        EXPECT_DOUBLE_EQ(t.total, c.total) << c.what;
+        EXPECT_EQ(t.total.text(), QString::fromLatin1(c.total)) << c.what;
         EXPECT_EQ(t.count, c.count) << c.what;
-        EXPECT_DOUBLE_EQ(t.payable, c.total) << c.what;
+        EXPECT_EQ(t.payable, t.total) << c.what;
     }
 }
 
 TEST_F(BillSums, DiscountTakesItsRateOffDiscountableDishesThenTheAmount) {
     const QList<L> ls = {{"d", 2, "50"}, {"n", 1, "20"}};
     Bills::Totals t = sum(ls, QStringLiteral("D90"), 5);
-    EXPECT_DOUBLE_EQ(t.total, 120);
-    EXPECT_DOUBLE_EQ(t.discountable, 100);
-    EXPECT_DOUBLE_EQ(t.discount, 10);
-    EXPECT_DOUBLE_EQ(t.amountOff, 5);
-    EXPECT_DOUBLE_EQ(t.payable, 105);
+    EXPECT_EQ(t.total.text(), "120");
+    EXPECT_EQ(t.discountable.text(), "100");
+    EXPECT_EQ(t.discount.text(), "10");
+    EXPECT_EQ(t.amountOff.text(), "5");
+    EXPECT_EQ(t.payable.text(), "105");
     EXPECT_EQ(t.discountName, QStringLiteral("九折"));
     // An amount beyond the bill leaves nothing to pay, never less.
     t = sum(ls, QStringLiteral("D90"), 500);
-    EXPECT_DOUBLE_EQ(t.amountOff, 110);
-    EXPECT_DOUBLE_EQ(t.payable, 0);
+    EXPECT_EQ(t.amountOff.text(), "110");
+    EXPECT_TRUE(t.payable.isZero());
     // A template that no longer exists takes nothing off.
     t = sum(ls, QStringLiteral("gone"), 0);
-    EXPECT_DOUBLE_EQ(t.payable, 120);
+    EXPECT_EQ(t.payable.text(), "120");
 }

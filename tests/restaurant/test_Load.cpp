@@ -31,9 +31,11 @@ struct Shared {
 
 // Sends until a complete reply arrives, as a tablet retries a request whose
 // reply never came; the server may be down or on a new port meanwhile.
-QByteArray persist(Shared& s, const QString& uid, const QByteArray& request, int timeoutMs = 5000) {
+// Each tablet connects from an address of its own, as on the restaurant's network.
+QByteArray persist(Shared& s, const QString& uid, int n, const QByteArray& request, int timeoutMs = 5000) {
     while (Clock::now() < s.deadline && !s.giveUp) {
         WireClient c(s.port.load(), uid);
+        c.setSourceAddress(QStringLiteral("127.0.1.%1").arg(n + 1));
         const QByteArray reply = c.exchange(request, false, timeoutMs);
         if (!reply.isEmpty()) return reply;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -52,7 +54,7 @@ void tablet(Shared& s, int n) {
     login.set("waiterid", QString::fromLatin1(protectValue(staff, QStringLiteral("1"))));
     login.set("password", QString::fromLatin1(protectValue(password, QStringLiteral("1"))));
     // A hundred logins at once queue for the deliberately slow password check.
-    const QByteArray loggedIn = persist(s, uid, login.bytes(), 60000);
+    const QByteArray loggedIn = persist(s, uid, n, login.bytes(), 60000);
     if (loggedIn.isEmpty() || WireClient::isError(loggedIn) || !loggedIn.contains("<code>0</code>")) {
         s.errorReplies++;
         return;
@@ -61,7 +63,7 @@ void tablet(Shared& s, int n) {
     open.set("deskid", desk, open.el("desk"));
     open.set("rens", QStringLiteral("2"), open.el("desk"));
     open.set("waiterid", staff, open.el("desk"));
-    const QByteArray opened = persist(s, uid, open.bytes());
+    const QByteArray opened = persist(s, uid, n, open.bytes());
     if (opened.isEmpty() || WireClient::isError(opened)) {
         s.errorReplies++;
         return;
@@ -72,14 +74,14 @@ void tablet(Shared& s, int n) {
         const QByteArray order = addDishRequest(uid, desk, bill, staff,
                                                 {OrderLine(QString::number(k), QString::fromLatin1(dishes[(n + k) % 10]))})
                                      .bytes();
-        const QByteArray ack = persist(s, uid, order);
+        const QByteArray ack = persist(s, uid, n, order);
         if (ack.isEmpty()) return; // out of time
         if (WireClient::isError(ack)) {
             s.errorReplies++;
             continue;
         }
         s.acknowledged++;
-        const QByteArray table = persist(s, uid, updateMenuRequest(uid, desk, bill, staff).bytes());
+        const QByteArray table = persist(s, uid, n, updateMenuRequest(uid, desk, bill, staff).bytes());
         if (table.isEmpty()) return;
         if (WireClient::isError(table)) {
             s.errorReplies++;

@@ -1,6 +1,6 @@
 // The prices the restaurant server takes from an order, tried by a client of
 // the protocol that is not the terminal: only what its own menu says, or what
-// the menu leaves open within the keypads' limits.
+// the menu leaves open within the keypads' limits, in a unit the dish is sold in.
 #include "DbPeek.h"
 #include "NSEncDec.h"
 #include "Orders.h"
@@ -68,11 +68,21 @@ TEST_F(Prices, APriceTheMenuDoesNotGiveIsRefusedWithItsReason) {
         {"a fixed-price dish at another price", {priced("1", "101", "1")}, {"红烧肉", "1", "48"}},
         {"a priced set with a component at its own price", setWith("48"), {"红烧肉", "套餐", "48"}},
         {"a portion at the regular price", {priced("2", "304", "30", "中")}, {"地三鲜", "中", "30", "60"}},
-        {"a unit at the dish's own price", {priced("3", "102", "168", "半只")}, {"北京烤鸭", "半只", "168", "88"}},
-        {"a market price beyond the keypads' limits", {priced("4", "952", "99999999999999")},
+        {"a unit at the dish's own price",
+         {priced("3", "102", "168", "半只")},
+         {"北京烤鸭", "半只", "168", "88"}},
+        {"a market price beyond the keypads' limits",
+         {priced("4", "952", "99999999999999")},
          {"飞天茅台", "99999999999999", "7"}},
         {"a market price in exponent form", {priced("5", "952", "1e+14")}, {"飞天茅台", "1e+14"}},
         {"a quantity beyond the limits", {wide}, {"红烧肉", "12345"}},
+        {"a unit the dish is not sold in", {priced("6", "101", "-1", "箱")}, {"红烧肉", "单位", "箱"}},
+        {"a unit of SQL", {priced("7", "101", "-1", "'); DELETE FROM line; --")}, {"红烧肉", "单位"}},
+        {"a portion of a dish sold by the piece", {priced("8", "101", "96", "中")}, {"红烧肉", "单位", "中"}},
+        {"a market-price dish in a unit of its own making",
+         {priced("9", "952", "100", "箱")},
+         {"飞天茅台", "单位"}},
+        {"another dish's unit", {priced("10", "102", "-1", "半份")}, {"北京烤鸭", "单位", "半份"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -102,11 +112,13 @@ TEST_F(Prices, ThePricesTheMenuGivesAreTaken) {
     lines << OrderLine("10", "801").head("88") << OrderLine("11", "101").member("0")
           << OrderLine("12", "601", "2").member("-1");
     lines << OrderLine("13", "501").head("32", true) << OrderLine("14", "505").member("4", true);
+    lines << priced("15", "999", "12", "盘"); // a typed-in dish in the unit typed
     EXPECT_EQ(order(lines), QString());
-    EXPECT_EQ(stored(), (QStringList{"101|份|48|0.0", "101|份|48|0.0", "304|中|60|0.0", "304|大|90|0.0",
-                                     "304|中|60|0.0", "102|半只|88|0.0", "952|瓶|1888.5|0.0", "999|份|35.5|0.0",
-                                     "952|瓶|9999999.99|0.0", "801|套|88|0.0", "101|份|0|0.0", "601|碗|0|0.0",
-                                     "501|碗|32|0.0", "505|个|4|0.0"}));
+    EXPECT_EQ(stored(),
+              (QStringList{"101|份|48|0.0", "101|份|48|0.0", "304|中|60|0.0", "304|大|90|0.0",
+                           "304|中|60|0.0", "102|半只|88|0.0", "952|瓶|1888.5|0.0", "999|份|35.5|0.0",
+                           "952|瓶|9999999.99|0.0", "801|套|88|0.0", "101|份|0|0.0", "601|碗|0|0.0",
+                           "501|碗|32|0.0", "505|个|4|0.0", "999|盘|12|0.0"}));
 }
 
 // The portions follow the factor the login gives the tablets.
@@ -136,5 +148,5 @@ TEST_F(Prices, ReportsWriteLargeSumsWhole) {
         EXPECT_TRUE(html.contains(QStringLiteral("</table>"))) << report;
         EXPECT_FALSE(html.contains(QStringLiteral("e+"))) << report << qPrintable(html);
     }
-    EXPECT_TRUE(page("tables").contains(QStringLiteral(">30000000<"))) << "the bill's sum, in 32-bit floats";
+    EXPECT_TRUE(page("tables").contains(QStringLiteral(">29999999.97<"))) << "the bill's sum, to the cent";
 }

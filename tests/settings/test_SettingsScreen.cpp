@@ -1,3 +1,4 @@
+#include "LanguageCheck.h"
 #include "Languages.h"
 #include "LayoutCheck.h"
 #include "SettingsTest.h"
@@ -117,7 +118,7 @@ TEST_F(SettingsTest, EveryTextFitsInBothLanguagesAndOrientations) {
             for (int y : {0, s->talbe()->contentHeight()}) {
                 s->talbe()->setContentOffset({0, y});
                 settle();
-                layoutcheck::expectTidy(s, where + QStringLiteral(" at ") + QString::number(y));
+                langcheck::expectTidy(s, where + QStringLiteral(" at ") + QString::number(y));
             }
             s->talbe()->setContentOffset({0, 0});
             settle();

@@ -292,6 +292,32 @@ TEST_F(LoginTest, ServerAnswersAndTheirMessages) {
     }
 }
 
+// A login the server holds back after failed tries: its reason (how long to
+// wait) reaches the user before the panel's own refusal, and the panel stays
+// open for the next try.
+TEST_F(LoginTest, ALoginHeldBackShowsTheServersReason) {
+    const QString reason = QStringLiteral("工号 1001 在本机登录失败次数过多，请 4 秒后再试");
+    ScriptedPeer peer([&](PeerConnection& c) {
+        for (QByteArray r = c.readRequest(); !r.isEmpty(); r = c.readRequest())
+            c.send("<?xml version=\"1.0\" "
+                   "encoding=\"UTF-8\"?>\n<quorvin><data><result>error</result><describe>" +
+                   reason.toUtf8() + "</describe></data></quorvin>\n");
+    });
+    NSServer::setPort(peer.port());
+    QPointer<Panel> p = open(LoginKind::kSend);
+    enter(p, QStringLiteral("王芳"), QStringLiteral("8888"));
+    click(p->m_btnOK());
+    EXPECT_EQ(peer.requests().size(), 1) << "held back, not tried again";
+    EXPECT_EQ(host.alerts(), QStringList{QStringLiteral("提示|%1|确定").arg(reason)});
+    EXPECT_EQ(alerts(),
+              QStringList{langText("tishi") + QStringLiteral("|%1 (ID:-1)").arg(langText("login4"))});
+    EXPECT_TRUE(p && !p->isClosing()) << "open for another try";
+    for (AlertView* a : AlertView::openAlerts())
+        a->pressButton(0);
+    click(p->m_btnCancel());
+    ASSERT_TRUE(closed(p));
+}
+
 // A server that takes the request and never answers: after the reply
 // time-out the panel says the server did not answer and stays open.
 TEST_F(LoginTest, ALoginWithoutAnswerSaysSo) {

@@ -3,34 +3,35 @@
 // screen as a person meets it, in both orientations.
 
 #include "AlertView.h"
+#include "Animator.h"
 #include "AppTest.h"
 #include "InterfaceOrientation.h"
+#include "LanguageCheck.h"
 #include "Languages.h"
 #include "LayoutCheck.h"
-#include "NSLangueManager.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
+#include "NSLangueManager.h"
 #include "NSScreen.h"
 #include "NSServer.h"
+#include "NSUserClass.h"
 #include "OrvexPadForIpadAppDelegate.h"
 #include "ScreenSize.h"
 #include "ServerProcess.h"
 #include "SwitchViewController.h"
 #include "TableView.h"
 #include "TableViewCell.h"
-#include "UICplb2ViewController.h"
-#include "VynValueSelectorView.h"
-#include "Animator.h"
 #include "TestSupport.h"
+#include "UICplb2ViewController.h"
 #include "UIDishLViewController.h"
 #include "UILoginViewController.h"
-#include "NSUserClass.h"
 #include "UISearchViewController.h"
 #include "UIWelcomeViewController.h"
 #include "VirtualButton.h"
 #include "VirtualCaipShow.h"
 #include "VirtualForm.h"
+#include "VynValueSelectorView.h"
 #include "WidgetTestUtil.h"
 
 #include <QFileInfo>
@@ -389,11 +390,11 @@ TEST_F(DemoSkin, EveryCaptionFitsAndFollowsTheLanguageUnderEveryMenu) {
                 EXPECT_EQ(captionOf(home(), QStringLiteral("Set")), langText("set")) << qPrintable(where);
                 EXPECT_EQ(captionOf(home(), QStringLiteral("RunF(102,false)")), QStringLiteral("北京烤鸭"))
                     << qPrintable(where) << ": today's special";
-                layoutcheck::expectTidy(home(), where + QStringLiteral(" home"));
+                langcheck::expectTidy(home(), where + QStringLiteral(" home"));
                 if (menu == QStringLiteral("1")) shot(testlang::name(language) + QStringLiteral("-home"));
                 for (const char* form : {"Form2", "Form6"}) {
                     go(form);
-                    layoutcheck::expectTidy(home(), where + u' ' + QLatin1String(form));
+                    langcheck::expectTidy(home(), where + u' ' + QLatin1String(form));
                     if (menu == QStringLiteral("1"))
                         shot(testlang::name(language) + u'-' + QLatin1String(form));
                 }

@@ -192,6 +192,40 @@ TEST_F(WelcomeScreen, PagesTurnWithinTheSwipeGroupAndThroughTheTilePages) {
     Animator::setInstant(true);
 }
 
+// Forms numbered as far apart as a skin may number them: a page turn goes
+// to the next form that exists, at once, and past the highest number it
+// stays; the category picker finds a tile form wherever it is numbered.
+class FarApartForms : public WelcomeScreen {
+protected:
+    QString skinBody() const override {
+        const QString button =
+            QStringLiteral("<Button1><Func>CheckList</Func><Rect>100,100,650,650</Rect></Button1>");
+        return QStringLiteral("<FormCnt>2147483647</FormCnt><MainForm>Form1</MainForm>"
+                              "<Form1>%1</Form1><Form7>%1</Form7><Form2147483647>%1</Form2147483647>"
+                              "<Form2147483646 noState='1'><CategoryId>12</CategoryId>"
+                              "<CaipImage1 isShowBig='0' rect='150,100,250,180'/></Form2147483646>")
+            .arg(button);
+    }
+    QString firstForm() const override { return QStringLiteral("Form1"); }
+};
+
+TEST_F(FarApartForms, PageTurnsVisitOnlyTheFormsThatExist) {
+    const struct {
+        bool forward;
+        const char* shown;
+    } turns[] = {{true, "Form7"},          {true, "Form2147483646"},  {true, "Form2147483647"},
+                 {true, "Form2147483647"}, {false, "Form2147483646"}, {false, "Form7"},
+                 {false, "Form1"},         {false, "Form1"}};
+    for (const auto& t : turns) {
+        t.forward ? home()->nextPage() : home()->lastPage();
+        settle();
+        EXPECT_EQ(shown(), QLatin1String(t.shown)) << (t.forward ? "forward" : "back");
+    }
+    home()->nowForm()->selectCplbOk(QStringLiteral("12"), QString());
+    settle();
+    EXPECT_EQ(shown(), QStringLiteral("Form2147483646"));
+}
+
 TEST_F(WelcomeScreen, TheIdleMovieWaitsForNobodyTouchingAndForNoOtherScreen) {
     screensaver = QStringLiteral("<Screensavers><Time>30000</Time><Func>movie(a.mp4)</Func></Screensavers>");
     finish();

@@ -6,6 +6,7 @@
 
 #include "Animator.h"
 #include "ImageButton.h"
+#include "LanguageCheck.h"
 #include "LayoutCheck.h"
 #include "NSCaipDBClass.h"
 #include "NSCplbTreeClass.h"
@@ -285,12 +286,29 @@ protected:
         ASSERT_TRUE(waitFor([&] { return NSServer::getIsHengB() == landscape; })) << "the screens did not turn";
         settle();
     }
+    // Every text the restaurant's database holds: its menu, tables, staff,
+    // reservations and report titles, as the server hands them out.
+    QStringList restaurantWords() const {
+        QStringList words;
+        const QString db = server.dbPath();
+        for (const QString& table :
+             serverdb::rows(db, "SELECT name FROM sqlite_master WHERE type = 'table'")) {
+            const QByteArray sql = QStringLiteral("SELECT * FROM \"%1\"").arg(table).toUtf8();
+            for (const QString& row : serverdb::rows(db, sql.constData()))
+                for (const QString& value : row.split(u'|'))
+                    if (langcheck::hasChinese(value)) words << value;
+        }
+        words.removeDuplicates();
+        return words;
+    }
     // What a person would see wrong on the screen, by the same rule as every screen's own tests.
     QStringList misfits(const QWidget* screen) const { return layoutcheck::problems(screen); }
     // The screen as it looks now: a screenshot and the layout checks.
     void look(int step, const QString& what = QString(), const QWidget* screen = nullptr) {
         shot(step, what);
-        const QStringList wrong = misfits(screen ? screen : root());
+        QStringList wrong = misfits(screen ? screen : root());
+        // In English only the restaurant's own words and the texts kept in Chinese on purpose.
+        if (english()) wrong << langcheck::chineseShown(screen ? screen : root(), restaurantWords());
         expectSeen(wrong.isEmpty(),
                      QStringLiteral("%1 (%2, %3): %4")
                          .arg(what.isEmpty() ? QStringLiteral("step %1").arg(step) : what,

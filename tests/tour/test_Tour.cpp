@@ -79,14 +79,15 @@ const Step kSteps[] = {
     {8, "Tap 招牌菜:", "cc37d2b7", &TourSteps::step08_signatureDishes},
     {9, "Tap 快捷点菜 and tap 红烧肉:", "f2729b98", &TourSteps::step09_quickOrderingAndThePicker},
     {10, "On the home screen tap 搜索 and type `hs`:", "c14f6064", &TourSteps::step10_search},
-    {11, "Tap 已点菜品 (the table's order):", "33589892", &TourSteps::step11_sendTheOrder},
+    {11, "Tap 已点菜品 (the table's order):", "3f80c4aa", &TourSteps::step11_sendTheOrder},
     {12, "On the sent lines:", "0f6410b8", &TourSteps::step12_returnsGiftsAndHastening},
     {13, "Tap 桌台 and choose a free table:", "de6a77af", &TourSteps::step13_openATableAndPrint},
     {14, "Press 其他 (other functions):", "c38103cf", &TourSteps::step14_soldOutAndAReservation},
     {15, "Guest mode:", "4dde33a0", &TourSteps::step15_guestModeOfflineTable},
     {16, "Tap 服务员模式 and log in as `1001` / `1234` again", "0d45e029", &TourSteps::step16_reports},
     {17, "Tap 设置 (settings) on the home screen:", "6d8b10b9", &TourSteps::step17_settings},
-    {18, "The home screen's 餐厅视频 (Video, now that the terminal speaks English)", "b7355055", &TourSteps::step18_theRestaurantsMovie},
+    {18, "The home screen's 餐厅视频 (Video, now that the terminal speaks English)", "b7355055",
+     &TourSteps::step18_theRestaurantsMovie},
     {19, "Resize the window to 768 x 1004:", "7fcc78b7", &TourSteps::step19_portrait},
 };
 
@@ -521,7 +522,7 @@ void TourSteps::step07_setMeals() {
     QStringList members;
     for (int i = set + 1; i < lines.size() && lines[i]->m_bisExp; ++i) {
         members << lines[i]->m_strCaipName + TextUtil::fmtNum(lines[i]->m_fQuantity);
-        EXPECT_EQ(lines[i]->GetPrice(), 0.0f) << qPrintable(lines[i]->m_strCaipName) << " at price 0";
+        EXPECT_TRUE(lines[i]->GetPrice().isZero()) << qPrintable(lines[i]->m_strCaipName) << " at price 0";
     }
     EXPECT_EQ(members, QStringList({"红烧肉4", "酸辣汤2", "米饭4"}));
 
@@ -736,7 +737,7 @@ void TourSteps::step11_sendTheOrder() {
     tapSkin(QStringLiteral("已点菜品"));
     ASSERT_TRUE(waitFor([&] { return list() && root()->isShown(list()); })) << "已点菜品 did not open";
     UIDishLViewController* l = list();
-    EXPECT_EQ(l->lb_money->text(), TextUtil::fmtNum(table()->GetAllDishPrice()));
+    EXPECT_EQ(l->lb_money->text(), table()->GetAllDishPrice().text());
     shot(11, QStringLiteral("order"));
 
     // The icon: 地三鲜 held, then urgent.
@@ -808,8 +809,10 @@ void TourSteps::step11_sendTheOrder() {
     EXPECT_EQ(table()->m_DishList.size(), sending);
     for (int r = 0; r < table()->m_DishList.size(); ++r) {
         const auto texts = row(r);
-        if (table()->m_DishList[r]->m_iType == 1) continue; // held: no state word
-        EXPECT_EQ(texts.value("state"), QStringLiteral("等叫")) << qPrintable(texts.value("name"));
+        // A held line waits for the kitchen to be told.
+        const bool held = table()->m_DishList[r]->m_iType == 1;
+        EXPECT_EQ(texts.value("state"), held ? QStringLiteral("叫起") : QStringLiteral("等叫"))
+            << qPrintable(texts.value("name"));
         if (table()->m_DishList[r]->m_bisExp) continue;
         EXPECT_EQ(texts.value("waiter"), QStringLiteral("张敏")) << qPrintable(texts.value("name"));
         EXPECT_FALSE(texts.value("time").isEmpty()) << qPrintable(texts.value("name"));
@@ -842,8 +845,8 @@ void TourSteps::step12_returnsGiftsAndHastening() {
 
     // 地三鲜 and 长寿面 given: the gift icon, out of the total.
     const int greens = rowOf(QStringLiteral("地三鲜"));
-    const float total = table()->GetAllDishPrice();
-    const float given = table()->m_DishList[greens]->GetPrice() + table()->m_DishList[noodles]->GetPrice();
+    const Money total = table()->GetAllDishPrice();
+    const Money given = table()->m_DishList[greens]->GetPrice() + table()->m_DishList[noodles]->GetPrice();
     tapRow(greens, QStringLiteral("chooseButton"));
     tapRow(noodles, QStringLiteral("chooseButton"));
     tapText(l, QStringLiteral("赠送"));
@@ -855,8 +858,8 @@ void TourSteps::step12_returnsGiftsAndHastening() {
         QWidget* icon = rowControl(rowOf(name), QStringLiteral("type"));
         EXPECT_TRUE(icon && icon->property("imageName").toString() == QStringLiteral("2-75.png")) << qPrintable(name);
     }
-    EXPECT_FLOAT_EQ(table()->GetAllDishPrice(), total - given);
-    EXPECT_EQ(l->lb_money->text(), TextUtil::fmtNum(table()->GetAllDishPrice()));
+    EXPECT_EQ(table()->GetAllDishPrice(), total - given);
+    EXPECT_EQ(l->lb_money->text(), table()->GetAllDishPrice().text());
     m_listTotalA01 = l->lb_money->text();
     shot(12, QStringLiteral("given"));
 
@@ -1224,6 +1227,13 @@ void TourSteps::revisitScreens() {
     ASSERT_TRUE(waitFor([&] { return (reasons = shown<UISelectViewController>()) != nullptr; }));
     look(12, QStringLiteral("return-reason"), reasons);
     finger::tapDrawn(reasons, reasons->m_btUp());
+    ASSERT_TRUE(waitFor([&] { return !shown<UISelectViewController>(); }));
+    // The table list of 桌台, left the same way.
+    tap(l->bt_desk);
+    UISelectViewController* tables = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (tables = shown<UISelectViewController>()) != nullptr; }));
+    look(13, QStringLiteral("tables"), tables);
+    finger::tapDrawn(tables, tables->m_btUp());
     ASSERT_TRUE(waitFor([&] { return !shown<UISelectViewController>(); }));
     const auto other = [&](const char* entry) {
         tap(l->bt_otherFun);

@@ -1,0 +1,330 @@
+// The real server against clients that would harm the others: documents
+// built to be costly, more connections than a tablet needs, half requests,
+// guessed passwords, clients that never read, and a full disk. Each case
+// starts a server of its own with small limits, so it runs in seconds.
+#include "DbPeek.h"
+#include "Orders.h"
+#include "Password.h"
+#include "ServerProcess.h"
+#include "WireClient.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A server on a new database with just what the cases need: waiters 1001
+// and 1002 (password 1234), tables K1 to K4 and one dish, D1.
+bool startSmall(ServerProcess& server, const QStringList& args = {}) {
+    if (!server.start(QStringList{"--no-demo"} + args)) return false;
+    const QString hash = Password::hash(QStringLiteral("1234"));
+    dbExec(server.dbPath(),
+           QStringLiteral("INSERT INTO staff (id, name, password_hash) VALUES ('1001', 'a', '%1'), "
+                          "('1002', 'b', '%1'); INSERT INTO category (id, name, parent_id) VALUES "
+                          "('C', 'c', 'C'); INSERT INTO dish (id, name, price, category_id) VALUES "
+                          "('D1', 'd', '10', 'C'); INSERT INTO room (id, name) VALUES ('R', 'r'); "
+                          "INSERT INTO desk (id, name, room_id) VALUES ('K1', 'K1', 'R'), "
+                          "('K2', 'K2', 'R'), ('K3', 'K3', 'R'), ('K4', 'K4', 'R');")
+               .arg(hash));
+    return true;
+}
+
+} // namespace
+
+// A request of 100,000 attributes, or nested deeper than any request of the
+// tablets, is refused from its bytes: the parser never spends its quadratic
+// time on it, and the server goes on serving.
+TEST(Limits, ADocumentBeyondTheLimitsIsRefusedBeforeItIsParsed) {
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--no-demo"})) << qPrintable(server.log());
+    WireClient c(server.port());
+    const QByteArray plain = WireRequest::typed(800004).bytes();
+    auto withInData = [&](const QByteArray& attributes, const QByteArray& content = QByteArray()) {
+        QByteArray r = plain;
+        r.replace("<data>", "<data" + attributes + ">" + content);
+        return r;
+    };
+    QByteArray many, spread, deep;
+    for (int i = 0; i < 100000; ++i)
+        many += " a" + QByteArray::number(i, 36) + "=\"\"";
+    for (int i = 0; i < 2001; ++i)
+        spread += "<row a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" i=\"\" j=\"\"/>";
+    deep = QByteArray("<x>").repeated(15) + QByteArray("</x>").repeated(15);
+    struct Case {
+        const char* what;
+        QByteArray request;
+        const char* reason;
+    } const cases[] = {
+        {"100,000 on one element", withInData(many), "属性过多（一个元素最多 64 个）"},
+        {"20,010 on 2,001 elements", withInData(QByteArray(), spread), "属性过多（最多 20000 个）"},
+        {"17 levels", withInData(QByteArray(), deep), "层次过深（最多 16 层）"},
+    };
+    ASSERT_LT(cases[0].request.size(), 1 << 20);
+    const double cpuBefore = server.cpuSeconds();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QByteArray reply = c.exchange(k.request);
+        ASSERT_TRUE(WireClient::isError(reply)) << reply.left(200).constData();
+        EXPECT_TRUE(WireClient::describe(reply).contains(QString::fromUtf8(k.reason)))
+            << qPrintable(WireClient::describe(reply));
+    }
+    // The parser spends half a minute of processor time on the first alone.
+    EXPECT_LT(server.cpuSeconds() - cpuBefore, 3.0);
+    // What the tablets send passes: 64 attributes on one element, 16 levels.
+    QByteArray sixtyFour;
+    for (int i = 0; i < 64; ++i)
+        sixtyFour += " a" + QByteArray::number(i) + "=\"=\"";
+    const QByteArray fine =
+        withInData(sixtyFour, "<!-- <a b=\"\"> --><x><x><x><x><x><x><x><x><x><x><x><x><x><x/></x></x>"
+                              "</x></x></x></x></x></x></x></x></x></x></x>");
+    EXPECT_FALSE(WireClient::isError(c.exchange(fine))) << qPrintable(WireClient::describe(c.exchange(fine)));
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// A disk with no room left refuses a change saying so, distinct from a busy
+// database; once there is room again the same request is stored.
+TEST(Limits, AFullDiskIsRefusedAsAFullDisk) {
+    ServerProcess server;
+    ASSERT_TRUE(startSmall(server)) << qPrintable(server.log());
+    WireClient tab(server.port(), QStringLiteral("disk-ipad"));
+    ASSERT_EQ(tab.login(QStringLiteral("1001"), QStringLiteral("1234")), 0);
+    const QByteArray opened =
+        tab.exchange(openDeskRequest(tab.uid(), QStringLiteral("K1"), 2, QStringLiteral("1001")));
+    const QString bill = Xml::childText(replyData(XMLDocument(opened)), "consumeid");
+    ASSERT_FALSE(bill.isEmpty()) << opened.constData();
+    const WireRequest order =
+        addDishRequest(tab.uid(), QStringLiteral("K1"), bill, QStringLiteral("1001"), {OrderLine("1", "D1")});
+
+    // No file of the server may grow: what a full disk does to every write.
+    rlimit none{0, RLIM_INFINITY};
+    ASSERT_EQ(prlimit(server.pid(), RLIMIT_FSIZE, &none, nullptr), 0);
+    const QByteArray refused = tab.exchange(order);
+    rlimit any{RLIM_INFINITY, RLIM_INFINITY};
+    ASSERT_EQ(prlimit(server.pid(), RLIMIT_FSIZE, &any, nullptr), 0);
+    ASSERT_TRUE(WireClient::isError(refused)) << refused.constData();
+    EXPECT_TRUE(WireClient::describe(refused).contains(QStringLiteral("磁盘已满")))
+        << qPrintable(WireClient::describe(refused));
+    EXPECT_FALSE(WireClient::describe(refused).contains(QStringLiteral("忙")));
+    EXPECT_EQ(dbValue(server.dbPath(), QStringLiteral("SELECT COUNT(*) FROM line")), QStringLiteral("0"));
+
+    const QByteArray stored = tab.exchange(order);
+    EXPECT_FALSE(WireClient::isError(stored)) << qPrintable(WireClient::describe(stored));
+    EXPECT_EQ(dbValue(server.dbPath(), QStringLiteral("SELECT COUNT(*) FROM line")), QStringLiteral("1"));
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// Wrong passwords hold back the next tries of that waiter on that tablet, of
+// that tablet, and of that waiter on tablets it never logged in on, each for
+// longer with every failure and with a reply that says why; a good login on
+// another tablet goes through at once.
+TEST(Limits, FailedLoginsHoldBackTheNextTriesWithoutSlowingOtherTablets) {
+    ServerProcess server;
+    ASSERT_TRUE(startSmall(server, {"--login-failures", "2", "--login-failures-waiter", "3",
+                                    "--login-failures-tablet", "4", "--login-delay", "1"}))
+        << qPrintable(server.log());
+    const QString good = QStringLiteral("1234"), wrong = QStringLiteral("0000");
+    WireClient a(server.port(), QStringLiteral("guessing-ipad")),
+        b(server.port(), QStringLiteral("own-ipad"));
+    // The reply's message when the try is held back, "" when it was checked.
+    auto held = [](WireClient& c, const char* user, const QString& password, int* code = nullptr) {
+        QString why;
+        const int answered = c.login(QString::fromLatin1(user), password, QStringLiteral("1"), nullptr, &why);
+        if (code) *code = answered;
+        return why;
+    };
+    // Tries again until the try is checked; answers the code.
+    auto whenLetThrough = [&](WireClient& c, const char* user, const QString& password) {
+        int code = -1;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!held(c, user, password, &code).isEmpty() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return code;
+    };
+
+    using Clock = std::chrono::steady_clock;
+    const QString onTablet = QStringLiteral("工号 1001 在本机登录失败次数过多，请 %1 秒后再试");
+    EXPECT_EQ(a.login(QStringLiteral("1001"), wrong), 2);
+    EXPECT_EQ(a.login(QStringLiteral("1001"), wrong), 2);
+    const auto firstLock = Clock::now();
+    EXPECT_EQ(held(a, "1001", good), onTablet.arg(1));
+    EXPECT_EQ(b.login(QStringLiteral("1001"), good), 0) << "another tablet is not held back";
+
+    // The next failure holds the tablet back twice as long, and the waiter on
+    // every tablet it never logged in on.
+    EXPECT_EQ(whenLetThrough(a, "1001", wrong), 2);
+    EXPECT_GE(Clock::now() - firstLock, std::chrono::seconds(1));
+    const auto secondLock = Clock::now();
+    const QString longer = held(a, "1001", wrong);
+    EXPECT_TRUE(longer == onTablet.arg(2) || longer == onTablet.arg(1)) << qPrintable(longer);
+    WireClient fresh(server.port(), QStringLiteral("fresh-ipad"));
+    EXPECT_TRUE(held(fresh, "1001", good).contains(QStringLiteral("工号 1001 登录失败次数过多")))
+        << "a tablet never used";
+    EXPECT_EQ(b.login(QStringLiteral("1001"), good), 0) << "where the waiter logged in before";
+
+    // The tablet's failures over all its waiters.
+    EXPECT_EQ(a.login(QStringLiteral("1002"), wrong), 2);
+    EXPECT_EQ(held(a, "1002", good), QStringLiteral("本机登录失败次数过多，请 1 秒后再试"));
+    EXPECT_EQ(fresh.login(QStringLiteral("1002"), good), 0);
+
+    // Once the delay is over the right password logs in.
+    EXPECT_EQ(whenLetThrough(a, "1001", good), 0);
+    EXPECT_GE(Clock::now() - secondLock, std::chrono::seconds(2));
+    EXPECT_EQ(server.stop(), 0);
+}
+
+namespace {
+
+struct Ending {
+    QByteArray reply;
+    bool reset = false; // ended by a reset, not by a close after the reply
+};
+
+// Reads until the server ends the connection.
+Ending readToEnd(int fd) {
+    Ending e;
+    char buf[4096];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 30000) != 1) break;
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n > 0) {
+            e.reply.append(buf, n);
+            continue;
+        }
+        e.reset = n < 0 && errno == ECONNRESET;
+        break;
+    }
+    ::close(fd);
+    return e;
+}
+
+// Whether the server has closed a connection the client keeps.
+bool closedByServer(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    char c;
+    return ::poll(&p, 1, 0) == 1 && ::recv(fd, &c, 1, MSG_PEEK) <= 0;
+}
+
+} // namespace
+
+// One peer holds no more than its share of connections, however it uses
+// them; when the server is full, the connections idle longest make room
+// for new ones; a connection refused all the same gets a reply, not a reset.
+TEST(Limits, OnePeerCannotShutTheOthersOut) {
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--no-demo", "--max-connections", "6", "--max-connections-per-peer", "3"}))
+        << qPrintable(server.log());
+    const QByteArray half = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin UID=\"null\" ";
+    const QByteArray states = WireRequest::typed(800004).bytes();
+    auto from = [&](int peer) {
+        auto c = std::make_unique<WireClient>(server.port());
+        c->setSourceAddress(QStringLiteral("127.0.0.%1").arg(peer));
+        return c;
+    };
+    // A whole exchange, read until the server has closed and forgotten it.
+    auto served = [&](int peer) { return readToEnd(from(peer)->sendRaw(states)); };
+
+    // Three half requests from one peer: its share. A fourth is refused.
+    std::vector<int> busy;
+    for (int i = 0; i < 3; ++i)
+        busy.push_back(from(2)->sendRaw(half));
+    const Ending fourth = served(2);
+    EXPECT_TRUE(WireClient::describe(fourth.reply).contains(QStringLiteral("本机与服务器的连接过多")))
+        << fourth.reply.constData();
+    EXPECT_FALSE(fourth.reset);
+    const Ending other = served(3);
+    EXPECT_FALSE(WireClient::isError(other.reply)) << other.reply.constData();
+    EXPECT_FALSE(other.reset);
+
+    // Two tablets keep their connections, one more has not said anything
+    // yet: the server is full, and a new tablet takes an idle one's room.
+    std::vector<std::unique_ptr<WireClient>> kept;
+    for (int peer : {4, 5}) {
+        kept.push_back(from(peer));
+        ASSERT_FALSE(
+            kept.back()->exchange(WireRequest::typed(800004, QStringLiteral("null"), true), true).isEmpty());
+    }
+    const int silent = from(6)->sendRaw(QByteArray());
+    const Ending newcomer = served(7);
+    EXPECT_FALSE(WireClient::isError(newcomer.reply)) << newcomer.reply.constData();
+    const int idleClosed = closedByServer(kept[0]->keptSocket()) + closedByServer(kept[1]->keptSocket()) +
+                           closedByServer(silent);
+    EXPECT_EQ(idleClosed, 1);
+    for (int fd : busy)
+        EXPECT_FALSE(closedByServer(fd)) << "a request under way keeps its room";
+
+    // Full of requests under way: a newcomer is told so in a reply.
+    for (int peer : {8, 9, 10})
+        busy.push_back(from(peer)->sendRaw(half));
+    const Ending full = served(11);
+    EXPECT_TRUE(WireClient::describe(full.reply).contains(QStringLiteral("服务器连接已满")))
+        << full.reply.constData();
+    EXPECT_FALSE(full.reset);
+
+    for (int fd : busy)
+        ::close(fd);
+    ::close(silent);
+    kept.clear();
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// Clients that ask for a large file and never read it cost the server a
+// piece of the file each, not a copy; a client that reads gets it whole.
+TEST(Limits, AClientThatNeverReadsHoldsNoCopyOfTheFile) {
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--no-demo", "--request-timeout", "120"})) << qPrintable(server.log());
+    constexpr int kMovieBytes = 16 << 20;
+    dbExec(server.dbPath(), QStringLiteral("INSERT INTO file (kind, name, version, data) "
+                                           "VALUES ('media', 'BIG.AVI', 3, randomblob(%1))")
+                                .arg(kMovieBytes));
+    QByteArray movie;
+    {
+        QString error;
+        std::unique_ptr<Db> db = Db::open(server.dbPath(), false, &error);
+        ASSERT_TRUE(db) << qPrintable(error);
+        Stmt s = db->prepare("SELECT data FROM file WHERE name = 'BIG.AVI'");
+        ASSERT_TRUE(s.step());
+        movie = s.blob(0);
+    }
+    ASSERT_EQ(movie.size(), kMovieBytes);
+    WireRequest get = WireRequest::typed(800003);
+    get.set("param1", QStringLiteral("big.avi"));
+    get.set("param2", QStringLiteral("mpg"));
+    auto residentBytes = [&] {
+        QFile status(QStringLiteral("/proc/%1/status").arg(server.pid()));
+        if (!status.open(QIODevice::ReadOnly)) return qint64(-1);
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        return qint64(-1);
+    };
+
+    const qint64 before = residentBytes();
+    std::vector<int> stalled;
+    for (int i = 0; i < 20; ++i)
+        stalled.push_back(WireClient(server.port()).sendRaw(get.bytes()));
+    // Every one of them has begun to receive: the server is sending to all.
+    for (int fd : stalled) {
+        pollfd p{fd, POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 60000), 1);
+    }
+    const qint64 grown = residentBytes() - before;
+    EXPECT_LT(grown, 100 << 20) << "20 copies of the file are 320 MB";
+    for (int fd : stalled)
+        ::close(fd);
+
+    const QByteArray fetched = WireClient(server.port()).fetch(get.bytes(), kMovieBytes);
+    EXPECT_EQ(fetched.size(), movie.size());
+    EXPECT_TRUE(fetched == movie);
+    EXPECT_EQ(server.stop(), 0);
+}
