@@ -42,8 +42,9 @@
 //                              (the statement at once when the bill is empty); waits for
 //                              the print ("ok" once the screen says it printed)
 //   discount ID AMOUNT         other functions, print: the discount template ID, the amount
-//                              typed and entered, the panel cancelled ("ok" once the preview
-//                              shows the template)
+//                              typed and entered, the statement printed ("ok" once the
+//                              preview shows the template, "ok printed" once it printed);
+//                              a panel left open is cancelled, which withdraws the discount
 //   call                       the waiter call button
 //   served ROW,ROW...          ticks the rows and marks them served
 //   lines                      nothing but the answer
@@ -438,11 +439,13 @@ QString discount(const QString& templateId, const QString& amount) {
     QTest::keyClick(field, Qt::Key_Return);
     settle();
     const QString preview = l->tvZhek() ? l->tvZhek()->text() : QString();
-    if (UIMyAlertViewController* again = lastBox()) {
-        again->cancelButton()->click();
-        settle();
-    }
-    return !name.isEmpty() && preview.contains(name) ? QStringLiteral("ok") : QStringLiteral("no preview");
+    if (name.isEmpty() || !preview.contains(name)) return QStringLiteral("no preview");
+    // The statement with the discount (a cancel would withdraw it).
+    UIMyAlertViewController* again = lastBox();
+    if (!again) return QStringLiteral("no panel");
+    again->otherButtons().at(1)->click();
+    settle();
+    return waitForPrint() == QLatin1String("ok") ? QStringLiteral("ok printed") : QStringLiteral("ok");
 }
 
 QString callWaiter() {

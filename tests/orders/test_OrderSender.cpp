@@ -265,7 +265,7 @@ TEST_F(OrderSendEndToEnd, AfterALostReplyAnyReadOfTheTableShowsAndCountsEachLine
         append(desk, {line("902", 1), line("103", 2)});
         QStringList shownOnce = states(*desk);
         shownOnce.replaceInStrings(QStringLiteral(":101"), QStringLiteral(":1"));
-        const float total = desk->GetAllDishPrice();
+        const qint64 total = desk->GetAllDishPrice().cents();
         const qsizetype storedBefore = stored().size();
         relay->setMode(LoopbackRelay::Mode::DropReply);
         ASSERT_EQ(send(), Outcome::OrderFailed);
@@ -281,7 +281,7 @@ TEST_F(OrderSendEndToEnd, AfterALostReplyAnyReadOfTheTableShowsAndCountsEachLine
             desk = again;
         }
         EXPECT_EQ(states(*desk), shownOnce);
-        EXPECT_FLOAT_EQ(desk->GetAllDishPrice(), total);
+        EXPECT_EQ(desk->GetAllDishPrice().cents(), total);
 
         append(desk, {line("601", 1)});
         ASSERT_EQ(send(), Outcome::Sent);

@@ -617,13 +617,16 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         }
     };
 
-    // Takes in an answer to a command.
+    // Takes in an answer to a command; what the screen shows done may first
+    // change what the waiter expects to see (a table change).
+    std::function<void(const View&)> beforeObserving;
     auto take = [&](const QString& text, const QString& answer, bool asked) -> bool {
         const std::optional<View> v = parseView(answer);
         if (!v) {
             fault(QStringLiteral("unreadable answer to %1: %2").arg(text, answer));
             return false;
         }
+        if (beforeObserving) std::exchange(beforeObserving, {})(*v);
         QStringList shownRows;
         for (const Row& r : v->rows)
             shownRows << QStringLiteral("%1/%2/%3/x%4/t%5/%6").arg(remarkOf(r), r.uid).arg(r.state).arg(r.qty).arg(r.type).arg(r.tastes);
@@ -964,8 +967,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     auto billTables = [&](const QString& bill) {
         return serverdb::rows(server.dbPath(), "SELECT id FROM desk WHERE bill_id = ? ORDER BY id", {bill});
     };
-    // A table change the screen showed done: the bill is on the new table;
-    // the unsent lines the new table held on the tablet went to the old one.
+    // A table change the screen showed done: the bill is on the new table.
     auto changeShown = [&](const QString& bill, const QString& from, const QString& to) {
         const QStringList on = billTables(bill);
         if (on.contains(to) && !on.contains(from)) {
@@ -974,8 +976,15 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             ++changeTally.lost;
             fault(QStringLiteral("bill %1 shown moved from %2 to %3 is on %4").arg(bill, from, to, on.join(u',')));
         }
-        for (auto& [remark, l] : lines)
-            if (l.table == to && l.serverId.isEmpty() && !l.shownNow) l.table = from;
+    };
+    // The unsent lines the new table held on the tablet go to the old one
+    // when the screen shows the change done.
+    auto expectSwap = [&](const QString& bill, const QString& from, const QString& to) {
+        beforeObserving = [&lines, bill, from, to](const View& v) {
+            if (v.desk != to || !v.open() || v.bill != bill) return;
+            for (auto& [remark, l] : lines)
+                if (l.table == to && l.serverId.isEmpty()) l.table = from;
+        };
     };
     auto change = [&](Stop stop) {
         const QStringList free = freeTables();
@@ -986,6 +995,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         if (stop == Stop::None) stop = someStop(10);
         if (!armFileStop(stop)) return false;
         const QString text = QStringLiteral("change %1").arg(to);
+        expectSwap(bill, from, to);
         // The request that moves the bill comes after the table states.
         if (runStopping(text, stop, 2)) {
             if (!disarm(stop)) return false;
@@ -994,6 +1004,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                 return true;
             }
             // Not shown: the waiter tries again at once.
+            expectSwap(bill, from, to);
             if (!run(text)) return false;
             if (view.ok()) changeShown(bill, from, to);
             return true;
@@ -1001,13 +1012,16 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         if (failed) return false;
         // Stopped: the waiter looks at the new table, and goes on from the
         // old one when the bill is not there.
-        if (!logInAgain(who) || !run(QStringLiteral("look %1").arg(to))) return false;
+        if (!logInAgain(who)) return false;
+        expectSwap(bill, from, to);
+        if (!run(QStringLiteral("look %1").arg(to))) return false;
         if (view.desk == to && view.open() && view.bill == bill) {
             changeShown(bill, from, to);
             return true;
         }
         if (!chooseTable(from)) return false;
         if (!view.open() || view.bill != bill) return true;
+        expectSwap(bill, from, to);
         if (!run(text)) return false;
         if (view.ok()) changeShown(bill, from, to);
         return true;
@@ -1101,17 +1115,22 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         if (view.ok()) ++c.shown;
         return true;
     };
+    // A discount, and the statement printed with it; a panel that stays
+    // open is cancelled, which withdraws the discount.
     auto discount = [&](Stop stop) {
         const QString bill = view.bill, id = any(kDiscounts);
         const int amount = int(rng() % 20);
         Discount& d = discounts[bill];
-        d.templates.insert(id);
-        d.amounts.insert(0);
-        d.amounts.insert(amount);
+        d.templates += {id, QString()};
+        d.amounts += {0, amount};
+        Counted& c = prints[{bill, QStringLiteral("statement")}];
+        ++c.tries;
+        c.triedHealed = c.triedHealed || healed;
         ++ops["discount"];
         if (stop == Stop::None) stop = someStop(10);
         if (!runStopping(QStringLiteral("discount %1 %2").arg(id).arg(amount), stop, 4)) return !failed;
         if (view.ok()) d = Discount{{id}, {amount}};
+        if (view.status == QLatin1String("ok printed")) ++c.shown;
         return true;
     };
     auto call = [&](Stop stop) {
