@@ -106,6 +106,25 @@ bool SendRoad::dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows) {
     return lines.size() != before;
 }
 
+bool SendRoad::dropStrandedReturns(QList<DishPtr>& lines, const QList<DishPtr>& rows) {
+    QHash<QString, float> left; // server line id -> quantity the table shows
+    for (const DishPtr& row : rows)
+        if (row && !isPending(*row) && !row->m_strXfmxID.isEmpty())
+            left.insert(row->m_strXfmxID, row->m_fQuantity);
+    const qsizetype before = lines.size();
+    lines.removeIf([&](const DishPtr& line) {
+        if (!line || !keptInOrderFile(*line) || line->m_fQuantity >= 0.0f) return false;
+        const auto row = left.constFind(line->m_strXfmxID);
+        return row == left.cend() || *row + 1e-4f < -line->m_fQuantity;
+    });
+    return lines.size() != before;
+}
+
+bool SendRoad::settleByRows(QList<DishPtr>& lines, const QList<DishPtr>& rows) {
+    const bool stored = dropStored(lines, rows);
+    return dropStrandedReturns(lines, rows) || stored;
+}
+
 void SendRoad::onTableChosen(NSDeskClass& desk, bool sendAwaiting, bool guessRepeats) {
     for (const DishPtr& line : desk.m_DishList) {
         if (!isPending(*line)) continue;

@@ -207,7 +207,7 @@ OrderSender::Reread OrderSender::updateMenu(const DeskPtr& desk) {
     };
     const auto keptBefore = kept();
     if (!NSServer().XRefreshDishList(*desk)) return Reread::Failed;
-    // Lines the re-read showed stored (SendRoad::dropStored) leave the files.
+    // Lines the re-read settled (SendRoad::settleByRows) leave the files.
     if (kept() < keptBefore) NSServer::saveSelectDish(desk);
     desk->OrderDish();
     const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();

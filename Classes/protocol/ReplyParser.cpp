@@ -142,8 +142,9 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail) 
     QList<DishPtr> lines;
     for (const DishPtr& d : std::as_const(desk.m_DishList))
         if (d && d->m_iState == NSDishClass::kStateNew) lines.append(d);
-    // A line whose reply was lost and that a row shows stored is that row.
-    SendRoad::dropStored(lines, rows);
+    // A line whose reply was lost and that a row shows stored is that row; a
+    // return whose line the rows no longer offer can never go.
+    SendRoad::settleByRows(lines, rows);
     const qsizetype kept = lines.size();
 
     // Server line id -> index of the last line holding it, for "pare".

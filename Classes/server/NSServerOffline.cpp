@@ -79,9 +79,10 @@ void NSServer::loadSelectDish(const DeskPtr& desk) {
     const qsizetype from = desk->m_DishList.size();
     if (!OfflineOrderFile::readInto(dataReadFromFile(path), *desk)) return;
     NumberingWaiters::apply(path, *desk, from);
-    // A saved line whose reply was lost is the row the table shows stored:
-    // it leaves the files at once.
-    if (SendRoad::dropStored(desk->m_DishList, desk->m_DishList)) {
+    // A saved line whose reply was lost is the row the table shows stored,
+    // and a saved return whose line the table no longer offers can never go:
+    // they leave the files at once.
+    if (SendRoad::settleByRows(desk->m_DishList, desk->m_DishList)) {
         desk->RenumberParentPos();
         saveSelectDish(desk);
     }

@@ -118,4 +118,40 @@ TEST(SendRoad, AStoredRowStandsForThePendingLineThatWentUnderItsWaiterAndNumber)
     EXPECT_FALSE(SendRoad::dropStored(mine, {othersRow}));
 }
 
+// A return waiting for its confirmation goes again only while the table's
+// rows offer its line with the quantity it returns; otherwise the server
+// would refuse it at every send.
+TEST(SendRoad, AReturnStaysOnlyWhileTheRowsOfferItsLineWithTheQuantityItReturns) {
+    auto sent = [](const char* id, float qty) {
+        DishPtr row = line("101", 1, "", "w1", qty);
+        row->m_strXfmxID = QString::fromLatin1(id);
+        return row;
+    };
+    auto ret = [](const char* id, float qty, int state = kNew) {
+        DishPtr r = line("101", state, "17", "w1", -qty);
+        r->m_strXfmxID = QString::fromLatin1(id);
+        return r;
+    };
+    const QList<DishPtr> rows{sent("5", 2.0f), sent("6", 0.0f)};
+    const struct Case {
+        const char* name;
+        DishPtr pending;
+        bool stays;
+    } cases[] = {
+        {"part of what is left", ret("5", 1.0f), true},
+        {"all that is left", ret("5", 2.0f), true},
+        {"more than is left", ret("5", 3.0f), false},
+        {"a line returned whole", ret("6", 1.0f), false},
+        {"a line the table no longer shows", ret("7", 1.0f), false},
+        {"on the road", ret("7", 1.0f, kRoad), true},
+        {"an order line", line("101", kNew, "17", "w1"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<DishPtr> lines{c.pending};
+        EXPECT_EQ(SendRoad::dropStrandedReturns(lines, rows), !c.stays);
+        EXPECT_EQ(lines.size(), c.stays ? 1 : 0);
+    }
+}
+
 } // namespace

@@ -182,7 +182,7 @@ protected:
 
     // Free demo tables, one per test (T04 is a test's own; V01 is booked).
     static inline const QList<const char*> kTables = {"A01", "A02", "A03", "A04", "A05", "A06", "A07", "A08",
-                                                      "A09", "A10", "T01", "T02", "T03", "V02", "V03"};
+                                                      "A09", "A10", "T01", "T02", "T03", "V02", "V03", "V04"};
     static inline int tableIndex = 0;
     std::unique_ptr<LoopbackRelay> relay;
     DeskPtr desk;
@@ -361,6 +361,57 @@ TEST_F(OrderSendEndToEnd, AReturnWhoseReplyIsLostSurvivesAReReadAndIsBookedOnce)
               QStringLiteral("1"))
         << "booked once";
     EXPECT_EQ(stored(), QStringList({"902 2.0 1001", "103 1.0 1001", "601 1.0 1001"}));
+}
+
+// A return that never reached the server waits on the table; its line then
+// leaves the table (the table is cleared and opened again) or is returned
+// whole from elsewhere. The return can never go: the next read of the table
+// takes it off, and the next send goes through instead of failing on it for
+// ever.
+TEST_F(OrderSendEndToEnd, AReturnWhoseLineTheTableNoLongerOffersLeavesItAndHoldsNoSendBack) {
+    enum class Then { ClearedAndOpenedAgain, ReturnedElsewhere };
+    const struct Case {
+        const char* name;
+        Then then;
+    } cases[] = {{"the table cleared and opened again", Then::ClearedAndOpenedAgain},
+                 {"the line returned whole elsewhere", Then::ReturnedElsewhere}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (&k != cases)
+            desk = serversteps::openTable(QString::fromLatin1(kTables[tableIndex++ % kTables.size()]), 2);
+        append(desk, {line("902", 3)});
+        ASSERT_EQ(send(), Outcome::Sent);
+        const QString lineId = desk->m_DishList[0]->m_strXfmxID;
+        DishPtr ret = line("902", -1);
+        ret->m_strXfmxID = lineId;
+        ret->m_strRemark = QStringLiteral("01");
+        append(desk, {ret});
+        relay->setMode(LoopbackRelay::Mode::DropRequest);
+        EXPECT_EQ(send(), Outcome::ReturnsFailed);
+        relay->setMode(LoopbackRelay::Mode::Pass);
+        ASSERT_TRUE(fileUids().contains(ret->m_struid)) << "the return waits, saved";
+
+        if (k.then == Then::ClearedAndOpenedAgain) {
+            ASSERT_TRUE(NSServer().clearDesk());
+            NSServer::setNowDesk(table(""));
+            desk = serversteps::openTable(desk->m_strDeskID, 2);
+        } else {
+            ASSERT_TRUE(serverdb::exec(server->dbPath(),
+                                       qPrintable(QStringLiteral("UPDATE line SET qty = 0, state = 4 "
+                                                                 "WHERE id = %1")
+                                                      .arg(lineId))));
+            ASSERT_EQ(OrderSender::updateMenu(desk), OrderSender::Reread::Done);
+        }
+        for (const DishPtr& l : desk->m_DishList)
+            EXPECT_GE(l->m_fQuantity, 0.0f) << "no return waits";
+        EXPECT_TRUE(fileUids().isEmpty());
+
+        append(desk, {line("601", 1)});
+        EXPECT_EQ(send(), Outcome::Sent);
+        EXPECT_EQ(
+            serverdb::value(server->dbPath(), "SELECT count(*) FROM line_return WHERE line_id = ?", {lineId}),
+            QStringLiteral("0"));
+    }
 }
 
 TEST_F(OrderSendEndToEnd, AReReadNamingADishTheMenuLacksPutsTheLinesBack) {
