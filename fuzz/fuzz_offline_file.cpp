@@ -1,7 +1,9 @@
-// The offline order file reader over arbitrary bytes. What it reads must
+// The offline order file reader, and the reader of the file of unfinished
+// reservation imports beside it, over arbitrary bytes. What they read must
 // write back to a document that reads back to the same document.
 #include "NSDeskClass.h"
 #include "OfflineOrderFile.h"
+#include "ReservationImports.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,5 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NSDeskClass desk;
     desk.m_strDeskID = QStringLiteral("12");
     OfflineOrderFile::readInto(bytes, desk);
+    const QByteArray imports = ReservationImports::write(ReservationImports::read(bytes));
+    if (ReservationImports::write(ReservationImports::read(imports)) != imports) std::abort();
     return 0;
 }

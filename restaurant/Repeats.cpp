@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <utility>
 
 namespace Repeats {
 namespace {
@@ -14,39 +15,135 @@ namespace {
 // The uid of a row the tablet suspects the server holds already.
 constexpr const char* kRepeatGuess = "-2";
 
+QString fieldName(LineMatch::Field f) {
+    using F = LineMatch::Field;
+    switch (f) {
+    case F::Dish:
+        return QStringLiteral("菜品");
+    case F::Kind:
+        return QStringLiteral("套餐或配菜");
+    case F::Quantity:
+        return QStringLiteral("数量");
+    case F::SecondQuantity:
+        return QStringLiteral("第二数量");
+    case F::Weighed:
+        return QStringLiteral("称重");
+    case F::ServeType:
+        return QStringLiteral("上菜方式");
+    case F::Tastes:
+        return QStringLiteral("口味");
+    case F::Surcharge:
+        return QStringLiteral("加价");
+    case F::Unit:
+        return QStringLiteral("单位");
+    case F::Price:
+        return QStringLiteral("价格");
+    case F::Remark:
+        return QStringLiteral("备注");
+    }
+    return QString();
+}
+
 } // namespace
 
-qint64 orderedBefore(Db& db, const Key& key, const Ordered& o, const QString& dishName,
-                     const std::function<qint64()>& billId) {
-    const qint64 uidNum = Bills::uidNumber(key.uid);
-    if (uidNum >= 0) {
-        Stmt s = db.prepare("SELECT id, dish_id, ordered_qty, serve_type, tastes, taste_text, add_amount, unit FROM line "
-                            "WHERE entered_by = ? AND terminal = ? AND uid_num = ? ORDER BY dish_id = ? DESC, id LIMIT 1");
-        s.args(key.waiterId, key.terminal, uidNum, o.dishId);
-        if (s.step()) {
-            QStringList differs;
-            if (s.text(1) != o.dishId) differs << QStringLiteral("菜品");
-            if (std::abs(s.real(2) - o.qty) > kEpsilon) differs << QStringLiteral("数量");
-            const int storedType = int(s.integer(3));
-            if (storedType != o.serveType && storedType != Bills::kGiftServeType)
-                differs << QStringLiteral("上菜方式");
-            if (s.text(4) != o.tastes || s.text(5) != o.tasteText) differs << QStringLiteral("口味");
-            if (std::abs(s.real(6) - o.addAmount) > kEpsilon) differs << QStringLiteral("加价");
-            if (s.text(7) != o.unit) differs << QStringLiteral("单位");
-            if (!differs.isEmpty())
-                throw Refusal(
-                    QStringLiteral("%1（单号 %2）上次送单已收到，这次的%3与上次不同，未能收下：请删除这道菜后重新点菜")
-                        .arg(dishName, key.uid, differs.join(QStringLiteral("、"))));
-            return s.integer(0);
+LineMatch::Line ordered(const Bills::NewLine& n) {
+    LineMatch::Line l;
+    l.dishId = n.dishId;
+    l.isSet = n.isSet;
+    l.isMember = n.isMember;
+    l.isAddOn = n.isAddOn;
+    l.qty = n.qty;
+    l.qty2 = n.qty2;
+    l.varQty = n.varQty;
+    l.serveType = n.serveType;
+    l.tastes = n.tastes;
+    l.tasteText = n.tasteText;
+    l.surcharge = n.addAmount;
+    l.unit = n.unit;
+    l.price = n.price;
+    l.remark = n.remark;
+    return l;
+}
+
+LineMatch::Line storedLine(Db& db, qint64 lineId) {
+    Stmt s = db.prepare(
+        "SELECT dish_id, is_set, is_member, is_addon, ordered_qty, qty2, var_qty, serve_type, tastes, "
+        "taste_text, add_amount, unit, price, remark, EXISTS (SELECT 1 FROM line_event e "
+        "WHERE e.line_id = line.id AND e.kind = 'quantity') FROM line WHERE id = ?");
+    s.bind(1, lineId);
+    LineMatch::Line l;
+    if (!s.step()) return l;
+    l.dishId = s.text(0);
+    l.isSet = s.integer(1) != 0;
+    l.isMember = s.integer(2) != 0;
+    l.isAddOn = s.integer(3) != 0;
+    l.qty = s.real(4);
+    l.qty2 = s.real(5);
+    // A weighing makes the quantity exact: what the line was ordered as is unknown then.
+    const bool weighed = s.integer(14) != 0;
+    if (s.integer(6) != 0 || !weighed) l.varQty = s.integer(6) != 0;
+    // A line given away since carries the gift's serving type.
+    if (s.integer(7) != Bills::kGiftServeType) l.serveType = int(s.integer(7));
+    l.tastes = s.text(8);
+    l.tasteText = s.text(9);
+    l.surcharge = s.real(10);
+    l.unit = s.text(11);
+    l.price = s.text(12);
+    l.remark = s.text(13);
+    return l;
+}
+
+Order::Order(Db& db, qint64 billId, QString waiterId, QString terminal)
+    : m_db(db), m_billId(billId), m_waiterId(std::move(waiterId)), m_terminal(std::move(terminal)) {}
+
+void Order::name(int row, const QString& uid, const QString& dishId) {
+    const qint64 uidNum = Bills::uidNumber(uid);
+    if (uidNum < 0) return;
+    const QString number = uid + u'|' + dishId;
+    // Both rows would stand for one line: the second would pass for a repeat
+    // of the first and be lost.
+    if (m_numbers.contains(number))
+        throw Refusal(QStringLiteral("单号 %1 在这次送单中出现了两次，未能收下：请重新送单").arg(uid));
+    m_numbers.insert(number);
+    Stmt s = m_db.prepare("SELECT id FROM line WHERE entered_by = ? AND terminal = ? AND uid_num = ? "
+                          "ORDER BY dish_id = ? DESC, id LIMIT 1");
+    s.args(m_waiterId, m_terminal, uidNum, dishId);
+    if (!s.step()) return;
+    m_ofRow.insert(row, s.integer(0));
+    m_taken.insert(s.integer(0));
+}
+
+qint64 Order::repeated(int row, const QString& uid, const LineMatch::Line& line, const QString& dishName) {
+    if (Bills::uidNumber(uid) >= 0) {
+        const qint64 id = m_ofRow.value(row, 0);
+        if (!id) return 0;
+        const QList<LineMatch::Field> differs = LineMatch::differences(storedLine(m_db, id), line);
+        if (!differs.isEmpty()) {
+            QStringList names;
+            for (LineMatch::Field f : differs)
+                names << fieldName(f);
+            throw Refusal(
+                QStringLiteral(
+                    "%1（单号 %2）上次送单已收到，这次的%3与上次不同，未能收下：请删除这道菜后重新点菜")
+                    .arg(dishName, uid, names.join(QStringLiteral("、"))));
         }
+        return id;
     }
-    if (key.uid != QLatin1String(kRepeatGuess)) return 0;
-    // The tablet suspects the line was stored before: it is when the bill
-    // holds the same dish ordered in the same quantity.
-    Stmt s = db.prepare("SELECT id FROM line WHERE bill_id = ? AND dish_id = ? AND abs(ordered_qty - ?) < 1e-6 "
-                        "ORDER BY id LIMIT 1");
-    s.args(billId(), o.dishId, o.qty);
-    return s.step() ? s.integer(0) : 0;
+    if (uid != QLatin1String(kRepeatGuess)) return 0;
+    // The tablet suspects it sent the line before: it did when the bill holds
+    // a line of its own like it that nothing else of this request stands for.
+    Stmt s = m_db.prepare("SELECT id FROM line WHERE bill_id = ? AND terminal = ? AND dish_id = ? "
+                          "AND (uid_num IS NOT NULL OR uid = ?) ORDER BY id");
+    s.args(m_billId, m_terminal, line.dishId, QString::fromLatin1(kRepeatGuess));
+    QList<qint64> candidates;
+    while (s.step())
+        candidates << s.integer(0);
+    for (qint64 id : std::as_const(candidates)) {
+        if (m_taken.contains(id) || !LineMatch::same(storedLine(m_db, id), line)) continue;
+        m_taken.insert(id);
+        return id;
+    }
+    return 0;
 }
 
 bool returnedBefore(Db& db, const Key& key, qint64 lineId, double qty, const std::function<QString()>& dishName) {

@@ -7,6 +7,7 @@
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "SetComponents.h"
+#include "SoldOutList.h"
 #include "TastesForAll.h"
 #include "TextUtil.h"
 
@@ -59,7 +60,10 @@ bool SetMealChoice::beginSelect() {
 }
 
 bool SetMealChoice::picksItself() const {
-    return m_itemCount == 1 && m_candidates.size() == 1 && m_candidates[0] && m_candidates[0]->m_iMustzuof == 0;
+    // A sold-out dish waits for the user, who is told why it cannot be picked.
+    return m_itemCount == 1 && m_candidates.size() == 1 && m_candidates[0] &&
+           m_candidates[0]->m_iMustzuof == 0 &&
+           !SoldOutList::of(m_db.get()).isSoldOut(m_candidates[0]->m_strID);
 }
 
 bool SetMealChoice::advance() {
@@ -77,6 +81,7 @@ SetMealChoice::Pick SetMealChoice::select(int index, DishPtr* waiting) {
     // A dish the menu does not know would make a line without id or name,
     // which the restaurant server refuses with the table's whole order.
     if (!caip) return Pick::Unknown;
+    if (SoldOutList::of(m_db.get()).isSoldOut(caip->m_strID)) return Pick::SoldOut;
     auto line = std::make_shared<NSDishClass>();
     line->m_fQuantity = 1.0f;
     line->CopyCaip(caip);
@@ -190,6 +195,10 @@ QList<DishPtr> SetMealChoice::componentLines() const {
     for (const DishPtr& l : std::as_const(m_all))
         if (isComponent(*l)) lines << l;
     return lines;
+}
+
+const NSDishClass* SetMealChoice::soldOut() const {
+    return SoldOutList::of(m_db.get()).refused(*m_set, componentLines());
 }
 
 void SetMealChoice::commit(NSDeskClass& desk) {

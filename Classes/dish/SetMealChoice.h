@@ -52,12 +52,13 @@ public:
     // The lines picked in the current group, in picking order.
     const QList<DishPtr>& picks() const { return m_picks; }
     // Whether the group is picked without asking: one item only, a dish the
-    // menu knows that needs no cooking method.
+    // menu knows that needs no cooking method and is not sold out.
     bool picksItself() const;
 
-    enum class Pick { Added, Full, NeedsMethod, Unknown };
-    // Picks candidate `index` once. For NeedsMethod the new line is handed
-    // back in `waiting` and joins only through addPick.
+    enum class Pick { Added, Full, NeedsMethod, Unknown, SoldOut };
+    // Picks candidate `index` once; a sold-out dish (SoldOutList) is not
+    // picked. For NeedsMethod the new line is handed back in `waiting` and
+    // joins only through addPick.
     Pick select(int index, DishPtr* waiting = nullptr);
     // A line whose cooking methods were chosen joins the group.
     void addPick(const DishPtr& line);
@@ -103,6 +104,9 @@ public:
     // every line's free text, any other text is added.
     void applyTastesToAll(const QString& text);
 
+    // The first sold-out dish of the set and its chosen lines (the list may
+    // have changed since they were picked); null when none.
+    const NSDishClass* soldOut() const;
     // Appends the set line and its components to the table.
     void commit(NSDeskClass& desk);
 

@@ -756,9 +756,15 @@ void UICaipViewController::selectCaip2() {
 
     const DeskPtr desk = NSServer::getNowDesk();
     QList<DishPtr>& lines = desk->m_DishList;
+    const SoldOutList soldOut = SoldOutList::of(db.get());
     if (m_type == kOrderedLine) {
         if (line.m_fQuantity <= 0.0f) {
             refuse(langText("selectcaip9"));
+            return;
+        }
+        // The line is on the table already; the add-ons its methods make now join it.
+        if (const NSDishClass* out = soldOut.refused(addOns)) {
+            refuse(TextUtil::formatArgs(langText("soldout1"), out->m_strCaipName));
             return;
         }
         removeOldComponents(desk);
@@ -796,8 +802,9 @@ void UICaipViewController::selectCaip2() {
             refuse(langText("selectcaip9"));
             return;
         }
-        if (db && db->IsCaipSellOut(line.m_strCaipID())) {
-            refuse(langText("selectcaip10"));
+        if (const NSDishClass* out = soldOut.refused(line, addOns)) {
+            refuse(out == &line ? langText("selectcaip10")
+                                : TextUtil::formatArgs(langText("soldout1"), out->m_strCaipName));
             return;
         }
         removeOldComponents(desk);

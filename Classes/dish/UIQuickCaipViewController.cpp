@@ -649,8 +649,9 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
         notice(langText("selectcaip3"));
         return false;
     }
-    if (db->IsCaipSellOut(line->m_strCaipID())) {
-        notice(langText("selectcaip4"));
+    if (const NSDishClass* out = SoldOutList::of(db.get()).refused(*line, addOns)) {
+        notice(out == line.get() ? langText("selectcaip4")
+                                 : TextUtil::formatArgs(langText("soldout1"), out->m_strCaipName));
         return false;
     }
 

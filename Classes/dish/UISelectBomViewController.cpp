@@ -265,9 +265,18 @@ void UISelectBomViewController::select(int index) {
         m_zuofs = m_choice->methodList(*waiting);
         openSelect(m_zuofs, waiting->m_iMultizuof != 0, SelectTag::kBomMethods, langText("selectbom6"), QString(""));
         break;
+    case SetMealChoice::Pick::SoldOut:
+        soldOutNotice(m_choice->candidates().value(index)->m_strName);
+        break;
     case SetMealChoice::Pick::Full:
     case SetMealChoice::Pick::Unknown: break;
     }
+}
+
+void UISelectBomViewController::soldOutNotice(const QString& dish) {
+    auto* alert = new AlertView(langText("tishi"), TextUtil::formatArgs(langText("soldout1"), dish), nullptr,
+                                langText("onok"), {}, window());
+    alert->show();
 }
 
 void UISelectBomViewController::unSelect(int index) {
@@ -530,6 +539,11 @@ bool UISelectBomViewController::isSubViewShow() {
 
 void UISelectBomViewController::onOk() {
     if (m_closed || isSubViewShow()) return;
+    // The list may have come anew while the panel was open.
+    if (const NSDishClass* soldOut = m_choice->soldOut()) {
+        soldOutNotice(soldOut->m_strCaipName);
+        return;
+    }
     m_choice->commit(*NSServer::getNowDesk());
     NSServer::saveSelectDish();
     onCancel();

@@ -115,6 +115,8 @@ private:
     void showhasSelect();
     void showListView();
     void showQuantity();
+    // Why a dish of the set cannot be ordered: it is sold out.
+    void soldOutNotice(const QString& dish);
     void openSelect(std::shared_ptr<NSATreeClass> tree, bool multi, int tag, const QString& title,
                     const QString& text);
     DishPtr lineAt(int row) const;

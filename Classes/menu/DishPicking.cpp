@@ -4,20 +4,24 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
+#include "SoldOutList.h"
 
 namespace {
 
 // The first line of the dish on the deleted list that stands on its own (a
 // member comes back only with its head) returns to the end of the table,
 // with the members that left with it: they follow it, carrying its link,
-// so none of them is orphaned on the deleted list.
-DishPtr takeBack(NSDeskClass& desk, QList<DishPtr>& deleted, const QString& dishId) {
+// so none of them is orphaned on the deleted list. A group with a sold-out
+// dish among its members stays there.
+DishPtr takeBack(NSDeskClass& desk, QList<DishPtr>& deleted, const QString& dishId,
+                 const SoldOutList& soldOut) {
     for (qsizetype i = 0; i < deleted.size(); ++i) {
         const DishPtr d = deleted[i];
         if (!d || d->m_strCaipID() != dishId || d->isGroupMember()) continue;
         qsizetype end = i + 1;
         if (d->isGroupHead())
             while (end < deleted.size() && deleted[end] && deleted[end]->isMemberOf(*d)) ++end;
+        if (soldOut.refused(deleted.mid(i, end - i))) continue;
         const int link = int(desk.m_DishList.size());
         for (qsizetype k = i; k < end; ++k) {
             deleted[k]->m_parentpos = link;
@@ -47,9 +51,11 @@ bool DishPicking::needsChoice(const NSDishClass& line, const NSCaipClass& caip) 
 DishPicking::AddResult DishPicking::add(NSDeskClass& desk, QList<DishPtr>& deleted, const CaipPtr& caip,
                                         const NSCaipDBClass* db, const Rules& rules) {
     if (!caip || caip->m_strName.isEmpty()) return {Added::NoName, nullptr};
-    if (db && db->IsCaipSellOut(caip->m_strID)) return {Added::SoldOut, nullptr};
+    const SoldOutList soldOut = SoldOutList::of(db);
+    if (soldOut.isSoldOut(caip->m_strID)) return {Added::SoldOut, nullptr};
     if (rules.takeBack)
-        if (const DishPtr line = takeBack(desk, deleted, caip->m_strID)) return {Added::TakenBack, line};
+        if (const DishPtr line = takeBack(desk, deleted, caip->m_strID, soldOut))
+            return {Added::TakenBack, line};
 
     // A portion more on a set's line alone would bill sets whose dishes the
     // kitchen never gets.

@@ -61,7 +61,9 @@ public:
     };
 
     // Adds one portion of the dish. Nothing of a sold-out dish joins the
-    // table, not even a line taken back. A portion never goes onto a group
+    // table, not even a line taken back; a group whose members hold one
+    // stays on the deleted list, and the dish is picked as if it were not
+    // there (a set opens its panel). A portion never goes onto a group
     // member (priced inside its set, or an add-on that follows its head) nor
     // onto a line that waits for a confirmation (NSDishClass::isEditable).
     static AddResult add(NSDeskClass& desk, QList<DishPtr>& deleted, const CaipPtr& caip, const NSCaipDBClass* db,

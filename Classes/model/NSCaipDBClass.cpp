@@ -20,6 +20,41 @@ QString dataFile(const QString& name) {
 
 bool fileExists(const QString& path) { return !path.isEmpty() && QFile::exists(path); }
 
+// One dish of a menu's dish file (17 columns, the flags in the twelfth).
+CaipPtr dishFromRecord(const QStringList& f) {
+    auto c = std::make_shared<NSCaipClass>();
+    c->Clear();
+    auto take = [&f](int column, QString& field) {
+        if (!f[column - 1].isNull()) field = f[column - 1];
+    };
+    take(1, c->m_strID);
+    take(2, c->m_strCode);
+    take(3, c->m_strCXDM);
+    take(4, c->m_strName);
+    take(5, c->m_strFenl);
+    take(6, c->m_strDanw);
+    take(7, c->m_strPrice);
+    take(8, c->m_strCategory);
+    c->m_iPrice = f[8] == u"1" ? 1 : 0;
+    c->m_iMultizuof = f[9] == u"1" ? 1 : 0;
+    take(11, c->m_strZuofID);
+    const int flags = TextUtil::intValue(f[11]);
+    c->m_bisSet = flags & 0x1;
+    c->m_bCustom = flags & 0x2;
+    c->m_bVarQty = flags & 0x4;
+    c->m_iMustzuof = flags & 0x8;
+    c->m_Digits = flags & 0x20;
+    c->m_bRebate = flags & 0x40;
+    c->m_bAddOn = flags & 0x80;
+    c->m_bFixedSet = flags & 0x100;
+    take(13, c->m_strZfjiag);
+    take(14, c->m_strCost);
+    take(15, c->m_strMLL);
+    take(16, c->m_strName2);
+    take(17, c->m_strName3);
+    return c;
+}
+
 } // namespace
 
 NSCaipDBClass::NSCaipDBClass()
@@ -126,37 +161,7 @@ bool NSCaipDBClass::loadDBCaip(QString caipuID) {
 
     for (int i = 0; i < file.count(); ++i) {
         const QStringList f = file.columns(i, 17);
-        auto c = std::make_shared<NSCaipClass>();
-        c->Clear();
-        auto take = [&f](int column, QString& field) {
-            if (!f[column - 1].isNull()) field = f[column - 1];
-        };
-        take(1, c->m_strID);
-        take(2, c->m_strCode);
-        take(3, c->m_strCXDM);
-        take(4, c->m_strName);
-        take(5, c->m_strFenl);
-        take(6, c->m_strDanw);
-        take(7, c->m_strPrice);
-        take(8, c->m_strCategory);
-        c->m_iPrice = f[8] == u"1" ? 1 : 0;
-        c->m_iMultizuof = f[9] == u"1" ? 1 : 0;
-        take(11, c->m_strZuofID);
-        const int flags = TextUtil::intValue(f[11]);
-        c->m_bisSet = flags & 0x1;
-        c->m_bCustom = flags & 0x2;
-        c->m_bVarQty = flags & 0x4;
-        c->m_iMustzuof = flags & 0x8;
-        c->m_Digits = flags & 0x20;
-        c->m_bRebate = flags & 0x40;
-        c->m_bAddOn = flags & 0x80;
-        c->m_bFixedSet = flags & 0x100;
-        take(13, c->m_strZfjiag);
-        take(14, c->m_strCost);
-        take(15, c->m_strMLL);
-        take(16, c->m_strName2);
-        take(17, c->m_strName3);
-
+        const CaipPtr c = dishFromRecord(f);
         m_CaipArray.append(c);
         if (!units.contains(c->m_strDanw)) {
             m_AllUnits->AddItem(c->m_strDanw, c->m_strDanw, TextUtil::emptyText());
@@ -390,6 +395,23 @@ CaipPtr NSCaipDBClass::GetCaipFromID(const QString& id) const {
     for (const CaipPtr& c : m_CaipArray)
         if (c->m_strID == id) return c;
     return nullptr;
+}
+
+CaipPtr NSCaipDBClass::GetCaipFromAnyMenu(const QString& id) const {
+    if (CaipPtr c = GetCaipFromID(id)) return c;
+    if (!m_listedDishes) {
+        m_listedDishes = std::make_unique<QHash<QString, CaipPtr>>();
+        for (const QString& entry : m_AllCaip) {
+            const DataFile file =
+                DataFile::read(menuFilePath(QString(), entry.section(QLatin1Char(','), 0, 0)), "row");
+            for (int i = 0; i < file.count(); ++i) {
+                const CaipPtr c = dishFromRecord(file.columns(i, 17));
+                // The first menu of the list that has it.
+                if (!m_listedDishes->contains(c->m_strID)) m_listedDishes->insert(c->m_strID, c);
+            }
+        }
+    }
+    return m_listedDishes->value(id);
 }
 
 CaipPtr NSCaipDBClass::GetCaipFromName(const QString& name) const {

@@ -11,6 +11,7 @@
 #include "NSCplbTreeClass.h"
 #include "NSKouwClass.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,7 @@ public:
     Table m_kouws;       // tastes only (taste categories as parents)
     Table m_users;       // code user id, name user name, state, m_str1 description
     Table m_SellOut;     // code dish id, name text, state remaining quantity ("0" sold out)
+    quint64 m_SellOutAsked = 0; // when m_SellOut was asked for (SoldOutList::ask); 0 never
     Table m_Tuidyy;      // reasons: code id, name text, state type
     Table m_Bom;         // set-meal components, one row per record (see loadDBBom)
     Table m_rebate;      // discount templates
@@ -67,6 +69,10 @@ public:
     // upper-cased text (compared as stored); answers the list's size afterwards.
     int GetCaipArrayBySQCode(const QString& text, QList<CaipPtr>& list) const;
     CaipPtr GetCaipFromID(const QString& id) const;
+    // The dish of the current menu, else of the first menu of the list that
+    // has it (a line ordered before the menu was switched): the restaurant's
+    // dishes, for completing lines read back from the server.
+    CaipPtr GetCaipFromAnyMenu(const QString& id) const;
     CaipPtr GetCaipFromName(const QString& name) const;
     bool IsCaipSellOut(const QString& id) const;
     QString GetUserIDFromUserName(const QString& name) const;
@@ -99,4 +105,6 @@ private:
 
     NSCplbTreeClass::Cursor m_cplbCursor;
     mutable std::unique_ptr<SearchText> m_search;
+    // Every listed menu's dishes by id, read at the first lookup that needs them.
+    mutable std::unique_ptr<QHash<QString, CaipPtr>> m_listedDishes;
 };

@@ -3,6 +3,9 @@
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "NSUserClass.h"
+#include "OrderRow.h"
+
+#include <QSet>
 
 #include <QHash>
 
@@ -61,8 +64,10 @@ void SendRoad::number(NSDishClass& line, NSUserClass& user) {
 
 void SendRoad::skipPast(const NSDeskClass& desk, qint64 highest, NSUserClass& user) {
     qint64 top = highest;
+    // Known waiter or not: a line without one goes under the sender's.
     for (const DishPtr& line : desk.m_DishList)
-        if (line && keepsItsNumber(*line)) top = std::max(top, line->m_struid.toLongLong());
+        if (line && isUnconfirmed(*line) && isLineNumber(line->m_struid))
+            top = std::max(top, line->m_struid.toLongLong());
     if (top >= 0 && user.m_iDishCount >= 0) user.CheckDishUid(QString::number(top));
 }
 
@@ -126,6 +131,7 @@ bool SendRoad::settleByRows(QList<DishPtr>& lines, const QList<DishPtr>& rows) {
 }
 
 void SendRoad::onTableChosen(NSDeskClass& desk, bool sendAwaiting, bool guessRepeats) {
+    QSet<const NSDishClass*> guessed; // sent lines a guess stands for already
     for (const DishPtr& line : desk.m_DishList) {
         if (!isPending(*line)) continue;
         if (line->m_struid == QLatin1String(kNoUid)) continue;
@@ -134,11 +140,13 @@ void SendRoad::onTableChosen(NSDeskClass& desk, bool sendAwaiting, bool guessRep
         if (!sendAwaiting) {
             line->m_struid = QString::fromLatin1(kNoUid);
         } else if (guessRepeats) {
+            const LineMatch::Line ordered = OrderRow::ordered(*line);
             for (const DishPtr& sent : desk.m_DishList) {
-                if (isPending(*sent)) continue;
+                if (isPending(*sent) || guessed.contains(sent.get())) continue;
                 if (sent->m_strCaipID() == line->m_strCaipID() && sent->m_strZuofID == line->m_strZuofID &&
-                    sent->m_fQuantity == line->m_fQuantity) {
+                    LineMatch::same(OrderRow::held(*sent), ordered)) {
                     line->m_struid = QString::fromLatin1(kRepeatGuess);
+                    guessed.insert(sent.get());
                     break;
                 }
             }

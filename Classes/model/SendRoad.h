@@ -35,7 +35,7 @@ public:
     // The uid of a line nobody numbered yet.
     static constexpr const char* kNoUid = "-1";
     // The uid of a pending line that repeats a line the server already holds
-    // (the table choice guesses it; the server looks for the same dish).
+    // (the table choice guesses it; the server looks for an equal line).
     static constexpr const char* kRepeatGuess = "-2";
 
     // Pending: new or on the road (101 or 102), whatever its number.
@@ -71,10 +71,10 @@ public:
     // as its numbering waiter. A line numbered before keeps its number; when
     // nobody knows who numbered it, the user is the best guess.
     static void number(NSDishClass& line, NSUserClass& user);
-    // Raises the user's counter past `highest` and the number of every line
-    // of `desk` that keeps its number: the server counts only the lines it
-    // stored, so its count may hand such numbers out again, and a new line
-    // under an old number would pass for a repeat and be lost.
+    // Raises the user's counter past `highest` and the number of every
+    // unconfirmed line of `desk`, its waiter known or not: the server counts
+    // only the lines it stored, so its count may hand such numbers out again,
+    // and a new line under an old number would pass for a repeat and be lost.
     static void skipPast(const NSDeskClass& desk, qint64 highest, NSUserClass& user);
     // Unconfirmed -> OnTheRoad, and back off it: a request takes only the
     // lines on the road, and the order file keeps only those off it.
@@ -112,7 +112,8 @@ public:
     // confirmed and whose waiter is known keeps its uid. Any other numbered
     // pending line is forgotten (new again) unless `sendAwaiting`: then, when
     // `guessRepeats`, it becomes a guessed repeat if the table holds a sent
-    // line of the same dish, cooking methods and quantity, and keeps its
-    // uid otherwise.
+    // line of the same dish and cooking methods, equal in every field the
+    // table reply shows (OrderRow, LineMatch), that no other guess took; it
+    // keeps its uid otherwise.
     static void onTableChosen(NSDeskClass& desk, bool sendAwaiting, bool guessRepeats);
 };

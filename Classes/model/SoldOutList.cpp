@@ -2,7 +2,10 @@
 
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
+#include "NSDishClass.h"
 #include "NSServer.h"
+
+#include <atomic>
 
 namespace {
 constexpr char16_t kNoneLeft[] = u"0";
@@ -27,4 +30,58 @@ QString SoldOutList::left(const QString& dishId) const {
     const QString s = state(dishId);
     // An entry without a count says nothing about what is left.
     return s == kNoneLeft || s.isEmpty() ? QString() : s;
+}
+
+const NSDishClass* SoldOutList::refused(const NSDishClass& line, const QList<DishPtr>& addOns) const {
+    if (isSoldOut(line.m_strCaipID())) return &line;
+    if (const NSDishClass* member = refused(line.m_ExDishs)) return member;
+    return refused(addOns);
+}
+
+const NSDishClass* SoldOutList::refused(const QList<DishPtr>& lines) const {
+    for (const DishPtr& l : lines)
+        if (l && isSoldOut(l->m_strCaipID())) return l.get();
+    return nullptr;
+}
+
+QList<DishPtr> SoldOutList::takeOrderable(QList<DishPtr>& lines, QStringList* names) const {
+    QList<DishPtr> orderable, kept;
+    for (qsizetype i = 0; i < lines.size();) {
+        qsizetype end = i + 1;
+        if (lines[i] && lines[i]->isGroupHead())
+            while (end < lines.size() && lines[end] && lines[end]->isMemberOf(*lines[i]))
+                ++end;
+        const QList<DishPtr> group = lines.mid(i, end - i);
+        if (const NSDishClass* out = refused(group)) {
+            kept << group;
+            if (names && !names->contains(out->m_strCaipName)) *names << out->m_strCaipName;
+        } else {
+            orderable << group;
+        }
+        i = end;
+    }
+    lines = kept;
+    return orderable;
+}
+
+quint64 SoldOutList::ask() {
+    // Asked on the main thread and on the sold-out refresh's worker alike.
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+bool SoldOutList::take(NSCaipDBClass& db, const QList<Entry>& entries, quint64 asked) {
+    if (!db.m_SellOut || asked < db.m_SellOutAsked) return false;
+    db.m_SellOutAsked = asked;
+    NSATreeClass& table = *db.m_SellOut;
+    table.RemoveAll();
+    for (const Entry& e : entries)
+        table.AddItem(e.code, e.name, e.state);
+    return true;
+}
+
+void SoldOutList::carry(const NSCaipDBClass& from, NSCaipDBClass& to) {
+    if (!from.m_SellOut || !to.m_SellOut) return;
+    to.m_SellOut->copy(*from.m_SellOut);
+    to.m_SellOutAsked = from.m_SellOutAsked;
 }

@@ -133,7 +133,8 @@ bool OrderSender::perWaiter(const DeskPtr& desk, const QString& nowUser, Belongs
     return true;
 }
 
-OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& user, const QList<DishPtr>& numbered) {
+OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& user,
+                                           const QList<DishPtr>& numbered, QString* refusal) {
     NSServer().playSound(QStringLiteral("SEND"));
     NSServer::getRubbishs(desk)->clear();
     const QString now = user.m_strUserID;
@@ -142,16 +143,21 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
     const bool anyOrder = std::any_of(desk->m_DishList.cbegin(), desk->m_DishList.cend(), [](const DishPtr& l) {
         return l && SendRoad::isOnTheRoad(*l) && l->m_fQuantity >= 0.0f;
     });
-    // Whether the request of the lines numbered now may have been stored.
-    bool numberedMayBeStored = false;
+    // Whether the request of the lines numbered now may have been stored;
+    // whether the server refused this send's first request (then none was).
+    bool numberedMayBeStored = false, anyDone = false, refusedFirst = false;
+    QString reason;
     const bool ordered =
         !anyOrder && desk->HaveDelDish()
             ? true
             : perWaiter(desk, now, [](const NSDishClass& l) { return l.m_fQuantity >= 0.0f; },
                         [&](const QString& w) {
                             bool refused = false;
-                            const bool done = NSServer().addDish(*desk, w, &refused);
+                            const bool done =
+                                NSServer().addDish(*desk, w, &refused, refusal ? &reason : nullptr);
                             if (w == now) numberedMayBeStored = !refused;
+                            refusedFirst = refused && !anyDone;
+                            anyDone = anyDone || done;
                             return done;
                         });
     if (!ordered) {
@@ -159,7 +165,8 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
         if (!numberedMayBeStored)
             for (const DishPtr& line : numbered) SendRoad::giveBack(*line);
         NSServer::saveSelectDish();
-        return Outcome::OrderFailed;
+        if (refusal) *refusal = reason;
+        return refusedFirst ? Outcome::Refused : Outcome::OrderFailed;
     }
 
     // The order lines the server acknowledged wait for the next re-read when
@@ -170,13 +177,14 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
     }
 
     const Reread reread = updateMenu(desk);
-    if (reread != Reread::Done) {
+    if (reread == Reread::Failed) {
         SendRoad::noConfirmation(desk->m_DishList);
         NSServer::saveSelectDish();
-        return reread == Reread::UnknownDish ? Outcome::UnknownDish : Outcome::RereadFailed;
+        return Outcome::RereadFailed;
     }
+    // The table holds the server's rows now, every sent line confirmed.
     NSServer::saveSelectDish();
-    return Outcome::Sent;
+    return reread == Reread::UnknownDish ? Outcome::UnknownDish : Outcome::Sent;
 }
 
 bool OrderSender::sendReturns(const DeskPtr& desk, NSUserClass& user) {
@@ -206,22 +214,35 @@ OrderSender::Reread OrderSender::updateMenu(const DeskPtr& desk) {
                              [](const DishPtr& l) { return l && SendRoad::keptInOrderFile(*l); });
     };
     const auto keptBefore = kept();
+    // The server's rows carry no names: a dish no menu of the tablet knows
+    // keeps the name its line showed.
+    QHash<QString, QString> shown;
+    for (const DishPtr& line : desk->m_DishList)
+        if (line && !line->m_strCaipName.isEmpty()) shown.insert(line->m_strCaipID(), line->m_strCaipName);
     if (!NSServer().XRefreshDishList(*desk)) return Reread::Failed;
     // Lines the re-read settled (SendRoad::settleByRows) leave the files.
     if (kept() < keptBefore) NSServer::saveSelectDish(desk);
     desk->OrderDish();
     const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
+    if (!db) return Reread::UnknownDish;
+    bool allKnown = true;
     QString lastUserId(""), lastUserName(""), lastWaiterId(""), lastWaiterName("");
     for (const DishPtr& line : desk->m_DishList) {
         if (!line) continue;
-        const CaipPtr caip = db ? db->GetCaipFromID(line->m_strCaipID()) : CaipPtr();
-        if (!caip || caip->m_strID.isEmpty()) return Reread::UnknownDish;
-        line->m_strCaipName = caip->m_strName;
-        if (line->m_strUnits.isEmpty()) line->m_strUnits = caip->m_strDanw;
-        line->m_iPrice = caip->m_iPrice;
-        line->m_strZuofID = caip->m_strZuofID;
-        line->m_strCost = caip->m_strCost;
-        line->m_strMLL = caip->m_strMLL;
+        // A line ordered before the menu was switched is on another menu.
+        const CaipPtr caip = db->GetCaipFromAnyMenu(line->m_strCaipID());
+        if (caip && !caip->m_strID.isEmpty()) {
+            line->m_strCaipName = caip->m_strName;
+            if (line->m_strUnits.isEmpty()) line->m_strUnits = caip->m_strDanw;
+            line->m_iPrice = caip->m_iPrice;
+            line->m_strZuofID = caip->m_strZuofID;
+            line->m_strCost = caip->m_strCost;
+            line->m_strMLL = caip->m_strMLL;
+        } else {
+            allKnown = false;
+            if (line->m_strCaipName.isEmpty())
+                line->m_strCaipName = shown.value(line->m_strCaipID(), QString(""));
+        }
         if (line->m_strUserID != lastUserId) {
             lastUserId = line->m_strUserID;
             lastUserName = db->GetUserNameFromUserID(lastUserId);
@@ -237,5 +258,5 @@ OrderSender::Reread OrderSender::updateMenu(const DeskPtr& desk) {
             line->m_strWaiterID = QString("");
         }
     }
-    return Reread::Done;
+    return allKnown ? Reread::Done : Reread::UnknownDish;
 }

@@ -62,7 +62,8 @@ public:
         OrderFailed,   // the order request failed: the marked lines are new again, saved
         ReturnsFailed, // the return request failed: returns new again, saved
         RereadFailed,  // the re-read failed: lines in 102 new again, saved
-        UnknownDish,   // the re-read names a dish the menu lacks: as RereadFailed
+        UnknownDish,   // stored and re-read, but a dish no menu of the tablet knows
+        Refused,       // the server refused the first order request: nothing stored; as OrderFailed
     };
     // The exchanges after the marking: the order request (one per numbering
     // waiter), the returns, the re-read. `user` numbers the returns. The
@@ -70,7 +71,10 @@ public:
     // (SendRoad::giveBack) when their request never left or the server
     // refused it (it stores all rows of a request or none): no copy of them
     // can be on the server, so they are new lines again, not unconfirmed ones.
-    static Outcome transmit(const DeskPtr& desk, NSUserClass& user, const QList<DishPtr>& numbered = {});
+    // A refusal of the server is told by the caller: `refusal` receives the
+    // server's reason (the exchange shows no alert of its own for it).
+    static Outcome transmit(const DeskPtr& desk, NSUserClass& user, const QList<DishPtr>& numbered = {},
+                            QString* refusal = nullptr);
 
     // The table's returns (lines with a negative quantity, pending) go out:
     // new ones are numbered by `user` and remember it as their waiter, those
@@ -82,7 +86,9 @@ public:
     static bool sendReturns(const DeskPtr& desk, NSUserClass& user);
 
     enum class Reread { Done, Failed, UnknownDish };
-    // Reads the table's sent lines back and completes them from the menu.
+    // Reads the table's sent lines back and completes them from the menus
+    // (NSCaipDBClass::GetCaipFromAnyMenu): UnknownDish when a dish is on
+    // none, whose line then keeps the name it showed.
     static Reread updateMenu(const DeskPtr& desk);
 
 private:

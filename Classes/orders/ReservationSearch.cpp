@@ -14,6 +14,7 @@ QString nonNull(const QString& s) { return s.isNull() ? QString("") : s; }
 
 bool ReservationSearch::search(const QString& text) {
     m_dings.clear();
+    m_unfinished.clear();
     m_selectrow = -1;
     const DeskPtr desk = NSServer::getNowDesk();
     NSTcpPacket packet(QStringLiteral("yudquery"), nonNull(text), QString(""));
@@ -21,8 +22,30 @@ bool ReservationSearch::search(const QString& text) {
         return false;
     QList<NSDingDClass> found;
     if (!packet.sendPacketForYuDingList(found)) return false;
-    m_dings = std::move(found);
+    // Found as the server finds a reservation: by id, guest, telephone or company.
+    const QString wanted = text.trimmed();
+    const auto matches = [&](const NSDingDClass& r) {
+        return wanted.isEmpty() || r.m_strOrderid.contains(wanted) || r.m_strUserName.contains(wanted) ||
+               r.m_strUserTel.contains(wanted) || r.m_strTogoName.contains(wanted);
+    };
+    for (const ReservationImports::Entry& e : ReservationImports::entries(NSServer::getDataPath())) {
+        if (!matches(e.listed)) continue;
+        m_unfinished << e;
+        // Still booked: the import never reached the server; one row of it.
+        found.removeIf([&](const NSDingDClass& r) { return r.m_strOrderid == e.listed.m_strOrderid; });
+    }
+    for (const ReservationImports::Entry& e : std::as_const(m_unfinished))
+        m_dings << e.listed;
+    m_dings << found;
     return true;
+}
+
+const ReservationImports::Entry* ReservationSearch::unfinished() const {
+    const NSDingDClass* row = chosen();
+    if (!row) return nullptr;
+    for (const ReservationImports::Entry& e : m_unfinished)
+        if (e.listed.m_strOrderid == row->m_strOrderid) return &e;
+    return nullptr;
 }
 
 void ReservationSearch::choose(int row) { m_selectrow = row >= 0 && row < m_dings.size() ? row : -1; }

@@ -4,6 +4,7 @@
 // of one result row.
 
 #include "NSDingDClass.h"
+#include "ReservationImports.h"
 
 #include <QList>
 #include <QRect>
@@ -22,7 +23,9 @@ public:
 
     // Empties the list and the choice, then asks the server ("yudquery")
     // for the reservations matching the text, sent as typed. The list stays
-    // empty when the exchange fails (the exchange has told the user).
+    // empty when the exchange fails (the exchange has told the user). This
+    // tablet's imports whose dishes have not reached their table come first
+    // (ReservationImports): the server lists booked reservations only.
     bool search(const QString& text);
 
     const QList<NSDingDClass>& entries() const { return m_dings; }
@@ -31,11 +34,14 @@ public:
     // Chooses a row; a row outside the list chooses nothing.
     void choose(int row);
     const NSDingDClass* chosen() const;
+    // The unfinished import of the chosen row: it goes into its own table again.
+    const ReservationImports::Entry* unfinished() const;
 
     // The three lines of captions and values of an entry's row.
     static QList<Label> rowLabels(const NSDingDClass& entry);
 
 private:
     QList<NSDingDClass> m_dings;
+    QList<ReservationImports::Entry> m_unfinished;
     int m_selectrow = -1;
 };

@@ -264,7 +264,7 @@ private:
     void fadeOutSelect();
     void startReturn();
     void deleteTicked();
-    void applySendOutcome(int outcome);
+    void applySendOutcome(int outcome, const QString& refusal = QString());
     // The keypad's answer for weighing the line at `row`.
     void weighEntered(int row, const QString& text);
     // Says why a send of sendIndex cannot go (sold-out dishes, nothing to

@@ -14,6 +14,7 @@
 #include "NSLangueManager.h"
 #include "NSServer.h"
 #include "OrderListTags.h"
+#include "SoldOutList.h"
 #include "SoldOutRefresh.h"
 #include "SwitchViewController.h"
 #include "TextField.h"
@@ -296,12 +297,17 @@ void UIDishLViewController::otherFunction(int entry) {
 void UIDishLViewController::restoreDeleted() {
     const DeskPtr desk = NSServer::getNowDesk();
     const auto deleted = NSServer::getRubbishs();
-    desk->m_DishList.append(*deleted);
-    deleted->clear();
+    // What is sold out stays on the deleted list, for when it is back.
+    QStringList soldOut;
+    desk->m_DishList.append(SoldOutList::current().takeOrderable(*deleted, &soldOut));
     // A restored set and its components point at their new places.
     desk->RenumberParentPos();
     reloadData();
     NSServer::saveSelectDish();
+    if (!soldOut.isEmpty())
+        showAlert(langText("tishi"),
+                  TextUtil::formatArgs(langText("soldout2"), soldOut.join(langText("namesep"))),
+                  langText("onok"), {}, kAlertNotice);
 }
 
 void UIDishLViewController::showSoldOut() {

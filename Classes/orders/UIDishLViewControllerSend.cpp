@@ -64,8 +64,9 @@ bool UIDishLViewController::onSendCaip(const QString& marker, int index) {
     NSUserClass& user = *NSServer::getNowUser();
     QList<DishPtr> numbered;
     OrderSender::mark(desk, m_sendIndex, user, &numbered);
-    const OrderSender::Outcome outcome = OrderSender::transmit(desk, user, numbered);
-    applySendOutcome(int(outcome));
+    QString refusal;
+    const OrderSender::Outcome outcome = OrderSender::transmit(desk, user, numbered, &refusal);
+    applySendOutcome(int(outcome), refusal);
     return outcome == OrderSender::Outcome::Sent;
 }
 
@@ -88,29 +89,39 @@ bool UIDishLViewController::refusesSend(const NSDeskClass& desk) {
     return true;
 }
 
-void UIDishLViewController::applySendOutcome(int o) {
+void UIDishLViewController::applySendOutcome(int o, const QString& refusal) {
     using Outcome = OrderSender::Outcome;
     const Outcome outcome = Outcome(o);
     switch (outcome) {
     case Outcome::Sent:
+    case Outcome::UnknownDish:
         if (NSServer::isSendClose()) {
             auto fresh = std::make_shared<NSDeskClass>();
             NSServer::setNowDesk(fresh);
             NSServer::getOutDesk()->append(fresh);
         }
         reloadData();
+        // Every line went; a dish none of the tablet's menus knows is to be synced.
+        if (outcome == Outcome::UnknownDish)
+            showAlert(langText("tishi"), langText("dishl49"), langText("onok"), {}, kAlertNotice);
         break;
+    case Outcome::Refused:
     case Outcome::OrderFailed:
-        // The exchange has shown why (no connection, or the server's reason);
-        // a dish the server has run out of meanwhile gets its mark from the
+        // A dish the server has run out of meanwhile gets its mark from the
         // new list, and the next press names it before anything is sent.
         SoldOutRefresh::request();
         reloadData();
+        // Without a connection the exchange has said so. The server stores
+        // a request whole or not at all: refused first, nothing went.
+        if (outcome == Outcome::Refused)
+            showAlert(langText("tishi"), TextUtil::formatArgs(langText("sendno5"), refusal), langText("onok"),
+                      {}, kAlertNotice);
+        else if (!refusal.isEmpty())
+            showAlert(langText("tishi"), refusal, langText("onok"), {}, kAlertNotice);
         break;
-    case Outcome::ReturnsFailed: reloadData(); break;
-    case Outcome::UnknownDish:
-        showAlert(langText("tishi"), langText("dishl49"), langText("onok"), {}, kAlertNotice);
-        [[fallthrough]];
+    case Outcome::ReturnsFailed:
+        reloadData();
+        break;
     case Outcome::RereadFailed:
         reloadData();
         showAlert(langText("tishi"), langText("dishl26"), langText("onok"), {}, kAlertNotice);

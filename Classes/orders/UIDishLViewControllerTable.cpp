@@ -18,6 +18,7 @@
 #include "OrderListTags.h"
 #include "ResourceImage.h"
 #include "ScreenHost.h"
+#include "SoldOutList.h"
 #include "SwitchViewController.h"
 #include "TextField.h"
 #include "TextUtil.h"
@@ -215,11 +216,18 @@ void UIDishLViewController::chooseDesk(const QString& marker) {
 }
 
 void UIDishLViewController::clearDesk() {
-    if (!NSServer::getNowDesk()->m_strDeskID.isEmpty() && NSServer().clearDesk()) {
-        auto fresh = std::make_shared<NSDeskClass>();
-        NSServer::setNowDesk(fresh);
-        NSServer::getOutDesk()->append(fresh);
-        chooseDesk();
+    bool refused = false;
+    if (!NSServer::getNowDesk()->m_strDeskID.isEmpty()) {
+        if (NSServer().clearDesk(&refused)) {
+            auto fresh = std::make_shared<NSDeskClass>();
+            NSServer::setNowDesk(fresh);
+            NSServer::getOutDesk()->append(fresh);
+            chooseDesk();
+        } else if (refused) {
+            // The server holds another bill on the table than this tablet
+            // knew (its alert says so): the list shows the table as it is.
+            updateMenu();
+        }
     }
     reloadData();
 }
@@ -314,7 +322,11 @@ void UIDishLViewController::pasteDeskDishs(bool ask) {
         return;
     }
     const auto user = NSServer::getNowUser();
-    for (const DishPtr& source : std::as_const(*copies)) {
+    // A sold-out dish is not pasted, with the group it belongs to.
+    QList<DishPtr> refused = *copies;
+    QStringList soldOut;
+    const QList<DishPtr> orderable = SoldOutList::current().takeOrderable(refused, &soldOut);
+    for (const DishPtr& source : orderable) {
         // A line of its own: the source table, still held when it is an
         // offline one, keeps its lines as they are.
         DishPtr line = NSDishClass::initWithDish(source);
@@ -333,6 +345,10 @@ void UIDishLViewController::pasteDeskDishs(bool ask) {
     copies->clear();
     reloadData();
     NSServer::saveSelectDish();
+    if (!soldOut.isEmpty())
+        showAlert(langText("tishi"),
+                  TextUtil::formatArgs(langText("soldout2"), soldOut.join(langText("namesep"))),
+                  langText("onok"), {}, kAlertNotice);
 }
 
 // ---- waiter mode ----

@@ -184,11 +184,15 @@ void UIYuDingChooseViewController::SelectDlgOk() {
     const std::shared_ptr<NSATreeClass> map = NSServer::getDesks();
     // Rooms and offline entries name no server table.
     if (!map || p < 1 || p >= map->m_length || map->m_code.value(p).isEmpty()) return;
+    chooseTarget(map->m_code.value(p), map->m_name.value(p), map->m_name.value(map->m_pid.value(p)));
+}
+
+void UIYuDingChooseViewController::chooseTarget(const QString& id, const QString& name, const QString& room) {
     auto desk = std::make_shared<NSDeskClass>();
     desk->Init();
-    desk->m_strDeskID = map->m_code.value(p);
-    desk->m_strDeskName = map->m_name.value(p);
-    desk->m_strResName = map->m_name.value(map->m_pid.value(p));
+    desk->m_strDeskID = id;
+    desk->m_strDeskName = name;
+    desk->m_strResName = room;
     desk->m_strWaiterID = NSServer::getNowUser()->m_strUserID;
     m_target = desk;
     lb_title->setText(TextUtil::formatArgs(QStringLiteral("预定导入<桌台:%@>"), desk->m_strDeskName));
@@ -202,6 +206,9 @@ void UIYuDingChooseViewController::onOK() {
         showAlert(QStringLiteral("请在表格中选择一行预定信息"));
         return;
     }
+    // The server may hold an unfinished import in its table: it goes there again.
+    if (const ReservationImports::Entry* unfinished = m_search.unfinished())
+        chooseTarget(unfinished->deskId, unfinished->deskName, unfinished->roomName);
     DeskPtr target = m_target;
     if (!target || target->m_strDeskID.isEmpty()) {
         const DeskPtr now = NSServer::getNowDesk();
@@ -225,6 +232,7 @@ void UIYuDingChooseViewController::onOK() {
     view->yudType = UIYuDingViewController::kImport;
     view->setM_selectDesk(target);
     view->setM_yuDing(yuding);
+    view->setSearchEntry(*entry);
     view->setRootController(root());
     view->setGeometry(rect());
     view->show();

@@ -67,6 +67,8 @@ public:
 
 private:
     void showAlert(const QString& message);
+    // The import's target table, named on the title.
+    void chooseTarget(const QString& id, const QString& name, const QString& room);
     SwitchViewController* root() const;
 
     ReservationSearch m_search;

@@ -10,6 +10,7 @@
 #include "NSServer.h"
 #include "NSYuDingClass.h"
 #include "PlatformFont.h"
+#include "ReservationImports.h"
 #include "ReservationLines.h"
 #include "ResourceImage.h"
 #include "ScreenSize.h"
@@ -117,10 +118,40 @@ void UIYuDingViewController::onOk() {
         m_root->yudingBackOK();
         return;
     }
+    import();
+}
+
+void UIYuDingViewController::import() {
+    const QString folder = NSServer::getDataPath();
+    // The reservation commands carry the reservation's id as the table's
+    // bill id, until the answer names the bill.
+    const QString reservation = m_desk->m_strConsumeID;
+    ReservationImports::Entry entry;
+    entry.listed = m_listed;
+    if (entry.listed.m_strOrderid != reservation) {
+        entry.listed = NSDingDClass();
+        entry.listed.m_strTogoName = m_record->CompanyName;
+        entry.listed.m_strOrderTime = m_record->YuDingTime;
+        entry.listed.m_strSendTime = m_record->DiningTime;
+        entry.listed.m_strEatNum = QString::number(m_record->clientNum);
+        entry.listed.m_strUserName = m_record->GuestName;
+        entry.listed.m_strUserTel = m_record->telephone;
+    }
+    entry.listed.m_strOrderid = reservation;
+    entry.deskId = m_desk->m_strDeskID;
+    entry.deskName = m_desk->m_strDeskName;
+    entry.roomName = m_desk->m_strResName;
+    // Before the request leaves: the server may take it and the answer be lost.
+    ReservationImports::asked(folder, entry);
+
     const DeskPtr previous = NSServer::getNowDesk();
     NSServer::setNowDesk(m_desk);
     m_root->setYudingViewController(this);
-    if (!m_root->yudingBackOK2()) {
+    bool refused = false;
+    if (!m_root->yudingBackOK2(&refused)) {
+        // A refusal took nothing; without an answer the server may have taken
+        // the import, and the search offers it again.
+        if (refused) ReservationImports::forget(folder, reservation);
         // The table that was current comes back as it was; the target drops
         // the saved lines it took, so a second try takes them once.
         if (previous != m_desk) {
@@ -131,10 +162,17 @@ void UIYuDingViewController::onOk() {
     }
     // The root has closed this view and the search; both go only later.
     const DeskPtr desk = NSServer::getNowDesk();
-    ReservationLines::appendTo(*desk, m_record->m_DishList);
+    if (!m_record->m_DishList.isEmpty()) {
+        // The order file as the table holds it, then the count it will hold
+        // with the dishes: a stop in between tells which it holds.
+        NSServer::saveSelectDish();
+        ReservationLines::appendTo(*desk, m_record->m_DishList);
+        ReservationImports::landing(folder, reservation, *desk);
+    }
     // The lines belong to the table now: a second confirmation adds none.
     m_record->m_DishList.clear();
     NSServer::saveSelectDish();
+    ReservationImports::forget(folder, reservation);
     if (UIDishLViewController* list = m_root->listViewController()) list->reloadData();
 }
 

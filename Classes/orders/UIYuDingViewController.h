@@ -10,9 +10,12 @@
 // current, hands this view to the root (setYudingViewController) and asks
 // for yudingBackOK2, which on success closes this view and the search; the
 // reserved lines then join the table. A failed import puts the previous
-// table back and leaves this view up; back deletes this view only.
+// table back and leaves this view up; back deletes this view only. An import
+// whose dishes have not reached the table is kept (ReservationImports) for
+// the search to offer again.
 
 #include "ModelTypes.h"
+#include "NSDingDClass.h"
 #include "TableViewDataSource.h"
 
 #include <QPixmap>
@@ -44,6 +47,9 @@ public:
     void setM_yuDing(std::shared_ptr<NSYuDingClass> yuding);
     const std::shared_ptr<NSYuDingClass>& m_yuDing() const { return m_record; }
     void setRootController(SwitchViewController* root) { m_root = root; }
+    // The search's row of the reservation being imported: what the search
+    // shows of it while its dishes have not reached the table.
+    void setSearchEntry(const NSDingDClass& entry) { m_listed = entry; }
     SwitchViewController* rootController() const { return m_root; }
 
     // The finish and back buttons.
@@ -72,8 +78,12 @@ private:
     void showTexts();
     const QPixmap& icon(int type);
 
+    // The import: the server's answer, then the dishes onto the table.
+    void import();
+
     DeskPtr m_desk;
     std::shared_ptr<NSYuDingClass> m_record;
+    NSDingDClass m_listed;
     SwitchViewController* m_root = nullptr; // not owned
     QPixmap levelI1, levelI2, levelI3, levelI4, levelI6;
 };

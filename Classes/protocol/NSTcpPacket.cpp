@@ -250,8 +250,13 @@ void NSTcpPacket::pinAddresses() {
     m_port = NSServer::getPort();
     m_ip = NSServer::getIp();
     m_ip2 = NSServer::getIp2();
-    // The demo configuration's host, which the connection would look up.
-    if (AccessRules::isDemoConfiguration()) m_ip = NSServer::getDefaultHost();
+    // The demo configuration's host, which the connection would take for
+    // either address left empty (on Wi-Fi without a primary address the
+    // secondary is the one asked).
+    if (AccessRules::isDemoConfiguration()) {
+        if (m_ip.isEmpty()) m_ip = NSServer::getDefaultHost();
+        if (m_ip2.isEmpty()) m_ip2 = NSServer::getDefaultHost();
+    }
 }
 
 bool NSTcpPacket::sendRequest(NSTcpNet& tcp) {
@@ -281,7 +286,8 @@ bool NSTcpPacket::exchangeOn(NSTcpNet& tcp, bool wantReply) {
             return false;
         }
         m_receiveMessage = reply;
-        m_refused = m_quiet ? isErrorReply(reply) : messageIsError(reply);
+        m_refused = m_quiet || m_tellsRefusal ? isErrorReply(reply) : messageIsError(reply);
+        m_refusal = m_refused ? describeOf(reply) : QString();
         const bool good = !m_refused && reply.contains(QLatin1String(NSTcpNet::kEndTag));
         tcp.close();
         return good;
@@ -293,11 +299,15 @@ bool NSTcpPacket::isErrorReply(const QString& reply) {
     return !reply.isEmpty() && reply.contains(QLatin1String("error"));
 }
 
-bool NSTcpPacket::messageIsError(const QString& reply) const {
-    if (!isErrorReply(reply)) return false;
+QString NSTcpPacket::describeOf(const QString& reply) {
     QStringEncoder encode(NSServer::getEnc());
     const Xml::Doc doc = XMLDocument(encode(reply));
-    const QString describe = Xml::childText(Xml::child(Xml::root(doc), "data"), "describe");
+    return Xml::childText(Xml::child(Xml::root(doc), "data"), "describe");
+}
+
+bool NSTcpPacket::messageIsError(const QString& reply) const {
+    if (!isErrorReply(reply)) return false;
+    const QString describe = describeOf(reply);
     if (ScreenHost* host = NSServer::getRootController())
         host->showAlert(QString::fromUtf8(kErrorTitle), describe, QString::fromUtf8(kErrorButton));
     return true;

@@ -105,8 +105,12 @@ public:
     // Null until a reply was read.
     QString receiveMessage() const { return m_receiveMessage; }
     // The server answered the last exchange with an error reply: it did not
-    // carry the request out.
+    // carry the request out. refusal() is the reply's reason ("describe").
     bool refused() const { return m_refused; }
+    QString refusal() const { return m_refusal; }
+    // The caller tells the user why the server refused: no alert of the
+    // exchange's own for an error reply (the network's toasts stay).
+    void setTellsRefusal(bool tells) { m_tellsRefusal = tells; }
     void setReceiveMessage(const QString& v) { m_receiveMessage = v; }
     int type() const { return m_type; }
     bool isUseIP2() const { return m_isUseIP2; }
@@ -121,6 +125,8 @@ public:
     bool messageIsError(const QString& reply) const;
     // The same test without the alert.
     static bool isErrorReply(const QString& reply);
+    // The reason of an error reply ("describe" under "data").
+    static QString describeOf(const QString& reply);
 
     // For an exchange beside the screens (on a worker thread of the caller's,
     // outside runExchange): no toast and no alert, and the addresses and
@@ -215,6 +221,8 @@ private:
     QByteArray m_sendBytes;
     QString m_receiveMessage;
     bool m_refused = false;
+    QString m_refusal;
+    bool m_tellsRefusal = false;
     int m_type = 0;
     bool m_isUseIP2 = false;
     bool m_quiet = false;

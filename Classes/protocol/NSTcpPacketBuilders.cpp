@@ -8,6 +8,7 @@
 #include "NSServer.h"
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
+#include "OrderRow.h"
 #include "TextUtil.h"
 
 #include <QStringEncoder>
@@ -39,10 +40,6 @@ void setTableHeader(xmlNode* data, const NSDeskClass& desk, const QString& waite
     setText(data, "rens", i(desk.m_iClientNum));
 }
 
-bool isPortion(const QString& unit) {
-    return unit == u"中" || unit == u"大";
-}
-
 void addOrderRow(xmlNode* detail, const NSDeskClass& desk, const NSDishClass& d) {
     xmlNode* row = Xml::addChild(detail, "row", d.m_strXfmxID);
     if (d.m_bisSet) Xml::setAttr(row, "Set", kOne);
@@ -62,14 +59,12 @@ void addOrderRow(xmlNode* detail, const NSDeskClass& desk, const NSDishClass& d)
     Xml::setAttr(row, "dishremark", d.m_strRemark);
     Xml::setAttr(row, "chucfs", i(d.m_iType));
     // "-1" lets the server price the line from its menu.
-    const bool ownPrice = d.m_iPrice > 0 || isPortion(d.m_strUnits) || d.m_bisExp;
-    Xml::setAttr(row, "price", ownPrice ? d.m_strPrice : QStringLiteral("-1"));
+    Xml::setAttr(row, "price", OrderRow::namesOwnPrice(d) ? d.m_strPrice : QStringLiteral("-1"));
     // Written like every other number: two significant digits would send
     // 2.25 pieces as 2.2 and 125 as 1.2e+02.
     if (d.m_fQuantity2 > 0.0f) Xml::setAttr(row, "qty2", g(d.m_fQuantity2));
     Xml::setAttr(row, "danw", d.m_strUnits);
-    if (d.m_fPrice2 != 0.0f || d.m_fPrice3 != 0.0f)
-        Xml::setAttr(row, "addamt", d.GetAddPrice(Money()).text());
+    if (OrderRow::carriesSurcharge(d)) Xml::setAttr(row, "addamt", d.GetAddPrice(Money()).text());
 }
 
 void addLineElement(xmlNode* detail, const NSDishClass& d) {

@@ -9,6 +9,7 @@
 #include "NSUserClass.h"
 #include "ReplyParser.h"
 #include "ScreenHost.h"
+#include "SoldOutList.h"
 
 #include <QStringEncoder>
 
@@ -107,12 +108,16 @@ bool NSTcpPacket::fetchFile(NSTcpNet& tcp, const QString& param1, qint64 expecte
     return false;
 }
 
+// A reply's sold-out list counts from when its request went: a list asked
+// for later and come back sooner stays.
 bool NSTcpPacket::sendPacketForUpdateMenu(NSDeskClass& desk) {
-    return sendPacketForNone(true) && ReplyParser::updateMenu(bytesOf(m_receiveMessage), desk);
+    const quint64 asked = SoldOutList::ask();
+    return sendPacketForNone(true) && ReplyParser::updateMenu(bytesOf(m_receiveMessage), desk, asked);
 }
 
 bool NSTcpPacket::sendPacketForDeskDetail(NSDeskClass& desk) {
-    return sendPacketForNone(true) && ReplyParser::deskDetail(bytesOf(m_receiveMessage), desk);
+    const quint64 asked = SoldOutList::ask();
+    return sendPacketForNone(true) && ReplyParser::deskDetail(bytesOf(m_receiveMessage), desk, asked);
 }
 
 bool NSTcpPacket::sendPacketForYuDing(NSYuDingClass& yuding) {

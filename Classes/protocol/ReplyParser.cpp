@@ -12,6 +12,7 @@
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
 #include "SendRoad.h"
+#include "SoldOutList.h"
 #include "TextUtil.h"
 #include "XMLDocument.h"
 
@@ -60,14 +61,10 @@ bool hasNumber(const xmlNode* parent, const char* name) {
 
 // ---- Sold-out list ----
 
-struct SellOut {
-    QString code, name, state;
-};
-
-QList<SellOut> readSellOut(const xmlNode* data, const NSCaipDBClass& db) {
-    QList<SellOut> out;
+QList<SoldOutList::Entry> readSellOut(const xmlNode* data, const NSCaipDBClass& db) {
+    QList<SoldOutList::Entry> out;
     for (const xmlNode* gds : Xml::children(Xml::child(data, "sellout"), "gds")) {
-        SellOut e;
+        SoldOutList::Entry e;
         e.code = Xml::text(gds);
         const CaipPtr caip = db.GetCaipFromID(e.code);
         e.name = caip ? TextUtil::nonNull(caip->m_strName) : QStringLiteral("");
@@ -81,12 +78,6 @@ QList<SellOut> readSellOut(const xmlNode* data, const NSCaipDBClass& db) {
         out.append(e);
     }
     return out;
-}
-
-void applySellOut(NSATreeClass& tree, const QList<SellOut>& entries) {
-    tree.RemoveAll();
-    for (const SellOut& e : entries)
-        tree.AddItem(e.code, e.name, e.state);
 }
 
 // ---- Table contents ----
@@ -120,7 +111,7 @@ DishPtr readRow(const xmlNode* row, bool detail, const DishMenuLookup& menu) {
     return line;
 }
 
-bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail) {
+bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, quint64 asked) {
     const Xml::Doc doc = XMLDocument(reply);
     const xmlNode* data = replyData(doc);
     const xmlNode* deskNode = Xml::child(data, "desk");
@@ -173,7 +164,7 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail) 
     }
 
     const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
-    const QList<SellOut> sellOut = db ? readSellOut(data, *db) : QList<SellOut>();
+    const QList<SoldOutList::Entry> sellOut = db ? readSellOut(data, *db) : QList<SoldOutList::Entry>();
 
     // Everything is read: take it over.
     desk.m_iClientNum = intAttr(deskNode, "rens");
@@ -187,7 +178,7 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail) 
     desk.m_DishList = lines.mid(0, kept);
     desk.RenumberParentPos();
     desk.m_DishList.append(lines.mid(kept));
-    if (db && db->m_SellOut) applySellOut(*db->m_SellOut, sellOut);
+    if (db) SoldOutList::take(*db, sellOut, asked ? asked : SoldOutList::ask());
     return true;
 }
 
@@ -292,12 +283,12 @@ QByteArray webPage(const QByteArray& reply) {
     return NSEncDec().Encrypt(sealed, QByteArray(NSEncDec::kPageKey));
 }
 
-bool updateMenu(const QByteArray& reply, NSDeskClass& desk) {
-    return readTableContents(reply, desk, false);
+bool updateMenu(const QByteArray& reply, NSDeskClass& desk, quint64 asked) {
+    return readTableContents(reply, desk, false, asked);
 }
 
-bool deskDetail(const QByteArray& reply, NSDeskClass& desk) {
-    return readTableContents(reply, desk, true);
+bool deskDetail(const QByteArray& reply, NSDeskClass& desk, quint64 asked) {
+    return readTableContents(reply, desk, true, asked);
 }
 
 bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding) {

@@ -51,10 +51,12 @@ QByteArray webPage(const QByteArray& reply);
 
 // Table contents ("updatemenu", "deskdetail"): the reply must name the
 // table. Lines not in state 101 are replaced by the reply's rows, which are
-// appended after the unsent lines, and the menu database's sold-out list is
-// rebuilt. A "deskdetail" of a free table takes only its state.
-bool updateMenu(const QByteArray& reply, NSDeskClass& desk);
-bool deskDetail(const QByteArray& reply, NSDeskClass& desk);
+// appended after the unsent lines, and the reply's sold-out list becomes the
+// menu database's unless a list asked for later is there already (`asked`:
+// when the request went, SoldOutList::ask; 0 for now). A "deskdetail" of a
+// free table takes only its state.
+bool updateMenu(const QByteArray& reply, NSDeskClass& desk, quint64 asked = 0);
+bool deskDetail(const QByteArray& reply, NSDeskClass& desk, quint64 asked = 0);
 
 // Reservation details ("yudinfo", "yudinfo2"): guest data, the reserved
 // tables found in the table map and the pre-ordered dishes, appended to the

@@ -288,10 +288,13 @@ public:
     // none, which is then kept. Runs after createDir, before anything
     // protected is read.
     static void loadTerminalId(const std::function<QString()>& firstStart = {});
+    // A new menu database from the data files; it keeps the sold-out list of
+    // the one it replaces.
     static void loadCaipXml();
     // The data wipe: every file the restaurant's data brought (skins,
     // pictures, movies, the data folder) goes; the settings file and the
-    // tablet's identifiers stay. The menu is built again (the demo menu).
+    // tablet's identifiers stay. The menu is built again (the demo menu),
+    // without a sold-out list.
     static void wipeData();
     // The whole state load of a process start, in its fixed order (without
     // the phone listener, which the application starts itself).
@@ -343,24 +346,29 @@ public:
     bool setDeskPeoples(int guests);
     // Moves the current table's bill to the target table.
     bool XDeskChange(const NSDeskClass& target);
-    // Clears the current table on the server.
-    bool clearDesk();
+    // Clears the current table's bill on the server (the bill it names);
+    // `refused`, when given, tells whether the server answered NO.
+    bool clearDesk(bool* refused = nullptr);
     // The reservation of the table's bill, into a fresh record; the second
     // form for a reservation picked from the list (its id in m_strConsumeID).
     bool XYuDingInfo(const NSDeskClass& desk, NSYuDingClass& yuding);
     bool XYuDingInfo2(const NSDeskClass& desk, NSYuDingClass& yuding);
     // Opens the reservation on the current table (with its dishes; the second
     // form imports it into the table); the reply sets guests, waiter and bill.
+    // `refused`, when given, tells whether the server answered NO.
     bool OpenYudingDesk(const NSYuDingClass& yuding);
-    bool OpenYudingDesk2(const NSYuDingClass& yuding);
+    bool OpenYudingDesk2(const NSYuDingClass& yuding, bool* refused = nullptr);
 
     // ---- Server commands: order lines, printing, discounts and calls (NSServerOrderCommands.cpp) ----
     // Sends the table's lines in state 102 that order something; NO without
     // sending when the table orders nothing (only returns, or nothing new).
     bool addDish(const NSDeskClass& desk);
     // The same under another waiter of this tablet (one still logged in here);
-    // `refused`, when given, tells whether the server answered NO.
-    bool addDish(const NSDeskClass& desk, const QString& waiterId, bool* refused = nullptr);
+    // `refused`, when given, tells whether the server answered NO. With
+    // `refusal` given the caller tells the user why: it receives the
+    // server's reason, and the exchange shows no alert for it.
+    bool addDish(const NSDeskClass& desk, const QString& waiterId, bool* refused = nullptr,
+                 QString* refusal = nullptr);
     // Sends the table's lines in state 102 that return something.
     bool XDelDish(const NSDeskClass& desk);
     bool XDelDish(const NSDeskClass& desk, const QString& waiterId);
@@ -415,8 +423,9 @@ public:
     // toasts and nothing else: the caller reports a NO. `sender` is the
     // caller's value; nothing uses it.
     // The master data table by table into the data folder, then the dish
-    // pictures, then a new menu database: NO when a step before the
-    // pictures failed, otherwise what the picture download answered.
+    // pictures, then a new menu database and today's sold-out list: NO when
+    // a step before the pictures failed, otherwise what the picture download
+    // answered (a list that does not come leaves the one held before).
     bool ayncCaip(const QVariant& sender = QVariant());
     // The skin files, then the movies; NO at the first failure.
     bool updateSys(const QVariant& sender = QVariant());

@@ -5,6 +5,7 @@
 #include "NSCaipDBClass.h"
 #include "NSServer.h"
 #include "NSWebSearchConditionClass.h"
+#include "SoldOutList.h"
 #include "XMLDocument.h"
 
 namespace {
@@ -46,6 +47,7 @@ void takePresetPassword(const Xml::Doc& doc, const QString& path) {
 } // namespace
 
 void NSServer::loadCaipXml() {
+    const std::shared_ptr<NSCaipDBClass> before = getCaipDB();
     auto db = std::make_shared<NSCaipDBClass>();
     // Current first: the loading itself reaches the database through the facade.
     setCaipDB(db);
@@ -58,6 +60,8 @@ void NSServer::loadCaipXml() {
         db->m_AllCaip = menuEntries(menuListData(doc));
     }
     db->loadDB();
+    // The dishes run out of are the restaurant's, whatever files were read.
+    if (before) SoldOutList::carry(*before, *db);
     NSServer().loadCaipu();
 }
 

@@ -6,6 +6,7 @@
 #include "NSServer.h"
 #include "NumberingWaiters.h"
 #include "OfflineOrderFile.h"
+#include "ReservationImports.h"
 #include "SendRoad.h"
 #include "TextUtil.h"
 
@@ -30,6 +31,10 @@ void NSServer::loadOutDesk() {
     const QString path = outDeskPath();
     if (QFileInfo(path).isFile()) *list = OfflineOrderFile::read(dataReadFromFile(path), Kind::OfflineTables);
     setOutDesk(list);
+    // A reservation import a stop cut short: its dishes reached the table's
+    // order file, or the search offers it again. Decided before anything
+    // writes an order file.
+    ReservationImports::settle(getDataPath());
 }
 
 void NSServer::saveOutDesk() {

@@ -33,10 +33,12 @@ bool NSServer::XDelDish(const NSDeskClass& desk) {
     return XDelDish(desk, NSServer::nowUserId());
 }
 
-bool NSServer::addDish(const NSDeskClass& desk, const QString& waiterId, bool* refused) {
+bool NSServer::addDish(const NSDeskClass& desk, const QString& waiterId, bool* refused, QString* refusal) {
     NSTcpPacket packet(NSTcpPacket::kAddDish);
+    if (refusal) packet.setTellsRefusal(true);
     const bool done = packet.setAddDish(desk, waiterId) && packet.sendPacketForNone(true);
     if (refused) *refused = packet.refused();
+    if (refusal) *refusal = packet.refusal();
     return done;
 }
 

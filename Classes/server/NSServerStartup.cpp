@@ -118,6 +118,8 @@ void NSServer::wipeData() {
                                 QLatin1String(kDeviceIdFile)});
     emptyFolder(getCaippicPath());
     emptyFolder(getMediaPath());
+    // A wiped terminal knows nothing of the restaurant, its sold-out dishes neither.
+    setCaipDB(nullptr);
     loadCaipXml();
 }
 

@@ -1,8 +1,8 @@
 // The master-data sync: every table of the restaurant's master data into its
-// data file, the new-dish and recommended lists, the dish pictures, and a new
-// menu database built from the new files. The data files are written whole
-// without a flush each and made durable together before anything is built
-// from them.
+// data file, the new-dish and recommended lists, the dish pictures, a new
+// menu database built from the new files and today's sold-out list. The
+// data files are written whole without a flush each and made durable
+// together before anything is built from them.
 
 #include "FileBatch.h"
 #include "NSATreeClass.h"
@@ -10,6 +10,7 @@
 #include "NSServer.h"
 #include "NSTcpPacket.h"
 #include "ScreenHost.h"
+#include "SoldOutRefresh.h"
 #include "TextUtil.h"
 
 #include <QStringEncoder>
@@ -107,5 +108,8 @@ bool NSServer::ayncCaip(const QVariant& sender) {
     // The new files are complete: the screens see them from now on, even
     // when some pictures are still missing.
     loadCaipXml();
+    // Today's sold-out dishes come with the data, so the menu marks them from
+    // its first opening; without them the list held before stays.
+    SoldOutRefresh::now();
     return pictures;
 }

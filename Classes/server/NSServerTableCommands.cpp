@@ -66,11 +66,13 @@ bool reservationInfo(const char* name, const NSDeskClass& desk, NSYuDingClass& y
     return filled && packet.sendPacketForYuDing(yuding);
 }
 
-bool openReservation(const char* name, const NSYuDingClass& yuding) {
+bool openReservation(const char* name, const NSYuDingClass& yuding, bool* refused) {
     const DeskPtr desk = NSServer::getNowDesk();
     bool filled = false;
     NSTcpPacket packet = custom(name, desk->m_strConsumeID, desk->m_strDeskID, *desk, filled);
-    return filled && packet.setYuDing(yuding) && packet.sendPacketForYuding(*desk);
+    const bool done = filled && packet.setYuDing(yuding) && packet.sendPacketForYuding(*desk);
+    if (refused) *refused = packet.refused();
+    return done;
 }
 
 } // namespace
@@ -88,12 +90,13 @@ bool NSServer::XDeskDetail(NSDeskClass& desk) {
     const std::shared_ptr<NSCaipDBClass> db = getCaipDB();
     std::optional<UserNames> users, waiters;
     if (db) users.emplace(*db), waiters.emplace(*db);
-    // Every line the menu knows is completed, also after one it does not, so
-    // the table reads as far as it can; the user is told once to sync.
+    // Every line a menu of the tablet knows is completed (one ordered before
+    // the menu was switched too), also after one none does, so the table
+    // reads as far as it can; the user is told once to sync.
     bool allKnown = true;
     for (const DishPtr& line : std::as_const(desk.m_DishList)) {
         if (!line) continue;
-        const CaipPtr dish = db ? db->GetCaipFromID(line->m_strCaipID()) : nullptr;
+        const CaipPtr dish = db ? db->GetCaipFromAnyMenu(line->m_strCaipID()) : nullptr;
         if (!dish) {
             allKnown = false;
             continue;
@@ -140,9 +143,11 @@ bool NSServer::XDeskChange(const NSDeskClass& target) {
     return packet.setChangeDesk(*getNowDesk(), target) && packet.sendPacketForNone(true);
 }
 
-bool NSServer::clearDesk() {
+bool NSServer::clearDesk(bool* refused) {
     NSTcpPacket packet(NSTcpPacket::kClearDesk);
-    return packet.setClearDesk(*getNowDesk()) && packet.sendPacketForNone(true);
+    const bool done = packet.setClearDesk(*getNowDesk()) && packet.sendPacketForNone(true);
+    if (refused) *refused = packet.refused();
+    return done;
 }
 
 bool NSServer::XYuDingInfo(const NSDeskClass& desk, NSYuDingClass& yuding) {
@@ -153,6 +158,10 @@ bool NSServer::XYuDingInfo2(const NSDeskClass& desk, NSYuDingClass& yuding) {
     return reservationInfo("yudinfo2", desk, yuding);
 }
 
-bool NSServer::OpenYudingDesk(const NSYuDingClass& yuding) { return openReservation("yudopen", yuding); }
+bool NSServer::OpenYudingDesk(const NSYuDingClass& yuding) {
+    return openReservation("yudopen", yuding, nullptr);
+}
 
-bool NSServer::OpenYudingDesk2(const NSYuDingClass& yuding) { return openReservation("yudopen2", yuding); }
+bool NSServer::OpenYudingDesk2(const NSYuDingClass& yuding, bool* refused) {
+    return openReservation("yudopen2", yuding, refused);
+}

@@ -1,11 +1,13 @@
 #include "SoldOutRefresh.h"
 
+#include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSServer.h"
 #include "NSTcpNet.h"
 #include "NSTcpPacket.h"
 #include "ReplyParser.h"
 #include "ScreenHost.h"
+#include "SoldOutList.h"
 
 #include <QCoreApplication>
 #include <QStringEncoder>
@@ -42,16 +44,20 @@ Worker& worker() {
     return w;
 }
 
-// The reply folded into the current menu database, and the screens told.
-bool takeOver(const QString& reply) {
+// The reply folded into the current menu database, and the screens told;
+// a list asked for since (a table re-read's) stays, and nothing is redrawn.
+bool takeOver(const QString& reply, quint64 asked) {
     QStringEncoder encode(NSServer::getEnc());
     NSDeskClass none;
-    if (!ReplyParser::updateMenu(encode(reply), none)) return false;
+    const auto db = NSServer::getCaipDB();
+    const quint64 held = db ? db->m_SellOutAsked : 0;
+    if (!ReplyParser::updateMenu(encode(reply), none, asked)) return false;
+    if (!db || db->m_SellOutAsked == held) return false;
     if (ScreenHost* host = NSServer::getRootController()) host->soldOutChanged();
     return true;
 }
 
-void finished(unsigned generation, bool ok, const QString& reply) {
+void finished(unsigned generation, quint64 asked, bool ok, const QString& reply) {
     Worker& w = worker();
     if (generation != w.generation) return;
     // An exchange keeps the main loop running under the screen that started
@@ -59,12 +65,12 @@ void finished(unsigned generation, bool ok, const QString& reply) {
     // returned, not from under it.
     if (NSTcpPacket::isExchangeRunning()) {
         QTimer::singleShot(kRetakeMs, QCoreApplication::instance(),
-                           [generation, ok, reply] { finished(generation, ok, reply); });
+                           [generation, asked, ok, reply] { finished(generation, asked, ok, reply); });
         return;
     }
     if (w.thread.joinable()) w.thread.join();
     w.running = false;
-    if (ok) takeOver(reply);
+    if (ok) takeOver(reply, asked);
 }
 
 } // namespace
@@ -84,7 +90,8 @@ void SoldOutRefresh::request() {
     const int replyMs = std::clamp(NSServer::getOutTime() * 1000, 1000, kMaxReplyTimeoutMs);
     w.running = true;
     const unsigned generation = w.generation;
-    w.thread = std::thread([packet = std::move(packet), generation, replyMs]() mutable {
+    const quint64 asked = SoldOutList::ask();
+    w.thread = std::thread([packet = std::move(packet), generation, asked, replyMs]() mutable {
         NSTcpNet tcp;
         tcp.setShowsBusy(false);
         tcp.setTimeouts(kConnectTimeoutMs, replyMs);
@@ -96,8 +103,8 @@ void SoldOutRefresh::request() {
         std::lock_guard<std::mutex> held(w.lock);
         if (generation != w.generation) return;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [generation, ok, reply] { finished(generation, ok, reply); },
-            Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [generation, asked, ok, reply] { finished(generation, asked, ok, reply); }, Qt::QueuedConnection);
     });
 }
 

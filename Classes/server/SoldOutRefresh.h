@@ -1,19 +1,23 @@
 #pragma once
-// The one place that brings the restaurant's sold-out list from the server
-// (the "updatemenu" request without a table) into the menu database, where
-// SoldOutList reads it.
+// Brings the restaurant's sold-out list from the server (the "updatemenu"
+// request without a table) into the menu database, where SoldOutList reads
+// it.
 //
 // request() runs beside the screens and never holds them: the request goes
 // out on a connection of its own on a worker thread, with short time-outs,
 // without the busy indicator, a toast or an alert, and its reply replaces the
 // list on the main thread. One request is out at a time; asked again
-// meanwhile, it sends nothing more (the reply on its way is as fresh).
-// Without a server nothing is shown and the last list stays. The screens ask
-// for it when the terminal starts, the menu opens and a skinned form opens,
-// and at nothing else.
+// meanwhile, it sends nothing more. Without a server nothing is shown and the
+// last list stays. The screens ask for it when the terminal starts, the menu
+// opens and a skinned form opens, and after a send the server refused.
 //
 // now() is the same request as an exchange the user waits for (the sold-out
-// list's buttons, a send the server refused), with the exchange's messages.
+// list's buttons, the end of a sync or demo download), with the exchange's
+// messages. The table re-reads bring the list too.
+//
+// Every list counts from when it was asked for (SoldOutList::take): a reply
+// overtaken by a list asked for later (a send's re-read, say) changes
+// nothing. A menu database built anew keeps the list of the one it replaces.
 //
 // After every new list the root controller redraws the marks of the screens
 // it holds (ScreenHost::soldOutChanged).

@@ -5,6 +5,7 @@
 #include "AnimationNames.h"
 #include "Animator.h"
 #include "DialogTags.h"
+#include "DoubleTapGuard.h"
 #include "LoginRefusal.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
@@ -47,6 +48,8 @@ SwitchViewController::SwitchViewController(QWidget* parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
+    // The window is the tablet: a double tap's second tap lands where its first did.
+    DoubleTapGuard::install();
     viewDidLoad();
 }
 

@@ -131,10 +131,11 @@ public:
     void NumDlgCancel() override;
     void outDeskAddToDesk(const std::optional<QString>& marker);
     void yudingOpen(const NSYuDingClass& yuding);
-    bool yudingOpen2(const NSYuDingClass& yuding);
+    // `refused`, when given, tells whether the server answered the import NO.
+    bool yudingOpen2(const NSYuDingClass& yuding, bool* refused = nullptr);
     void yudingBack();
     void yudingBackOK();
-    bool yudingBackOK2();
+    bool yudingBackOK2(bool* refused = nullptr);
     // The reservation view an import confirms (yudingBackOK2 reads it).
     void setYudingViewController(UIYuDingViewController* view);
     void show1();

@@ -411,8 +411,8 @@ void SwitchViewController::yudingOpen(const NSYuDingClass& yuding) {
     reloadList();
 }
 
-bool SwitchViewController::yudingOpen2(const NSYuDingClass& yuding) {
-    if (!NSServer().OpenYudingDesk2(yuding)) return false;
+bool SwitchViewController::yudingOpen2(const NSYuDingClass& yuding, bool* refused) {
+    if (!NSServer().OpenYudingDesk2(yuding, refused)) return false;
     NSServer().XDeskDetail(*NSServer::getNowDesk());
     reloadList();
     return true;
@@ -424,9 +424,9 @@ void SwitchViewController::yudingBackOK() {
     fadeOutAndRelease(m_yuding, AnimationName::kYudingBack);
 }
 
-bool SwitchViewController::yudingBackOK2() {
+bool SwitchViewController::yudingBackOK2(bool* refused) {
     forgetSendAwaitingDesk();
-    if (!m_yuding || !m_yuding->m_yuDing() || !yudingOpen2(*m_yuding->m_yuDing())) return false;
+    if (!m_yuding || !m_yuding->m_yuDing() || !yudingOpen2(*m_yuding->m_yuDing(), refused)) return false;
     fadeOutAndRelease(m_yuding, AnimationName::kYudingBack2);
     release(m_yuDingChoose);
     return true;

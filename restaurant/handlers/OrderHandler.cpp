@@ -94,16 +94,18 @@ Answer Handlers::addDish(Context& ctx) {
     if (rows.size() > kMaxRowsPerRequest) throw Refusal(QStringLiteral("一次点菜不能超过 %1 行").arg(kMaxRowsPerRequest));
 
     ChangeTxn txn(ctx);
-    const QString deskId = ctx.req.param("deskid");
-    std::optional<Bill> bill;
-    auto currentBill = [&]() -> const Bill& {
-        if (!bill) bill = requireOpenBill(ctx.db(), deskId, ctx.req.param("consumeid"));
-        return *bill;
-    };
+    // Also a request of repeats only: a closed table or a bill it does not
+    // hold stores nothing, and the tablet must hear so.
+    const Bill b = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
+    Repeats::Order order(ctx.db(), b.id, waiterId, ctx.req.uid);
+    for (int i = 0; i < rows.size(); ++i)
+        if (TextUtil::doubleValue(Xml::attr(rows[i], "qty")) > 0)
+            order.name(i, Xml::attr(rows[i], "uid"), Xml::attr(rows[i], "gds"));
+
     qint64 lastHead = 0; // the set or add-on dish that the following members belong to
-    int n = 0;
-    for (xmlNode* row : rows) {
-        ++n;
+    for (int i = 0; i < rows.size(); ++i) {
+        xmlNode* row = rows[i];
+        const int n = i + 1;
         const QString uid = Xml::attr(row, "uid");
         const QString dishId = Xml::attr(row, "gds");
         const bool isSet = Xml::attr(row, "Set") == QLatin1String("1");
@@ -129,19 +131,6 @@ Answer Handlers::addDish(Context& ctx) {
         const double addAmount =
             PriceCheck::surcharge(*dish, Xml::attr(row, "addamt"), lineField(n, dishName, "加价"));
 
-        // Already stored from an earlier copy of this request?
-        QString unit = Xml::attr(row, "danw");
-        if (unit.isEmpty()) unit = dish->unit;
-        const Repeats::Ordered ordered{
-            dishId, unit, Xml::attr(row, "tasteid"), Xml::attr(row, "taste"), qty, addAmount, serveType};
-        const qint64 existing = Repeats::orderedBefore(ctx.db(), {waiterId, ctx.req.uid, uid}, ordered, dish->name,
-                                                       [&] { return currentBill().id; });
-        if (existing) {
-            if (isSet) lastHead = existing;
-            continue;
-        }
-
-        const Bill& b = currentBill();
         NewLine l;
         l.billId = b.id;
         l.dishId = dish->id;
@@ -157,17 +146,26 @@ Answer Handlers::addDish(Context& ctx) {
         l.qty = qty;
         l.qty2 = qty2;
         l.varQty = Xml::attr(row, "VarQty") == QLatin1String("1");
-        l.tastes = ordered.tastes;
-        l.tasteText = ordered.tasteText;
+        l.tastes = Xml::attr(row, "tasteid");
+        l.tasteText = Xml::attr(row, "taste");
         l.remark = Xml::attr(row, "dishremark");
-        l.serveType = ordered.serveType;
-        l.unit = ordered.unit;
+        l.serveType = serveType;
+        l.unit = Xml::attr(row, "danw");
+        if (l.unit.isEmpty()) l.unit = dish->unit;
         l.price = PriceCheck::unitPrice(ctx.db(), *dish, l.unit, Xml::attr(row, "price"), l.headId);
         l.addAmount = addAmount;
         l.waiterId = b.waiterId;
         l.enteredBy = waiterId;
         l.uid = uid;
+
+        // Already stored from an earlier copy of this request?
+        if (const qint64 existing = order.repeated(i, uid, Repeats::ordered(l), dish->name)) {
+            if (isSet) lastHead = existing;
+            continue;
+        }
+
         const qint64 id = insertLine(ctx, *dish, l);
+        order.stored(id);
         if (isSet) lastHead = id;
     }
     txn.commit();

@@ -150,8 +150,14 @@ Answer Handlers::clearDesk(Context& ctx) {
     const QString billText = ctx.req.param("consumeid");
     ChangeTxn txn(ctx);
     const Desk desk = requireDesk(ctx.db(), ctx.req.param("deskid"));
-    if (!desk.billId) return {ReplyDoc::ok(desk.id)}; // already free
-    if (!billText.isEmpty() && billText != QString::number(desk.billId))
+    if (!desk.billId) return {ReplyDoc::ok(desk.id)}; // already free: a repeat, or nothing to clear
+    // A clear names the bill it clears: a tablet that holds the table as free,
+    // or an older bill of it, must not close the bill another tablet opened.
+    if (billText.isEmpty())
+        throw Refusal(QStringLiteral("桌台 %1 已开台（账单 %2），本机看到的是空台：未清台，请刷新后再试")
+                          .arg(desk.name)
+                          .arg(desk.billId));
+    if (billText != QString::number(desk.billId))
         throw Refusal(QStringLiteral("桌台 %1 的账单已变更，请重新选择桌台").arg(desk.name));
     Stmt detach = ctx.db().prepare("UPDATE desk SET bill_id = NULL WHERE id = ?");
     detach.bind(1, desk.id).run();

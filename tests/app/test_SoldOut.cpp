@@ -14,6 +14,7 @@
 #include "NSTcpPacket.h"
 #include "SearchBar.h"
 #include "ServerProcess.h"
+#include "SoldOutList.h"
 #include "SoldOutRefresh.h"
 #include "TableView.h"
 #include "TextField.h"
@@ -192,8 +193,9 @@ TEST_F(SoldOutTerminal, ASoldOutDishIsMarkedAndRefusedOnEveryScreenBeforeAnyTabl
 
 // The list is asked for at the start, when the menu opens and when a form
 // of the home screen opens, one request at a time, and at nothing else (a
-// turn of the screen, a dish tapped, the menu's pages). Without the server
-// the last list stays, and nothing waits or tells.
+// turn of the screen, a dish tapped, the menu's pages); in the demo
+// configuration too. Without the server the last list stays, and nothing
+// waits or tells.
 TEST_F(SoldOutTerminal, TheListIsAskedForOnItsEventsOnlyAndOutlivesTheServer) {
     ASSERT_TRUE(waitFor(listKnown));
     const auto asked = [&] { return requests("updatemenu"); };
@@ -228,6 +230,17 @@ TEST_F(SoldOutTerminal, TheListIsAskedForOnItsEventsOnlyAndOutlivesTheServer) {
     EXPECT_EQ(asked(), before + 1) << "one request at a time";
     root()->backToWel();
     settle();
+
+    // The demo configuration on Wi-Fi, no address set: the refresh goes to
+    // the built-in host, as every exchange does.
+    NSServer::setIP(QString(""));
+    NSServer::setDefaultHost(QStringLiteral("127.0.0.1"));
+    NSServer::setWifiCheck([] { return true; });
+    SoldOutList::take(*NSServer::getCaipDB(), {}, SoldOutList::ask());
+    SoldOutRefresh::request();
+    EXPECT_TRUE(waitFor(listKnown)) << "the demo configuration's refresh came back";
+    NSServer::setIP(QStringLiteral("127.0.0.1"));
+    NSServer::setWifiCheck([] { return false; });
 
     // The server goes: the marks stay, no alert and no busy wait.
     server.stop();

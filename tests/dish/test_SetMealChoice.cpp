@@ -109,6 +109,32 @@ TEST_F(SetMealChoiceTest, GroupsThatWaitForATap) {
     }
 }
 
+// A sold-out dish is never picked: not by a tap, not by a group that would
+// pick itself; and a chosen dish that runs out meanwhile stops the set.
+TEST_F(SetMealChoiceTest, ASoldOutDishIsNeverPicked) {
+    db->m_SellOut->AddItem("701", "西红柿蛋汤", "0");
+    auto fixed = start("801");
+    ASSERT_TRUE(fixed->advance()) << "the soup's group waits for a tap";
+    EXPECT_EQ(fixed->title(), QStringLiteral("例汤"));
+    EXPECT_EQ(fixed->select(0), SetMealChoice::Pick::SoldOut);
+    EXPECT_TRUE(fixed->picks().isEmpty());
+    EXPECT_EQ(fixed->nextSelect(), SetMealChoice::Next::Missing);
+
+    auto choice = start("802");
+    ASSERT_TRUE(choice->advance());
+    choice->select(0);
+    choice->select(0);
+    ASSERT_EQ(choice->nextSelect(), SetMealChoice::Next::Group);
+    EXPECT_EQ(candidateIds(*choice), (QStringList{"701", "704", "703"}));
+    EXPECT_EQ(choice->select(0), SetMealChoice::Pick::SoldOut);
+    EXPECT_EQ(choice->select(1), SetMealChoice::Pick::Added);
+    ASSERT_EQ(choice->nextSelect(), SetMealChoice::Next::Done);
+    EXPECT_FALSE(choice->soldOut());
+    db->m_SellOut->AddItem("101", "红烧肉", "0");
+    ASSERT_TRUE(choice->soldOut());
+    EXPECT_EQ(choice->soldOut()->m_strCaipID(), QStringLiteral("101"));
+}
+
 TEST_F(SetMealChoiceTest, ThePickOfAMethodDishJoinsWithItsMethods) {
     auto c = start("806");
     ASSERT_TRUE(c->advance());

@@ -176,6 +176,19 @@ TEST_F(SetMealEndToEnd, AChoiceSetFromTheMenuIsComposedAndReachesTheBill) {
     tap(p, "canSelect0");
     tap(p, "canSelect0");
     tap(p, "bt_next");
+    // A soup run out is refused when tapped, by name.
+    NSServer::getCaipDB()->m_SellOut->AddItem(QStringLiteral("704"), QString(""), QStringLiteral("0"));
+    QPushButton* sour = nullptr;
+    for (QPushButton* b : p->canSelectBtns())
+        if (b->text().contains(QStringLiteral("酸辣汤"))) sour = b;
+    ASSERT_TRUE(sour);
+    tap(sour);
+    ASSERT_EQ(AlertView::openAlerts().size(), 1);
+    EXPECT_EQ(AlertView::openAlerts().last()->message(),
+              TextUtil::formatArgs(langText("soldout1"), QStringLiteral("酸辣汤")));
+    AlertView::openAlerts().last()->pressButton(0);
+    settle();
+    EXPECT_TRUE(p->choice().picks().isEmpty());
     tap(p, "canSelect0");
     tap(p, "bt_next");
     ASSERT_TRUE(p->isSummaryShown());
@@ -212,6 +225,22 @@ TEST_F(SetMealEndToEnd, TheHomeStyleSetGoesThroughItsComponentList) {
     tap(list->bt_back());
     ASSERT_TRUE(waitFor([&] { return !root()->taoCanViewController(); }));
     ASSERT_TRUE(root()->caipViewController());
+    // While 宫保鸡丁 is sold out the set is refused, by that name, and nothing joins the table.
+    const auto sellOut = NSServer::getCaipDB()->m_SellOut;
+    sellOut->AddItem(QStringLiteral("103"), QString(""), QStringLiteral("0"));
+    tap(root()->caipViewController(), "bt_select");
+    ASSERT_EQ(AlertView::openAlerts().size(), 1);
+    EXPECT_EQ(AlertView::openAlerts().last()->message(),
+              TextUtil::formatArgs(langText("soldout1"), QStringLiteral("宫保鸡丁")));
+    testutil::shot(root(), QStringLiteral("dish-taocan-demo"), QStringLiteral("sold-out-dish"));
+    stand(false);
+    testutil::shot(root(), QStringLiteral("dish-taocan-demo"), QStringLiteral("sold-out-dish"));
+    stand(true);
+    AlertView::openAlerts().last()->pressButton(0);
+    settle();
+    EXPECT_TRUE(desk->m_DishList.isEmpty());
+    ASSERT_TRUE(root()->caipViewController()) << "the detail stays";
+    sellOut->RemoveAll();
     tap(root()->caipViewController(), "bt_select");
     for (AlertView* a : AlertView::openAlerts()) a->pressButton(a->buttonTitleAtIndex(1).isEmpty() ? 0 : 1);
     settle();

@@ -389,6 +389,17 @@ TEST_F(PickingTest, SetComponentsAndAddOnsStayWhole) {
     EXPECT_EQ(withAddOn->m_parentpos, 2);
     EXPECT_EQ(beef->m_parentpos, 2);
     EXPECT_TRUE(deleted().isEmpty());
+
+    // Its add-on's dish sold out meanwhile: the group stays on the deleted
+    // list, and the pick makes a plain line of the dish.
+    unpick(s, kMustMethod);
+    ASSERT_EQ(deleted(), (QList<DishPtr>{withAddOn, beef}));
+    db->m_SellOut->AddItem(QStringLiteral("506"), QString(""), QStringLiteral("0"));
+    pick(s, kMustMethod);
+    ASSERT_EQ(lines().size(), 3);
+    EXPECT_EQ(lines().last()->m_strCaipID(), noodles);
+    EXPECT_FALSE(lines().last()->m_bisExp);
+    EXPECT_EQ(deleted(), (QList<DishPtr>{withAddOn, beef}));
 }
 
 TEST_F(PickingTest, SearchBarFiltersTheMenu) {

@@ -1,6 +1,9 @@
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
+#include "NSUserClass.h"
 #include "SendRoad.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +155,92 @@ TEST(SendRoad, AReturnStaysOnlyWhileTheRowsOfferItsLineWithTheQuantityItReturns)
         EXPECT_EQ(SendRoad::dropStrandedReturns(lines, rows), !c.stays);
         EXPECT_EQ(lines.size(), c.stays ? 1 : 0);
     }
+}
+
+// A new number never takes the number of a line of the table still waiting
+// for its confirmation, whoever numbered it: without the waiters file the
+// line goes under the sender, and both lines under one number would be one
+// line to the server.
+TEST(SendRoad, ANewNumberSkipsEveryUnconfirmedNumberOfTheTable) {
+    struct Case {
+        const char* uid;
+        const char* waiter;
+        int state;
+        int next; // the number the counter hands out next
+    };
+    const Case cases[] = {
+        {"7", "w1", kNew, 8}, {"7", "", kNew, 8},  {"7", "", kRoad, 8}, {"3", "", kNew, 7},
+        {"-2", "", kNew, 7},  {"-1", "", kNew, 7}, {"9", "", 1, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "uid " << c.uid << " waiter \"" << c.waiter << "\" state " << c.state);
+        NSDeskClass desk;
+        desk.m_DishList = {line("101", c.state, c.uid, c.waiter)};
+        NSUserClass user;
+        user.m_strUserID = QStringLiteral("w2");
+        user.m_iDishCount = 7;
+        SendRoad::skipPast(desk, -1, user);
+        EXPECT_EQ(user.GetDishCount(), QString::number(c.next));
+    }
+}
+
+// The guess of a repeat compares every field the table reply shows of a sent
+// line with what the pending line's row would carry, and a sent line stands
+// for one guess only.
+TEST(SendRoad, AGuessIsALineEqualInEveryFieldAndEachSentLineIsGuessedOnce) {
+    const auto sentLine = [] {
+        DishPtr d = line("103", 1, "", "1001");
+        d->m_strXfmxID = QStringLiteral("55");
+        d->m_strUnits = QStringLiteral("份");
+        d->m_strPrice = QStringLiteral("38");
+        return d;
+    };
+    const auto pendingLine = [] {
+        DishPtr d = line("103", kNew, "12", "");
+        d->m_strUnits = QStringLiteral("份");
+        d->m_strPrice = QStringLiteral("38");
+        return d;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(NSDishClass& sent, NSDishClass& pending)> change;
+        bool guessed;
+    } cases[] = {
+        {"equal", [](NSDishClass&, NSDishClass&) {}, true},
+        {"a taste", [](NSDishClass&, NSDishClass& p) { p.AddKouwID(QStringLiteral("T14")); }, false},
+        {"held", [](NSDishClass&, NSDishClass& p) { p.m_iType = 1; }, false},
+        {"given away since", [](NSDishClass& s, NSDishClass&) { s.m_iType = 7; }, true},
+        {"a remark", [](NSDishClass&, NSDishClass& p) { p.m_strRemark = QStringLiteral("少油"); }, false},
+        {"a unit", [](NSDishClass&, NSDishClass& p) { p.m_strUnits = QStringLiteral("大"); }, false},
+        {"a second quantity", [](NSDishClass&, NSDishClass& p) { p.m_fQuantity2 = 2.0f; }, false},
+        {"a surcharge", [](NSDishClass&, NSDishClass& p) { p.m_fPrice3 = 5.0f; }, false},
+        {"its own price",
+         [](NSDishClass&, NSDishClass& p) {
+             p.m_iPrice = 1;
+             p.m_strPrice = QStringLiteral("40");
+         },
+         false},
+        {"weighed since", [](NSDishClass&, NSDishClass& p) { p.m_iVarQty = 1; }, true},
+        {"a set", [](NSDishClass&, NSDishClass& p) { p.m_bisSet = p.m_bisExp = true; }, false},
+        {"the quantity", [](NSDishClass&, NSDishClass& p) { p.m_fQuantity = 2.0f; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NSDeskClass desk;
+        desk.m_DishList = {sentLine(), pendingLine()};
+        c.change(*desk.m_DishList[0], *desk.m_DishList[1]);
+        SendRoad::onTableChosen(desk, true, true);
+        EXPECT_EQ(desk.m_DishList[1]->m_struid, QString::fromLatin1(c.guessed ? "-2" : "12"));
+    }
+
+    // Two pending lines like the one sent line: one guess, the other keeps its number.
+    NSDeskClass desk;
+    desk.m_DishList = {sentLine(), pendingLine(), pendingLine()};
+    desk.m_DishList[2]->m_struid = QStringLiteral("13");
+    SendRoad::onTableChosen(desk, true, true);
+    EXPECT_EQ(desk.m_DishList[1]->m_struid, QStringLiteral("-2"));
+    EXPECT_EQ(desk.m_DishList[2]->m_struid, QStringLiteral("13"));
 }
 
 } // namespace

@@ -85,6 +85,10 @@ LoopbackRelay::~LoopbackRelay() {
     ::close(m_listen);
 }
 
+void LoopbackRelay::release() {
+    m_released = true;
+}
+
 void LoopbackRelay::acceptLoop() {
     while (!m_stop) {
         pollfd p{m_listen, POLLIN, 0};
@@ -127,6 +131,12 @@ void LoopbackRelay::serve(int client) {
             ++m_dropped;
             sendAll(client, reply.left(reply.size() / 2));
             break;
+        }
+        if (mode == Mode::Hold) {
+            ++m_held;
+            while (!m_released && !m_stop)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            --m_held;
         }
         if (mode == Mode::Delay) {
             for (int waited = 0; waited < m_delayMs && !m_stop; waited += 20)

@@ -2,8 +2,8 @@
 // A relay on 127.0.0.1 between the terminal and the restaurant server that
 // can lose what passes: the request before the server, or the reply after
 // the server has stored it; it can hold the reply back past the terminal's
-// time limit, or close the connection halfway through the reply. Each
-// connection runs on its own thread.
+// time limit or until the test releases it, or close the connection halfway
+// through the reply. Each connection runs on its own thread.
 
 #include <QByteArray>
 #include <atomic>
@@ -14,7 +14,8 @@
 
 class LoopbackRelay {
 public:
-    enum class Mode { Pass, DropRequest, DropReply, Delay, Close };
+    // Hold: the reply waits until release() (or the relay's end).
+    enum class Mode { Pass, DropRequest, DropReply, Delay, Close, Hold };
 
     explicit LoopbackRelay(int serverPort);
     ~LoopbackRelay();
@@ -40,6 +41,9 @@ public:
     }
     int requests() const { return m_requests; }
     int dropped() const { return m_dropped; }
+    // Replies held back now; release() lets every one of them go.
+    int held() const { return m_held; }
+    void release();
 
 private:
     void acceptLoop();
@@ -51,7 +55,8 @@ private:
     std::atomic<Mode> m_mode{Mode::Pass};
     std::atomic<int> m_delayMs{0};
     std::atomic<bool> m_stop{false};
-    std::atomic<int> m_requests{0}, m_dropped{0};
+    std::atomic<int> m_requests{0}, m_dropped{0}, m_held{0};
+    std::atomic<bool> m_released{false};
     std::mutex m_lock;
     std::function<void(const QByteArray&)> m_onRequest, m_onReply;
     std::vector<int> m_fds;

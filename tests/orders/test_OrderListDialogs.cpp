@@ -341,6 +341,33 @@ TEST_F(OrderListDialogs, TheMenuCountsTheDeletedLinesAndRestoresThemInOrderWithT
     EXPECT_TRUE(QFile::exists(orderFile()));
 }
 
+// Lines put back from the deleted list or pasted from another table: a
+// sold-out dish stays out with its group, and a notice names it.
+TEST_F(OrderListDialogs, RestoringAndPastingLeaveASoldOutDishOutAndSaySo) {
+    db->m_SellOut->AddItem(QStringLiteral("101"), QString(""), QStringLiteral("0"));
+    const QList<DishPtr> meal = set(false);
+    for (const DishPtr& l : meal)
+        l->m_parentpos = 7;
+    *NSServer::getRubbishs() = QList<DishPtr>{line("301", 2)} + meal;
+    open();
+    const QString refusal = TextUtil::formatArgs(words("soldout2"), meal[1]->m_strCaipName);
+
+    button("bt_otherFun")->click();
+    lastAlert()->pressButton(1);
+    EXPECT_EQ(ids(desk->m_DishList), QStringList({"301@0"}));
+    EXPECT_EQ(*NSServer::getRubbishs(), meal) << "the set waits there, whole";
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), refusal);
+    lastAlert()->pressButton(0);
+
+    *NSServer::getCaipCopys() = {line("601", 1), line("101", 2)};
+    NSServer::setCopyDeskId(QStringLiteral("B01"));
+    screen->pasteDeskDishs(false);
+    EXPECT_EQ(ids(desk->m_DishList), QStringList({"301@0", "601@1"}));
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), refusal);
+}
+
 // ---- tastes for every new line ----
 
 TEST_F(OrderListDialogs, TastesForAllRewriteEveryNewLineAndLeaveTheOthers) {
@@ -685,6 +712,7 @@ TEST_F(OrderListDialogs, EveryDeleteConfirmationInBothOrientations) {
 // ---- the screen inside the terminal against the real restaurant-server ----
 
 #include "NSDeskClass.h"
+#include "OrderListTags.h"
 #include "OrderListTerminal.h"
 #include "SwitchViewController.h"
 #include "UICaipViewController.h"
@@ -748,4 +776,54 @@ TEST_F(OrderListInTheTerminal, ModifyOpensTheDishDetailForThatLineAndTheListShow
         list()->m_dishTable->cellForRow(IndexPath{0, 1})->findChild<QLabel*>(QStringLiteral("quantity"));
     ASSERT_TRUE(qty);
     EXPECT_TRUE(qty->text().startsWith(QStringLiteral("3"))) << qPrintable(qty->text());
+}
+
+// Lines ordered before the menu was switched (午市菜单 has neither 水煮鱼 nor
+// 蒜蓉扇贝) are sent and read back under their names: no notice says the
+// table holds dishes off the menu or that the re-read failed, at the send or
+// at a later press.
+TEST_F(OrderListInTheTerminal, LinesOrderedBeforeTheMenuWasSwitchedKeepTheirNamesWithoutANotice) {
+    NSServer::setWifiCheck([] { return true; });
+    serverLogIn("1001");
+    const DeskPtr table = serverTable(QStringLiteral("A02"), 2);
+    const auto db = NSServer::getCaipDB();
+    for (const char* id : {"104", "101", "204"}) {
+        auto l = std::make_shared<NSDishClass>();
+        l->CopyCaip(db->GetCaipFromID(QString::fromLatin1(id)));
+        l->m_fQuantity = 1;
+        l->m_struid = QStringLiteral("-1");
+        table->m_DishList << l;
+    }
+    // 设置 → 当前菜谱 → 午市菜单, as the settings switch it.
+    db->selectCaipuID = QStringLiteral("2");
+    db->saveNowCaipuID();
+    db->loadDBCplb(QStringLiteral("2"));
+    db->loadDBCaip(QStringLiteral("2"));
+    ASSERT_FALSE(db->GetCaipFromID(QStringLiteral("104")));
+    list()->reloadData();
+
+    const QStringList names = {QStringLiteral("水煮鱼"), QStringLiteral("红烧肉"),
+                               QStringLiteral("蒜蓉扇贝")};
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press ? "a later press" : "the send");
+        list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+        settle();
+        if (AlertView* confirm = alertTagged(OrderListTags::kAlertSendConfirm)) {
+            confirm->pressButton(1);
+            settle();
+        }
+        QStringList notices;
+        for (AlertView* a : AlertView::openAlerts())
+            notices << a->message();
+        EXPECT_TRUE(notices.isEmpty()) << qPrintable(notices.join(" | "));
+        dismissAll();
+        QStringList shown;
+        for (int r = 0; r < table->m_DishList.size(); ++r) {
+            EXPECT_EQ(table->m_DishList[r]->m_iState, 1);
+            TableViewCell* c = list()->m_dishTable->cellForRow(IndexPath{0, r});
+            auto* name = c ? c->findChild<QLabel*>(QStringLiteral("name")) : nullptr;
+            shown << (name ? name->text() : QStringLiteral("(no row)"));
+        }
+        EXPECT_EQ(shown, names);
+    }
 }

@@ -551,13 +551,18 @@ TEST_F(OrderListEndToEnd, AWeighingConfirmedStoresTheQuantityOnTheServer) {
     EXPECT_FALSE(has(2, "weighButton"));
 }
 
-TEST_F(OrderListEndToEnd, AReReadNamingADishTheMenuLacksShowsBothAlerts) {
-    desk->m_DishList = {line("104", 1)}; // on the server's menu, not in the local one
+// The send went and was read back: only the sync is asked for, not a
+// failed re-read.
+TEST_F(OrderListEndToEnd, AReReadNamingADishNoMenuKnowsAsksForASyncOnly) {
+    desk->m_DishList = {line("104", 1)}; // on the server's menu, on none of the tablet's
     open();
     screen->onSendCaip(QStringLiteral("NO_LOGIN"), -1);
     QStringList messages;
     for (AlertView* a : AlertView::openAlerts()) messages << a->message();
-    EXPECT_EQ(messages, QStringList({words("dishl49"), words("dishl26")}));
+    EXPECT_EQ(messages, QStringList({words("dishl49")}));
+    EXPECT_EQ(stored().size(), 1);
+    ASSERT_EQ(desk->m_DishList.size(), 1);
+    EXPECT_NE(desk->m_DishList[0]->m_iState, NSDishClass::kStateNew);
 }
 
 TEST_F(OrderListEndToEnd, WithSendCloseAnEmptyOfflineTableIsCurrentAfterTheSendAndNoPendingLineOnlyReReads) {

@@ -180,7 +180,7 @@ protected:
         return n;
     }
 
-    // Free demo tables, one per test (T04 is a test's own; V01 is booked).
+    // One table each test of a run of the whole suite (T04 is the second table of one).
     static inline const QList<const char*> kTables = {"A01", "A02", "A03", "A04", "A05", "A06", "A07", "A08",
                                                       "A09", "A10", "T01", "T02", "T03", "V02", "V03", "V04"};
     static inline int tableIndex = 0;
@@ -414,14 +414,21 @@ TEST_F(OrderSendEndToEnd, AReturnWhoseLineTheTableNoLongerOffersLeavesItAndHolds
     }
 }
 
-TEST_F(OrderSendEndToEnd, AReReadNamingADishTheMenuLacksPutsTheLinesBack) {
+// The send went and the re-read came: the dish is only unknown here, and
+// its line keeps the name it showed.
+TEST_F(OrderSendEndToEnd, AReReadNamingADishNoMenuKnowsTakesTheServersLinesAndKeepsTheName) {
     append(desk, {line("902", 1)});
     ASSERT_EQ(send(), Outcome::Sent);
-    // 104 is not in the local menu.
+    // 104 is on no menu of the tablet.
     DishPtr fish = line("104", 1);
+    fish->m_strCaipName = QStringLiteral("水煮鱼");
     append(desk, {fish});
     EXPECT_EQ(send(), Outcome::UnknownDish);
     EXPECT_EQ(stored().size(), 2);
+    EXPECT_EQ(count(1), 2) << "both lines are the server's, confirmed";
+    ASSERT_EQ(desk->m_DishList.size(), 2);
+    EXPECT_EQ(desk->m_DishList[1]->m_strCaipName, QStringLiteral("水煮鱼"));
+    EXPECT_EQ(desk->m_DishList[0]->m_strCaipName, QStringLiteral("鲜榨橙汁"));
 }
 
 // A first send fails in one of the ways a network can fail; the table is
@@ -555,6 +562,42 @@ TEST_F(OrderSendEndToEnd, ANewLoginDoesNotHandOutTheNumberOfALineTheServerNeverG
     desk = again;
     ASSERT_EQ(send(), Outcome::Sent);
     EXPECT_EQ(stored(), QStringList({"902 1.0 1001"})) << "stored, not taken for a repeat";
+}
+
+// The table's own line whose send never arrived, its waiter known from the
+// file beside the order file or not: after a restart the login counts to its
+// number again, and a new line of the same dish must not take it, or the
+// server would take the two for one.
+TEST_F(OrderSendEndToEnd, ANewNumberNeverTakesTheNumberOfAnUnconfirmedLineOfTheTableItself) {
+    for (bool withWaitersFile : {true, false}) {
+        SCOPED_TRACE(withWaitersFile ? "with the waiters file" : "without the waiters file");
+        const qsizetype before = stored().size();
+        append(desk, {line("902", 1)});
+        relay->setMode(LoopbackRelay::Mode::DropRequest);
+        ASSERT_EQ(send(), Outcome::OrderFailed);
+        relay->setMode(LoopbackRelay::Mode::Pass);
+        const QString unconfirmed = desk->m_DishList.last()->m_struid;
+        const QString side = dataPath() + u'/' + desk->m_strDeskID + ".ATD.WAITERS";
+        ASSERT_TRUE(QFileInfo::exists(side));
+        if (!withWaitersFile) {
+            ASSERT_TRUE(QFile::remove(side));
+        }
+
+        // Started again: the login, then the table from the server and the files.
+        serversteps::logIn("1001");
+        ASSERT_EQ(QString::number(NSServer::getNowUser()->m_iDishCount), unconfirmed);
+        DeskPtr again = table(qPrintable(desk->m_strDeskID));
+        ASSERT_TRUE(NSServer().XDeskDetail(*again));
+        NSServer::setNowDesk(again);
+        desk = again;
+        append(desk, {line("902", 1)});
+        ASSERT_EQ(send(), Outcome::Sent);
+        EXPECT_EQ(stored().size(), before + 2);
+        EXPECT_EQ(serverdb::value(server->dbPath(), "SELECT COUNT(DISTINCT uid) FROM line WHERE bill_id = ?",
+                                  {bill()})
+                      .toInt(),
+                  stored().size());
+    }
 }
 
 // The file beside the order file tells unconfirmed lines apart by uid and

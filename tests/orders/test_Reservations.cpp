@@ -8,16 +8,21 @@
 #include "Animator.h"
 #include "DialogTags.h"
 #include "ImageView.h"
+#include "LoopbackRelay.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
-#include "NSDishClass.h"
 #include "NSDingDClass.h"
+#include "NSDishClass.h"
 #include "NSLangueManager.h"
+#include "NSTcpNet.h"
+#include "NSTcpPacket.h"
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
+#include "OfflineOrderFile.h"
 #include "OrderListTags.h"
 #include "OrderTestData.h"
+#include "ReservationImports.h"
 #include "ReservationLines.h"
 #include "ReservationSearch.h"
 #include "ServerDb.h"
@@ -33,8 +38,12 @@
 #include "UIYuDingViewController.h"
 #include "VirtualButton.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+
+#include <atomic>
 
 namespace {
 
@@ -477,6 +486,111 @@ TEST_F(ReservationTest, AFailedImportKeepsTheViewAndThePreviousTable) {
         EXPECT_TRUE(view()->m_selectDesk()->m_DishList.isEmpty());
     }
     EXPECT_EQ(billOf(QStringLiteral("A02")), QString(""));
+}
+
+// An import whose dishes have not reached their table: the server has marked
+// the reservation arrived and opened the bill, so the search, which lists
+// booked reservations only, would never offer it again. This tablet keeps it
+// until the dishes are in the table's order file: the search offers it,
+// into its own table, and importing it again brings them once.
+TEST_F(ReservationTest, AnUnfinishedImportIsOfferedAgainUntilItsDishesAreOnTheTable) {
+    // Stopped between any two of its writes: at the next start it is offered
+    // exactly while its dishes are not in the order file.
+    const QString folder = NSServer::getDataPath();
+    const QString orderPath = folder + QStringLiteral("/A06.ATD");
+    const QString importsPath = ReservationImports::pathIn(folder);
+    const QStringList reserved{"102", "801", "101", "301", "701", "601", "902"};
+    struct Stop {
+        QString before; // the file the next write replaces
+        QByteArray orderFile, imports;
+    };
+    QList<Stop> stops;
+    OfflineOrderFile::setBeforeSave([&](const QString& path, const QByteArray&) {
+        if (path == orderPath || path == importsPath)
+            stops << Stop{QFileInfo(path).fileName(), testutil::readFile(orderPath),
+                          testutil::readFile(importsPath)};
+    });
+    importInto(QStringLiteral("Y0001"), QStringLiteral("A06"));
+    OfflineOrderFile::setBeforeSave({});
+    QStringList writes;
+    for (const Stop& stop : stops)
+        writes << stop.before;
+    ASSERT_EQ(writes.join(u' ').toStdString(), "RESERVATION.IMPORTS A06.ATD RESERVATION.IMPORTS A06.ATD");
+    // The entry goes last, by a removal rather than a write.
+    const QByteArray orderAtEnd = testutil::readFile(orderPath);
+    stops << Stop{QStringLiteral("the entry's removal"), orderAtEnd, stops.last().imports};
+    stops << Stop{QStringLiteral("nothing: after the last"), orderAtEnd, testutil::readFile(importsPath)};
+
+    const auto restore = [](const QString& path, const QByteArray& bytes) {
+        if (bytes.isEmpty())
+            QFile::remove(path);
+        else
+            ASSERT_TRUE(testutil::writeFile(path, bytes));
+    };
+    for (int i = 0; i < stops.size(); ++i) {
+        SCOPED_TRACE(testing::Message()
+                     << "stopped before write " << i << " (" << qPrintable(stops[i].before) << ")");
+        restore(orderPath, stops[i].orderFile);
+        restore(importsPath, stops[i].imports);
+        NSServer::loadOutDesk(); // the start
+        QStringList saved;
+        for (const DeskPtr& d :
+             OfflineOrderFile::read(testutil::readFile(orderPath), OfflineOrderFile::Kind::TableOrder))
+            for (const DishPtr& l : d->m_DishList)
+                saved << l->m_strCaipID();
+        const bool dishesSaved = saved == reserved;
+        EXPECT_TRUE(dishesSaved || saved.isEmpty()) << qPrintable(saved.join(u','));
+        const QList<ReservationImports::Entry> offered = ReservationImports::entries(folder);
+        // Before the first write the request had not left: the reservation is still booked.
+        EXPECT_EQ(offered.size(), i == 0 || dishesSaved ? 0 : 1);
+        for (const ReservationImports::Entry& e : offered) {
+            EXPECT_EQ(e.listed.m_strOrderid, QStringLiteral("Y0001"));
+            EXPECT_EQ(e.deskId, QStringLiteral("A06"));
+            EXPECT_EQ(e.landing, -1) << "settled: it waits to be imported again";
+        }
+    }
+
+    // The answer lost: the view stays, the waiter leaves it.
+    LoopbackRelay relay(server.port());
+    NSServer::setPort(relay.port());
+    NSTcpPacket::sharedTcp()->close(); // the open connection goes to the server itself
+    std::atomic<bool> loseAnswer{true};
+    relay.setOnRequest([&](const QByteArray& request) {
+        // The import is the request that carries the reserved dishes.
+        const bool import = request.contains("<caip");
+        relay.setMode(import && loseAnswer ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass);
+    });
+    loadImport(QStringLiteral("Y0003"), QStringLiteral("A02"));
+    click(view()->bt_ok);
+    dismissAlerts();
+    ASSERT_TRUE(view()) << "no answer: the view stays";
+    const QString bill = billOf(QStringLiteral("A02"));
+    ASSERT_FALSE(bill.isEmpty()) << "the server took the import";
+    click(view()->bt_back);
+    ASSERT_TRUE(waitFor([&] { return !view(); }));
+
+    loseAnswer = false;
+    search(QString(""));
+    ASSERT_EQ(rowOf(QStringLiteral("Y0003")), 0) << "offered first";
+    chooseTable(QStringLiteral("A07"));
+    chooseRow(QStringLiteral("Y0003"));
+    click(screen()->bt_onOk);
+    ASSERT_TRUE(view());
+    EXPECT_EQ(view()->m_selectDesk()->m_strDeskID, QStringLiteral("A02"))
+        << "into the table the server opened";
+    click(view()->bt_ok);
+    ASSERT_TRUE(waitFor([&] { return !root()->yuDingChooseViewController(); }));
+    EXPECT_EQ(NSServer::getNowDesk()->m_strConsumeID, bill);
+    EXPECT_EQ(listRows(), QStringList({"201:101", "301:101"}));
+    EXPECT_EQ(billOf(QStringLiteral("A07")), QString(""));
+
+    openSearch();
+    search(QString(""));
+    EXPECT_EQ(rowOf(QStringLiteral("Y0003")), -1) << "its dishes are on the table";
+    click(screen()->bt_back);
+    ASSERT_TRUE(waitFor([&] { return !root()->yuDingChooseViewController(); }));
+    sendAll();
+    EXPECT_EQ(billLines(bill), QStringList({"201", "301"}));
 }
 
 TEST_F(ReservationTest, AReservedDishMissingFromTheMenuOpensNothing) {

@@ -1,14 +1,18 @@
 // A send the restaurant server refuses for a dish it has run out of, in the
-// whole terminal against the real restaurant-server: every line stays, the
-// dish is marked, each later press of 送单 says why it cannot go, and once
-// the dish is off the table the next press sends. A press that has nothing
-// to send says so too.
+// whole terminal against the real restaurant-server: one notice says nothing
+// went and why, every line stays, the dish is marked, each later press of
+// 送单 says why it cannot go, and once the dish is off the table the next
+// press sends. A press that has nothing to send says so too. A list asked
+// for before a send never replaces the one the send brought.
+#include "Languages.h"
+#include "LoopbackRelay.h"
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
 #include "OrderListTags.h"
 #include "OrderListTerminal.h"
 #include "ServerDb.h"
+#include "SoldOutList.h"
 #include "SoldOutRefresh.h"
 #include "TableView.h"
 #include "TableViewCell.h"
@@ -43,13 +47,15 @@ protected:
         ASSERT_TRUE(waitFor([] { return !SoldOutRefresh::isRunning(); }));
         table = serverTable(QStringLiteral("A01"), 2);
     }
-    // The kitchen runs out of a dish: the server knows, the tablet not yet.
-    void runOut(const char* dish) {
+    // The kitchen runs out of a dish (or has `left` portions of it): the
+    // server knows, the tablet not yet.
+    void runOut(const char* dish, int left = 0) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(server.dbPath().toUtf8().constData(), &db), SQLITE_OK);
         sqlite3_busy_timeout(db, 5000);
-        const QByteArray sql = QByteArray("INSERT OR REPLACE INTO sellout (dish_id, remaining, reason) VALUES ('") +
-                               dish + "', 0, '')";
+        const QByteArray sql =
+            QByteArray("INSERT OR REPLACE INTO sellout (dish_id, remaining, reason) VALUES ('") + dish +
+            "', " + QByteArray::number(left) + ", '')";
         EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
@@ -104,9 +110,10 @@ TEST_F(SoldOutSend, ARefusedSendKeepsItsLinesMarksTheDishAndTheNextSendGoes) {
     list()->reloadData();
 
     pressSend();
+    // One notice: nothing went to the kitchen, and why.
+    ASSERT_EQ(AlertView::openAlerts().size(), 1) << qPrintable(lastAlert()->message());
     AlertView* refused = lastAlert();
-    ASSERT_TRUE(refused);
-    EXPECT_TRUE(refused->message().contains(QStringLiteral("红烧肉"))) << qPrintable(refused->message());
+    EXPECT_EQ(refused->message(), TextUtil::formatArgs(langText("sendno5"), QStringLiteral("红烧肉 已沽清")));
     EXPECT_EQ(refusals(), 1);
     ASSERT_EQ(table->m_DishList.size(), 3) << "every line stays";
     for (const DishPtr& l : table->m_DishList) EXPECT_EQ(l->m_iState, NSDishClass::kStateNew);
@@ -142,6 +149,24 @@ TEST_F(SoldOutSend, ARefusedSendKeepsItsLinesMarksTheDishAndTheNextSendGoes) {
     pressSend();
     EXPECT_EQ(stored(), (QStringList{"204 1.0", "601 2.0"}));
     for (const DishPtr& l : table->m_DishList) EXPECT_NE(l->m_iState, NSDishClass::kStateNew);
+
+    // Both notices in English: the server's refusal, then the tablet's.
+    testlang::use(QStringLiteral("ENGLISH.TXT"));
+    runOut("601");
+    table->m_DishList << orderedLine("601", 1);
+    list()->reloadData();
+    pressSend();
+    ASSERT_EQ(AlertView::openAlerts().size(), 1);
+    EXPECT_EQ(lastAlert()->message(),
+              TextUtil::formatArgs(langText("sendno5"), QStringLiteral("米饭 已沽清")));
+    shotBoth(QStringLiteral("send-refused-english"));
+    answer();
+    ASSERT_TRUE(waitFor([] {
+        return !SoldOutRefresh::isRunning() && NSServer::getCaipDB()->IsCaipSellOut(QStringLiteral("601"));
+    }));
+    pressSend();
+    shotBoth(QStringLiteral("send-names-sold-out-english"));
+    EXPECT_EQ(answer(), TextUtil::formatArgs(langText("sendno1"), QStringLiteral("米饭")));
 }
 
 // A press with nothing the server could take says so instead of nothing.
@@ -170,4 +195,32 @@ TEST_F(SoldOutSend, APressWithNothingToSendSaysSo) {
     EXPECT_FALSE(lastAlert());
     ASSERT_TRUE(root()->toast().messageViewController());
     EXPECT_EQ(root()->toast().messageViewController()->message(), langText("sendno4"));
+}
+
+// The list of a refresh asked for before a send, come back only after it,
+// does not replace the newer list the send's re-read brought.
+TEST_F(SoldOutSend, AListAskedForBeforeASendNeverReplacesTheOneItsReReadBrought) {
+    LoopbackRelay relay(server.port());
+    NSServer::setPort(relay.port());
+    // The refresh without a table waits at the relay with its reply.
+    relay.setOnRequest([&](const QByteArray& request) {
+        const bool bare = request.contains("<deskid/>") || request.contains("<deskid></deskid>");
+        relay.setMode(bare ? LoopbackRelay::Mode::Hold : LoopbackRelay::Mode::Pass);
+    });
+    runOut("204", 1); // the last portion
+    SoldOutRefresh::request();
+    ASSERT_TRUE(waitFor([&] { return relay.held() == 1; })) << "the refresh was answered: one portion left";
+
+    // The last portion is ordered: the send's re-read brings it sold out.
+    table->m_DishList << orderedLine("204", 1);
+    list()->reloadData();
+    pressSend();
+    ASSERT_EQ(stored(), QStringList{"204 1.0"});
+    EXPECT_TRUE(NSServer::getCaipDB()->IsCaipSellOut(QStringLiteral("204")));
+
+    relay.release();
+    ASSERT_TRUE(waitFor([] { return !SoldOutRefresh::isRunning(); }));
+    EXPECT_TRUE(NSServer::getCaipDB()->IsCaipSellOut(QStringLiteral("204")))
+        << "the older list came over the newer";
+    EXPECT_TRUE(SoldOutList::current().left(QStringLiteral("204")).isNull());
 }

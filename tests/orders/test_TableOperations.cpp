@@ -292,6 +292,33 @@ TEST_F(TableOperations, ClearingFreesTheServerTableAndAsksForTheNext) {
         if (root()->loginViewController()) root()->loginBack();
         dismissAll();
     }
+
+    // A table this tablet still holds as free that another tablet has opened
+    // since: the clear names no bill, so the server refuses it and says so,
+    // the list shows the table as the server has it, and the other bill stays.
+    NSServer::setIsWaiterUser(true);
+    const DeskPtr heldFree = serverTable(QStringLiteral("A03"), 0);
+    ASSERT_TRUE(heldFree->m_strConsumeID.isEmpty());
+    const QString mine = NSServer::getMacAdr();
+    NSServer::setMacAdr(QStringLiteral("another-tablet"));
+    serverLogIn("1001");
+    const DeskPtr theirs = serverTable(QStringLiteral("A03"), 2);
+    theirs->m_DishList << newLines(2);
+    ASSERT_TRUE(send(theirs));
+    NSServer::setMacAdr(mine);
+    serverLogIn("1001");
+    NSServer::setNowDesk(heldFree);
+    list()->reloadData();
+
+    list()->clearDesk();
+    EXPECT_EQ(sql("SELECT status FROM bill WHERE id = ?", {theirs->m_strConsumeID}), QStringLiteral("open"));
+    ASSERT_TRUE(lastAlert());
+    EXPECT_TRUE(lastAlert()->message().contains(QStringLiteral("空台")))
+        << qPrintable(lastAlert()->message());
+    EXPECT_EQ(NSServer::getNowDesk(), heldFree);
+    EXPECT_EQ(heldFree->m_strConsumeID, theirs->m_strConsumeID);
+    EXPECT_EQ(heldFree->m_DishList.size(), 2) << "the other tablet's lines in the list";
+    EXPECT_FALSE(root()->selectViewController());
 }
 
 // ---- joining ----

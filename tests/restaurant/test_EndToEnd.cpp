@@ -544,8 +544,8 @@ TEST_F(EndToEnd, OrderReturnChangePrintAndClearATable) {
 }
 
 // A line without a number: "-1" is new every time it comes; "-2" is one the
-// tablet may have sent before, stored again only when the bill does not hold
-// the same dish in the same quantity.
+// tablet may have sent before, stored again only when the bill holds no line
+// like it that the tablet numbered or guessed (a "-1" line was never numbered).
 TEST_F(EndToEnd, UnnumberedLinesFollowTheirUidRules) {
     auto c = tablet(QStringLiteral("ipad-uids"));
     const QString uid = c->uid();
@@ -558,9 +558,177 @@ TEST_F(EndToEnd, UnnumberedLinesFollowTheirUidRules) {
     const QString one = QStringLiteral("101|1|1|0|0|-"), two = QStringLiteral("101|2|1|0|0|-");
     EXPECT_EQ(send("-1", "1"), QStringList{one});
     EXPECT_EQ(send("-1", "1"), (QStringList{one, one}));
-    EXPECT_EQ(send("-2", "1"), (QStringList{one, one}));
-    EXPECT_EQ(send("-2", "2"), (QStringList{one, one, two}));
-    EXPECT_EQ(send("-2", "2"), (QStringList{one, one, two}));
+    EXPECT_EQ(send("-2", "1"), (QStringList{one, one, one}));
+    EXPECT_EQ(send("-2", "1"), (QStringList{one, one, one}));
+    EXPECT_EQ(send("-2", "2"), (QStringList{one, one, one, two}));
+    EXPECT_EQ(send("-2", "2"), (QStringList{one, one, one, two}));
+}
+
+// The guessed repeat: the tablet no longer knows a line's number or waiter
+// and sends it as "-2". It is the line the bill holds only when this tablet
+// sent one equal in every field that no other row of the request stands for;
+// anything else is a line of its own. Each case orders at a quantity of its
+// own on one bill, so the cases never meet.
+TEST_F(EndToEnd, AGuessedRepeatIsOnlyAnEqualLineOfThisTabletThatNoOtherRowStandsFor) {
+    auto a = tablet(QStringLiteral("ipad-guess"));
+    auto b = tablet(QStringLiteral("ipad-guess-other"));
+    const QString bill = openDesk(*a, QStringLiteral("T02"));
+    ASSERT_FALSE(bill.isEmpty());
+    int number = 300;
+    const auto plain = [&](const QString& uid, int qty) {
+        return OrderLine(uid, "103", QString::number(qty));
+    };
+    struct Case {
+        const char* name;
+        bool storedByOther; // the stored line came from the other tablet
+        const char* storedWaiter;
+        int storedLines;
+        std::function<QList<OrderLine>(int qty, const QStringList& storedUids)> request;
+        int added;
+    } cases[] = {
+        {"the same line", false, "1001", 1, [&](int q, const QStringList&) { return QList{plain("-2", q)}; },
+         0},
+        {"another taste", false, "1001", 1,
+         [&](int q, const QStringList&) {
+             return QList{plain("-2", q).taste("T14", QStringLiteral("特辣"))};
+         },
+         1},
+        {"held", false, "1001", 1,
+         [&](int q, const QStringList&) {
+             OrderLine l = plain("-2", q);
+             l.serve = 1;
+             return QList{l};
+         },
+         1},
+        {"another remark", false, "1001", 1,
+         [&](int q, const QStringList&) {
+             OrderLine l = plain("-2", q);
+             l.remark = QStringLiteral("少油");
+             return QList{l};
+         },
+         1},
+        {"from another tablet", true, "1001", 1,
+         [&](int q, const QStringList&) { return QList{plain("-2", q)}; }, 1},
+        {"numbered by another waiter of this tablet", false, "1002", 1,
+         [&](int q, const QStringList&) { return QList{plain("-2", q)}; }, 0},
+        {"two guesses, one line", false, "1001", 1,
+         [&](int q, const QStringList&) {
+             return QList{plain("-2", q), plain("-2", q)};
+         },
+         1},
+        {"two guesses, two lines", false, "1001", 2,
+         [&](int q, const QStringList&) {
+             return QList{plain("-2", q), plain("-2", q)};
+         },
+         0},
+        {"the line a later row repeats", false, "1001", 1,
+         [&](int q, const QStringList& uids) {
+             return QList{plain("-2", q), plain(uids[0], q)};
+         },
+         1},
+    };
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM line WHERE bill_id = %1 AND qty = %2");
+    int qty = 10;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ++qty;
+        WireClient& storer = k.storedByOther ? *b : *a;
+        if (QString::fromLatin1(k.storedWaiter) != QStringLiteral("1001")) {
+            ASSERT_EQ(storer.login(QString::fromLatin1(k.storedWaiter), QStringLiteral("1234")), 0);
+        }
+        QList<OrderLine> stored;
+        QStringList uids;
+        for (int i = 0; i < k.storedLines; ++i) {
+            uids << QString::number(++number);
+            stored << plain(uids.last(), qty);
+        }
+        good(storer, addDishRequest(storer.uid(), QStringLiteral("T02"), bill,
+                                    QString::fromLatin1(k.storedWaiter), stored));
+        good(*a, addDishRequest(a->uid(), QStringLiteral("T02"), bill, QStringLiteral("1001"),
+                                k.request(qty, uids)));
+        EXPECT_EQ(dbValue(db(), count.arg(bill).arg(qty)).toInt(), k.storedLines + k.added);
+    }
+
+    // Two rows under one number and dish in one request would stand for one line.
+    const QString message =
+        refusal(*a, addDishRequest(a->uid(), QStringLiteral("T02"), bill, QStringLiteral("1001"),
+                                   {OrderLine("400", "103"), OrderLine("400", "103")}));
+    EXPECT_TRUE(message.contains(QStringLiteral("单号 400"))) << qPrintable(message);
+    EXPECT_EQ(dbValue(db(), QStringLiteral("SELECT COUNT(*) FROM line WHERE uid = '400'")),
+              QStringLiteral("0"));
+}
+
+// A request that changes a table names the bill it means, and the server
+// holds it to that. An order of repeats only stores nothing, yet for a table
+// not open or a bill it does not hold it is refused, so the tablet reads the
+// table again. A clear closes only the bill it names: a tablet that still
+// holds the table as free, or an older bill of it, closes nobody's bill; a
+// free table answers done, so a clear whose reply was lost can be asked again.
+TEST_F(EndToEnd, RepeatsAndClearsAreRefusedForABillTheTableDoesNotHold) {
+    auto mine = tablet(QStringLiteral("ipad-bills"));
+    auto theirs = tablet(QStringLiteral("ipad-bills-other"));
+    const QString uid = mine->uid();
+    auto clear = [&](const QString& desk, const QString& bill) {
+        WireRequest r = WireRequest::typed(800013, uid);
+        r.set("waiterid", QStringLiteral("1001"));
+        r.set("deskid", desk);
+        r.set("deskstate", QStringLiteral("6"));
+        r.set("consumeid", bill);
+        return r;
+    };
+    auto status = [&](const QString& bill) {
+        return dbValue(db(), QStringLiteral("SELECT status FROM bill WHERE id = %1").arg(bill));
+    };
+
+    const QString bill = openDesk(*mine, QStringLiteral("V03"));
+    const QList<OrderLine> sent{OrderLine("500", "103"), OrderLine("501", "301")};
+    good(*mine, addDishRequest(uid, QStringLiteral("V03"), bill, QStringLiteral("1001"), sent));
+    struct Repeat {
+        const char* name;
+        const char* desk;
+        QString bill;
+        bool clearFirst;
+        const char* says;
+    } repeats[] = {
+        {"a bill that does not exist", "V03", QStringLiteral("999999"), false, "账单已变更"},
+        {"a table never opened", "V04", QString(), false, "尚未开台"},
+        {"a table cleared since", "V03", bill, true, "尚未开台"},
+    };
+    for (const Repeat& k : repeats) {
+        SCOPED_TRACE(k.name);
+        if (k.clearFirst) good(*mine, clear(QStringLiteral("V03"), bill));
+        const QString message = refusal(
+            *mine, addDishRequest(uid, QString::fromLatin1(k.desk), k.bill, QStringLiteral("1001"), sent));
+        EXPECT_TRUE(message.contains(QString::fromUtf8(k.says))) << qPrintable(message);
+    }
+    EXPECT_EQ(dbValue(db(), QStringLiteral("SELECT COUNT(*) FROM line WHERE bill_id = %1").arg(bill)),
+              QStringLiteral("2"));
+
+    const QString old = openDesk(*mine, QStringLiteral("A10"));
+    good(*mine, clear(QStringLiteral("A10"), old));
+    good(*mine, clear(QStringLiteral("A10"), old)); // asked again: free, done
+    EXPECT_EQ(status(old), QStringLiteral("cleared"));
+    const QString now = openDesk(*theirs, QStringLiteral("A10"));
+    good(*theirs, addDishRequest(theirs->uid(), QStringLiteral("A10"), now, QStringLiteral("1001"),
+                                 {OrderLine("600", "103")}));
+    struct Clear {
+        const char* name;
+        QString bill;
+        const char* says;
+    } clears[] = {
+        {"held as free", QString(""), "空台"},
+        {"the older bill", old, "账单已变更"},
+        {"a bill of another table", QStringLiteral("1"), "账单已变更"},
+    };
+    for (const Clear& k : clears) {
+        SCOPED_TRACE(k.name);
+        const QString message = refusal(*mine, clear(QStringLiteral("A10"), k.bill));
+        EXPECT_TRUE(message.contains(QString::fromUtf8(k.says))) << qPrintable(message);
+        EXPECT_EQ(status(now), QStringLiteral("open"));
+        EXPECT_EQ(table(*mine, QStringLiteral("A10")).rows.size(), 1);
+    }
+    good(*mine, clear(QStringLiteral("A10"), now));
+    EXPECT_EQ(status(now), QStringLiteral("cleared"));
 }
 
 // A table read names the uid of each row the asking tablet stored, so it
@@ -585,52 +753,78 @@ TEST_F(EndToEnd, ATableReadNamesTheUidsOfTheAskingTabletsOwnRowsOnly) {
 }
 
 // A repeat (the same waiter, tablet and line uid) is the line stored before:
-// sent unchanged it stores nothing; changed in any way it is refused, naming
-// the line, and nothing of the request is stored.
+// sent unchanged it stores nothing; changed in any field the line carries it
+// is refused, naming the line, and nothing of the request is stored.
 TEST_F(EndToEnd, ARepeatThatDiffersFromTheStoredLineIsRefusedNamingIt) {
     auto c = tablet(QStringLiteral("ipad-repeats"));
     const QString uid = c->uid();
     const QString bill = openDesk(*c, QStringLiteral("A04"));
     OrderLine stored("60", "101");
     stored.taste(QStringLiteral("T12"), QStringLiteral("微辣"));
-    auto send = [&](const OrderLine& l) {
-        return addDishRequest(uid, QStringLiteral("A04"), bill, QStringLiteral("1001"), {OrderLine("61", "301"), l});
+    // A market-price fish, weighed later.
+    OrderLine fish("63", "201");
+    fish.price = QStringLiteral("120");
+    fish.varQty = true;
+    // A duck, sold whole or by the half.
+    OrderLine duck("64", "102");
+    duck.unit = QStringLiteral("只");
+    auto send = [&](const OrderLine& l, const OrderLine& f, const OrderLine& d) {
+        return addDishRequest(uid, QStringLiteral("A04"), bill, QStringLiteral("1001"),
+                              {OrderLine("61", "301"), l, f, d});
     };
-    good(*c, send(stored));
-    good(*c, send(stored));
-    ASSERT_EQ(table(*c, QStringLiteral("A04")).rows.size(), 2);
+    good(*c, send(stored, fish, duck));
+    good(*c, send(stored, fish, duck));
+    const QStringList asStored{"301|1|1|0|0|-", "101|1|1|0|0|-", "201|1|1|0|0|-", "102|1|1|0|0|-"};
+    ASSERT_EQ(table(*c, QStringLiteral("A04")).summary(), asStored);
 
+    enum On { Stored, Fish, Duck };
     struct Case {
         const char* name;
+        On on;
         std::function<void(OrderLine&)> change;
         const char* named;
     } cases[] = {
-        {"quantity", [](OrderLine& l) { l.qty = QStringLiteral("2"); }, "数量"},
-        {"held", [](OrderLine& l) { l.serve = 1; }, "上菜方式"},
-        {"tastes", [](OrderLine& l) { l.taste(QStringLiteral("T12,T13"), QStringLiteral("微辣,少盐")); }, "口味"},
-        {"surcharge", [](OrderLine& l) { l.addAmount = QStringLiteral("5"); }, "加价"},
-        {"unit", [](OrderLine& l) { l.unit = QStringLiteral("大份"); }, "单位"},
-        {"dish", [](OrderLine& l) { l.dish = QStringLiteral("103"); }, "菜品"},
+        {"quantity", Stored, [](OrderLine& l) { l.qty = QStringLiteral("2"); }, "数量"},
+        {"held", Stored, [](OrderLine& l) { l.serve = 1; }, "上菜方式"},
+        {"tastes", Stored,
+         [](OrderLine& l) { l.taste(QStringLiteral("T12,T13"), QStringLiteral("微辣,少盐")); }, "口味"},
+        {"taste text", Stored, [](OrderLine& l) { l.taste(QStringLiteral("T12"), QStringLiteral("微辣×2")); },
+         "口味"},
+        {"surcharge", Stored, [](OrderLine& l) { l.addAmount = QStringLiteral("5"); }, "加价"},
+        {"unit", Duck, [](OrderLine& l) { l.unit = QStringLiteral("半只"); }, "单位"},
+        {"dish", Stored, [](OrderLine& l) { l.dish = QStringLiteral("103"); }, "菜品"},
+        {"remark", Stored, [](OrderLine& l) { l.remark = QStringLiteral("不要葱"); }, "备注"},
+        {"second quantity", Stored, [](OrderLine& l) { l.qty2 = QStringLiteral("2"); }, "第二数量"},
+        {"weighed", Stored, [](OrderLine& l) { l.varQty = true; }, "称重"},
+        {"set head", Stored, [](OrderLine& l) { l.head(QStringLiteral("48")); }, "套餐或配菜"},
+        {"price", Fish, [](OrderLine& l) { l.price = QStringLiteral("130"); }, "价格"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        OrderLine changed = stored;
+        OrderLine changed = k.on == Fish ? fish : k.on == Duck ? duck : stored;
         k.change(changed);
-        const QString message = refusal(*c, send(changed));
-        EXPECT_TRUE(message.contains(QStringLiteral("单号 60"))) << qPrintable(message);
+        const QString message = refusal(*c, k.on == Fish   ? send(stored, changed, duck)
+                                             : k.on == Duck ? send(stored, fish, changed)
+                                                            : send(changed, fish, duck));
+        EXPECT_TRUE(message.contains(QStringLiteral("单号 %1").arg(changed.uid))) << qPrintable(message);
         EXPECT_TRUE(message.contains(QString::fromUtf8(k.named))) << qPrintable(message);
-        EXPECT_EQ(table(*c, QStringLiteral("A04")).summary(), (QStringList{"301|1|1|0|0|-", "101|1|1|0|0|-"}));
+        EXPECT_EQ(table(*c, QStringLiteral("A04")).summary(), asStored);
     }
 
-    // A line given away since is still the line ordered.
+    // A line given away since is still the line ordered, and a line weighed
+    // since still the one ordered to be weighed.
     TableRows t = table(*c, QStringLiteral("A04"));
     ASSERT_EQ(t.rows.size(), 2);
     WireRequest gift = WireRequest::custom(QStringLiteral("rebatedish"), t.rowId(1), QStringLiteral("R11"), uid);
     gift.setCustom(QStringLiteral("1001"), QStringLiteral("A04"), bill);
     gift.add("qty", QStringLiteral("1"));
     good(*c, gift);
-    good(*c, send(stored));
-    EXPECT_EQ(table(*c, QStringLiteral("A04")).rows.size(), 2);
+    WireRequest weigh =
+        WireRequest::custom(QStringLiteral("modifyqty"), t.rowId(2), QStringLiteral("1.3"), uid);
+    weigh.setCustom(QStringLiteral("1001"), QStringLiteral("A04"), bill);
+    good(*c, weigh);
+    good(*c, send(stored, fish, duck));
+    EXPECT_EQ(table(*c, QStringLiteral("A04")).rows.size(), 4);
 
     // A return goes again under its number with the quantity it had.
     const WireRequest back = delDishRequest(uid, QStringLiteral("A04"), bill, QStringLiteral("1001"),
@@ -643,6 +837,24 @@ TEST_F(EndToEnd, ARepeatThatDiffersFromTheStoredLineIsRefusedNamingIt) {
     EXPECT_EQ(dbValue(db(), QStringLiteral("SELECT COUNT(*) || ' ' || SUM(qty) FROM line_return WHERE uid = '62' "
                                            "AND terminal = 'ipad-repeats'")),
               QStringLiteral("1 1.0"));
+
+    // A return is its (waiter, tablet, number, line): one number may return
+    // several lines, and a repeat of any of them is its own.
+    const QString bill2 = openDesk(*c, QStringLiteral("V02"));
+    good(*c, addDishRequest(uid, QStringLiteral("V02"), bill2, QStringLiteral("1001"),
+                            {OrderLine("700", "103", "3"), OrderLine("701", "301", "3")}));
+    const TableRows t2 = table(*c, QStringLiteral("V02"));
+    ASSERT_EQ(t2.rows.size(), 2);
+    const ReturnLine first{t2.rowId(0), "702", "103", "-1", "R01"},
+        second{t2.rowId(1), "702", "301", "-1", "R01"};
+    const QList<QList<ReturnLine>> returns{{first, second}, {first, second}, {second}, {first}};
+    for (const QList<ReturnLine>& r : returns) {
+        good(*c, delDishRequest(uid, QStringLiteral("V02"), bill2, QStringLiteral("1001"), r));
+        EXPECT_EQ(table(*c, QStringLiteral("V02")).summary(), QStringList({"103|2|1|0|0|-", "301|2|1|0|0|-"}))
+            << r.size() << " returns";
+    }
+    EXPECT_EQ(dbValue(db(), QStringLiteral("SELECT COUNT(*) FROM line_return WHERE uid = '702'")),
+              QStringLiteral("2"));
 }
 
 TEST_F(EndToEnd, JoiningTablesMovesTheOtherBillIn) {

@@ -46,6 +46,8 @@ TEST_F(SettingsTest, SyncUpdateAndWipeAgainstTheRestaurantServer) {
     ASSERT_TRUE(s->sc_caipuid());
     EXPECT_EQ(s->sc_caipuid()->titles(), QStringList({QStringLiteral("全日菜单"), QStringLiteral("午市菜单")}));
     EXPECT_NE(NSServer::getCaipDB()->m_CaipArray.first()->m_strName3, demoDish);
+    // Today's sold-out dishes came with the data: the menu marks them at once.
+    EXPECT_TRUE(NSServer::getCaipDB()->IsCaipSellOut(QStringLiteral("205")));
 
     // Update: the demo skin arrives and the override file goes.
     touch(skins(QStringLiteral("INTERFACEX.XML")), "<skin/>");
@@ -65,6 +67,8 @@ TEST_F(SettingsTest, SyncUpdateAndWipeAgainstTheRestaurantServer) {
     alert(SettingsConstants::kAlertWipe)->pressButton(1);
     settle();
     EXPECT_EQ(NSServer::getCaipDB()->m_CaipArray.first()->m_strName3, demoDish);
+    EXPECT_FALSE(NSServer::getCaipDB()->IsCaipSellOut(QStringLiteral("205")))
+        << "a wiped terminal knows no restaurant";
     EXPECT_TRUE(QDir(NSServer::getSkinsPath()).isEmpty());
 
     // With the server gone: the failure toasts; the sync still reloads the

@@ -51,6 +51,8 @@ public:
     void revisitScreens();
     // The same in the other language and orientation: English in landscape, Chinese in portrait.
     void revisitInTheOtherLanguage();
+    // 香辣蟹 on the menu shown: marked sold out, and a pick of it refused.
+    void expectCrabSoldOut();
     // Every line the tour sent, once, as it sent it; its returns, gifts, table openings and
     // reservation import; the order list's total against the server's bill.
     void checkTheServersRecords();
@@ -178,11 +180,6 @@ void TourSteps::step02_downloadTheDemoRestaurant() {
         EXPECT_TRUE(skinButton(QString::fromUtf8(entry))) << entry;
     shot(2);
 
-    // The question does not come back at the next start.
-    restart();
-    EXPECT_TRUE(home() && home()->hasXml());
-    for (AlertView* a : AlertView::openAlerts()) EXPECT_NE(a->tag(), AlertTag::kDemoData);
-
     // A swipe left turns to the next form, a swipe right back.
     finger::drag(home(), QPoint(800, 420), QPoint(300, 430));
     ASSERT_TRUE(waitFor([&] { return formName() != QLatin1String("Form1"); })) << "the swipe turned no form";
@@ -226,6 +223,11 @@ void TourSteps::step03_browseTheMenu() {
     EXPECT_TRUE(waitFor([&] { return withText(column, QStringLiteral("海鲜")) && withText(column, QStringLiteral("时蔬")); }))
         << "热菜 shows no sub-categories";
     shot(3, QStringLiteral("categories"));
+    // The first menu after the download knows what the kitchen has run out
+    // of: 海鲜's 香辣蟹 is marked and refused.
+    tapText(m, QStringLiteral("六图"));
+    openCategory(QStringLiteral("海鲜"));
+    expectCrabSoldOut();
     tapText(m, QStringLiteral("特色菜"));
     EXPECT_TRUE(waitFor([&] { return dishIds(m->nowCplb()) == QStringList({"102", "201", "801", "702", "501"}); }))
         << qPrintable(dishIds(m->nowCplb()).join(","));
@@ -233,6 +235,35 @@ void TourSteps::step03_browseTheMenu() {
     tapText(m, QStringLiteral("新菜"));
     EXPECT_TRUE(waitFor([&] { return dishIds(m->nowCplb()) == QStringList({"803", "205", "302", "902"}); }))
         << qPrintable(dishIds(m->nowCplb()).join(","));
+
+    // The program ended and started again: the download's question does not
+    // come back, and the menu marks 香辣蟹 again.
+    tapText(m, QStringLiteral("返回"));
+    ASSERT_TRUE(waitFor([&] { return onHomeScreen(); }));
+    restart();
+    EXPECT_TRUE(home() && home()->hasXml());
+    for (AlertView* a : AlertView::openAlerts())
+        EXPECT_NE(a->tag(), AlertTag::kDemoData);
+    tapSkin(QStringLiteral("开始点菜"));
+    ASSERT_TRUE(waitFor([&] { return onMenu(); }));
+    openCategory(QStringLiteral("海鲜"));
+    expectCrabSoldOut();
+}
+
+void TourSteps::expectCrabSoldOut() {
+    UISelectCaipViewController* m = menu();
+    ASSERT_TRUE(m && m->nowCplb());
+    const int crab = int(dishIds(m->nowCplb()).indexOf(QStringLiteral("205")));
+    ASSERT_GE(crab, 0) << "香辣蟹 is not in 海鲜";
+    auto* order = m->findChild<QAbstractButton*>(QStringLiteral("SelCaipB_%1").arg(crab));
+    ASSERT_TRUE(order);
+    expectSeen(
+        waitFor([&] { return order->text() == QStringLiteral("已沽清"); }, 3000),
+        QStringLiteral("香辣蟹 is not marked sold out on the menu (its button says %1)").arg(order->text()));
+    const qsizetype lines = table()->m_DishList.size();
+    pickOnMenu(QStringLiteral("香辣蟹"));
+    answer(QStringLiteral("已沽清"), QStringLiteral("确定"));
+    expectSeen(table()->m_DishList.size() == lines, QStringLiteral("香辣蟹 was ordered"));
 }
 
 void TourSteps::step04_aDishsDetail() {
@@ -1119,6 +1150,9 @@ void TourSteps::step17_settings() {
     // 数据同步 fetches the restaurant's data again.
     tapText(set, QStringLiteral("数据同步"));
     answer(QStringLiteral("数据已同步"), QStringLiteral("确定"));
+    // The data came with today's sold-out dishes.
+    expectSeen(NSServer::getCaipDB()->IsCaipSellOut(QStringLiteral("205")),
+               QStringLiteral("after 数据同步 the terminal no longer knows 香辣蟹 is sold out"));
     // 午市菜单 in 当前菜谱: the menu changes at once.
     ASSERT_TRUE(waitFor([&] { return set->sc_caipuid() && seen(set->sc_caipuid()); }));
     const int lunch = int(set->sc_caipuid()->titles().indexOf(QStringLiteral("午市菜单")));
