@@ -5,6 +5,8 @@
 #include "TextUtil.h"
 #include "handlers/Handlers.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace Bills {
@@ -247,7 +249,7 @@ void writeSellout(Db& db, ReplyDoc& reply) {
     }
 }
 
-void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId) {
+void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId, const QString& terminal) {
     const Desk desk = requireDesk(db, deskId);
     const QString state = deskState(db, desk);
     std::optional<Bill> bill = desk.billId ? findBill(db, desk.billId) : std::nullopt;
@@ -275,6 +277,12 @@ void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId) {
         Xml::setAttr(d, "time", QString(""));
     }
     if (bill) {
+        QHash<qint64, QString> uids;
+        Stmt own =
+            db.prepare("SELECT id, uid FROM line WHERE bill_id = ? AND terminal = ? AND uid_num IS NOT NULL");
+        own.args(bill->id, terminal);
+        while (own.step())
+            uids.insert(own.integer(0), own.text(1));
         for (const Line& l : lines(db, bill->id)) {
             xmlNode* r = reply.add("row", QString::number(l.id));
             Xml::setAttr(r, "id", QString::number(l.id));
@@ -297,6 +305,7 @@ void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId) {
             // The surcharges of the line, so the tablet sums what the bill sums.
             if (l.addAmount != 0) Xml::setAttr(r, "addamt", money(l.addAmount));
             if (l.headId) Xml::setAttr(r, "pare", QString::number(l.headId));
+            if (const auto uid = uids.constFind(l.id); uid != uids.cend()) Xml::setAttr(r, "uid", *uid);
         }
     }
     writeSellout(db, reply);

@@ -130,7 +130,10 @@ std::optional<Booking> bookingOf(Db& db, const QString& deskId);
 QString deskState(Db& db, const Desk& desk);
 
 // Writes the table-contents reply ("deskdetail", "updatemenu") for the table.
-void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId);
+// A row the asking tablet (`terminal`) stored under a line uid names it
+// ("uid"): with the waiter who entered it, the tablet knows the row for a
+// line of its own whose send it never saw confirmed.
+void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId, const QString& terminal);
 // The sold-out rows (<sellout><gds .../></sellout>).
 void writeSellout(Db& db, ReplyDoc& reply);
 

@@ -411,7 +411,10 @@ void tea(QPainter& p, QRandomGenerator& rng) {
 
 QImage draw(const QString& id, Style style) {
     QImage img(int(W), int(H), QImage::Format_RGB32);
-    QRandomGenerator rng(qHash(id, 7992));
+    // From the id alone: qHash is seeded anew in every process.
+    quint32 seed = 7992;
+    for (const QChar c : id) seed = seed * 31 + c.unicode();
+    QRandomGenerator rng(seed);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     table(p, rng);
@@ -453,12 +456,16 @@ void le32(QByteArray& b, quint32 v) {
 
 } // namespace
 
-QByteArray dishPicture(const QString& dishId, Style style, int width, int height) {
-    QImage img = draw(dishId, style);
-    if (width != int(W) || height != int(H))
-        img = img.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // 8-bit keeps a picture near 120 KB, about one network read of a tablet.
-    return encode(img.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither), "BMP");
+QList<QByteArray> dishPictures(const QString& dishId, Style style, const QList<QSize>& sizes) {
+    const QImage drawn = draw(dishId, style);
+    QList<QByteArray> out;
+    for (const QSize& size : sizes) {
+        QImage img = drawn;
+        if (size != drawn.size()) img = img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // 8-bit keeps a picture near 120 KB, about one network read of a tablet.
+        out << encode(img.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither), "BMP");
+    }
+    return out;
 }
 
 QByteArray logoPng(int size) {
@@ -532,9 +539,13 @@ QByteArray welcomeMovie(int width, int height, int frames, int fps) {
     QList<QByteArray> jpegs;
     static const Style styles[] = {Style::Soup, Style::Noodles, Style::Braised, Style::Dumplings};
     const int perStyle = std::max(1, frames / 4);
+    QImage base;
     for (int f = 0; f < frames; ++f) {
-        QImage base = draw(QStringLiteral("movie%1").arg(f / perStyle), styles[(f / perStyle) % 4]);
-        QImage img = base.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // The frames of one bowl differ in their steam alone.
+        if (f % perStyle == 0)
+            base = draw(QStringLiteral("movie%1").arg(f / perStyle), styles[(f / perStyle) % 4])
+                       .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage img = base;
         // Rising steam, moving with the frame number.
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);

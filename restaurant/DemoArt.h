@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 namespace DemoArt {
@@ -14,9 +15,9 @@ namespace DemoArt {
 // What a dish picture shows.
 enum class Style { Braised, Seafood, Fish, Greens, Cold, Noodles, Rice, Dumplings, Soup, SetMeal, Drink, Wine, Tea };
 
-// A dish picture as an 8-bit BMP of the given size; the same id always gives
-// the same picture.
-QByteArray dishPicture(const QString& dishId, Style style, int width, int height);
+// A dish picture as an 8-bit BMP in each of the given sizes, drawn once; the
+// same id always gives the same pictures.
+QList<QByteArray> dishPictures(const QString& dishId, Style style, const QList<QSize>& sizes);
 // The restaurant's emblem as PNG.
 QByteArray logoPng(int size);
 // A short two-note chime, 16-bit mono PCM WAV.

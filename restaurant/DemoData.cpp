@@ -239,8 +239,10 @@ void seed(Db& db) {
         exec(db, "INSERT INTO menu_dish (menu_id, dish_id) VALUES ('1', ?)", {QString::fromUtf8(d.id)});
 
         const QString id = QString::fromUtf8(d.id);
-        addFile(db, "picture", id + QStringLiteral(".BMP"), DemoArt::dishPicture(id, d.style, 400, 300));
-        addFile(db, "picture", id + QStringLiteral("T.BMP"), DemoArt::dishPicture(id, d.style, 120, 90));
+        const QList<QByteArray> pictures =
+            DemoArt::dishPictures(id, d.style, {QSize(400, 300), QSize(120, 90)});
+        addFile(db, "picture", id + QStringLiteral(".BMP"), pictures[0]);
+        addFile(db, "picture", id + QStringLiteral("T.BMP"), pictures[1]);
         addFile(db, "picture", id + QStringLiteral("M.TXT"), QByteArray(d.description));
     }
     // A dish movie among the pictures: the detail screen plays it full screen.

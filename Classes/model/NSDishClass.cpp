@@ -40,7 +40,7 @@ void NSDishClass::Release() {
     setM_strCaipID(TextUtil::emptyText());
     m_strCaipName = m_strKouw = m_strReason = m_strRemark = m_strPrice = m_strTime = m_strXfmxID = m_struid =
         m_strZuofID = m_strZuofShul = m_strZfjiag = m_strCost = m_strMLL = m_strUserID = m_strUserName =
-            m_strWaiterID = m_strWaiterName = m_strUnits = TextUtil::emptyText();
+            m_strWaiterID = m_strWaiterName = m_strUnits = m_strStoredUid = TextUtil::emptyText();
     m_iType = 0;
     m_iState = kStateNew;
     m_fQuantity = m_fQuantity2 = 0.0f;

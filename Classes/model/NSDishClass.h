@@ -147,6 +147,9 @@ public:
     QString m_strWaiterName;
     QString m_strUnits;
     QString m_struid;
+    // On a row of the server: the uid this tablet stored it under (the
+    // server names it for its rows from the tablet that asks), else empty.
+    QString m_strStoredUid;
     QStringList m_muNameArray;
     QStringList m_muPriceArray;
     bool m_bisChoose = false;

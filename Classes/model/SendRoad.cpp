@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <QHash>
+
 #include <algorithm>
 
 SendRoad::Stage SendRoad::stage(const NSDishClass& line) {
@@ -91,6 +93,46 @@ void SendRoad::newReturn(NSDishClass& line) {
 void SendRoad::giveBack(NSDishClass& line) {
     line.m_struid = QString::fromLatin1(kNoUid);
     line.m_strUserID = QString("");
+}
+
+bool SendRoad::dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows) {
+    auto key = [](const QString& waiter, const QString& uid, const QString& dish) {
+        return waiter + u'\n' + uid + u'\n' + dish;
+    };
+    QHash<QString, int> stored;
+    for (const DishPtr& row : rows)
+        if (row && !isPending(*row) && !row->m_strStoredUid.isEmpty())
+            ++stored[key(row->m_strUserID, row->m_strStoredUid, row->m_strCaipID())];
+    if (stored.isEmpty()) return false;
+    const qsizetype before = lines.size();
+    lines.removeIf([&](const DishPtr& line) {
+        if (!line || !keptInOrderFile(*line) || !keepsItsNumber(*line) || line->m_fQuantity < 0.0f)
+            return false;
+        auto row = stored.find(key(line->m_strUserID, line->m_struid, line->m_strCaipID()));
+        if (row == stored.end() || *row == 0) return false;
+        --*row;
+        return true;
+    });
+    return lines.size() != before;
+}
+
+bool SendRoad::dropStrandedReturns(QList<DishPtr>& lines, const QList<DishPtr>& rows) {
+    QHash<QString, float> left; // server line id -> quantity the table shows
+    for (const DishPtr& row : rows)
+        if (row && !isPending(*row) && !row->m_strXfmxID.isEmpty())
+            left.insert(row->m_strXfmxID, row->m_fQuantity);
+    const qsizetype before = lines.size();
+    lines.removeIf([&](const DishPtr& line) {
+        if (!line || !keptInOrderFile(*line) || line->m_fQuantity >= 0.0f) return false;
+        const auto row = left.constFind(line->m_strXfmxID);
+        return row == left.cend() || *row + 1e-4f < -line->m_fQuantity;
+    });
+    return lines.size() != before;
+}
+
+bool SendRoad::settleByRows(QList<DishPtr>& lines, const QList<DishPtr>& rows) {
+    const bool stored = dropStored(lines, rows);
+    return dropStrandedReturns(lines, rows) || stored;
 }
 
 void SendRoad::onTableChosen(NSDeskClass& desk, bool sendAwaiting, bool guessRepeats) {

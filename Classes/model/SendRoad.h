@@ -95,6 +95,23 @@ public:
     // refused whole), so its number goes back.
     static void giveBack(NSDishClass& line);
 
+    // Unconfirmed -> Sent without a repeat: a read of the table shows the
+    // row the server stored from this tablet under the line's waiter and uid
+    // (the line's send went through, its reply was lost), so the line is that
+    // row, shown and counted once. Takes such lines out of `lines` (order
+    // lines off the road whose waiter is known), one for each row of `rows`;
+    // answers whether any went. The next save drops them from the files.
+    static bool dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows);
+    // A return waiting for its confirmation whose line the table's rows no
+    // longer show with the quantity it returns can never go (the line left
+    // the table with its bill, or was returned meanwhile): the server would
+    // refuse it at every send, and the order lines of that send with it. It
+    // leaves `lines`; had it gone before, the rows show it booked.
+    static bool dropStrandedReturns(QList<DishPtr>& lines, const QList<DishPtr>& rows);
+    // Both of the above, after every read of the table: answers whether a
+    // line went.
+    static bool settleByRows(QList<DishPtr>& lines, const QList<DishPtr>& rows);
+
     // A table was chosen and made current. A line whose send was never
     // confirmed and whose waiter is known keeps its uid. Any other numbered
     // pending line is forgotten (new again) unless `sendAwaiting`: then, when

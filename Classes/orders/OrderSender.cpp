@@ -209,12 +209,19 @@ bool OrderSender::sendReturns(const DeskPtr& desk, NSUserClass& user) {
 }
 
 OrderSender::Reread OrderSender::updateMenu(const DeskPtr& desk) {
+    auto kept = [&] {
+        return std::count_if(desk->m_DishList.cbegin(), desk->m_DishList.cend(),
+                             [](const DishPtr& l) { return l && SendRoad::keptInOrderFile(*l); });
+    };
+    const auto keptBefore = kept();
     // The server's rows carry no names: a dish no menu of the tablet knows
     // keeps the name its line showed.
     QHash<QString, QString> shown;
     for (const DishPtr& line : desk->m_DishList)
         if (line && !line->m_strCaipName.isEmpty()) shown.insert(line->m_strCaipID(), line->m_strCaipName);
     if (!NSServer().XRefreshDishList(*desk)) return Reread::Failed;
+    // Lines the re-read settled (SendRoad::settleByRows) leave the files.
+    if (kept() < keptBefore) NSServer::saveSelectDish(desk);
     desk->OrderDish();
     const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
     if (!db) return Reread::UnknownDish;

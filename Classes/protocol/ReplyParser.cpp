@@ -11,6 +11,7 @@
 #include "NSServer.h"
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
+#include "SendRoad.h"
 #include "SoldOutList.h"
 #include "TextUtil.h"
 #include "XMLDocument.h"
@@ -104,6 +105,7 @@ DishPtr readRow(const xmlNode* row, bool detail, const DishMenuLookup& menu) {
     // The line's surcharges as the server bills them (methods and extra
     // charge together), when the server sends them.
     d.m_fPrice3 = floatAttr(row, "addamt");
+    d.m_strStoredUid = Xml::attr(row, "uid");
     if (detail) d.m_strRemark = Xml::attr(row, "pf");
     if (!Xml::attr(row, "pare").isEmpty()) d.m_bisExp = true;
     return line;
@@ -122,9 +124,18 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, 
         return true;
     }
 
+    const std::shared_ptr<const DishMenuLookup> menu = DishMenuLookup::current();
+    QList<DishPtr> rows;
+    const QList<xmlNode*> rowNodes = Xml::children(data, "row");
+    for (const xmlNode* row : rowNodes)
+        rows.append(readRow(row, detail, *menu));
+
     QList<DishPtr> lines;
     for (const DishPtr& d : std::as_const(desk.m_DishList))
         if (d && d->m_iState == NSDishClass::kStateNew) lines.append(d);
+    // A line whose reply was lost and that a row shows stored is that row; a
+    // return whose line the rows no longer offer can never go.
+    SendRoad::settleByRows(lines, rows);
     const qsizetype kept = lines.size();
 
     // Server line id -> index of the last line holding it, for "pare".
@@ -133,11 +144,11 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, 
         for (qsizetype k = 0; k < kept; ++k)
             if (!lines[k]->m_strXfmxID.isEmpty()) byServerId.insert(lines[k]->m_strXfmxID, int(k));
 
-    const std::shared_ptr<const DishMenuLookup> menu = DishMenuLookup::current();
     // A member before any head of the reply belongs to no group.
     int lastHead = -1;
-    for (const xmlNode* row : Xml::children(data, "row")) {
-        DishPtr line = readRow(row, detail, *menu);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const xmlNode* row = rowNodes[r];
+        DishPtr line = rows[r];
         const int index = int(lines.size());
         if (!line->isGroupMember()) {
             line->m_parentpos = lastHead = index;

@@ -246,6 +246,10 @@ public:
     // After every change of the current table's lines: the offline list for
     // an offline table, the table's own file for a server table.
     static void saveSelectDish();
+    // Lines moved between tables: the tables' files (and the offline tables
+    // file when `withOutDesk`) saved as one (FilesTogether), so a stop
+    // between them neither loses the lines nor leaves them under both.
+    static void saveTogether(const QList<DeskPtr>& desks, bool withOutDesk = false);
     static void loadSelectDish(const DeskPtr& desk);
     static void loadNowDesk();
     static void delSaveDish(const QString& deskId);

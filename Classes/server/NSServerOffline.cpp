@@ -1,11 +1,13 @@
 // The offline store: the offline tables and the unsent lines of each server
 // table, kept in the offline order files so they survive a restart.
 
+#include "FilesTogether.h"
 #include "NSDeskClass.h"
 #include "NSServer.h"
 #include "NumberingWaiters.h"
 #include "OfflineOrderFile.h"
 #include "ReservationImports.h"
+#include "SendRoad.h"
 #include "TextUtil.h"
 
 #include <QFile>
@@ -23,6 +25,8 @@ QString NSServer::deskFilePath(const QString& deskId) {
 }
 
 void NSServer::loadOutDesk() {
+    // A move of lines a stop cut short is finished before any file is read.
+    FilesTogether::finish(getDataPath());
     auto list = std::make_shared<QList<DeskPtr>>();
     const QString path = outDeskPath();
     if (QFileInfo(path).isFile()) *list = OfflineOrderFile::read(dataReadFromFile(path), Kind::OfflineTables);
@@ -53,12 +57,40 @@ void NSServer::saveSelectDish() {
         saveNowDesk();
 }
 
+void NSServer::saveTogether(const QList<DeskPtr>& desks, bool withOutDesk) {
+    QList<FilesTogether::Change> files;
+    for (const DeskPtr& desk : desks) {
+        const QString path = desk ? deskFilePath(desk->m_strDeskID) : QString();
+        if (path.isEmpty()) continue;
+        const QString name = QFileInfo(path).fileName();
+        const QString side = QFileInfo(NumberingWaiters::pathFor(path)).fileName();
+        const QList<NumberingWaiters::Entry> waiters = NumberingWaiters::entriesOf(*desk);
+        if (!waiters.isEmpty())
+            files << FilesTogether::Change{side, NumberingWaiters::write(waiters)};
+        else if (QFileInfo(NumberingWaiters::pathFor(path)).isFile())
+            files << FilesTogether::Change{side, std::nullopt};
+        files << FilesTogether::Change{name, OfflineOrderFile::write({desk}, Kind::TableOrder)};
+    }
+    if (withOutDesk)
+        files << FilesTogether::Change{QFileInfo(outDeskPath()).fileName(),
+                                       OfflineOrderFile::write(*getOutDesk(), Kind::OfflineTables)};
+    FilesTogether::save(getDataPath(), files);
+}
+
 void NSServer::loadSelectDish(const DeskPtr& desk) {
     if (!desk) return;
     const QString path = deskFilePath(desk->m_strDeskID);
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
     const qsizetype from = desk->m_DishList.size();
-    if (OfflineOrderFile::readInto(dataReadFromFile(path), *desk)) NumberingWaiters::apply(path, *desk, from);
+    if (!OfflineOrderFile::readInto(dataReadFromFile(path), *desk)) return;
+    NumberingWaiters::apply(path, *desk, from);
+    // A saved line whose reply was lost is the row the table shows stored,
+    // and a saved return whose line the table no longer offers can never go:
+    // they leave the files at once.
+    if (SendRoad::settleByRows(desk->m_DishList, desk->m_DishList)) {
+        desk->RenumberParentPos();
+        saveSelectDish(desk);
+    }
 }
 
 void NSServer::loadNowDesk() { loadSelectDish(getNowDesk()); }

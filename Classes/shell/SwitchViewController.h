@@ -237,9 +237,12 @@ private:
     QPointer<UISelectViewController> m_select;
     DeskPtr m_chooseDeskBuffer;
     // The send that asked for the table dialog now open: its list and lines.
+    // A one-row send keeps its line, not its row: the offline lines move
+    // behind the lines the chosen table holds.
     struct SendAwaitingDesk {
         QPointer<UIDishLViewController> list;
         int lines = -1;
+        DishPtr line;
     };
     std::optional<SendAwaitingDesk> m_sendAwaitingDesk;
     std::function<bool()> m_demoDownload;

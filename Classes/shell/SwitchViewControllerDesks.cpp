@@ -83,7 +83,10 @@ void SwitchViewController::chooseDesk(bool withOffline) {
 
 void SwitchViewController::chooseDeskForSend(int lines) {
     chooseDesk(false);
-    if (m_list) m_sendAwaitingDesk = SendAwaitingDesk{m_list, lines};
+    if (!m_list) return;
+    const DeskPtr desk = NSServer::getNowDesk();
+    m_sendAwaitingDesk =
+        SendAwaitingDesk{m_list, lines, lines >= 0 ? desk->m_DishList.value(lines) : DishPtr()};
 }
 
 bool SwitchViewController::isSendAwaitingDesk() const {
@@ -316,8 +319,9 @@ void SwitchViewController::outDeskAddToDesk(const std::optional<QString>& marker
         TableOrder(*m_chooseDeskBuffer, none).moveTo(*now);
         NSServer::getOutDesk()->removeAll(m_chooseDeskBuffer);
         m_chooseDeskBuffer.reset();
-        NSServer::saveOutDesk();
-        NSServer::saveNowDesk();
+        // The offline tables file and the table's file in one step: saved one
+        // after the other, a stop between them would lose the lines.
+        NSServer::saveTogether({now}, true);
     }
     refreshAfterDeskChange();
 }
@@ -326,8 +330,14 @@ void SwitchViewController::refreshAfterDeskChange() {
     if (isShown(m_selectCaip)) m_selectCaip->flashCaip();
     if (!isShown(m_list)) return;
     // Only the send that asked for the table resumes, once.
-    const bool resume = isSendAwaitingDesk();
-    const int lines = resume ? m_sendAwaitingDesk->lines : -1;
+    bool resume = isSendAwaitingDesk();
+    int lines = resume ? m_sendAwaitingDesk->lines : -1;
+    // A one-row send goes on with its line where it stands now; a line left
+    // on the offline table sends nothing.
+    if (resume && lines >= 0) {
+        lines = int(NSServer::getNowDesk()->m_DishList.indexOf(m_sendAwaitingDesk->line));
+        resume = m_sendAwaitingDesk->line && lines >= 0;
+    }
     forgetSendAwaitingDesk();
     if (resume)
         m_list->onSendCaip(LoginKind::kLoggedIn, lines);
@@ -352,11 +362,13 @@ void SwitchViewController::changeDeskConfirmed() {
     scratch->m_strDeskID = now->m_strDeskID;
     scratch->m_strDeskName = now->m_strDeskName;
     scratch->m_strResName = now->m_strResName;
-    NSServer::saveSelectDish(scratch);
     now->m_strDeskID = target->m_strDeskID;
     now->m_strDeskName = target->m_strDeskName;
     now->m_strResName = target->m_strResName;
-    NSServer::saveSelectDish();
+    // The two files swap their unsent lines in one step: saved one after the
+    // other, a stop between them would lose the current table's lines or
+    // leave them under both tables, to be sent twice.
+    NSServer::saveTogether({now, scratch});
     if (isShown(m_list)) {
         m_list->updateMenu();
         m_list->reloadData();

@@ -215,7 +215,7 @@ Answer Handlers::deskUnion(Context& ctx) {
 Answer Handlers::deskDetail(Context& ctx) {
     ReplyDoc reply;
     ReadTxn txn(ctx.db());
-    writeTableContents(ctx.db(), reply, ctx.req.param("deskid"));
+    writeTableContents(ctx.db(), reply, ctx.req.param("deskid"), ctx.req.uid);
     return {reply.bytes()};
 }
 

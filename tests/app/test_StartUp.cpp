@@ -83,7 +83,7 @@ TEST_F(AppTest, AcceptingTheDemoOfferDownloadsTheDemoRestaurant) {
     EXPECT_TRUE(QFileInfo::exists(docPath() + QStringLiteral("/skins/LOGO.PNG")));
     // The menu database holds the restaurant's dishes, not the demo menu.
     const auto db = NSServer::getCaipDB();
-    EXPECT_GT(db->m_CaipArray.size(), 10);
+    ASSERT_GT(db->m_CaipArray.size(), 10);
     EXPECT_NE(db->m_CaipArray.first()->m_strName3, demoDish);
     EXPECT_TRUE(db->GetCaipFromID(QStringLiteral("101")));
     EXPECT_FALSE(openAlert(AlertTag::kDemoData));

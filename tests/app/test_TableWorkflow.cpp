@@ -16,6 +16,7 @@
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
 #include "NSUserClass.h"
+#include "OfflineOrderFile.h"
 #include "OrderSender.h"
 #include "SelectDialogDriver.h"
 #include "ServerDb.h"
@@ -28,10 +29,59 @@
 #include "UIWelcomeViewController.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <sqlite3.h>
+
+#include <map>
+#include <optional>
+
+// What a stop before each file write of an action leaves in the data folder,
+// and what its end leaves: the offline order files and the files beside them.
+class StopPoints {
+public:
+    using Files = std::map<QString, QByteArray>;
+    explicit StopPoints(QString folder) : m_folder(std::move(folder)) {
+        OfflineOrderFile::setBeforeSave([this](const QString&, const QByteArray&) { m_states << files(); });
+    }
+    ~StopPoints() { OfflineOrderFile::setBeforeSave({}); }
+    QList<Files> states() const { return m_states + QList<Files>{files()}; }
+    // The lines a start on `state` finds under the tables `ids` and in the
+    // offline tables, as "dish remark uid waiter", sorted and joined by "|".
+    static std::string linesAfterAStartOn(const QString& folder, const Files& state, const QStringList& ids) {
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            if (name.contains(QLatin1String(".ATD"))) QFile::remove(folder + u'/' + name);
+        for (const auto& [name, bytes] : state)
+            testutil::writeFile(folder + u'/' + name, bytes);
+        NSServer::loadOutDesk();
+        QList<DeskPtr> desks = *NSServer::getOutDesk();
+        for (const QString& id : ids) {
+            auto desk = std::make_shared<NSDeskClass>();
+            desk->m_strDeskID = id;
+            NSServer::loadSelectDish(desk);
+            desks << desk;
+        }
+        QStringList out;
+        for (const DeskPtr& desk : desks)
+            for (const DishPtr& l : desk->m_DishList)
+                out << QStringLiteral("%1 %2 %3 %4")
+                           .arg(l->m_strCaipID(), l->m_strRemark, l->m_struid, l->m_strUserID);
+        out.sort();
+        return out.join(u'|').toStdString();
+    }
+
+private:
+    Files files() const {
+        Files out;
+        for (const QString& name : QDir(m_folder).entryList(QDir::Files))
+            if (name.contains(QLatin1String(".ATD"))) out[name] = testutil::readFile(m_folder + u'/' + name);
+        return out;
+    }
+    QString m_folder;
+    QList<Files> m_states;
+};
 
 class TableWorkflowTest : public AppTest {
 protected:
@@ -260,6 +310,8 @@ TEST_F(TableWorkflowTest, OfflineLinesMoveOntoAServerTable) {
     EXPECT_TRUE(offline->m_strDeskID.isEmpty());
     ASSERT_TRUE(NSServer::getOutDesk()->contains(offline));
     offline->m_DishList << line(QStringLiteral("201"), 2.0f) << line(QStringLiteral("301"), 1.0f);
+    offline->m_DishList[0]->m_strRemark = QStringLiteral("O1");
+    offline->m_DishList[1]->m_strRemark = QStringLiteral("O2");
     NSServer::saveSelectDish();
     ASSERT_TRUE(waitFor([&] { return !root()->selectViewController(); }));
 
@@ -279,8 +331,10 @@ TEST_F(TableWorkflowTest, OfflineLinesMoveOntoAServerTable) {
     AlertView* move = alert(AlertTag::kMoveOutDesk);
     ASSERT_TRUE(move);
     shot(QStringLiteral("move-offline"), move);
+    std::optional<StopPoints> stops(std::in_place, NSServer::getDataPath());
     move->pressButton(1);
     settle();
+    const QList<StopPoints::Files> states = stops->states();
     DeskPtr a04 = NSServer::getNowDesk();
     EXPECT_EQ(a04->m_strDeskID, QStringLiteral("A04"));
     ASSERT_EQ(a04->m_DishList.size(), 2);
@@ -289,6 +343,13 @@ TEST_F(TableWorkflowTest, OfflineLinesMoveOntoAServerTable) {
     EXPECT_FALSE(root()->chooseDeskBuffer());
     EXPECT_TRUE(testutil::readFile(NSServer::deskFilePath(QStringLiteral("A04"))).contains("201"));
     EXPECT_FALSE(testutil::readFile(NSServer::outDeskPath()).contains("201"));
+
+    // A stop anywhere in the move leaves each line once, in one file.
+    stops.reset();
+    for (const StopPoints::Files& state : states)
+        EXPECT_EQ(StopPoints::linesAfterAStartOn(NSServer::getDataPath(), state, {QStringLiteral("A04")}),
+                  "201 O1 -1 |301 O2 -1 ")
+            << "a stop before write " << states.indexOf(state) + 1 << " of " << states.size();
 }
 
 TEST_F(TableWorkflowTest, DecliningTheMoveKeepsTheOfflineTable) {
@@ -314,8 +375,19 @@ TEST_F(TableWorkflowTest, ChangingTableMovesTheBillAndSwapsTheOrderFiles) {
     chooseTable(QStringLiteral("A07"));
     guests(QStringLiteral("2"));
     DeskPtr now = NSServer::getNowDesk();
-    now->m_DishList << line(QStringLiteral("101"), 1.0f);
+    // A new line, and one whose send was never confirmed.
+    now->m_DishList << line(QStringLiteral("101"), 1.0f) << line(QStringLiteral("103"), 2.0f);
+    now->m_DishList[0]->m_strRemark = QStringLiteral("C1");
+    now->m_DishList[1]->m_strRemark = QStringLiteral("C2");
+    now->m_DishList[1]->m_struid = QStringLiteral("57");
+    now->m_DishList[1]->m_strUserID = QStringLiteral("1001");
     NSServer::saveSelectDish();
+    // A08 kept an unsent line of its own on this tablet.
+    auto a08 = std::make_shared<NSDeskClass>();
+    a08->m_strDeskID = QStringLiteral("A08");
+    a08->m_DishList << line(QStringLiteral("902"), 1.0f);
+    a08->m_DishList[0]->m_strRemark = QStringLiteral("S1");
+    NSServer::saveSelectDish(a08);
     // A dish the party takes off at A07 before it moves.
     const CaipPtr greens = NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("301"));
     ASSERT_TRUE(greens);
@@ -331,15 +403,26 @@ TEST_F(TableWorkflowTest, ChangingTableMovesTheBillAndSwapsTheOrderFiles) {
     AlertView* confirm = alert(AlertTag::kChangeDesk);
     ASSERT_TRUE(confirm);
     shot(QStringLiteral("change-table"), confirm);
+    std::optional<StopPoints> stops(std::in_place, NSServer::getDataPath());
     confirm->pressButton(1);
     settle();
+    const QList<StopPoints::Files> states = stops->states();
+    stops.reset();
     EXPECT_EQ(now->m_strDeskID, QStringLiteral("A08"));
     EXPECT_TRUE(testutil::readFile(NSServer::deskFilePath(QStringLiteral("A08"))).contains("101"));
     EXPECT_FALSE(testutil::readFile(NSServer::deskFilePath(QStringLiteral("A07"))).contains("101"));
+    EXPECT_TRUE(testutil::readFile(NSServer::deskFilePath(QStringLiteral("A07"))).contains("902"));
     EXPECT_EQ(onServer(QStringLiteral("A08"))->m_strDeskState, DeskState::kOpen);
     EXPECT_EQ(onServer(QStringLiteral("A07"))->m_strDeskState, DeskState::kFree);
     ASSERT_TRUE(waitFor([] { return alertSays(langText("switch8")); }));
 
+    // A stop anywhere in the change leaves each line once, in one file, and
+    // the unconfirmed one under its waiter.
+    for (const StopPoints::Files& state : states)
+        EXPECT_EQ(StopPoints::linesAfterAStartOn(NSServer::getDataPath(), state,
+                                                 {QStringLiteral("A07"), QStringLiteral("A08")}),
+                  "101 C1 -1 |103 C2 57 1001|902 S1 -1 ")
+            << "a stop before write " << states.indexOf(state) + 1 << " of " << states.size();
     // What the party took off went with its stay at A07: the next party
     // there orders the dish anew.
     for (AlertView* a : AlertView::openAlerts())

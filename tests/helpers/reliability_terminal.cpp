@@ -30,16 +30,35 @@
 //   nothing                    other functions, offline tables, OK with nothing chosen
 //   gsend ID PASSWORD CODE     guest mode: the send asks for a login on the panel and,
 //                              for an offline table, the server table its lines go to
+//   look CODE                  the table dialog as for "table", but a free table's opening
+//                              panel is cancelled: "ok free" shows the table is free
+//   change CODE                the list's table change to CODE, confirmed ("ok" once the
+//                              list shows CODE)
+//   clear                      other functions, clear the table ("ok" once an offline table
+//                              is current)
+//   join CODE                  other functions, join CODE's bill to this one (2 guests for a
+//                              free table; "ok" once the list says it is joined)
+//   print statement|guest      other functions, print: the panel's statement or guest bill
+//                              (the statement at once when the bill is empty); waits for
+//                              the print ("ok" once the screen says it printed)
+//   discount ID AMOUNT         other functions, print: the discount template ID, the amount
+//                              typed and entered, the statement printed ("ok" once the
+//                              preview shows the template, "ok printed" once it printed);
+//                              a panel left open is cancelled, which withdraws the discount
+//   call                       the waiter call button
+//   served ROW,ROW...          ticks the rows and marks them served
 //   lines                      nothing but the answer
 //   save N                     saves the current table N times
 //   crash side|shrink|off      stops the process in the next save that adds waiters
 //                              beside an order file, before the order file ("side"),
 //                              or in the next that drops some, after it ("shrink")
+//   crash write N              stops the process before its N-th file write from now on
 //   quit
 //
 // Each command is answered with one line: a status ("ok ..." or "no WHY"),
 // then tab-separated the current table's id (empty offline), its state, "w"
-// or "g" (waiter or guest mode) and the logged-in user, then one "|"-led
+// or "g" (waiter or guest mode), the logged-in user, the bill id and the
+// guests, then one "|"-led
 // entry per row of the list as it shows them, tab-separated: remark, server
 // line id, dish, quantity, serving type, taste ids, state, uid, numbering
 // waiter, surcharge, kind ("S" set, "C" component, "A" add-on, "-"), ticked,
@@ -55,6 +74,7 @@
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
 #include "NSServer.h"
+#include "NSTcpPacket.h"
 #include "NSUserClass.h"
 #include "NumberingWaiters.h"
 #include "OfflineOrderFile.h"
@@ -64,7 +84,9 @@
 #include "SwitchViewController.h"
 #include "TableView.h"
 #include "TableViewCell.h"
+#include "TextField.h"
 #include "TextUtil.h"
+#include "TextView.h"
 #include "UICaipFormViewController.h"
 #include "UICaipViewController.h"
 #include "UIDishLViewController.h"
@@ -77,6 +99,7 @@
 #include "InterfaceOrientation.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -259,9 +282,13 @@ FILE* g_answers = stdout;
 
 void answer(const QString& status) {
     const DeskPtr desk = NSServer::getNowDesk();
-    QStringList out{status, desk->m_strDeskID, desk->m_strDeskState,
+    QStringList out{status,
+                    desk->m_strDeskID,
+                    desk->m_strDeskState,
                     NSServer::isWaiterUser() ? QStringLiteral("w") : QStringLiteral("g"),
-                    NSServer::getNowUser()->m_strUserID};
+                    NSServer::getNowUser()->m_strUserID,
+                    desk->m_strConsumeID,
+                    QString::number(desk->m_iClientNum)};
     QString text = out.join(u'\t');
     if (list())
         for (int r = 0; r < desk->m_DishList.size(); ++r)
@@ -291,13 +318,19 @@ QString login(const QString& id, const QString& password) {
 }
 
 // The table dialog is open: the table is chosen, a free one opened through
-// the opening panel; lines of an offline table move to it when `move`.
-QString chooseInDialog(const QString& code, bool move) {
+// the opening panel (or left free when not `open`); lines of an offline
+// table move to it when `move`.
+QString chooseInDialog(const QString& code, bool move, bool open = true) {
     if (!root()->selectViewController()) return QStringLiteral("no dialog");
     if (!choose(root()->selectViewController(), code)) return QStringLiteral("no entry");
     if (root()->selectViewController() && root()->selectViewController()->isEnabled())
         return QStringLiteral("no table"); // its contents never came
     if (UIMyAlertViewController* panel = lastBox()) {
+        if (!open) {
+            panel->cancelButton()->click();
+            settle();
+            return QStringLiteral("ok free");
+        }
         panel->otherButtons().at(1)->click(); // the opening panel's OK
         settle();
     }
@@ -305,11 +338,129 @@ QString chooseInDialog(const QString& code, bool move) {
     return QStringLiteral("ok");
 }
 
-QString chooseTable(const QString& code) {
+QString chooseTable(const QString& code, bool open = true) {
     waiterMode();
     button(openList(), "bt_desk")->click();
     settle();
-    return chooseInDialog(code, false);
+    return chooseInDialog(code, false, open);
+}
+
+// An entry of the other-functions menu.
+bool otherFunction(int entry) {
+    button(openList(), "bt_otherFun")->click();
+    settle();
+    return pressAlert(kAlertOtherFunctions, entry);
+}
+
+QString changeTable(const QString& code) {
+    waiterMode();
+    button(openList(), "bt_trun")->click();
+    settle();
+    if (!choose(root()->selectViewController(), code)) return QStringLiteral("no entry");
+    if (!pressAlert(AlertTag::kChangeDesk, 1)) return QStringLiteral("no confirmation");
+    return NSServer::getNowDesk()->m_strDeskID == code ? QStringLiteral("ok") : QStringLiteral("no change");
+}
+
+QString clearTable() {
+    waiterMode();
+    if (!otherFunction(kMenuClearTable)) return QStringLiteral("no menu");
+    return NSServer::getNowDesk()->m_strDeskID.isEmpty() ? QStringLiteral("ok") : QStringLiteral("no clear");
+}
+
+QString joinTable(const QString& code) {
+    waiterMode();
+    UIDishLViewController* l = openList();
+    if (!otherFunction(kMenuJoinTable)) return QStringLiteral("no menu");
+    if (!choose(l->selectViewController(), code)) return QStringLiteral("no entry");
+    if (!pressAlert(kAlertJoinConfirm, 1)) return QStringLiteral("no table");
+    if (UINumViewController* num = l->numViewController()) {
+        num->setM_strNum(QStringLiteral("2"));
+        l->NumDlgOk();
+        settle();
+    }
+    for (AlertView* a : AlertView::openAlerts())
+        if (a->message() == langText("dishl57")) return QStringLiteral("ok");
+    return QStringLiteral("no join");
+}
+
+// Waits for a bill print the list started (it goes a second later): "ok"
+// once the screen says it printed.
+QString waitForPrint() {
+    const QString printed[] = {langText("printok1"), langText("printok2")};
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 cap = 1500 + qint64(NSServer::getOutTime()) * 1000;
+    while (clock.elapsed() < cap) {
+        QTest::qWait(20);
+        const QString said = root()->toast().style();
+        if (said == printed[0] || said == printed[1]) return QStringLiteral("ok");
+        if (clock.elapsed() > 1000 && (!AlertView::openAlerts().isEmpty() || said != QLatin1String(" ")) &&
+            !NSTcpPacket::isExchangeRunning())
+            return QStringLiteral("no print");
+    }
+    return QStringLiteral("no print");
+}
+
+QString printBill(bool guestBill) {
+    waiterMode();
+    openList();
+    root()->toast().showAyncStyle(QStringLiteral(" "));
+    if (!otherFunction(kMenuPrint)) return QStringLiteral("no menu");
+    // An empty bill prints its statement at once, without the panel.
+    if (UIMyAlertViewController* panel = lastBox()) {
+        panel->otherButtons().at(guestBill ? 2 : 1)->click();
+        settle();
+    }
+    return waitForPrint();
+}
+
+QString discount(const QString& templateId, const QString& amount) {
+    waiterMode();
+    UIDishLViewController* l = openList();
+    root()->toast().showAyncStyle(QStringLiteral(" "));
+    if (!otherFunction(kMenuPrint)) return QStringLiteral("no menu");
+    UIMyAlertViewController* panel = lastBox();
+    if (!panel) {
+        waitForPrint(); // an empty bill: its statement went instead
+        return QStringLiteral("no panel");
+    }
+    panel->otherButtons().at(0)->click();
+    settle();
+    UISelectViewController* d = l->selectViewController();
+    if (!d) return QStringLiteral("no templates");
+    const auto tree = d->m_tree();
+    const int k = tree->FindID(templateId);
+    const QString name = k > 0 ? tree->m_name.value(k) : QString();
+    if (!choose(d, templateId)) return QStringLiteral("no template");
+    TextField* field = l->tfZhek();
+    if (!field || !lastBox()) return QStringLiteral("no panel");
+    field->becomeFirstResponder();
+    field->setText(amount);
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    const QString preview = l->tvZhek() ? l->tvZhek()->text() : QString();
+    if (name.isEmpty() || !preview.contains(name)) return QStringLiteral("no preview");
+    // The statement with the discount (a cancel would withdraw it).
+    UIMyAlertViewController* again = lastBox();
+    if (!again) return QStringLiteral("no panel");
+    again->otherButtons().at(1)->click();
+    settle();
+    return waitForPrint() == QLatin1String("ok") ? QStringLiteral("ok printed") : QStringLiteral("ok");
+}
+
+QString callWaiter() {
+    button(openList(), "bt_call")->click();
+    settle();
+    return QStringLiteral("ok");
+}
+
+QString markServed(const QList<int>& rows) {
+    waiterMode();
+    UIDishLViewController* l = openList();
+    if (!tickOnly(rows)) return QStringLiteral("no row");
+    l->huacai();
+    settle();
+    return QStringLiteral("ok");
 }
 
 DishPtr lineOf(const QString& dishId, float qty, const QString& taste, int type, const QString& remark) {
@@ -554,9 +705,16 @@ QString guestSend(const QString& id, const QString& password, const QString& cod
 // Stops the process at a moment of a save: "side" between the side file
 // that adds waiters and the order file of the same save, "shrink" between
 // the order file and the side file that drops waiters; "off" no more.
-void armCrash(const QString& moment) {
+void armCrash(const QString& moment, int n = 0) {
     if (moment == QLatin1String("off")) {
         OfflineOrderFile::setBeforeSave({});
+        return;
+    }
+    if (moment == QLatin1String("write")) {
+        auto left = std::make_shared<int>(n);
+        OfflineOrderFile::setBeforeSave([left](const QString&, const QByteArray&) {
+            if (--*left <= 0) std::raise(SIGKILL);
+        });
         return;
     }
     const bool side = moment == QLatin1String("side");
@@ -581,6 +739,14 @@ QString run(const QStringList& w) {
     auto arg = [&](int i) { return w.value(i); };
     if (c == QLatin1String("login") && w.size() == 3) return login(arg(1), arg(2));
     if (c == QLatin1String("table") && w.size() == 2) return chooseTable(arg(1));
+    if (c == QLatin1String("look") && w.size() == 2) return chooseTable(arg(1), false);
+    if (c == QLatin1String("change") && w.size() == 2) return changeTable(arg(1));
+    if (c == QLatin1String("clear") && w.size() == 1) return clearTable();
+    if (c == QLatin1String("join") && w.size() == 2) return joinTable(arg(1));
+    if (c == QLatin1String("print") && w.size() == 2) return printBill(arg(1) == QLatin1String("guest"));
+    if (c == QLatin1String("discount") && w.size() == 3) return discount(arg(1), arg(2));
+    if (c == QLatin1String("call") && w.size() == 1) return callWaiter();
+    if (c == QLatin1String("served") && w.size() == 2) return markServed(rowsOf(arg(1)));
     if (c == QLatin1String("order") && w.size() == 6) return order(arg(1), arg(2).toFloat(), arg(3), arg(4).toInt(), arg(5));
     if (c == QLatin1String("set") && w.size() == 3) return setMeal(arg(1), arg(2));
     if (c == QLatin1String("send") && w.size() == 1) return send({});
@@ -601,8 +767,8 @@ QString run(const QStringList& w) {
         for (int i = arg(1).toInt(); i > 0; --i) NSServer::saveSelectDish();
         return QStringLiteral("ok");
     }
-    if (c == QLatin1String("crash") && w.size() == 2) {
-        armCrash(arg(1));
+    if (c == QLatin1String("crash") && (w.size() == 2 || w.size() == 3)) {
+        armCrash(arg(1), arg(2).toInt());
         return QStringLiteral("ok");
     }
     return QStringLiteral("no command");

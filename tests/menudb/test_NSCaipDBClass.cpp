@@ -233,7 +233,7 @@ TEST_F(MenuDB, FullFixtureLoadsIntoTheRecords) {
     EXPECT_TRUE(db.hasKouwC);
     EXPECT_EQ(k.m_code.mid(1), QStringList({"K1", "K11", "K12", "K9", "K5"}));
     EXPECT_EQ(k.m_pid.mid(1), QList<int>({0, 1, 1, 0, 0}));
-    EXPECT_EQ(db.m_KwzfArray.size(), 7);
+    ASSERT_EQ(db.m_KwzfArray.size(), 7);
     EXPECT_TRUE(db.m_KwzfArray[3].m_bZuof);
     EXPECT_FALSE(db.m_KwzfArray[1].m_bZuof);
     EXPECT_EQ(db.m_KwzfArray[1].m_strCtparentid, "K1");

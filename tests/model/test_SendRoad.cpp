@@ -87,6 +87,76 @@ TEST(SendRoad, TableChoiceKeepsForgetsOrGuessesNumbers) {
     }
 }
 
+// A read of the table shows a row the server stored from this tablet under
+// a waiter and number: the pending line that went under them is that row
+// (its reply was lost), and nothing else is. Each row stands for one line.
+TEST(SendRoad, AStoredRowStandsForThePendingLineThatWentUnderItsWaiterAndNumber) {
+    const DishPtr row = line("101", 1, "", "w1");
+    row->m_strStoredUid = QStringLiteral("17");
+    const struct Case {
+        const char* name;
+        DishPtr pending;
+        bool isTheRow;
+    } cases[] = {
+        {"same waiter, number and dish", line("101", kNew, "17", "w1"), true},
+        {"another waiter", line("101", kNew, "17", "w2"), false},
+        {"waiter unknown", line("101", kNew, "17", ""), false},
+        {"another number", line("101", kNew, "18", "w1"), false},
+        {"another dish", line("102", kNew, "17", "w1"), false},
+        {"on the road", line("101", kRoad, "17", "w1"), false},
+        {"a return under the number", line("101", kNew, "17", "w1", -1.0f), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<DishPtr> lines{c.pending};
+        EXPECT_EQ(SendRoad::dropStored(lines, {row}), c.isTheRow);
+        EXPECT_EQ(lines.isEmpty(), c.isTheRow);
+    }
+
+    QList<DishPtr> twice{line("101", kNew, "17", "w1"), line("101", kNew, "17", "w1")};
+    EXPECT_TRUE(SendRoad::dropStored(twice, {row}));
+    EXPECT_EQ(twice.size(), 1) << "one row, one line";
+    const DishPtr othersRow = line("101", 1, "", "w1"); // stored by another tablet: no number named
+    QList<DishPtr> mine{line("101", kNew, "17", "w1")};
+    EXPECT_FALSE(SendRoad::dropStored(mine, {othersRow}));
+}
+
+// A return waiting for its confirmation goes again only while the table's
+// rows offer its line with the quantity it returns; otherwise the server
+// would refuse it at every send.
+TEST(SendRoad, AReturnStaysOnlyWhileTheRowsOfferItsLineWithTheQuantityItReturns) {
+    auto sent = [](const char* id, float qty) {
+        DishPtr row = line("101", 1, "", "w1", qty);
+        row->m_strXfmxID = QString::fromLatin1(id);
+        return row;
+    };
+    auto ret = [](const char* id, float qty, int state = kNew) {
+        DishPtr r = line("101", state, "17", "w1", -qty);
+        r->m_strXfmxID = QString::fromLatin1(id);
+        return r;
+    };
+    const QList<DishPtr> rows{sent("5", 2.0f), sent("6", 0.0f)};
+    const struct Case {
+        const char* name;
+        DishPtr pending;
+        bool stays;
+    } cases[] = {
+        {"part of what is left", ret("5", 1.0f), true},
+        {"all that is left", ret("5", 2.0f), true},
+        {"more than is left", ret("5", 3.0f), false},
+        {"a line returned whole", ret("6", 1.0f), false},
+        {"a line the table no longer shows", ret("7", 1.0f), false},
+        {"on the road", ret("7", 1.0f, kRoad), true},
+        {"an order line", line("101", kNew, "17", "w1"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<DishPtr> lines{c.pending};
+        EXPECT_EQ(SendRoad::dropStrandedReturns(lines, rows), !c.stays);
+        EXPECT_EQ(lines.size(), c.stays ? 1 : 0);
+    }
+}
+
 // A new number never takes the number of a line of the table still waiting
 // for its confirmation, whoever numbered it: without the waiters file the
 // line goes under the sender, and both lines under one number would be one

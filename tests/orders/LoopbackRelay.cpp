@@ -119,6 +119,10 @@ void LoopbackRelay::serve(int client) {
         if (server < 0 || !sendAll(server, request)) break;
         if (!readMessage(server, fromServer, m_stop)) break;
         const QByteArray reply = takeMessage(fromServer);
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            if (m_onReply) m_onReply(request);
+        }
         if (mode == Mode::DropReply) {
             ++m_dropped;
             break;

@@ -33,6 +33,12 @@ public:
         std::lock_guard<std::mutex> g(m_lock);
         m_onRequest = std::move(f);
     }
+    // Called on the relay's thread with each request once the server's
+    // reply to it has come, before the mode decides what becomes of it.
+    void setOnReply(std::function<void(const QByteArray&)> f) {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_onReply = std::move(f);
+    }
     int requests() const { return m_requests; }
     int dropped() const { return m_dropped; }
     // Replies held back now; release() lets every one of them go.
@@ -52,7 +58,7 @@ private:
     std::atomic<int> m_requests{0}, m_dropped{0}, m_held{0};
     std::atomic<bool> m_released{false};
     std::mutex m_lock;
-    std::function<void(const QByteArray&)> m_onRequest;
+    std::function<void(const QByteArray&)> m_onRequest, m_onReply;
     std::vector<int> m_fds;
     std::vector<std::thread> m_threads;
     std::thread m_accept;

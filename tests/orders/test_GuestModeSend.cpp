@@ -215,6 +215,40 @@ TEST_F(GuestModeSend, AReplyLostUnderOneWaiterIsTakenUpUnderTheNextWithoutAnyLin
     EXPECT_FALSE(QFileInfo::exists(NSServer::deskFilePath(code) + QStringLiteral(".WAITERS")));
 }
 
+// One ticked line sent from its row on an offline table: the send waits for
+// a server table, the offline lines move behind the lines it holds, and the
+// line that goes is the one ticked, wherever the move put it.
+TEST_F(GuestModeSend, AOneLineSendFromAnOfflineTableSendsThatLineWhereverTheMovePutsIt) {
+    const QString code = QStringLiteral("A10");
+    serverTable(code, 2)->m_DishList = {guestLine("902", 1)};
+    openList();
+    list()->reloadData();
+    list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+    settle();
+    ASSERT_TRUE(alertTagged(OrderListTags::kAlertSendConfirm));
+    alertTagged(OrderListTags::kAlertSendConfirm)->pressButton(1);
+    settle();
+    ASSERT_EQ(stored(code), QStringList{"902 1.0 1001"});
+
+    const DeskPtr offline = offlineTable();
+    const DishPtr ticked = guestLine("103", 1);
+    ticked->m_bisChoose = true;
+    offline->m_DishList = {guestLine("601", 2), ticked};
+    list()->reloadData();
+    list()->sendOneDish(1);
+    choose(root()->selectViewController(), code);
+    ASSERT_TRUE(alertTagged(AlertTag::kMoveOutDesk));
+    alertTagged(AlertTag::kMoveOutDesk)->pressButton(1);
+    settle();
+
+    EXPECT_EQ(stored(code), QStringList({"902 1.0 1001", "103 1.0 1001"}));
+    EXPECT_FALSE(lastAlert()) << qPrintable(lastAlert() ? lastAlert()->message() : QString());
+    const DeskPtr now = NSServer::getNowDesk();
+    ASSERT_EQ(now->m_DishList.size(), 3);
+    EXPECT_EQ(now->m_DishList[2]->m_strCaipID(), QStringLiteral("601"));
+    EXPECT_EQ(now->m_DishList[2]->m_iState, NSDishClass::kStateNew) << "the unticked line stays unsent";
+}
+
 // The panel's local administrator may not send: "dishl27", nothing stored,
 // and no label of the terminal shows its name (the administrator code). A
 // waiter's login afterwards sends.

@@ -607,7 +607,7 @@ TEST_F(OrderListDialogs, TheRowDeleteAsksForItsLineAndConfirmedClearsTheOtherTic
     EXPECT_EQ(lastAlert()->message(),
               TextUtil::formatArgs(words("dishl8"), desk->m_DishList[2]->m_strCaipName));
     lastAlert()->pressButton(0);
-    EXPECT_EQ(desk->m_DishList.size(), 5);
+    ASSERT_EQ(desk->m_DishList.size(), 5);
     EXPECT_TRUE(desk->m_DishList[0]->m_bisChoose) << "cancelled: the ticks stay";
 
     rowButton(2, "deleteButton")->click(); // the set, with its components

@@ -248,6 +248,48 @@ TEST_F(OrderSendEndToEnd, ALostReplyLeavesTheLinesNumberedAndTheNextSendStoresNo
     EXPECT_EQ(count(1), 5);
 }
 
+// The server stored an order whose reply was lost: the lines wait on the
+// tablet, unconfirmed. Any read of the table afterwards (a re-read, or the
+// table fetched again with its saved lines) shows each line once, as the
+// server's row, and counts it once; the next send stores only what is new.
+TEST_F(OrderSendEndToEnd, AfterALostReplyAnyReadOfTheTableShowsAndCountsEachLineOnce) {
+    enum class Read { ReRead, FetchedAgain };
+    const struct Case {
+        const char* name;
+        Read read;
+    } cases[] = {{"a re-read", Read::ReRead},
+                 {"the table fetched again with its saved lines", Read::FetchedAgain}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        append(desk, setWithComponents());
+        append(desk, {line("902", 1), line("103", 2)});
+        QStringList shownOnce = states(*desk);
+        shownOnce.replaceInStrings(QStringLiteral(":101"), QStringLiteral(":1"));
+        const qint64 total = desk->GetAllDishPrice().cents();
+        const qsizetype storedBefore = stored().size();
+        relay->setMode(LoopbackRelay::Mode::DropReply);
+        ASSERT_EQ(send(), Outcome::OrderFailed);
+        relay->setMode(LoopbackRelay::Mode::Pass);
+        ASSERT_EQ(stored().size(), storedBefore + 6);
+
+        if (k.read == Read::ReRead) {
+            ASSERT_EQ(OrderSender::updateMenu(desk), OrderSender::Reread::Done);
+        } else {
+            DeskPtr again = table(qPrintable(desk->m_strDeskID));
+            ASSERT_TRUE(NSServer().XDeskDetail(*again));
+            NSServer::setNowDesk(again);
+            desk = again;
+        }
+        EXPECT_EQ(states(*desk), shownOnce);
+        EXPECT_EQ(desk->GetAllDishPrice().cents(), total);
+
+        append(desk, {line("601", 1)});
+        ASSERT_EQ(send(), Outcome::Sent);
+        EXPECT_EQ(stored().size(), storedBefore + 7);
+        EXPECT_EQ(desk->m_DishList.size(), stored().size()) << "each line shown once";
+    }
+}
+
 TEST_F(OrderSendEndToEnd, ARequestLostBeforeTheServerIsSentOnceLater) {
     append(desk, {line("902", 1), line("103", 2)});
     relay->setMode(LoopbackRelay::Mode::DropRequest);
@@ -321,6 +363,57 @@ TEST_F(OrderSendEndToEnd, AReturnWhoseReplyIsLostSurvivesAReReadAndIsBookedOnce)
     EXPECT_EQ(stored(), QStringList({"902 2.0 1001", "103 1.0 1001", "601 1.0 1001"}));
 }
 
+// A return that never reached the server waits on the table; its line then
+// leaves the table (the table is cleared and opened again) or is returned
+// whole from elsewhere. The return can never go: the next read of the table
+// takes it off, and the next send goes through instead of failing on it for
+// ever.
+TEST_F(OrderSendEndToEnd, AReturnWhoseLineTheTableNoLongerOffersLeavesItAndHoldsNoSendBack) {
+    enum class Then { ClearedAndOpenedAgain, ReturnedElsewhere };
+    const struct Case {
+        const char* name;
+        Then then;
+    } cases[] = {{"the table cleared and opened again", Then::ClearedAndOpenedAgain},
+                 {"the line returned whole elsewhere", Then::ReturnedElsewhere}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (&k != cases)
+            desk = serversteps::openTable(QString::fromLatin1(kTables[tableIndex++ % kTables.size()]), 2);
+        append(desk, {line("902", 3)});
+        ASSERT_EQ(send(), Outcome::Sent);
+        const QString lineId = desk->m_DishList[0]->m_strXfmxID;
+        DishPtr ret = line("902", -1);
+        ret->m_strXfmxID = lineId;
+        ret->m_strRemark = QStringLiteral("01");
+        append(desk, {ret});
+        relay->setMode(LoopbackRelay::Mode::DropRequest);
+        EXPECT_EQ(send(), Outcome::ReturnsFailed);
+        relay->setMode(LoopbackRelay::Mode::Pass);
+        ASSERT_TRUE(fileUids().contains(ret->m_struid)) << "the return waits, saved";
+
+        if (k.then == Then::ClearedAndOpenedAgain) {
+            ASSERT_TRUE(NSServer().clearDesk());
+            NSServer::setNowDesk(table(""));
+            desk = serversteps::openTable(desk->m_strDeskID, 2);
+        } else {
+            ASSERT_TRUE(serverdb::exec(server->dbPath(),
+                                       qPrintable(QStringLiteral("UPDATE line SET qty = 0, state = 4 "
+                                                                 "WHERE id = %1")
+                                                      .arg(lineId))));
+            ASSERT_EQ(OrderSender::updateMenu(desk), OrderSender::Reread::Done);
+        }
+        for (const DishPtr& l : desk->m_DishList)
+            EXPECT_GE(l->m_fQuantity, 0.0f) << "no return waits";
+        EXPECT_TRUE(fileUids().isEmpty());
+
+        append(desk, {line("601", 1)});
+        EXPECT_EQ(send(), Outcome::Sent);
+        EXPECT_EQ(
+            serverdb::value(server->dbPath(), "SELECT count(*) FROM line_return WHERE line_id = ?", {lineId}),
+            QStringLiteral("0"));
+    }
+}
+
 // The send went and the re-read came: the dish is only unknown here, and
 // its line keeps the name it showed.
 TEST_F(OrderSendEndToEnd, AReReadNamingADishNoMenuKnowsTakesTheServersLinesAndKeepsTheName) {
@@ -383,7 +476,11 @@ TEST_F(OrderSendEndToEnd, AfterAFailedSendATableFetchedAfreshStoresEachLineOnceU
         NSServer::setNowDesk(again);
         desk = again;
         serversteps::logIn(k.nextWaiter);
-        ASSERT_EQ(send(), Outcome::Sent);
+        // What the fetch shows stored is the server's row; the rest goes now.
+        if (k.fault == Fault::ReplyLost)
+            EXPECT_EQ(OrderSender::count(*desk).pending, 0);
+        else
+            ASSERT_EQ(send(), Outcome::Sent);
 
         QStringList expected = before;
         for (const char* dish : {"902", "103"}) {
@@ -431,10 +528,11 @@ TEST_F(OrderSendEndToEnd, ALineDeletedWhileUnconfirmedThatTheServerStoredComesBa
     ASSERT_EQ(OrderSender::updateMenu(desk), OrderSender::Reread::Done);
     QStringList shown;
     for (const DishPtr& l : desk->m_DishList) shown << QStringLiteral("%1:%2").arg(l->m_strCaipID()).arg(l->m_iState);
-    EXPECT_EQ(shown, QStringList({"902:1", "103:1", "103:101"})) << "the stored line is on the table again";
+    EXPECT_EQ(shown, QStringList({"902:1", "103:1"}))
+        << "the stored line is on the table again, and the one left unconfirmed is its row";
 
-    // The unconfirmed line left is a repeat: the send stores nothing new.
-    ASSERT_EQ(send(), Outcome::Sent);
+    // Nothing waits any more: a send has nothing to store.
+    EXPECT_EQ(send(), Outcome::OrderFailed);
     EXPECT_EQ(stored(), QStringList({"902 1.0 1001", "103 2.0 1001"}));
     EXPECT_EQ(desk->m_DishList.size(), 2);
 }
@@ -545,10 +643,11 @@ TEST_F(OrderSendEndToEnd, TwoWaitersUnconfirmedLinesNeverShareANumberSoAStopNeve
     ASSERT_TRUE(NSServer().XDeskDetail(*again));
     NSServer::setNowDesk(again);
     desk = again;
+    // (The line the server stored is its row by now, entered by its waiter.)
     QStringList waiters;
     for (const DishPtr& l : desk->m_DishList)
-        if (SendRoad::isPending(*l)) waiters << l->m_strRemark + u' ' + l->m_strUserID;
-    EXPECT_EQ(waiters.join(u',').toStdString(), "first 1001,second 1002");
+        waiters << l->m_strRemark + u' ' + l->m_strUserID;
+    EXPECT_EQ(waiters.join(u',').toStdString(), "second 1002,first 1001");
     ASSERT_EQ(send(), Outcome::Sent);
     EXPECT_EQ(serverdb::rows(server->dbPath(), "SELECT remark || ' ' || entered_by FROM line WHERE bill_id = ? ORDER BY id",
                              {bill()})

@@ -295,27 +295,28 @@ TEST_F(ReplyParsers, TableContentsReplaceEveryLineThatIsNotNew) {
         return t;
     };
     const char* const u1 = "|1001|1|101|-|0|||0|28|||0|份||0||-1";
-    const char* const u2 = "8002|1001|-1|101|-|1|||0|28|||0|份||0||-1";
+    // The table's waiting return (of line 8002) leaves: no reply offers its
+    // line, so it could never go (SendRoad::dropStrandedReturns).
     const ContentsCase cases[] = {
         {"updatemenu_rows.xml",
          false,
          base,
          true,
          "A01|5|B9|6|1001||0|0",
-         {u1, u2, "9001|1001|2|1|-|2|01,T3|辣,少冰|1|28|2002|1001|0|份||0|12:01|",
-          "9002|2001|1|3|SE|3|||0|88|2002|1001|0|套||0||", "9003|2002|2|3|E|3|||0|0|||0|碗||0||",
-          "9004|9999|0.5|4|-|5|||0||||2.5|斤||1||"},
+         {u1, "9001|1001|2|1|-|1|01,T3|辣,少冰|1|28|2002|1001|0|份||0|12:01|",
+          "9002|2001|1|3|SE|2|||0|88|2002|1001|0|套||0||", "9003|2002|2|3|E|2|||0|0|||0|碗||0||",
+          "9004|9999|0.5|4|-|4|||0||||2.5|斤||1||"},
          {"1001|宫保鸡丁-售完|0", "3001|鲈鱼|3", "7777|停售|0", "4001|啤酒|1.5"}},
-        {"updatemenu_no_rows.xml", false, base, true, "A01|2|B1|6|1001||0|0", {u1, u2}, {}},
+        {"updatemenu_no_rows.xml", false, base, true, "A01|2|B1|6|1001||0|0", {u1}, {}},
         // Group indexes 2, 2, 2, 5, 5: "pare" makes a member, an empty one does not.
         {"updatemenu_groups.xml",
          false,
          base,
          true,
          "A01|2|B1|6|1001||0|0",
-         {u1, u2, "9101|2001|1|1|SE|2|||0||||0|||0||", "9102|2002|1|1|E|2|||0||||0|||0||",
-          "9103|2002|1|1|E|2|||0||||0|||0||", "9104|4001|1|1|-|5|||0||||0|||0||",
-          "9105|4001|1|1|EA|5|||0||||0|||0||"},
+         {u1, "9101|2001|1|1|SE|1|||0||||0|||0||", "9102|2002|1|1|E|1|||0||||0|||0||",
+          "9103|2002|1|1|E|1|||0||||0|||0||", "9104|4001|1|1|-|4|||0||||0|||0||",
+          "9105|4001|1|1|EA|4|||0||||0|||0||"},
          {}},
         // The unsent set moves to the front with its member; a member before
         // any head of the reply belongs to no group.
@@ -335,9 +336,9 @@ TEST_F(ReplyParsers, TableContentsReplaceEveryLineThatIsNotNew) {
          base,
          true,
          "A01|3|B9|6|2002|2024-05-01 12:00|1|0",
-         {u1, u2, "9401|2001|1|1|SE|2|||0||||0|||0||", "9402|1001|1|1|-|3|||0||||0||少辣|0||",
-          "9403|4001|2|3|-|4|||0||||0|||0||", "9404|2002|1|1|E|2|||0||||0|||0||",
-          "9405|4001|1|1|E|1|||0||||0|||0||", "9406|4001|1|1|E|4|||0||||0|||0||"},
+         {u1, "9401|2001|1|1|SE|1|||0||||0|||0||", "9402|1001|1|1|-|2|||0||||0||少辣|0||",
+          "9403|4001|2|3|-|3|||0||||0|||0||", "9404|2002|1|1|E|1|||0||||0|||0||",
+          "9405|4001|1|1|E|3|||0||||0|||0||", "9406|4001|1|1|E|3|||0||||0|||0||"},
          {"2002|米饭-售完|0"}},
         {"deskdetail_free.xml", true, base, true, "A01|2|B1|1|1001||0|0", {}, {"2002|米饭|0"}},
         {"deskdetail_other_table.xml", true, base, false, nullptr, {}, {"2002|米饭|0"}},
@@ -347,9 +348,9 @@ TEST_F(ReplyParsers, TableContentsReplaceEveryLineThatIsNotNew) {
          base,
          true,
          "A01|3|B9|6|1001||0|0",
-         {u1, u2, "9401|2001|1|1|SE|2|||0||||0|||0||", "9402|1001|1|1|-|3|||0||||0|||0||",
-          "9403|4001|2|3|-|4|||0||||0|||0||", "9404|2002|1|1|E|4|||0||||0|||0||",
-          "9405|4001|1|1|E|4|||0||||0|||0||", "9406|4001|1|1|E|4|||0||||0|||0||"},
+         {u1, "9401|2001|1|1|SE|1|||0||||0|||0||", "9402|1001|1|1|-|2|||0||||0|||0||",
+          "9403|4001|2|3|-|3|||0||||0|||0||", "9404|2002|1|1|E|3|||0||||0|||0||",
+          "9405|4001|1|1|E|3|||0||||0|||0||", "9406|4001|1|1|E|3|||0||||0|||0||"},
          {"2002|米饭-售完|0"}},
     };
     for (const ContentsCase& c : cases) {
@@ -414,8 +415,9 @@ TEST_F(ReplyParsers, TableContentsWithoutAMenuDatabaseLeaveNoSoldOutList) {
     DeskPtr t = baseTable();
     ASSERT_TRUE(ReplyParser::updateMenu(replyFixture("updatemenu_rows.xml"), *t));
     // Without the menu the taste texts are the ids.
-    EXPECT_EQ(describe(*t->m_DishList[2]).toStdString(),
-              "9001|1001|2|1|-|2|01,T3|01,T3|1|28|2002|1001|0|份||0|12:01|");
+    ASSERT_GE(t->m_DishList.size(), 2);
+    EXPECT_EQ(describe(*t->m_DishList[1]).toStdString(),
+              "9001|1001|2|1|-|1|01,T3|01,T3|1|28|2002|1001|0|份||0|12:01|");
 }
 
 // ---- Reservation details ----

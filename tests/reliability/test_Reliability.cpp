@@ -65,13 +65,15 @@ constexpr int kShortRunSteps = 40;
 #endif
 // One request in so many meets a fault while the network is bad.
 constexpr int kFaultPercent = 22;
-const QStringList kTables = {"A01", "A02", "A03", "A04"};
+// A05 is booked: choosing it shows its reservation.
+const QStringList kTables = {"A01", "A02", "A03", "A04", "A06", "A07"};
 const QStringList kWaiters = {"1001", "1002", "1003"};
 // Plain dishes: 203 is weighed, 301 has a cooking method that costs extra.
 const QStringList kDishes = {"101", "103", "203", "301", "601", "701", "902"};
 // 801 is a fixed set, 804 one whose lines may be modified.
 const QStringList kSets = {"801", "804"};
 const QStringList kTastes = {"-", "-", "T11", "T21"};
+const QStringList kDiscounts = {"D90", "D95"};
 
 int envInt(const char* name, int fallback) {
     const QByteArray v = qgetenv(name);
@@ -107,16 +109,18 @@ struct Row {
 
 // The terminal's answer to a command: its status and the current table.
 struct View {
-    QString status, desk, deskState, mode, user;
+    QString status, desk, deskState, mode, user, bill;
+    int guests = 0;
     QList<Row> rows;
     bool ok() const { return status.startsWith(QLatin1String("ok")); }
+    bool open() const { return deskState == QLatin1String("6"); }
 };
 
 std::optional<View> parseView(const QString& line) {
     const QStringList parts = line.split(u'|');
     const QStringList head = parts.first().split(u'\t');
-    if (head.size() < 5) return std::nullopt;
-    View v{head[0], head[1], head[2], head[3], head[4], {}};
+    if (head.size() < 7) return std::nullopt;
+    View v{head[0], head[1], head[2], head[3], head[4], head[5], head[6].toInt(), {}};
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const QStringList f = parts[i].split(u'\t');
         if (f.size() < 15) return std::nullopt;
@@ -202,6 +206,8 @@ public:
         m_buffer.remove(0, end + 1);
         return line;
     }
+    // The process, for a stop from the relay's thread (0 when none runs).
+    pid_t pid() const { return m_pid > 0 ? m_pid : 0; }
     // Whether the process has ended by itself (a planned stop inside a save).
     bool ended() {
         int status = 0;
@@ -245,20 +251,64 @@ bool unreadable(const QString& path) {
     const Xml::Doc doc = XMLDocument(f.readAll());
     xmlNode* root = Xml::root(doc);
     if (!root || Xml::name(root) != QLatin1String("quorvin")) return true;
+    if (path.endsWith(QLatin1String(".NOTE"))) return Xml::children(root, "file").isEmpty();
     return path.endsWith(QLatin1String(".ATD")) && !Xml::child(root, "desk");
 }
 
-// The waiter's operations; a deck holds each once, ordering and sending
-// more often.
+// The waiter's operations, and how the terminal is stopped in the course of
+// one. A run first takes each kind once, stops included (the round), so that
+// even a short run reaches every kind of write and of stop; then decks of
+// them in an order of chance, ordering and sending more often.
 enum class Op {
-    Order, Set, Send, TickedSend, Edit, EditAll, Delete, Return, WholeReturn, Gift, Hasten, Weigh, GuestSend,
-    OfflineNoneChosen, Table, Login, KillInSave, KillBetweenFiles, KillAfterOrderFile, KillIdle
+    Order, Set, Send, TickedSend, Edit, EditAll, Delete, Return, WholeReturn, Gift, Hasten, Served, Weigh,
+    GuestSend, OfflineNoneChosen, Table, Login, Change, Clear, Join, Print, Discount, Call, KillInSave,
+    KillBetweenFiles, KillAfterOrderFile, KillIdle, KillInRequest
 };
-const QList<Op> kDeck = {Op::Order, Op::Order, Op::Order, Op::Order, Op::Order, Op::Set, Op::Send, Op::Send,
-                         Op::Send, Op::TickedSend, Op::Edit, Op::Edit, Op::EditAll, Op::Delete, Op::Return,
-                         Op::WholeReturn, Op::Gift, Op::Hasten, Op::Weigh, Op::GuestSend, Op::OfflineNoneChosen,
-                         Op::Table, Op::Login, Op::KillInSave, Op::KillBetweenFiles, Op::KillAfterOrderFile,
-                         Op::KillIdle};
+enum class Stop {
+    None,
+    BeforeServer, // when the command's request reaches the relay: the server never sees it
+    AfterServer,  // when the server's reply reaches the relay: the server acted
+    BetweenFiles, // before the K-th file write of a table change or of an offline move
+};
+struct Planned {
+    Op op;
+    Stop stop = Stop::None;
+};
+const QList<Planned> kRound = {
+    {Op::Set},
+    {Op::KillBetweenFiles},
+    {Op::KillAfterOrderFile},
+    {Op::Send, Stop::AfterServer},
+    {Op::Weigh},
+    {Op::Return},
+    {Op::WholeReturn},
+    {Op::Gift},
+    {Op::Hasten},
+    {Op::Served},
+    {Op::GuestSend, Stop::BetweenFiles},
+    {Op::Change, Stop::BetweenFiles},
+    {Op::Join},
+    {Op::Discount},
+    {Op::Print},
+    {Op::Call},
+    {Op::KillInSave},
+    {Op::Clear, Stop::BeforeServer},
+    {Op::KillIdle},
+    {Op::Edit},
+    // A run under the sanitizers ends here.
+    {Op::EditAll},
+    {Op::Delete},
+    {Op::TickedSend},
+    {Op::OfflineNoneChosen},
+};
+const QList<Op> kDeck = {Op::Order,       Op::Order,       Op::Order,    Op::Order,    Op::Order,
+                         Op::Set,         Op::Send,        Op::Send,     Op::Send,     Op::TickedSend,
+                         Op::Edit,        Op::Edit,        Op::EditAll,  Op::Delete,   Op::Return,
+                         Op::WholeReturn, Op::Gift,        Op::Hasten,   Op::Served,   Op::Weigh,
+                         Op::GuestSend,   Op::OfflineNoneChosen,         Op::Table,    Op::Login,
+                         Op::Change,      Op::Clear,       Op::Join,     Op::Print,    Op::Discount,
+                         Op::Call,        Op::KillInSave,  Op::KillBetweenFiles,       Op::KillAfterOrderFile,
+                         Op::KillIdle,    Op::KillInRequest};
 
 // What the waiter knows of one line, named by its remark.
 struct Line {
@@ -278,13 +328,15 @@ struct Line {
     bool gifted = false, released = false;
     int returns = 0;
     double returned = 0;
-    int hastens = 0, hastenTries = 0, weighTries = 0;
+    int hastens = 0, hastenTries = 0, weighs = 0, weighTries = 0, served = 0, servedTries = 0;
     // A write the screen has not shown yet: tried again until it shows.
-    enum class Open { None, Weigh, Return, Gift, Hasten } open = Open::None;
+    enum class Open { None, Weigh, Return, Gift, Hasten, Served } open = Open::None;
     double openValue = 0;
+    // The kinds of write tried once the network had healed, after the last stop.
+    QSet<int> triedHealed;
     // As the latest answer showed it.
     double shownQty = 0;
-    int shownType = 0;
+    int shownType = 0, shownState = 0;
     bool shownNow = false;
 };
 
@@ -303,6 +355,13 @@ struct Tally {
     }
 };
 
+// A write the screen never shows done, or shows done only sometimes (a
+// print, a waiter call): how often it was tried and shown.
+struct Counted {
+    int tries = 0, shown = 0;
+    bool triedHealed = false;
+};
+
 // Writes a value of the running server's database.
 void serverExec(const QString& dbPath, const char* sql) {
     sqlite3* db = nullptr;
@@ -312,12 +371,29 @@ void serverExec(const QString& dbPath, const char* sql) {
     sqlite3_close(db);
 }
 
+// A draw that depends only on its inputs: the relay's faults follow the
+// requests of a step, whatever the machine's timing.
+quint64 mix(quint64 x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+// The sold-out list the terminal asks for by itself, on a timer of its own.
+bool soldOutRefresh(const QByteArray& request) {
+    return request.contains("<deskid/>") || request.contains("<deskid></deskid>");
+}
+
 } // namespace
 
 TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     const unsigned seed = unsigned(envInt("ORVEX_RELIABILITY_SEED", 20261214));
     const int steps = envInt("ORVEX_RELIABILITY_STEPS", kShortRunSteps);
+    // Each step draws from a generator of its own, so what one step does
+    // never shifts the draws of the next.
     std::mt19937 rng(seed);
+    std::mt19937 deckRng(seed ^ 0x2545f491u);
     auto chance = [&](int percent) { return int(rng() % 100) < percent; };
     auto any = [&](const QStringList& list) { return list[int(rng() % list.size())]; };
 
@@ -331,22 +407,43 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     ASSERT_TRUE(dir.isValid());
     const QString doc = dir.path() + QStringLiteral("/doc");
     const QString log = dir.path() + QStringLiteral("/terminal.log");
+    auto sql = [&](const char* query, const QStringList& args = {}) { return serverdb::value(server.dbPath(), query, args); };
 
-    // Faults meet any request while the network is bad, each kind in turn;
-    // the relay draws from a generator of its own.
+    // While the network is bad a request meets a fault by a draw of the
+    // step and its place in the step, each kind in turn. A stop in a request
+    // kills the terminal when the command's request number `stopAt` reaches
+    // the relay (the server never sees it) or when the server's reply to it
+    // does (the server acted).
     using Mode = LoopbackRelay::Mode;
     static const Mode kKinds[] = {Mode::DropRequest, Mode::DropReply, Mode::Delay, Mode::Close};
     std::map<Mode, int> faults;
-    std::mt19937 relayRng(seed ^ 0x5bd1e995u);
-    std::atomic<bool> faulty{false};
-    int faultCount = 0;
-    relay.setOnRequest([&](const QByteArray&) {
+    std::atomic<bool> faulty{false}, stopAfterServer{false}, stopOnReply{false}, stopped{false};
+    std::atomic<int> step{0}, inStep{0}, inCommand{0}, stopAt{0}, faultCount{0};
+    std::atomic<pid_t> terminalPid{0};
+    relay.setOnRequest([&](const QByteArray& request) {
         Mode m = Mode::Pass;
-        if (faulty && int(relayRng() % 100) < kFaultPercent) {
+        if (soldOutRefresh(request)) {
+            relay.setMode(m);
+            return;
+        }
+        const int n = inStep++, c = ++inCommand;
+        if (stopAt > 0 && c == stopAt) {
+            stopped = true;
+            if (stopAfterServer) {
+                m = Mode::DropReply;
+                stopOnReply = true;
+            } else {
+                m = Mode::DropRequest;
+                ::kill(terminalPid, SIGKILL);
+            }
+        } else if (faulty && int(mix(quint64(seed) << 32 ^ quint64(step) << 12 ^ quint64(n)) % 100) < kFaultPercent) {
             m = kKinds[faultCount++ % 4];
             ++faults[m];
         }
         relay.setMode(m);
+    });
+    relay.setOnReply([&](const QByteArray&) {
+        if (stopOnReply.exchange(false)) ::kill(terminalPid, SIGKILL);
     });
 
     Terminal terminal;
@@ -355,22 +452,35 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(4000)) : QString();
     };
     ASSERT_TRUE(terminal.start(doc, relay.port(), server.port(), log)) << "the first start with its sync:\n" << qPrintable(logText());
+    terminalPid = terminal.pid();
 
     std::map<QString, Line> lines; // by remark
     std::map<QString, QString> remarkOfServerId;
     std::map<QString, QString> lastSendWaiter; // by table: who numbers its lines
     std::map<QString, int> ops;
+    std::map<QString, int> stops; // by kind
     View view;
     bool healed = false;
-    int kills = 0, killsInSave = 0, killsBetweenFiles = 0, killsAfterOrderFile = 0, unreadableFiles = 0, lineNo = 0, step = 0;
+    int kills = 0, unreadableFiles = 0, lineNo = 0, tablesDiffer = 0;
     int wrongWaiter = 0, editsLost = 0, unaskedSends = 0, vanished = 0;
+    Tally changeTally, clearTally, joinTally;
+    QSet<QString> clearedSeen; // bills the screen showed cleared
+    std::map<std::pair<QString, QString>, Counted> prints; // by bill and kind
+    std::map<QString, Counted> calls;                      // by table
+    // The discount a bill may hold: the template and the amount the screen
+    // last showed, and those tried since.
+    struct Discount {
+        QSet<QString> templates{QString()};
+        QSet<int> amounts{0};
+    };
+    std::map<QString, Discount> discounts; // by bill
     QStringList trail; // what happened, for a failure's message
     QSet<QString> told; // each fault once, however often an answer shows it
     auto fault = [&](const QString& what) {
         if (told.contains(what)) return;
         told.insert(what);
-        trail << QStringLiteral("FAULT at step %1: %2").arg(step).arg(what);
-        ADD_FAILURE() << "seed " << seed << " step " << step << ": " << qPrintable(what);
+        trail << QStringLiteral("FAULT at step %1: %2").arg(int(step)).arg(what);
+        ADD_FAILURE() << "seed " << seed << " step " << int(step) << ": " << qPrintable(what);
     };
 
     auto remarkOf = [&](const Row& r) -> QString {
@@ -378,7 +488,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         if (r.id.isEmpty()) return {};
         auto it = remarkOfServerId.find(r.id);
         if (it != remarkOfServerId.end()) return it->second;
-        const QString remark = serverdb::value(server.dbPath(), "SELECT remark FROM line WHERE id = ?", {r.id});
+        const QString remark = sql("SELECT remark FROM line WHERE id = ?", {r.id});
         remarkOfServerId[r.id] = remark;
         return remark;
     };
@@ -392,11 +502,15 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         case Line::Open::Return: shown = l.shownQty <= l.qty - l.openValue + 1e-6; break;
         case Line::Open::Gift: shown = l.shownType == 7; break;
         case Line::Open::Hasten: shown = answeredOk; break;
+        case Line::Open::Served: shown = l.shownState == 3; break;
         case Line::Open::None: return;
         }
         if (!shown) return;
         switch (l.open) {
-        case Line::Open::Weigh: l.qty = l.openValue; break;
+        case Line::Open::Weigh:
+            l.qty = l.openValue;
+            ++l.weighs;
+            break;
         case Line::Open::Return:
             l.qty -= l.openValue;
             ++l.returns;
@@ -408,6 +522,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             // The first hastening of a held line sends it to the kitchen.
             l.released = l.released || l.sentAs.type == 1;
             break;
+        case Line::Open::Served: ++l.served; break;
         case Line::Open::None: break;
         }
         l.open = Line::Open::None;
@@ -475,6 +590,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             l.table = v.desk;
             l.shownQty = r.qty;
             l.shownType = r.type;
+            l.shownState = r.state;
             l.shownNow = true;
             if (l.open != Line::Open::Hasten) settle(l, false);
         }
@@ -501,35 +617,45 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         }
     };
 
-    // Runs a command and takes in its answer; a command that may number
-    // lines names the waiter that does.
-    auto run = [&](const QString& text, bool asked = false, const QString& sender = {}, bool numbers = false) -> bool {
-        if (asked || numbers) lastSendWaiter[view.desk] = sender.isEmpty() ? view.user : sender;
-        const std::optional<QString> a = terminal.command(text);
-        if (!a) {
-            trail << QStringLiteral("%1: (no answer)").arg(text);
-            return false;
-        }
-        const std::optional<View> v = parseView(*a);
+    // Takes in an answer to a command; what the screen shows done may first
+    // change what the waiter expects to see (a table change).
+    std::function<void(const View&)> beforeObserving;
+    auto take = [&](const QString& text, const QString& answer, bool asked) -> bool {
+        const std::optional<View> v = parseView(answer);
         if (!v) {
-            fault(QStringLiteral("unreadable answer to %1: %2").arg(text, *a));
+            fault(QStringLiteral("unreadable answer to %1: %2").arg(text, answer));
             return false;
         }
+        if (beforeObserving) std::exchange(beforeObserving, {})(*v);
         QStringList shownRows;
         for (const Row& r : v->rows)
             shownRows << QStringLiteral("%1/%2/%3/x%4/t%5/%6").arg(remarkOf(r), r.uid).arg(r.state).arg(r.qty).arg(r.type).arg(r.tastes);
-        trail << QStringLiteral("%1: %2 [%3 by %4]: %5 = %6")
-                     .arg(step)
-                     .arg(text, view.desk, view.user, v->status, shownRows.join(u' '));
+        trail << QStringLiteral("%1: %2 [%3 by %4]: %5 = %6 %7 bill %8")
+                     .arg(int(step))
+                     .arg(text, view.desk, view.user, v->status, v->desk, shownRows.join(u' '), v->bill);
         const View before = view;
         view = *v;
         observe(before, view, asked);
         return true;
     };
 
+    // Runs a command and takes in its answer; a command that may number
+    // lines names the waiter that does.
+    auto run = [&](const QString& text, bool asked = false, const QString& sender = {}, bool numbers = false) -> bool {
+        if (asked || numbers) lastSendWaiter[view.desk] = sender.isEmpty() ? view.user : sender;
+        inCommand = 0;
+        const std::optional<QString> a = terminal.command(text);
+        if (!a) {
+            trail << QStringLiteral("%1: %2 (no answer)").arg(int(step)).arg(text);
+            return false;
+        }
+        return take(text, *a, asked);
+    };
+
     auto checkFiles = [&] {
         for (const QFileInfo& f : QDir(doc + QStringLiteral("/data")).entryInfoList(QDir::Files))
-            if ((f.fileName().endsWith(QLatin1String(".ATD")) || f.fileName().endsWith(QLatin1String(".ATD.WAITERS"))) &&
+            if ((f.fileName().endsWith(QLatin1String(".ATD")) || f.fileName().endsWith(QLatin1String(".ATD.WAITERS")) ||
+                 f.fileName().endsWith(QLatin1String(".ATD.NOTE"))) &&
                 unreadable(f.filePath())) {
                 ++unreadableFiles;
                 fault(QStringLiteral("unreadable after a kill: %1").arg(f.fileName()));
@@ -538,32 +664,72 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     auto startAgain = [&](int timeLimit = kTimeLimitSeconds) {
         checkFiles();
         view = View{};
-        return terminal.start(doc, relay.port(), 0, log, timeLimit);
+        const bool started = terminal.start(doc, relay.port(), 0, log, timeLimit);
+        terminalPid = terminal.pid();
+        return started;
     };
-    auto restart = [&](const char* how) {
+    auto restart = [&](const QString& how) {
         terminal.kill();
         ++kills;
-        trail << QStringLiteral("kill %1").arg(QString::fromLatin1(how));
+        ++stops[how];
+        trail << QStringLiteral("%1: kill %2").arg(int(step)).arg(how);
         faulty = false;
         return startAgain();
+    };
+    auto logIn = [&](const QString& who) {
+        ++ops["login"];
+        return run(QStringLiteral("login %1 1234").arg(who));
+    };
+    auto chooseTable = [&](const QString& code) {
+        ++ops["table"];
+        return run(QStringLiteral("table %1").arg(code));
+    };
+    auto logInAgain = [&](const QString& who) {
+        for (int i = 0; i < 5 && view.user != who; ++i)
+            if (!run(QStringLiteral("login %1 1234").arg(who))) return false;
+        return true;
     };
     // After a send was stopped, its waiter looks at the table again before
     // anything else happens to it: which lines it numbered shows there.
     auto lookAgain = [&](const QString& who, const QString& code) {
-        for (int i = 0; i < 5 && view.user != who; ++i)
-            if (!run(QStringLiteral("login %1 1234").arg(who))) return false;
+        if (!logInAgain(who)) return false;
         for (int i = 0; i < 5 && view.desk != code; ++i)
             if (!run(QStringLiteral("table %1").arg(code))) return false;
         return view.desk == code;
     };
-    // Writes a command and stops the terminal somewhere in its course.
-    auto killDuring = [&](const QString& text, bool asked) {
-        const QString who = view.user, code = view.desk;
-        if (asked) lastSendWaiter[code] = who;
-        if (!terminal.write(text)) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 400));
-        trail << QStringLiteral("%1: %2 [%3 by %4]: killed").arg(step).arg(text, code, who);
-        return restart("during the command") && (!asked || lookAgain(who, code));
+    // Runs a command that the terminal may not live through: a stop in its
+    // request, or before a file write (armed by the caller). Answers whether
+    // it answered; a stop restarts the terminal.
+    std::optional<bool> failed; // a command that neither answered nor was stopped
+    auto runStopping = [&](const QString& text, Stop stop, int request, bool asked = false,
+                           const QString& sender = {}) -> bool {
+        if (asked) lastSendWaiter[view.desk] = sender.isEmpty() ? view.user : sender;
+        stopped = false;
+        stopAfterServer = stop == Stop::AfterServer;
+        stopAt = stop == Stop::BeforeServer || stop == Stop::AfterServer ? request : 0;
+        inCommand = 0;
+        const std::optional<QString> a = terminal.command(text);
+        stopAt = 0;
+        stopOnReply = false;
+        if (a) return take(text, *a, asked) || (failed = true, false);
+        trail << QStringLiteral("%1: %2 [%3 by %4]: stopped").arg(int(step)).arg(text, view.desk, view.user);
+        if (stop == Stop::None || (stop != Stop::BetweenFiles && !stopped)) {
+            failed = true;
+            return false;
+        }
+        const QString how = stop == Stop::BeforeServer  ? QStringLiteral("before the server acted")
+                            : stop == Stop::AfterServer ? QStringLiteral("after the server acted")
+                            : text.startsWith(QLatin1String("change"))
+                                ? QStringLiteral("between the files of a table change")
+                                : QStringLiteral("between the files of an offline move");
+        if (!restart(how)) failed = true;
+        return false;
+    };
+    // A stop in a request, by chance, before and after the server in turn.
+    int requestStops = 0;
+    auto someStop = [&](int percent) {
+        if (healed || !chance(percent)) return Stop::None;
+        return requestStops++ % 2 ? Stop::AfterServer : Stop::BeforeServer;
     };
 
     // Rows of the current table.
@@ -585,6 +751,8 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     auto plainSent = [&](const Row& r, const Line& l) {
         return !r.pending() && r.kind == QLatin1String("-") && l.serverId == r.id && r.state != 4;
     };
+    auto unsentRows = [&] { return rowsWhere([](const Row& r, const Line&) { return r.pending() && r.kind != "C"; }); };
+    auto sentRows = [&] { return rowsWhere([](const Row& r, const Line& l) { return !r.pending() && l.serverId == r.id; }); };
 
     auto order = [&](QString dish = {}) {
         const QString remark = QStringLiteral("L%1").arg(++lineNo);
@@ -599,7 +767,6 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         const QString remark = QStringLiteral("S%1").arg(++lineNo);
         const QString dish = any(kSets);
         ++ops["set"];
-        // The set and its components, named as the terminal names them.
         const qsizetype before = view.rows.size();
         lines[remark] = newLine(dish, view.desk);
         // Its components, not known before the answer shows them.
@@ -621,7 +788,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         }
         return answered;
     };
-    auto send = [&](bool ticked) {
+    auto send = [&](bool ticked, Stop stop = Stop::None) {
         const QList<int> pending = rowsWhere([](const Row& r, const Line&) { return r.pending() && r.kind != "C"; });
         if (ticked && !pending.isEmpty()) {
             QStringList rows{QString::number(pick(pending))};
@@ -630,13 +797,16 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             return run(QStringLiteral("tsend %1").arg(rows.join(u',')), true);
         }
         ++ops["send"];
-        if (chance(25)) return killDuring(QStringLiteral("send"), true);
-        return run(QStringLiteral("send"), true);
+        if (stop == Stop::None) stop = someStop(15);
+        if (stop == Stop::None) return run(QStringLiteral("send"), true);
+        const QString who = view.user, code = view.desk;
+        if (runStopping(QStringLiteral("send"), stop, 1, true)) return true;
+        return !failed && lookAgain(who, code);
     };
     auto edit = [&] {
         // Lines whose send was never confirmed first: the edit must not ride on a repeat.
         QList<int> rows = rowsWhere([](const Row& r, const Line&) { return r.pending() && r.kind != "C" && isNumber(r.uid); });
-        if (rows.isEmpty() || chance(40)) rows = rowsWhere([](const Row& r, const Line&) { return r.pending() && r.kind != "C"; });
+        if (rows.isEmpty() || chance(40)) rows = unsentRows();
         const int row = pick(rows);
         if (row < 0) return true;
         const Row& r = view.rows[row];
@@ -651,7 +821,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         return run(QStringLiteral("all %1").arg(any({QStringLiteral("hold"), QStringLiteral("serve"), QStringLiteral("taste=T22")})));
     };
     auto deleteLine = [&] {
-        const int row = pick(rowsWhere([](const Row& r, const Line&) { return r.pending() && r.kind != "C"; }));
+        const int row = pick(unsentRows());
         if (row < 0) return true;
         const QString remark = remarkOf(view.rows[row]);
         ++ops["delete"];
@@ -663,14 +833,14 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             if (auto it = lines.find(remarkOf(r)); r.pending() && it != lines.end()) it->second.deleted = false;
         return true;
     };
-    // A write on sent lines (a weighing, a return, a gift or a hastening of
-    // one line; a whole return or a gift of several): tried, and tried again
-    // while the screen does not show it.
-    std::function<bool(const QList<int>&, Line::Open, const QList<double>&, bool)> tryWrite;
-    auto sentWrite = [&](const QList<int>& rows, Line::Open kind, const QList<double>& values) {
-        return tryWrite(rows, kind, values, true);
+    // A write on sent lines (a weighing, a return, a gift, a hastening or a
+    // mark as served of one line; a whole return or a gift of several):
+    // tried, and tried again while the screen does not show it.
+    std::function<bool(const QList<int>&, Line::Open, const QList<double>&, bool, Stop)> tryWrite;
+    auto sentWrite = [&](const QList<int>& rows, Line::Open kind, const QList<double>& values, Stop stop = Stop::None) {
+        return tryWrite(rows, kind, values, true, stop);
     };
-    tryWrite = [&](const QList<int>& rows, Line::Open kind, const QList<double>& values, bool again) -> bool {
+    tryWrite = [&](const QList<int>& rows, Line::Open kind, const QList<double>& values, bool again, Stop stop) -> bool {
         QStringList remarks, list;
         for (int i = 0; i < rows.size(); ++i) {
             Line& l = lineAt(rows[i]);
@@ -678,6 +848,8 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             l.openValue = values[i];
             l.weighTries += kind == Line::Open::Weigh;
             l.hastenTries += kind == Line::Open::Hasten;
+            l.servedTries += kind == Line::Open::Served;
+            if (healed) l.triedHealed.insert(int(kind));
             remarks << remarkOf(view.rows[rows[i]]);
             list << QString::number(rows[i]);
         }
@@ -691,9 +863,11 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             break;
         case Line::Open::Gift: text = QStringLiteral("gift %1").arg(list.join(u',')); break;
         case Line::Open::Hasten: text = QStringLiteral("hasten %1").arg(row); break;
+        case Line::Open::Served: text = QStringLiteral("served %1").arg(row); break;
         case Line::Open::None: return true;
         }
-        if (!healed && chance(8)) return killDuring(text, false);
+        if (stop == Stop::None) stop = someStop(5);
+        if (stop != Stop::None) return runStopping(text, stop, 1) || !failed;
         if (!run(text)) return false;
         if (kind == Line::Open::Hasten)
             for (const QString& remark : remarks) settle(lines[remark], view.ok());
@@ -704,7 +878,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                 if (remarkOf(view.rows[row]) == remarks.first() && !view.rows[row].pending()) {
                     ++ops["retry"];
                     const Line& l = lines[remarks.first()];
-                    return tryWrite({row}, l.open, {l.openValue}, false);
+                    return tryWrite({row}, l.open, {l.openValue}, false, Stop::None);
                 }
         }
         return true;
@@ -723,11 +897,12 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             // Weighed once, while the list shows the quantity as an estimate.
             case Line::Open::Weigh: return r.qtyLabel.startsWith(QString::fromUtf8("约")) && r.state != 0;
             case Line::Open::Gift: return r.state == 1 && r.type != 7;
+            case Line::Open::Served: return r.state == 1;
             default: return true;
             }
         });
     };
-    auto sentOp = [&](Line::Open kind, bool whole = false) {
+    auto sentOp = [&](Line::Open kind, bool whole, Stop stop) {
         const QList<int> candidates = sentCandidates(kind);
         const int row = pick(candidates);
         if (row < 0) return true;
@@ -741,103 +916,337 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         for (int c : candidates)
             if (c != row && lineAt(c).open == Line::Open::None && view.rows[c].state != 0) other = c;
         switch (kind) {
-        case Line::Open::Weigh: ++ops["weigh"]; return sentWrite({row}, kind, {0.5 + double(rng() % 5) / 2});
+        case Line::Open::Weigh: ++ops["weigh"]; return sentWrite({row}, kind, {0.5 + double(rng() % 5) / 2}, stop);
         case Line::Open::Return:
             if (other >= 0 && r.state != 0 && whole) {
                 ++ops["whole return"];
-                return sentWrite({row, other}, kind, {r.qty, view.rows[other].qty});
+                return sentWrite({row, other}, kind, {r.qty, view.rows[other].qty}, stop);
             }
             ++ops["return"];
-            return sentWrite({row}, kind, {r.state == 0 || r.qty <= 1 ? r.qty : 1.0});
+            return sentWrite({row}, kind, {r.state == 0 || r.qty <= 1 ? r.qty : 1.0}, stop);
         case Line::Open::Gift:
             ++ops["gift"];
-            if (other >= 0 && chance(30)) return sentWrite({row, other}, kind, {0, 0});
-            return sentWrite({row}, kind, {0});
-        case Line::Open::Hasten: ++ops["hasten"]; return sentWrite({row}, kind, {0});
+            if (other >= 0 && chance(30)) return sentWrite({row, other}, kind, {0, 0}, stop);
+            return sentWrite({row}, kind, {0}, stop);
+        case Line::Open::Hasten: ++ops["hasten"]; return sentWrite({row}, kind, {0}, stop);
+        case Line::Open::Served: ++ops["served"]; return sentWrite({row}, kind, {0}, stop);
         case Line::Open::None: return true;
         }
         return true;
     };
+    // Stops before the K-th file write of a table change or of an offline
+    // move, K in turn: between every two files the action writes.
+    int fileStops = 0;
+    auto armFileStop = [&](Stop stop) {
+        if (stop != Stop::BetweenFiles) return true;
+        return run(QStringLiteral("crash write %1").arg(1 + (1 + fileStops++) % 4));
+    };
+    auto disarm = [&](Stop stop) { return stop != Stop::BetweenFiles || run(QStringLiteral("crash off")); };
     // An offline table's lines sent in guest mode: the login panel, then
     // the server table they go to.
-    auto guestSend = [&](const QString& code) {
+    auto guestSend = [&](const QString& code, Stop stop) {
         ++ops["guest send"];
         if (!run(QStringLiteral("offline"))) return false;
         if (!view.desk.isEmpty()) return true;
         for (int n = 0; n < 2; ++n)
-            if (chance(70) && !order()) return false;
+            if ((chance(70) || view.rows.isEmpty()) && !order()) return false;
         const QString who = any(kWaiters);
         lastSendWaiter[code] = who;
-        return run(QStringLiteral("gsend %1 1234 %2").arg(who, code), true, who);
+        if (stop == Stop::None && !healed && chance(30)) stop = Stop::BetweenFiles;
+        if (!armFileStop(stop)) return false;
+        if (runStopping(QStringLiteral("gsend %1 1234 %2").arg(who, code), stop, 0, true, who)) return disarm(stop);
+        return !failed && lookAgain(who, code);
     };
-    auto chooseTable = [&](const QString& code) {
-        ++ops["table"];
-        return run(QStringLiteral("table %1").arg(code));
+    // Free tables on the server, for a change; the waiter sees them on the map.
+    auto freeTables = [&] {
+        QStringList out;
+        for (const QString& code : kTables)
+            if (code != view.desk && sql("SELECT IFNULL(bill_id, '') FROM desk WHERE id = ?", {code}).isEmpty()) out << code;
+        return out;
     };
-    auto logIn = [&](const QString& who) {
-        ++ops["login"];
-        return run(QStringLiteral("login %1 1234").arg(who));
+    auto billTables = [&](const QString& bill) {
+        return serverdb::rows(server.dbPath(), "SELECT id FROM desk WHERE bill_id = ? ORDER BY id", {bill});
+    };
+    // A table change the screen showed done: the bill is on the new table.
+    auto changeShown = [&](const QString& bill, const QString& from, const QString& to) {
+        const QStringList on = billTables(bill);
+        if (on.contains(to) && !on.contains(from)) {
+            ++changeTally.once;
+        } else {
+            ++changeTally.lost;
+            fault(QStringLiteral("bill %1 shown moved from %2 to %3 is on %4").arg(bill, from, to, on.join(u',')));
+        }
+    };
+    // The unsent lines the new table held on the tablet go to the old one
+    // when the screen shows the change done.
+    auto expectSwap = [&](const QString& bill, const QString& from, const QString& to) {
+        beforeObserving = [&lines, bill, from, to](const View& v) {
+            if (v.desk != to || !v.open() || v.bill != bill) return;
+            for (auto& [remark, l] : lines)
+                if (l.table == to && l.serverId.isEmpty()) l.table = from;
+        };
+    };
+    auto change = [&](Stop stop) {
+        const QStringList free = freeTables();
+        if (free.isEmpty()) return true;
+        const QString to = any(free), from = view.desk, bill = view.bill, who = view.user;
+        ++ops["table change"];
+        if (stop == Stop::None && !healed && chance(30)) stop = Stop::BetweenFiles;
+        if (stop == Stop::None) stop = someStop(10);
+        if (!armFileStop(stop)) return false;
+        const QString text = QStringLiteral("change %1").arg(to);
+        expectSwap(bill, from, to);
+        // The request that moves the bill comes after the table states.
+        if (runStopping(text, stop, 2)) {
+            if (!disarm(stop)) return false;
+            if (view.ok()) {
+                changeShown(bill, from, to);
+                return true;
+            }
+            // Not shown: the waiter tries again at once.
+            expectSwap(bill, from, to);
+            if (!run(text)) return false;
+            if (view.ok()) changeShown(bill, from, to);
+            return true;
+        }
+        if (failed) return false;
+        // Stopped: the waiter looks at the new table, and goes on from the
+        // old one when the bill is not there.
+        if (!logInAgain(who)) return false;
+        expectSwap(bill, from, to);
+        if (!run(QStringLiteral("look %1").arg(to))) return false;
+        if (view.desk == to && view.open() && view.bill == bill) {
+            changeShown(bill, from, to);
+            return true;
+        }
+        if (!chooseTable(from)) return false;
+        if (!view.open() || view.bill != bill) return true;
+        expectSwap(bill, from, to);
+        if (!run(text)) return false;
+        if (view.ok()) changeShown(bill, from, to);
+        return true;
+    };
+    auto clearShown = [&](const QString& bill, const QString& table) {
+        clearedSeen.insert(bill);
+        if (!billTables(bill).contains(table)) {
+            ++clearTally.once;
+        } else {
+            ++clearTally.lost;
+            fault(QStringLiteral("bill %1 shown cleared from %2 is still there").arg(bill, table));
+        }
+    };
+    auto clear = [&](Stop stop) {
+        const QString table = view.desk, bill = view.bill, who = view.user;
+        ++ops["clear"];
+        if (stop == Stop::None) stop = someStop(10);
+        if (runStopping(QStringLiteral("clear"), stop, 1)) {
+            if (view.ok()) {
+                clearShown(bill, table);
+                return true;
+            }
+            if (view.desk != table || !run(QStringLiteral("clear"))) return !failed;
+            if (view.ok()) clearShown(bill, table);
+            return true;
+        }
+        if (failed) return false;
+        // Stopped: the waiter looks at the table; free, it was cleared.
+        if (!logInAgain(who) || !run(QStringLiteral("look %1").arg(table))) return false;
+        if (view.desk == table && !view.open()) {
+            clearShown(bill, table);
+            return true;
+        }
+        if (view.desk != table || view.bill != bill) return true;
+        if (!run(QStringLiteral("clear"))) return false;
+        if (view.ok()) clearShown(bill, table);
+        return true;
+    };
+    auto joinShown = [&](const QString& bill, const QString& other) {
+        if (billTables(bill).contains(other)) {
+            ++joinTally.once;
+        } else {
+            ++joinTally.lost;
+            fault(QStringLiteral("%1 shown joined to bill %2 is not on it").arg(other, bill));
+        }
+    };
+    auto join = [&](Stop stop) {
+        const QString table = view.desk, bill = view.bill, who = view.user;
+        const QStringList joined = billTables(bill);
+        QStringList others;
+        for (const QString& code : kTables)
+            if (!joined.contains(code)) others << code;
+        if (others.isEmpty()) return true;
+        const QString other = any(others);
+        ++ops["join"];
+        if (stop == Stop::None) stop = someStop(10);
+        const QString text = QStringLiteral("join %1").arg(other);
+        // The join comes after the table states and the other table's contents.
+        if (runStopping(text, stop, 3)) {
+            if (view.ok()) {
+                joinShown(bill, other);
+                return true;
+            }
+            if (view.desk != table || !run(text)) return !failed;
+            if (view.ok()) joinShown(bill, other);
+            return true;
+        }
+        if (failed) return false;
+        if (!logInAgain(who) || !run(QStringLiteral("look %1").arg(other))) return false;
+        if (view.desk == other && view.bill == bill) {
+            joinShown(bill, other);
+            return true;
+        }
+        if (!chooseTable(table) || view.bill != bill) return !failed;
+        if (!run(text)) return false;
+        if (view.ok()) joinShown(bill, other);
+        return true;
+    };
+    // A print: 1.0 s later, as the list prints. Opening the panel sets the
+    // bill's discount amount to 0.
+    auto print = [&](const QString& kind, Stop stop) {
+        const QString bill = view.bill;
+        Counted& c = prints[{bill, kind}];
+        ++c.tries;
+        c.triedHealed = c.triedHealed || healed;
+        discounts[bill].amounts.insert(0);
+        ++ops[kind == QLatin1String("guest") ? "guest bill" : "statement"];
+        if (stop == Stop::None) stop = someStop(10);
+        // The print goes after the discounts and the panel's preview.
+        if (!runStopping(QStringLiteral("print %1").arg(kind), stop, 3)) return !failed;
+        if (view.ok()) ++c.shown;
+        return true;
+    };
+    // A discount, and the statement printed with it; a panel that stays
+    // open is cancelled, which withdraws the discount.
+    auto discount = [&](Stop stop) {
+        const QString bill = view.bill, id = any(kDiscounts);
+        const int amount = int(rng() % 20);
+        Discount& d = discounts[bill];
+        d.templates += {id, QString()};
+        d.amounts += {0, amount};
+        Counted& c = prints[{bill, QStringLiteral("statement")}];
+        ++c.tries;
+        c.triedHealed = c.triedHealed || healed;
+        ++ops["discount"];
+        if (stop == Stop::None) stop = someStop(10);
+        if (!runStopping(QStringLiteral("discount %1 %2").arg(id).arg(amount), stop, 4)) return !failed;
+        if (view.ok()) d = Discount{{id}, {amount}};
+        if (view.status == QLatin1String("ok printed")) ++c.shown;
+        return true;
+    };
+    auto call = [&](Stop stop) {
+        Counted& c = calls[view.desk];
+        ++c.tries;
+        c.triedHealed = c.triedHealed || healed;
+        ++ops["waiter call"];
+        if (stop == Stop::None) stop = someStop(10);
+        return runStopping(QStringLiteral("call"), stop, 1) || !failed;
+    };
+    // What an operation needs first (lines to act on, a free table), made
+    // while the network is good: the operation itself then always goes.
+    auto prepare = [&](Op op) -> bool {
+        const bool wasFaulty = faulty;
+        faulty = false;
+        auto sentFor = [&](Line::Open kind, int wanted, const QString& dish) {
+            for (int n = 0; n < 2 && sentCandidates(kind).size() < wanted; ++n) {
+                for (int k = 0; k < wanted; ++k)
+                    if (!order(dish)) return false;
+                if (!run(QStringLiteral("send"), true)) return false;
+            }
+            return true;
+        };
+        bool ok = true;
+        switch (op) {
+        case Op::Edit:
+        case Op::Delete:
+        case Op::Send:
+        case Op::TickedSend:
+        case Op::KillBetweenFiles:
+        case Op::KillAfterOrderFile:
+        case Op::KillInRequest: ok = !unsentRows().isEmpty() || order(); break;
+        case Op::Weigh: ok = sentFor(Line::Open::Weigh, 1, QStringLiteral("203")); break;
+        case Op::Return:
+        case Op::Hasten: ok = sentFor(Line::Open::Return, 1, {}); break;
+        case Op::WholeReturn: ok = sentFor(Line::Open::Served, 2, {}); break;
+        case Op::Gift: ok = sentFor(Line::Open::Gift, 1, {}); break;
+        case Op::Served: ok = sentFor(Line::Open::Served, 1, {}); break;
+        case Op::Print:
+        case Op::Discount: ok = !sentRows().isEmpty() || sentFor(Line::Open::Return, 1, {}); break;
+        default: break;
+        }
+        faulty = wasFaulty;
+        return ok;
     };
 
     QList<Op> deck;
     for (step = 0; step < steps; ++step) {
+        rng.seed(seed * 2654435761u + unsigned(step));
+        inStep = 0;
+        const bool inRound = step < kRound.size();
         faulty = chance(60);
-        if (view.user.isEmpty() || view.mode != QLatin1String("w") || chance(10)) {
-            ASSERT_TRUE(logIn(any(kWaiters))) << qPrintable(trail.join(u'\n'));
+        // The round goes on whatever the network did to the login and the
+        // table choice: they are tried again while it is good.
+        for (int attempt = 0; attempt < (inRound ? 2 : 1); ++attempt) {
+            if (attempt) faulty = false;
+            if (view.user.isEmpty() || view.mode != QLatin1String("w") || (!inRound && chance(10))) {
+                ASSERT_TRUE(logIn(any(kWaiters))) << qPrintable(trail.join(u'\n'));
+            }
+            if (view.user.isEmpty()) continue;
+            if (!kTables.contains(view.desk) || !view.open()) {
+                ASSERT_TRUE(chooseTable(any(kTables))) << qPrintable(trail.join(u'\n'));
+            }
         }
-        if (view.user.isEmpty()) continue;
-        if (!kTables.contains(view.desk) || view.deskState != QLatin1String("6")) {
-            ASSERT_TRUE(chooseTable(any(kTables))) << qPrintable(trail.join(u'\n'));
+        if (view.user.isEmpty() || !kTables.contains(view.desk) || !view.open()) continue;
+        Planned planned;
+        if (inRound) {
+            planned = kRound[step];
+        } else {
+            if (deck.isEmpty()) {
+                deck = kDeck;
+                std::shuffle(deck.begin(), deck.end(), deckRng);
+            }
+            planned.op = deck.takeLast();
         }
-        if (!kTables.contains(view.desk) || view.deskState != QLatin1String("6")) continue;
-        // Every kind of operation once in each deck, in an order of chance.
-        if (deck.isEmpty()) {
-            deck = kDeck;
-            std::shuffle(deck.begin(), deck.end(), rng);
-        }
-        const Op op = deck.takeLast();
+        const Op op = planned.op;
+        const Stop stop = planned.stop;
+        ASSERT_TRUE(prepare(op)) << qPrintable(logText()) << qPrintable(trail.join(u'\n'));
+        // The round's writes reach the server but for the stops it plans.
+        if (inRound) faulty = false;
+        failed.reset();
         bool answered = true;
-        // An operation with nothing to act on yet: the waiter first orders or
-        // sends what it needs and comes back to it later.
-        const QList<int> unsent = rowsWhere([](const Row& r, const Line&) { return r.pending() && r.kind != "C"; });
-        std::optional<Line::Open> write;
-        if (op == Op::Return || op == Op::WholeReturn) write = Line::Open::Return;
-        if (op == Op::Gift) write = Line::Open::Gift;
-        if (op == Op::Hasten) write = Line::Open::Hasten;
-        if (op == Op::Weigh) write = Line::Open::Weigh;
-        bool weighable = false;
-        for (int row : unsent) weighable = weighable || view.rows[row].dish == QLatin1String("203");
-        const bool needsUnsent = op == Op::Edit || op == Op::Delete || op == Op::TickedSend;
-        if ((needsUnsent && unsent.isEmpty()) || (write && sentCandidates(*write).isEmpty())) {
-            deck.insert(int(rng() % (deck.size() + 1)), op);
-            if (op == Op::Weigh && !weighable) answered = order(QStringLiteral("203"));
-            else if (unsent.isEmpty()) answered = order();
-            else answered = send(false);
-        } else if (op == Op::Order) answered = order();
+        if (op == Op::Order) answered = order();
         else if (op == Op::Set) answered = setMeal();
-        else if (op == Op::Send) answered = send(false);
+        else if (op == Op::Send) answered = send(false, stop);
+        else if (op == Op::KillInRequest) answered = send(false, requestStops++ % 2 ? Stop::AfterServer : Stop::BeforeServer);
         else if (op == Op::TickedSend) answered = send(true);
         else if (op == Op::Edit) answered = edit();
         else if (op == Op::EditAll) answered = editAll();
         else if (op == Op::Delete) answered = deleteLine();
-        else if (op == Op::Return) answered = sentOp(Line::Open::Return, false);
-        else if (op == Op::WholeReturn) answered = sentOp(Line::Open::Return, true);
-        else if (op == Op::Gift) answered = sentOp(Line::Open::Gift);
-        else if (op == Op::Hasten) answered = sentOp(Line::Open::Hasten);
-        else if (op == Op::Weigh) answered = sentOp(Line::Open::Weigh);
-        else if (op == Op::GuestSend) answered = guestSend(any(kTables));
+        else if (op == Op::Return) answered = sentOp(Line::Open::Return, false, stop);
+        else if (op == Op::WholeReturn) answered = sentOp(Line::Open::Return, true, stop);
+        else if (op == Op::Gift) answered = sentOp(Line::Open::Gift, false, stop);
+        else if (op == Op::Hasten) answered = sentOp(Line::Open::Hasten, false, stop);
+        else if (op == Op::Served) answered = sentOp(Line::Open::Served, false, stop);
+        else if (op == Op::Weigh) answered = sentOp(Line::Open::Weigh, false, stop);
+        else if (op == Op::GuestSend) answered = guestSend(any(kTables), stop);
         else if (op == Op::OfflineNoneChosen) {
             ++ops["offline tables, none chosen"];
             // Nothing asks for a send here; should one go, its waiter numbers.
             answered = run(QStringLiteral("nothing"), false, {}, true);
         } else if (op == Op::Table) answered = chooseTable(any(kTables));
         else if (op == Op::Login) answered = logIn(any(kWaiters));
+        else if (op == Op::Change) answered = change(stop);
+        else if (op == Op::Clear) answered = clear(stop);
+        else if (op == Op::Join) answered = join(stop);
+        else if (op == Op::Print) answered = print(chance(50) ? QStringLiteral("statement") : QStringLiteral("guest"), stop);
+        else if (op == Op::Discount) answered = discount(stop);
+        else if (op == Op::Call) answered = call(stop);
         else if (op == Op::KillInSave) {
             ++ops["save"];
+            // Stopped at a write of a run of saves.
+            ASSERT_TRUE(run(QStringLiteral("crash write %1").arg(1 + rng() % 300)));
             ASSERT_TRUE(terminal.write(QStringLiteral("save 400")));
-            std::this_thread::sleep_for(std::chrono::milliseconds(2 + rng() % 40));
-            ++killsInSave;
-            answered = restart("in a run of saves");
+            ASSERT_FALSE(terminal.readLine(60000).has_value()) << "the saves were not stopped";
+            answered = restart(QStringLiteral("in a save"));
         } else if (op == Op::KillBetweenFiles) {
             // Stopped between the file that names the lines' waiters and the
             // order file that numbers them.
@@ -846,54 +1255,49 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                 ++ops["send stopped between the files"];
                 faulty = false;
                 lastSendWaiter[view.desk] = view.user;
-                ASSERT_TRUE(terminal.command(QStringLiteral("crash side")).has_value());
+                ASSERT_TRUE(run(QStringLiteral("crash side")));
+                const QString who = view.user, code = view.desk;
                 ASSERT_TRUE(terminal.write(QStringLiteral("send")));
                 bool ended = false;
                 for (int i = 0; i < 600 && !(ended = terminal.ended()); ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 ASSERT_TRUE(ended) << "the send saved no new waiters";
-                const QString who = view.user, code = view.desk;
-                trail << QStringLiteral("%1: send [%2 by %3]: stopped between the files").arg(step).arg(code, who);
-                ++killsBetweenFiles;
-                answered = restart("between the files") && lookAgain(who, code);
+                trail << QStringLiteral("%1: send [%2 by %3]: stopped between the files").arg(int(step)).arg(code, who);
+                answered = restart(QStringLiteral("between the waiters file and the order file")) && lookAgain(who, code);
             }
         } else if (op == Op::KillAfterOrderFile) {
             // Stopped between the order file and the file that drops the
             // waiters of the lines it confirmed, should the send confirm some
             // and leave others waiting.
             ++ops["send stopped after the order file"];
-            ASSERT_TRUE(terminal.command(QStringLiteral("crash shrink")).has_value());
+            ASSERT_TRUE(run(QStringLiteral("crash shrink")));
             const QString who = view.user, code = view.desk;
             lastSendWaiter[code] = who;
             // A ticked send leaves the other lines waiting.
-            const int row = pick(unsent);
+            const int row = pick(unsentRows());
             const QString text = row >= 0 && chance(70) ? QStringLiteral("tsend %1").arg(row) : QStringLiteral("send");
-            ASSERT_TRUE(terminal.write(text));
-            const std::optional<QString> a = terminal.readLine(60000);
+            inCommand = 0;
+            const std::optional<QString> a = terminal.command(text);
             if (a) {
-                const std::optional<View> v = parseView(*a);
-                ASSERT_TRUE(v.has_value()) << qPrintable(*a);
-                trail << QStringLiteral("%1: %2 [%3 by %4]: %5").arg(step).arg(text, code, who, v->status);
-                const View before = view;
-                view = *v;
-                observe(before, view, true);
-                answered = run(QStringLiteral("crash off"));
+                answered = take(text, *a, true) && run(QStringLiteral("crash off"));
             } else {
-                trail << QStringLiteral("%1: send [%2 by %3]: stopped after the order file").arg(step).arg(code, who);
-                ++killsAfterOrderFile;
-                answered = restart("after the order file") && lookAgain(who, code);
+                trail << QStringLiteral("%1: %2 [%3 by %4]: stopped after the order file").arg(int(step)).arg(text, code, who);
+                answered = restart(QStringLiteral("after the order file")) && lookAgain(who, code);
             }
         } else {
-            answered = restart("idle");
+            answered = restart(QStringLiteral("idle"));
         }
-        ASSERT_TRUE(answered) << qPrintable(logText()) << qPrintable(trail.join(u'\n'));
+        ASSERT_TRUE(answered && !failed) << qPrintable(logText()) << qPrintable(trail.join(u'\n'));
     }
 
-    // The network heals; every offline line goes to a table, every write the
-    // screen never showed goes again, every table is sent, each step tried
-    // again until it went through, and read once more.
+    // The network heals. The waiter looks at every table once more and
+    // tries again what the screen does not show, as after any other stop:
+    // every offline line goes to a table, every write on a sent line still
+    // open, every print the screen never said was printed and a waiter call
+    // where one was asked for; every table is sent and read once more.
     faulty = false;
     healed = true;
+    rng.seed(seed ^ 0x6a09e667u);
     EXPECT_TRUE(terminal.quit());
     ASSERT_TRUE(startAgain(kHealedTimeLimitSeconds)) << qPrintable(logText());
     auto until = [&](const std::function<bool()>& done, const std::function<bool()>& attempt) {
@@ -912,7 +1316,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     }
     std::map<QString, View> finalViews;
     for (const QString& code : kTables) {
-        until([&] { return view.desk == code && view.deskState == QLatin1String("6"); }, [&] { return chooseTable(code); });
+        until([&] { return view.desk == code && view.open(); }, [&] { return chooseTable(code); });
         for (int row = 0; row < view.rows.size(); ++row)
             for (int i = 0; i < 5 && view.rows.size() > row && lineAt(row).open != Line::Open::None &&
                             lineAt(row).serverId == view.rows[row].id;
@@ -924,16 +1328,27 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             return true;
         };
         until(nonePending, [&] { return run(QStringLiteral("send"), true); });
+        for (const QString kind : {QStringLiteral("statement"), QStringLiteral("guest")}) {
+            const auto it = prints.find({view.bill, kind});
+            if (it != prints.end() && it->second.shown == 0) ASSERT_TRUE(print(kind, Stop::None));
+        }
+        if (calls.count(code)) ASSERT_TRUE(call(Stop::None));
+    }
+    // Read once more when all is sent: tables may share a bill.
+    for (const QString& code : kTables) {
         ASSERT_TRUE(chooseTable(code));
         finalViews[code] = view;
     }
     EXPECT_TRUE(terminal.quit());
     checkFiles();
 
-    // Each table as the server holds it and as the terminal shows it.
-    int tablesDiffer = 0;
+    // Each table as the server holds it and as the terminal shows it: its
+    // bill and its lines. (The guests shown are those the table's order file
+    // keeps, whatever the server counts.)
     for (const auto& [code, v] : finalViews) {
         QStringList onServer, onScreen;
+        onServer << QStringLiteral("bill %1").arg(sql("SELECT IFNULL(bill_id, '') FROM desk WHERE id = ?", {code}));
+        onScreen << QStringLiteral("bill %1").arg(v.bill);
         for (const QString& row :
              serverdb::rows(server.dbPath(),
                             "SELECT l.id, l.dish_id, l.qty, l.serve_type, l.tastes, l.state FROM line l "
@@ -945,13 +1360,14 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                             .arg(f[2].toDouble())
                             .arg(f[3], tasteList(f[4]), f[5]);
         }
+        QStringList rows;
         for (const Row& r : v.rows) {
-            onScreen << QStringLiteral("%1 %2 x%3 type %4 tastes '%5' state %6")
-                            .arg(r.id, r.dish)
-                            .arg(r.qty)
-                            .arg(r.type)
-                            .arg(r.tastes)
-                            .arg(r.state);
+            rows << QStringLiteral("%1 %2 x%3 type %4 tastes '%5' state %6")
+                        .arg(r.id, r.dish)
+                        .arg(r.qty)
+                        .arg(r.type)
+                        .arg(r.tastes)
+                        .arg(r.state);
             // The row's labels say what the line holds.
             static const std::map<int, QString> kIcons = {
                 {0, "1-21.png"}, {1, "1-22.png"}, {3, "F2_stLev3.png"}, {4, "1-23.png"}, {7, "2-75.png"}};
@@ -962,9 +1378,10 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                           .arg(r.qty)
                           .arg(r.type));
         }
-        std::sort(onScreen.begin(), onScreen.end(), [](const QString& a, const QString& b) {
+        std::sort(rows.begin(), rows.end(), [](const QString& a, const QString& b) {
             return a.section(u' ', 0, 0).toLongLong() < b.section(u' ', 0, 0).toLongLong();
         });
+        onScreen << rows;
         if (onServer != onScreen) {
             ++tablesDiffer;
             fault(QStringLiteral("%1 on the server:\n  %2\non the screen:\n  %3")
@@ -972,8 +1389,24 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         }
     }
 
-    // Each line, return, gift, weighing and hastening as the server booked it.
-    Tally lineTally, returnTally, giftTally, weighTally, hastenTally;
+    // A write counts as lost only when the screen showed it done, or it was
+    // tried once the network had healed, after the last stop; twice when the
+    // server holds it more often than it was tried.
+    auto judge = [&](Tally& t, int onServer, int shown, int tries, bool triedHealed, const QString& what) {
+        if (onServer > tries) {
+            ++t.twice;
+            fault(QStringLiteral("%1: %2 on the server, %3 tried").arg(what).arg(onServer).arg(tries));
+        } else if (onServer < shown || (onServer == 0 && triedHealed)) {
+            ++t.lost;
+            fault(QStringLiteral("%1 lost: %2 on the server, %3 shown").arg(what).arg(onServer).arg(shown));
+        } else if (onServer > 0 || shown > 0) {
+            ++t.once;
+        }
+    };
+
+    // Each line, return, gift, weighing, hastening and mark as served as the
+    // server booked it.
+    Tally lineTally, returnTally, giftTally, weighTally, hastenTally, servedTally;
     for (const auto& [remark, l] : lines) {
         const QStringList rows = serverdb::rows(
             server.dbPath(),
@@ -1003,6 +1436,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         }
         ++lineTally.once;
         const QStringList f = rows.first().split(u'|');
+        const int state = l.qty <= 1e-6 ? 4 : l.served > 0 ? 3 : (l.sentAs.type == 1 && !l.released ? 0 : 1);
         const QString expected =
             QStringLiteral("%1 by %2 uid %3 ordered x%4 now x%5 type %6 tastes '%7' surcharge %8 state %9")
                 .arg(l.dish, l.numberer, l.uid.isEmpty() ? f[3] : l.uid)
@@ -1011,7 +1445,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                 .arg(l.gifted ? 7 : l.sentAs.type)
                 .arg(l.sentAs.tastes)
                 .arg(l.sentAs.surcharge)
-                .arg(l.qty <= 1e-6 ? 4 : (l.sentAs.type == 1 && !l.released ? 0 : 1));
+                .arg(state);
         const QString stored = QStringLiteral("%1 by %2 uid %3 ordered x%4 now x%5 type %6 tastes '%7' surcharge %8 state %9")
                                    .arg(f[1], f[2], f[3])
                                    .arg(f[4].toDouble())
@@ -1019,9 +1453,12 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                                    .arg(f[6], tasteList(f[7]))
                                    .arg(f[8].toDouble())
                                    .arg(f[9]);
-        // A held line hastened may have been released by a try whose answer was lost.
-        const QString storedReleased = QString(stored).replace(QLatin1String("state 1"), QLatin1String("state 0"));
-        if (stored != expected && !(l.open == Line::Open::Hasten && storedReleased == expected))
+        // A held line hastened may have been released by a try whose answer
+        // was lost; a line marked served by a try whose answer was lost is.
+        QString storedAsSeen = stored;
+        if (l.open == Line::Open::Hasten) storedAsSeen.replace(QLatin1String("state 1"), QLatin1String("state 0"));
+        if (l.open == Line::Open::Served && l.served == 0) storedAsSeen.replace(QLatin1String("state 3"), QStringLiteral("state %1").arg(state));
+        if (stored != expected && storedAsSeen != expected)
             fault(QStringLiteral("%1: the waiter saw %2, the server holds %3").arg(remark, expected, stored));
 
         const QString id = f[0];
@@ -1055,45 +1492,67 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                 fault(QStringLiteral("%1 given though nobody gave it").arg(remark));
             }
         }
-        const int hastened = serverdb::value(server.dbPath(),
-                                             "SELECT COUNT(*) FROM line_event WHERE line_id = ? AND kind IN ('hasten', 'release')",
-                                             {id})
-                                 .toInt();
-        if (l.hastenTries > 0 || hastened > 0) {
-            if (hastened < l.hastens) {
-                ++hastenTally.lost;
-                fault(QStringLiteral("%1: a hastening lost").arg(remark));
-            } else if (hastened > l.hastenTries) {
-                ++hastenTally.twice;
-                fault(QStringLiteral("%1: hastened more often than asked").arg(remark));
-            } else {
-                ++hastenTally.once;
-            }
+        auto events = [&](const char* kinds) {
+            return sql(qPrintable(QStringLiteral("SELECT COUNT(*) FROM line_event WHERE line_id = ? AND kind IN (%1)")
+                                      .arg(QString::fromLatin1(kinds))),
+                       {id})
+                .toInt();
+        };
+        const int hastened = events("'hasten', 'release'");
+        if (l.hastenTries > 0 || hastened > 0)
+            judge(hastenTally, hastened, l.hastens, l.hastenTries, l.triedHealed.contains(int(Line::Open::Hasten)),
+                  remark + QStringLiteral(": a hastening"));
+        const int weighed = events("'quantity'");
+        if (l.weighTries > 0 || weighed > 0)
+            judge(weighTally, weighed, std::min(l.weighs, 1), l.weighTries, l.triedHealed.contains(int(Line::Open::Weigh)),
+                  remark + QStringLiteral(": a weighing"));
+        const int served = events("'serve'");
+        if (l.servedTries > 0 || served > 0)
+            judge(servedTally, served, std::min(l.served, 1), l.servedTries,
+                  l.triedHealed.contains(int(Line::Open::Served)), remark + QStringLiteral(": a mark as served"));
+    }
+
+    // Bills: each clear the screen showed was one (a clear closed no other
+    // bill), each print and waiter call went as often as the screen said and
+    // no more often than asked, each bill holds a discount the screen showed
+    // or the waiter tried since.
+    for (const QString& bill : serverdb::rows(server.dbPath(), "SELECT id FROM bill WHERE status = 'cleared'"))
+        if (!clearedSeen.contains(bill)) {
+            ++clearTally.twice;
+            fault(QStringLiteral("bill %1 cleared though the screen never showed it cleared").arg(bill));
         }
-        const int weighed = serverdb::value(server.dbPath(),
-                                            "SELECT COUNT(*) FROM line_event WHERE line_id = ? AND kind = 'quantity'", {id})
-                                .toInt();
-        if (l.weighTries > 0 || weighed > 0) {
-            if (weighed > l.weighTries) {
-                ++weighTally.twice;
-                fault(QStringLiteral("%1: weighed more often than asked").arg(remark));
-            } else if (weighed == 0) {
-                ++weighTally.lost;
-                fault(QStringLiteral("%1: a weighing lost").arg(remark));
-            } else {
-                ++weighTally.once;
-            }
+    Tally printTally, callTally, discountTally;
+    for (const auto& [key, c] : prints)
+        judge(printTally,
+              sql("SELECT COUNT(*) FROM print_job WHERE bill_id = ? AND kind = ?", {key.first, key.second}).toInt(),
+              std::min(c.shown, 1), c.tries, c.triedHealed, QStringLiteral("a %1 of bill %2").arg(key.second, key.first));
+    for (const auto& [table, c] : calls)
+        judge(callTally, sql("SELECT COUNT(*) FROM waiter_call WHERE desk_id = ?", {table}).toInt(), 0, c.tries,
+              c.triedHealed, QStringLiteral("a waiter call from %1").arg(table));
+    for (const auto& [bill, d] : discounts) {
+        const QStringList held = sql("SELECT IFNULL(discount_id, '') || '|' || CAST(discount_amount AS INTEGER) "
+                                     "FROM bill WHERE id = ?",
+                                     {bill})
+                                     .split(u'|');
+        if (d.templates.contains(held.value(0)) && d.amounts.contains(held.value(1).toInt())) {
+            ++discountTally.once;
+        } else {
+            ++discountTally.lost;
+            fault(QStringLiteral("bill %1 holds the discount %2 %3, the screen showed or the waiter tried %4 and %5")
+                      .arg(bill, held.value(0), held.value(1), QStringList(d.templates.values()).join(u','))
+                      .arg(d.amounts.size()));
         }
     }
 
     QStringList opText;
     for (const auto& [name, n] : ops) opText << QStringLiteral("%1 %2").arg(n).arg(name);
+    auto stopsOf = [&](const char* how) { return stops[QString::fromLatin1(how)]; };
     const QString result =
         QStringLiteral("reliability seed %1, %2 steps: operations %3; faults %4 requests dropped, %5 replies dropped "
                        "after the server acted, %6 replies delayed past the time limit, %7 connections closed "
-                       "mid-reply; %8 kills (%9 in a save, %10 between the waiters file and the order file, %22 after the order file); "
-                       "once/lost/twice: %11, %12, %13, %14, %15; %16 tables differ from the screen; %17 lines "
-                       "under another waiter, %18 edits lost, %19 unasked sends, %20 unsent lines gone; %21 unreadable files")
+                       "mid-reply; %8 kills (%9 in a save, %10 between the waiters file and the order file, %11 after "
+                       "the order file, %12 idle, %13 in a request before the server acted, %14 after it acted, %15 "
+                       "between the files of a table change, %16 between the files of an offline move); ")
             .arg(seed)
             .arg(steps)
             .arg(opText.join(QStringLiteral(", ")))
@@ -1102,17 +1561,28 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             .arg(faults[Mode::Delay])
             .arg(faults[Mode::Close])
             .arg(kills)
-            .arg(killsInSave)
-            .arg(killsBetweenFiles)
-            .arg(lineTally.text("lines"), returnTally.text("returns"), giftTally.text("gifts"),
-                 weighTally.text("weighings"), hastenTally.text("hastenings"))
+            .arg(stopsOf("in a save"))
+            .arg(stopsOf("between the waiters file and the order file"))
+            .arg(stopsOf("after the order file"))
+            .arg(stopsOf("idle"))
+            .arg(stopsOf("before the server acted"))
+            .arg(stopsOf("after the server acted"))
+            .arg(stopsOf("between the files of a table change"))
+            .arg(stopsOf("between the files of an offline move")) +
+        QStringLiteral("once/lost/twice: %1; %2 tables differ from the screen; %3 lines under another waiter, %4 edits "
+                       "lost, %5 unasked sends, %6 unsent lines gone; %7 unreadable files")
+            .arg(QStringList{lineTally.text("lines"), returnTally.text("returns"), giftTally.text("gifts"),
+                             weighTally.text("weighings"), hastenTally.text("hastenings"),
+                             servedTally.text("marks as served"), changeTally.text("table changes"),
+                             clearTally.text("clears"), joinTally.text("joins"), printTally.text("prints"),
+                             discountTally.text("discounts"), callTally.text("waiter calls")}
+                     .join(QStringLiteral(", ")))
             .arg(tablesDiffer)
             .arg(wrongWaiter)
             .arg(editsLost)
             .arg(unaskedSends)
             .arg(vanished)
-            .arg(unreadableFiles)
-            .arg(killsAfterOrderFile);
+            .arg(unreadableFiles);
     std::printf("%s\n", result.toUtf8().constData());
-    if (HasFailure()) std::printf("%s\n", trail.join(u'\n').toUtf8().constData());
+    if (HasFailure() || qEnvironmentVariableIsSet("ORVEX_RELIABILITY_TRAIL")) std::printf("%s\n", trail.join(u'\n').toUtf8().constData());
 }

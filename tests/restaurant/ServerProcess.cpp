@@ -1,14 +1,20 @@
 #include "ServerProcess.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -22,6 +28,11 @@ ServerProcess::~ServerProcess() {
 }
 
 bool ServerProcess::start(const QStringList& extraArgs) {
+    if (!m_freshSeed && !extraArgs.contains(QStringLiteral("--no-demo")) && !QFile::exists(dbPath())) {
+        const QString demo = demoTemplate();
+        if (demo.isEmpty() || !QFile::copy(demo, dbPath()))
+            std::fprintf(stderr, "ServerProcess: no copy of the demo restaurant, the server seeds it\n");
+    }
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return false;
     QList<QByteArray> args = {RESTAURANT_SERVER_BIN, "--listen", "127.0.0.1:0", "--db", dbPath().toLocal8Bit()};
@@ -68,16 +79,64 @@ bool ServerProcess::start(const QStringList& extraArgs) {
     return true;
 }
 
+QString ServerProcess::demoTemplate() {
+    // Keyed by the binary and the day: the demo's reservations are for today
+    // and tomorrow.
+    struct stat bin {};
+    if (::stat(RESTAURANT_SERVER_BIN, &bin) != 0) return QString();
+    const QString dir =
+        QFileInfo(QStringLiteral(RESTAURANT_SERVER_BIN)).absolutePath() + QStringLiteral("/demo-template");
+    const QString path = QStringLiteral("%1/restaurant-%2-%3-%4.%5-%6.db")
+                             .arg(dir)
+                             .arg(bin.st_ino)
+                             .arg(bin.st_size)
+                             .arg(bin.st_mtim.tv_sec)
+                             .arg(bin.st_mtim.tv_nsec)
+                             .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    if (QFile::exists(path)) return path;
+
+    // Parallel test processes wait for the one that makes it.
+    if (!QDir().mkpath(dir)) return QString();
+    QLockFile lock(dir + QStringLiteral("/make.lock"));
+    lock.setStaleLockTime(0); // a holder that died is found by its process id
+    if (!lock.tryLock(std::chrono::minutes(10))) return QString();
+    if (QFile::exists(path)) return path;
+
+    // The server seeds it as on any first start and stops cleanly, which
+    // checkpoints its log into the file: the file alone is the whole database.
+    ServerProcess maker;
+    maker.setFreshSeed(true);
+    const bool made = maker.start() && maker.stop() == 0 &&
+                      maker.log().contains(QStringLiteral(" with the demo restaurant")) &&
+                      QFileInfo(maker.dbPath() + QStringLiteral("-wal")).size() == 0;
+    if (!made) {
+        std::fprintf(stderr, "ServerProcess: the demo restaurant's template failed:\n%s\n",
+                     qPrintable(maker.log()));
+        return QString();
+    }
+    for (const QString& old : QDir(dir).entryList({QStringLiteral("restaurant-*.db")}, QDir::Files))
+        QFile::remove(dir + u'/' + old);
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(maker.dbPath(), part) ||
+        std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(part);
+        return QString();
+    }
+    return path;
+}
+
 int ServerProcess::stop() {
     if (m_pid <= 0) return -1;
     ::kill(m_pid, SIGTERM);
-    for (int i = 0; i < 300; ++i) {
+    // It usually ends within some 20 ms; up to 30 s.
+    for (int i = 0; i < 3000; ++i) {
         int status = 0;
         if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_pid = -1;
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     kill();
     return -1;

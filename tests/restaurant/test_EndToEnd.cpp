@@ -413,7 +413,7 @@ TEST_F(EndToEnd, OrderReturnChangePrintAndClearATable) {
     good(*c, send);
 
     TableRows t = table(*c, QStringLiteral("A01"));
-    EXPECT_EQ(t.summary(), (QStringList{"101|1|1|0|0|-", "801|1|1|1|1|-", "101|1|1|0|1|1", "301|1|1|0|1|1",
+    ASSERT_EQ(t.summary(), (QStringList{"101|1|1|0|0|-", "801|1|1|1|1|-", "101|1|1|0|1|1", "301|1|1|0|1|1",
                                         "701|1|1|0|1|1", "601|2|1|0|1|1", "501|1|1|1|1|-", "505|1|1|0|1|6",
                                         "102|1|1|0|0|-", "203|1.5|1|0|0|-", "902|1|0|0|0|-"}));
     EXPECT_EQ(attrs(t.rows[0], {"kw", "cz", "usr", "fs"}), (QStringList{"T12", "1001", "1001", "0"}));
@@ -450,6 +450,7 @@ TEST_F(EndToEnd, OrderReturnChangePrintAndClearATable) {
     good(*c, delDishRequest(uid, QStringLiteral("A01"), bill, QStringLiteral("1001"),
                             {ReturnLine{plainLine, "32", "101", "-1", "R02"}, ReturnLine{setHead, "33", "801", "-1", "R02"}}));
     t = table(*c, QStringLiteral("A01"));
+    ASSERT_EQ(t.rows.size(), 11);
     EXPECT_EQ(t.summary().mid(0, 6), (QStringList{"101|0|4|0|0|-", "801|0|4|1|1|-", "101|0|4|0|1|1", "301|0|4|0|1|1",
                                                   "701|0|4|0|1|1", "601|0|4|0|1|1"}));
     EXPECT_EQ(Xml::attr(t.rows[9], "qty"), QStringLiteral("1"));
@@ -478,6 +479,7 @@ TEST_F(EndToEnd, OrderReturnChangePrintAndClearATable) {
     gift.add("qty", QStringLiteral("1"));
     good(*c, gift);
     t = table(*c, QStringLiteral("A01"));
+    ASSERT_EQ(t.rows.size(), 11);
     EXPECT_EQ(attrs(t.rows[10], {"stat"}), QStringList{"1"});
     EXPECT_EQ(attrs(t.rows[8], {"stat", "fs"}), (QStringList{"3", "7"}));
     EXPECT_EQ(attrs(t.rows[9], {"qty", "Var"}), (QStringList{"1.2", "0"}));
@@ -729,6 +731,27 @@ TEST_F(EndToEnd, RepeatsAndClearsAreRefusedForABillTheTableDoesNotHold) {
     EXPECT_EQ(status(now), QStringLiteral("cleared"));
 }
 
+// A table read names the uid of each row the asking tablet stored, so it
+// knows the row for a line whose reply it lost; another tablet's rows, and
+// unnumbered ones, name none (the same number may be another tablet's line).
+TEST_F(EndToEnd, ATableReadNamesTheUidsOfTheAskingTabletsOwnRowsOnly) {
+    auto a = tablet(QStringLiteral("ipad-own-a")), b = tablet(QStringLiteral("ipad-own-b"));
+    const QString bill = openDesk(*a, QStringLiteral("T02"));
+    ASSERT_FALSE(bill.isEmpty());
+    good(*a, addDishRequest(a->uid(), QStringLiteral("T02"), bill, QStringLiteral("1001"),
+                            {OrderLine("7", "101"), OrderLine("-1", "103")}));
+    good(*b, addDishRequest(b->uid(), QStringLiteral("T02"), bill, QStringLiteral("1001"),
+                            {OrderLine("7", "101")}));
+    auto uids = [&](WireClient& c) {
+        QStringList out;
+        for (xmlNode* r : table(c, QStringLiteral("T02")).rows)
+            out << (Xml::hasAttr(r, "uid") ? Xml::attr(r, "uid") : QStringLiteral("-"));
+        return out.join(u' ').toStdString();
+    };
+    EXPECT_EQ(uids(*a), "7 - -");
+    EXPECT_EQ(uids(*b), "- - 7");
+}
+
 // A repeat (the same waiter, tablet and line uid) is the line stored before:
 // sent unchanged it stores nothing; changed in any field the line carries it
 // is refused, naming the line, and nothing of the request is stored.
@@ -791,6 +814,7 @@ TEST_F(EndToEnd, ARepeatThatDiffersFromTheStoredLineIsRefusedNamingIt) {
     // A line given away since is still the line ordered, and a line weighed
     // since still the one ordered to be weighed.
     TableRows t = table(*c, QStringLiteral("A04"));
+    ASSERT_EQ(t.rows.size(), 2);
     WireRequest gift = WireRequest::custom(QStringLiteral("rebatedish"), t.rowId(1), QStringLiteral("R11"), uid);
     gift.setCustom(QStringLiteral("1001"), QStringLiteral("A04"), bill);
     gift.add("qty", QStringLiteral("1"));

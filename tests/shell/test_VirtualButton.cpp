@@ -150,7 +150,7 @@ TEST_F(ButtonTest, LongLabelsKeepThreeLines) {
     auto* label = qobject_cast<FitLabel*>(b.ladel());
     ASSERT_TRUE(label);
     const QList<TextFit::Line> lines = label->shownTexts().constFirst().lines;
-    EXPECT_EQ(lines.size(), 3);
+    ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines.last().text.endsWith(QChar(0x2026)));
 }
 

@@ -112,13 +112,13 @@ TEST_F(SyncEndToEnd, AFullSyncStoresEveryTableAndPictureAndRebuildsTheMenuDataba
     EXPECT_EQ(db->m_AllCaip, QStringList({"1,全日菜单", "2,午市菜单"}));
     EXPECT_EQ(db->selectCaipuID, "");
     // The restaurant's first menu, not the demo menu, although only per-menu files exist.
-    EXPECT_GT(db->m_CaipArray.size(), 10);
+    ASSERT_GT(db->m_CaipArray.size(), 10);
     EXPECT_FALSE(db->m_CaipArray.first()->m_strName3.contains("测试^"));
     EXPECT_EQ(testutil::readFile(data("now.dat")), "");
     // The menu choice starts afresh; a listed menu loads from its own files.
     ASSERT_TRUE(db->loadDBCplb("1"));
     db->loadDBCaip("1");
-    EXPECT_GT(db->m_CaipArray.size(), 10);
+    ASSERT_GT(db->m_CaipArray.size(), 10);
     EXPECT_FALSE(db->m_CaipArray.first()->m_strName3.contains("测试^"));
 
     // Every picture, recorded in the version map.

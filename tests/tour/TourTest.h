@@ -35,6 +35,8 @@ protected:
         AppTest::SetUp();
         // The machine's network is up, as on the tablet.
         NSServer::setWifiCheck([] { return true; });
+        // The server's own first start, seeding included, as after installing it.
+        server.setFreshSeed(true);
         ASSERT_TRUE(server.start());
     }
     void TearDown() override {
