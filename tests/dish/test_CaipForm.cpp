@@ -469,7 +469,7 @@ TEST_F(CaipForm, TastesOnTheGridOrInTheDialogWhenGrouped) {
         EXPECT_EQ(summary(), QStringLiteral("红烧肉 1份 48元 微辣"));
         // On the grid a group is no taste.
         tapForm(QStringLiteral("kouw1"));
-        EXPECT_NE(db->m_kouws->m_uint[group], 1);
+        EXPECT_NE(shownTastes().m_uint[group], 1);
         tapForm(QStringLiteral("kouw4"));
         EXPECT_EQ(tasteMark(QStringLiteral("T21")), 1);
         s->backTo();
@@ -498,7 +498,7 @@ TEST_F(CaipForm, TheRemarkReplacesItsEntriesWhenTheTypingEnds) {
         settle();
         EXPECT_FALSE(f->isEditing());
         EXPECT_EQ(line.m_KouwArray, st.entries);
-        EXPECT_EQ(db->m_strSpec, QString::fromLatin1(st.typed)) << "the last remark for the other screens";
+        EXPECT_EQ(form()->lastRemark(), QString::fromLatin1(st.typed)) << "the form keeps the last remark";
         EXPECT_EQ(Animator::frameOf(s).topLeft(), QPoint(0, 0));
         EXPECT_EQ(form()->tf_require->text(), QString::fromLatin1(st.typed));
         tapForm(QStringLiteral("bt_Zuof"));
