@@ -261,7 +261,7 @@ TEST_F(DishCommit, ASetEditedFromTheOrderListKeepsWhatTheListShows) {
         s = root()->caipViewController();
         ASSERT_TRUE(s);
         if (c.listOpened) {
-            ASSERT_TRUE(waitFor([&] { return root()->taoCanViewController() != nullptr; }, 3000));
+            ASSERT_TRUE(waitFor([&] { return root()->taoCanViewController() != nullptr; }));
             settle();
             tap(root()->taoCanViewController()->bt_back());
             ASSERT_TRUE(waitFor([&] { return !root()->taoCanViewController(); }));

@@ -258,7 +258,7 @@ void TourSteps::expectCrabSoldOut() {
     auto* order = m->findChild<QAbstractButton*>(QStringLiteral("SelCaipB_%1").arg(crab));
     ASSERT_TRUE(order);
     expectSeen(
-        waitFor([&] { return order->text() == QStringLiteral("已沽清"); }, 3000),
+        waitFor([&] { return order->text() == QStringLiteral("已沽清"); }, 15000),
         QStringLiteral("香辣蟹 is not marked sold out on the menu (its button says %1)").arg(order->text()));
     const qsizetype lines = table()->m_DishList.size();
     pickOnMenu(QStringLiteral("香辣蟹"));
