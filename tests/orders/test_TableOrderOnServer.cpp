@@ -25,6 +25,7 @@
 
 #include <QRegularExpression>
 #include <functional>
+#include <type_traits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -239,8 +240,8 @@ TEST_F(TableOrderOnServer, EveryChangeOfEveryKindOfLineIsStoredAndBilledAsTheTab
     struct Case {
         Kind kind;
         const char* name;
-        QStringList stored[std::size(ops)];
-        const char* billed[std::size(ops)];
+        QStringList stored[std::extent_v<decltype(ops)>];
+        const char* billed[std::extent_v<decltype(ops)>];
     };
     // Brought back, a line is as it left: at its last portion. A set's dishes
     // are returned with it by the server, add-on lines by the tablet.
