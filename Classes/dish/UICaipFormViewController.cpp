@@ -426,6 +426,10 @@ void UICaipFormViewController::OnButtonShul() {
 
 void UICaipFormViewController::shulAdd() {
     if (isSubViewShow(false) || !m_line) return;
+    // The plus obeys the keypad's limits.
+    if (NumberLimits::check(TextUtil::fmtNum(m_line->m_fQuantity + 1.0f), NumberLimits::Kind::Quantity) !=
+        NumberLimits::Verdict::Ok)
+        return;
     m_line->m_fQuantity += 1.0f;
     showDish();
 }

@@ -3,9 +3,11 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
+#include "NumberLimits.h"
 #include "SendRoad.h"
 #include "SetComponents.h"
 #include "TastesForAll.h"
+#include "TextUtil.h"
 
 TableOrder::TableOrder(NSDeskClass& desk, QList<DishPtr>& deleted) : m_desk(desk), m_deleted(deleted) {}
 
@@ -61,7 +63,8 @@ TableOrder::AddResult TableOrder::pick(const CaipPtr& caip, const NSCaipDBClass*
     // never be charged. A line sent without a confirmation goes again as it
     // went, so the portion is a line of its own.
     for (const DishPtr& d : std::as_const(m_desk.m_DishList)) {
-        if (d && d->isUnsentOf(caip->m_strID) && !d->isGroupMember() && d->isEditable()) {
+        if (d && d->isUnsentOf(caip->m_strID) && !d->isGroupMember() && d->isEditable() &&
+            fits(*d, d->m_fQuantity + 1.0f)) {
             setQuantity(*d, d->m_fQuantity + 1.0f);
             return {Added::Merged, d};
         }
@@ -251,9 +254,23 @@ void TableOrder::setQuantity(NSDishClass& line, float quantity) {
     line.m_fQuantity = quantity;
 }
 
+bool TableOrder::fits(const NSDishClass& line, float quantity) const {
+    const auto within = [](float q) {
+        return NumberLimits::check(TextUtil::fmtNum(q), NumberLimits::Kind::Quantity) ==
+               NumberLimits::Verdict::Ok;
+    };
+    if (!within(quantity)) return false;
+    const float was = line.m_fQuantity;
+    if (was != 0.0f)
+        for (const DishPtr& m : membersOf(line))
+            if (!within(m->m_fQuantity / was * quantity)) return false;
+    return true;
+}
+
 bool TableOrder::addPortion(const DishPtr& line) {
-    // A member's portions follow its head.
-    if (!line || !line->isEditable() || line->isGroupMember()) return false;
+    // A member's portions follow its head; the server refuses what no keypad takes.
+    if (!line || !line->isEditable() || line->isGroupMember() || !fits(*line, line->m_fQuantity + 1.0f))
+        return false;
     setQuantity(*line, line->m_fQuantity + 1.0f);
     return true;
 }

@@ -227,6 +227,8 @@ private:
     static void joinGroup(NSDishClass& head, NSDishClass& member, bool addOn);
     // Scales the line's quantity to `quantity`, its members by their share.
     void setQuantity(NSDishClass& line, float quantity);
+    // The line and its members at `quantity` stay within the keypads' limits.
+    bool fits(const NSDishClass& line, float quantity) const;
     QList<DishPtr> membersOf(const NSDishClass& head) const;
 
     DeskPtr m_keepDesk;

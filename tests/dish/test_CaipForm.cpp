@@ -205,7 +205,11 @@ TEST_F(CaipForm, QuantitiesOnTheKeysAndTheKeypads) {
         float from;
         const char* button;
         float to;
-    } const steps[] = {{1, "bt_del", 0}, {0.5f, "bt_del", 0.5f}, {0.5f, "bt_add", 1.5f}, {2, "bt_add", 3}};
+    } const steps[] = {{1, "bt_del", 0},
+                       {0.5f, "bt_del", 0.5f},
+                       {0.5f, "bt_add", 1.5f},
+                       {2, "bt_add", 3},
+                       {9999, "bt_add", 9999}};
     for (const Step& st : steps) {
         SCOPED_TRACE(st.button);
         line.m_fQuantity = st.from;

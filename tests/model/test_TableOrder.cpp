@@ -338,3 +338,27 @@ TEST(TableOrderGroups, ModifyKeepsAMemberInItsGroupAndAHeadWithItsMembers) {
             EXPECT_TRUE(m->isMemberOf(*g.head));
     }
 }
+
+// No plus makes a quantity the keypads would refuse, and the server with
+// them: not on the line, nor on a member moving by its share.
+TEST(TableOrderPicking, ThePlusStopsAtTheKeypadsLimit) {
+    const CaipPtr rice = namedDish("101"), noodles = namedDish("501"), egg = namedDish("505");
+    NSDeskClass desk;
+    QList<DishPtr> deleted;
+    const DishPtr full = lineOf(rice, 9999), head = lineOf(noodles, 4999, true),
+                  eggs = lineOf(egg, 9998, false, true);
+    desk.m_DishList = {full, head, eggs};
+    desk.RenumberParentPos();
+    TableOrder order(desk, deleted);
+    EXPECT_FALSE(order.addPortion(full));
+    EXPECT_FALSE(order.addPortion(head)) << "its add-on would reach 10000";
+    EXPECT_FLOAT_EQ(full->m_fQuantity, 9999.0f);
+    EXPECT_FLOAT_EQ(eggs->m_fQuantity, 9998.0f);
+    // The menu's plus starts a line of its own beside the full one.
+    const TableOrder::AddResult more = order.pick(rice, nullptr, TableOrder::kMenuScreen);
+    EXPECT_EQ(more.what, TableOrder::Added::Appended);
+    EXPECT_FLOAT_EQ(full->m_fQuantity, 9999.0f);
+    full->m_fQuantity = 9998;
+    EXPECT_TRUE(order.addPortion(full));
+    EXPECT_FLOAT_EQ(full->m_fQuantity, 9999.0f);
+}
