@@ -331,14 +331,14 @@ TEST_F(TableWorkflowTest, OfflineLinesMoveOntoAServerTable) {
     AlertView* move = alert(AlertTag::kMoveOutDesk);
     ASSERT_TRUE(move);
     shot(QStringLiteral("move-offline"), move);
+    const QList<DishPtr> moving = offline->m_DishList;
     std::optional<StopPoints> stops(std::in_place, NSServer::getDataPath());
     move->pressButton(1);
     settle();
     const QList<StopPoints::Files> states = stops->states();
     DeskPtr a04 = NSServer::getNowDesk();
     EXPECT_EQ(a04->m_strDeskID, QStringLiteral("A04"));
-    ASSERT_EQ(a04->m_DishList.size(), 2);
-    EXPECT_EQ(a04->m_DishList[0], offline->m_DishList[0]) << "the same line objects";
+    EXPECT_EQ(a04->m_DishList, moving) << "the same line objects";
     EXPECT_FALSE(NSServer::getOutDesk()->contains(offline));
     EXPECT_FALSE(root()->chooseDeskBuffer());
     EXPECT_TRUE(testutil::readFile(NSServer::deskFilePath(QStringLiteral("A04"))).contains("201"));
