@@ -34,3 +34,9 @@ void DeletedLines::end(const DeskPtr& desk) {
     std::erase_if(m_offline,
                   [&](const auto& entry) { return entry.first.expired() || entry.first.lock() == desk; });
 }
+
+void DeletedLines::swap(const QString& deskId, const QString& otherId) {
+    Party a = m_byId.take(deskId), b = m_byId.take(otherId);
+    if (a.lines) m_byId.insert(otherId, a);
+    if (b.lines) m_byId.insert(deskId, b);
+}

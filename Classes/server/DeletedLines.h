@@ -3,8 +3,8 @@
 // only to the party it was taken from, never to the next one at the table
 // nor to another table. A server table's party is its bill: a list lasts
 // while the table keeps the bill it was made under (a table opened after
-// ordering takes its list along) and ends when the table is cleared or
-// changed (end()) or shows another bill. An offline table, which has no id,
+// ordering takes its list along), moves with the party to another table
+// (swap()) and ends when the table is cleared (end()) or shows another bill. An offline table, which has no id,
 // is known by its record.
 
 #include "ModelTypes.h"
@@ -20,8 +20,11 @@ class DeletedLines {
 public:
     // The party's list, made empty on first use; none for no table.
     std::shared_ptr<QList<DishPtr>> of(const DeskPtr& desk);
-    // The party at the table has left (cleared, or moved to another table).
+    // The party at the table has left.
     void end(const DeskPtr& desk);
+    // The parties of two server tables change places, as a table change
+    // swaps their unsent lines.
+    void swap(const QString& deskId, const QString& otherId);
 
 private:
     struct Party {

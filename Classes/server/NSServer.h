@@ -221,9 +221,10 @@ public:
     // first use (DeletedLines).
     static std::shared_ptr<QList<DishPtr>> getRubbishs();
     static std::shared_ptr<QList<DishPtr>> getRubbishs(const DeskPtr& desk);
-    // The party at the table has left it (cleared, or moved to another
-    // table): its deleted lines go.
+    // The party at the table has left it (cleared): its deleted lines go.
     static void endRubbishs(const DeskPtr& desk);
+    // A table change: each table's party takes its deleted lines along.
+    static void swapRubbishs(const QString& deskId, const QString& otherId);
     // The current table's order, the one writer of its lines (TableOrder).
     static TableOrder nowOrder();
     // The copied lines; created empty on first use.

@@ -55,6 +55,10 @@ void NSServer::endRubbishs(const DeskPtr& desk) {
     if (s.rubbishs) s.rubbishs->end(desk);
 }
 
+void NSServer::swapRubbishs(const QString& deskId, const QString& otherId) {
+    if (s.rubbishs) s.rubbishs->swap(deskId, otherId);
+}
+
 TableOrder NSServer::nowOrder() {
     return TableOrder(getNowDesk(), getRubbishs());
 }

@@ -357,8 +357,8 @@ void SwitchViewController::changeDeskConfirmed() {
     NSServer::loadSelectDish(scratch);
     if (!NSServer().XDeskChange(*target)) return;
     const DeskPtr now = NSServer::getNowDesk();
-    // The lines the party took off at the old table end with its stay there.
-    NSServer::endRubbishs(now);
+    // What the party took off goes with it, as its bill does.
+    NSServer::swapRubbishs(now->m_strDeskID, target->m_strDeskID);
     scratch->m_strDeskID = now->m_strDeskID;
     scratch->m_strDeskName = now->m_strDeskName;
     scratch->m_strResName = now->m_strResName;

@@ -423,8 +423,9 @@ TEST_F(TableWorkflowTest, ChangingTableMovesTheBillAndSwapsTheOrderFiles) {
                                                  {QStringLiteral("A07"), QStringLiteral("A08")}),
                   "101 C1 -1 |103 C2 57 1001|902 S1 -1 ")
             << "a stop before write " << states.indexOf(state) + 1 << " of " << states.size();
-    // What the party took off went with its stay at A07: the next party
-    // there orders the dish anew.
+    // What the party took off went with it to A08; the next party at A07
+    // orders the dish anew.
+    EXPECT_EQ(NSServer::nowOrder().pick(greens, nullptr, TableOrder::kMenuScreen).line, taken);
     for (AlertView* a : AlertView::openAlerts())
         a->dismiss();
     chooseTable(QStringLiteral("A07"));
