@@ -40,8 +40,13 @@ Xml::Doc XMLDocument(const QByteArray& bytes, int /*options*/, int* error) {
         auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = decoder.decode(bytes);
         if (!decoder.hasError()) {
+            // Only the declaration: the same words inside a value are the value's.
             QString t = text;
-            t.replace(QStringLiteral("encoding=\"GBK\""), QStringLiteral("encoding=\"UTF-8\""));
+            const qsizetype end = t.startsWith(QLatin1String("<?xml")) ? t.indexOf(QLatin1String("?>")) : -1;
+            const qsizetype at = t.indexOf(QLatin1String("encoding=\"GBK\""));
+            if (end > 0 && at >= 0 && at < end)
+                t.replace(at, qsizetype(sizeof("encoding=\"GBK\"") - 1),
+                          QStringLiteral("encoding=\"UTF-8\""));
             toParse = t.toUtf8();
         }
     }

@@ -4,7 +4,8 @@
 // nor to another table. A server table's party is its bill: a list lasts
 // while the table keeps the bill it was made under (a table opened after
 // ordering takes its list along), moves with the party to another table
-// (swap()) and ends when the table is cleared (end()) or shows another bill. An offline table, which has no id,
+// (swap()) and ends when the table is cleared (end()) or shows another bill.
+// An offline table, which has no id,
 // is known by its record.
 
 #include "ModelTypes.h"

@@ -12,6 +12,21 @@ TEST(XMLDocument, RewritesDeclaredGbkForUtf8Text) {
     EXPECT_EQ(Xml::childText(Xml::root(doc), "a"), QStringLiteral("宫保鸡丁"));
 }
 
+// The same words inside a value, a remark typed by a waiter say, are the
+// value's: with a UTF-8 declaration or a GBK one, they read as written.
+TEST(XMLDocument, TheDeclarationsWordsInAValueStayAsWritten) {
+    for (const char* declared : {"UTF-8", "GBK"}) {
+        SCOPED_TRACE(declared);
+        const QByteArray bytes =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?><r><a>encoding=\"GBK\" 鸡</a></r>")
+                .arg(QLatin1String(declared))
+                .toUtf8();
+        auto doc = XMLDocument(bytes);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(Xml::childText(Xml::root(doc), "a"), QStringLiteral("encoding=\"GBK\" 鸡"));
+    }
+}
+
 TEST(XMLDocument, ParsesRealGbkBytesUnderTheirDeclaration) {
     QStringEncoder enc("GB18030");
     const QByteArray bytes = enc.encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?><r>红烧肉</r>"));
