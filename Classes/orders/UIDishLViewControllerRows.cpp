@@ -194,8 +194,13 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
         connect(hasten, &QPushButton::clicked, this, [this, r] { onNote(r); });
         label(c, actionRect, langText("cuicai"), kGrey, Qt::AlignHCenter, 16, "hastenLabel");
     }
-    label(c, columnRect(Column::State, land), soldOut ? langText("yigq2") : stateWord(line.m_iState), colour,
-          Qt::AlignRight, 18, "state");
+    // A longer word ("Sold out") may run on into an empty waiter's column.
+    const bool room = soldOut && line.m_strWaiterName.isEmpty();
+    label(c,
+          room ? columnRect(Column::State, land).united(columnRect(Column::Waiter, land))
+               : columnRect(Column::State, land),
+          soldOut ? langText("yigq2") : stateWord(line.m_iState), colour,
+          room ? Qt::AlignLeft : Qt::AlignRight, 18, "state");
     label(c, columnRect(Column::Waiter, land), line.m_strWaiterName, colour, Qt::AlignRight, 18, "waiter");
     const QStringList parts = line.m_strTime.split(u':');
     label(c, columnRect(Column::Time, land), parts.size() >= 2 ? parts[0] + u':' + parts[1] : line.m_strTime,

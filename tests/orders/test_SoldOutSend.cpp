@@ -16,6 +16,7 @@
 #include "SoldOutRefresh.h"
 #include "TableView.h"
 #include "TableViewCell.h"
+#include "TextFit.h"
 #include "TextUtil.h"
 #include "ToastPresenter.h"
 #include "UIMessageShowViewController.h"
@@ -166,6 +167,21 @@ TEST_F(SoldOutSend, ARefusedSendKeepsItsLinesMarksTheDishAndTheNextSendGoes) {
     }));
     pressSend();
     shotBoth(QStringLiteral("send-names-sold-out-english"));
+    // The row says its state whole, in both orientations.
+    for (bool landscape : {true, false}) {
+        stand(landscape);
+        settle();
+        int shown = 0;
+        for (const QLabel* state : list()->findChildren<QLabel*>(QStringLiteral("state"))) {
+            if (state->text() != langText("yigq2") || !state->isVisible()) continue;
+            const auto* fit = dynamic_cast<const TextFit::Shown*>(state);
+            ASSERT_TRUE(fit);
+            EXPECT_FALSE(fit->shownTexts().constFirst().cut) << (landscape ? "landscape" : "portrait");
+            ++shown;
+        }
+        EXPECT_GE(shown, 1) << (landscape ? "landscape" : "portrait");
+    }
+    stand(true);
     EXPECT_EQ(answer(), TextUtil::formatArgs(langText("sendno1"), QStringLiteral("米饭")));
 }
 
