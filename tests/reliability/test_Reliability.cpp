@@ -998,8 +998,10 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         expectSwap(bill, from, to);
         // The request that moves the bill comes after the table states.
         if (runStopping(text, stop, 2)) {
+            // Read before the stop is disarmed, whose own answer is "ok".
+            const bool shown = view.ok();
             if (!disarm(stop)) return false;
-            if (view.ok()) {
+            if (shown) {
                 changeShown(bill, from, to);
                 return true;
             }
@@ -1328,11 +1330,15 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             return true;
         };
         until(nonePending, [&] { return run(QStringLiteral("send"), true); });
-        for (const QString kind : {QStringLiteral("statement"), QStringLiteral("guest")}) {
+        for (const QString& kind : {QStringLiteral("statement"), QStringLiteral("guest")}) {
             const auto it = prints.find({view.bill, kind});
-            if (it != prints.end() && it->second.shown == 0) ASSERT_TRUE(print(kind, Stop::None));
+            if (it != prints.end() && it->second.shown == 0) {
+                ASSERT_TRUE(print(kind, Stop::None));
+            }
         }
-        if (calls.count(code)) ASSERT_TRUE(call(Stop::None));
+        if (calls.count(code)) {
+            ASSERT_TRUE(call(Stop::None));
+        }
     }
     // Read once more when all is sent: tables may share a bill.
     for (const QString& code : kTables) {
@@ -1547,6 +1553,23 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     QStringList opText;
     for (const auto& [name, n] : ops) opText << QStringLiteral("%1 %2").arg(n).arg(name);
     auto stopsOf = [&](const char* how) { return stops[QString::fromLatin1(how)]; };
+    const std::pair<const char*, const Tally*> written[] = {
+        {"lines", &lineTally},           {"returns", &returnTally},     {"gifts", &giftTally},
+        {"weighings", &weighTally},      {"hastenings", &hastenTally},  {"marks as served", &servedTally},
+        {"table changes", &changeTally}, {"clears", &clearTally},       {"joins", &joinTally},
+        {"prints", &printTally},         {"discounts", &discountTally}, {"waiter calls", &callTally}};
+    // A run that takes the whole round, as the short one does, reaches every
+    // kind of write and of stop: what it leaves out it could never catch.
+    if (steps >= kRound.size()) {
+        for (const char* how : {"in a save", "between the waiters file and the order file", "after the order file",
+                                "idle", "before the server acted", "after the server acted",
+                                "between the files of a table change", "between the files of an offline move"})
+            EXPECT_GT(stopsOf(how), 0) << "no stop " << how;
+        for (const auto& [name, tally] : written)
+            EXPECT_GT(tally->once + tally->lost + tally->twice, 0) << "no write judged among the " << name;
+    }
+    QStringList writtenText;
+    for (const auto& [name, tally] : written) writtenText << tally->text(name);
     const QString result =
         QStringLiteral("reliability seed %1, %2 steps: operations %3; faults %4 requests dropped, %5 replies dropped "
                        "after the server acted, %6 replies delayed past the time limit, %7 connections closed "
@@ -1571,12 +1594,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             .arg(stopsOf("between the files of an offline move")) +
         QStringLiteral("once/lost/twice: %1; %2 tables differ from the screen; %3 lines under another waiter, %4 edits "
                        "lost, %5 unasked sends, %6 unsent lines gone; %7 unreadable files")
-            .arg(QStringList{lineTally.text("lines"), returnTally.text("returns"), giftTally.text("gifts"),
-                             weighTally.text("weighings"), hastenTally.text("hastenings"),
-                             servedTally.text("marks as served"), changeTally.text("table changes"),
-                             clearTally.text("clears"), joinTally.text("joins"), printTally.text("prints"),
-                             discountTally.text("discounts"), callTally.text("waiter calls")}
-                     .join(QStringLiteral(", ")))
+            .arg(writtenText.join(QStringLiteral(", ")))
             .arg(tablesDiffer)
             .arg(wrongWaiter)
             .arg(editsLost)
