@@ -6,18 +6,20 @@
 // reads, re-reads and every write). The waiter orders plain lines and set
 // meals, edits unsent lines (also ones whose send was never confirmed),
 // sends all or the ticked lines, deletes, weighs, returns part of a line or
-// whole lines, gives and hastens, sends an offline table in guest mode
-// through the login panel, changes tables with the list open and switches
-// waiters; the terminal is stopped with SIGKILL at random moments, in the
-// middle of a save and between the file that names the lines' waiters and
-// the order file, and started again on the same documents folder.
+// whole lines, gives, hastens and marks served, sends an offline table in
+// guest mode through the login panel, changes, clears and joins tables,
+// prints, gives discounts, calls the waiter, chooses tables with the list
+// open and switches waiters; the terminal is stopped with SIGKILL idle, in a
+// run of saves, in a request before and after the server acted, and between
+// every two files one action writes, and started again on the same
+// documents folder.
 //
 // What the waiter saw is the model: a line's values when it was last shown
 // unsent are what the server must store, under the waiter that numbered it;
-// a return, gift, weighing or hastening the screen did not show is tried
-// again, and the server must hold each once. At the end the network heals,
-// every table is sent and read once more, and the server's lines must equal
-// what the terminal shows.
+// a write the screen did not show is tried again, and the server must hold
+// each once. At the end the network heals, the waiter looks at every table
+// and tries again what it does not show, every table is sent and read once
+// more, and the server's lines and bills must equal what the terminal shows.
 //
 // ORVEX_RELIABILITY_SEED replays a run; ORVEX_RELIABILITY_STEPS makes it
 // longer (the short run of ./test takes 40 steps, 20 under the sanitizers).
