@@ -184,7 +184,14 @@ Totals totals(Db& db, const Bill& bill, const QList<Line>& lines) {
     QList<OrderTotal::Line> rule;
     rule.reserve(lines.size());
     for (const Line& l : lines)
-        rule.append({l.amount(), l.isSet, l.isMember, l.isAddOn, l.serveType, l.state == Void});
+        // A head is stored with the member flag too (the tablets send it so).
+        rule.append({.amount = l.amount(),
+                     .isSet = l.isSet,
+                     .membersFollow = l.isSet && l.isMember,
+                     .isMember = l.isMember && !l.isSet,
+                     .isAddOn = l.isAddOn,
+                     .serveType = l.serveType,
+                     .isVoid = l.state == Void});
     const OrderTotal::Sum sum = OrderTotal::sum(rule);
     Totals t;
     t.total = sum.total;

@@ -42,20 +42,26 @@ std::shared_ptr<NSATreeClass> CaipFormRules::methodList(const NSDishClass& line,
     return tree;
 }
 
+CaipFormRules::Method CaipFormRules::method(const NSATreeClass& methods, int i) {
+    return {methods.m_code.value(i), methods.m_name.value(i), methods.m_state.value(i),
+            methods.m_str1.value(i), methods.m_uint.value(i) == 1};
+}
+
 Money CaipFormRules::surcharge(const NSDishClass& line, const NSATreeClass& methods,
                                const NSCaipDBClass* menu, bool addOnDishes) {
     Money sum;
     const bool dishPriced = line.takesAddOns();
     for (int i = 1; i < methods.m_length; ++i) {
-        if (methods.m_uint.value(i) != 1) continue;
-        const double count = TextUtil::doubleValue(methods.m_str1.value(i));
-        const CaipPtr dish = dishPriced && menu ? menu->GetCaipFromName(methods.m_name.value(i)) : CaipPtr();
+        const Method m = method(methods, i);
+        if (!m.chosen) continue;
+        const double count = TextUtil::doubleValue(m.count);
+        const CaipPtr dish = dishPriced && menu ? menu->GetCaipFromName(m.name) : CaipPtr();
         // An add-on dish's portions are the count times the line's quantity,
         // as its own line will carry them.
         if (dish && addOnDishes)
             sum += Money::times(Money::fromText(dish->m_strPrice), count * line.m_fQuantity);
         else if (!dish)
-            sum += Money::times(methodPrice(methods.m_state.value(i)), count);
+            sum += Money::times(methodPrice(m.priceText), count);
     }
     return sum;
 }
@@ -63,9 +69,8 @@ Money CaipFormRules::surcharge(const NSDishClass& line, const NSATreeClass& meth
 QString CaipFormRules::methodText(const NSATreeClass& methods) {
     QStringList parts;
     for (int i = 1; i < methods.m_length; ++i) {
-        if (methods.m_uint.value(i) != 1) continue;
-        const QString count = methods.m_str1.value(i);
-        parts << (count.isEmpty() ? methods.m_name.value(i) : methods.m_name.value(i) + u'*' + count);
+        const Method m = method(methods, i);
+        if (m.chosen) parts << (m.count.isEmpty() ? m.name : m.name + u'*' + m.count);
     }
     return parts.join(u',');
 }

@@ -32,6 +32,15 @@ public:
     // method, else -1. The tree's rows start at 1.
     static std::shared_ptr<NSATreeClass> methodList(const NSDishClass& line, const NSCaipDBClass* menu);
 
+    // One node of a method list by what its columns hold: the method's id
+    // (m_code), name (m_name), price text (m_state), whether it is chosen
+    // (m_uint 1) and its count text (m_str1).
+    struct Method {
+        QString id, name, priceText, count;
+        bool chosen = false;
+    };
+    static Method method(const NSATreeClass& methods, int i);
+
     // ---- Surcharge and summary ----
     // The chosen methods' surcharge of the whole line, to the cent: each
     // method's price times its count. A method named like a dish of the menu,

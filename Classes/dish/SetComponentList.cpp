@@ -2,14 +2,14 @@
 
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
-#include "SetComponents.h"
+#include "TableOrder.h"
 
 SetComponentList::SetComponentList(DishPtr set)
     : m_set(set ? std::move(set) : std::make_shared<NSDishClass>()) {}
 
 void SetComponentList::load(const NSCaipDBClass* db) {
     if (!m_set->m_bisExp) m_rows.clear();
-    SetComponents::expand(*m_set, db);
+    TableOrder::expandSet(*m_set, db);
     refresh(db);
 }
 
@@ -40,7 +40,7 @@ QList<CaipPtr> SetComponentList::caips() const {
 
 void SetComponentList::add(const DishPtr& line, const CaipPtr& caip) {
     if (!line) return;
-    SetComponents::join(*m_set, *line);
+    TableOrder::asComponentOf(*m_set, *line);
     m_set->m_ExDishs << line;
     m_rows << Row{line, caip};
 }

@@ -6,15 +6,18 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "SetComponents.h"
 #include "SoldOutList.h"
+#include "TableOrder.h"
 #include "TastesForAll.h"
 #include "TextUtil.h"
 
 #include <algorithm>
 
 SetMealChoice::SetMealChoice(DishPtr set, std::shared_ptr<NSCaipDBClass> db)
-    : m_set(set ? std::move(set) : std::make_shared<NSDishClass>()), m_db(std::move(db)) {}
+    : m_set(set ? std::move(set) : std::make_shared<NSDishClass>()), m_db(std::move(db)),
+      m_tastes(std::make_shared<NSATreeClass>()) {
+    if (m_db && m_db->m_kouws) m_tastes->copy(*m_db->m_kouws);
+}
 
 bool SetMealChoice::isHeader(const NSDishClass& line) { return line.m_strCaipID() == kHeaderId; }
 
@@ -25,12 +28,11 @@ bool SetMealChoice::isComponent(const NSDishClass& line) const {
 // ---- the choice phase ------------------------------------------------------------------
 
 bool SetMealChoice::beginSelect() {
-    if (!m_db || !m_db->m_Bom) return false;
-    const NSATreeClass& bom = *m_db->m_Bom;
-    const int rows = std::min<int>(bom.m_length, int(bom.m_str1.size()));
-    for (int a = m_pageindex; a < rows; ++a) {
-        if (bom.m_str1[a] != m_set->m_strCaipID()) continue;
-        QString list = bom.m_str2.value(a);
+    if (!m_db) return false;
+    for (int a = m_pageindex; a < m_db->bomRows(); ++a) {
+        const NSCaipDBClass::BomRow row = m_db->bomRow(a);
+        if (row.set != m_set->m_strCaipID()) continue;
+        QString list = row.components;
         // One trailing ";" ends the list; a second one leaves an empty item.
         if (list.endsWith(u';')) list.chop(1);
         const QStringList items = list.split(u';');
@@ -38,7 +40,7 @@ bool SetMealChoice::beginSelect() {
         m_row = a;
         m_pageindex = a + 1;
         m_hadGroup = true;
-        m_numberText = bom.m_name.value(a);
+        m_numberText = row.number;
         m_selectCaipNum = TextUtil::intValue(m_numberText);
         m_title = m_db->bomTitle(a);
         auto header = std::make_shared<NSDishClass>();
@@ -153,41 +155,35 @@ void SetMealChoice::applyMethods(NSDishClass& line, const NSATreeClass& methods,
     line.DelKouwID(line.GetKouwDefine());
     for (int i = 1; i < methods.m_length; ++i)
         if (methods.m_uint.value(i) == 1) line.AddKouwID(methods.m_code[i] + u',');
-    if (m_db) m_db->m_strSpec = text;
     line.AddKouwID(text + u',');
     line.CreateKouwString();
 }
 
 void SetMealChoice::markTastes(const NSDishClass& line) const {
-    if (!m_db || !m_db->m_kouws) return;
-    NSATreeClass& kouws = *m_db->m_kouws;
+    NSATreeClass& kouws = *m_tastes;
     for (int i = 1; i < kouws.m_length; ++i) kouws.m_uint[i] = line.FindKouwID(kouws.m_code[i]) ? 1 : -1;
 }
 
 void SetMealChoice::applyTastes(NSDishClass& line, const NSATreeClass& tastes, const QString& text) const {
-    if (!m_db || !m_db->m_kouws) return;
-    NSATreeClass& kouws = *m_db->m_kouws;
+    NSATreeClass& kouws = *m_tastes;
     kouws.copy(tastes);
     for (int i = 1; i < kouws.m_length; ++i) {
         if (kouws.m_uint.value(i) == 1) line.AddKouwID(kouws.m_code[i] + u',');
         else line.DelKouwID(kouws.m_code[i]);
     }
-    m_db->m_strSpec = text;
     line.DelKouwID(line.GetKouwDefine());
     line.AddKouwID(text + u',');
     line.CreateKouwString();
 }
 
 void SetMealChoice::markCommonTastes() {
-    m_allKouws.clear();
-    if (!m_db || !m_db->m_kouws) return;
-    m_allKouws = TastesForAll::markCommon(*m_db->m_kouws, componentLines());
+    m_allKouws = TastesForAll::markCommon(*m_tastes, componentLines());
 }
 
 void SetMealChoice::applyTastesToAll(const QString& text) {
-    if (!m_db || !m_db->m_kouws) return;
-    const QStringList marked = TastesForAll::marked(*m_db->m_kouws);
-    for (const DishPtr& l : componentLines()) m_db->m_strSpec = TastesForAll::apply(*l, m_allKouws, marked, text);
+    const QStringList marked = TastesForAll::marked(*m_tastes);
+    for (const DishPtr& l : componentLines())
+        TastesForAll::apply(*l, m_allKouws, marked, text);
 }
 
 QList<DishPtr> SetMealChoice::componentLines() const {
@@ -201,22 +197,8 @@ const NSDishClass* SetMealChoice::soldOut() const {
     return SoldOutList::of(m_db.get()).refused(*m_set, componentLines());
 }
 
-void SetMealChoice::commit(NSDeskClass& desk) {
-    NSDishClass& set = *m_set;
-    set.m_bisSet = true;
-    set.m_bisExp = true;
-    set.m_struid = QStringLiteral("-1");
-    set.m_iState = NSDishClass::kStateNew;
-    set.m_parentpos = int(desk.m_DishList.size());
-    set.m_fQuantity *= m_bomQuantity;
-    desk.m_DishList.append(m_set);
-    for (const DishPtr& l : std::as_const(m_all)) {
-        if (isHeader(*l)) continue;
-        NSDishClass& line = *l;
-        line.m_fQuantity *= m_bomQuantity;
-        SetComponents::join(set, line);
-        line.m_struid = QStringLiteral("-1");
-        line.m_iState = NSDishClass::kStateNew;
-        desk.m_DishList.append(l);
-    }
+void SetMealChoice::commit(TableOrder& order) {
+    m_set->m_fQuantity *= m_bomQuantity;
+    // The summary's lines are for one set.
+    order.add(m_set, componentLines());
 }

@@ -19,7 +19,7 @@
 
 class NSATreeClass;
 class NSCaipDBClass;
-class NSDeskClass;
+class TableOrder;
 
 class SetMealChoice {
 public:
@@ -90,16 +90,19 @@ public:
     void applyMethods(NSDishClass& line, const NSATreeClass& methods, const QString& text) const;
     // The methods ticked for a just-picked line join it.
     static void addPickedMethods(NSDishClass& line, const NSATreeClass& methods);
-    // Marks the database's taste table with the line's tastes.
+    // The panel's own taste table (a copy of the menu's): its marks are the
+    // tastes of the line or lines the panel's taste dialog is for.
+    const std::shared_ptr<NSATreeClass>& tastes() const { return m_tastes; }
+    // Marks the panel's taste table with the line's tastes.
     void markTastes(const NSDishClass& line) const;
     // The ticked tastes of `tastes` become the line's tastes and `text` its
     // free text; its methods stay.
     void applyTastes(NSDishClass& line, const NSATreeClass& tastes, const QString& text) const;
-    // Marks the database's taste table with the tastes every component line
+    // Marks the panel's taste table with the tastes every component line
     // holds and remembers them.
     void markCommonTastes();
     const QStringList& commonTastes() const { return m_allKouws; }
-    // Applies the ticks of the database's taste table to every component
+    // Applies the ticks of the panel's taste table to every component
     // line: a common taste unticked leaves every line; one space clears
     // every line's free text, any other text is added.
     void applyTastesToAll(const QString& text);
@@ -108,7 +111,7 @@ public:
     // have changed since they were picked); null when none.
     const NSDishClass* soldOut() const;
     // Appends the set line and its components to the table.
-    void commit(NSDeskClass& desk);
+    void commit(TableOrder& order);
 
 private:
     void merge();
@@ -130,4 +133,5 @@ private:
     QList<DishPtr> m_all;
     float m_bomQuantity = 1.0f;
     QStringList m_allKouws;
+    std::shared_ptr<NSATreeClass> m_tastes;
 };

@@ -256,7 +256,7 @@ void UICaipFormViewController::showDish() {
     line.m_fPrice2 =
         m_methods ? float(CaipFormRules::surcharge(line, *m_methods, db.get()).toDouble()) : 0.0f;
     const QString methods = m_methods ? CaipFormRules::methodText(*m_methods) : QString();
-    const QString tastes = db && db->m_kouws ? CaipFormRules::tasteText(*db->m_kouws) : QString();
+    const QString tastes = m_kouws ? CaipFormRules::tasteText(*m_kouws) : QString();
     const QString free = line.CreateKouwString();
     const QString combined = CaipFormRules::joined(methods, CaipFormRules::joined(tastes, free));
     tx_buttom->setText(CaipFormRules::summary(line, combined, showPrices, langText("yuan")));
@@ -426,6 +426,10 @@ void UICaipFormViewController::OnButtonShul() {
 
 void UICaipFormViewController::shulAdd() {
     if (isSubViewShow(false) || !m_line) return;
+    // The plus obeys the keypad's limits.
+    if (NumberLimits::check(TextUtil::fmtNum(m_line->m_fQuantity + 1.0f), NumberLimits::Kind::Quantity) !=
+        NumberLimits::Verdict::Ok)
+        return;
     m_line->m_fQuantity += 1.0f;
     showDish();
 }
@@ -461,9 +465,8 @@ void UICaipFormViewController::didSelectZuof(int index) {
 
 void UICaipFormViewController::didSelectKouw(int index) {
     if (isSubViewShow(false)) return;
-    const auto db = NSServer::getCaipDB();
-    if (!db || !db->m_kouws) return;
-    NSATreeClass& tastes = *db->m_kouws;
+    if (!m_kouws) return;
+    NSATreeClass& tastes = *m_kouws;
     if (index < 1 || index >= tastes.m_length) return;
     if (tastes.GetChildNumber(index) > 0) return; // a category
     tastes.m_uint[index] = tastes.m_uint[index] == 1 ? 0 : 1;
@@ -471,10 +474,9 @@ void UICaipFormViewController::didSelectKouw(int index) {
 }
 
 void UICaipFormViewController::openTasteDialog() {
-    const auto db = NSServer::getCaipDB();
     QWidget* host = overlayHost();
-    if (!db || !db->m_kouws || !host || !m_line) return;
-    m_select = UISelectViewController::openTastes(host, this, *db->m_kouws, m_line->m_strCaipName, kFadeMs);
+    if (!m_kouws || !host || !m_line) return;
+    m_select = UISelectViewController::openTastes(host, this, *m_kouws, m_line->m_strCaipName, kFadeMs);
 }
 
 void UICaipFormViewController::SelectDlgOk() {
@@ -483,7 +485,7 @@ void UICaipFormViewController::SelectDlgOk() {
     const int tag = m_select->m_tag();
     isSubViewShow(false);
     if (tag == SelectTag::kTastes && chosen) {
-        if (const auto db = NSServer::getCaipDB(); db && db->m_kouws) db->m_kouws->copy(*chosen);
+        if (m_kouws) m_kouws->copy(*chosen);
     }
     showDish();
 }
@@ -499,7 +501,7 @@ void UICaipFormViewController::textFieldDidEndEditing() {
     if (!m_line || !tf_require) return;
     m_line->DelKouwID(m_line->GetKouwDefine());
     const QString text = tf_require->text();
-    if (const auto db = NSServer::getCaipDB()) db->m_strSpec = text;
+    m_lastRemark = text;
     m_line->AddKouwID(text + u',');
     showDish();
 }
@@ -601,8 +603,7 @@ int UICaipFormViewController::numberOfRows(TableView&, int) {
     case kRemark: return 1;
     case kMethods: return m_methods ? CaipFormRules::rows(m_methods->m_length - 1, kMethodsPerRow) : 0;
     case kTastes: {
-        const auto db = NSServer::getCaipDB();
-        return db && db->m_kouws ? CaipFormRules::rows(db->m_kouws->m_length - 1, kEntriesPerRow) : 0;
+        return m_kouws ? CaipFormRules::rows(m_kouws->m_length - 1, kEntriesPerRow) : 0;
     }
     case kUnits: return m_line ? CaipFormRules::rows(int(m_line->m_muNameArray.size()), kEntriesPerRow) : 0;
     default: return 0;
@@ -645,7 +646,8 @@ std::unique_ptr<TableViewCell> UICaipFormViewController::cellForRow(TableView&, 
             if (i >= methods.m_length) break;
             QPushButton* b = gridButton(i);
             if (!b) {
-                b = makeGridButton(i, CaipFormRules::methodTitle(methods.m_name[i], methods.m_state[i]),
+                const CaipFormRules::Method m = CaipFormRules::method(methods, i);
+                b = makeGridButton(i, CaipFormRules::methodTitle(m.name, m.priceText),
                                    QRect(140 * c - 138, 1, 138, 34), QStringLiteral("zuof"));
                 connect(b, &QPushButton::clicked, this, [this, i] { didSelectZuof(i); });
             }
@@ -653,9 +655,8 @@ std::unique_ptr<TableViewCell> UICaipFormViewController::cellForRow(TableView&, 
             cell->placeView(b, m_gridHome);
         }
     } else if (m_tableType == kTastes) {
-        const auto db = NSServer::getCaipDB();
-        if (db && db->m_kouws) {
-            const NSATreeClass& tastes = *db->m_kouws;
+        if (m_kouws) {
+            const NSATreeClass& tastes = *m_kouws;
             for (int c = 1; c <= kEntriesPerRow; ++c) {
                 const int i = kEntriesPerRow * r + c;
                 if (i >= tastes.m_length) break;

@@ -61,6 +61,10 @@ public:
     void setM_dish(const DishPtr& line) { m_line = line; }
     const DishPtr& m_dish() const { return m_line; }
     void setM_zuofs(const std::shared_ptr<NSATreeClass>& methods) { m_methods = methods; }
+    // The detail's taste table with its marks: the detail's own, not the menu's.
+    void setM_kouws(const std::shared_ptr<NSATreeClass>& tastes) { m_kouws = tastes; }
+    // The remark typed last on this form ("" before one).
+    const QString& lastRemark() const { return m_lastRemark; }
     const std::shared_ptr<NSATreeClass>& m_zuofs() const { return m_methods; }
     // The menu dish of the line (null when it is not on the menu), from loading on.
     const CaipPtr& m_caip() const { return m_caipValue; }
@@ -180,6 +184,8 @@ private:
     DishPtr m_line;
     CaipPtr m_caipValue;
     std::shared_ptr<NSATreeClass> m_methods;
+    std::shared_ptr<NSATreeClass> m_kouws;
+    QString m_lastRemark = QString("");
     QPointer<UINumViewController> m_num;
     QPointer<UISelectViewController> m_select;
     QWidget* m_gridHome = nullptr; // where the grid's views wait between cells

@@ -15,14 +15,15 @@
 #include "NSLangueManager.h"
 #include "NSServer.h"
 #include "NSStaticUnit.h"
+#include "OptionsCommit.h"
 #include "PageTurn.h"
 #include "PlatformFont.h"
 #include "ResourceImage.h"
-#include "SetComponents.h"
+#include "SoldOutList.h"
 #include "SwipeRecognizer.h"
 #include "SwitchViewController.h"
+#include "TableOrder.h"
 #include "TapCounter.h"
-#include "SoldOutList.h"
 #include "TextUtil.h"
 #include "TextView.h"
 #include "UICaipFormViewController.h"
@@ -71,10 +72,8 @@ bool hasCategory(const NSCaipClass& caip) { return !caip.m_strCategory.isEmpty()
 } // namespace
 
 UICaipViewController::UICaipViewController(QWidget* parent)
-    : QWidget(parent),
-      m_line(std::make_shared<NSDishClass>()),
-      m_methods(std::make_shared<NSATreeClass>()),
-      m_taps(std::make_unique<TapCounter>()) {
+    : QWidget(parent), m_line(std::make_shared<NSDishClass>()), m_methods(std::make_shared<NSATreeClass>()),
+      m_tastes(std::make_shared<NSATreeClass>()), m_taps(std::make_unique<TapCounter>()) {
     setObjectName(QStringLiteral("UICaipViewController"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -134,13 +133,12 @@ UICaipViewController::~UICaipViewController() {
 // ---- loading ------------------------------------------------------------------
 
 bool UICaipViewController::getSelectCaip(const CaipPtr& caip) {
-    keepMarksOnce();
     // A line of its own: the one shown before may already be on the table.
     m_line = std::make_shared<NSDishClass>();
     if (caip) m_line->CopyCaip(caip);
     m_line->m_fQuantity = 1.0f;
     m_line->m_fQuantity2 = 0.0f;
-    m_undo.reset();
+    m_given.reset();
     buildMethods(false);
     setTasteMarks();
     m_loadedChoices = choicesNow();
@@ -149,30 +147,16 @@ bool UICaipViewController::getSelectCaip(const CaipPtr& caip) {
 
 bool UICaipViewController::getSelectDish(const DishPtr& line) {
     if (!line) return false;
-    keepMarksOnce();
-    takeTableComponents(line);
-    m_undo = NSDishClass::initWithDish(*line);
-    m_line = line;
-    if (m_tableSet) {
-        // What the component list shows and the commit writes back: the
-        // table's components as the order list left them. A set ordered
-        // without them gets its set's, as many as it has sets.
-        QList<DishPtr> components = m_tableComponents;
-        if (components.isEmpty() && !line->m_bisExp) {
-            components = SetComponents::fromSetTable(*line, NSServer::getCaipDB().get());
-            for (const DishPtr& c : components) c->m_fQuantity *= line->m_fQuantity;
-        }
-        line->m_bisExp = true;
-        line->m_ExDishs = components;
-    }
+    // The screen changes a copy; the commit hands it back, going back drops it.
+    m_given = line;
+    m_line = NSServer::nowOrder().copyForEditing(line, NSServer::getCaipDB().get());
     buildMethods(true);
     if (m_line->m_bAddOn && m_line->m_bisSet) {
         // The add-on lines on the table say which methods were chosen, and how many a portion.
         const DeskPtr desk = NSServer::getNowDesk();
         for (int i = 1; i < m_methods->m_length; ++i) {
             for (const DishPtr& d : desk->m_DishList) {
-                if (!d || !d->isMemberOf(*m_line) || d->m_strCaipName != m_methods->m_name[i])
-                    continue;
+                if (!d || !d->isMemberOf(*line) || d->m_strCaipName != m_methods->m_name[i]) continue;
                 m_methods->m_uint[i] = 1;
                 // Kept as exact as the float: it multiplies back into the add-on's quantity.
                 m_methods->m_str1[i] = TextUtil::fmtNum(d->m_fQuantity / m_line->m_fQuantity, 6);
@@ -186,22 +170,10 @@ bool UICaipViewController::getSelectDish(const DishPtr& line) {
 
 LineChoices UICaipViewController::choicesNow() const {
     const auto db = NSServer::getCaipDB();
-    return LineChoices::of(*m_line, *m_methods, db ? db->m_kouws.get() : nullptr);
+    return LineChoices::of(*m_line, *m_methods, m_tastes.get());
 }
 
 bool UICaipViewController::hasUnconfirmedChoices() const { return !(choicesNow() == m_loadedChoices); }
-
-void UICaipViewController::takeTableComponents(const DishPtr& line) {
-    m_tableSet = false;
-    m_tableComponents.clear();
-    m_componentsAsLoaded.clear();
-    if (!line->m_bisSet || line->m_bAddOn) return;
-    const DeskPtr desk = NSServer::getNowDesk();
-    if (!desk->m_DishList.contains(line)) return;
-    m_tableSet = true;
-    m_tableComponents = desk->membersOf(*line);
-    for (const DishPtr& c : std::as_const(m_tableComponents)) m_componentsAsLoaded << NSDishClass::initWithDish(*c);
-}
 
 void UICaipViewController::buildMethods(bool withCounts) {
     m_methods->RemoveAll();
@@ -230,9 +202,13 @@ void UICaipViewController::buildMethods(bool withCounts) {
 }
 
 void UICaipViewController::setTasteMarks() {
+    // The screen's own copy of the menu's tastes: its marks are this line's.
     const auto db = NSServer::getCaipDB();
-    if (!db || !db->m_kouws) return;
-    NSATreeClass& tastes = *db->m_kouws;
+    if (db && db->m_kouws)
+        m_tastes->copy(*db->m_kouws);
+    else
+        m_tastes->RemoveAll();
+    NSATreeClass& tastes = *m_tastes;
     for (int i = 1; i < tastes.m_length; ++i) {
         if (m_line->FindKouwID(tastes.m_code[i])) {
             tastes.m_uint[i] = 1;
@@ -241,19 +217,6 @@ void UICaipViewController::setTasteMarks() {
             tastes.m_uint[i] = -1;
         }
     }
-}
-
-void UICaipViewController::keepMarksOnce() {
-    if (m_foundMarks) return;
-    if (const auto db = NSServer::getCaipDB(); db && db->m_kouws) m_foundMarks = db->m_kouws->m_uint;
-}
-
-void UICaipViewController::giveMarksBack() {
-    // A screen over a set line's detail shares the taste marks with it.
-    if (m_type != kAddToSet && m_type != kSetComponent) return;
-    const auto db = NSServer::getCaipDB();
-    if (m_foundMarks && db && db->m_kouws && db->m_kouws->m_uint.size() == m_foundMarks->size())
-        db->m_kouws->m_uint = *m_foundMarks;
 }
 
 // ---- the view -------------------------------------------------------------------
@@ -570,6 +533,7 @@ void UICaipViewController::addCaipForm() {
     auto* form = new UICaipFormViewController(this);
     form->setCaipController(this);
     form->setM_zuofs(m_methods);
+    form->setM_kouws(m_tastes);
     form->setM_dish(m_line);
     m_form = form;
     QList<QWidget*> stack;
@@ -646,16 +610,12 @@ void UICaipViewController::alert(const QString& message) {
 void UICaipViewController::selectCaip() {
     if (m_left) return;
     if (isSubViewShow(false) || !canTouch) return;
-    if (m_type != kOrderedLine) {
-        for (const DishPtr& d : NSServer::getNowDesk()->m_DishList) {
-            if (d && d->m_strCaipID() == m_line->m_strCaipID()) {
-                auto* a = new AlertView(langText("tishi"), langText("caipv1"), this, langText("cancel"),
-                                        {langText("onok")}, this);
-                a->setTag(kSameDishAlertTag);
-                a->show();
-                return;
-            }
-        }
+    if (m_type != kOrderedLine && NSServer::nowOrder().asksFirst(m_line->m_strCaipID())) {
+        auto* a = new AlertView(langText("tishi"), langText("caipv1"), this, langText("cancel"),
+                                {langText("onok")}, this);
+        a->setTag(kSameDishAlertTag);
+        a->show();
+        return;
     }
     selectCaip2();
 }
@@ -675,166 +635,69 @@ void UICaipViewController::selectCaip2() {
     if (m_left) return;
     if (isSubViewShow(false) || !canTouch) return;
     const auto db = NSServer::getCaipDB();
-    NSDishClass& line = *m_line;
+    // The choices go into a copy: a refusal leaves the line as the user left it.
+    const DishPtr line = NSDishClass::initWithDish(*m_line);
     // A new set whose component list never opened takes its components as
     // the list would have shown them.
-    if ((m_type == kFromMenu || m_type == kFromHome) && line.m_bisSet && !line.m_bAddOn)
-        SetComponents::expand(line, db.get());
-
-    // What the steps below change, put back when the commit is refused.
-    struct Before {
-        QStringList tastes;
-        QString counts, tasteText;
-        bool set, exp, addOn;
-        float price2;
-        int state;
-    } const before{line.m_KouwArray, line.m_strZuofShul, line.m_strKouw, line.m_bisSet, line.m_bisExp,
-                   line.m_bAddOn,    line.m_fPrice2,     line.m_iState};
-    auto refuse = [&](const QString& message) {
-        line.m_KouwArray = before.tastes;
-        line.m_strZuofShul = before.counts;
-        line.m_strKouw = before.tasteText;
-        line.m_bisSet = before.set;
-        line.m_bisExp = before.exp;
-        line.m_bAddOn = before.addOn;
-        line.m_fPrice2 = before.price2;
-        line.m_iState = before.state;
-        alert(message);
-    };
-
-    if (db && db->m_kouws) {
-        const NSATreeClass& tastes = *db->m_kouws;
-        for (int i = 1; i < tastes.m_length; ++i)
-            if (tastes.m_uint.value(i) == 1) line.AddKouwID(tastes.m_code[i] + u',');
-    }
-
-    line.m_strZuofShul = QString("");
-    int chosen = 0;
-    QList<DishPtr> addOns;
-    const int last = m_methods->m_length - 1;
-    for (int i = 1; i <= last; ++i) {
-        if (m_methods->m_uint.value(i) == 1) {
-            ++chosen;
-            const CaipPtr dish =
-                line.takesAddOns() && db ? db->GetCaipFromName(m_methods->m_name[i]) : CaipPtr();
-            if (dish) {
-                line.m_bisSet = line.m_bAddOn = line.m_bisExp = true;
-                auto add = std::make_shared<NSDishClass>();
-                add->CopyCaip(dish);
-                add->m_bisExp = true;
-                add->m_bAddOn = true;
-                add->m_bisSet = false;
-                add->m_struid = QStringLiteral("-1");
-                add->m_fQuantity = TextUtil::floatValue(m_methods->m_str1[i]) * line.m_fQuantity;
-                line.m_fPrice2 -= TextUtil::floatValue(add->m_strPrice) * add->m_fQuantity;
-                addOns << add;
-            } else {
-                line.AddKouwID(m_methods->m_code[i] + u',');
-            }
-        }
-        line.m_strZuofShul += m_methods->m_str1.value(i);
-        if (i < last) line.m_strZuofShul += u',';
-    }
-
-    const CaipPtr menuDish = db ? db->GetCaipFromID(line.m_strCaipID()) : CaipPtr();
-    if (chosen == 0 && menuDish && !menuDish->m_strZuofID.isEmpty() && line.GetKouwDefine().isEmpty() &&
-        menuDish->m_iMustzuof != 0) {
-        refuse(langText("caipv2"));
+    if ((m_type == kFromMenu || m_type == kFromHome) && line->m_bisSet && !line->m_bAddOn)
+        TableOrder::expandSet(*line, db.get());
+    QStringList tastes;
+    for (int i = 1; i < m_tastes->m_length; ++i)
+        if (m_tastes->m_uint.value(i) == 1) tastes << m_tastes->m_code[i];
+    const OptionsCommit::Result chosen = OptionsCommit::apply(*line, tastes, *m_methods, db.get());
+    if (OptionsCommit::lacksMethod(*line, chosen.chosen, db.get())) {
+        alert(langText("caipv2"));
         return;
     }
-    line.CreateKouwString();
+    line->CreateKouwString();
 
     if (m_type == kAddToSet) {
+        m_line->CopyDish(*line);
         addToBom(m_line);
         leave(true);
         return;
     }
     if (m_type == kSetComponent) {
+        // A component of the set being composed: the set's list holds it.
+        if (m_given) m_given->CopyDish(*line);
         leave(true);
         return;
     }
-
-    const DeskPtr desk = NSServer::getNowDesk();
-    QList<DishPtr>& lines = desk->m_DishList;
-    const SoldOutList soldOut = SoldOutList::of(db.get());
+    TableOrder order = NSServer::nowOrder();
     if (m_type == kOrderedLine) {
-        if (line.m_fQuantity <= 0.0f) {
-            refuse(langText("selectcaip9"));
+        if (line->m_fQuantity <= 0.0f) {
+            alert(langText("selectcaip9"));
             return;
         }
         // The line is on the table already; the add-ons its methods make now join it.
-        if (const NSDishClass* out = soldOut.refused(addOns)) {
-            refuse(TextUtil::formatArgs(langText("soldout1"), out->m_strCaipName));
+        if (const NSDishClass* out = SoldOutList::of(db.get()).refused(chosen.addOns)) {
+            alert(TextUtil::formatArgs(langText("soldout1"), out->m_strCaipName));
             return;
         }
-        removeOldComponents(desk);
-        if (line.isGroupHead()) {
-            lines.removeIf([&](const DishPtr& d) { return d && d->isMemberOf(line); });
-            const qsizetype k = lines.indexOf(m_line);
-            if (k >= 0) {
-                line.m_parentpos = int(k);
-                for (const DishPtr& c : std::as_const(line.m_ExDishs)) {
-                    c->m_struid = QStringLiteral("-1");
-                    if (m_undo && m_undo->m_fQuantity != 0.0f) c->m_fQuantity /= m_undo->m_fQuantity;
-                    c->m_fQuantity *= line.m_fQuantity;
-                    SetComponents::join(line, *c);
-                    lines.insert(k + 1, c);
-                }
-                // The table holds them now; the next opening takes them from there.
-                line.m_ExDishs.clear();
-                if (line.m_bAddOn) {
-                    for (const DishPtr& add : addOns) {
-                        add->m_parentpos = int(k);
-                        lines.insert(k + 1, add);
-                    }
-                }
-            }
-        }
-        // Lines after the group moved: every group points at its head again.
-        desk->RenumberParentPos();
+        order.modify(m_given, *line, line->m_ExDishs, chosen.addOns);
     } else {
-        line.m_iState = NSDishClass::kStateNew;
-        if (line.m_strCaipName.isEmpty()) {
-            refuse(langText("selectcaip8"));
+        QString soldOutName;
+        switch (OptionsCommit::check(*line, chosen.addOns, db.get(), &soldOutName)) {
+        case OptionsCommit::Refusal::NoName:
+            alert(langText("selectcaip8"));
             return;
-        }
-        if (line.m_fQuantity <= 0.0f) {
-            refuse(langText("selectcaip9"));
+        case OptionsCommit::Refusal::NoQuantity:
+            alert(langText("selectcaip9"));
             return;
-        }
-        if (const NSDishClass* out = soldOut.refused(line, addOns)) {
-            refuse(out == &line ? langText("selectcaip10")
-                                : TextUtil::formatArgs(langText("soldout1"), out->m_strCaipName));
+        case OptionsCommit::Refusal::SoldOut:
+            alert(langText("selectcaip10"));
             return;
+        case OptionsCommit::Refusal::SoldOutDish:
+            alert(TextUtil::formatArgs(langText("soldout1"), soldOutName));
+            return;
+        case OptionsCommit::Refusal::None:
+            break;
         }
-        removeOldComponents(desk);
-        line.m_struid = QStringLiteral("-1");
-        line.m_parentpos = int(lines.size());
-        lines << m_line;
-        if (line.isGroupHead()) {
-            for (const DishPtr& c : std::as_const(line.m_ExDishs)) {
-                c->m_struid = QStringLiteral("-1");
-                c->m_fQuantity *= line.m_fQuantity;
-                SetComponents::join(line, *c);
-                lines << c;
-            }
-            line.m_ExDishs.clear();
-            if (line.m_bAddOn) {
-                for (const DishPtr& add : addOns) {
-                    add->m_parentpos = line.m_parentpos;
-                    lines << add;
-                }
-            }
-        }
+        order.add(line, line->m_ExDishs, chosen.addOns);
+        m_line = line;
     }
     NSServer::saveSelectDish();
     leave(true);
-}
-
-void UICaipViewController::removeOldComponents(const DeskPtr& desk) const {
-    const NSDishClass& line = *m_line;
-    if (!line.takesAddOns()) return;
-    desk->m_DishList.removeIf([&](const DishPtr& d) { return d && d != m_line && d->isMemberOf(line); });
 }
 
 bool UICaipViewController::addToBom(const DishPtr& line) {
@@ -844,7 +707,6 @@ bool UICaipViewController::addToBom(const DishPtr& line) {
         alert(langText("selectcaip1"));
         return true;
     }
-    line->m_iState = NSDishClass::kStateNew;
     if (line->m_strCaipName.isEmpty()) {
         alert(langText("selectcaip2"));
     } else if (line->m_fQuantity <= 0.0f) {
@@ -854,10 +716,7 @@ bool UICaipViewController::addToBom(const DishPtr& line) {
     } else {
         UITaoCanViewController* list = m_root ? m_root->taoCanViewController() : nullptr;
         const DishPtr set = list ? list->m_dish() : DishPtr();
-        line->m_struid = QStringLiteral("-1");
         line->m_fQuantity2 = 0.0f;
-        line->m_bisExp = true;
-        line->m_parentpos = set ? set->m_parentpos : -1;
         if (set) list->addExDish(line, db ? db->GetCaipFromID(line->m_strCaipID()) : CaipPtr());
         if (m_root)
             m_root->showAyncStyle(TextUtil::formatArgs(langText("selectcaip5"), line->m_strCaipName,
@@ -869,14 +728,7 @@ bool UICaipViewController::addToBom(const DishPtr& line) {
 void UICaipViewController::backTo() {
     if (m_left) return;
     if (isSubViewShow(false) || !canTouch) return;
-    if (m_undo) m_line->CopyDish(*m_undo);
-    if (m_tableSet) {
-        // The table's components were edited in place: they get back what
-        // they had, and the table stays their one list.
-        for (qsizetype i = 0; i < m_tableComponents.size(); ++i)
-            m_tableComponents[i]->CopyDish(*m_componentsAsLoaded[i]);
-        m_line->m_ExDishs.clear();
-    }
+    // The changes were made on a copy: the line given stays as it was.
     leave(false);
 }
 
@@ -885,7 +737,6 @@ void UICaipViewController::leave(bool committed) {
     m_left = true;
     m_bomTimer.stop();
     if (m_player) stop();
-    giveMarksBack();
     if (!m_root) return;
     switch (m_type) {
     case kFromHome: m_root->welBigCaipBack(); break;
@@ -907,6 +758,6 @@ void UICaipViewController::deleteCai() {
     if (!canTouch || isSubViewShow(false)) return;
     // Only a line of the table: any other line is not the table's to lose.
     if (m_type != kOrderedLine) return;
-    NSServer().deleteCaip(m_line);
+    NSServer().deleteCaip(m_given);
     leave(false);
 }

@@ -13,8 +13,9 @@
 // movie player, alerts and timers.
 //
 // A new line lives only here until the commit appends it to the table (or
-// to the set being composed); an existing line is edited in place and put
-// back from its undo copy when the user goes back.
+// to the set being composed). An existing line is changed as a copy, which
+// the commit hands back (TableOrder::modify for a line of the table) and
+// going back drops.
 
 #include "AlertViewDelegate.h"
 #include "LineChoices.h"
@@ -54,11 +55,16 @@ public:
     // ---- Loading ----
     // The menu dish as a new line: quantity 1, no marks.
     bool getSelectCaip(const CaipPtr& caip);
-    // A line edited in place, with an undo copy and its marks.
+    // A line to change (of the table, or of a set's component list), as a
+    // copy with its marks.
     bool getSelectDish(const DishPtr& line);
+    // The line the screen changes: the new line, or the copy of the line given.
     const DishPtr& m_dish() const { return m_line; }
-    const DishPtr& m_dishmodifybuffer() const { return m_undo; }
+    // The line getSelectDish was given; none for a new line.
+    const DishPtr& givenLine() const { return m_given; }
     const std::shared_ptr<NSATreeClass>& m_zuofs() const { return m_methods; }
+    // The screen's taste table: the menu's tastes, marked for this line.
+    const std::shared_ptr<NSATreeClass>& m_kouws() const { return m_tastes; }
 
     // ---- Showing ----
     // Lays the screen out for the orientation; YES also skins the buttons.
@@ -142,27 +148,17 @@ private:
     void animationFinish();
     void buildMethods(bool withCounts);
     void setTasteMarks();
-    void keepMarksOnce();
-    void giveMarksBack();
     void alert(const QString& message);
     void leave(bool committed);
-    void removeOldComponents(const DeskPtr& desk) const;
-    // A set line of the table: its components there, and copies of them as
-    // they were, which going back puts back.
-    void takeTableComponents(const DishPtr& line);
     void updateServeButtons();
 
     SwitchViewController* m_root = nullptr; // not owned
     QPointer<QLabel> m_soldOutMark;
     int m_type = 0;
     DishPtr m_line;
-    DishPtr m_undo;
+    DishPtr m_given;
     std::shared_ptr<NSATreeClass> m_methods;
-    bool m_tableSet = false;
-    QList<DishPtr> m_tableComponents;
-    QList<DishPtr> m_componentsAsLoaded;
-    // The taste marks as the screen found them (given back by types 4 and 5).
-    std::optional<QList<int>> m_foundMarks;
+    std::shared_ptr<NSATreeClass> m_tastes;
     // The choices as the dish was loaded; the page turn waiting for an answer.
     LineChoices m_loadedChoices;
     QPointer<AlertView> m_pageQuestion;

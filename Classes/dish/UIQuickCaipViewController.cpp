@@ -12,13 +12,15 @@
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
 #include "NSServer.h"
+#include "OptionsCommit.h"
 #include "QuickCaipConstants.h"
 #include "ResourceImage.h"
 #include "ScreenSize.h"
 #include "ScrollView.h"
-#include "SwitchViewController.h"
-#include "TextField.h"
 #include "SoldOutList.h"
+#include "SwitchViewController.h"
+#include "TableOrder.h"
+#include "TextField.h"
 #include "TextUtil.h"
 #include "TitledCard.h"
 #include "UINumViewController.h"
@@ -45,7 +47,8 @@ QString quickButtonStyle(const QString& face, const QColor& ink, int size, int p
 
 } // namespace
 
-UIQuickCaipViewController::UIQuickCaipViewController(QWidget* parent) : QWidget(parent) {
+UIQuickCaipViewController::UIQuickCaipViewController(QWidget* parent)
+    : QWidget(parent), m_kouwsValue(std::make_shared<NSATreeClass>()) {
     setObjectName(QStringLiteral("UIQuickCaipViewController"));
 }
 
@@ -75,8 +78,9 @@ void UIQuickCaipViewController::viewDidLoad() {
         m_caipValue->Clear();
     }
     if (auto db = NSServer::getCaipDB(); db && db->m_kouws) {
-        NSATreeClass& kouws = *db->m_kouws;
-        for (int i = 1; i < kouws.m_length; ++i) kouws.m_uint[i] = 0;
+        m_kouwsValue->copy(*db->m_kouws);
+        for (int i = 1; i < m_kouwsValue->m_length; ++i)
+            m_kouwsValue->m_uint[i] = 0;
     }
     buildViews();
     shouldAutorotateToInterfaceOrientation(0);
@@ -302,13 +306,14 @@ void UIQuickCaipViewController::showZuof() {
     if (m_zuofsValue) {
         const NSATreeClass& z = *m_zuofsValue;
         for (int i = 1; i < z.m_length; ++i) {
-            const QString& priceText = z.m_state[i];
-            const qsizetype semi = priceText.indexOf(u';');
+            const CaipFormRules::Method m = CaipFormRules::method(z, i);
+            const qsizetype semi = m.priceText.indexOf(u';');
             const QString title =
-                semi > 0 ? z.m_name[i] + TextUtil::formatArgs(QStringLiteral(" %i%@"), TextUtil::intValue(priceText.left(semi)),
-                                                              langText("yuan"))
-                         : z.m_name[i] + priceText;
-            QPushButton* b = rowButton(m_svZuof->contentView(), title, i, z.m_uint[i] == 1, 5);
+                semi > 0 ? m.name + TextUtil::formatArgs(QStringLiteral(" %i%@"),
+                                                         TextUtil::intValue(m.priceText.left(semi)),
+                                                         langText("yuan"))
+                         : m.name + m.priceText;
+            QPushButton* b = rowButton(m_svZuof->contentView(), title, i, m.chosen, 5);
             b->setObjectName(QStringLiteral("zuof%1").arg(i));
             connect(b, &QPushButton::clicked, this, [this, i] { selectZuof(i); });
             m_zuofbts << b;
@@ -329,7 +334,7 @@ void UIQuickCaipViewController::selectZuof(int row) {
     if (z.m_uint[row] == 1) {
         z.m_uint[row] = 0;
     } else {
-        const QString flag = CaipFormRules::methodFlag(z.m_state[row]);
+        const QString flag = CaipFormRules::methodFlag(CaipFormRules::method(z, row).priceText);
         if (flag == u"1") {
             z.m_str1[row] = QStringLiteral("1");
             z.m_uint[row] = 1;
@@ -427,17 +432,14 @@ void UIQuickCaipViewController::showSoldOut() {
 
 void UIQuickCaipViewController::onButtonKouw() {
     if (isSubViewShow()) return;
-    auto db = NSServer::getCaipDB();
-    if (!db || !db->m_kouws) return;
     m_selectController =
-        UISelectViewController::openTastes(this, this, *db->m_kouws, m_dishValue->m_strCaipName, 300);
+        UISelectViewController::openTastes(this, this, *m_kouwsValue, m_dishValue->m_strCaipName, 300);
 }
 
 void UIQuickCaipViewController::SelectDlgOk() {
     if (!m_selectController) return;
     if (m_selectController->m_tag() == SelectTag::kTastes) {
-        auto db = NSServer::getCaipDB();
-        if (db && db->m_kouws && m_selectController->m_tree()) db->m_kouws->copy(*m_selectController->m_tree());
+        if (m_selectController->m_tree()) m_kouwsValue->copy(*m_selectController->m_tree());
     }
     SelectDlgCancel();
 }
@@ -582,7 +584,6 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     // Everything below works on a copy: a refusal leaves the line and the
     // picked tastes untouched for the next try.
     const DishPtr line = NSDishClass::initWithDish(m_dishValue);
-    QList<DishPtr> addOns;
     QString freeWords; // remembered for the next dialog
     line->DelKouwID(line->GetKouwDefine());
     if (custom) {
@@ -592,91 +593,48 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
         }
     }
     if (typedPrice) line->m_strPrice = m_tfPrice->text();
-    const NSATreeClass& kouws = *db->m_kouws;
+    QStringList tastes;
+    const NSATreeClass& kouws = *m_kouwsValue;
     for (int i = 1; i < kouws.m_length; ++i)
-        if (kouws.m_uint[i] == 1) line->AddKouwID(kouws.m_code[i] + u',');
+        if (kouws.m_uint[i] == 1) tastes << kouws.m_code[i];
     const QString other = m_tfOtherKouw->text();
     if (!other.isEmpty()) {
         freeWords = other;
-        line->AddKouwID(other + u',');
+        tastes << other;
     }
     line->m_fQuantity = TextUtil::floatValue(m_num);
+    const NSATreeClass noMethods;
+    const OptionsCommit::Result chosen =
+        OptionsCommit::apply(*line, tastes, m_zuofsValue ? *m_zuofsValue : noMethods, db.get());
 
-    int chosen = 0;
-    QStringList counts;
-    if (m_zuofsValue) {
-        const NSATreeClass& z = *m_zuofsValue;
-        for (int i = 1; i < z.m_length; ++i) {
-            if (z.m_uint[i] == 1) {
-                ++chosen;
-                CaipPtr dish = line->takesAddOns() ? db->GetCaipFromName(z.m_name[i]) : nullptr;
-                if (!dish) {
-                    line->AddKouwID(z.m_code[i] + u',');
-                } else {
-                    line->m_bisSet = line->m_bAddOn = line->m_bisExp = true;
-                    auto addOn = std::make_shared<NSDishClass>();
-                    addOn->CopyCaip(dish);
-                    addOn->m_bisExp = addOn->m_bAddOn = true;
-                    addOn->m_bisSet = false;
-                    addOn->m_struid = QStringLiteral("-1");
-                    addOn->m_fQuantity = TextUtil::floatValue(z.m_str1[i]) * line->m_fQuantity;
-                    addOns << addOn;
-                }
-            }
-            counts << z.m_str1[i];
-        }
-    }
-    line->m_strZuofShul = counts.join(u',');
-    // The add-on dishes are charged on their own lines only.
-    line->m_fPrice2 = m_zuofsValue
-                          ? float(CaipFormRules::surcharge(*line, *m_zuofsValue, db.get(), false).toDouble())
-                          : 0.0f;
-
-    if (!noAlert && chosen == 0) {
-        const CaipPtr menuDish = db->GetCaipFromID(line->m_strCaipID());
-        if (menuDish && !menuDish->m_strZuofID.isEmpty() && line->GetKouwDefine().isEmpty() && menuDish->m_iMustzuof) {
-            notice(langText("quickcaip2"));
-            return false;
-        }
+    if (!noAlert && OptionsCommit::lacksMethod(*line, chosen.chosen, db.get())) {
+        notice(langText("quickcaip2"));
+        return false;
     }
     line->CreateKouwString();
-    line->m_iState = NSDishClass::kStateNew;
-    if (line->m_strCaipName.isEmpty()) {
+    QString soldOutName;
+    switch (OptionsCommit::check(*line, chosen.addOns, db.get(), &soldOutName)) {
+    case OptionsCommit::Refusal::NoName:
         notice(langText("selectcaip2"));
         return false;
-    }
-    if (!(line->m_fQuantity > 0.0f)) {
+    case OptionsCommit::Refusal::NoQuantity:
         notice(langText("selectcaip3"));
         return false;
-    }
-    if (const NSDishClass* out = SoldOutList::of(db.get()).refused(*line, addOns)) {
-        notice(out == line.get() ? langText("selectcaip4")
-                                 : TextUtil::formatArgs(langText("soldout1"), out->m_strCaipName));
+    case OptionsCommit::Refusal::SoldOut:
+        notice(langText("selectcaip4"));
         return false;
+    case OptionsCommit::Refusal::SoldOutDish:
+        notice(TextUtil::formatArgs(langText("soldout1"), soldOutName));
+        return false;
+    case OptionsCommit::Refusal::None:
+        break;
     }
 
     // Every check passed: the line object the dialog was given joins the table.
-    NSDishClass& target = *m_dishValue;
-    target.CopyDish(*line);
-    const DeskPtr desk = NSServer::getNowDesk();
-    target.m_struid = QStringLiteral("-1");
-    target.m_parentpos = int(desk->m_DishList.size());
-    desk->m_DishList.append(m_dishValue);
-    if (target.isGroupHead()) {
-        for (const DishPtr& member : std::as_const(target.m_ExDishs)) {
-            member->m_struid = QStringLiteral("-1");
-            member->m_parentpos = target.m_parentpos;
-            member->m_fQuantity *= target.m_fQuantity;
-            desk->m_DishList.append(member);
-        }
-    }
-    if (target.m_bAddOn)
-        for (const DishPtr& addOn : std::as_const(addOns)) {
-            addOn->m_parentpos = target.m_parentpos;
-            desk->m_DishList.append(addOn);
-        }
-    db->m_kouws->ClearAllCheck();
-    if (!freeWords.isEmpty()) db->m_strSpec = freeWords;
+    m_dishValue->CopyDish(*line);
+    NSServer::nowOrder().add(m_dishValue, m_dishValue->m_ExDishs, chosen.addOns);
+    m_kouwsValue->ClearAllCheck();
+    if (!freeWords.isEmpty()) m_lastFreeWords = freeWords;
     NSServer::saveSelectDish();
     return true;
 }

@@ -90,6 +90,11 @@ public:
     QString ns_num() const { return m_num; }
     bool isfirstNum() const { return m_isfirstNum; }
     const std::shared_ptr<NSATreeClass>& m_zuofs() const { return m_zuofsValue; }
+    // The dialog's taste table: a copy of the menu's, its marks the tastes picked here.
+    const std::shared_ptr<NSATreeClass>& m_kouws() const { return m_kouwsValue; }
+    // The free words of the last confirmation (a custom dish's name, or the
+    // free taste typed), "" before one.
+    const QString& lastFreeWords() const { return m_lastFreeWords; }
     int changeZuoShulRow() const { return m_changeZuoShulRow; }
     // A dish sold at the day's price: its price is typed in the panel.
     bool marketPrice() const;
@@ -135,6 +140,8 @@ private:
     DishPtr m_dishValue;
     SwitchViewController* m_root = nullptr; // not owned
     std::shared_ptr<NSATreeClass> m_zuofsValue;
+    std::shared_ptr<NSATreeClass> m_kouwsValue;
+    QString m_lastFreeWords = QString("");
     QString m_num = QStringLiteral("1");
     bool m_isfirstNum = true;
     int m_changeZuoShulRow = 0;

@@ -1,6 +1,5 @@
 #include "UISelectBomViewController.h"
 
-
 #include "AlertView.h"
 #include "Animator.h"
 #include "DialogTags.h"
@@ -19,6 +18,7 @@
 #include "SetMealChoice.h"
 #include "SetMealConstants.h"
 #include "SwitchViewController.h"
+#include "TableOrder.h"
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "TextUtil.h"
@@ -424,22 +424,19 @@ void UISelectBomViewController::listzuof(int row) {
 void UISelectBomViewController::listkouw(int row) {
     if (m_closed || isSubViewShow()) return;
     const DishPtr line = lineAt(row);
-    auto db = NSServer::getCaipDB();
-    if (!line || SetMealChoice::isHeader(*line) || !db || !db->m_kouws) return;
+    if (!line || SetMealChoice::isHeader(*line)) return;
     m_zuofdish = line;
     m_choice->markTastes(*line);
     auto tree = std::make_shared<NSATreeClass>();
-    tree->copy(*db->m_kouws);
+    tree->copy(*m_choice->tastes());
     openSelect(std::move(tree), true, SelectTag::kTastes,
                TextUtil::formatArgs(langText("caipf6"), m_dishValue->m_strCaipName), line->GetKouwDefine());
 }
 
 void UISelectBomViewController::onButtonAllKouw() {
     if (m_closed || isSubViewShow()) return;
-    auto db = NSServer::getCaipDB();
-    if (!db || !db->m_kouws) return;
     m_choice->markCommonTastes();
-    openSelect(db->m_kouws, true, SelectTag::kTastesForAll, langText("dishl51"), QString(""));
+    openSelect(m_choice->tastes(), true, SelectTag::kTastesForAll, langText("dishl51"), QString(""));
 }
 
 void UISelectBomViewController::openSelect(std::shared_ptr<NSATreeClass> tree, bool multi, int tag,
@@ -544,7 +541,8 @@ void UISelectBomViewController::onOk() {
         soldOutNotice(soldOut->m_strCaipName);
         return;
     }
-    m_choice->commit(*NSServer::getNowDesk());
+    TableOrder order = NSServer::nowOrder();
+    m_choice->commit(order);
     NSServer::saveSelectDish();
     onCancel();
 }

@@ -2,8 +2,6 @@
 
 #include "AlertView.h"
 #include "DishMarks.h"
-#include "DishPicking.h"
-#include "SoldOutList.h"
 #include "ImageButton.h"
 #include "InterfaceOrientation.h"
 #include "NSCaipDBClass.h"
@@ -14,7 +12,9 @@
 #include "ResourceImage.h"
 #include "ScreenSize.h"
 #include "SearchBar.h"
+#include "SoldOutList.h"
 #include "SwitchViewController.h"
+#include "TableOrder.h"
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "TextUtil.h"
@@ -219,39 +219,33 @@ void UISearchViewController::changed() {
 void UISearchViewController::selCaip(int index) {
     const CaipPtr caip = m_nowCplb ? m_nowCplb->caips.value(index) : nullptr;
     if (!caip) return;
-    if (caip->m_bCustom && !NSServer::isWaiterUser()) {
-        auto* a = new AlertView(QStringLiteral("提示"), langText("selectcaip11"), nullptr, QStringLiteral("确定"), {},
-                                window());
-        a->show();
-        return;
-    }
+    if (SwitchViewController::refusesCustomDish(*caip, this)) return;
     addOne(index);
 }
 
 void UISearchViewController::addOne(int index) {
     if (!m_nowCplb || index < 0 || index >= m_nowCplb->caips.size()) return;
     const CaipPtr caip = m_nowCplb->caips[index];
-    DeskPtr desk = NSServer::getNowDesk();
-    const DishPicking::AddResult r = DishPicking::add(*desk, *NSServer::getRubbishs(), caip,
-                                                      NSServer::getCaipDB().get(), DishPicking::kDishSearch);
+    const TableOrder::AddResult r =
+        NSServer::nowOrder().pick(caip, NSServer::getCaipDB().get(), TableOrder::kDishSearch);
     switch (r.what) {
-    case DishPicking::Added::NoName:
-    case DishPicking::Added::TakenBack:
+    case TableOrder::Added::NoName:
+    case TableOrder::Added::TakenBack:
         return;
-    case DishPicking::Added::OpensSet:
+    case TableOrder::Added::OpensSet:
         if (SwitchViewController* root = this->root()) root->welShowBigCaip(caip);
         return;
-    case DishPicking::Added::SoldOut: {
+    case TableOrder::Added::SoldOut: {
         auto* a = new AlertView(langText("tishi"), langText("selectcaip4"), nullptr, langText("onok"), {}, window());
         a->show();
         return;
     }
-    case DishPicking::Added::NeedsChoice:
+    case TableOrder::Added::NeedsChoice:
         // The root reloads this screen when the dialog closes.
         if (SwitchViewController* root = this->root()) root->showQuickCaip(caip, r.line);
         return;
-    case DishPicking::Added::Merged:
-    case DishPicking::Added::Appended:
+    case TableOrder::Added::Merged:
+    case TableOrder::Added::Appended:
         // The result stays on screen until the next keystroke.
         m_searchBar->setText(QStringLiteral(""));
         changed();
@@ -261,20 +255,19 @@ void UISearchViewController::addOne(int index) {
 
 void UISearchViewController::cancelCaip(int index) {
     if (!m_nowCplb || index < 0 || index >= m_nowCplb->caips.size() || !m_nowCplb->caips[index]) return;
-    DeskPtr desk = NSServer::getNowDesk();
     const CaipPtr caip = m_nowCplb->caips[index];
-    switch (DishPicking::remove(*desk, *NSServer::getRubbishs(), *caip, DishPicking::kDishSearch)) {
-    case DishPicking::Removed::Nothing:
+    switch (NSServer::nowOrder().unpick(*caip, TableOrder::kDishSearch)) {
+    case TableOrder::Removed::Nothing:
         return;
-    case DishPicking::Removed::GroupMember:
+    case TableOrder::Removed::GroupMember:
         if (SwitchViewController* r = root()) r->showMessage(langText("selectcaip6"));
         return;
-    case DishPicking::Removed::Unconfirmed:
+    case TableOrder::Removed::Unconfirmed:
         if (SwitchViewController* r = root())
             r->showMessage(TextUtil::formatArgs(langText("unconfirmed"), caip->m_strName));
         return;
-    case DishPicking::Removed::Lowered:
-    case DishPicking::Removed::TakenOff:
+    case TableOrder::Removed::Lowered:
+    case TableOrder::Removed::TakenOff:
         changed();
         return;
     }

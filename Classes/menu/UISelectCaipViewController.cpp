@@ -4,7 +4,6 @@
 #include "Animator.h"
 #include "CplbListShape.h"
 #include "DishMarks.h"
-#include "DishPicking.h"
 #include "FitLabel.h"
 #include "ImageButton.h"
 #include "ImageView.h"
@@ -26,6 +25,7 @@
 #include "SpecialDishList.h"
 #include "SwipeRecognizer.h"
 #include "SwitchViewController.h"
+#include "TableOrder.h"
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "TextField.h"
@@ -671,10 +671,7 @@ void UISelectCaipViewController::showBigCai(int index) {
         canTouch = true;
         return;
     }
-    if (caip->m_bCustom && !NSServer::isWaiterUser()) {
-        auto* alert = new AlertView(QStringLiteral("提示"), langText("selectcaip11"), nullptr, QStringLiteral("确定"),
-                                    {}, window());
-        alert->show();
+    if (SwitchViewController::refusesCustomDish(*caip, this)) {
         canTouch = true;
         return;
     }
@@ -829,10 +826,7 @@ void UISelectCaipViewController::saveAndRefresh() {
 void UISelectCaipViewController::selCaip(int index) {
     const CaipPtr caip = m_nowCplb ? m_nowCplb->caips.value(index) : nullptr;
     if (!caip) return;
-    if (caip->m_bCustom && !NSServer::isWaiterUser()) {
-        auto* a = new AlertView(QStringLiteral("提示"), langText("selectcaip11"), nullptr, QStringLiteral("确定"), {},
-                                window());
-        a->show();
+    if (SwitchViewController::refusesCustomDish(*caip, this)) {
         canTouch = true;
         return;
     }
@@ -843,8 +837,7 @@ void UISelectCaipViewController::selCaip(int index) {
     }
     m_bufferButtonTag = index;
     NSCaipViewCell* tile = tileFor(index);
-    const QString shown = tile ? tile->shul_l()->text() : QString();
-    if (!tile || (!shown.isEmpty() && shown != QLatin1String("0"))) {
+    if (!tile || NSServer::nowOrder().asksFirst(caip->m_strID)) {
         auto* ask = new AlertView(langText("tishi"), langText("caipv1"), this, langText("cancel"), {langText("onok")},
                                   window());
         ask->setTag(MenuTags::kOneMore);
@@ -860,29 +853,27 @@ void UISelectCaipViewController::selCaip(int index, ImageView* picture) {
     if (!caip || addToBom(caip)) return;
     fly(picture, index, false);
 
-    DeskPtr desk = NSServer::getNowDesk();
-    const auto deleted = NSServer::getRubbishs();
-    const DishPicking::AddResult r =
-        DishPicking::add(*desk, *deleted, caip, NSServer::getCaipDB().get(), DishPicking::kMenuScreen);
+    const TableOrder::AddResult r =
+        NSServer::nowOrder().pick(caip, NSServer::getCaipDB().get(), TableOrder::kMenuScreen);
     switch (r.what) {
-    case DishPicking::Added::NoName:
+    case TableOrder::Added::NoName:
         return;
-    case DishPicking::Added::OpensSet:
+    case TableOrder::Added::OpensSet:
         showBigCai(index);
         return;
-    case DishPicking::Added::TakenBack:
+    case TableOrder::Added::TakenBack:
         saveAndRefresh();
         if (m_root) m_root->showMessage(TextUtil::formatArgs(langText("selectcaip7"), r.line->m_strCaipName));
         return;
-    case DishPicking::Added::SoldOut:
+    case TableOrder::Added::SoldOut:
         alert(langText("selectcaip4"));
         return;
-    case DishPicking::Added::NeedsChoice:
+    case TableOrder::Added::NeedsChoice:
         // The dialog appends the line when confirmed; nothing changes here.
         if (m_root) m_root->showQuickCaip(caip, r.line);
         return;
-    case DishPicking::Added::Merged:
-    case DishPicking::Added::Appended:
+    case TableOrder::Added::Merged:
+    case TableOrder::Added::Appended:
         m_searchBar->setText(QStringLiteral(""));
         saveAndRefresh();
         return;
@@ -898,18 +889,17 @@ void UISelectCaipViewController::cancelCaip(int index, ImageView* picture) {
     if (!m_nowCplb || index < 0 || index >= m_nowCplb->caips.size()) return;
     const CaipPtr caip = m_nowCplb->caips[index];
     if (!caip || addToBom(caip)) return;
-    DeskPtr desk = NSServer::getNowDesk();
-    switch (DishPicking::remove(*desk, *NSServer::getRubbishs(), *caip, DishPicking::kMenuScreen)) {
-    case DishPicking::Removed::Nothing:
+    switch (NSServer::nowOrder().unpick(*caip, TableOrder::kMenuScreen)) {
+    case TableOrder::Removed::Nothing:
         return;
-    case DishPicking::Removed::GroupMember:
+    case TableOrder::Removed::GroupMember:
         if (m_root) m_root->showMessage(langText("selectcaip6"));
         return;
-    case DishPicking::Removed::Unconfirmed:
+    case TableOrder::Removed::Unconfirmed:
         if (m_root) m_root->showMessage(TextUtil::formatArgs(langText("unconfirmed"), caip->m_strName));
         return;
-    case DishPicking::Removed::Lowered:
-    case DishPicking::Removed::TakenOff:
+    case TableOrder::Removed::Lowered:
+    case TableOrder::Removed::TakenOff:
         fly(picture, index, true);
         saveAndRefresh();
         return;
@@ -922,7 +912,7 @@ bool UISelectCaipViewController::addToBom(const CaipPtr& caip) {
         alert(langText("selectcaip1"));
         return true;
     }
-    DishPtr line = DishPicking::newLine(caip);
+    DishPtr line = TableOrder::newLine(caip);
     if (line->m_strCaipName.isEmpty()) {
         alert(langText("selectcaip2"));
         return true;
@@ -935,10 +925,6 @@ bool UISelectCaipViewController::addToBom(const CaipPtr& caip) {
     UITaoCanViewController* list = m_root ? m_root->taoCanViewController() : nullptr;
     if (!list || !list->m_dish()) return true; // no set to add to
     const DishPtr set = list->m_dish();
-    line->m_struid = QStringLiteral("-1");
-    line->m_fQuantity2 = 0.0f;
-    line->m_bisExp = true;
-    line->m_parentpos = set->m_parentpos;
     list->addExDish(line, caip);
     m_root->showMessage(TextUtil::formatArgs(langText("selectcaip5"), line->m_strCaipName, set->m_strCaipName));
     return true;

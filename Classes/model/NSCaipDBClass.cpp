@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace {
 
@@ -442,4 +443,14 @@ QString NSCaipDBClass::GetKouwNameByID(const QString& id) const {
     for (const NSKouwClass& k : m_KwzfArray)
         if (k.m_strKouwid == id) return k.m_strKouw;
     return id;
+}
+
+int NSCaipDBClass::bomRows() const {
+    if (!m_Bom) return 0;
+    return int(std::min({qsizetype(m_Bom->m_length), m_Bom->m_str1.size(), m_Bom->m_str2.size()}));
+}
+
+NSCaipDBClass::BomRow NSCaipDBClass::bomRow(int row) const {
+    if (row < 0 || row >= bomRows()) return {};
+    return {m_Bom->m_str1[row], m_Bom->m_str2[row], m_Bom->m_name.value(row)};
 }

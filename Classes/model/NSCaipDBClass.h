@@ -37,7 +37,7 @@ public:
     QList<NSKouwClass> m_KwzfArray; // tastes and cooking methods, file order
     Table m_AllUnits;    // distinct unit names of the menu's dishes
     QList<CaipPtr> m_CaipArray;
-    Table m_kouws;       // tastes only (taste categories as parents)
+    Table m_kouws;       // tastes only (taste categories as parents); screens mark copies of it
     Table m_users;       // code user id, name user name, state, m_str1 description
     Table m_SellOut;     // code dish id, name text, state remaining quantity ("0" sold out)
     quint64 m_SellOutAsked = 0; // when m_SellOut was asked for (SoldOutList::ask); 0 never
@@ -47,7 +47,6 @@ public:
     QStringList m_AllCaip; // "id,name" per menu of the menu list
     QString selectCaipuID; // current menu id; null while none is known
     bool hasKouwC = false;
-    QString m_strSpec = QStringLiteral("");
     // The group caption (f6) of each m_Bom row, row 0 the root's "": a row
     // whose record has no caption has "" here, so captions stay on their own rows.
     QStringList m_BomTitles;
@@ -83,6 +82,14 @@ public:
 
     // The group caption of m_Bom row `row`; "" when its record had none.
     QString bomTitle(int row) const { return row >= 0 && row < m_BomTitles.size() ? m_BomTitles[row] : QString(""); }
+    // A row of the set-meal table by what its columns hold: the set's dish
+    // id (m_str1), its component field (m_str2: one dish, or a group of
+    // "id,...;" to choose from) and the number of them for one set (m_name).
+    struct BomRow {
+        QString set, components, number;
+    };
+    int bomRows() const;
+    BomRow bomRow(int row) const;
 
     // The data file of a menu: "<data>/<prefix><id>.dat", or an empty path for
     // an id that cannot be part of a file name (a menu without files).

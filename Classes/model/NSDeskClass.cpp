@@ -33,8 +33,13 @@ Money NSDeskClass::GetAllDishPrice() {
     lines.reserve(m_DishList.size());
     for (const DishPtr& p : std::as_const(m_DishList)) {
         if (!p) continue;
-        lines.append({p->GetPrice(), p->m_bisSet, p->m_bisExp, p->m_bAddOn, p->m_iType,
-                      p->m_iState == NSDishClass::kStateVoid});
+        lines.append({.amount = p->GetPrice(),
+                      .isSet = p->m_bisSet,
+                      .membersFollow = p->isGroupHead(),
+                      .isMember = p->isGroupMember(),
+                      .isAddOn = p->m_bAddOn,
+                      .serveType = p->m_iType,
+                      .isVoid = p->m_iState == NSDishClass::kStateVoid});
     }
     const OrderTotal::Sum sum = OrderTotal::sum(lines);
     // The count follows the lines even while a typed total stands in for the sum.

@@ -26,9 +26,9 @@ class DishMenuLookup;
 
 class NSDishClass {
 public:
-    // Line states.
-    static constexpr int kStateNew = 101;     // new and unsent
-    static constexpr int kStateSending = 102; // marked for sending
+    // Line states (SendRoad tells the stages apart).
+    static constexpr int kStateNew = 101;     // pending, off the road: new, or sent without a confirmation
+    static constexpr int kStateSending = 102; // pending, on the road: in the request under way
     static constexpr int kStateVoid = 4;      // void on the server
     // The serving type left out of the table's price total.
     static constexpr int kTypeNotCharged = OrderTotal::kNotChargedType;

@@ -10,9 +10,9 @@ namespace {
 // add-on lines are dishes; set heads with component lines and add-on lines
 // are not.
 bool isDish(const OrderTotal::Line& l) {
-    if (!l.isSet && !l.isAddOn) return true;
-    if (l.isSet && !l.isMember && !l.isAddOn) return true;
-    return l.isSet && l.isMember && l.isAddOn;
+    if (l.isMember) return !l.isAddOn;
+    if (l.isSet) return !l.membersFollow || l.isAddOn;
+    return true;
 }
 
 } // namespace

@@ -29,8 +29,11 @@ public:
     static constexpr int kNotChargedType = 7; // serving type of a line given free
 
     struct Line {
-        Money amount; // lineAmount of the line
-        bool isSet = false, isMember = false, isAddOn = false;
+        Money amount;               // lineAmount of the line
+        bool isSet = false;         // a head: a set meal, or a dish with add-on lines
+        bool membersFollow = false; // a head whose members are lines of their own after it
+        bool isMember = false;      // a set's dish or an add-on line, of the head before it
+        bool isAddOn = false;       // flagged add-on: a dish with add-on lines, or one of those lines
         int serveType = 0;
         bool isVoid = false;
     };

@@ -52,6 +52,11 @@ bool SendRoad::keptInWaitersFile(const NSDishClass& line) {
     return keptInOrderFile(line) && isLineNumber(line.m_struid) && !line.m_strUserID.isEmpty();
 }
 
+void SendRoad::newLine(NSDishClass& line) {
+    line.m_iState = NSDishClass::kStateNew;
+    giveBack(line);
+}
+
 void SendRoad::number(NSDishClass& line, NSUserClass& user) {
     if (line.m_struid == QLatin1String(kNoUid)) {
         line.m_struid = user.GetDishCount();

@@ -10,6 +10,7 @@
 //                        |   +--forget (table)--> New (or a guessed repeat)
 //                        +------noConfirmation----+
 //   OnTheRoad --giveBack (refused, or never left)--> New
+//   ordered (TableOrder) --newLine--> New
 //
 // The restaurant server's side of the same rule (a line is stored once per
 // waiter, tablet and uid; a repeat must equal what it stored) lives in
@@ -67,6 +68,9 @@ public:
     // counter and by a known waiter.
     static bool keptInWaitersFile(const NSDishClass& line);
 
+    // -> New: a line ordered now (from a menu, the detail, a paste, an
+    // import): pending, without a number, numbered by nobody yet.
+    static void newLine(NSDishClass& line);
     // New -> Unconfirmed: the line takes the user's next number and the user
     // as its numbering waiter. A line numbered before keeps its number; when
     // nobody knows who numbered it, the user is the best guess.

@@ -9,10 +9,11 @@
 bool SetComponents::needsChoice(const NSCaipClass& caip, const NSCaipDBClass* db) {
     if (!caip.m_bisSet || caip.m_bAddOn) return false;
     if (caip.m_bFixedSet) return true;
-    if (!db || !db->m_Bom) return false;
-    const NSATreeClass& bom = *db->m_Bom;
-    for (int i = 0; i < bom.m_length && i < bom.m_str1.size() && i < bom.m_str2.size(); ++i)
-        if (bom.m_str1[i] == caip.m_strID && bom.m_str2[i].contains(u';')) return true;
+    if (!db) return false;
+    for (int i = 0; i < db->bomRows(); ++i) {
+        const NSCaipDBClass::BomRow row = db->bomRow(i);
+        if (row.set == caip.m_strID && row.components.contains(u';')) return true;
+    }
     return false;
 }
 
@@ -20,35 +21,24 @@ bool SetComponents::chargedWhole(const NSDishClass& set) {
     return !set.m_bAddOn && TextUtil::floatValue(set.m_strPrice) > 0.0f;
 }
 
-void SetComponents::join(const NSDishClass& set, NSDishClass& line) {
-    line.m_bisExp = true;
-    line.m_bisSet = false;
-    line.m_parentpos = set.m_parentpos;
-    if (chargedWhole(set)) line.m_strPrice = QStringLiteral("0");
+QString SetComponents::componentPrice(const NSDishClass& set, const QString& price) {
+    return chargedWhole(set) ? QStringLiteral("0") : price;
 }
 
 QList<DishPtr> SetComponents::fromSetTable(const NSDishClass& set, const NSCaipDBClass* db) {
     QList<DishPtr> lines;
-    if (!db || !db->m_Bom) return lines;
-    const NSATreeClass& bom = *db->m_Bom;
-    for (int row = 0; row < bom.m_length && row < bom.m_str1.size(); ++row) {
-        if (bom.m_str1[row] != set.m_strCaipID()) continue;
+    if (!db) return lines;
+    for (int i = 0; i < db->bomRows(); ++i) {
+        const NSCaipDBClass::BomRow row = db->bomRow(i);
+        if (row.set != set.m_strCaipID()) continue;
         // The whole component field names the dish here.
-        const CaipPtr caip = db->GetCaipFromID(bom.m_str2.value(row));
+        const CaipPtr caip = db->GetCaipFromID(row.components);
         if (!caip) continue;
         auto line = std::make_shared<NSDishClass>();
         line->CopyCaip(caip);
-        line->m_fQuantity = TextUtil::floatValue(bom.m_name.value(row));
+        line->m_fQuantity = TextUtil::floatValue(row.number);
         line->m_fQuantity2 = 0.0f;
-        join(set, *line);
         lines << line;
     }
     return lines;
 }
-
-void SetComponents::expand(NSDishClass& set, const NSCaipDBClass* db) {
-    if (set.m_bisExp) return;
-    set.m_bisExp = true;
-    set.m_ExDishs = fromSetTable(set, db);
-}
-

@@ -27,16 +27,11 @@ public:
     // is above 0.
     static bool chargedWhole(const NSDishClass& set);
 
-    // Makes the line a component of the set: flagged, linked to the set's
-    // place and priced inside it.
-    static void join(const NSDishClass& set, NSDishClass& line);
+    // What a component of the set costs when the dish alone costs `price`.
+    static QString componentPrice(const NSDishClass& set, const QString& price);
 
-    // The components the set-meal table gives the set, one per row naming a
+    // The dishes the set-meal table gives the set, one line per row naming a
     // dish of the menu (a dish the menu lacks adds nothing), with the row's
-    // quantity for one set.
+    // quantity for one set. TableOrder makes them the set's components.
     static QList<DishPtr> fromSetTable(const NSDishClass& set, const NSCaipDBClass* db);
-
-    // A set line whose components were never built takes them from the
-    // set-meal table and is marked expanded; an expanded one keeps its own.
-    static void expand(NSDishClass& set, const NSCaipDBClass* db);
 };

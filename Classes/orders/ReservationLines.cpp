@@ -1,10 +1,8 @@
 #include "ReservationLines.h"
 
-#include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
 #include "SendRoad.h"
-#include "SetComponents.h"
 #include "TextUtil.h"
 
 QString ReservationLines::typeIconName(int type) {
@@ -44,28 +42,4 @@ bool ReservationLines::allOnMenu(const QList<DishPtr>& lines) {
     for (const DishPtr& line : lines)
         if (!line || line->m_strCaipID().isEmpty()) return false;
     return true;
-}
-
-void ReservationLines::appendTo(NSDeskClass& desk, const QList<DishPtr>& lines) {
-    // The reservation's links count from its own first line.
-    const int base = int(desk.m_DishList.size());
-    for (const DishPtr& line : lines) {
-        if (!line) continue;
-        // The reservation row's text is the dish id, not a line number of
-        // this tablet: the line is numbered when it is sent.
-        line->m_struid = QStringLiteral("-1");
-        line->m_iState = NSDishClass::kStateNew;
-        line->m_bisChoose = false;
-        if (line->m_parentpos >= 0) line->m_parentpos += base;
-        desk.m_DishList.append(line);
-    }
-    desk.RenumberParentPos();
-    // A reserved set is charged as a whole, like one ordered here.
-    for (qsizetype i = base; i < desk.m_DishList.size(); ++i) {
-        const DishPtr& line = desk.m_DishList[i];
-        if (!line || !line->isGroupMember()) continue;
-        const int head = line->m_parentpos;
-        if (head < base || head >= i || !desk.m_DishList[head]) continue;
-        SetComponents::join(*desk.m_DishList[head], *line);
-    }
 }

@@ -1,14 +1,13 @@
 #pragma once
 // The reserved lines of a reservation without a window: what a row of the
-// reservation view shows, whether the local menu knows every reserved dish,
-// and how an import adds the lines to a table.
+// reservation view shows and whether the local menu knows every reserved
+// dish. An import adds them to a table through TableOrder::importReserved.
 
 #include "ModelTypes.h"
 
 #include <QList>
 #include <QString>
 
-class NSDeskClass;
 class NSDishClass;
 
 class ReservationLines {
@@ -33,8 +32,4 @@ public:
     // lacks has no dish id, and the server would refuse every send of the
     // table holding it.
     static bool allOnMenu(const QList<DishPtr>& lines);
-
-    // Appends the reserved lines to the table as new lines that are
-    // numbered at their send, with their set links pointing into the table.
-    static void appendTo(NSDeskClass& desk, const QList<DishPtr>& lines);
 };

@@ -18,6 +18,7 @@
 // (views and layout), ...Rows, ...Dialogs, ...Send, ...LineOps, ...Returns
 // and ...Table.
 
+#include "AccessRules.h"
 #include "AlertViewDelegate.h"
 #include "IndexPath.h"
 #include "ModelTypes.h"
@@ -83,7 +84,6 @@ public:
     // The back button.
     void backToSelectCaip();
     void goBack() { backToSelectCaip(); }
-    void addToolBar() {}
     // Reload of the list (m_dishTable) and so of the header.
     void reloadData();
     // The opening panel: opens a free table or modifies an opened one.
@@ -122,11 +122,15 @@ public:
     // The tastes every new line held when the taste dialog opened; none
     // while it is closed.
     const std::optional<QStringList>& allKouws() const { return m_allKouws; }
+    // The free words tastes for all gave the new lines last; "" again when
+    // another table is chosen.
+    const QString& lastFreeWords() const { return m_lastFreeWords; }
 
-    // Returns and gifts of sent lines. tuiCai sends the one-line return
-    // prepared in buffertuiCai, tuiCais returns the ticked sent lines in
-    // full; giving takes "NO_LOGIN" after its login and "NO_YUANY" once the
-    // reason is chosen.
+    // Returns and gifts of sent lines (the return lines and the lines given
+    // come from TableOrder). tuiCai sends the one-line return prepared in
+    // buffertuiCai, tuiCais returns the ticked sent lines in full; giving
+    // takes "NO_LOGIN" after its login and "NO_YUANY" once the reason is
+    // chosen.
     void tuiCai();
     void tuiCais(const QString& code);
     void giving(const QString& marker = QString());
@@ -215,16 +219,21 @@ public:
     const DishPtr& weighed() const { return m_weighed; }
     int weighedRow() const { return m_weighedRow; }
     // The one-line return being prepared for the line at lineRow: its reason,
-    // then its (negative) quantity. Nothing else is kept here.
-    const DishPtr& buffertuiCai() const { return m_buffertuiCai; }
+    // then the quantity to take back; TableOrder::returnOf makes the return
+    // lines when it goes.
+    struct PreparedReturn {
+        float quantity = 0.0f;
+        QString reason;
+    };
+    const std::optional<PreparedReturn>& buffertuiCai() const { return m_buffertuiCai; }
     QTimer& xTimer() { return m_xTimer; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
     // Operations the dispatchers reach that belong to the table operations,
-    // returns, gifts, hastening and printing. Where those are not built
-    // yet they do what the terminal can do today, or nothing.
+    // returns, gifts, hastening and printing (tests stand in for some of
+    // them to see the dispatch).
     virtual void allJiaoQ();                             // hold every new line
     virtual void allJiQ();                               // serve every new line now
     virtual void chooseRebate();                         // discount templates
@@ -263,6 +272,10 @@ private:
     void openNumDlg(int tag, const QString& text, const QString& title);
     void fadeOutSelect();
     void startReturn();
+    // What a guest may not do alone (AccessRules::forGuest): YES when the act
+    // stops here, a waiter's login asked for (the act goes on after it) or
+    // the guest told. Waiter mode lets it through.
+    bool stopsGuest(AccessRules::WaiterAct act);
     void deleteTicked();
     void applySendOutcome(int outcome, const QString& refusal = QString());
     // The keypad's answer for weighing the line at `row`.
@@ -305,8 +318,9 @@ private:
     QTimer m_xTimer;
     DishPtr m_weighed;
     int m_weighedRow = -1;
-    DishPtr m_buffertuiCai;
+    std::optional<PreparedReturn> m_buffertuiCai;
     std::optional<QStringList> m_allKouws;
+    QString m_lastFreeWords = QString("");
     // The opening panel's fields: owned here, lent to each panel shown.
     QPointer<TextField> tf_fwy, tf_rens, tf_beiz;
     // The print panel's views, owned by the panel.

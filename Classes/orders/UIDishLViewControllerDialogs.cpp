@@ -17,6 +17,7 @@
 #include "SoldOutList.h"
 #include "SoldOutRefresh.h"
 #include "SwitchViewController.h"
+#include "TableOrder.h"
 #include "TextField.h"
 #include "TextUtil.h"
 #include "UINumViewController.h"
@@ -38,6 +39,41 @@ void UIDishLViewController::showAlert(const QString& title, const QString& messa
     auto* alert = new AlertView(title, message, this, cancel, others, window());
     alert->setTag(tag);
     alert->show();
+}
+
+bool UIDishLViewController::stopsGuest(AccessRules::WaiterAct act) {
+    using Act = AccessRules::WaiterAct;
+    switch (AccessRules::forGuest(act)) {
+    case AccessRules::GuestAnswer::Allowed:
+        return false;
+    case AccessRules::GuestAnswer::Refused:
+        showAlert(langText("tishi"), langText("dishl59"), langText("onok"), {}, kAlertNotice);
+        return true;
+    case AccessRules::GuestAnswer::Login:
+        break;
+    }
+    int kind = kLoginSend;
+    switch (act) {
+    case Act::Return:
+        kind = kLoginReturn;
+        break;
+    case Act::Gift:
+        kind = kLoginGift;
+        break;
+    case Act::ChooseTable:
+        kind = kLoginChooseDesk;
+        break;
+    case Act::Print:
+        kind = kLoginPrint;
+        break;
+    case Act::WaiterMode:
+        kind = kLoginWaiterMode;
+        break;
+    default:
+        break;
+    }
+    if (m_root) m_root->login(this, kind);
+    return true;
 }
 
 void UIDishLViewController::openSelectDlg(std::shared_ptr<NSATreeClass> tree, int tag, const QString& title,
@@ -295,13 +331,9 @@ void UIDishLViewController::otherFunction(int entry) {
 }
 
 void UIDishLViewController::restoreDeleted() {
-    const DeskPtr desk = NSServer::getNowDesk();
-    const auto deleted = NSServer::getRubbishs();
     // What is sold out stays on the deleted list, for when it is back.
     QStringList soldOut;
-    desk->m_DishList.append(SoldOutList::current().takeOrderable(*deleted, &soldOut));
-    // A restored set and its components point at their new places.
-    desk->RenumberParentPos();
+    NSServer::nowOrder().bringBackAll(SoldOutList::current(), &soldOut);
     reloadData();
     NSServer::saveSelectDish();
     if (!soldOut.isEmpty())

@@ -16,6 +16,7 @@
 #include "OrderSender.h"
 #include "SendRoad.h"
 #include "SwitchViewController.h"
+#include "TableOrder.h"
 #include "TastesForAll.h"
 #include "TextUtil.h"
 #include "UISelectViewController.h"
@@ -32,27 +33,22 @@ void UIDishLViewController::allDishKouw() {
     QList<DishPtr> fresh;
     for (const DishPtr& l : NSServer::getNowDesk()->m_DishList)
         if (l && l->isEditable()) fresh << l;
-    m_allKouws = TastesForAll::markCommon(*db->m_kouws, fresh);
-    openSelectDlg(db->m_kouws, kSelectTastesForAll, langText("dishl51"), true);
+    // The dialog marks a copy of the menu's tastes: the marks are this list's.
+    auto tastes = std::make_shared<NSATreeClass>();
+    tastes->copy(*db->m_kouws);
+    m_allKouws = TastesForAll::markCommon(*tastes, fresh);
+    openSelectDlg(tastes, kSelectTastesForAll, langText("dishl51"), true);
 }
 
 void UIDishLViewController::applyTastesForAll() {
     if (!m_select) return;
-    const auto db = NSServer::getCaipDB();
     const std::shared_ptr<NSATreeClass> tree = m_select->m_tree();
     const QString typed = m_select->m_writeText();
     const QStringList common = m_allKouws.value_or(QStringList());
     const QStringList marked = tree ? TastesForAll::marked(*tree) : QStringList();
-    QStringList left;
-    for (const DishPtr& l : NSServer::getNowDesk()->m_DishList) {
-        if (!l || l->m_iState != NSDishClass::kStateNew) continue;
-        if (!l->isEditable()) {
-            left << l->m_strCaipName;
-            continue;
-        }
-        const QString freeWords = TastesForAll::apply(*l, common, marked, typed);
-        if (db) db->m_strSpec = freeWords;
-    }
+    std::optional<QString> freeWords;
+    const QStringList left = NSServer::nowOrder().layTastes(common, marked, typed, &freeWords);
+    if (freeWords) m_lastFreeWords = *freeWords;
     reloadData();
     NSServer::saveSelectDish();
     SelectDlgCancel();
@@ -128,23 +124,7 @@ void UIDishLViewController::delDishs(const QString& marker) {
 }
 
 void UIDishLViewController::deleteTicked() {
-    NSServer::getRubbishs()->clear();
-    QList<DishPtr>& lines = NSServer::getNowDesk()->m_DishList;
-    // A removed set takes its unsent components along, ticked or not.
-    int set = -1;
-    for (int i = 0; i < lines.size();) {
-        const DishPtr l = lines[i];
-        const bool goes = l && l->m_iState == NSDishClass::kStateNew &&
-                          (l->m_bisChoose || (set >= 0 && l->m_parentpos == set));
-        if (!goes) {
-            ++i;
-            continue;
-        }
-        lines.removeAt(i);
-        if (l->isGroupHead()) set = l->m_parentpos;
-        else if (!l->m_bisExp) set = -1;
-    }
-    NSServer::getNowDesk()->RenumberParentPos();
+    NSServer::nowOrder().removeTicked();
     reloadData();
     NSServer::saveSelectDish();
 }
@@ -155,9 +135,7 @@ void UIDishLViewController::delAllDish(bool ask) {
         showAlert(langText("isok"), langText("dishl14"), langText("cancel"), {langText("onok")}, kAlertDeleteAll);
         return;
     }
-    NSServer::getRubbishs()->clear();
-    QList<DishPtr>& lines = NSServer::getNowDesk()->m_DishList;
-    while (!lines.isEmpty() && lines.last() && lines.last()->m_iState == NSDishClass::kStateNew) lines.removeLast();
+    NSServer::nowOrder().removeNewAtEnd();
     reloadData();
     NSServer::saveSelectDish();
 }
@@ -166,10 +144,7 @@ void UIDishLViewController::delAllDish(bool ask) {
 
 void UIDishLViewController::onNote(int row) {
     if (isSubViewShow(false)) return;
-    if (!NSServer::isWaiterUser()) {
-        showAlert(langText("tishi"), langText("dishl59"), langText("onok"), {}, kAlertNotice);
-        return;
-    }
+    if (stopsGuest(AccessRules::WaiterAct::Hasten)) return;
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size() || !desk->m_DishList[row]) return;
     const NSDishClass& line = *desk->m_DishList[row];
@@ -250,14 +225,7 @@ void UIDishLViewController::allJiQ() { setAllServingTypes(0); }
 void UIDishLViewController::allJiaoQ() { setAllServingTypes(1); }
 
 void UIDishLViewController::setAllServingTypes(int type) {
-    QStringList left;
-    for (const DishPtr& l : NSServer::getNowDesk()->m_DishList) {
-        if (!l || l->m_iState != NSDishClass::kStateNew || l->m_fQuantity <= 0.0f) continue;
-        if (l->isEditable())
-            l->m_iType = type;
-        else
-            left << l->m_strCaipName;
-    }
+    const QStringList left = NSServer::nowOrder().setServingType(type);
     reloadData();
     NSServer::saveSelectDish();
     tellUnconfirmed(left);

@@ -17,6 +17,7 @@
 #include "OrderSender.h"
 #include "SendRoad.h"
 #include "SwitchViewController.h"
+#include "TableOrder.h"
 #include "TextUtil.h"
 #include "UISelectViewController.h"
 
@@ -27,20 +28,12 @@ using namespace OrderListTags;
 // ---- returns and gifts ----
 
 void UIDishLViewController::startReturn() {
-    if (!NSServer::isWaiterUser()) {
-        if (m_root) m_root->login(this, kLoginReturn);
-        return;
-    }
+    if (stopsGuest(AccessRules::WaiterAct::Return)) return;
     // A waiter is logged in already; the local administrator is refused here too.
     loginBack(kLoginReturn, true);
 }
 
 namespace {
-
-// The add-ons of a line: lines that hang on it without being a set themselves.
-bool isAddOnOf(const NSDishClass& addOn, const NSDishClass& line) {
-    return &addOn != &line && addOn.m_bAddOn && !addOn.m_bisSet && addOn.m_parentpos == line.m_parentpos;
-}
 
 bool isSent(const NSDishClass& line) { return !SendRoad::isPending(line); }
 
@@ -48,30 +41,6 @@ bool isSent(const NSDishClass& line) { return !SendRoad::isPending(line); }
 int tickedSent(const NSDeskClass& desk) {
     return int(std::count_if(desk.m_DishList.cbegin(), desk.m_DishList.cend(),
                              [](const DishPtr& d) { return d && d->m_bisChoose && isSent(*d); }));
-}
-
-// A return line for `line`: a copy, numbered when it goes out, by the
-// waiter who returns it (OrderSender::sendReturns).
-DishPtr returnOf(const NSDishClass& line) {
-    DishPtr r = NSDishClass::initWithDish(line);
-    SendRoad::newReturn(*r);
-    return r;
-}
-
-// Copies of the add-ons of `line` returning the same share of them as
-// `returned` takes of the line, for the same reason.
-void appendReturnedAddOns(QList<DishPtr>& out, const QList<DishPtr>& lines, const NSDishClass& line,
-                          float returned, const QString& reason) {
-    if (line.m_bisExp || line.m_fQuantity == 0.0f) return;
-    for (const DishPtr& a : lines) {
-        if (!a || !isAddOnOf(*a, line)) continue;
-        const QString uid = a->m_struid;
-        DishPtr copy = returnOf(*a);
-        copy->m_fQuantity = a->m_fQuantity * (returned / line.m_fQuantity);
-        copy->m_strRemark = reason;
-        if (!uid.isEmpty()) copy->m_struid = uid;
-        out << copy;
-    }
 }
 
 } // namespace
@@ -99,9 +68,7 @@ void UIDishLViewController::delDishLogined() {
     const DishPtr& line = desk->m_DishList[m_lineRow];
     if (line->m_iState == 0) {
         // A held line goes back whole, with its own remark, without asking.
-        m_buffertuiCai = NSDishClass::initWithDish(line);
-        m_buffertuiCai->m_iState = NSDishClass::kStateNew;
-        m_buffertuiCai->m_fQuantity = -line->m_fQuantity;
+        m_buffertuiCai = PreparedReturn{line->m_fQuantity, line->m_strRemark};
         tuiCai();
         return;
     }
@@ -123,9 +90,7 @@ void UIDishLViewController::returnWithReason(int entry) {
     }
     if (m_lineRow < 0 || m_lineRow >= desk->m_DishList.size() || !desk->m_DishList[m_lineRow]) return;
     const DishPtr& line = desk->m_DishList[m_lineRow];
-    m_buffertuiCai = NSDishClass::initWithDish(line);
-    m_buffertuiCai->m_iState = NSDishClass::kStateNew;
-    m_buffertuiCai->m_strRemark = code;
+    m_buffertuiCai = PreparedReturn{0.0f, code};
     openNumDlg(kNumReturnQuantity, TextUtil::fmtNum(line->m_fQuantity),
                TextUtil::formatArgs(langText("dishl40"), line->m_strCaipName, double(line->m_fQuantity)));
 }
@@ -133,15 +98,12 @@ void UIDishLViewController::returnWithReason(int entry) {
 void UIDishLViewController::returnQuantity(const QString& text) {
     const DeskPtr desk = NSServer::getNowDesk();
     if (!m_buffertuiCai || m_lineRow < 0 || m_lineRow >= desk->m_DishList.size()) return;
-    const NSDishClass& line = *desk->m_DishList[m_lineRow];
     const float q = TextUtil::floatValue(text);
-    m_buffertuiCai->m_fQuantity = -q;
-    const bool accepted = line.m_fQuantity - q >= 0.0f && q > 0.0f &&
-                          double(desk->GetDelDishQty(*m_buffertuiCai)) - double(q) >= -0.000001;
-    if (!accepted) {
+    if (!NSServer::nowOrder().mayReturn(*desk->m_DishList[m_lineRow], q)) {
         showAlert(langText("tishi"), langText("dishl45"), langText("onok"), {}, kAlertNotice);
         return;
     }
+    m_buffertuiCai->quantity = q;
     NumDlgCancel();
     tuiCai();
 }
@@ -150,20 +112,16 @@ void UIDishLViewController::tuiCai() {
     if (!m_buffertuiCai) return;
     const DeskPtr desk = NSServer::getNowDesk();
     if (m_lineRow < 0 || m_lineRow >= desk->m_DishList.size()) return;
-    const DishPtr returned = m_buffertuiCai;
-    SendRoad::newReturn(*returned);
-    const DishPtr line = desk->m_DishList[m_lineRow];
-    QList<DishPtr> lines{returned};
-    appendReturnedAddOns(lines, desk->m_DishList, *line, returned->m_fQuantity, returned->m_strRemark);
+    const TableOrder order = NSServer::nowOrder();
+    const TableOrder::Return r =
+        order.returnOf(desk->m_DishList[m_lineRow], m_buffertuiCai->quantity, m_buffertuiCai->reason);
     // Unsent lines stay, and so does every return still waiting for its confirmation.
-    for (const DishPtr& l : desk->m_DishList)
-        if (l && l->m_iState == NSDishClass::kStateNew && (l->m_parentpos != line->m_parentpos || l->m_fQuantity < 0.0f))
-            lines << l;
-    sendReturn(std::move(lines));
+    sendReturn(QList<DishPtr>{r.line} + r.addOns + order.besideReturns());
 }
 
 void UIDishLViewController::tuiCais(const QString& code) {
     const DeskPtr desk = NSServer::getNowDesk();
+    const TableOrder order = NSServer::nowOrder();
     QList<DishPtr> lines;
     QList<const NSDishClass*> returnedAddOns;
     for (const DishPtr& t : desk->m_DishList) {
@@ -175,15 +133,12 @@ void UIDishLViewController::tuiCais(const QString& code) {
         }
         if (std::find(returnedAddOns.cbegin(), returnedAddOns.cend(), t.get()) != returnedAddOns.cend())
             continue; // returned with its dish already
-        DishPtr r = returnOf(*t);
-        r->m_strRemark = code;
-        r->m_fQuantity = -t->m_fQuantity;
-        if (!r->m_bisExp) {
-            for (const DishPtr& a : desk->m_DishList)
-                if (a && isAddOnOf(*a, *t)) returnedAddOns << a.get();
-            appendReturnedAddOns(lines, desk->m_DishList, *t, r->m_fQuantity, code);
-        }
-        lines << r;
+        const TableOrder::Return r = order.returnOf(t, t->m_fQuantity, code);
+        for (const DishPtr& a : desk->m_DishList)
+            if (a && a != t && !t->m_bisExp && a->m_bAddOn && !a->m_bisSet &&
+                a->m_parentpos == t->m_parentpos)
+                returnedAddOns << a.get();
+        lines << r.addOns << r.line;
     }
     sendReturn(std::move(lines));
 }
@@ -231,10 +186,7 @@ void UIDishLViewController::giving(const QString& marker) {
     const bool reasoned = marker == QLatin1String(kGiftReasoned);
     if (!reasoned) {
         if (isSubViewShow(false)) return;
-        if (marker != QLatin1String(kGiftLogined) && !NSServer::isWaiterUser()) {
-            if (m_root) m_root->login(this, kLoginGift);
-            return;
-        }
+        if (marker != QLatin1String(kGiftLogined) && stopsGuest(AccessRules::WaiterAct::Gift)) return;
         openReasons(QString::fromLatin1(kReasonGift), kSelectGiftReason, langText("dishl5"));
         return;
     }
@@ -243,12 +195,10 @@ void UIDishLViewController::giving(const QString& marker) {
     const DeskPtr desk = NSServer::getNowDesk();
     const QString waiter = NSServer::getNowUser()->m_strUserID;
     // The exchanges re-read nothing, so the list stays as it is meanwhile.
-    const QList<DishPtr> lines = desk->m_DishList;
+    const QList<DishPtr> lines = NSServer::nowOrder().toGive();
     int given = 0;
     bool failed = false;
     for (const DishPtr& l : lines) {
-        if (!l || !l->m_bisChoose || SendRoad::isPending(*l) || l->m_iState == 0 || l->m_fQuantity <= 0.0f)
-            continue;
         NSTcpPacket gift(QStringLiteral("rebatedish"), l->m_strXfmxID, code);
         if (!gift.SetCustom(waiter, desk->m_strDeskID, desk->m_strConsumeID) ||
             !gift.addElement(QStringLiteral("qty"), TextUtil::fmtNum(l->m_fQuantity)) || !gift.sendPacketForNone(true)) {

@@ -21,6 +21,7 @@
 #include "ResourceImage.h"
 #include "SendRoad.h"
 #include "SoldOutList.h"
+#include "TableOrder.h"
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "TextUtil.h"
@@ -243,11 +244,9 @@ void UIDishLViewController::chooseCaip(int row) {
 void UIDishLViewController::changeQC(int row) {
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size()) return;
-    NSDishClass& line = *desk->m_DishList[row];
-    if (line.m_iState != NSDishClass::kStateNew || refuseUnconfirmed(line)) return;
-    if (line.m_iType == 0) line.m_iType = 1;
-    else if (line.m_iType == 1) line.m_iType = 4;
-    else if (line.m_iType == 4) line.m_iType = 0;
+    const DishPtr line = desk->m_DishList[row];
+    if (line->m_iState != NSDishClass::kStateNew || refuseUnconfirmed(*line)) return;
+    NSServer::nowOrder().cycleServingType(line);
     reloadData();
     NSServer::saveSelectDish();
 }
@@ -256,9 +255,9 @@ void UIDishLViewController::addCaipQ(int row) {
     if (isSubViewShow(false)) return;
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size()) return;
-    NSDishClass& line = *desk->m_DishList[row];
-    if (line.m_iState != NSDishClass::kStateNew || refuseUnconfirmed(line)) return;
-    line.m_fQuantity += 1.0f;
+    const DishPtr line = desk->m_DishList[row];
+    if (line->m_iState != NSDishClass::kStateNew || refuseUnconfirmed(*line)) return;
+    if (!NSServer::nowOrder().addPortion(line)) return;
     reloadData();
     NSServer::saveSelectDish();
 }
@@ -267,9 +266,11 @@ void UIDishLViewController::delCaipQ(int row) {
     if (isSubViewShow(false)) return;
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size()) return;
-    NSDishClass& line = *desk->m_DishList[row];
-    if (line.m_iState != NSDishClass::kStateNew || line.m_fQuantity - 1.0f <= 0.0f || refuseUnconfirmed(line)) return;
-    line.m_fQuantity -= 1.0f;
+    const DishPtr line = desk->m_DishList[row];
+    if (line->m_iState != NSDishClass::kStateNew || line->m_fQuantity - 1.0f <= 0.0f ||
+        refuseUnconfirmed(*line))
+        return;
+    if (!NSServer::nowOrder().removePortion(line)) return;
     reloadData();
     NSServer::saveSelectDish();
 }
@@ -280,10 +281,7 @@ void UIDishLViewController::sendOneDish(int row) {
 
 void UIDishLViewController::chengZ(int row) {
     if (isSubViewShow(false)) return;
-    if (!NSServer::isWaiterUser()) {
-        showAlert(langText("tishi"), langText("dishl59"), langText("onok"), {}, kAlertNotice);
-        return;
-    }
+    if (stopsGuest(AccessRules::WaiterAct::Weigh)) return;
     const DeskPtr desk = NSServer::getNowDesk();
     if (row < 0 || row >= desk->m_DishList.size()) return;
     const NSDishClass& line = *desk->m_DishList[row];
@@ -359,9 +357,7 @@ void UIDishLViewController::confirmWeighing() {
     const DishPtr weighed = m_weighed;
     if (!NSServer().XModifyDishQty(*weighed, *desk, TextUtil::fmtNum(weighed->m_fQuantity))) return;
     const int row = m_weighedRow;
-    if (row >= 0 && row < desk->m_DishList.size()) {
-        desk->m_DishList[row]->m_fQuantity = weighed->m_fQuantity;
-        desk->m_DishList[row]->m_iVarQty = 0;
-    }
+    if (row >= 0 && row < desk->m_DishList.size())
+        NSServer::nowOrder().weighed(desk->m_DishList[row], weighed->m_fQuantity);
     reloadData();
 }

@@ -43,10 +43,7 @@ bool UIDishLViewController::onSendCaip(const QString& marker, int index) {
             return false;
         }
         if (refusesSend(*desk)) return false;
-        if (!NSServer::isWaiterUser()) {
-            if (m_root) m_root->login(this, kLoginSend);
-            return false;
-        }
+        if (stopsGuest(AccessRules::WaiterAct::Send)) return false;
         if (!desk->m_strDeskID.isEmpty()) {
             const QString message = c.ticked >= 1 ? TextUtil::formatArgs(langText("dishl24"), c.ticked)
                                                   : TextUtil::formatArgs(langText("dishl25"), c.pending);

@@ -20,6 +20,7 @@
 #include "ScreenHost.h"
 #include "SoldOutList.h"
 #include "SwitchViewController.h"
+#include "TableOrder.h"
 #include "TextField.h"
 #include "TextUtil.h"
 #include "TextView.h"
@@ -207,18 +208,17 @@ void UIDishLViewController::chooseDesk(const QString& marker) {
         reloadData();
         return;
     }
-    if (marker != QLatin1String(kLoggedIn) && !NSServer::isWaiterUser()) {
-        if (m_root) m_root->login(this, kLoginChooseDesk);
-        return;
-    }
+    if (marker != QLatin1String(kLoggedIn) && stopsGuest(AccessRules::WaiterAct::ChooseTable)) return;
     if (m_root) m_root->chooseDesk(true);
-    if (const auto db = NSServer::getCaipDB()) db->m_strSpec = QString("");
+    m_lastFreeWords = QString("");
 }
 
 void UIDishLViewController::clearDesk() {
     bool refused = false;
     if (!NSServer::getNowDesk()->m_strDeskID.isEmpty()) {
         if (NSServer().clearDesk(&refused)) {
+            // The party has left: what it took off goes with it.
+            NSServer::endRubbishs(NSServer::getNowDesk());
             auto fresh = std::make_shared<NSDeskClass>();
             NSServer::setNowDesk(fresh);
             NSServer::getOutDesk()->append(fresh);
@@ -323,25 +323,8 @@ void UIDishLViewController::pasteDeskDishs(bool ask) {
     }
     const auto user = NSServer::getNowUser();
     // A sold-out dish is not pasted, with the group it belongs to.
-    QList<DishPtr> refused = *copies;
     QStringList soldOut;
-    const QList<DishPtr> orderable = SoldOutList::current().takeOrderable(refused, &soldOut);
-    for (const DishPtr& source : orderable) {
-        // A line of its own: the source table, still held when it is an
-        // offline one, keeps its lines as they are.
-        DishPtr line = NSDishClass::initWithDish(source);
-        if (source->m_iState != NSDishClass::kStateNew) {
-            line->m_strWaiterID = user->m_strUserID;
-            line->m_strWaiterName = user->m_strUserName;
-            line->m_strTime = QString("");
-        }
-        line->m_iState = NSDishClass::kStateNew;
-        line->m_bisChoose = false;
-        line->m_struid = QStringLiteral("-1");
-        line->m_strXfmxID = QString("");
-        desk->m_DishList.append(line);
-    }
-    desk->RenumberParentPos();
+    NSServer::nowOrder().paste(*copies, user->m_strUserID, user->m_strUserName, SoldOutList::current(), &soldOut);
     copies->clear();
     reloadData();
     NSServer::saveSelectDish();
@@ -360,10 +343,7 @@ void UIDishLViewController::changefwykr(const QString& marker) {
         NSServer::setIsWaiterUser(false);
         message = langText("dishl20");
     } else {
-        if (marker != QLatin1String(kLoggedIn)) {
-            if (m_root) m_root->login(this, kLoginWaiterMode);
-            return;
-        }
+        if (marker != QLatin1String(kLoggedIn) && stopsGuest(AccessRules::WaiterAct::WaiterMode)) return;
         NSServer::setIsWaiterUser(true);
         message = langText("dishl21");
     }
@@ -446,10 +426,7 @@ void UIDishLViewController::print(const QString& marker) {
         showAlert(langText("tishi"), QString::fromUtf8(kChooseTableFirst), langText("onok"), {}, kAlertNotice);
         return;
     }
-    if (marker != QLatin1String(kLoggedIn) && !NSServer::isWaiterUser()) {
-        if (m_root) m_root->login(this, kLoginPrint);
-        return;
-    }
+    if (marker != QLatin1String(kLoggedIn) && stopsGuest(AccessRules::WaiterAct::Print)) return;
     NSServer().getRebate();
     rebateid.reset();
     rebatemoney = 0.0f;

@@ -15,6 +15,7 @@
 #include "ResourceImage.h"
 #include "ScreenSize.h"
 #include "SwitchViewController.h"
+#include "TableOrder.h"
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "TextUtil.h"
@@ -166,7 +167,7 @@ void UIYuDingViewController::import() {
         // The order file as the table holds it, then the count it will hold
         // with the dishes: a stop in between tells which it holds.
         NSServer::saveSelectDish();
-        ReservationLines::appendTo(*desk, m_record->m_DishList);
+        NSServer::nowOrder().importReserved(m_record->m_DishList);
         ReservationImports::landing(folder, reservation, *desk);
     }
     // The lines belong to the table now: a second confirmation adds none.

@@ -1,5 +1,6 @@
 #include "AccessRules.h"
 
+#include "NSCaipClass.h"
 #include "NSServer.h"
 #include "NSUserClass.h"
 #include "TextUtil.h"
@@ -14,3 +15,25 @@ bool AccessRules::isAdministrator() {
 }
 
 bool AccessRules::mayStoreConnection() { return isAdministrator() || isDemoConfiguration(); }
+
+AccessRules::GuestAnswer AccessRules::forGuest(WaiterAct act) {
+    if (NSServer::isWaiterUser()) return GuestAnswer::Allowed;
+    switch (act) {
+    case WaiterAct::Send:
+    case WaiterAct::Return:
+    case WaiterAct::Gift:
+    case WaiterAct::ChooseTable:
+    case WaiterAct::Print:
+    case WaiterAct::WaiterMode:
+        return GuestAnswer::Login;
+    case WaiterAct::Weigh:
+    case WaiterAct::Hasten:
+    case WaiterAct::CustomDish:
+        return GuestAnswer::Refused;
+    }
+    return GuestAnswer::Refused;
+}
+
+AccessRules::GuestAnswer AccessRules::forGuest(const NSCaipClass& dish) {
+    return dish.m_bCustom ? forGuest(WaiterAct::CustomDish) : GuestAnswer::Allowed;
+}

@@ -7,9 +7,13 @@
 std::shared_ptr<QList<DishPtr>> DeletedLines::of(const DeskPtr& desk) {
     if (!desk) return std::make_shared<QList<DishPtr>>();
     if (!desk->m_strDeskID.isEmpty()) {
-        auto& list = m_byId[desk->m_strDeskID];
-        if (!list) list = std::make_shared<QList<DishPtr>>();
-        return list;
+        Party& party = m_byId[desk->m_strDeskID];
+        const QString& bill = desk->m_strConsumeID;
+        // Another bill is another party; a bill opened after the first order is the same one.
+        if (!party.lines || (party.bill != bill && !party.bill.isEmpty()))
+            party.lines = std::make_shared<QList<DishPtr>>();
+        party.bill = bill;
+        return party.lines;
     }
     // An offline table that is gone takes its list along.
     std::erase_if(m_offline, [](const auto& entry) { return entry.first.expired(); });
@@ -19,4 +23,14 @@ std::shared_ptr<QList<DishPtr>> DeletedLines::of(const DeskPtr& desk) {
     auto list = std::make_shared<QList<DishPtr>>();
     m_offline.emplace_back(desk, list);
     return list;
+}
+
+void DeletedLines::end(const DeskPtr& desk) {
+    if (!desk) return;
+    if (!desk->m_strDeskID.isEmpty()) {
+        m_byId.remove(desk->m_strDeskID);
+        return;
+    }
+    std::erase_if(m_offline,
+                  [&](const auto& entry) { return entry.first.expired() || entry.first.lock() == desk; });
 }

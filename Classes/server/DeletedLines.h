@@ -1,8 +1,11 @@
 #pragma once
-// The lines taken off tables unsent, one list per table: a line comes back
-// only to the table it was taken from, never to the table made current
-// after it. A server table is known by its id (it may be made current again
-// as a new record); an offline table, which has no id, by its record.
+// The lines taken off tables unsent, one list per party: a line comes back
+// only to the party it was taken from, never to the next one at the table
+// nor to another table. A server table's party is its bill: a list lasts
+// while the table keeps the bill it was made under (a table opened after
+// ordering takes its list along) and ends when the table is cleared or
+// changed (end()) or shows another bill. An offline table, which has no id,
+// is known by its record.
 
 #include "ModelTypes.h"
 
@@ -15,10 +18,16 @@
 
 class DeletedLines {
 public:
-    // The table's list, made empty on first use; none for no table.
+    // The party's list, made empty on first use; none for no table.
     std::shared_ptr<QList<DishPtr>> of(const DeskPtr& desk);
+    // The party at the table has left (cleared, or moved to another table).
+    void end(const DeskPtr& desk);
 
 private:
-    QHash<QString, std::shared_ptr<QList<DishPtr>>> m_byId;
+    struct Party {
+        QString bill;
+        std::shared_ptr<QList<DishPtr>> lines;
+    };
+    QHash<QString, Party> m_byId;
     std::vector<std::pair<std::weak_ptr<NSDeskClass>, std::shared_ptr<QList<DishPtr>>>> m_offline;
 };

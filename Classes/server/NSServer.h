@@ -26,6 +26,7 @@ class NSLangueManager;
 class ScreenHost;
 class CredentialStore;
 class DeletedLines;
+class TableOrder;
 class NSYuDingClass;
 
 class NSServer {
@@ -215,10 +216,16 @@ public:
     // The offline list (tables with id ""); created empty on first use.
     static std::shared_ptr<QList<DeskPtr>> getOutDesk();
     static void setOutDesk(std::shared_ptr<QList<DeskPtr>> list);
-    // The lines taken off the current table unsent (of the given table),
-    // which only that table takes back; created empty on first use.
+    // The lines taken off the current table unsent (of the given table) by
+    // the party at it, which only that party takes back; created empty on
+    // first use (DeletedLines).
     static std::shared_ptr<QList<DishPtr>> getRubbishs();
     static std::shared_ptr<QList<DishPtr>> getRubbishs(const DeskPtr& desk);
+    // The party at the table has left it (cleared, or moved to another
+    // table): its deleted lines go.
+    static void endRubbishs(const DeskPtr& desk);
+    // The current table's order, the one writer of its lines (TableOrder).
+    static TableOrder nowOrder();
     // The copied lines; created empty on first use.
     static std::shared_ptr<QList<DishPtr>> getCaipCopys();
     static std::shared_ptr<NSLangueManager> getLangueManager();
@@ -396,8 +403,6 @@ public:
     bool deleteCaip(const DishPtr& line);
     // The exchange's error test: YES (after the alert) for a reply holding "error".
     bool messageIsError(const QString& reply);
-    // Kept for callers of the old interface: always NO, no effect.
-    bool selectCaip(const DishPtr& line);
 
     // Protected files (NSServerFiles.cpp). Without a key the terminal
     // identifier is the key. Every writer replaces the file as a whole.

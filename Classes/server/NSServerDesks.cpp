@@ -5,6 +5,7 @@
 #include "NSLangueManager.h"
 #include "NSServer.h"
 #include "NSUserClass.h"
+#include "TableOrder.h"
 
 DeskPtr NSServer::getNowDesk() {
     if (s.nowDesk) return s.nowDesk;
@@ -48,6 +49,14 @@ std::shared_ptr<QList<DishPtr>> NSServer::getRubbishs() { return getRubbishs(get
 std::shared_ptr<QList<DishPtr>> NSServer::getRubbishs(const DeskPtr& desk) {
     if (!s.rubbishs) s.rubbishs = std::make_shared<DeletedLines>();
     return s.rubbishs->of(desk);
+}
+
+void NSServer::endRubbishs(const DeskPtr& desk) {
+    if (s.rubbishs) s.rubbishs->end(desk);
+}
+
+TableOrder NSServer::nowOrder() {
+    return TableOrder(getNowDesk(), getRubbishs());
 }
 
 std::shared_ptr<QList<DishPtr>> NSServer::getCaipCopys() {

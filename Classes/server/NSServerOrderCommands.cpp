@@ -8,6 +8,7 @@
 #include "NSServer.h"
 #include "NSTcpPacket.h"
 #include "NSUserClass.h"
+#include "TableOrder.h"
 #include "TextUtil.h"
 
 namespace {
@@ -104,9 +105,8 @@ bool NSServer::getRebate() {
 }
 
 bool NSServer::deleteCaip(const DishPtr& line) {
-    const DeskPtr desk = getNowDesk();
     // The very record, not an equal one: two lines of a dish may look alike.
-    if (desk->RemoveDish(line).isEmpty()) return false;
+    if (!nowOrder().remove(line)) return false;
     saveSelectDish();
     return true;
 }
@@ -115,5 +115,3 @@ bool NSServer::messageIsError(const QString& reply) {
     if (reply.isNull()) return false;
     return NSTcpPacket().messageIsError(reply);
 }
-
-bool NSServer::selectCaip(const DishPtr&) { return false; }

@@ -18,6 +18,7 @@
 #include "ScreenSize.h"
 #include "SetComponents.h"
 #include "SoldOutRefresh.h"
+#include "TableOrder.h"
 #include "UICaipViewController.h"
 #include "UICplb2ViewController.h"
 #include "UIDishLViewController.h"
@@ -329,13 +330,18 @@ void SwitchViewController::caipBackToDishlist() {
     if (m_list) m_list->reloadData();
 }
 
+bool SwitchViewController::refusesCustomDish(const NSCaipClass& dish, QWidget* over) {
+    if (AccessRules::forGuest(dish) == AccessRules::GuestAnswer::Allowed) return false;
+    auto* alert = new AlertView(QStringLiteral("提示"), langText("selectcaip11"), nullptr,
+                                QStringLiteral("确定"), {}, over ? over->window() : nullptr);
+    alert->show();
+    return true;
+}
+
 void SwitchViewController::welShowBigCaip(const CaipPtr& caip) {
+    if (caip && refusesCustomDish(*caip, this)) return;
     if (caip && SetComponents::needsChoice(*caip, NSServer::getCaipDB().get())) {
-        auto set = std::make_shared<NSDishClass>();
-        set->CopyCaip(caip);
-        set->m_fQuantity = 1.0f;
-        set->m_iState = NSDishClass::kStateNew;
-        openSetPanel(set);
+        openSetPanel(TableOrder::newLine(caip));
         return;
     }
     auto* detail = new UICaipViewController(this);
@@ -457,6 +463,7 @@ void SwitchViewController::showSellOutList() {
     auto line = std::make_shared<NSDishClass>();
     line->setM_strCaipID(QString(""));
     line->m_strCaipName = langText("selloutlist");
+    QList<DishPtr> soldOut;
     if (auto db = NSServer::getCaipDB(); db && db->m_SellOut) {
         const NSATreeClass& sellOut = *db->m_SellOut;
         for (int i = 0; i < sellOut.m_length && i < sellOut.m_code.size(); ++i) {
@@ -465,11 +472,11 @@ void SwitchViewController::showSellOutList() {
             auto component = std::make_shared<NSDishClass>();
             if (CaipPtr caip = db->GetCaipFromID(code)) component->CopyCaip(caip);
             component->m_fQuantity = 1.0f;
-            line->m_ExDishs << component;
+            soldOut << component;
         }
     }
-    line->m_bisSet = true;
-    line->m_bisExp = true;
+    // Shown as a set's component list, read-only.
+    TableOrder::composeSet(*line, soldOut);
 
     auto* list = new UITaoCanViewController(this);
     m_taoCan = list;

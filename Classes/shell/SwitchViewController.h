@@ -94,6 +94,10 @@ public:
     void welShowDishList();
     void welDishListBack();
     void showQuickCaip(const CaipPtr& caip, const DishPtr& line);
+    // A custom dish is ordered by a waiter only (AccessRules): a guest is
+    // told so (an alert over `over`) and YES answered. Every screen that
+    // orders a dish asks first.
+    static bool refusesCustomDish(const NSCaipClass& dish, QWidget* over);
     void quickCaipBack();
     void showYudingChoose();
     void yudingChooseBack();

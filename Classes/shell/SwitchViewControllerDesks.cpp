@@ -20,6 +20,7 @@
 #include "NSYuDingClass.h"
 #include "ScreenSize.h"
 #include "SendRoad.h"
+#include "TableOrder.h"
 #include "TextUtil.h"
 #include "UIDishLViewController.h"
 #include "UILoginViewController.h"
@@ -314,7 +315,8 @@ void SwitchViewController::outDeskAddToDesk(const std::optional<QString>& marker
         return;
     }
     if (*t == kNoAlert && m_chooseDeskBuffer) {
-        for (const DishPtr& line : m_chooseDeskBuffer->m_DishList) now->m_DishList.append(line);
+        QList<DishPtr> none;
+        TableOrder(*m_chooseDeskBuffer, none).moveTo(*now);
         NSServer::getOutDesk()->removeAll(m_chooseDeskBuffer);
         m_chooseDeskBuffer.reset();
         // The offline tables file and the table's file in one step: saved one
@@ -355,6 +357,8 @@ void SwitchViewController::changeDeskConfirmed() {
     NSServer::loadSelectDish(scratch);
     if (!NSServer().XDeskChange(*target)) return;
     const DeskPtr now = NSServer::getNowDesk();
+    // The lines the party took off at the old table end with its stay there.
+    NSServer::endRubbishs(now);
     scratch->m_strDeskID = now->m_strDeskID;
     scratch->m_strDeskName = now->m_strDeskName;
     scratch->m_strResName = now->m_strResName;

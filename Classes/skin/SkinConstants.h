@@ -46,7 +46,6 @@ inline constexpr char kSoldOutTitle[] = "提示";
 inline constexpr char kSoldOutMessage[] = "该菜品已沽清，请选择其他菜品！";
 inline constexpr char kSoldOutButton[] = "确定";
 inline constexpr char kRestoredToast[] = "从垃圾箱还原菜品“%@”";
-inline constexpr char kComponentToast[] = "套餐子项无法快速删除，请在已点列表操作";
 
 // Quick ordering from dish buttons: the toast of a line taken back from the
 // deleted list, the thumbnail flights and the order marks.

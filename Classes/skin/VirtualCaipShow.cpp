@@ -1,6 +1,5 @@
 #include "VirtualCaipShow.h"
 
-#include "DishPicking.h"
 #include "FitButton.h"
 #include "FitLabel.h"
 #include "ImageView.h"
@@ -15,6 +14,7 @@
 #include "SkinConstants.h"
 #include "SoldOutList.h"
 #include "SwitchViewController.h"
+#include "TableOrder.h"
 #include "TextUtil.h"
 #include "ViewProps.h"
 #include "VirtualForm.h"
@@ -209,48 +209,46 @@ void VirtualCaipShow::selCaip() {
 bool VirtualCaipShow::selCaipOK() {
     if (!m_nowcaip) return false;
     const CaipPtr caip = m_nowcaip; // the toggle may change the page
-    NSDeskClass& desk = *NSServer::getNowDesk();
-    QList<DishPtr>& deleted = *NSServer::getRubbishs();
-    switch (DishPicking::remove(desk, deleted, *caip, DishPicking::kDishTile)) {
-    case DishPicking::Removed::Nothing:
-        break; // the dish has no unsent line: the tap orders it
-    case DishPicking::Removed::GroupMember:
-        showMessage(QString::fromUtf8(SkinConstants::kComponentToast));
-        return false;
-    case DishPicking::Removed::Unconfirmed:
+    if (SwitchViewController::refusesCustomDish(*caip, rootController())) return false;
+    TableOrder order = NSServer::nowOrder();
+    switch (order.unpick(*caip, TableOrder::kDishTile)) {
+    case TableOrder::Removed::Nothing:
+    case TableOrder::Removed::GroupMember:
+        // No line of its own (a set's dish stays in its set): the tap orders one.
+        break;
+    case TableOrder::Removed::Unconfirmed:
         showMessage(TextUtil::formatArgs(langText("unconfirmed"), caip->m_strName));
         return false;
-    case DishPicking::Removed::Lowered:
-    case DishPicking::Removed::TakenOff:
+    case TableOrder::Removed::Lowered:
+    case TableOrder::Removed::TakenOff:
         NSServer::saveSelectDish();
         return false;
     }
 
-    const DishPicking::AddResult r =
-        DishPicking::add(desk, deleted, caip, NSServer::getCaipDB().get(), DishPicking::kDishTile);
+    const TableOrder::AddResult r = order.pick(caip, NSServer::getCaipDB().get(), TableOrder::kDishTile);
     switch (r.what) {
-    case DishPicking::Added::NoName:
+    case TableOrder::Added::NoName:
         return false;
-    case DishPicking::Added::SoldOut:
+    case TableOrder::Added::SoldOut:
         // Its answer does nothing.
         if (ScreenHost* host = NSServer::getRootController())
             host->showAlert(QString::fromUtf8(SkinConstants::kSoldOutTitle),
                             QString::fromUtf8(SkinConstants::kSoldOutMessage),
                             QString::fromUtf8(SkinConstants::kSoldOutButton));
         return false;
-    case DishPicking::Added::TakenBack:
+    case TableOrder::Added::TakenBack:
         NSServer::saveSelectDish();
         showMessage(TextUtil::formatArgs(QString::fromUtf8(SkinConstants::kRestoredToast), r.line->m_strCaipName));
         return true;
-    case DishPicking::Added::OpensSet:
+    case TableOrder::Added::OpensSet:
         // A set alone would bill the set without its dishes: its panel or
         // its detail orders it with them.
         if (SwitchViewController* root = rootController()) root->welShowBigCaip(caip);
         return false;
-    case DishPicking::Added::NeedsChoice: // a tile asks no choices
+    case TableOrder::Added::NeedsChoice: // a tile asks no choices
         return false;
-    case DishPicking::Added::Merged:
-    case DishPicking::Added::Appended:
+    case TableOrder::Added::Merged:
+    case TableOrder::Added::Appended:
         NSServer::saveSelectDish();
         return true;
     }

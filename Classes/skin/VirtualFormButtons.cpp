@@ -13,6 +13,7 @@
 #include "SkinConstants.h"
 #include "SkinDescription.h"
 #include "SwitchViewController.h"
+#include "TableOrder.h"
 #include "UIWelcomeViewController.h"
 #include "VirtualButton.h"
 
@@ -104,8 +105,7 @@ void VirtualForm::runDish(const QString& func, VirtualButton* button, UIWelcomeV
         if (root) root->welShowBigCaip(caip);
         return;
     }
-    const QList<DishPtr>& lines = NSServer::getNowDesk()->m_DishList;
-    if (std::none_of(lines.cbegin(), lines.cend(), [&](const DishPtr& line) { return line->isUnsentOf(id); })) {
+    if (!NSServer::nowOrder().asksFirst(id)) {
         quickSel(caip, button, w, true);
         return;
     }

@@ -5,7 +5,6 @@
 #include "VirtualFormShared.h"
 
 #include "AlertView.h"
-#include "DishPicking.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
@@ -14,6 +13,7 @@
 #include "ScreenHost.h"
 #include "SkinConstants.h"
 #include "SwitchViewController.h"
+#include "TableOrder.h"
 #include "TextUtil.h"
 #include "UIWelcomeViewController.h"
 #include "VirtualButton.h"
@@ -28,17 +28,18 @@ void VirtualForm::quickSel(const CaipPtr& caip, VirtualButton* button, UIWelcome
 }
 
 void VirtualForm::quickAdd(const CaipPtr& caip, VirtualButton* button, UIWelcomeViewController* w) {
+    if (SwitchViewController::refusesCustomDish(*caip, rootController())) return;
     // It flies even for a dish that is then refused.
     fly(*caip, button, w, true);
-    const DishPicking::AddResult r = DishPicking::add(*NSServer::getNowDesk(), *NSServer::getRubbishs(), caip,
-                                                      NSServer::getCaipDB().get(), DishPicking::kDishButton);
+    const TableOrder::AddResult r =
+        NSServer::nowOrder().pick(caip, NSServer::getCaipDB().get(), TableOrder::kDishButton);
     SwitchViewController* root = rootController();
     switch (r.what) {
-    case DishPicking::Added::NoName:
+    case TableOrder::Added::NoName:
         NSServer::saveSelectDish();
         flashCaip(w);
         return;
-    case DishPicking::Added::SoldOut: {
+    case TableOrder::Added::SoldOut: {
         // Tag 0: its answer does nothing.
         auto* alert = new AlertView(QString::fromUtf8(SkinConstants::kSoldOutTitle),
                                     QString::fromUtf8(SkinConstants::kSoldOutMessage), this,
@@ -47,22 +48,22 @@ void VirtualForm::quickAdd(const CaipPtr& caip, VirtualButton* button, UIWelcome
         alert->show();
         return;
     }
-    case DishPicking::Added::TakenBack:
+    case TableOrder::Added::TakenBack:
         NSServer::saveSelectDish();
         showMessage(TextUtil::formatArgs(QString::fromUtf8(SkinConstants::kRestoredFromDeletedToast),
                                          r.line->m_strCaipName));
         flashCaip(w);
         return;
-    case DishPicking::Added::OpensSet:
+    case TableOrder::Added::OpensSet:
         // Its panel or its detail, which order the set with its components.
         if (root) root->welShowBigCaip(caip);
         return;
-    case DishPicking::Added::NeedsChoice:
+    case TableOrder::Added::NeedsChoice:
         // The dialog appends the line when the guest confirms.
         if (root) root->showQuickCaip(caip, r.line);
         return;
-    case DishPicking::Added::Merged:
-    case DishPicking::Added::Appended:
+    case TableOrder::Added::Merged:
+    case TableOrder::Added::Appended:
         NSServer::saveSelectDish();
         flashCaip(w);
         return;
@@ -70,18 +71,19 @@ void VirtualForm::quickAdd(const CaipPtr& caip, VirtualButton* button, UIWelcome
 }
 
 void VirtualForm::quickRemove(const CaipPtr& caip, VirtualButton* button, UIWelcomeViewController* w) {
-    switch (DishPicking::remove(*NSServer::getNowDesk(), *NSServer::getRubbishs(), *caip, DishPicking::kDishButton)) {
-    case DishPicking::Removed::Nothing:
+    switch (NSServer::nowOrder().unpick(*caip, TableOrder::kDishButton)) {
+    case TableOrder::Removed::Nothing:
         flashCaip(w);
         return;
-    case DishPicking::Removed::GroupMember:
-        showMessage(QString::fromUtf8(SkinConstants::kComponentToast));
+    case TableOrder::Removed::GroupMember:
+        // As on the menu: a set's dish leaves only through the order list.
+        showMessage(langText("selectcaip6"));
         return;
-    case DishPicking::Removed::Unconfirmed:
+    case TableOrder::Removed::Unconfirmed:
         showMessage(TextUtil::formatArgs(langText("unconfirmed"), caip->m_strName));
         return;
-    case DishPicking::Removed::Lowered:
-    case DishPicking::Removed::TakenOff:
+    case TableOrder::Removed::Lowered:
+    case TableOrder::Removed::TakenOff:
         fly(*caip, button, w, false);
         NSServer::saveSelectDish();
         flashCaip(w);

@@ -21,6 +21,7 @@
 #include "SelectDialogDriver.h"
 #include "ServerDb.h"
 #include "ServerProcess.h"
+#include "TableOrder.h"
 #include "UIDishLViewController.h"
 #include "UILoginViewController.h"
 #include "UINumViewController.h"
@@ -330,14 +331,14 @@ TEST_F(TableWorkflowTest, OfflineLinesMoveOntoAServerTable) {
     AlertView* move = alert(AlertTag::kMoveOutDesk);
     ASSERT_TRUE(move);
     shot(QStringLiteral("move-offline"), move);
+    const QList<DishPtr> moving = offline->m_DishList;
     std::optional<StopPoints> stops(std::in_place, NSServer::getDataPath());
     move->pressButton(1);
     settle();
     const QList<StopPoints::Files> states = stops->states();
     DeskPtr a04 = NSServer::getNowDesk();
     EXPECT_EQ(a04->m_strDeskID, QStringLiteral("A04"));
-    ASSERT_EQ(a04->m_DishList.size(), 2);
-    EXPECT_EQ(a04->m_DishList[0], offline->m_DishList[0]) << "the same line objects";
+    EXPECT_EQ(a04->m_DishList, moving) << "the same line objects";
     EXPECT_FALSE(NSServer::getOutDesk()->contains(offline));
     EXPECT_FALSE(root()->chooseDeskBuffer());
     EXPECT_TRUE(testutil::readFile(NSServer::deskFilePath(QStringLiteral("A04"))).contains("201"));
@@ -387,6 +388,11 @@ TEST_F(TableWorkflowTest, ChangingTableMovesTheBillAndSwapsTheOrderFiles) {
     a08->m_DishList << line(QStringLiteral("902"), 1.0f);
     a08->m_DishList[0]->m_strRemark = QStringLiteral("S1");
     NSServer::saveSelectDish(a08);
+    // A dish the party takes off at A07 before it moves.
+    const CaipPtr greens = NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("301"));
+    ASSERT_TRUE(greens);
+    const DishPtr taken = NSServer::nowOrder().pick(greens, nullptr, TableOrder::kMenuScreen).line;
+    ASSERT_EQ(NSServer::nowOrder().unpick(*greens, TableOrder::kMenuScreen), TableOrder::Removed::TakenOff);
 
     root()->trunDesk();
     UISelectViewController* d = dialog(SelectTag::kChangeDesk);
@@ -417,6 +423,15 @@ TEST_F(TableWorkflowTest, ChangingTableMovesTheBillAndSwapsTheOrderFiles) {
                                                  {QStringLiteral("A07"), QStringLiteral("A08")}),
                   "101 C1 -1 |103 C2 57 1001|902 S1 -1 ")
             << "a stop before write " << states.indexOf(state) + 1 << " of " << states.size();
+    // What the party took off went with its stay at A07: the next party
+    // there orders the dish anew.
+    for (AlertView* a : AlertView::openAlerts())
+        a->dismiss();
+    chooseTable(QStringLiteral("A07"));
+    guests(QStringLiteral("3"));
+    const TableOrder::AddResult next = NSServer::nowOrder().pick(greens, nullptr, TableOrder::kMenuScreen);
+    EXPECT_EQ(next.what, TableOrder::Added::Appended);
+    EXPECT_NE(next.line, taken);
 }
 
 TEST_F(TableWorkflowTest, AReservedTableOpensTheReservationView) {

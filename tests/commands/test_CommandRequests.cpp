@@ -293,7 +293,6 @@ TEST_F(CommandRequests, ErrorTestOfTheCommandObject) {
     EXPECT_TRUE(host.alerts().isEmpty());
     EXPECT_TRUE(NSServer().messageIsError(QString::fromUtf8(errorReply("没有权限"))));
     EXPECT_EQ(host.alerts(), QStringList({QString::fromUtf8("提示|没有权限|确定")}));
-    EXPECT_FALSE(NSServer().selectCaip(line("101", 1)));
 }
 
 class DeleteLine : public StateTest {

@@ -152,12 +152,19 @@ protected:
         m.m_uint[i] = mark;
         m.m_str1[i] = count;
     }
-    void markTaste(const QString& id, int mark = 1) {
-        const int i = db->m_kouws->FindID(id);
-        ASSERT_GE(i, 1);
-        db->m_kouws->m_uint[i] = mark;
+    // The taste marks of the detail screen on top (each screen marks its own copy).
+    NSATreeClass& shownTastes() const {
+        UICaipViewController* s = root()->bom_caipViewController() ? root()->bom_caipViewController()
+                                                                   : root()->caipViewController();
+        return s ? *s->m_kouws() : *db->m_kouws;
     }
-    int tasteMark(const QString& id) const { return db->m_kouws->m_uint[db->m_kouws->FindID(id)]; }
+    void markTaste(const QString& id, int mark = 1) {
+        NSATreeClass& t = shownTastes();
+        const int i = t.FindID(id);
+        ASSERT_GE(i, 1);
+        t.m_uint[i] = mark;
+    }
+    int tasteMark(const QString& id) const { return shownTastes().m_uint[shownTastes().FindID(id)]; }
 
     static QPushButton* button(UICaipViewController* s, const char* name) {
         return s->findChild<QPushButton*>(QString::fromLatin1(name));

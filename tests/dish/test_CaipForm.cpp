@@ -205,7 +205,11 @@ TEST_F(CaipForm, QuantitiesOnTheKeysAndTheKeypads) {
         float from;
         const char* button;
         float to;
-    } const steps[] = {{1, "bt_del", 0}, {0.5f, "bt_del", 0.5f}, {0.5f, "bt_add", 1.5f}, {2, "bt_add", 3}};
+    } const steps[] = {{1, "bt_del", 0},
+                       {0.5f, "bt_del", 0.5f},
+                       {0.5f, "bt_add", 1.5f},
+                       {2, "bt_add", 3},
+                       {9999, "bt_add", 9999}};
     for (const Step& st : steps) {
         SCOPED_TRACE(st.button);
         line.m_fQuantity = st.from;
@@ -469,7 +473,7 @@ TEST_F(CaipForm, TastesOnTheGridOrInTheDialogWhenGrouped) {
         EXPECT_EQ(summary(), QStringLiteral("红烧肉 1份 48元 微辣"));
         // On the grid a group is no taste.
         tapForm(QStringLiteral("kouw1"));
-        EXPECT_NE(db->m_kouws->m_uint[group], 1);
+        EXPECT_NE(shownTastes().m_uint[group], 1);
         tapForm(QStringLiteral("kouw4"));
         EXPECT_EQ(tasteMark(QStringLiteral("T21")), 1);
         s->backTo();
@@ -498,7 +502,7 @@ TEST_F(CaipForm, TheRemarkReplacesItsEntriesWhenTheTypingEnds) {
         settle();
         EXPECT_FALSE(f->isEditing());
         EXPECT_EQ(line.m_KouwArray, st.entries);
-        EXPECT_EQ(db->m_strSpec, QString::fromLatin1(st.typed)) << "the last remark for the other screens";
+        EXPECT_EQ(form()->lastRemark(), QString::fromLatin1(st.typed)) << "the form keeps the last remark";
         EXPECT_EQ(Animator::frameOf(s).topLeft(), QPoint(0, 0));
         EXPECT_EQ(form()->tf_require->text(), QString::fromLatin1(st.typed));
         tapForm(QStringLiteral("bt_Zuof"));

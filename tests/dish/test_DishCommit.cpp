@@ -63,9 +63,10 @@ TEST_F(DishCommit, TheSameDishOnTheTableIsAskedAboutInEveryTypeButAnOrderedLine)
         const char* onTable; // "new", "sent" or "component"
         bool asks;
     } const cases[] = {
-        {CaipDetail::kFromMenu, "new", true},        {CaipDetail::kFromMenu, "sent", true},
-        {CaipDetail::kFromHome, "component", true},  {CaipDetail::kAddToSet, "new", true},
-        {CaipDetail::kSetComponent, "sent", true},   {CaipDetail::kOrderedLine, "new", false},
+        {CaipDetail::kFromMenu, "new", true},       {CaipDetail::kFromMenu, "sent", false},
+        {CaipDetail::kFromHome, "component", true}, {CaipDetail::kAddToSet, "new", true},
+        {CaipDetail::kSetComponent, "new", true},   {CaipDetail::kSetComponent, "sent", false},
+        {CaipDetail::kOrderedLine, "new", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " " + c.onTable);
@@ -179,7 +180,7 @@ TEST_F(DishCommit, AMethodThatIsADishBecomesAnAddOnLineBehindTheNewLine) {
     EXPECT_EQ(line->m_struid, QStringLiteral("-1"));
     EXPECT_EQ(line->m_parentpos, 1);
     EXPECT_TRUE(line->m_bisSet && line->m_bAddOn && line->m_bisExp);
-    EXPECT_FLOAT_EQ(line->m_fPrice2, -48.0f) << "the add-on is billed on its own line";
+    EXPECT_FLOAT_EQ(line->m_fPrice2, 0.0f) << "the add-on is billed on its own line only";
     EXPECT_EQ(line->m_KouwArray, (QStringList{"T21", "Z07"})) << "the add-on method is no taste";
     EXPECT_EQ(line->m_strZuofShul, QStringLiteral(",2,")) << "one entry a method, only the second counted";
     EXPECT_TRUE(addOn->m_bAddOn && addOn->m_bisExp && !addOn->m_bisSet);
@@ -260,7 +261,7 @@ TEST_F(DishCommit, ASetEditedFromTheOrderListKeepsWhatTheListShows) {
         s = root()->caipViewController();
         ASSERT_TRUE(s);
         if (c.listOpened) {
-            ASSERT_TRUE(waitFor([&] { return root()->taoCanViewController() != nullptr; }, 3000));
+            ASSERT_TRUE(waitFor([&] { return root()->taoCanViewController() != nullptr; }));
             settle();
             tap(root()->taoCanViewController()->bt_back());
             ASSERT_TRUE(waitFor([&] { return !root()->taoCanViewController(); }));
@@ -283,7 +284,7 @@ TEST_F(DishCommit, EditingASetLineScalesItsComponentsAndPutsThemBehindIt) {
     UICaipViewController* s = open(CaipDetail::kOrderedLine, QString(), set);
     ASSERT_TRUE(s);
     s->bomShowTimer().stop();
-    set->m_fQuantity = 3;
+    s->m_dish()->m_fQuantity = 3;
     tap(button(s, "bt_select"));
     EXPECT_EQ(onTable(), (QStringList{"801×3", "301×6", "101×3", "505×1"})) << "reverse order of the list";
     EXPECT_EQ(desk->m_DishList[1], c2);
@@ -323,12 +324,12 @@ TEST_F(DishCommit, GoingBackRestoresAnEditedLine) {
     desk->m_DishList = {line};
     UICaipViewController* s = open(CaipDetail::kOrderedLine, QString(), line);
     ASSERT_TRUE(s);
-    EXPECT_TRUE(line->m_KouwArray.isEmpty()) << "the marks carry the tastes and methods now";
+    EXPECT_TRUE(s->m_dish()->m_KouwArray.isEmpty()) << "the marks carry the tastes and methods now";
     EXPECT_EQ(tasteMark(QStringLiteral("T11")), 1);
     EXPECT_EQ(s->m_zuofs()->m_str1[1], QStringLiteral("1"));
-    line->m_fQuantity = 5;
-    line->m_strUnits = QStringLiteral("大份");
-    line->m_strPrice = QStringLiteral("40");
+    s->m_dish()->m_fQuantity = 5;
+    s->m_dish()->m_strUnits = QStringLiteral("大份");
+    s->m_dish()->m_strPrice = QStringLiteral("40");
     tap(button(s, "bt_qicai"));
     tap(button(s, "bt_back"));
     EXPECT_FALSE(root()->caipViewController());
@@ -350,8 +351,9 @@ TEST_F(DishCommit, TheServingTypeToggleSwapsOnlyAtOnceAndHold) {
         UICaipViewController* s = open(CaipDetail::kOrderedLine, QString(), line);
         ASSERT_TRUE(s);
         tap(button(s, "bt_qicai"));
-        EXPECT_EQ(line->m_iType, to) << from;
+        EXPECT_EQ(s->m_dish()->m_iType, to) << from;
         tap(button(s, "bt_select"));
+        EXPECT_EQ(line->m_iType, to) << from;
         EXPECT_EQ(saved().size(), 1);
     }
 }
@@ -388,7 +390,9 @@ TEST_F(DishCommit, ComposingASetTakesPlainDishesOnlyAndGivesTheTasteMarksBack) {
     setScreen->BomShow();
     settle();
     ASSERT_TRUE(root()->taoCanViewController());
-    const int before = int(set->m_ExDishs.size());
+    // The component list shows the copy the set's screen changes.
+    const DishPtr composed = setScreen->m_dish();
+    const int before = int(composed->m_ExDishs.size());
 
     // A set meal is refused and the screen closes all the same.
     UICaipViewController* s = open(CaipDetail::kAddToSet, QStringLiteral("801"));
@@ -399,7 +403,7 @@ TEST_F(DishCommit, ComposingASetTakesPlainDishesOnlyAndGivesTheTasteMarksBack) {
     settle();
     EXPECT_EQ(lastMessage(), langText("selectcaip1"));
     EXPECT_FALSE(root()->bom_caipViewController());
-    EXPECT_EQ(set->m_ExDishs.size(), before);
+    EXPECT_EQ(composed->m_ExDishs.size(), before);
     closeAlerts();
 
     // A plain dish joins the set with its tastes; the set line's marks come back.
@@ -412,8 +416,8 @@ TEST_F(DishCommit, ComposingASetTakesPlainDishesOnlyAndGivesTheTasteMarksBack) {
     lastAlert()->pressButton(1);
     settle();
     EXPECT_FALSE(root()->bom_caipViewController());
-    ASSERT_EQ(set->m_ExDishs.size(), before + 1);
-    const DishPtr added = set->m_ExDishs.last();
+    ASSERT_EQ(composed->m_ExDishs.size(), before + 1);
+    const DishPtr added = composed->m_ExDishs.last();
     EXPECT_EQ(added->m_strCaipID(), QStringLiteral("301"));
     EXPECT_EQ(added->m_KouwArray, QStringList{"T12"});
     EXPECT_TRUE(added->m_bisExp);

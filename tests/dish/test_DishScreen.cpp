@@ -284,7 +284,7 @@ TEST_F(DishScreen, ALineOfTheTableOrOfASetNeitherPagesNorNotifies) {
         s->nextCaip();
         s->lastCaip();
         settle();
-        EXPECT_EQ(s->m_dish(), line);
+        EXPECT_EQ(s->givenLine(), line);
         EXPECT_TRUE(notices().isEmpty());
         s->backTo();
         settle();

@@ -8,6 +8,7 @@
 #include "UISelectCaipViewController.h"
 
 #include <QFile>
+#include <QPointer>
 
 TEST_F(QuickCaipTest, AMethodThatIsADishBecomesAnAddOnLine) {
     useMenu();
@@ -117,18 +118,18 @@ TEST_F(QuickCaipTest, ARefusedConfirmationChangesNothing) {
     auto db = useMenu();
     Dlg* d = open("202");
     ASSERT_TRUE(d);
-    db->m_kouws->m_uint[1] = 1; // 不辣 picked in the taste dialog
+    d->m_kouws()->m_uint[1] = 1; // 不辣 picked in the taste dialog
     tap(d, "zuof1");
     keys(d, "0.");
     tap(d->bt_ok());
     EXPECT_EQ(alertText(), langText("selectcaip3"));
     dismissAlerts();
-    EXPECT_EQ(db->m_kouws->m_uint[1], 1) << "the taste dialog still shows it picked";
+    EXPECT_EQ(d->m_kouws()->m_uint[1], 1) << "the taste dialog still shows it picked";
     EXPECT_TRUE(line->m_KouwArray.isEmpty());
     EXPECT_EQ(line->m_strZuofShul, QString(""));
     EXPECT_EQ(line->m_fQuantity, 1.0f);
 
-    db->m_kouws->m_uint[1] = 0; // unpicked
+    d->m_kouws()->m_uint[1] = 0; // unpicked
     tap(d, "zuof1");            // and the method unchosen
     tap(d, "zuof2");
     keys(d, "<1");
@@ -197,23 +198,26 @@ TEST_F(QuickCaipTest, ACustomDishAsksForItsNameAndTakesTypedNameAndPrice) {
     };
     for (const Case& c : cases) {
         NSServer::getNowDesk()->m_DishList.clear();
-        db->m_strSpec = QString("");
         d = open("999");
         ASSERT_TRUE(d);
-        db->m_kouws->m_uint[1] = c.pickTaste ? 1 : 0;
+        d->m_kouws()->m_uint[1] = c.pickTaste ? 1 : 0;
         d->tf_caipname()->setText(QString::fromUtf8(c.name));
         d->tf_price()->setText(QString::fromUtf8(c.price));
         d->tf_otherKouw()->setText(QString::fromUtf8(c.other));
         tap(d, "zuof1");
         EXPECT_EQ(d->tf_caipname()->text(), QString::fromUtf8(c.name)) << "a typed name stays when methods change";
-        tap(d->bt_ok());
+        QPointer<Dlg> confirmed = d;
+        d->bt_ok()->click();
+        // The dialog remembers the free words of its confirmation.
+        EXPECT_EQ(confirmed ? confirmed->lastFreeWords() : QStringLiteral("(gone)"),
+                  QString::fromUtf8(c.freeWords));
+        settle();
         ASSERT_EQ(lines().size(), 1) << c.name << " " << qPrintable(alertText());
         const DishPtr l = lines()[0];
         EXPECT_EQ(l->m_KouwArray, c.tastes) << c.name;
         EXPECT_EQ(l->m_strCaipName, QStringLiteral("临时菜")) << "the menu dish's name and id stay";
         EXPECT_EQ(l->m_strCaipID(), QStringLiteral("999"));
         EXPECT_EQ(l->m_strPrice, QString::fromUtf8(c.price));
-        EXPECT_EQ(db->m_strSpec, QString::fromUtf8(c.freeWords));
     }
 }
 

@@ -7,6 +7,8 @@
 #include "SwitchViewController.h"
 #include "ViewProps.h"
 
+#include <QPointer>
+
 TEST_F(QuickCaipTest, NumberKeysEditTheQuantity) {
     useMenu();
     struct Case {
@@ -60,7 +62,8 @@ TEST_F(QuickCaipTest, OpeningLaysThePanelOutAndClearsTheTasteMarks) {
     db->m_kouws->m_uint[0] = 1;
     Dlg* d = open("100");
     ASSERT_TRUE(d);
-    EXPECT_EQ(db->m_kouws->m_uint, (QList<int>{1, 0, 0})) << "the root keeps its mark";
+    EXPECT_EQ(d->m_kouws()->m_uint, (QList<int>{1, 0, 0})) << "the root keeps its mark";
+    EXPECT_EQ(db->m_kouws->m_uint, (QList<int>{1, 1, 0})) << "the dialog marks a copy of its own";
     EXPECT_EQ(testutil::frameIn(d->subview(), root()), QRect(212, 124, 600, 500));
     EXPECT_EQ(d->lb_shul()->text(), langText("shul"));
     EXPECT_EQ(d->lb_guig()->text(), langText("guig"));
@@ -245,20 +248,24 @@ TEST_F(QuickCaipTest, TastesArePickedInTheSelectionDialog) {
     EXPECT_EQ(s->m_tag(), SelectTag::kTastes);
     EXPECT_TRUE(s->m_bmulti());
     EXPECT_EQ(s->m_title()->text(), TextUtil::formatArgs(langText("caipf6"), QStringLiteral("白饭")));
-    EXPECT_NE(s->m_tree().get(), db->m_kouws.get()) << "the dialog marks a copy";
+    EXPECT_NE(s->m_tree().get(), d->m_kouws().get()) << "the dialog marks a copy";
     QTest::mouseClick(s, Qt::LeftButton, {}, s->m_bt(1)->location().center().toPoint());
     settle();
-    EXPECT_EQ(db->m_kouws->m_uint[2], 0) << "nothing taken before OK";
+    EXPECT_EQ(d->m_kouws()->m_uint[2], 0) << "nothing taken before OK";
     QTest::mouseClick(s, Qt::LeftButton, {}, s->m_btOK()->location().center().toPoint());
     settle();
     EXPECT_FALSE(d->selectController());
-    EXPECT_EQ(db->m_kouws->m_uint[2], 1);
+    EXPECT_EQ(d->m_kouws()->m_uint[2], 1);
+    EXPECT_EQ(db->m_kouws->m_uint[2], 0) << "the menu's table keeps no mark";
 
-    tap(d->bt_ok());
+    QPointer<Dlg> confirmed = d;
+    d->bt_ok()->click();
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(confirmed->m_kouws()->m_uint, (QList<int>{0, 0, 0})) << "a confirmation clears the marks";
+    settle();
     ASSERT_EQ(lines().size(), 1);
     EXPECT_EQ(lines()[0]->m_KouwArray, QStringList{"T2"});
     EXPECT_EQ(lines()[0]->m_strKouw, QStringLiteral("少盐"));
-    EXPECT_EQ(db->m_kouws->m_uint, (QList<int>{0, 0, 0})) << "a confirmation clears the marks";
 }
 
 TEST_F(QuickCaipTest, AnOpenOverlayOnlyClosesOnTheFirstTouch) {

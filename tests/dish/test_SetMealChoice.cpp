@@ -6,6 +6,7 @@
 #include "NSDishClass.h"
 #include "SetMealChoice.h"
 #include "SetMealMenu.h"
+#include "TableOrder.h"
 #include "TextUtil.h"
 
 #include <gtest/gtest.h>
@@ -226,7 +227,9 @@ TEST_F(SetMealChoiceTest, TheConfirmationAppendsTheSetAndItsComponents) {
 
         NSDeskClass desk;
         desk.m_DishList << std::make_shared<NSDishClass>();
-        c->commit(desk);
+        QList<DishPtr> deleted;
+        TableOrder order(desk, deleted);
+        c->commit(order);
         ASSERT_EQ(desk.m_DishList.size(), 4) << "no header reaches the table";
         const NSDishClass& set = *desk.m_DishList[1];
         EXPECT_EQ(set.m_strCaipID(), QStringLiteral("805"));
@@ -263,7 +266,7 @@ TEST_F(SetMealChoiceTest, TastesForAllTouchOnlyTheCommonTastes) {
 
     c->markCommonTastes();
     EXPECT_EQ(c->commonTastes(), QStringList{"T5"});
-    NSATreeClass& kouws = *db->m_kouws;
+    NSATreeClass& kouws = *c->tastes();
     ASSERT_EQ(kouws.m_code[1], QStringLiteral("T5"));
     EXPECT_EQ(kouws.m_uint[1], 1);
     EXPECT_NE(kouws.m_uint[2], 1);
@@ -295,7 +298,7 @@ TEST_F(SetMealChoiceTest, TastesAndMethodsOfOneLineKeepEachOther) {
     // Tastes first, then a method: both stay, the free text is replaced.
     c->markTastes(*greens);
     auto tastes = std::make_shared<NSATreeClass>();
-    tastes->copy(*db->m_kouws);
+    tastes->copy(*c->tastes());
     tastes->m_uint[1] = 1;
     c->applyTastes(*greens, *tastes, QStringLiteral("少放油"));
     EXPECT_EQ(greens->m_KouwArray, (QStringList{"T5", "少放油"}));
@@ -313,7 +316,7 @@ TEST_F(SetMealChoiceTest, TastesAndMethodsOfOneLineKeepEachOther) {
     c->applyMethods(*greens, *methods, QStringLiteral("快炒"));
     EXPECT_EQ(greens->m_KouwArray, (QStringList{"T5", "Z7", "快炒"}));
     c->markTastes(*greens);
-    tastes->copy(*db->m_kouws);
+    tastes->copy(*c->tastes());
     EXPECT_EQ(tastes->m_uint[1], 1);
     tastes->m_uint[1] = -1;
     c->applyTastes(*greens, *tastes, QStringLiteral("快炒"));

@@ -118,7 +118,7 @@ protected:
         if (how == Confirm::AtOnce) {
             ASSERT_TRUE(detail->bomShowTimer().isActive()) << "before its list opens by itself";
         } else {
-            ASSERT_TRUE(waitFor([&] { return root()->taoCanViewController() != nullptr; }, 3000));
+            ASSERT_TRUE(waitFor([&] { return root()->taoCanViewController() != nullptr; }));
             settle();
             tap(root()->taoCanViewController()->bt_back());
             ASSERT_TRUE(waitFor([&] { return !root()->taoCanViewController(); }));

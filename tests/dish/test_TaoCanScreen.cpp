@@ -97,7 +97,7 @@ TEST_F(TaoCanScreen, ASetsComponentsAreListedRemovedOpenedAndExtended) {
     UICaipViewController* detail = root()->bom_caipViewController();
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->type(), CaipDetail::kSetComponent);
-    EXPECT_EQ(detail->m_dish(), rice);
+    EXPECT_EQ(detail->givenLine(), rice);
     rice->m_fPrice3 = 2.0f;
     root()->BigCaipExBack();
     settle();

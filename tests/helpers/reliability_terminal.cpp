@@ -559,8 +559,7 @@ QString edit(int row, const QString& what) {
         if (i < 1) return QStringLiteral("no method");
         form->didSelectZuof(i);
     } else if (what.startsWith(QLatin1String("taste="))) {
-        const auto db = NSServer::getCaipDB();
-        const int i = db && db->m_kouws ? db->m_kouws->FindID(what.mid(6)) : -1;
+        const int i = detail->m_kouws() ? detail->m_kouws()->FindID(what.mid(6)) : -1;
         if (i < 1) return QStringLiteral("no taste");
         form->didSelectKouw(i);
     }

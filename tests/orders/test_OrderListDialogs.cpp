@@ -423,27 +423,28 @@ TEST_F(OrderListDialogs, TastesForAllRewriteEveryNewLineAndLeaveTheOthers) {
         DishPtr sent1 = tasted("103", {"T1"}, 1), sent3 = tasted("103", {"T1"}, 3),
                 void4 = tasted("103", {}, 4), pending = tasted("103", {"T2"}, NSDishClass::kStateSending);
         desk->m_DishList << sent1 << sent3 << void4 << pending;
-        db->m_strSpec = QStringLiteral("old");
         button("bt_top4")->click();
         UISelectViewController* dlg = screen->selectViewController();
         ASSERT_TRUE(dlg);
         EXPECT_TRUE(dlg->m_bmulti());
         EXPECT_EQ(dlg->m_title()->text(), words("dishl51"));
         QStringList marked;
-        for (int e = 1; e < db->m_kouws->m_length; ++e)
-            if (db->m_kouws->m_uint[e] == 1) marked << db->m_kouws->m_code[e];
+        const NSATreeClass& shown = *dlg->m_tree();
+        for (int e = 1; e < shown.m_length; ++e)
+            if (shown.m_uint[e] == 1) marked << shown.m_code[e];
         EXPECT_EQ(marked, c.markedAtOpen);
+        EXPECT_FALSE(db->m_kouws->m_uint.contains(1)) << "the menu's table keeps no mark";
         for (int tap : c.taps)
             dlg->SelBtn(tap);
         if (c.markRoot) {
-            db->m_kouws->m_code[0] = QStringLiteral("ROOT");
-            db->m_kouws->m_uint[0] = 1;
+            dlg->m_tree()->m_code[0] = QStringLiteral("ROOT");
+            dlg->m_tree()->m_uint[0] = 1;
         }
         dlg->setM_writeText(QString::fromUtf8(c.typed));
         dlg->OnButtonOK();
         for (qsizetype i = 0; i < c.after.size(); ++i)
             EXPECT_EQ(desk->m_DishList[i]->m_KouwArray, c.after[i]) << i;
-        EXPECT_EQ(db->m_strSpec, QString::fromUtf8(c.freeWords));
+        EXPECT_EQ(screen->lastFreeWords(), QString::fromUtf8(c.freeWords));
         EXPECT_EQ(sent1->m_KouwArray, QStringList{"T1"});
         EXPECT_EQ(sent3->m_KouwArray, QStringList{"T1"});
         EXPECT_TRUE(void4->m_KouwArray.isEmpty());
@@ -454,20 +455,27 @@ TEST_F(OrderListDialogs, TastesForAllRewriteEveryNewLineAndLeaveTheOthers) {
 }
 
 TEST_F(OrderListDialogs, TastesForAllWithoutANewLineOpenUnmarkedAndOnlyReloadAndSave) {
-    desk->m_DishList = {tasted("103", {"T1"}, 1)};
-    db->m_kouws->m_uint[2] = 1; // a mark left by another screen's taste dialog
-    db->m_strSpec = QStringLiteral("多葱");
+    // Free words given to the new lines earlier.
+    desk->m_DishList = {tasted("101", {})};
     open();
+    screen->allDishKouw();
+    screen->selectViewController()->setM_writeText(QStringLiteral("多葱"));
+    screen->selectViewController()->OnButtonOK();
+    ASSERT_EQ(screen->lastFreeWords(), QString::fromUtf8("多葱"));
+    ASSERT_TRUE(testutil::waitFor([&] { return !screen->selectViewController(); }, 60000));
+
+    desk->m_DishList = {tasted("103", {"T1"}, 1)};
+    db->m_kouws->m_uint[2] = 1; // a mark left in the menu's table
     screen->allDishKouw();
     UISelectViewController* dlg = screen->selectViewController();
     ASSERT_TRUE(dlg);
-    EXPECT_FALSE(db->m_kouws->m_uint.contains(1));
+    EXPECT_FALSE(dlg->m_tree()->m_uint.contains(1));
     dlg->SelBtn(1);
     dlg->setM_writeText(QStringLiteral(" "));
     QFile::remove(orderFile());
     dlg->OnButtonOK();
     EXPECT_EQ(desk->m_DishList[0]->m_KouwArray, QStringList{"T1"});
-    EXPECT_EQ(db->m_strSpec, QString::fromUtf8("多葱"));
+    EXPECT_EQ(screen->lastFreeWords(), QString::fromUtf8("多葱"));
     EXPECT_TRUE(QFile::exists(orderFile()));
     ASSERT_TRUE(testutil::waitFor([&] { return !screen->selectViewController(); }, 60000));
 }
@@ -767,7 +775,7 @@ TEST_F(OrderListInTheTerminal, ModifyOpensTheDishDetailForThatLineAndTheListShow
     settle();
     ASSERT_TRUE(root()->caipViewController());
     EXPECT_EQ(root()->caipViewController()->type(), 1);
-    EXPECT_EQ(root()->caipViewController()->m_dish(), desk->m_DishList[1]) << "that very line";
+    EXPECT_EQ(root()->caipViewController()->givenLine(), desk->m_DishList[1]) << "that very line";
     desk->m_DishList[1]->m_fQuantity = 3;
     root()->caipBackToDishlist();
     settle();

@@ -131,7 +131,8 @@ protected:
 
 // 地三鲜, medium portion, two counts of a method that costs 10 and an extra
 // charge of 5, ordered on the detail screen: after the send the list reads
-// the line back from the server and still shows what the server bills.
+// the line back from the server and still shows what the server bills; so
+// does a dish with an add-on line chosen there.
 TEST_F(OrderTotals, ALineReadBackKeepsItsSurcharges) {
     const DeskPtr desk = serverTable(QStringLiteral("A03"), 2);
     UICaipViewController* s = detail("304");
@@ -167,6 +168,34 @@ TEST_F(OrderTotals, ALineReadBackKeepsItsSurcharges) {
     EXPECT_EQ(listTotal(), QStringLiteral("1234712.89"));
     send();
     expectTotals(desk, QStringLiteral("1234712.89"));
+
+    // 牛肉面 with a 卤蛋 chosen on its detail: the egg is an add-on line at
+    // its own price, the server takes the send as it is, and the list, the
+    // table's button and the bill agree.
+    const DeskPtr noodleTable = serverTable(QStringLiteral("A06"), 2);
+    s = detail("501");
+    ASSERT_TRUE(s);
+    form = s->caipFormController();
+    ASSERT_TRUE(form);
+    const int egg = s->m_zuofs()->FindID(QStringLiteral("505"));
+    ASSERT_GT(egg, 0);
+    tapOn(form->findChild<QPushButton*>(QStringLiteral("zuof%1").arg(egg)));
+    tapOn(s->findChild<QPushButton*>(QStringLiteral("bt_select")));
+    ASSERT_EQ(noodleTable->m_DishList.size(), 2);
+    const DishPtr noodles = noodleTable->m_DishList[0], addOn = noodleTable->m_DishList[1];
+    EXPECT_TRUE(noodles->isGroupHead() && noodles->m_bAddOn);
+    EXPECT_TRUE(addOn->isMemberOf(*noodles) && addOn->m_bAddOn);
+    EXPECT_EQ(addOn->m_strPrice, QStringLiteral("4")) << "the egg at its own price";
+
+    openList();
+    const QString withEgg = listTotal();
+    send();
+    EXPECT_EQ(serverdb::rows(
+                  server.dbPath(),
+                  "SELECT dish_id || '@' || price || '|' || is_addon FROM line WHERE bill_id = ? ORDER BY id",
+                  {noodleTable->m_strConsumeID}),
+              QStringList({"501@32|1", "505@4|1"}));
+    expectTotals(noodleTable, withEgg);
 }
 
 // Portions, extra charges, market prices typed and never typed, a set, a dish

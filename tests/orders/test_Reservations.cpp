@@ -27,6 +27,7 @@
 #include "ReservationSearch.h"
 #include "ServerDb.h"
 #include "ServerProcess.h"
+#include "TableOrder.h"
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "TextField.h"
@@ -151,7 +152,8 @@ TEST_F(ReservationRows, ImportedLinesAreNewUnnumberedAndLinkedToTheirOwnSet) {
     reserved[2]->m_parentpos = reserved[3]->m_parentpos = 1;
 
     ASSERT_TRUE(ReservationLines::allOnMenu(reserved));
-    ReservationLines::appendTo(*desk, reserved);
+    QList<DishPtr> deleted;
+    TableOrder(*desk, deleted).importReserved(reserved);
     QStringList got;
     for (const DishPtr& l : desk->m_DishList)
         got << QStringLiteral("%1:%2:%3:%4").arg(l->m_strCaipID()).arg(l->m_parentpos).arg(l->m_iState).arg(l->m_struid);

@@ -6,7 +6,6 @@
 #include "Animator.h"
 #include "DeskStates.h"
 #include "LoopbackRelay.h"
-#include "OrderListTerminal.h"
 #include "NSATreeClass.h"
 #include "NSCaipClass.h"
 #include "NSCaipDBClass.h"
@@ -16,20 +15,22 @@
 #include "NSTcpNet.h"
 #include "NSTcpPacket.h"
 #include "NSUserClass.h"
+#include "OrderListTerminal.h"
 #include "OrderSender.h"
 #include "ServerDb.h"
 #include "ServerProcess.h"
+#include "TableOrder.h"
 #include "TextField.h"
 #include "TextUtil.h"
 #include "TextView.h"
+#include "ToastPresenter.h"
 #include "UIDishLViewController.h"
 #include "UILoginViewController.h"
+#include "UIMessageShowViewController.h"
 #include "UIMyAlertViewController.h"
 #include "UINumViewController.h"
 #include "UISelectViewController.h"
 #include "ViewProps.h"
-#include "UIMessageShowViewController.h"
-#include "ToastPresenter.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -254,7 +255,6 @@ TEST_F(TableOperations, ChoosingATable) {
     loginAs(QStringLiteral("张敏"), QStringLiteral("1234"));
     ASSERT_TRUE(waitFor([&] { return root()->selectViewController() != nullptr; }));
     EXPECT_FALSE(root()->isSendAwaitingDesk());
-    NSServer::getCaipDB()->m_strSpec = QStringLiteral("加辣");
     dismissAll();
 
     // An opened table chosen: the list reloads and nothing is sent.
@@ -262,9 +262,15 @@ TEST_F(TableOperations, ChoosingATable) {
     serverTable(QStringLiteral("A01"), 0);
     NSServer::getNowDesk()->m_DishList << newLines(1);
     NSServer::setIsWaiterUser(true);
-    NSServer::getCaipDB()->m_strSpec = QStringLiteral("加辣");
+    // Free words the list gave the table's new lines.
+    list()->allDishKouw();
+    ASSERT_TRUE(list()->selectViewController());
+    list()->selectViewController()->setM_writeText(QStringLiteral("加辣"));
+    list()->selectViewController()->OnButtonOK();
+    ASSERT_EQ(list()->lastFreeWords(), QStringLiteral("加辣"));
+    dismissAll();
     list()->chooseDesk();
-    EXPECT_EQ(NSServer::getCaipDB()->m_strSpec, QString(""));
+    EXPECT_EQ(list()->lastFreeWords(), QString(""));
     choose(root()->selectViewController(), QStringLiteral("A02"));
     EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, QStringLiteral("A02"));
     EXPECT_EQ(lineCount(other->m_strConsumeID), QStringLiteral("0")) << "no send started";
@@ -293,10 +299,25 @@ TEST_F(TableOperations, ClearingFreesTheServerTableAndAsksForTheNext) {
         dismissAll();
     }
 
+    // A line the party took off (with its remark) ends with its stay: the
+    // next party at the table picking the dish orders it anew.
+    NSServer::setIsWaiterUser(true);
+    const CaipPtr pork = NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("101"));
+    ASSERT_TRUE(pork);
+    serverTable(QStringLiteral("A06"), 2);
+    const DishPtr taken = NSServer::nowOrder().pick(pork, nullptr, TableOrder::kMenuScreen).line;
+    taken->m_strRemark = QStringLiteral("第一桌的备注");
+    ASSERT_EQ(NSServer::nowOrder().unpick(*pork, TableOrder::kMenuScreen), TableOrder::Removed::TakenOff);
+    list()->clearDesk();
+    dismissAll();
+    serverTable(QStringLiteral("A06"), 3);
+    const TableOrder::AddResult next = NSServer::nowOrder().pick(pork, nullptr, TableOrder::kMenuScreen);
+    EXPECT_EQ(next.what, TableOrder::Added::Appended);
+    EXPECT_NE(next.line, taken);
+
     // A table this tablet still holds as free that another tablet has opened
     // since: the clear names no bill, so the server refuses it and says so,
     // the list shows the table as the server has it, and the other bill stays.
-    NSServer::setIsWaiterUser(true);
     const DeskPtr heldFree = serverTable(QStringLiteral("A03"), 0);
     ASSERT_TRUE(heldFree->m_strConsumeID.isEmpty());
     const QString mine = NSServer::getMacAdr();

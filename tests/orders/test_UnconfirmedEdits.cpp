@@ -4,9 +4,9 @@
 // as they went and tells the waiter which, and a portion picked again from
 // the menu becomes a line of its own. After the next send the server holds
 // exactly what the list shows.
-#include "DishPicking.h"
 #include "NSKouwClass.h"
 #include "OrderListOnServer.h"
+#include "TableOrder.h"
 
 using namespace cmdtest;
 using namespace orderlist;
@@ -113,11 +113,11 @@ TEST_F(UnconfirmedEdits, APortionPickedAgainIsALineOfItsOwnAndAFreshLineStillTak
     sendWithReplyLost({line("101", 1), line("103", 2)});
     const CaipPtr pork = db->GetCaipFromID(QStringLiteral("101"));
     QList<DishPtr> deleted;
-    const DishPicking::AddResult added = DishPicking::add(*desk, deleted, pork, db.get(), DishPicking::kDishSearch);
-    EXPECT_EQ(added.what, DishPicking::Added::Appended);
-    EXPECT_EQ(DishPicking::remove(*desk, deleted, *db->GetCaipFromID(QStringLiteral("103")),
-                                  DishPicking::kMenuScreen),
-              DishPicking::Removed::Unconfirmed)
+    TableOrder order(*desk, deleted);
+    const TableOrder::AddResult added = order.pick(pork, db.get(), TableOrder::kDishSearch);
+    EXPECT_EQ(added.what, TableOrder::Added::Appended);
+    EXPECT_EQ(order.unpick(*db->GetCaipFromID(QStringLiteral("103")), TableOrder::kMenuScreen),
+              TableOrder::Removed::Unconfirmed)
         << "the menu's minus leaves it too";
     screen->reloadData();
 

@@ -814,7 +814,7 @@ TEST_F(EndToEnd, ARepeatThatDiffersFromTheStoredLineIsRefusedNamingIt) {
     // A line given away since is still the line ordered, and a line weighed
     // since still the one ordered to be weighed.
     TableRows t = table(*c, QStringLiteral("A04"));
-    ASSERT_EQ(t.rows.size(), 2);
+    ASSERT_EQ(t.rows.size(), 4);
     WireRequest gift = WireRequest::custom(QStringLiteral("rebatedish"), t.rowId(1), QStringLiteral("R11"), uid);
     gift.setCustom(QStringLiteral("1001"), QStringLiteral("A04"), bill);
     gift.add("qty", QStringLiteral("1"));

@@ -1,10 +1,12 @@
 #include "ActivityIndicator.h"
 #include "AlertView.h"
-#include "IdleTimer.h"
-#include "SoundPlayer.h"
 #include "Animator.h"
+#include "IdleTimer.h"
+#include "Languages.h"
+#include "LayoutCheck.h"
 #include "QtScreenHost.h"
 #include "ShellTest.h"
+#include "SoundPlayer.h"
 #include "ToastPresenter.h"
 #include "WaitLogo.h"
 
@@ -232,5 +234,20 @@ TEST_F(ToastTest, Screenshots) {
         toast().clearShow();
         qtHost->waitLogo().releaseWaitLogo();
         settle();
+    }
+    // The longest notice the quick controls give (a set's dish is taken off
+    // in the order list only), whole in each language.
+    for (const QString& lang : testlang::all()) {
+        testlang::use(lang);
+        for (bool landscape : {true, false}) {
+            stand(landscape);
+            toast().showMessage(langText("selectcaip6"));
+            settle();
+            layoutcheck::expectTidy(shown(), QStringLiteral("the set's dish notice"));
+            shot(QStringLiteral("toast-set-dish-") + testlang::name(lang), shown(),
+                 QRect((s_width - 300) / 2, 10, 300, 100));
+            toast().clearShow();
+            settle();
+        }
     }
 }

@@ -137,13 +137,24 @@ TEST_F(Tiles, ASoldOutDishIsRefusedAndTheTableIsNotWritten) {
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
-TEST_F(Tiles, AComponentIsNotTakenOffHere) {
-    desk->m_DishList = {line(QStringLiteral("101"), false, true, 0)};
+// A dish the table holds only inside a set toggles a line of its own; the
+// set keeps its dish.
+TEST_F(Tiles, ADishInsideASetIsToggledOnALineOfItsOwn) {
+    const DishPtr set = line(QStringLiteral("801"), true, true, 0),
+                  inSet = line(QStringLiteral("101"), false, true, 0);
+    desk->m_DishList = {set, inSet};
     tap(3);
-    EXPECT_EQ(desk->m_DishList.size(), 1);
-    EXPECT_TRUE(NSServer::getRubbishs()->isEmpty());
-    EXPECT_EQ(host.toasts(), QStringList{QStringLiteral("套餐子项无法快速删除，请在已点列表操作")});
-    EXPECT_FALSE(QFileInfo::exists(file));
+    ASSERT_EQ(ids(desk->m_DishList), (QStringList{"801@0", "101@0", "101@2"}));
+    const DishPtr own = desk->m_DishList[2];
+    EXPECT_TRUE(own->isEditable());
+    EXPECT_TRUE(host.toasts().isEmpty()) << qPrintable(host.toasts().join(u'|'));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    tap(3);
+    EXPECT_EQ(desk->m_DishList, (QList<DishPtr>{set, inSet}));
+    EXPECT_EQ(*NSServer::getRubbishs(), QList<DishPtr>{own});
+    tap(3);
+    EXPECT_EQ(desk->m_DishList, (QList<DishPtr>{set, inSet, own})) << "the same line back";
+    EXPECT_FLOAT_EQ(inSet->m_fQuantity, 1.0f);
 }
 
 TEST_F(Tiles, PicturesFitTheirBoxAndAMissingOneIsEmptyOverTheWholeBox) {

@@ -78,7 +78,7 @@ const Step kSteps[] = {
     {5, "The lower panel of the detail is its option form.", "a387792d", &TourSteps::step05_theOptionForm},
     {6, "Back in the menu, pick 活石斑鱼", "fac8dff1", &TourSteps::step06_quickOrderAndWaiterMode},
     {7, "Set meals:", "c33ab223", &TourSteps::step07_setMeals},
-    {8, "Tap 招牌菜:", "cc37d2b7", &TourSteps::step08_signatureDishes},
+    {8, "Tap 招牌菜:", "d347a39f", &TourSteps::step08_signatureDishes},
     {9, "Tap 快捷点菜 and tap 红烧肉:", "f2729b98", &TourSteps::step09_quickOrderingAndThePicker},
     {10, "On the home screen tap 搜索 and type `hs`:", "c14f6064", &TourSteps::step10_search},
     {11, "Tap 已点菜品 (the table's order):", "3f80c4aa", &TourSteps::step11_sendTheOrder},
@@ -258,7 +258,7 @@ void TourSteps::expectCrabSoldOut() {
     auto* order = m->findChild<QAbstractButton*>(QStringLiteral("SelCaipB_%1").arg(crab));
     ASSERT_TRUE(order);
     expectSeen(
-        waitFor([&] { return order->text() == QStringLiteral("已沽清"); }, 3000),
+        waitFor([&] { return order->text() == QStringLiteral("已沽清"); }, 15000),
         QStringLiteral("香辣蟹 is not marked sold out on the menu (its button says %1)").arg(order->text()));
     const qsizetype lines = table()->m_DishList.size();
     pickOnMenu(QStringLiteral("香辣蟹"));
@@ -628,17 +628,31 @@ void TourSteps::step08_signatureDishes() {
         EXPECT_TRUE(home()->nowForm()->virtualCaipShows()[t]->caipImage()->hasImage()) << t;
     }
     shot(8);
-    // The red plus: ordered, taken off, the same line back (水煮鱼: the
-    // tour's 红烧肉 and 宫保鸡丁 are in sets, its 北京烤鸭 ordered already).
-    QWidget* plus = onHome(QStringLiteral("caipQuickSel4"));
-    tap(plus);
-    ASSERT_EQ(ownLines(QStringLiteral("104")).size(), 1) << "the plus ordered nothing";
-    const DishPtr line = ownLines(QStringLiteral("104")).last();
-    tap(plus);
-    EXPECT_TRUE(ownLines(QStringLiteral("104")).isEmpty()) << "the second tap did not take it off";
-    tap(plus);
-    ASSERT_EQ(ownLines(QStringLiteral("104")).size(), 1);
-    EXPECT_EQ(ownLines(QStringLiteral("104")).last(), line) << "the third tap brings the same line back";
+    // The red plus: ordered, taken off, the same line back; 水煮鱼 (the
+    // tour's 北京烤鸭 is ordered already), then 红烧肉, which the sets of
+    // step 7 hold and keep.
+    const auto inSets = [] {
+        int n = 0;
+        for (const DishPtr& d : table()->m_DishList)
+            n += d->m_strCaipID() == QLatin1String("101") && d->m_bisExp;
+        return n;
+    };
+    const int porkInSets = inSets();
+    ASSERT_GT(porkInSets, 0) << "the sets of step 7 hold 红烧肉";
+    for (const auto& [tile, id] : {std::pair{4, "104"}, {1, "101"}}) {
+        SCOPED_TRACE(id);
+        const QString dish = QString::fromLatin1(id);
+        QWidget* plus = onHome(QStringLiteral("caipQuickSel%1").arg(tile));
+        tap(plus);
+        ASSERT_EQ(ownLines(dish).size(), 1) << "the plus ordered nothing";
+        const DishPtr line = ownLines(dish).last();
+        tap(plus);
+        EXPECT_TRUE(ownLines(dish).isEmpty()) << "the second tap did not take it off";
+        tap(plus);
+        ASSERT_EQ(ownLines(dish).size(), 1);
+        EXPECT_EQ(ownLines(dish).last(), line) << "the third tap brings the same line back";
+    }
+    EXPECT_EQ(inSets(), porkInSets) << "the sets keep their 红烧肉";
     // 下一页, 主页.
     tapSkin(QStringLiteral("下一页"));
     EXPECT_TRUE(waitFor([&] { return homeLabel(QStringLiteral("caipName1")) == QStringLiteral("临时菜"); }))

@@ -1,0 +1,51 @@
+#include "OptionsCommit.h"
+
+#include "CaipFormRules.h"
+#include "NSATreeClass.h"
+#include "NSCaipDBClass.h"
+#include "NSDishClass.h"
+#include "SoldOutList.h"
+#include "TextUtil.h"
+
+OptionsCommit::Result OptionsCommit::apply(NSDishClass& line, const QStringList& tastes,
+                                           const NSATreeClass& methods, const NSCaipDBClass* db) {
+    Result r;
+    for (const QString& code : tastes)
+        line.AddKouwID(code + u',');
+    QStringList counts;
+    for (int i = 1; i < methods.m_length; ++i) {
+        const CaipFormRules::Method m = CaipFormRules::method(methods, i);
+        counts << m.count;
+        if (!m.chosen) continue;
+        ++r.chosen;
+        const CaipPtr dish = line.takesAddOns() && db ? db->GetCaipFromName(m.name) : CaipPtr();
+        if (!dish) {
+            line.AddKouwID(m.id + u',');
+            continue;
+        }
+        auto addOn = std::make_shared<NSDishClass>();
+        addOn->CopyCaip(dish);
+        addOn->m_fQuantity = TextUtil::floatValue(m.count);
+        r.addOns << addOn;
+    }
+    line.m_strZuofShul = counts.join(u',');
+    // The add-on dishes are charged on their own lines only.
+    line.m_fPrice2 = float(CaipFormRules::surcharge(line, methods, db, false).toDouble());
+    return r;
+}
+
+bool OptionsCommit::lacksMethod(const NSDishClass& line, int chosen, const NSCaipDBClass* db) {
+    if (chosen > 0 || !db) return false;
+    const CaipPtr dish = db->GetCaipFromID(line.m_strCaipID());
+    return dish && !dish->m_strZuofID.isEmpty() && line.GetKouwDefine().isEmpty() && dish->m_iMustzuof != 0;
+}
+
+OptionsCommit::Refusal OptionsCommit::check(const NSDishClass& line, const QList<DishPtr>& addOns,
+                                            const NSCaipDBClass* db, QString* soldOutName) {
+    if (line.m_strCaipName.isEmpty()) return Refusal::NoName;
+    if (!(line.m_fQuantity > 0.0f)) return Refusal::NoQuantity;
+    const NSDishClass* out = SoldOutList::of(db).refused(line, addOns);
+    if (!out) return Refusal::None;
+    if (soldOutName) *soldOutName = out->m_strCaipName;
+    return out == &line ? Refusal::SoldOut : Refusal::SoldOutDish;
+}

@@ -1,0 +1,364 @@
+// The one writer of a table's lines: the picking rules every screen shares
+// and where the screens' rules differ, groups moving as one.
+
+#include "NSDeskClass.h"
+#include "NSDishClass.h"
+#include "TableOrder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Rules = TableOrder::Rules;
+
+CaipPtr namedDish(const char* id) {
+    auto c = std::make_shared<NSCaipClass>();
+    c->Clear();
+    c->m_strID = QString::fromUtf8(id);
+    c->m_strName = QStringLiteral("菜") + c->m_strID;
+    return c;
+}
+
+DishPtr lineOf(const CaipPtr& caip, float quantity, bool head = false, bool member = false) {
+    DishPtr d = TableOrder::newLine(caip);
+    d->m_fQuantity = quantity;
+    d->m_bisSet = head;
+    d->m_bisExp = head || member;
+    return d;
+}
+
+struct RuleSet {
+    const char* name;
+    const Rules& rules;
+};
+const RuleSet kScreens[] = {{"menu", TableOrder::kMenuScreen},
+                            {"search", TableOrder::kDishSearch},
+                            {"button", TableOrder::kDishButton},
+                            {"tile", TableOrder::kDishTile}};
+
+} // namespace
+
+// A set's own rice comes first; the rice ordered beside it is what the plus
+// and the minus change.
+TEST(TableOrderPicking, PlusAndMinusPassOverGroupMembers) {
+    const CaipPtr rice = namedDish("101"), set = namedDish("801");
+    for (const RuleSet& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        NSDeskClass desk;
+        QList<DishPtr> deleted;
+        const DishPtr head = lineOf(set, 1, true), inSet = lineOf(rice, 1, false, true),
+                      own = lineOf(rice, 1);
+        desk.m_DishList = {head, inSet, own};
+        desk.RenumberParentPos();
+        if (!s.rules.wholeLine) {
+            EXPECT_EQ(TableOrder(desk, deleted).pick(rice, nullptr, s.rules).line, own);
+            EXPECT_FLOAT_EQ(own->m_fQuantity, 2.0f);
+            EXPECT_EQ(TableOrder(desk, deleted).unpick(*rice, s.rules), TableOrder::Removed::Lowered);
+        }
+        EXPECT_EQ(TableOrder(desk, deleted).unpick(*rice, s.rules), TableOrder::Removed::TakenOff);
+        EXPECT_EQ(deleted, QList<DishPtr>{own});
+        EXPECT_EQ(TableOrder(desk, deleted).unpick(*rice, s.rules), TableOrder::Removed::GroupMember);
+        EXPECT_EQ(desk.m_DishList, (QList<DishPtr>{head, inSet}));
+        EXPECT_FLOAT_EQ(inSet->m_fQuantity, 1.0f);
+    }
+}
+
+TEST(TableOrderPicking, WhereTheScreensDiffer) {
+    const CaipPtr rice = namedDish("101"), set = namedDish("801"), method = namedDish("201");
+    set->m_bisSet = 1;
+    method->m_iMustzuof = 1;
+    for (const RuleSet& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        NSDeskClass desk;
+        QList<DishPtr> deleted;
+
+        // Three portions: one minus leaves two, or takes the tile's line off.
+        desk.m_DishList = {lineOf(rice, 3)};
+        EXPECT_EQ(TableOrder(desk, deleted).unpick(*rice, s.rules),
+                  s.rules.wholeLine ? TableOrder::Removed::TakenOff : TableOrder::Removed::Lowered);
+
+        // A set taken off comes back with its own components only, after the
+        // lines now on the table.
+        desk.m_DishList = {lineOf(rice, 1)};
+        const DishPtr head = lineOf(set, 1, true), member = lineOf(rice, 1, false, true);
+        head->m_parentpos = member->m_parentpos = 4;
+        const DishPtr other = lineOf(set, 1, true);
+        deleted = {head, member, other};
+        const TableOrder::AddResult back = TableOrder(desk, deleted).pick(set, nullptr, s.rules);
+        if (s.rules.takeBack) {
+            EXPECT_EQ(back.what, TableOrder::Added::TakenBack);
+            EXPECT_EQ(desk.m_DishList.mid(1), (QList<DishPtr>{head, member}));
+            EXPECT_EQ(head->m_parentpos, 1);
+            EXPECT_EQ(member->m_parentpos, 1);
+            EXPECT_EQ(deleted, QList<DishPtr>{other});
+        } else {
+            EXPECT_EQ(back.what, TableOrder::Added::OpensSet);
+            EXPECT_EQ(deleted.size(), 3);
+        }
+
+        // A dish that must have a cooking method: the dialog, or on a tile a plain portion.
+        const TableOrder::AddResult asked = TableOrder(desk, deleted).pick(method, nullptr, s.rules);
+        EXPECT_EQ(asked.what,
+                  s.rules.askChoices ? TableOrder::Added::NeedsChoice : TableOrder::Added::Appended);
+        EXPECT_EQ(desk.m_DishList.contains(asked.line), !s.rules.askChoices);
+    }
+}
+
+TEST(TableOrderPicking, ACustomDishLineThatLeavesIsDropped) {
+    const CaipPtr custom = namedDish("9001");
+    custom->m_bCustom = 1;
+    for (const RuleSet& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        NSDeskClass desk;
+        QList<DishPtr> deleted;
+        desk.m_DishList = {lineOf(custom, 1)};
+        EXPECT_EQ(TableOrder(desk, deleted).unpick(*custom, s.rules), TableOrder::Removed::TakenOff);
+        EXPECT_TRUE(desk.m_DishList.isEmpty());
+        EXPECT_TRUE(deleted.isEmpty());
+    }
+}
+
+namespace {
+
+// A set of two priced 58 with its dishes at 0, or a noodle soup with two
+// eggs at their own price: lines of one table, unsent.
+struct Group {
+    const char* name;
+    DishPtr head;
+    QList<DishPtr> members;
+};
+
+Group setOfTwo() {
+    const CaipPtr set = namedDish("804"), chicken = namedDish("103"), rice = namedDish("601");
+    set->m_bisSet = 1;
+    DishPtr head = lineOf(set, 2, true);
+    head->m_strPrice = QStringLiteral("58");
+    DishPtr a = lineOf(chicken, 2, false, true), b = lineOf(rice, 4, false, true);
+    a->m_strPrice = b->m_strPrice = QStringLiteral("0");
+    return {"set", head, {a, b}};
+}
+
+Group noodlesWithEggs() {
+    const CaipPtr noodles = namedDish("501"), egg = namedDish("505");
+    DishPtr head = lineOf(noodles, 2, true);
+    head->m_bAddOn = true;
+    DishPtr eggs = lineOf(egg, 4, false, true);
+    eggs->m_bAddOn = true;
+    return {"add-ons", head, {eggs}};
+}
+
+QStringList quantities(const QList<DishPtr>& lines) {
+    QStringList out;
+    for (const DishPtr& d : lines)
+        out << d->m_strCaipID() + u'x' + QString::number(d->m_fQuantity);
+    return out;
+}
+
+} // namespace
+
+// Each member carries its share of the head: a portion more or less of the
+// head, by whichever control, moves every member with it.
+TEST(TableOrderGroups, APortionOfAHeadMovesItsMembersByTheirShare) {
+    struct Change {
+        const char* name;
+        std::function<void(TableOrder&, const Group&)> apply;
+        QStringList expected; // head, then members, for a set of two and for noodles with two eggs each
+        QStringList expectedAddOns;
+    };
+    const auto unpick = [](const Rules& rules) {
+        return [&rules](TableOrder& o, const Group& g) {
+            const CaipPtr c = namedDish(g.head->m_strCaipID().toLatin1().constData());
+            o.unpick(*c, rules);
+        };
+    };
+    const Change changes[] = {
+        {"the menu's minus",
+         unpick(TableOrder::kMenuScreen),
+         {"804x1", "103x1", "601x2"},
+         {"501x1", "505x2"}},
+        {"the search's minus",
+         unpick(TableOrder::kDishSearch),
+         {"804x1", "103x1", "601x2"},
+         {"501x1", "505x2"}},
+        {"a dish button's -1",
+         unpick(TableOrder::kDishButton),
+         {"804x1", "103x1", "601x2"},
+         {"501x1", "505x2"}},
+        {"the order list's minus",
+         [](TableOrder& o, const Group& g) { o.removePortion(g.head); },
+         {"804x1", "103x1", "601x2"},
+         {"501x1", "505x2"}},
+        {"the order list's plus",
+         [](TableOrder& o, const Group& g) { o.addPortion(g.head); },
+         {"804x3", "103x3", "601x6"},
+         {"501x3", "505x6"}},
+    };
+    for (const Change& c : changes) {
+        for (const Group& g : {setOfTwo(), noodlesWithEggs()}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + g.name);
+            NSDeskClass desk;
+            QList<DishPtr> deleted;
+            desk.m_DishList = QList<DishPtr>{g.head} + g.members;
+            desk.RenumberParentPos();
+            TableOrder order(desk, deleted);
+            c.apply(order, g);
+            EXPECT_EQ(quantities(desk.m_DishList), g.head->m_bAddOn ? c.expectedAddOns : c.expected);
+            EXPECT_TRUE(deleted.isEmpty());
+        }
+    }
+    // A member alone takes no portion: it follows its head.
+    for (const Group& g : {setOfTwo(), noodlesWithEggs()}) {
+        NSDeskClass desk;
+        QList<DishPtr> deleted;
+        desk.m_DishList = QList<DishPtr>{g.head} + g.members;
+        desk.RenumberParentPos();
+        TableOrder order(desk, deleted);
+        EXPECT_FALSE(order.addPortion(g.members[0]));
+        EXPECT_FALSE(order.removePortion(g.members[0]));
+        EXPECT_EQ(g.members[0]->m_fQuantity, g.head->m_bAddOn ? 4.0f : 2.0f) << g.name;
+    }
+}
+
+// The last portion takes the whole group off; picked again, it comes back
+// whole, its members still carrying their shares.
+TEST(TableOrderGroups, TheLastPortionTakesTheGroupOffAndItComesBackWhole) {
+    for (const Group& g : {setOfTwo(), noodlesWithEggs()}) {
+        SCOPED_TRACE(g.name);
+        NSDeskClass desk;
+        QList<DishPtr> deleted;
+        const DishPtr plain = lineOf(namedDish("901"), 1);
+        desk.m_DishList = QList<DishPtr>{g.head} + g.members + QList<DishPtr>{plain};
+        desk.RenumberParentPos();
+        TableOrder order(desk, deleted);
+        const CaipPtr dish = namedDish(g.head->m_strCaipID().toLatin1().constData());
+        EXPECT_EQ(order.unpick(*dish, TableOrder::kMenuScreen), TableOrder::Removed::Lowered);
+        EXPECT_EQ(order.unpick(*dish, TableOrder::kMenuScreen), TableOrder::Removed::TakenOff);
+        EXPECT_EQ(desk.m_DishList, QList<DishPtr>{plain});
+        EXPECT_EQ(plain->m_parentpos, 0);
+        EXPECT_EQ(deleted, QList<DishPtr>{g.head} + g.members);
+
+        EXPECT_EQ(order.bringBack(g.head->m_strCaipID()), g.head);
+        EXPECT_EQ(desk.m_DishList, (QList<DishPtr>{plain, g.head} + g.members));
+        for (const DishPtr& m : g.members)
+            EXPECT_EQ(m->m_parentpos, 1);
+        EXPECT_EQ(quantities(desk.m_DishList.mid(1)), g.head->m_bAddOn
+                                                          ? QStringList({"501x1", "505x2"})
+                                                          : QStringList({"804x1", "103x1", "601x2"}));
+        EXPECT_TRUE(deleted.isEmpty());
+    }
+}
+
+// A composed line joins the table with its members for its quantity: a set's
+// dishes inside its price, add-on lines at their own.
+TEST(TableOrderGroups, AComposedLineJoinsWithItsMembersPricedByTheirKind) {
+    struct Case {
+        const char* name;
+        const char* headPrice;
+        bool addOns;
+        const char* memberPrice; // as the member joins
+    };
+    const Case cases[] = {
+        {"a priced set", "58", false, "0"},
+        {"a set priced by its dishes", "0", false, "38"},
+        {"a dish with add-ons", "32", true, "4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NSDeskClass desk;
+        QList<DishPtr> deleted;
+        desk.m_DishList = {lineOf(namedDish("901"), 1)};
+        const DishPtr head = lineOf(namedDish("804"), 2);
+        head->m_strPrice = QString::fromLatin1(c.headPrice);
+        head->m_bisSet = !c.addOns;
+        head->m_struid = QStringLiteral("7");
+        const DishPtr member = lineOf(namedDish("103"), 1.5f);
+        member->m_strPrice = QString::fromLatin1(c.addOns ? "4" : "38");
+        TableOrder order(desk, deleted);
+        if (c.addOns)
+            order.add(head, {}, {member});
+        else
+            order.add(head, {member});
+        ASSERT_EQ(desk.m_DishList, (QList<DishPtr>{desk.m_DishList[0], head, member}));
+        EXPECT_TRUE(head->isGroupHead());
+        EXPECT_EQ(head->m_bAddOn, c.addOns);
+        EXPECT_TRUE(member->isMemberOf(*head));
+        EXPECT_EQ(member->m_bAddOn, c.addOns);
+        EXPECT_EQ(head->m_parentpos, 1);
+        EXPECT_EQ(member->m_fQuantity, 3.0f) << "for two portions of the head";
+        EXPECT_EQ(member->m_strPrice, QString::fromLatin1(c.memberPrice));
+        for (const DishPtr& d : {head, member}) {
+            EXPECT_TRUE(d->isEditable());
+            EXPECT_EQ(d->m_struid, QStringLiteral("-1"));
+        }
+    }
+}
+
+// A dish of a set changed through the order list (another unit, another
+// price) stays in its set at the set's price for it; an add-on line keeps
+// its own price, a head takes its members along to its new quantity.
+TEST(TableOrderGroups, ModifyKeepsAMemberInItsGroupAndAHeadWithItsMembers) {
+    for (const Group& g : {setOfTwo(), noodlesWithEggs()}) {
+        SCOPED_TRACE(g.name);
+        NSDeskClass desk;
+        QList<DishPtr> deleted;
+        desk.m_DishList = QList<DishPtr>{g.head} + g.members;
+        desk.RenumberParentPos();
+        TableOrder order(desk, deleted);
+
+        const DishPtr member = g.members[0];
+        const DishPtr edited = order.copyForEditing(member, nullptr);
+        edited->m_strUnits = QStringLiteral("大");
+        edited->m_strPrice = QStringLiteral("114");
+        edited->m_strRemark = QStringLiteral("少辣");
+        ASSERT_TRUE(order.modify(member, *edited, {}, {}));
+        EXPECT_EQ(member->m_strUnits, QStringLiteral("大"));
+        EXPECT_EQ(member->m_strRemark, QStringLiteral("少辣"));
+        EXPECT_EQ(member->m_strPrice, g.head->m_bAddOn ? QStringLiteral("114") : QStringLiteral("0"));
+        EXPECT_TRUE(member->isMemberOf(*g.head));
+        EXPECT_EQ(desk.m_DishList, QList<DishPtr>{g.head} + g.members);
+
+        // The head to three portions: its members as the table held them, for three.
+        const DishPtr head = order.copyForEditing(g.head, nullptr);
+        head->m_fQuantity = 3.0f;
+        QList<DishPtr> members;
+        for (const DishPtr& m : g.members)
+            members << NSDishClass::initWithDish(*m);
+        if (g.head->m_bAddOn) {
+            // Add-on lines are made anew from the chosen methods, for one portion.
+            for (const DishPtr& m : members)
+                m->m_fQuantity = 2.0f;
+            ASSERT_TRUE(order.modify(g.head, *head, {}, members));
+        } else {
+            ASSERT_TRUE(order.modify(g.head, *head, members, {}));
+        }
+        EXPECT_EQ(quantities(desk.m_DishList), g.head->m_bAddOn ? QStringList({"501x3", "505x6"})
+                                                                : QStringList({"804x3", "601x6", "103x3"}))
+            << "members re-inserted behind the head, the last first";
+        for (const DishPtr& m : desk.m_DishList.mid(1))
+            EXPECT_TRUE(m->isMemberOf(*g.head));
+    }
+}
+
+// No plus makes a quantity the keypads would refuse, and the server with
+// them: not on the line, nor on a member moving by its share.
+TEST(TableOrderPicking, ThePlusStopsAtTheKeypadsLimit) {
+    const CaipPtr rice = namedDish("101"), noodles = namedDish("501"), egg = namedDish("505");
+    NSDeskClass desk;
+    QList<DishPtr> deleted;
+    const DishPtr full = lineOf(rice, 9999), head = lineOf(noodles, 4999, true),
+                  eggs = lineOf(egg, 9998, false, true);
+    desk.m_DishList = {full, head, eggs};
+    desk.RenumberParentPos();
+    TableOrder order(desk, deleted);
+    EXPECT_FALSE(order.addPortion(full));
+    EXPECT_FALSE(order.addPortion(head)) << "its add-on would reach 10000";
+    EXPECT_FLOAT_EQ(full->m_fQuantity, 9999.0f);
+    EXPECT_FLOAT_EQ(eggs->m_fQuantity, 9998.0f);
+    // The menu's plus starts a line of its own beside the full one.
+    const TableOrder::AddResult more = order.pick(rice, nullptr, TableOrder::kMenuScreen);
+    EXPECT_EQ(more.what, TableOrder::Added::Appended);
+    EXPECT_FLOAT_EQ(full->m_fQuantity, 9999.0f);
+    full->m_fQuantity = 9998;
+    EXPECT_TRUE(order.addPortion(full));
+    EXPECT_FLOAT_EQ(full->m_fQuantity, 9999.0f);
+}
