@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace FilesTogether {
 namespace {
 
@@ -55,6 +57,18 @@ bool apply(const QString& folder, const QList<Change>& changes) {
     return whole;
 }
 
+// The changes a note in the folder holds; none when there is no note.
+QList<Change> noted(const QString& folder) {
+    QFile f(folder + u'/' + noteName());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return changesOf(f.readAll());
+}
+
+bool namesAny(const QList<Change>& changes, const QStringList& names) {
+    return std::any_of(changes.begin(), changes.end(),
+                       [&](const Change& c) { return names.contains(c.name); });
+}
+
 } // namespace
 
 QString noteName() {
@@ -62,21 +76,35 @@ QString noteName() {
 }
 
 bool save(const QString& folder, const QList<Change>& changes) {
+    QStringList names;
+    for (const Change& c : changes)
+        names << c.name;
+    if (!release(folder, names)) return false;
+    // What an earlier save could not write stays in the note with the new
+    // files, and is tried again with them.
+    const QList<Change> all = noted(folder) + changes;
     const QString note = folder + u'/' + noteName();
     // Without the note the files still go, one after the other.
-    const bool noted = OfflineOrderFile::save(note, noteOf(changes));
-    if (!apply(folder, changes)) return false;
-    return !noted || QFile::remove(note);
+    if (!OfflineOrderFile::save(note, noteOf(all))) return apply(folder, changes);
+    return apply(folder, all) && QFile::remove(note);
 }
 
 void finish(const QString& folder) {
     const QString note = folder + u'/' + noteName();
     if (!QFileInfo(note).isFile()) return;
-    QFile f(note);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QList<Change> changes = changesOf(f.readAll());
-    f.close();
-    if (apply(folder, changes)) QFile::remove(note);
+    if (apply(folder, noted(folder))) QFile::remove(note);
+}
+
+bool release(const QString& folder, const QStringList& names) {
+    const QString note = folder + u'/' + noteName();
+    if (!QFileInfo(note).isFile()) return true;
+    finish(folder);
+    if (!QFileInfo(note).isFile()) return true;
+    QList<Change> left = noted(folder);
+    if (!namesAny(left, names)) return true;
+    left.removeIf([&](const Change& c) { return names.contains(c.name); });
+    if (left.isEmpty()) return QFile::remove(note);
+    return OfflineOrderFile::save(note, noteOf(left));
 }
 
 } // namespace FilesTogether

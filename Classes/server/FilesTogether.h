@@ -9,7 +9,9 @@
 // So the new bytes of every file first go into one note, written whole; then
 // the files are written; then the note goes. A stop before the note is whole
 // changes nothing; a stop after it leaves the note, and the next start writes
-// the files again from it (finish) before anything reads them.
+// the files again from it (finish) before anything reads them. A file that
+// cannot be written leaves the note too; a later save of one of its files
+// first takes that file out of the note (release).
 
 #include <QByteArray>
 #include <QList>
@@ -29,11 +31,18 @@ struct Change {
 QString noteName();
 
 // Writes the files in the order given, through a note. False when a file
-// could not be written; the note then stays for the next start to finish.
+// could not be written; the note then stays, to be finished by the next
+// start or the next save that meets it.
 bool save(const QString& folder, const QList<Change>& changes);
 
-// Writes the files a stopped save left a note of, and removes the note;
-// nothing when there is none.
+// Writes the files a stopped or failed save left a note of, and removes the
+// note; nothing when there is none.
 void finish(const QString& folder);
+
+// Before files of the folder are written or removed one by one: a note a
+// failed save left is finished, or else no longer names them, as their new
+// bytes are newer than its own. False when the note could not be changed:
+// the files must then stay as they are, or the note would overwrite them.
+bool release(const QString& folder, const QStringList& names);
 
 } // namespace FilesTogether

@@ -37,14 +37,27 @@ void NSServer::loadOutDesk() {
     ReservationImports::settle(getDataPath());
 }
 
+namespace {
+
+// A table's order file and its waiters file: written one by one, never to be
+// overwritten by an older move's note.
+bool releaseTableFiles(const QString& orderFilePath) {
+    return FilesTogether::release(NSServer::getDataPath(),
+                                  {QFileInfo(orderFilePath).fileName(),
+                                   QFileInfo(NumberingWaiters::pathFor(orderFilePath)).fileName()});
+}
+
+} // namespace
+
 void NSServer::saveOutDesk() {
+    if (!FilesTogether::release(getDataPath(), {QFileInfo(outDeskPath()).fileName()})) return;
     OfflineOrderFile::save(outDeskPath(), OfflineOrderFile::write(*getOutDesk(), Kind::OfflineTables));
 }
 
 void NSServer::saveSelectDish(const DeskPtr& desk) {
     if (!desk) return;
     const QString path = deskFilePath(desk->m_strDeskID);
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || !releaseTableFiles(path)) return;
     NumberingWaiters::saveWithOrderFile(path, OfflineOrderFile::write({desk}, Kind::TableOrder), *desk);
 }
 
@@ -80,7 +93,10 @@ void NSServer::saveTogether(const QList<DeskPtr>& desks, bool withOutDesk) {
 void NSServer::loadSelectDish(const DeskPtr& desk) {
     if (!desk) return;
     const QString path = deskFilePath(desk->m_strDeskID);
-    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+    if (path.isEmpty()) return;
+    // A move that could not write this file earlier is written first.
+    FilesTogether::finish(getDataPath());
+    if (!QFileInfo(path).isFile()) return;
     const qsizetype from = desk->m_DishList.size();
     if (!OfflineOrderFile::readInto(dataReadFromFile(path), *desk)) return;
     NumberingWaiters::apply(path, *desk, from);
@@ -97,7 +113,7 @@ void NSServer::loadNowDesk() { loadSelectDish(getNowDesk()); }
 
 void NSServer::delSaveDish(const QString& deskId) {
     const QString path = deskFilePath(deskId);
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || !releaseTableFiles(path)) return;
     if (QFileInfo(path).isFile()) QFile::remove(path);
     const QString side = NumberingWaiters::pathFor(path);
     if (QFileInfo(side).isFile()) QFile::remove(side);

@@ -6,18 +6,20 @@
 // reads, re-reads and every write). The waiter orders plain lines and set
 // meals, edits unsent lines (also ones whose send was never confirmed),
 // sends all or the ticked lines, deletes, weighs, returns part of a line or
-// whole lines, gives and hastens, sends an offline table in guest mode
-// through the login panel, changes tables with the list open and switches
-// waiters; the terminal is stopped with SIGKILL at random moments, in the
-// middle of a save and between the file that names the lines' waiters and
-// the order file, and started again on the same documents folder.
+// whole lines, gives, hastens and marks served, sends an offline table in
+// guest mode through the login panel, changes, clears and joins tables,
+// prints, gives discounts, calls the waiter, chooses tables with the list
+// open and switches waiters; the terminal is stopped with SIGKILL idle, in a
+// run of saves, in a request before and after the server acted, and between
+// every two files one action writes, and started again on the same
+// documents folder.
 //
 // What the waiter saw is the model: a line's values when it was last shown
 // unsent are what the server must store, under the waiter that numbered it;
-// a return, gift, weighing or hastening the screen did not show is tried
-// again, and the server must hold each once. At the end the network heals,
-// every table is sent and read once more, and the server's lines must equal
-// what the terminal shows.
+// a write the screen did not show is tried again, and the server must hold
+// each once. At the end the network heals, the waiter looks at every table
+// and tries again what it does not show, every table is sent and read once
+// more, and the server's lines and bills must equal what the terminal shows.
 //
 // ORVEX_RELIABILITY_SEED replays a run; ORVEX_RELIABILITY_STEPS makes it
 // longer (the short run of ./test takes 40 steps, 20 under the sanitizers).
@@ -998,8 +1000,10 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         expectSwap(bill, from, to);
         // The request that moves the bill comes after the table states.
         if (runStopping(text, stop, 2)) {
+            // Read before the stop is disarmed, whose own answer is "ok".
+            const bool shown = view.ok();
             if (!disarm(stop)) return false;
-            if (view.ok()) {
+            if (shown) {
                 changeShown(bill, from, to);
                 return true;
             }
@@ -1328,11 +1332,15 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             return true;
         };
         until(nonePending, [&] { return run(QStringLiteral("send"), true); });
-        for (const QString kind : {QStringLiteral("statement"), QStringLiteral("guest")}) {
+        for (const QString& kind : {QStringLiteral("statement"), QStringLiteral("guest")}) {
             const auto it = prints.find({view.bill, kind});
-            if (it != prints.end() && it->second.shown == 0) ASSERT_TRUE(print(kind, Stop::None));
+            if (it != prints.end() && it->second.shown == 0) {
+                ASSERT_TRUE(print(kind, Stop::None));
+            }
         }
-        if (calls.count(code)) ASSERT_TRUE(call(Stop::None));
+        if (calls.count(code)) {
+            ASSERT_TRUE(call(Stop::None));
+        }
     }
     // Read once more when all is sent: tables may share a bill.
     for (const QString& code : kTables) {
@@ -1547,6 +1555,23 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     QStringList opText;
     for (const auto& [name, n] : ops) opText << QStringLiteral("%1 %2").arg(n).arg(name);
     auto stopsOf = [&](const char* how) { return stops[QString::fromLatin1(how)]; };
+    const std::pair<const char*, const Tally*> written[] = {
+        {"lines", &lineTally},           {"returns", &returnTally},     {"gifts", &giftTally},
+        {"weighings", &weighTally},      {"hastenings", &hastenTally},  {"marks as served", &servedTally},
+        {"table changes", &changeTally}, {"clears", &clearTally},       {"joins", &joinTally},
+        {"prints", &printTally},         {"discounts", &discountTally}, {"waiter calls", &callTally}};
+    // A run that takes the whole round, as the short one does, reaches every
+    // kind of write and of stop: what it leaves out it could never catch.
+    if (steps >= kRound.size()) {
+        for (const char* how : {"in a save", "between the waiters file and the order file", "after the order file",
+                                "idle", "before the server acted", "after the server acted",
+                                "between the files of a table change", "between the files of an offline move"})
+            EXPECT_GT(stopsOf(how), 0) << "no stop " << how;
+        for (const auto& [name, tally] : written)
+            EXPECT_GT(tally->once + tally->lost + tally->twice, 0) << "no write judged among the " << name;
+    }
+    QStringList writtenText;
+    for (const auto& [name, tally] : written) writtenText << tally->text(name);
     const QString result =
         QStringLiteral("reliability seed %1, %2 steps: operations %3; faults %4 requests dropped, %5 replies dropped "
                        "after the server acted, %6 replies delayed past the time limit, %7 connections closed "
@@ -1571,12 +1596,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             .arg(stopsOf("between the files of an offline move")) +
         QStringLiteral("once/lost/twice: %1; %2 tables differ from the screen; %3 lines under another waiter, %4 edits "
                        "lost, %5 unasked sends, %6 unsent lines gone; %7 unreadable files")
-            .arg(QStringList{lineTally.text("lines"), returnTally.text("returns"), giftTally.text("gifts"),
-                             weighTally.text("weighings"), hastenTally.text("hastenings"),
-                             servedTally.text("marks as served"), changeTally.text("table changes"),
-                             clearTally.text("clears"), joinTally.text("joins"), printTally.text("prints"),
-                             discountTally.text("discounts"), callTally.text("waiter calls")}
-                     .join(QStringLiteral(", ")))
+            .arg(writtenText.join(QStringLiteral(", ")))
             .arg(tablesDiffer)
             .arg(wrongWaiter)
             .arg(editsLost)

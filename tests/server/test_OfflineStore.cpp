@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using OfflineOrderFile::Kind;
@@ -306,4 +307,101 @@ TEST_F(OfflineStore, DeletingATablesFile) {
     NSServer::delSaveDish("3");
     EXPECT_FALSE(QFile::exists(deskFile("3")));
     NSServer::delSaveDish("3"); // nothing there: nothing happens
+}
+
+// A move whose files could not all be written leaves its note; every later
+// save of one of its files is newer than the note and must never be
+// overwritten by it, while the note's other files are still written once the
+// obstacle is gone.
+TEST_F(OfflineStore, ALaterSaveOfAFileIsNeverOvertakenByAnUnfinishedMove) {
+    const QString note = dataPath() + "/MOVE.ATD.NOTE";
+    const auto waitedLine = [](const QString& id, const QString& uid, const QString& waiter) {
+        auto l = line(id, id, 1, "1");
+        l->m_struid = uid;
+        l->m_strUserID = waiter;
+        return l;
+    };
+    const auto lineIds = [](const QList<DeskPtr>& desks) {
+        QStringList ids;
+        for (const DeskPtr& d : desks)
+            for (const DishPtr& l : d->m_DishList)
+                ids << l->m_strCaipID();
+        return ids.join(',').toStdString();
+    };
+    const auto tableLines = [&](const QString& id) {
+        auto back = desk(id);
+        NSServer::loadSelectDish(back);
+        return lineIds({back});
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void()> laterSave;
+        const char* table1;  // table 1's lines after the restart
+        const char* outdesk; // the offline tables' lines after the restart
+        bool table1Waiters;  // table 1's waiters side file after the restart
+        const char* table3 = "";
+        bool restart = true; // else the terminal goes on and reads the tables again
+    };
+    const Case cases[] = {
+        {"the table's own save",
+         [] {
+             auto t = desk("1");
+             t->m_DishList = {line("N1", "n1", 1, "1")};
+             NSServer::saveSelectDish(t);
+         },
+         "N1", "O1", false},
+        {"the offline tables' save",
+         [] {
+             NSServer::getOutDesk()->first()->m_DishList = {line("O2", "o2", 1, "1")};
+             NSServer::saveOutDesk();
+         },
+         "M1", "O2", true},
+        {"the table's files removed", [] { NSServer::delSaveDish("1"); }, "", "O1", false},
+        {"another move of the same table",
+         [&] {
+             auto t = desk("1");
+             t->m_DishList = {line("N1", "n1", 1, "1")};
+             auto c = desk("3");
+             c->m_DishList = {line("C1", "c1", 1, "1")};
+             NSServer::saveTogether({t, c});
+         },
+         "N1", "O1", false, "C1"},
+        {"the table's own save, and no restart",
+         [] {
+             auto t = desk("1");
+             t->m_DishList = {line("N1", "n1", 1, "1")};
+             NSServer::saveSelectDish(t);
+         },
+         "N1", "O1", false, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(dataPath()).entryList(QDir::Files))
+            QFile::remove(dataPath() + "/" + name);
+        // Table 2's file cannot be written: a folder stands in its place.
+        ASSERT_TRUE(QDir(dataPath()).mkdir("2.ATD"));
+
+        auto t1 = desk("1");
+        t1->m_DishList = {waitedLine("M1", "7", "w1")};
+        auto t2 = desk("2");
+        t2->m_DishList = {line("M2", "m2", 1, "1")};
+        auto offline = desk("");
+        offline->m_DishList = {line("O1", "o1", 1, "1")};
+        NSServer::setOutDesk(std::make_shared<QList<DeskPtr>>(QList<DeskPtr>{offline}));
+        NSServer::saveTogether({t1, t2}, true);
+        ASSERT_TRUE(QFile::exists(note));
+
+        c.laterSave();
+
+        // The obstacle goes, and the terminal starts again.
+        ASSERT_TRUE(QDir(dataPath()).rmdir("2.ATD"));
+        if (c.restart) NSServer::loadOutDesk();
+        EXPECT_EQ(tableLines("2"), "M2");
+        EXPECT_FALSE(QFile::exists(note));
+        EXPECT_EQ(tableLines("1"), c.table1);
+        EXPECT_EQ(QFile::exists(deskFile("1") + ".WAITERS"), c.table1Waiters);
+        EXPECT_EQ(lineIds(*NSServer::getOutDesk()), c.outdesk);
+        EXPECT_EQ(tableLines("3"), c.table3);
+    }
 }
