@@ -33,6 +33,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace OrderListTags;
 
 namespace {
@@ -215,7 +217,18 @@ void UIDishLViewController::chooseDesk(const QString& marker) {
 
 void UIDishLViewController::clearDesk() {
     bool refused = false;
-    if (!NSServer::getNowDesk()->m_strDeskID.isEmpty()) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    if (!desk->m_strDeskID.isEmpty()) {
+        // A line whose send was never confirmed may be on the bill: a read of
+        // the table first tells, so it leaves with the bill instead of coming
+        // back pending to the next party, whose send the server would take as
+        // its repeat and drop.
+        const bool unconfirmed = std::any_of(desk->m_DishList.cbegin(), desk->m_DishList.cend(),
+                                             [](const DishPtr& l) { return l && l->isUnconfirmed(); });
+        if (unconfirmed && !updateMenu()) {
+            reloadData();
+            return;
+        }
         if (NSServer().clearDesk(&refused)) {
             // The party has left: what it took off goes with it.
             NSServer::endRubbishs(NSServer::getNowDesk());

@@ -6,6 +6,7 @@
 // exactly what the list shows.
 #include "NSKouwClass.h"
 #include "OrderListOnServer.h"
+#include "SendRoad.h"
 #include "TableOrder.h"
 
 using namespace cmdtest;
@@ -156,4 +157,40 @@ TEST_F(UnconfirmedEdits, LinesNumberedForARefusedSendAreNewAgainAndTakeEdits) {
     sendAll();
     EXPECT_EQ(held(), QStringList({"103 2 0 ", "101 1 1 "}));
     EXPECT_EQ(shown(), held());
+}
+
+// A table cleared while a send to its bill waits for a confirmation: the
+// lines the server stored leave with the bill, and the next party at the
+// table neither sees them as its own nor has them sent again; a clear that
+// cannot ask the server first does not clear.
+TEST_F(UnconfirmedEdits, AClearTakesTheStoredUnconfirmedLinesWithItsBill) {
+    sendWithReplyLost({line("101", 1), line("103", 2)});
+    const QString table = desk->m_strDeskID, bill = desk->m_strConsumeID;
+
+    relay->setMode(LoopbackRelay::Mode::DropRequest);
+    screen->clearDesk();
+    relay->setMode(LoopbackRelay::Mode::Pass);
+    dismissAlerts();
+    EXPECT_EQ(NSServer::getNowDesk(), desk) << "not cleared without the table read first";
+    EXPECT_EQ(serverdb::value(server->dbPath(), "SELECT status FROM bill WHERE id = ?", {bill}),
+              QStringLiteral("open"));
+
+    screen->clearDesk();
+    dismissAlerts();
+    EXPECT_EQ(serverdb::value(server->dbPath(), "SELECT status FROM bill WHERE id = ?", {bill}),
+              QStringLiteral("cleared"));
+    EXPECT_EQ(
+        serverdb::rows(server->dbPath(), "SELECT dish_id FROM line WHERE bill_id = ? ORDER BY id", {bill}),
+        (QStringList{"101", "103"}));
+
+    desk = serversteps::openTable(table, 3);
+    ASSERT_NE(desk->m_strConsumeID, bill);
+    for (const DishPtr& l : desk->m_DishList)
+        EXPECT_FALSE(SendRoad::keptInOrderFile(*l))
+            << qPrintable(l->m_strCaipID()) << " came back to the next party";
+    desk->m_DishList << line("601", 1);
+    screen->reloadData();
+    sendAll();
+    dismissAlerts();
+    EXPECT_EQ(stored(), QStringList{"601 1.0"});
 }

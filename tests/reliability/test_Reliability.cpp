@@ -1032,6 +1032,19 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     };
     auto clearShown = [&](const QString& bill, const QString& table) {
         clearedSeen.insert(bill);
+        // A line whose send was never confirmed and that the server stored
+        // leaves with the bill: the clear reads the table first.
+        for (auto& [remark, l] : lines) {
+            if (l.table != table || l.deleted || !l.serverId.isEmpty() || !isNumber(l.uid)) continue;
+            // The end checks it against what the list showed it unsent.
+            const QString id = serverdb::value(
+                server.dbPath(), "SELECT id FROM line WHERE remark = ? AND bill_id = ? AND uid_num IS NOT NULL",
+                {remark, bill});
+            if (id.isEmpty()) continue;
+            l.serverId = id;
+            l.sentAs = l.unsent;
+            l.qty = l.unsent.qty;
+        }
         if (!billTables(bill).contains(table)) {
             ++clearTally.once;
         } else {
