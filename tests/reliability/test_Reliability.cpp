@@ -1038,7 +1038,8 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             if (l.table != table || l.deleted || !l.serverId.isEmpty() || !isNumber(l.uid)) continue;
             // The end checks it against what the list showed it unsent.
             const QString id = serverdb::value(
-                server.dbPath(), "SELECT id FROM line WHERE remark = ? AND bill_id = ? AND uid_num IS NOT NULL",
+                server.dbPath(),
+                "SELECT id FROM line WHERE remark = ? AND bill_id = ? AND uid_num IS NOT NULL",
                 {remark, bill});
             if (id.isEmpty()) continue;
             l.serverId = id;
