@@ -287,8 +287,10 @@ TEST(Limits, AClientThatNeverReadsHoldsNoCopyOfTheFile) {
     qputenv("ASAN_OPTIONS", sanitizer + (sanitizer.isEmpty() ? "" : ":") + "quarantine_size_mb=1");
     ServerProcess server;
     const bool started = server.start({"--no-demo", "--request-timeout", "120"});
-    if (sanitizer.isEmpty()) qunsetenv("ASAN_OPTIONS");
-    else qputenv("ASAN_OPTIONS", sanitizer);
+    if (sanitizer.isEmpty())
+        qunsetenv("ASAN_OPTIONS");
+    else
+        qputenv("ASAN_OPTIONS", sanitizer);
     ASSERT_TRUE(started) << qPrintable(server.log());
     constexpr int kMovieBytes = 16 << 20;
     dbExec(server.dbPath(), QStringLiteral("INSERT INTO file (kind, name, version, data) "
