@@ -75,7 +75,10 @@ double doubleValue(const QString& text) {
     return strtod_l(a.left(i).constData(), nullptr, cLocale());
 }
 
-float floatValue(const QString& text) { return float(doubleValue(text)); }
+float floatValue(const QString& text) {
+    const float v = float(doubleValue(text));
+    return std::isfinite(v) ? v : 0.0f;
+}
 
 bool boolValue(const QString& text) {
     const QByteArray a = leadingAscii(text);

@@ -20,7 +20,9 @@ inline QString nonNull(const QString& text) {
 }
 
 // Leading white space skipped, then the leading decimal number; 0 when none.
-// Always the C locale. Out-of-range values saturate like the platform's.
+// Always the C locale. Out-of-range values saturate like the platform's, but
+// floatValue reads a number too large for a float as 0: no quantity or price
+// is infinite, and one would spoil every total it joins.
 int intValue(const QString& text);
 long long longLongValue(const QString& text);
 float floatValue(const QString& text);

@@ -17,7 +17,8 @@ TEST(TextUtil, NumbersReadTheirLeadingDecimalNumber) {
     };
     const Case cases[] = {{"12", 12, 12.f},   {"  7abc", 7, 7.f},  {"abc", 0, 0.f},     {"", 0, 0.f},
                           {"-3.5x", -3, -3.5f}, {"2.25", 2, 2.25f}, {"\t+4", 4, 4.f},    {"1e3", 1, 1000.f},
-                          {"0x10", 0, 0.f},   {"99999999999", INT_MAX, 1e11f}, {"nan", 0, 0.f}};
+                          {"0x10", 0, 0.f},   {"99999999999", INT_MAX, 1e11f}, {"nan", 0, 0.f},
+                          {"1e39", 1, 0.f},  {"-1e39", -1, 0.f},  {"1e999", 1, 0.f},  {"inf", 0, 0.f}};
     for (const auto& c : cases) {
         EXPECT_EQ(intValue(QString::fromUtf8(c.text)), c.i) << c.text;
         EXPECT_FLOAT_EQ(floatValue(QString::fromUtf8(c.text)), c.f) << c.text;
@@ -66,6 +67,7 @@ TEST(TextUtil, NumbersAreCLocaleTextUnderACommaLocale) {
     EXPECT_EQ(format(QStringLiteral("%g|%.2f|%f"), {1.5, 2.25, 0.5}), QStringLiteral("1.5|2.25|0.500000"));
     EXPECT_EQ(format(QStringLiteral("%g元"), {1e14}), QStringLiteral("100000000000000元"));
     EXPECT_EQ(doubleValue(QStringLiteral("2.5")), 2.5);
+    EXPECT_EQ(doubleValue(QStringLiteral("1e39")), 1e39) << "a double holds it";
     EXPECT_EQ(floatValue(QStringLiteral("0.5kg")), 0.5f);
 }
 
