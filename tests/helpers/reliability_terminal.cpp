@@ -51,6 +51,8 @@
 //                              REMARK.1, REMARK.2, ..., a set's members its remark .1, .2, ...,
 //                              and the table is saved ("ok N" once the list shows them; a
 //                              failed import leaves the view and the search as a waiter would)
+//   name REMARK                the current table's new lines without a remark take the
+//                              remarks as an import gives them, and the table is saved
 //   served ROW,ROW...          ticks the rows and marks them served
 //   lines                      nothing but the answer
 //   save N                     saves the current table N times
@@ -487,6 +489,8 @@ void leaveReservations() {
     }
 }
 
+QString nameNew(const QString& remark);
+
 QString importReservation(const QString& id, const QString& code, const QString& remark) {
     waiterMode();
     openList();
@@ -526,7 +530,12 @@ QString importReservation(const QString& id, const QString& code, const QString&
     v->bt_ok->click();
     settle();
     if (root()->yuDingChooseViewController()) return failed("no import");
-    // The reserved dishes come without remarks: the waiter writes one on each.
+    return nameNew(remark);
+}
+
+// The reserved dishes come without remarks: the waiter writes one on each
+// new line that has none.
+QString nameNew(const QString& remark) {
     const DeskPtr desk = NSServer::getNowDesk();
     int n = 0, member = 0;
     QString head;
@@ -829,6 +838,10 @@ QString run(const QStringList& w) {
     if (c == QLatin1String("discount") && w.size() == 3) return discount(arg(1), arg(2));
     if (c == QLatin1String("call") && w.size() == 1) return callWaiter();
     if (c == QLatin1String("import") && w.size() == 4) return importReservation(arg(1), arg(2), arg(3));
+    if (c == QLatin1String("name") && w.size() == 2) {
+        openList();
+        return nameNew(arg(1));
+    }
     if (c == QLatin1String("served") && w.size() == 2) return markServed(rowsOf(arg(1)));
     if (c == QLatin1String("order") && w.size() == 6) return order(arg(1), arg(2).toFloat(), arg(3), arg(4).toInt(), arg(5));
     if (c == QLatin1String("set") && w.size() == 3) return setMeal(arg(1), arg(2));

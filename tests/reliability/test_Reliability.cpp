@@ -281,7 +281,7 @@ enum class Stop {
     BeforeServer, // when the command's request reaches the relay (for an import the one
                   // that carries the reserved dishes): the server never sees it
     AfterServer,  // when the server's reply reaches the relay: the server acted
-    BetweenFiles, // before the K-th file write of a table change or of an offline move
+    BetweenFiles, // before the K-th file write of a table change, an offline move or an import
 };
 struct Planned {
     Op op;
@@ -310,6 +310,7 @@ const QList<Planned> kRound = {
     {Op::Edit},
     // A run under the sanitizers ends here.
     {Op::Import, Stop::AfterServer},
+    {Op::Import, Stop::BetweenFiles},
     {Op::EditAll},
     {Op::Delete},
     {Op::TickedSend},
@@ -505,6 +506,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         bool shown = false;
     };
     std::map<QString, Import> imports; // by reservation
+    bool unnamedImport = false;        // an import stopped before it named its lines
     QSet<QString> clearedSeen; // bills the screen showed cleared
     std::map<std::pair<QString, QString>, Counted> prints; // by bill and kind
     std::map<QString, Counted> calls;                      // by table
@@ -577,6 +579,8 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         for (const Row& r : v.rows) {
             // A return waiting for its confirmation is no line of its own.
             if (r.pending() && r.qty < 0) continue;
+            // Reserved dishes a stop left without the remarks the import gives them.
+            if (unnamedImport && r.pending() && r.remark.isEmpty() && r.id.isEmpty()) continue;
             const QString remark = remarkOf(r);
             auto it = lines.find(remark);
             if (it == lines.end()) {
@@ -762,6 +766,8 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                             : stop == Stop::AfterServer ? QStringLiteral("after the server acted")
                             : text.startsWith(QLatin1String("change"))
                                 ? QStringLiteral("between the files of a table change")
+                            : text.startsWith(QLatin1String("import"))
+                                ? QStringLiteral("between the files of an import")
                                 : QStringLiteral("between the files of an offline move");
         if (!restart(how)) failed = true;
         return false;
@@ -1202,24 +1208,52 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     // the run, named after the import. An import the list did not show is
     // looked at again and tried again (the search offers it until its dishes
     // are on the table), from the table the server opened.
+    int importFileStops = 3;
     auto importOnce = [&](const QString& id, const QString& code, Stop stop) -> bool {
         Import& im = imports[id];
         const QString remark = im.remark;
         const QString text = QStringLiteral("import %1 %2 %3").arg(id, code, remark);
         const QString who = view.user;
-        beforeObserving = [&lines, remark](const View& v) {
-            for (const Row& r : v.rows)
-                if (r.remark.startsWith(remark + u'.') && !lines.count(r.remark))
-                    lines[r.remark] = newLine(r.dish, v.desk);
+        auto named = [&] {
+            beforeObserving = [&lines, remark](const View& v) {
+                for (const Row& r : v.rows)
+                    if (r.remark.startsWith(remark + u'.') && !lines.count(r.remark))
+                        lines[r.remark] = newLine(r.dish, v.desk);
+            };
         };
+        auto shown = [&] {
+            for (const Row& r : view.rows)
+                im.shown = im.shown || (view.ok() && r.remark.startsWith(remark + u'.'));
+        };
+        // Stopped before each of its writes in turn: the entry that keeps it,
+        // the table's order file, the entry's count, the file with the dishes,
+        // the file with their remarks.
+        if (stop == Stop::BetweenFiles &&
+            !run(QStringLiteral("crash write %1").arg(1 + importFileStops++ % 5)))
+            return false;
+        unnamedImport = true;
+        named();
         const bool answered = runStopping(text, stop, -1);
         beforeObserving = {};
         if (answered) {
-            for (const Row& r : view.rows)
-                im.shown = im.shown || (view.ok() && r.remark.startsWith(remark + u'.'));
-            return true;
+            shown();
+            unnamedImport = false;
+            return stop != Stop::BetweenFiles || run(QStringLiteral("crash off"));
         }
-        return !failed && logInAgain(who);
+        if (failed || !logInAgain(who)) return false;
+        // Stopped: the waiter looks at the table, and names the dishes that
+        // came without their remarks.
+        named();
+        if (!run(QStringLiteral("look %1").arg(code))) return false;
+        bool unnamed = false;
+        for (const Row& r : view.rows)
+            unnamed = unnamed || (r.pending() && r.remark.isEmpty() && r.id.isEmpty());
+        named();
+        if (unnamed && !run(QStringLiteral("name %1").arg(remark))) return false;
+        beforeObserving = {};
+        unnamedImport = false;
+        shown();
+        return true;
     };
     auto importReservation = [&](Stop stop) {
         QString id;
@@ -1229,6 +1263,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         if (id.isEmpty() || free.isEmpty()) return true;
         imports[id].remark = QStringLiteral("I%1").arg(++lineNo);
         ++ops["import"];
+        if (stop == Stop::None && !healed && chance(30)) stop = Stop::BetweenFiles;
         if (stop == Stop::None) stop = someStop(20);
         const QString code = any(free);
         if (!importOnce(id, code, stop)) return false;
@@ -1698,9 +1733,10 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     // A run that takes the whole round, as the short one does, reaches every
     // kind of write and of stop: what it leaves out it could never catch.
     if (steps >= kRound.size()) {
-        for (const char* how : {"in a save", "between the waiters file and the order file", "after the order file",
-                                "idle", "before the server acted", "after the server acted",
-                                "between the files of a table change", "between the files of an offline move"})
+        for (const char* how :
+             {"in a save", "between the waiters file and the order file", "after the order file", "idle",
+              "before the server acted", "after the server acted", "between the files of a table change",
+              "between the files of an offline move", "between the files of an import"})
             EXPECT_GT(stopsOf(how), 0) << "no stop " << how;
         for (const auto& [name, tally] : written)
             EXPECT_GT(tally->once + tally->lost + tally->twice, 0) << "no write judged among the " << name;
@@ -1708,11 +1744,14 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     QStringList writtenText;
     for (const auto& [name, tally] : written) writtenText << tally->text(name);
     const QString result =
-        QStringLiteral("reliability seed %1, %2 steps: operations %3; faults %4 requests dropped, %5 replies dropped "
-                       "after the server acted, %6 replies delayed past the time limit, %7 connections closed "
-                       "mid-reply; %8 kills (%9 in a save, %10 between the waiters file and the order file, %11 after "
-                       "the order file, %12 idle, %13 in a request before the server acted, %14 after it acted, %15 "
-                       "between the files of a table change, %16 between the files of an offline move); ")
+        QStringLiteral(
+            "reliability seed %1, %2 steps: operations %3; faults %4 requests dropped, %5 replies dropped "
+            "after the server acted, %6 replies delayed past the time limit, %7 connections closed "
+            "mid-reply; %8 kills (%9 in a save, %10 between the waiters file and the order file, %11 after "
+            "the order file, %12 idle, %13 in a request before the server acted, %14 after it acted, %15 "
+            "between the files of a table change, %16 between the files of an offline move, %17 between the "
+            "files "
+            "of an import); ")
             .arg(seed)
             .arg(steps)
             .arg(opText.join(QStringLiteral(", ")))
@@ -1728,9 +1767,11 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             .arg(stopsOf("before the server acted"))
             .arg(stopsOf("after the server acted"))
             .arg(stopsOf("between the files of a table change"))
-            .arg(stopsOf("between the files of an offline move")) +
-        QStringLiteral("once/lost/twice: %1; %2 tables differ from the screen; %3 lines under another waiter, %4 edits "
-                       "lost, %5 unasked sends, %6 unsent lines gone; %7 unreadable files")
+            .arg(stopsOf("between the files of an offline move"))
+            .arg(stopsOf("between the files of an import")) +
+        QStringLiteral(
+            "once/lost/twice: %1; %2 tables differ from the screen; %3 lines under another waiter, %4 edits "
+            "lost, %5 unasked sends, %6 unsent lines gone; %7 unreadable files")
             .arg(writtenText.join(QStringLiteral(", ")))
             .arg(tablesDiffer)
             .arg(wrongWaiter)
