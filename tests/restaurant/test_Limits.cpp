@@ -281,8 +281,17 @@ TEST(Limits, OnePeerCannotShutTheOthersOut) {
 // Clients that ask for a large file and never read it cost the server a
 // piece of the file each, not a copy; a client that reads gets it whole.
 TEST(Limits, AClientThatNeverReadsHoldsNoCopyOfTheFile) {
+    // Under AddressSanitizer the pieces sent and freed wait in its quarantine
+    // (256 MB by default) and would count as held.
+    const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", sanitizer + (sanitizer.isEmpty() ? "" : ":") + "quarantine_size_mb=1");
     ServerProcess server;
-    ASSERT_TRUE(server.start({"--no-demo", "--request-timeout", "120"})) << qPrintable(server.log());
+    const bool started = server.start({"--no-demo", "--request-timeout", "120"});
+    if (sanitizer.isEmpty())
+        qunsetenv("ASAN_OPTIONS");
+    else
+        qputenv("ASAN_OPTIONS", sanitizer);
+    ASSERT_TRUE(started) << qPrintable(server.log());
     constexpr int kMovieBytes = 16 << 20;
     dbExec(server.dbPath(), QStringLiteral("INSERT INTO file (kind, name, version, data) "
                                            "VALUES ('media', 'BIG.AVI', 3, randomblob(%1))")
