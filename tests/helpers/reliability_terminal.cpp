@@ -512,7 +512,8 @@ QString importReservation(const QString& id, const QString& code, const QString&
             results->scrollToRow(IndexPath{0, r}, TableView::ScrollPosition::Top);
             settle();
         }
-        auto* l = results->cellForRow(IndexPath{0, r})->findChild<QLabel*>(QStringLiteral("value0"));
+        TableViewCell* cell = results->cellForRow(IndexPath{0, r});
+        auto* l = cell ? cell->findChild<QLabel*>(QStringLiteral("value0")) : nullptr;
         if (l && l->text() == id) row = r;
     }
     if (row < 0) return failed("no row");
