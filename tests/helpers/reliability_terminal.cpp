@@ -46,6 +46,13 @@
 //                              preview shows the template, "ok printed" once it printed);
 //                              a panel left open is cancelled, which withdraws the discount
 //   call                       the waiter call button
+//   import ID CODE REMARK      the reservation search: ID typed and searched, its row, table
+//                              CODE, the import confirmed; the imported lines take the remarks
+//                              REMARK.1, REMARK.2, ..., a set's members its remark .1, .2, ...,
+//                              and the table is saved ("ok N" once the list shows them; a
+//                              failed import leaves the view and the search as a waiter would)
+//   name REMARK                the current table's new lines without a remark take the
+//                              remarks as an import gives them, and the table is saved
 //   served ROW,ROW...          ticks the rows and marks them served
 //   lines                      nothing but the answer
 //   save N                     saves the current table N times
@@ -95,6 +102,8 @@
 #include "UINumViewController.h"
 #include "UISelectBomViewController.h"
 #include "UISelectViewController.h"
+#include "UIYuDingChooseViewController.h"
+#include "UIYuDingViewController.h"
 #include "VirtualButton.h"
 #include "InterfaceOrientation.h"
 
@@ -463,6 +472,89 @@ QString markServed(const QList<int>& rows) {
     return QStringLiteral("ok");
 }
 
+// The reservation search, left as a waiter leaves it: the view, then the search.
+void leaveReservations() {
+    for (int i = 0; i < 3 && root()->yuDingChooseViewController(); ++i) {
+        UIYuDingChooseViewController* screen = root()->yuDingChooseViewController();
+        if (screen->selectViewController())
+            screen->SelectDlgCancel();
+        else if (screen->yudingViewController())
+            screen->yudingViewController()->bt_back->click();
+        else
+            screen->bt_back->click();
+        settle();
+        for (AlertView* a : AlertView::openAlerts())
+            a->dismiss();
+        settle();
+    }
+}
+
+QString nameNew(const QString& remark);
+
+QString importReservation(const QString& id, const QString& code, const QString& remark) {
+    waiterMode();
+    openList();
+    root()->showYudingChoose();
+    settle();
+    UIYuDingChooseViewController* screen = root()->yuDingChooseViewController();
+    if (!screen) return QStringLiteral("no search");
+    const auto failed = [](const char* why) {
+        leaveReservations();
+        return QString::fromLatin1(why);
+    };
+    screen->tf_title->setText(id);
+    screen->bt_search->click();
+    settle();
+    TableView* results = screen->tb_yuding;
+    int row = -1;
+    for (int r = 0; r < results->numberOfRows(0) && row < 0; ++r) {
+        if (!results->cellForRow(IndexPath{0, r})) {
+            results->scrollToRow(IndexPath{0, r}, TableView::ScrollPosition::Top);
+            settle();
+        }
+        TableViewCell* cell = results->cellForRow(IndexPath{0, r});
+        auto* l = cell ? cell->findChild<QLabel*>(QStringLiteral("value0")) : nullptr;
+        if (l && l->text() == id) row = r;
+    }
+    if (row < 0) return failed("no row");
+    QTest::mouseClick(results->cellForRow(IndexPath{0, row}), Qt::LeftButton, {}, QPoint(400, 40));
+    settle();
+    if (screen->search().selectrow() != row) return failed("no row chosen");
+    screen->bt_desk->click();
+    settle();
+    if (!choose(screen->selectViewController(), code)) return failed("no table");
+    settle();
+    screen->bt_onOk->click();
+    settle();
+    UIYuDingViewController* v = screen->yudingViewController();
+    if (!v) return failed("no reservation");
+    v->bt_ok->click();
+    settle();
+    if (root()->yuDingChooseViewController()) return failed("no import");
+    return nameNew(remark);
+}
+
+// The reserved dishes come without remarks: the waiter writes one on each
+// new line that has none.
+QString nameNew(const QString& remark) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    int n = 0, member = 0;
+    QString head;
+    for (const DishPtr& l : desk->m_DishList) {
+        if (!l || !l->m_strRemark.isEmpty() || l->m_iState != NSDishClass::kStateNew) continue;
+        if (l->m_bisExp && !l->m_bisSet && !head.isEmpty()) {
+            l->m_strRemark = QStringLiteral("%1.%2").arg(head).arg(++member);
+            continue;
+        }
+        l->m_strRemark = QStringLiteral("%1.%2").arg(remark).arg(++n);
+        head = l->m_bisSet ? l->m_strRemark : QString();
+        member = 0;
+    }
+    NSServer::saveSelectDish();
+    openList()->reloadData();
+    return QStringLiteral("ok %1").arg(n);
+}
+
 DishPtr lineOf(const QString& dishId, float qty, const QString& taste, int type, const QString& remark) {
     const auto db = NSServer::getCaipDB();
     const CaipPtr caip = db ? db->GetCaipFromID(dishId) : CaipPtr();
@@ -746,6 +838,11 @@ QString run(const QStringList& w) {
     if (c == QLatin1String("print") && w.size() == 2) return printBill(arg(1) == QLatin1String("guest"));
     if (c == QLatin1String("discount") && w.size() == 3) return discount(arg(1), arg(2));
     if (c == QLatin1String("call") && w.size() == 1) return callWaiter();
+    if (c == QLatin1String("import") && w.size() == 4) return importReservation(arg(1), arg(2), arg(3));
+    if (c == QLatin1String("name") && w.size() == 2) {
+        openList();
+        return nameNew(arg(1));
+    }
     if (c == QLatin1String("served") && w.size() == 2) return markServed(rowsOf(arg(1)));
     if (c == QLatin1String("order") && w.size() == 6) return order(arg(1), arg(2).toFloat(), arg(3), arg(4).toInt(), arg(5));
     if (c == QLatin1String("set") && w.size() == 3) return setMeal(arg(1), arg(2));

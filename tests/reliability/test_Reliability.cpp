@@ -8,11 +8,11 @@
 // sends all or the ticked lines, deletes, weighs, returns part of a line or
 // whole lines, gives, hastens and marks served, sends an offline table in
 // guest mode through the login panel, changes, clears and joins tables,
-// prints, gives discounts, calls the waiter, chooses tables with the list
-// open and switches waiters; the terminal is stopped with SIGKILL idle, in a
-// run of saves, in a request before and after the server acted, and between
-// every two files one action writes, and started again on the same
-// documents folder.
+// prints, gives discounts, calls the waiter, imports reservations onto free
+// tables, chooses tables with the list open and switches waiters; the
+// terminal is stopped with SIGKILL idle, in a run of saves, in a request
+// before and after the server acted, and between every two files one action
+// writes, and started again on the same documents folder.
 //
 // What the waiter saw is the model: a line's values when it was last shown
 // unsent are what the server must store, under the waiter that numbered it;
@@ -76,6 +76,16 @@ const QStringList kDishes = {"101", "103", "203", "301", "601", "701", "902"};
 const QStringList kSets = {"801", "804"};
 const QStringList kTastes = {"-", "-", "T11", "T21"};
 const QStringList kDiscounts = {"D90", "D95"};
+// Reservations booked for no table, imported onto free ones: plain dishes
+// (one with a cooking method that costs extra), a set with its members and
+// a held line, tastes.
+constexpr int kReservations = 12;
+// Each row: dish, quantity, tastes, serving type, set, the set's row (0 none).
+const char* const kReservedDishes[] = {
+    "'101', 2, '', 0, 0, 0; '301', 1, 'Z08', 0, 0, 0",
+    "'102', 1, '', 0, 0, 0; '801', 1, '', 0, 1, 0; '101', 1, '', 0, 0, 2; '301', 1, '', 0, 0, 2; "
+    "'701', 1, '', 0, 0, 2; '601', 2, '', 0, 0, 2; '902', 1, 'T23', 1, 0, 0",
+    "'103', 1, 'T11', 0, 0, 0; '601', 1, '', 1, 0, 0"};
 
 int envInt(const char* name, int fallback) {
     const QByteArray v = qgetenv(name);
@@ -263,14 +273,15 @@ bool unreadable(const QString& path) {
 // them in an order of chance, ordering and sending more often.
 enum class Op {
     Order, Set, Send, TickedSend, Edit, EditAll, Delete, Return, WholeReturn, Gift, Hasten, Served, Weigh,
-    GuestSend, OfflineNoneChosen, Table, Login, Change, Clear, Join, Print, Discount, Call, KillInSave,
+    GuestSend, OfflineNoneChosen, Table, Login, Change, Clear, Join, Print, Discount, Call, Import, KillInSave,
     KillBetweenFiles, KillAfterOrderFile, KillIdle, KillInRequest
 };
 enum class Stop {
     None,
-    BeforeServer, // when the command's request reaches the relay: the server never sees it
+    BeforeServer, // when the command's request reaches the relay (for an import the one
+                  // that carries the reserved dishes): the server never sees it
     AfterServer,  // when the server's reply reaches the relay: the server acted
-    BetweenFiles, // before the K-th file write of a table change or of an offline move
+    BetweenFiles, // before the K-th file write of a table change, an offline move or an import
 };
 struct Planned {
     Op op;
@@ -298,6 +309,8 @@ const QList<Planned> kRound = {
     {Op::KillIdle},
     {Op::Edit},
     // A run under the sanitizers ends here.
+    {Op::Import, Stop::AfterServer},
+    {Op::Import, Stop::BetweenFiles},
     {Op::EditAll},
     {Op::Delete},
     {Op::TickedSend},
@@ -309,8 +322,8 @@ const QList<Op> kDeck = {Op::Order,       Op::Order,       Op::Order,    Op::Ord
                          Op::WholeReturn, Op::Gift,        Op::Hasten,   Op::Served,   Op::Weigh,
                          Op::GuestSend,   Op::OfflineNoneChosen,         Op::Table,    Op::Login,
                          Op::Change,      Op::Clear,       Op::Join,     Op::Print,    Op::Discount,
-                         Op::Call,        Op::KillInSave,  Op::KillBetweenFiles,       Op::KillAfterOrderFile,
-                         Op::KillIdle,    Op::KillInRequest};
+                         Op::Call,        Op::Import,      Op::KillInSave,              Op::KillBetweenFiles,
+                         Op::KillAfterOrderFile,           Op::KillIdle, Op::KillInRequest};
 
 // What the waiter knows of one line, named by its remark.
 struct Line {
@@ -403,6 +416,26 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     ASSERT_TRUE(server.start()) << qPrintable(server.log());
     // The weighed dish may be ordered without end: a refusal is not a fault.
     serverExec(server.dbPath(), "UPDATE sellout SET remaining = 1000000 WHERE dish_id = '203'");
+    QStringList bookings;
+    for (int i = 1; i <= kReservations; ++i) {
+        const QString id = QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0'));
+        bookings << id;
+        QString query =
+            QStringLiteral("INSERT INTO reservation (id, guest, booked_at, dining_at, guests) VALUES "
+                           "('%1', '客人', datetime('now'), datetime('now', '+1 hour'), %2); "
+                           "INSERT INTO reservation_dish (reservation_id, seq, dish_id, qty, tastes, "
+                           "serve_type, is_set, parent_seq) SELECT * FROM (")
+                .arg(id)
+                .arg(2 + i % 3);
+        const QStringList rows = QString::fromUtf8(kReservedDishes[i % 3]).split(u';');
+        for (int r = 0; r < rows.size(); ++r)
+            query += QStringLiteral("%1SELECT '%2', %3, %4")
+                         .arg(r ? QStringLiteral(" UNION ALL ") : QString(), id)
+                         .arg(r + 1)
+                         .arg(rows[r]);
+        query += QStringLiteral("); UPDATE reservation_dish SET parent_seq = NULL WHERE parent_seq = 0");
+        serverExec(server.dbPath(), query.toUtf8().constData());
+    }
     LoopbackRelay relay(server.port());
     relay.setDelayMs(kTimeLimitSeconds * 1000 + 500);
     QTemporaryDir dir;
@@ -429,7 +462,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             return;
         }
         const int n = inStep++, c = ++inCommand;
-        if (stopAt > 0 && c == stopAt) {
+        if ((stopAt > 0 && c == stopAt) || (stopAt < 0 && request.contains("<caip"))) {
             stopped = true;
             if (stopAfterServer) {
                 m = Mode::DropReply;
@@ -466,6 +499,14 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     int kills = 0, unreadableFiles = 0, lineNo = 0, tablesDiffer = 0;
     int wrongWaiter = 0, editsLost = 0, unaskedSends = 0, vanished = 0;
     Tally changeTally, clearTally, joinTally;
+    // Reservations the waiter imported: whether the list showed the dishes,
+    // and the remark their lines take.
+    struct Import {
+        QString remark;
+        bool shown = false;
+    };
+    std::map<QString, Import> imports; // by reservation
+    bool unnamedImport = false;        // an import stopped before it named its lines
     QSet<QString> clearedSeen; // bills the screen showed cleared
     std::map<std::pair<QString, QString>, Counted> prints; // by bill and kind
     std::map<QString, Counted> calls;                      // by table
@@ -538,6 +579,8 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         for (const Row& r : v.rows) {
             // A return waiting for its confirmation is no line of its own.
             if (r.pending() && r.qty < 0) continue;
+            // Reserved dishes a stop left without the remarks the import gives them.
+            if (unnamedImport && r.pending() && r.remark.isEmpty() && r.id.isEmpty()) continue;
             const QString remark = remarkOf(r);
             auto it = lines.find(remark);
             if (it == lines.end()) {
@@ -723,6 +766,8 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                             : stop == Stop::AfterServer ? QStringLiteral("after the server acted")
                             : text.startsWith(QLatin1String("change"))
                                 ? QStringLiteral("between the files of a table change")
+                            : text.startsWith(QLatin1String("import"))
+                                ? QStringLiteral("between the files of an import")
                                 : QStringLiteral("between the files of an offline move");
         if (!restart(how)) failed = true;
         return false;
@@ -1159,6 +1204,78 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         if (stop == Stop::None) stop = someStop(10);
         return runStopping(QStringLiteral("call"), stop, 1) || !failed;
     };
+    // A reservation imported onto a free table: its dishes become lines of
+    // the run, named after the import. An import the list did not show is
+    // looked at again and tried again (the search offers it until its dishes
+    // are on the table), from the table the server opened.
+    int importFileStops = 3;
+    auto importOnce = [&](const QString& id, const QString& code, Stop stop) -> bool {
+        Import& im = imports[id];
+        const QString remark = im.remark;
+        const QString text = QStringLiteral("import %1 %2 %3").arg(id, code, remark);
+        const QString who = view.user;
+        auto named = [&] {
+            beforeObserving = [&lines, remark](const View& v) {
+                for (const Row& r : v.rows)
+                    if (r.remark.startsWith(remark + u'.') && !lines.count(r.remark))
+                        lines[r.remark] = newLine(r.dish, v.desk);
+            };
+        };
+        auto shown = [&] {
+            for (const Row& r : view.rows)
+                im.shown = im.shown || (view.ok() && r.remark.startsWith(remark + u'.'));
+        };
+        // Stopped before each of its writes in turn: the entry that keeps it,
+        // the table's order file, the entry's count, the file with the dishes,
+        // the file with their remarks.
+        if (stop == Stop::BetweenFiles &&
+            !run(QStringLiteral("crash write %1").arg(1 + importFileStops++ % 5)))
+            return false;
+        unnamedImport = true;
+        named();
+        const bool answered = runStopping(text, stop, -1);
+        beforeObserving = {};
+        if (answered) {
+            shown();
+            unnamedImport = false;
+            return stop != Stop::BetweenFiles || run(QStringLiteral("crash off"));
+        }
+        if (failed || !logInAgain(who)) return false;
+        // Stopped: the waiter looks at the table, and names the dishes that
+        // came without their remarks.
+        named();
+        if (!run(QStringLiteral("look %1").arg(code))) return false;
+        bool unnamed = false;
+        for (const Row& r : view.rows)
+            unnamed = unnamed || (r.pending() && r.remark.isEmpty() && r.id.isEmpty());
+        named();
+        if (unnamed && !run(QStringLiteral("name %1").arg(remark))) return false;
+        beforeObserving = {};
+        unnamedImport = false;
+        shown();
+        return true;
+    };
+    auto importReservation = [&](Stop stop) {
+        QString id;
+        for (const QString& b : bookings)
+            if (id.isEmpty() && !imports.count(b)) id = b;
+        const QStringList free = freeTables();
+        if (id.isEmpty() || free.isEmpty()) return true;
+        imports[id].remark = QStringLiteral("I%1").arg(++lineNo);
+        ++ops["import"];
+        if (stop == Stop::None && !healed && chance(30)) stop = Stop::BetweenFiles;
+        if (stop == Stop::None) stop = someStop(20);
+        const QString code = any(free);
+        if (!importOnce(id, code, stop)) return false;
+        const bool wasFaulty = faulty;
+        for (int i = 0; i < 4 && !imports[id].shown; ++i) {
+            faulty = i > 0 ? false : bool(faulty);
+            ++ops["retry"];
+            if (!importOnce(id, code, Stop::None)) return false;
+        }
+        faulty = wasFaulty;
+        return true;
+    };
     // What an operation needs first (lines to act on, a free table), made
     // while the network is good: the operation itself then always goes.
     auto prepare = [&](Op op) -> bool {
@@ -1258,6 +1375,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         else if (op == Op::Print) answered = print(chance(50) ? QStringLiteral("statement") : QStringLiteral("guest"), stop);
         else if (op == Op::Discount) answered = discount(stop);
         else if (op == Op::Call) answered = call(stop);
+        else if (op == Op::Import) answered = importReservation(stop);
         else if (op == Op::KillInSave) {
             ++ops["save"];
             // Stopped at a write of a run of saves.
@@ -1332,6 +1450,12 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         ASSERT_TRUE(run(QStringLiteral("gsend %1 1234 %2").arg(who, kTables[0]), true, who));
         until([&] { return view.mode == QLatin1String("w"); }, [&] { return logIn(who); });
     }
+    for (auto& [id, im] : imports)
+        for (int i = 0; i < 5 && !im.shown; ++i) {
+            const QStringList free = freeTables();
+            ASSERT_TRUE(importOnce(id, free.isEmpty() ? kTables[0] : free.first(), Stop::None))
+                << qPrintable(trail.join(u'\n'));
+        }
     std::map<QString, View> finalViews;
     for (const QString& code : kTables) {
         until([&] { return view.desk == code && view.open(); }, [&] { return chooseTable(code); });
@@ -1543,6 +1667,37 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             ++clearTally.twice;
             fault(QStringLiteral("bill %1 cleared though the screen never showed it cleared").arg(bill));
         }
+    // Each reservation imported: marked arrived on one bill opened for it,
+    // each of its dishes a line of the table once.
+    Tally importTally;
+    for (const auto& [id, im] : imports) {
+        const int opened = sql("SELECT COUNT(*) FROM bill WHERE reservation_id = ?", {id}).toInt();
+        const QString status =
+            sql("SELECT status || '|' || IFNULL(bill_id, '') FROM reservation WHERE id = ?", {id});
+        const int reserved =
+            sql("SELECT COUNT(*) FROM reservation_dish WHERE reservation_id = ?", {id}).toInt();
+        int landed = 0;
+        for (const auto& [remark, l] : lines)
+            landed += remark.startsWith(im.remark + u'.');
+        if (opened > 1 || landed > reserved) {
+            ++importTally.twice;
+            fault(QStringLiteral("reservation %1: %2 bills opened, %3 of its %4 dishes on the table")
+                      .arg(id)
+                      .arg(opened)
+                      .arg(landed)
+                      .arg(reserved));
+        } else if (!im.shown || opened == 0 || !status.startsWith(QLatin1String("arrived|")) ||
+                   landed < reserved) {
+            ++importTally.lost;
+            fault(QStringLiteral("reservation %1 (%2) imported: %3 bills opened, %4 of its %5 dishes shown")
+                      .arg(id, status)
+                      .arg(opened)
+                      .arg(landed)
+                      .arg(reserved));
+        } else {
+            ++importTally.once;
+        }
+    }
     Tally printTally, callTally, discountTally;
     for (const auto& [key, c] : prints)
         judge(printTally,
@@ -1573,13 +1728,15 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         {"lines", &lineTally},           {"returns", &returnTally},     {"gifts", &giftTally},
         {"weighings", &weighTally},      {"hastenings", &hastenTally},  {"marks as served", &servedTally},
         {"table changes", &changeTally}, {"clears", &clearTally},       {"joins", &joinTally},
-        {"prints", &printTally},         {"discounts", &discountTally}, {"waiter calls", &callTally}};
+        {"prints", &printTally},         {"discounts", &discountTally}, {"waiter calls", &callTally},
+        {"imports", &importTally}};
     // A run that takes the whole round, as the short one does, reaches every
     // kind of write and of stop: what it leaves out it could never catch.
     if (steps >= kRound.size()) {
-        for (const char* how : {"in a save", "between the waiters file and the order file", "after the order file",
-                                "idle", "before the server acted", "after the server acted",
-                                "between the files of a table change", "between the files of an offline move"})
+        for (const char* how :
+             {"in a save", "between the waiters file and the order file", "after the order file", "idle",
+              "before the server acted", "after the server acted", "between the files of a table change",
+              "between the files of an offline move", "between the files of an import"})
             EXPECT_GT(stopsOf(how), 0) << "no stop " << how;
         for (const auto& [name, tally] : written)
             EXPECT_GT(tally->once + tally->lost + tally->twice, 0) << "no write judged among the " << name;
@@ -1587,11 +1744,14 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     QStringList writtenText;
     for (const auto& [name, tally] : written) writtenText << tally->text(name);
     const QString result =
-        QStringLiteral("reliability seed %1, %2 steps: operations %3; faults %4 requests dropped, %5 replies dropped "
-                       "after the server acted, %6 replies delayed past the time limit, %7 connections closed "
-                       "mid-reply; %8 kills (%9 in a save, %10 between the waiters file and the order file, %11 after "
-                       "the order file, %12 idle, %13 in a request before the server acted, %14 after it acted, %15 "
-                       "between the files of a table change, %16 between the files of an offline move); ")
+        QStringLiteral(
+            "reliability seed %1, %2 steps: operations %3; faults %4 requests dropped, %5 replies dropped "
+            "after the server acted, %6 replies delayed past the time limit, %7 connections closed "
+            "mid-reply; %8 kills (%9 in a save, %10 between the waiters file and the order file, %11 after "
+            "the order file, %12 idle, %13 in a request before the server acted, %14 after it acted, %15 "
+            "between the files of a table change, %16 between the files of an offline move, %17 between the "
+            "files "
+            "of an import); ")
             .arg(seed)
             .arg(steps)
             .arg(opText.join(QStringLiteral(", ")))
@@ -1607,9 +1767,11 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             .arg(stopsOf("before the server acted"))
             .arg(stopsOf("after the server acted"))
             .arg(stopsOf("between the files of a table change"))
-            .arg(stopsOf("between the files of an offline move")) +
-        QStringLiteral("once/lost/twice: %1; %2 tables differ from the screen; %3 lines under another waiter, %4 edits "
-                       "lost, %5 unasked sends, %6 unsent lines gone; %7 unreadable files")
+            .arg(stopsOf("between the files of an offline move"))
+            .arg(stopsOf("between the files of an import")) +
+        QStringLiteral(
+            "once/lost/twice: %1; %2 tables differ from the screen; %3 lines under another waiter, %4 edits "
+            "lost, %5 unasked sends, %6 unsent lines gone; %7 unreadable files")
             .arg(writtenText.join(QStringLiteral(", ")))
             .arg(tablesDiffer)
             .arg(wrongWaiter)
