@@ -427,9 +427,7 @@ void UICaipFormViewController::OnButtonShul() {
 void UICaipFormViewController::shulAdd() {
     if (isSubViewShow(false) || !m_line) return;
     // The plus obeys the keypad's limits.
-    if (NumberLimits::check(TextUtil::fmtNum(m_line->m_fQuantity + 1.0f), NumberLimits::Kind::Quantity) !=
-        NumberLimits::Verdict::Ok)
-        return;
+    if (!NumberLimits::holds(m_line->m_fQuantity + 1.0f, NumberLimits::Kind::Quantity)) return;
     m_line->m_fQuantity += 1.0f;
     showDish();
 }

@@ -1,5 +1,7 @@
 #include "NumberLimits.h"
 
+#include "TextUtil.h"
+
 namespace {
 
 NumberLimits::Verdict read(const QString& text, NumberLimits::Kind kind, bool negative, bool typing) {
@@ -50,4 +52,8 @@ NumberLimits::Verdict NumberLimits::check(const QString& text, Kind kind, bool n
 
 NumberLimits::Verdict NumberLimits::checkTyping(const QString& text, Kind kind, bool negative) {
     return read(text, kind, negative, true);
+}
+
+bool NumberLimits::holds(double value, Kind kind) {
+    return check(TextUtil::fmtNum(value), kind) == Verdict::Ok;
 }

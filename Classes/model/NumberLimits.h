@@ -34,4 +34,7 @@ public:
     // A text being typed: as check, but a lone "-" or "." and a trailing
     // point pass, since more keys may follow.
     static Verdict checkTyping(const QString& text, Kind kind, bool negative = false);
+    // A value made by the tablet (a plus key) as it would be written
+    // (TextUtil::fmtNum) passes check.
+    static bool holds(double value, Kind kind);
 };

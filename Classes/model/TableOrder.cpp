@@ -7,7 +7,6 @@
 #include "SendRoad.h"
 #include "SetComponents.h"
 #include "TastesForAll.h"
-#include "TextUtil.h"
 
 TableOrder::TableOrder(NSDeskClass& desk, QList<DishPtr>& deleted) : m_desk(desk), m_deleted(deleted) {}
 
@@ -255,15 +254,12 @@ void TableOrder::setQuantity(NSDishClass& line, float quantity) {
 }
 
 bool TableOrder::fits(const NSDishClass& line, float quantity) const {
-    const auto within = [](float q) {
-        return NumberLimits::check(TextUtil::fmtNum(q), NumberLimits::Kind::Quantity) ==
-               NumberLimits::Verdict::Ok;
-    };
-    if (!within(quantity)) return false;
+    constexpr auto kQuantity = NumberLimits::Kind::Quantity;
+    if (!NumberLimits::holds(quantity, kQuantity)) return false;
     const float was = line.m_fQuantity;
     if (was != 0.0f)
         for (const DishPtr& m : membersOf(line))
-            if (!within(m->m_fQuantity / was * quantity)) return false;
+            if (!NumberLimits::holds(m->m_fQuantity / was * quantity, kQuantity)) return false;
     return true;
 }
 

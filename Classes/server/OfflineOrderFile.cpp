@@ -171,12 +171,7 @@ struct DishFields {
     }
     QString text(Field f) const { return Xml::text(node[f]); }
     int integer(Field f) const { return TextUtil::intValue(text(f)); }
-    // A number too large for a float reads as infinite; it is no quantity or
-    // price, and it would spoil every total of the table.
-    float number(Field f) const {
-        const float v = TextUtil::floatValue(text(f));
-        return std::isfinite(v) ? v : 0.0f;
-    }
+    float number(Field f) const { return TextUtil::floatValue(text(f)); }
     // Flags are stored only when set; an absent one keeps what the line has.
     void flag(Field f, bool& value) const {
         if (node[f]) value = integer(f) != 0;
