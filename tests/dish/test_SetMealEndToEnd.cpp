@@ -37,19 +37,44 @@
 #include <QLabel>
 #include <QPushButton>
 #include <functional>
+#include <limits>
 
 namespace {
+
+// A set's detail opens its component list by itself half a second after it
+// shows, and then steps aside. A test that confirms the detail before that
+// holds the detail's timer from the moment it shows: a busy machine could
+// otherwise pass the half second before the test looks, and never see the
+// detail in front.
+class HoldComponentList : public QObject {
+public:
+    bool hold = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (hold && e->type() == QEvent::Show)
+            if (auto* detail = qobject_cast<UICaipViewController*>(watched))
+                detail->bomShowTimer().setInterval(std::numeric_limits<int>::max());
+        return false;
+    }
+};
 
 class SetMealEndToEnd : public DishServerTest {
 protected:
     void SetUp() override {
         DishServerTest::SetUp();
+        qApp->installEventFilter(&m_hold);
         start(QStringLiteral("setmeal-"), {"A09", "A10", "A03", "A04"});
+    }
+    void TearDown() override {
+        qApp->removeEventFilter(&m_hold);
+        DishServerTest::TearDown();
     }
     static void tap(QWidget* w) {
         ASSERT_TRUE(w);
         ASSERT_TRUE(w->isVisible()) << qPrintable(w->objectName());
         QTest::mouseClick(w, Qt::LeftButton);
+        if (qEnvironmentVariableIsSet("SLOW")) { QTest::qSleep(1200); settle(); QTest::qSleep(1200); settle(); }
         settle();
     }
     static void tap(QWidget* parent, const char* name) {
@@ -113,15 +138,18 @@ protected:
             ASSERT_TRUE(waitFor([&] { return !root()->selectBomViewController(); }));
             return;
         }
-        ASSERT_TRUE(waitFor([&] { return root()->caipViewController() && root()->isShown(root()->caipViewController()); }));
+        // The detail is in front until its list opens (never, while held).
+        ASSERT_TRUE(waitFor([&] { return root()->caipViewController() != nullptr; }));
         UICaipViewController* detail = root()->caipViewController();
         if (how == Confirm::AtOnce) {
+            ASSERT_TRUE(root()->isShown(detail));
             ASSERT_TRUE(detail->bomShowTimer().isActive()) << "before its list opens by itself";
         } else {
             ASSERT_TRUE(waitFor([&] { return root()->taoCanViewController() != nullptr; }));
             settle();
             tap(root()->taoCanViewController()->bt_back());
             ASSERT_TRUE(waitFor([&] { return !root()->taoCanViewController(); }));
+            ASSERT_TRUE(root()->isShown(detail)) << "back on the detail";
         }
         tap(detail, "bt_select");
         EXPECT_TRUE(AlertView::openAlerts().isEmpty());
@@ -133,6 +161,7 @@ protected:
         return l->tileFor(r);
     }
 
+    HoldComponentList m_hold;
 };
 
 TEST_F(SetMealEndToEnd, AChoiceSetFromTheMenuIsComposedAndReachesTheBill) {
@@ -295,8 +324,10 @@ TEST_F(SetMealEndToEnd, EveryRoadBillsASetAtItsPriceWithItsDishesOnce) {
     };
     // Ordered on the menu with its list seen, then opened from the order list.
     const Road orderListEdit = [&](const CaipPtr& set) {
+        const bool hold = std::exchange(m_hold.hold, false);
         menuPicture(set);
         confirm(Confirm::AfterList);
+        m_hold.hold = hold;
         root()->dishlist();
         settle();
         UIDishLViewController* list = root()->listViewController();
@@ -341,8 +372,10 @@ TEST_F(SetMealEndToEnd, EveryRoadBillsASetAtItsPriceWithItsDishesOnce) {
         const QString before = lastStored();
         const CaipPtr set = NSServer::getCaipDB()->GetCaipFromID(QString::fromLatin1(c.set));
         ASSERT_TRUE(set);
+        m_hold.hold = c.how == Confirm::AtOnce;
         c.open(set);
         confirm(c.how);
+        m_hold.hold = false;
         for (const DishPtr& d : desk->m_DishList)
             if (d->m_iState == NSDishClass::kStateNew) d->m_iState = NSDishClass::kStateSending;
         ASSERT_TRUE(NSServer().addDish(*desk));
