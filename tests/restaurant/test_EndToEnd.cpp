@@ -658,6 +658,45 @@ TEST_F(EndToEnd, AGuessedRepeatIsOnlyAnEqualLineOfThisTabletThatNoOtherRowStands
               QStringLiteral("0"));
 }
 
+// A guess stands only for a line of the bill it is sent to: an equal line
+// this tablet stored for an earlier party at the same table, or on another
+// table's bill, belongs to other guests, and the guess is a line of its own.
+TEST_F(EndToEnd, AGuessedRepeatNeverTakesALineOfAnotherBill) {
+    auto c = tablet(QStringLiteral("ipad-guess-bills"));
+    const QString uid = c->uid();
+    struct Case {
+        const char* name;
+        const char* storedAt;
+        bool clearedBetween;
+        const char* guessedAt;
+    } cases[] = {
+        {"an earlier party at the same table", "T03", true, "T03"},
+        {"another table's bill", "T04", false, "V05"},
+    };
+    const QString onBill = QStringLiteral("SELECT COUNT(*) FROM line WHERE bill_id = %1 AND dish_id = '103'");
+    int number = 700;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString storedAt = QString::fromLatin1(k.storedAt), guessedAt = QString::fromLatin1(k.guessedAt);
+        const QString earlier = openDesk(*c, storedAt);
+        good(*c, addDishRequest(uid, storedAt, earlier, QStringLiteral("1001"),
+                                {OrderLine(QString::number(++number), "103")}));
+        if (k.clearedBetween) {
+            WireRequest clear = WireRequest::typed(800013, uid);
+            clear.set("waiterid", QStringLiteral("1001"));
+            clear.set("deskid", storedAt);
+            clear.set("deskstate", QStringLiteral("6"));
+            clear.set("consumeid", earlier);
+            good(*c, clear);
+        }
+        const QString bill = openDesk(*c, guessedAt);
+        ASSERT_NE(bill, earlier);
+        good(*c, addDishRequest(uid, guessedAt, bill, QStringLiteral("1001"), {OrderLine("-2", "103")}));
+        EXPECT_EQ(dbValue(db(), onBill.arg(bill)), QStringLiteral("1")) << "the guess is stored on its own bill";
+        EXPECT_EQ(dbValue(db(), onBill.arg(earlier)), QStringLiteral("1"));
+    }
+}
+
 // A request that changes a table names the bill it means, and the server
 // holds it to that. An order of repeats only stores nothing, yet for a table
 // not open or a bill it does not hold it is refused, so the tablet reads the
