@@ -352,6 +352,72 @@ TEST_F(TableWorkflowTest, OfflineLinesMoveOntoAServerTable) {
             << "a stop before write " << states.indexOf(state) + 1 << " of " << states.size();
 }
 
+// An offline table's move takes every line as it stands: a new one, ones a
+// send numbered that never got their confirmation (each keeps its number and
+// the waiter who numbered it), and a guessed repeat. The files say the same
+// after a restart, and the send that follows stores each line once, under
+// its own number and waiter.
+TEST_F(TableWorkflowTest, AnOfflineTablesMoveCarriesEveryLineWhateverItsStage) {
+    start();
+    auto other = std::make_shared<NSUserClass>();
+    other->m_strUserID = QStringLiteral("1002");
+    other->m_strPassword = QStringLiteral("1234");
+    ASSERT_EQ(NSServer().login(*other), 0);
+    ASSERT_EQ(NSServer().login(*NSServer::getNowUser()), 0);
+    auto offline = std::make_shared<NSDeskClass>();
+    NSServer::getOutDesk()->append(offline);
+    NSServer::setNowDesk(offline);
+    struct Stage {
+        const char* dish;
+        const char* uid;
+        const char* waiter;
+    };
+    const Stage stages[] = {{"101", "-1", ""}, {"301", "41", "1002"}, {"601", "42", "1001"}, {"103", "-2", ""}};
+    for (const Stage& k : stages) {
+        DishPtr l = line(QString::fromLatin1(k.dish), 1.0f);
+        l->m_struid = QString::fromLatin1(k.uid);
+        l->m_strUserID = QString::fromLatin1(k.waiter);
+        l->m_strRemark = QStringLiteral("O%1").arg(offline->m_DishList.size() + 1);
+        offline->m_DishList << l;
+    }
+    NSServer::saveSelectDish();
+    const QList<DishPtr> moving = offline->m_DishList;
+
+    chooseTable(QStringLiteral("A04"));
+    guests(QStringLiteral("3"));
+    AlertView* move = alert(AlertTag::kMoveOutDesk);
+    ASSERT_TRUE(move);
+    move->pressButton(1);
+    settle();
+    const DeskPtr a04 = NSServer::getNowDesk();
+    ASSERT_EQ(a04->m_strDeskID, QStringLiteral("A04"));
+    EXPECT_EQ(a04->m_DishList, moving);
+    for (AlertView* a : AlertView::openAlerts())
+        a->dismiss();
+    QStringList shown;
+    for (const DishPtr& l : a04->m_DishList)
+        shown << QStringLiteral("%1 %2 %3").arg(l->m_strCaipID(), l->m_struid, l->m_strUserID);
+    EXPECT_EQ(shown, (QStringList{"101 -1 ", "301 41 1002", "601 42 1001", "103 -2 "}));
+
+    StopPoints now(NSServer::getDataPath());
+    EXPECT_EQ(StopPoints::linesAfterAStartOn(NSServer::getDataPath(), now.states().last(), {QStringLiteral("A04")}),
+              "101 O1 -1 |103 O4 -2 |301 O2 41 1002|601 O3 42 1001")
+        << "as a restart reads the files";
+
+    NSServer::setNowDesk(a04);
+    OrderSender::mark(a04, -1, *NSServer::getNowUser());
+    ASSERT_EQ(OrderSender::transmit(a04, *NSServer::getNowUser()), OrderSender::Outcome::Sent);
+    const QStringList stored = serverdb::rows(
+        server.dbPath(), "SELECT remark || ' ' || dish_id || ' ' || entered_by FROM line WHERE bill_id = ? ORDER BY remark",
+        {a04->m_strConsumeID});
+    EXPECT_EQ(stored, (QStringList{"O1 101 1001", "O2 301 1002", "O3 601 1001", "O4 103 1001"}));
+    EXPECT_EQ(serverdb::rows(server.dbPath(),
+                             "SELECT remark || ' ' || uid FROM line WHERE bill_id = ? AND remark IN ('O2', 'O3') "
+                             "ORDER BY remark",
+                             {a04->m_strConsumeID}),
+              (QStringList{"O2 41", "O3 42"}));
+}
+
 TEST_F(TableWorkflowTest, DecliningTheMoveKeepsTheOfflineTable) {
     start();
     auto offline = std::make_shared<NSDeskClass>();
