@@ -3,9 +3,11 @@
 // dialog, login panel, dish detail and order list screen (offscreen), driven
 // by one command a line on standard input as a waiter would drive them.
 //
-//   reliability_terminal DOCUMENTS-FOLDER PORT TIMEOUT-SECONDS [sync SERVER-PORT]
+//   reliability_terminal DOCUMENTS-FOLDER PORT TIMEOUT-SECONDS [sync SERVER-PORT] [tablet NAME]
 //
-// "sync" first fetches the restaurant's data straight from the server. The
+// "sync" first fetches the restaurant's data straight from the server;
+// "tablet" names the terminal on its first start (two tablets on one machine
+// would otherwise share the hardware address, and with it their logins). The
 // order list stays open between commands, as a waiter keeps it open; rows
 // are counted from 0 as the list shows them.
 //
@@ -60,6 +62,8 @@
 //                              beside an order file, before the order file ("side"),
 //                              or in the next that drops some, after it ("shrink")
 //   crash write N              stops the process before its N-th file write from now on
+//   written                    the files the previous command wrote, in order ("ok N NAME,NAME...")
+//   limit SECONDS              the time limit of every exchange from now on
 //   quit
 //
 // Each command is answered with one line: a status ("ok ..." or "no WHY"),
@@ -110,6 +114,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -398,7 +403,10 @@ QString waitForPrint() {
     const QString printed[] = {langText("printok1"), langText("printok2")};
     QElapsedTimer clock;
     clock.start();
-    const qint64 cap = 1500 + qint64(NSServer::getOutTime()) * 1000;
+    // The print goes a second after it was asked for and its exchange then
+    // shows what came of it: printed, or the reason it did not. The bound
+    // only gives up on a screen that never says.
+    const qint64 cap = 60000 + qint64(NSServer::getOutTime()) * 1000;
     while (clock.elapsed() < cap) {
         QTest::qWait(20);
         const QString said = root()->toast().style();
@@ -794,24 +802,35 @@ QString guestSend(const QString& id, const QString& password, const QString& cod
     return QStringLiteral("ok %1").arg(pendingLines());
 }
 
+// The files each command writes, for "written"; the stop armed by "crash".
+QStringList g_written, g_writtenBefore;
+OfflineOrderFile::BeforeSave g_crash;
+
+void watchWrites() {
+    OfflineOrderFile::setBeforeSave([](const QString& path, const QByteArray& bytes) {
+        g_written << QFileInfo(path).fileName();
+        if (g_crash) g_crash(path, bytes);
+    });
+}
+
 // Stops the process at a moment of a save: "side" between the side file
 // that adds waiters and the order file of the same save, "shrink" between
 // the order file and the side file that drops waiters; "off" no more.
 void armCrash(const QString& moment, int n = 0) {
     if (moment == QLatin1String("off")) {
-        OfflineOrderFile::setBeforeSave({});
+        g_crash = {};
         return;
     }
     if (moment == QLatin1String("write")) {
         auto left = std::make_shared<int>(n);
-        OfflineOrderFile::setBeforeSave([left](const QString&, const QByteArray&) {
+        g_crash = [left](const QString&, const QByteArray&) {
             if (--*left <= 0) std::raise(SIGKILL);
-        });
+        };
         return;
     }
     const bool side = moment == QLatin1String("side");
     auto sideGrew = std::make_shared<bool>(false);
-    OfflineOrderFile::setBeforeSave([side, sideGrew](const QString& path, const QByteArray& bytes) {
+    g_crash = [side, sideGrew](const QString& path, const QByteArray& bytes) {
         if (path.endsWith(QLatin1String(".WAITERS"))) {
             QFile f(path);
             const QList<NumberingWaiters::Entry> before =
@@ -823,7 +842,7 @@ void armCrash(const QString& moment, int n = 0) {
         } else if (path.endsWith(QLatin1String(".ATD"))) {
             if (*sideGrew) std::raise(SIGKILL);
         }
-    });
+    };
 }
 
 QString run(const QStringList& w) {
@@ -868,6 +887,12 @@ QString run(const QStringList& w) {
         armCrash(arg(1), arg(2).toInt());
         return QStringLiteral("ok");
     }
+    if (c == QLatin1String("written") && w.size() == 1)
+        return QStringLiteral("ok %1 %2").arg(g_writtenBefore.size()).arg(g_writtenBefore.join(u','));
+    if (c == QLatin1String("limit") && w.size() == 2) {
+        NSServer::setOutTime(arg(1).toInt());
+        return QStringLiteral("ok");
+    }
     return QStringLiteral("no command");
 }
 
@@ -875,7 +900,8 @@ QString run(const QStringList& w) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: reliability_terminal DOCUMENTS-FOLDER PORT TIMEOUT-SECONDS [sync SERVER-PORT]\n");
+        std::fprintf(stderr, "usage: reliability_terminal DOCUMENTS-FOLDER PORT TIMEOUT-SECONDS [sync SERVER-PORT] "
+                             "[tablet NAME]\n");
         return 2;
     }
     g_answers = ::fdopen(::dup(STDOUT_FILENO), "w");
@@ -887,20 +913,26 @@ int main(int argc, char** argv) {
     const QString doc = QString::fromLocal8Bit(argv[1]);
     const int port = QString::fromLatin1(argv[2]).toInt();
     const int timeout = QString::fromLatin1(argv[3]).toInt();
-    const bool sync = argc > 5 && std::string(argv[4]) == "sync";
+    int syncPort = 0;
+    for (int i = 4; i + 1 < argc; i += 2) {
+        if (std::string(argv[i]) == "sync") syncPort = QString::fromLatin1(argv[i + 1]).toInt();
+        // Kept in the data folder from the first start on.
+        if (std::string(argv[i]) == "tablet") NSServer::setMacAdr(QString::fromLatin1(argv[i + 1]));
+    }
 
     NSServer::setWifiCheck([] { return true; });
     g_app = std::make_unique<OrvexPadForIpadAppDelegate>(doc);
     NSServer::setIP(QStringLiteral("127.0.0.1"));
     NSServer::setOutTime(timeout);
-    if (sync) {
-        NSServer::setPort(QString::fromLatin1(argv[5]).toInt());
+    if (syncPort > 0) {
+        NSServer::setPort(syncPort);
         if (!NSServer().ayncCaip()) {
             std::fprintf(stderr, "reliability_terminal: the sync failed\n");
             return 1;
         }
     }
     NSServer::setPort(port);
+    watchWrites();
     g_app->didFinishLaunching();
     root()->orientation().firstAutorotate();
     root()->resize(1024, 748);
@@ -914,9 +946,11 @@ int main(int argc, char** argv) {
         const QStringList w = QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts);
         if (w.isEmpty()) continue;
         if (w[0] == QLatin1String("quit")) break;
+        if (w[0] != QLatin1String("written")) g_written.clear();
         const QString status = run(w);
         closeAll();
         if (list() && !root()->isShown(list())) openList();
+        if (w[0] != QLatin1String("written")) g_writtenBefore = g_written;
         answer(status);
     }
     g_app.reset();

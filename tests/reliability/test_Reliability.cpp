@@ -1,31 +1,49 @@
 // Every write to the restaurant server takes effect once under injected
-// faults: the real terminal (a process of its own, driven as a waiter would)
-// against the real restaurant-server through a relay that drops requests,
+// faults, from two tablets that work the same tables: the real terminal (a
+// process of its own per tablet, each with its own data folder, terminal
+// identifier and waiters, driven as a waiter would) against the real
+// restaurant-server, each through a relay of its own that drops requests,
 // drops replies after the server acted on them, holds replies past the time
 // limit or closes the connection halfway, in every exchange (logins, table
-// reads, re-reads and every write). The waiter orders plain lines and set
-// meals, edits unsent lines (also ones whose send was never confirmed),
-// sends all or the ticked lines, deletes, weighs, returns part of a line or
-// whole lines, gives, hastens and marks served, sends an offline table in
-// guest mode through the login panel, changes, clears and joins tables,
-// prints, gives discounts, calls the waiter, imports reservations onto free
-// tables, chooses tables with the list open and switches waiters; the
-// terminal is stopped with SIGKILL idle, in a run of saves, in a request
-// before and after the server acted, and between every two files one action
-// writes, and started again on the same documents folder.
+// reads, re-reads and every write).
 //
-// What the waiter saw is the model: a line's values when it was last shown
-// unsent are what the server must store, under the waiter that numbered it;
-// a write the screen did not show is tried again, and the server must hold
-// each once. At the end the network heals, the waiter looks at every table
-// and tries again what it does not show, every table is sent and read once
-// more, and the server's lines and bills must equal what the terminal shows.
+// The first tablet's waiter orders plain lines and set meals, edits unsent
+// lines (also ones whose send was never confirmed), sends all or the ticked
+// lines, deletes, weighs, returns part of a line or whole lines, gives,
+// hastens and marks served, sends an offline table in guest mode through
+// the login panel, changes, clears and joins tables, prints, gives
+// discounts, calls the waiter, imports reservations onto free tables,
+// chooses tables with the list open and switches waiters. The second
+// tablet's waiters open, order on, send to, change, join, clear and import
+// onto the tables the first one holds or reads as free: between the first
+// one's commands, and in the middle of them (the first tablet's relay holds
+// the request that changes the table until the second tablet has acted).
+// Both terminals are stopped with SIGKILL idle, in a run of saves, in a
+// request before and after the server acted, and before every file a job
+// writes, and started again on the same documents folder; now and then a
+// table's waiters file is gone when one starts again.
+//
+// What each tablet showed is the model: a line's values when it was last
+// shown unsent are what the server must store, under the waiter that
+// numbered it, on the bill of the party it was ordered for (or the bill
+// that party moved to or joined); an unsent line leaves its table only when
+// deleted, sent, moved with its party, or dropped because its party's bill
+// was cleared. A write the screen did not show is tried again, and the
+// server must hold each once; a write the server refused (another tablet
+// changed the bill it named) is no write. At the end the network heals,
+// each tablet's waiter looks at every table and tries again what it does
+// not show, every table is sent and read once more on each tablet, and the
+// server's lines and bills must equal what each tablet shows.
 //
 // ORVEX_RELIABILITY_SEED replays a run; ORVEX_RELIABILITY_STEPS makes it
-// longer (the short run of ./test takes 40 steps, 20 under the sanitizers).
+// longer (the short run of ./test takes its first round and a few steps
+// more). A failing run prints its trail, which is also written as it goes
+// to reliability-<seed>.trail in the build folder.
 #include "LoopbackRelay.h"
+#include "NSEncDec.h"
 #include "ServerDb.h"
 #include "ServerProcess.h"
+#include "TestSupport.h"
 #include "XMLDocument.h"
 
 #include <QDir>
@@ -47,9 +65,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <thread>
@@ -60,16 +81,25 @@ constexpr int kTimeLimitSeconds = 1;
 // Once the network heals: time enough for a slow machine, which would
 // otherwise be one more fault.
 constexpr int kHealedTimeLimitSeconds = 10;
+// While the second tablet acts in the middle of the first one's request,
+// the first one's exchange waits for it.
+constexpr int kCutInTimeLimitSeconds = 120;
+// How long the test waits for an answer, or for a start, before it gives
+// up on the terminal: far beyond what any command takes.
+constexpr int kAnswerMs = 180000;
+// The steps after the first round in the short run of ./test.
 #ifdef ORVEX_SANITIZED
-constexpr int kShortRunSteps = 20;
+constexpr int kShortRunDeckSteps = 0;
 #else
-constexpr int kShortRunSteps = 40;
+constexpr int kShortRunDeckSteps = 14;
 #endif
 // One request in so many meets a fault while the network is bad.
 constexpr int kFaultPercent = 22;
 // A05 is booked: choosing it shows its reservation.
 const QStringList kTables = {"A01", "A02", "A03", "A04", "A06", "A07"};
-const QStringList kWaiters = {"1001", "1002", "1003"};
+// Each tablet's waiters; the second tablet's are added to the demo staff.
+const QStringList kWaiters[] = {{"1001", "1002", "1003"}, {"2001", "2002"}};
+const char* const kTabletNames[] = {"A", "B"};
 // Plain dishes: 203 is weighed, 301 has a cooking method that costs extra.
 const QStringList kDishes = {"101", "103", "203", "301", "601", "701", "902"};
 // 801 is a fixed set, 804 one whose lines may be modified.
@@ -79,7 +109,7 @@ const QStringList kDiscounts = {"D90", "D95"};
 // Reservations booked for no table, imported onto free ones: plain dishes
 // (one with a cooking method that costs extra), a set with its members and
 // a held line, tastes.
-constexpr int kReservations = 12;
+constexpr int kReservations = 36;
 // Each row: dish, quantity, tastes, serving type, set, the set's row (0 none).
 const char* const kReservedDishes[] = {
     "'101', 2, '', 0, 0, 0; '301', 1, 'Z08', 0, 0, 0",
@@ -157,12 +187,25 @@ std::optional<View> parseView(const QString& line) {
     return v;
 }
 
+// The command a request names: its "cmd" enciphered with the tablet's id.
+QString commandOf(const QByteArray& request) {
+    const Xml::Doc doc = XMLDocument(request);
+    xmlNode* root = Xml::root(doc);
+    if (!root) return {};
+    const QString cmd = Xml::attr(root, "cmd");
+    if (cmd == QLatin1String("disconnect")) return cmd;
+    bool ok = false;
+    const QByteArray enciphered = NSEncDec::decodeBase64(cmd.toLatin1(), &ok);
+    if (!ok || enciphered.isEmpty()) return {};
+    return QString::fromLatin1(NSEncDec().Encrypt(enciphered, Xml::attr(root, "UID").toUtf8()));
+}
+
 // The terminal process and its command pipe.
 class Terminal {
 public:
     ~Terminal() { kill(); }
 
-    bool start(const QString& doc, int port, int syncPort, const QString& log, int timeLimit = kTimeLimitSeconds) {
+    bool start(const QString& doc, int port, int syncPort, const QString& log, int timeLimit, const QString& tablet) {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) return false;
         m_pid = ::fork();
@@ -174,9 +217,14 @@ public:
             ::close(in[1]);
             ::close(out[0]);
             const QByteArray d = doc.toLocal8Bit(), p = QByteArray::number(port),
-                             t = QByteArray::number(timeLimit), s = QByteArray::number(syncPort);
-            ::execl(RELIABILITY_TERMINAL_BIN, RELIABILITY_TERMINAL_BIN, d.constData(), p.constData(), t.constData(),
-                    syncPort > 0 ? "sync" : nullptr, s.constData(), nullptr);
+                             t = QByteArray::number(timeLimit), s = QByteArray::number(syncPort),
+                             name = tablet.toLatin1();
+            if (syncPort > 0)
+                ::execl(RELIABILITY_TERMINAL_BIN, RELIABILITY_TERMINAL_BIN, d.constData(), p.constData(),
+                        t.constData(), "sync", s.constData(), "tablet", name.constData(), nullptr);
+            else
+                ::execl(RELIABILITY_TERMINAL_BIN, RELIABILITY_TERMINAL_BIN, d.constData(), p.constData(),
+                        t.constData(), "tablet", name.constData(), nullptr);
             ::_exit(127);
         }
         ::close(in[0]);
@@ -184,16 +232,17 @@ public:
         m_in = in[1];
         m_out = out[0];
         m_buffer.clear();
+        m_closed = false;
         if (m_pid <= 0) return false;
         // Whatever the start-up prints before it is ready goes by.
         for (;;) {
-            const std::optional<QString> line = readLine(120000);
+            const std::optional<QString> line = readLine(kAnswerMs);
             if (!line) return false;
             if (line->startsWith(QLatin1String("ready"))) return true;
         }
     }
     // Sends a command; the answer when it comes within the time.
-    std::optional<QString> command(const QString& text, int ms = 60000) {
+    std::optional<QString> command(const QString& text, int ms = kAnswerMs) {
         if (!write(text)) return std::nullopt;
         return readLine(ms);
     }
@@ -201,16 +250,22 @@ public:
         const QByteArray bytes = text.toUtf8() + '\n';
         return m_pid > 0 && ::write(m_in, bytes.constData(), size_t(bytes.size())) == bytes.size();
     }
-    std::optional<QString> readLine(int ms) {
+    // The next answer: nothing when the process ended first or the time ran
+    // out. `waiting` is called now and then while none has come.
+    std::optional<QString> readLine(int ms, const std::function<void()>& waiting = {}) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (!m_buffer.contains('\n')) {
+            if (waiting) waiting();
             const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
-            if (left <= 0 || m_out < 0) return std::nullopt;
+            if (left <= 0 || m_out < 0 || m_closed) return std::nullopt;
             pollfd p{m_out, POLLIN, 0};
-            if (::poll(&p, 1, left) <= 0) continue;
+            if (::poll(&p, 1, waiting ? std::min(left, 20) : left) <= 0) continue;
             char chunk[65536];
             const ssize_t n = ::read(m_out, chunk, sizeof chunk);
-            if (n <= 0) return std::nullopt;
+            if (n <= 0) {
+                m_closed = true;
+                return std::nullopt;
+            }
             m_buffer.append(chunk, n);
         }
         const qsizetype end = m_buffer.indexOf('\n');
@@ -218,13 +273,15 @@ public:
         m_buffer.remove(0, end + 1);
         return line;
     }
+    // Sends a command that must stop the process (a stop armed inside it):
+    // true once the process ended without answering.
+    bool stoppedBy(const QString& text) {
+        if (!write(text) || readLine(kAnswerMs) || !m_closed) return false;
+        reap();
+        return true;
+    }
     // The process, for a stop from the relay's thread (0 when none runs).
     pid_t pid() const { return m_pid > 0 ? m_pid : 0; }
-    // Whether the process has ended by itself (a planned stop inside a save).
-    bool ended() {
-        int status = 0;
-        return m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == m_pid ? (m_pid = -m_pid, true) : false;
-    }
     void kill() {
         if (m_pid == 0) return;
         if (m_pid > 0) {
@@ -239,20 +296,22 @@ public:
     bool quit() {
         if (m_pid <= 0) return false;
         write(QStringLiteral("quit"));
-        int status = 0;
-        bool done = false;
-        for (int i = 0; i < 300 && !done; ++i) {
-            done = ::waitpid(m_pid, &status, WNOHANG) == m_pid;
-            if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        while (readLine(kAnswerMs)) {
         }
-        if (done) m_pid = -m_pid;
+        int status = 0;
+        const bool ended = m_closed && ::waitpid(m_pid, &status, 0) == m_pid;
+        if (ended) m_pid = -m_pid;
         kill();
-        return done && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
 private:
+    void reap() {
+        if (m_pid > 0 && ::waitpid(m_pid, nullptr, 0) == m_pid) m_pid = -m_pid;
+    }
     pid_t m_pid = 0; // negative once reaped
     int m_in = -1, m_out = -1;
+    bool m_closed = false;
     QByteArray m_buffer;
 };
 
@@ -268,67 +327,146 @@ bool unreadable(const QString& path) {
 }
 
 // The waiter's operations, and how the terminal is stopped in the course of
-// one. A run first takes each kind once, stops included (the round), so that
-// even a short run reaches every kind of write and of stop; then decks of
-// them in an order of chance, ordering and sending more often.
+// one. A run first takes the round: each kind of operation and of stop on
+// the first tablet, the second tablet's own and in the middle of the first
+// one's requests, and every job stopped before each file it writes; so even
+// a short run reaches every kind of write and of stop. Then decks of them
+// in an order of chance, ordering and sending more often.
 enum class Op {
     Order, Set, Send, TickedSend, Edit, EditAll, Delete, Return, WholeReturn, Gift, Hasten, Served, Weigh,
-    GuestSend, OfflineNoneChosen, Table, Login, Change, Clear, Join, Print, Discount, Call, Import, KillInSave,
-    KillBetweenFiles, KillAfterOrderFile, KillIdle, KillInRequest
+    GuestSend, OfflineNoneChosen, Table, OthersTable, Login, Change, Clear, Join, Print, Discount, Call, Import,
+    KillInSave, KillBetweenFiles, KillAfterOrderFile, KillIdle, KillInRequest, CutIn
 };
 enum class Stop {
     None,
-    BeforeServer, // when the command's request reaches the relay (for an import the one
-                  // that carries the reserved dishes): the server never sees it
-    AfterServer,  // when the server's reply reaches the relay: the server acted
-    BetweenFiles, // before the K-th file write of a table change, an offline move or an import
+    BeforeServer, // when the job's request reaches the relay: the server never sees it
+    AfterServer,  // when the server's reply to it reaches the relay: the server acted
+    BeforeFile,   // before the K-th file the job writes
+    EachFile,     // (the round) before each file the job writes, one run of it per file
 };
+// What the second tablet does while the first one's request that changes a
+// table waits at the relay: the first one read the table before it.
+enum class CutIn { None, OpensTable, ClearsTable, ReopensTable, ChangesTable, JoinsTable, ImportsSame };
 struct Planned {
-    Op op;
+    int tablet = 0;
+    Op op = Op::Order;
     Stop stop = Stop::None;
+    CutIn cut = CutIn::None;
+    int file = 0; // for BeforeFile
 };
+// The jobs that write several files or change a table, by the command of
+// the request that does it.
+enum class Job { Send, Change, Join, Clear, OfflineMove, Import, None };
+const char* const kJobNames[] = {"send", "table change", "join", "clear", "offline move", "import"};
+const char* const kJobRequests[] = {"adddish", "changedesk", "deskunion", "cleardesk", "adddish", "yudopen2"};
+// How a stop before one of a job's files is counted.
+QString beforeFilesOf(Job job) {
+    return QStringLiteral("before the files of a%1 %2")
+        .arg(job == Job::OfflineMove || job == Job::Import ? "n" : "")
+        .arg(QString::fromLatin1(kJobNames[int(job)]));
+}
+Job jobOf(Op op) {
+    switch (op) {
+    case Op::Send: return Job::Send;
+    case Op::Change: return Job::Change;
+    case Op::Join: return Job::Join;
+    case Op::Clear: return Job::Clear;
+    case Op::GuestSend: return Job::OfflineMove;
+    case Op::Import: return Job::Import;
+    default: return Job::None;
+    }
+}
+
+constexpr int A = 0, B = 1;
 const QList<Planned> kRound = {
-    {Op::Set},
-    {Op::KillBetweenFiles},
-    {Op::KillAfterOrderFile},
-    {Op::Send, Stop::AfterServer},
-    {Op::Weigh},
-    {Op::Return},
-    {Op::WholeReturn},
-    {Op::Gift},
-    {Op::Hasten},
-    {Op::Served},
-    {Op::GuestSend, Stop::BetweenFiles},
-    {Op::Change, Stop::BetweenFiles},
-    {Op::Join},
-    {Op::Discount},
-    {Op::Print},
-    {Op::Call},
-    {Op::KillInSave},
-    {Op::Clear, Stop::BeforeServer},
-    {Op::KillIdle},
-    {Op::Edit},
-    // A run under the sanitizers ends here.
-    {Op::Import, Stop::AfterServer},
-    {Op::Import, Stop::BetweenFiles},
-    {Op::EditAll},
-    {Op::Delete},
-    {Op::TickedSend},
-    {Op::OfflineNoneChosen},
+    {A, Op::Set},
+    {A, Op::KillBetweenFiles},
+    {A, Op::KillAfterOrderFile},
+    {A, Op::Send, Stop::AfterServer},
+    {A, Op::Weigh},
+    {A, Op::Return},
+    {A, Op::WholeReturn},
+    {A, Op::Gift},
+    {A, Op::Hasten},
+    {A, Op::Served},
+    {A, Op::GuestSend},
+    {A, Op::Change},
+    {A, Op::Join},
+    {A, Op::Discount},
+    {A, Op::Print},
+    {A, Op::Call},
+    {A, Op::KillInSave},
+    {A, Op::Clear, Stop::BeforeServer},
+    {A, Op::KillIdle},
+    {A, Op::Edit},
+    {A, Op::Import, Stop::AfterServer},
+    {A, Op::Import},
+    {A, Op::EditAll},
+    {A, Op::Delete},
+    {A, Op::TickedSend},
+    {A, Op::OfflineNoneChosen},
+    {A, Op::Clear},
+    {A, Op::Send},
+    // The second tablet on the first one's table and its own.
+    {B, Op::OthersTable},
+    {B, Op::Order},
+    {B, Op::Send},
+    {B, Op::Change, Stop::AfterServer},
+    {B, Op::Join, Stop::AfterServer},
+    {B, Op::Import, Stop::AfterServer},
+    {B, Op::Clear, Stop::AfterServer},
+    {B, Op::OthersTable},
+    {B, Op::Change},
+    {B, Op::Join},
+    {B, Op::Import},
+    {B, Op::Clear},
+    {B, Op::KillIdle},
+    // The second tablet in the middle of the first one's request.
+    {A, Op::Change, Stop::None, CutIn::OpensTable},
+    {A, Op::Join, Stop::None, CutIn::OpensTable},
+    {A, Op::Import, Stop::None, CutIn::ImportsSame},
+    {A, Op::Send, Stop::None, CutIn::ClearsTable},
+    {A, Op::Send, Stop::None, CutIn::ChangesTable},
+    {A, Op::Send, Stop::None, CutIn::JoinsTable},
+    {A, Op::Clear, Stop::None, CutIn::ReopensTable},
+    // The first tablet's jobs stopped in their request and before each file.
+    {A, Op::Change, Stop::AfterServer},
+    {A, Op::Change, Stop::BeforeServer},
+    {A, Op::Join, Stop::AfterServer},
+    {A, Op::Join, Stop::BeforeServer},
+    {A, Op::Clear, Stop::AfterServer},
+    {A, Op::Import, Stop::BeforeServer},
+    {A, Op::Send, Stop::BeforeServer},
+    {A, Op::Send, Stop::EachFile},
+    {A, Op::Change, Stop::EachFile},
+    {A, Op::Join, Stop::EachFile},
+    {A, Op::Clear, Stop::EachFile},
+    {A, Op::GuestSend, Stop::EachFile},
+    {A, Op::Import, Stop::EachFile},
 };
-const QList<Op> kDeck = {Op::Order,       Op::Order,       Op::Order,    Op::Order,    Op::Order,
-                         Op::Set,         Op::Send,        Op::Send,     Op::Send,     Op::TickedSend,
-                         Op::Edit,        Op::Edit,        Op::EditAll,  Op::Delete,   Op::Return,
-                         Op::WholeReturn, Op::Gift,        Op::Hasten,   Op::Served,   Op::Weigh,
-                         Op::GuestSend,   Op::OfflineNoneChosen,         Op::Table,    Op::Login,
-                         Op::Change,      Op::Clear,       Op::Join,     Op::Print,    Op::Discount,
-                         Op::Call,        Op::Import,      Op::KillInSave,              Op::KillBetweenFiles,
-                         Op::KillAfterOrderFile,           Op::KillIdle, Op::KillInRequest};
+const QList<Op> kDeck[] = {
+    {Op::Order,       Op::Order,       Op::Order,    Op::Order,    Op::Order,
+     Op::Set,         Op::Send,        Op::Send,     Op::Send,     Op::TickedSend,
+     Op::Edit,        Op::Edit,        Op::EditAll,  Op::Delete,   Op::Return,
+     Op::WholeReturn, Op::Gift,        Op::Hasten,   Op::Served,   Op::Weigh,
+     Op::GuestSend,   Op::OfflineNoneChosen,         Op::Table,    Op::Login,
+     Op::Change,      Op::Change,      Op::Clear,    Op::Join,     Op::Join,
+     Op::Print,       Op::Discount,    Op::Call,     Op::Import,   Op::Import,
+     Op::KillInSave,  Op::KillBetweenFiles,          Op::KillAfterOrderFile,
+     Op::KillIdle,    Op::KillInRequest,             Op::CutIn,    Op::CutIn},
+    {Op::OthersTable, Op::OthersTable, Op::Table,    Op::Order,    Op::Order,
+     Op::Order,       Op::Send,        Op::Send,     Op::Change,   Op::Change,
+     Op::Join,        Op::Join,        Op::Clear,    Op::Import,   Op::Import,
+     Op::KillIdle},
+};
 
 // What the waiter knows of one line, named by its remark.
 struct Line {
     QString dish;
+    int tablet = 0;     // the tablet that ordered it, where it waits unsent
     QString table;      // where it waits to be sent ("" an offline table)
+    QString party;      // the bill it is ordered for ("" a table read as free)
+    QSet<QString> parties; // every bill it was shown waiting for
     QString uid, numberer;
     struct Values {
         double qty = 0;
@@ -337,6 +475,8 @@ struct Line {
         double surcharge = 0;
     } unsent, sentAs; // last shown unsent; when first shown sent
     bool deleted = false;
+    bool dropped = false;      // its party's bill was cleared while it was unsent
+    bool waitersLost = false;  // its waiters file was gone at a start while it waited numbered
     QString serverId; // once shown sent
     // What the server must hold of it from then on.
     double qty = 0;
@@ -352,13 +492,15 @@ struct Line {
     // As the latest answer showed it.
     double shownQty = 0;
     int shownType = 0, shownState = 0;
-    bool shownNow = false;
+    bool unsentGone() const { return deleted || dropped || !serverId.isEmpty(); }
 };
 
-Line newLine(const QString& dish, const QString& table) {
+Line newLine(const QString& dish, int tablet, const QString& table, const QString& party) {
     Line l;
     l.dish = dish;
+    l.tablet = tablet;
     l.table = table;
+    l.party = party;
     return l;
 }
 
@@ -370,21 +512,22 @@ struct Tally {
     }
 };
 
+// A tablet's writes as the server booked them, and what it did not do.
+struct Tallies {
+    Tally lines, returns, gifts, weighings, hastenings, served, changes, clears, joins, prints, discounts, calls,
+        imports;
+    // Refused by the server or not shown done: no write.
+    int changesNotDone = 0, joinsNotDone = 0, clearsNotDone = 0, importsNotDone = 0;
+    // Unsent lines that left a table with their party.
+    int dropped = 0, moved = 0;
+};
+
 // A write the screen never shows done, or shows done only sometimes (a
 // print, a waiter call): how often it was tried and shown.
 struct Counted {
     int tries = 0, shown = 0;
     bool triedHealed = false;
 };
-
-// Writes a value of the running server's database.
-void serverExec(const QString& dbPath, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(dbPath.toUtf8().constData(), &db), SQLITE_OK);
-    sqlite3_busy_timeout(db, 5000);
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-    sqlite3_close(db);
-}
 
 // A draw that depends only on its inputs: the relay's faults follow the
 // requests of a step, whatever the machine's timing.
@@ -400,22 +543,108 @@ bool soldOutRefresh(const QByteArray& request) {
     return request.contains("<deskid/>") || request.contains("<deskid></deskid>");
 }
 
+using Mode = LoopbackRelay::Mode;
+constexpr Mode kKinds[] = {Mode::DropRequest, Mode::DropReply, Mode::Delay, Mode::Close};
+
+// One tablet: its terminal, its relay, what it showed last and what it did.
+struct Tablet {
+    int index = 0;
+    QString name;
+    QString doc, log;
+    Terminal terminal;
+    std::unique_ptr<LoopbackRelay> relay;
+    View view;
+    std::map<QString, QString> lastSendWaiter; // by table: who numbers its lines
+    std::map<QString, int> ops, stops;         // by kind
+    int kills = 0, requestStops = 0;
+    int fileStops[6] = {};
+    Tallies tally;
+    // The relay's side, on its threads: a fault by chance while the network
+    // is bad, a stop on the request of a command, and a request held until
+    // the other tablet has acted.
+    std::atomic<bool> faulty{false}, stopAfterServer{false}, stopOnReply{false}, stopped{false};
+    std::atomic<int> inStep{0}, faultCount{0};
+    std::atomic<int> faults[4] = {};
+    std::atomic<pid_t> pid{0};
+    std::mutex lock;
+    std::condition_variable gate;
+    QString stopOn, cutInOn; // guarded by lock
+    int stopOccurrence = 0, seen = 0;
+    bool gateReached = false, gateOpen = true;
+
+    ~Tablet() {
+        terminal.kill();
+        {
+            std::lock_guard<std::mutex> g(lock);
+            gateOpen = true;
+        }
+        gate.notify_all();
+        relay.reset();
+    }
+    void planStop(const QString& command, bool afterServer, int occurrence = 1) {
+        std::lock_guard<std::mutex> g(lock);
+        stopOn = command;
+        stopOccurrence = occurrence;
+        seen = 0;
+        stopAfterServer = afterServer;
+        stopped = false;
+    }
+    void clearStop() {
+        std::lock_guard<std::mutex> g(lock);
+        stopOn.clear();
+        stopOnReply = false;
+    }
+};
+
+// What happened, line by line: kept for a failure's message and written to
+// a file as it goes, so that a run cut short still leaves it.
+class Trail {
+public:
+    explicit Trail(const QString& path) : m_file(path) { m_file.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    Trail& operator<<(const QString& line) {
+        m_lines << line;
+        if (m_file.isOpen()) {
+            m_file.write(line.toUtf8() + '\n');
+            m_file.flush();
+        }
+        return *this;
+    }
+    QString text() const { return m_lines.join(u'\n'); }
+    QString path() const { return m_file.fileName(); }
+
+private:
+    QStringList m_lines;
+    QFile m_file;
+};
+
+// The tail of a log file.
+QString tailOf(const QString& path, int bytes = 4000) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(bytes)) : QString();
+}
+
 } // namespace
 
-TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
+TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     const unsigned seed = unsigned(envInt("ORVEX_RELIABILITY_SEED", 20261214));
-    const int steps = envInt("ORVEX_RELIABILITY_STEPS", kShortRunSteps);
+    const int steps = envInt("ORVEX_RELIABILITY_STEPS", -1);
     // Each step draws from a generator of its own, so what one step does
     // never shifts the draws of the next.
     std::mt19937 rng(seed);
-    std::mt19937 deckRng(seed ^ 0x2545f491u);
+    std::mt19937 deckRng[] = {std::mt19937(seed ^ 0x2545f491u), std::mt19937(seed ^ 0x6c8e9cf5u)};
     auto chance = [&](int percent) { return int(rng() % 100) < percent; };
     auto any = [&](const QStringList& list) { return list[int(rng() % list.size())]; };
 
     ServerProcess server;
     ASSERT_TRUE(server.start()) << qPrintable(server.log());
     // The weighed dish may be ordered without end: a refusal is not a fault.
-    serverExec(server.dbPath(), "UPDATE sellout SET remaining = 1000000 WHERE dish_id = '203'");
+    ASSERT_TRUE(serverdb::exec(server.dbPath(), "UPDATE sellout SET remaining = 1000000 WHERE dish_id = '203'"));
+    // The second tablet's waiters.
+    ASSERT_TRUE(serverdb::exec(server.dbPath(),
+                               "INSERT INTO staff (id, name, description, password_hash, sort) "
+                               "SELECT '2001', '赵军', '服务员', password_hash, 21 FROM staff WHERE id = '1001'; "
+                               "INSERT INTO staff (id, name, description, password_hash, sort) "
+                               "SELECT '2002', '孙丽', '服务员', password_hash, 22 FROM staff WHERE id = '1001'"));
     QStringList bookings;
     for (int i = 1; i <= kReservations; ++i) {
         const QString id = QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0'));
@@ -434,80 +663,108 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                          .arg(r + 1)
                          .arg(rows[r]);
         query += QStringLiteral("); UPDATE reservation_dish SET parent_seq = NULL WHERE parent_seq = 0");
-        serverExec(server.dbPath(), query.toUtf8().constData());
+        ASSERT_TRUE(serverdb::exec(server.dbPath(), query.toUtf8().constData())) << qPrintable(query);
     }
-    LoopbackRelay relay(server.port());
-    relay.setDelayMs(kTimeLimitSeconds * 1000 + 500);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString doc = dir.path() + QStringLiteral("/doc");
-    const QString log = dir.path() + QStringLiteral("/terminal.log");
+    Trail trail(testutil::buildDir() + QStringLiteral("/reliability-%1.trail").arg(seed));
     auto sql = [&](const char* query, const QStringList& args = {}) { return serverdb::value(server.dbPath(), query, args); };
 
-    // While the network is bad a request meets a fault by a draw of the
-    // step and its place in the step, each kind in turn. A stop in a request
-    // kills the terminal when the command's request number `stopAt` reaches
-    // the relay (the server never sees it) or when the server's reply to it
-    // does (the server acted).
-    using Mode = LoopbackRelay::Mode;
-    static const Mode kKinds[] = {Mode::DropRequest, Mode::DropReply, Mode::Delay, Mode::Close};
-    std::map<Mode, int> faults;
-    std::atomic<bool> faulty{false}, stopAfterServer{false}, stopOnReply{false}, stopped{false};
-    std::atomic<int> step{0}, inStep{0}, inCommand{0}, stopAt{0}, faultCount{0};
-    std::atomic<pid_t> terminalPid{0};
-    relay.setOnRequest([&](const QByteArray& request) {
-        Mode m = Mode::Pass;
-        if (soldOutRefresh(request)) {
-            relay.setMode(m);
-            return;
-        }
-        const int n = inStep++, c = ++inCommand;
-        if ((stopAt > 0 && c == stopAt) || (stopAt < 0 && request.contains("<caip"))) {
-            stopped = true;
-            if (stopAfterServer) {
-                m = Mode::DropReply;
-                stopOnReply = true;
-            } else {
-                m = Mode::DropRequest;
-                ::kill(terminalPid, SIGKILL);
+    std::atomic<int> step{0};
+    Tablet tablets[2];
+    // The tablet that acts now: every command below goes to it.
+    Tablet* t = &tablets[A];
+    for (Tablet& tb : tablets) {
+        tb.index = int(&tb - tablets);
+        tb.name = QString::fromLatin1(kTabletNames[tb.index]);
+        tb.doc = dir.path() + QStringLiteral("/doc-") + tb.name;
+        tb.log = dir.path() + QStringLiteral("/terminal-") + tb.name + QStringLiteral(".log");
+        // While the network is bad a request meets a fault by a draw of the
+        // step and its place in the step, each kind in turn. A stop kills the
+        // terminal when the planned request reaches the relay (the server
+        // never sees it) or when the server's reply to it does (the server
+        // acted). A cut-in holds the request until the other tablet acted.
+        tb.relay = std::make_unique<LoopbackRelay>(server.port());
+        tb.relay->setDelayMs(kTimeLimitSeconds * 1000 + 500);
+        Tablet* p = &tb;
+        tb.relay->setOnRequest([p, seed, &step](const QByteArray& request) {
+            Mode m = Mode::Pass;
+            if (!soldOutRefresh(request)) {
+                const QString command = commandOf(request);
+                const int n = p->inStep++;
+                bool stopHere = false;
+                {
+                    std::unique_lock<std::mutex> g(p->lock);
+                    if (!p->stopOn.isEmpty() && command == p->stopOn && ++p->seen == p->stopOccurrence) {
+                        stopHere = true;
+                        p->stopOn.clear();
+                    }
+                    if (!p->cutInOn.isEmpty() && command == p->cutInOn) {
+                        p->cutInOn.clear();
+                        p->gateReached = true;
+                        p->gateOpen = false;
+                        p->gate.wait(g, [p] { return p->gateOpen; });
+                    }
+                }
+                if (stopHere) {
+                    p->stopped = true;
+                    if (p->stopAfterServer) {
+                        m = Mode::DropReply;
+                        p->stopOnReply = true;
+                    } else {
+                        m = Mode::DropRequest;
+                        if (p->pid > 0) ::kill(p->pid, SIGKILL);
+                    }
+                } else if (p->faulty && int(mix(quint64(seed) << 32 ^ quint64(int(step)) << 12 ^ quint64(n) ^
+                                                quint64(p->index) << 48) %
+                                            100) < kFaultPercent) {
+                    const int k = p->faultCount++ % 4;
+                    m = kKinds[k];
+                    ++p->faults[k];
+                }
             }
-        } else if (faulty && int(mix(quint64(seed) << 32 ^ quint64(step) << 12 ^ quint64(n)) % 100) < kFaultPercent) {
-            m = kKinds[faultCount++ % 4];
-            ++faults[m];
-        }
-        relay.setMode(m);
-    });
-    relay.setOnReply([&](const QByteArray&) {
-        if (stopOnReply.exchange(false)) ::kill(terminalPid, SIGKILL);
-    });
+            p->relay->setMode(m);
+        });
+        tb.relay->setOnReply([p](const QByteArray&) {
+            if (p->stopOnReply.exchange(false) && p->pid > 0) ::kill(p->pid, SIGKILL);
+        });
+    }
 
-    Terminal terminal;
-    auto logText = [&] {
-        QFile f(log);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().right(4000)) : QString();
-    };
-    ASSERT_TRUE(terminal.start(doc, relay.port(), server.port(), log)) << "the first start with its sync:\n" << qPrintable(logText());
-    terminalPid = terminal.pid();
+    // A failure prints the trail, the terminals' and the server's logs, and
+    // keeps the data folders, wherever the test ends.
+    struct AtEnd {
+        std::function<void()> f;
+        ~AtEnd() { f(); }
+    } report{[&] {
+        const bool failedRun = ::testing::Test::HasFailure();
+        if (!failedRun && !qEnvironmentVariableIsSet("ORVEX_RELIABILITY_TRAIL")) return;
+        std::printf("%s\n", trail.text().toUtf8().constData());
+        if (!failedRun) return;
+        dir.setAutoRemove(false);
+        for (Tablet& tb : tablets)
+            std::printf("---- tablet %s's log (the end):\n%s\n", qPrintable(tb.name), tailOf(tb.log).toUtf8().constData());
+        std::printf("---- the server's log (the end):\n%s\n", server.log().right(4000).toUtf8().constData());
+        std::printf("trail: %s; data folders kept in %s\n", qPrintable(trail.path()), qPrintable(dir.path()));
+    }};
 
     std::map<QString, Line> lines; // by remark
     std::map<QString, QString> remarkOfServerId;
-    std::map<QString, QString> lastSendWaiter; // by table: who numbers its lines
-    std::map<QString, int> ops;
-    std::map<QString, int> stops; // by kind
-    View view;
     bool healed = false;
-    int kills = 0, unreadableFiles = 0, lineNo = 0, tablesDiffer = 0;
-    int wrongWaiter = 0, editsLost = 0, unaskedSends = 0, vanished = 0;
-    Tally changeTally, clearTally, joinTally;
-    // Reservations the waiter imported: whether the list showed the dishes,
-    // and the remark their lines take.
+    int unreadableFiles = 0, lineNo = 0, tablesDiffer = 0, wrongWaiter = 0, editsLost = 0, unaskedSends = 0,
+        vanished = 0, wronglyBilled = 0, closedUnseen = 0;
+    int waitersRemoved[2] = {};
+    // Reservations a tablet imported: the remark each tablet's lines take,
+    // and whether a list showed the dishes.
     struct Import {
-        QString remark;
+        QString remarks[2];
+        bool tried[2] = {};
         bool shown = false;
+        int shownBy = -1;
     };
     std::map<QString, Import> imports; // by reservation
-    bool unnamedImport = false;        // an import stopped before it named its lines
-    QSet<QString> clearedSeen; // bills the screen showed cleared
+    bool unnamedImport[2] = {};        // an import stopped before it named its lines
+    QSet<QString> clearedSeen;         // bills a screen showed cleared
+    QSet<QString> joinRead;            // bills a join read on the table it joined
     std::map<std::pair<QString, QString>, Counted> prints; // by bill and kind
     std::map<QString, Counted> calls;                      // by table
     // The discount a bill may hold: the template and the amount the screen
@@ -517,13 +774,35 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         QSet<int> amounts{0};
     };
     std::map<QString, Discount> discounts; // by bill
-    QStringList trail; // what happened, for a failure's message
+    // The most files each job wrote when nothing stopped it, and the files
+    // before which it was stopped.
+    int filesOf[6] = {};
+    bool ranUnstopped[6] = {};
+    std::set<std::pair<int, int>> fileStopsHit;
+    std::set<int> cutInsReached;
     QSet<QString> told; // each fault once, however often an answer shows it
     auto fault = [&](const QString& what) {
         if (told.contains(what)) return;
         told.insert(what);
-        trail << QStringLiteral("FAULT at step %1: %2").arg(int(step)).arg(what);
-        ADD_FAILURE() << "seed " << seed << " step " << int(step) << ": " << qPrintable(what);
+        trail << QStringLiteral("FAULT at step %1 (tablet %2): %3").arg(int(step)).arg(t->name, what);
+        ADD_FAILURE() << "seed " << seed << " step " << int(step) << " tablet " << qPrintable(t->name) << ": "
+                      << qPrintable(what);
+    };
+
+    auto billTables = [&](const QString& bill) {
+        return serverdb::rows(server.dbPath(), "SELECT id FROM desk WHERE bill_id = ? ORDER BY id", {bill});
+    };
+    auto tableBill = [&](const QString& code) { return sql("SELECT IFNULL(bill_id, '') FROM desk WHERE id = ?", {code}); };
+    // Where a party is now: its bill, or the bill it was joined into, and
+    // that bill's state ("open", "cleared").
+    auto partyNow = [&](QString bill) -> std::pair<QString, QString> {
+        for (int i = 0; i < 64 && !bill.isEmpty(); ++i) {
+            const QStringList f = sql("SELECT status || '|' || IFNULL(joined_into, '') FROM bill WHERE id = ?", {bill})
+                                      .split(u'|');
+            if (f.value(0) != QLatin1String("joined")) return {bill, f.value(0)};
+            bill = f.value(1);
+        }
+        return {bill, QString()};
     };
 
     auto remarkOf = [&](const Row& r) -> QString {
@@ -571,16 +850,18 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         l.open = Line::Open::None;
     };
 
-    // Takes in what an answer shows: numbers and their waiters, the values
-    // of unsent lines, the moment a line shows sent, and what sent lines show.
+    // Takes in what an answer of the tablet shows: numbers and their
+    // waiters, the values and parties of its unsent lines, the moment a line
+    // shows sent, and what sent lines show.
     auto observe = [&](const View& before, const View& v, bool asked) {
-        for (auto& [remark, l] : lines) l.shownNow = false;
+        Tablet& tb = *t;
         QSet<QString> shown;
+        const bool billed = !v.desk.isEmpty() && v.open() && !v.bill.isEmpty();
         for (const Row& r : v.rows) {
             // A return waiting for its confirmation is no line of its own.
             if (r.pending() && r.qty < 0) continue;
             // Reserved dishes a stop left without the remarks the import gives them.
-            if (unnamedImport && r.pending() && r.remark.isEmpty() && r.id.isEmpty()) continue;
+            if (unnamedImport[tb.index] && r.pending() && r.remark.isEmpty() && r.id.isEmpty()) continue;
             const QString remark = remarkOf(r);
             auto it = lines.find(remark);
             if (it == lines.end()) {
@@ -590,7 +871,29 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             Line& l = it->second;
             shown.insert(remark);
             if (r.pending()) {
+                if (l.tablet != tb.index) {
+                    fault(QStringLiteral("%1, ordered on tablet %2, shows unsent on %3")
+                              .arg(remark, tablets[l.tablet].name, v.desk));
+                    continue;
+                }
+                if (l.dropped) {
+                    fault(QStringLiteral("%1 (%2), dropped with bill %3 cleared, shows unsent again on %4 (bill %5)")
+                              .arg(remark, l.dish, l.party, v.desk, v.bill));
+                    l.dropped = false;
+                    --tb.tally.dropped;
+                }
                 l.table = v.desk;
+                // The party it waits for: the bill of the table it shows on.
+                if (billed && l.party != v.bill) {
+                    if (!l.party.isEmpty()) {
+                        const auto [now, status] = partyNow(l.party);
+                        if (now != v.bill || status != QLatin1String("open"))
+                            fault(QStringLiteral("%1 (%2), ordered for bill %3 (now %4, %5), waits on %6 for bill %7")
+                                      .arg(remark, l.dish, l.party, now, status, v.desk, v.bill));
+                    }
+                    l.party = v.bill;
+                }
+                if (!l.party.isEmpty()) l.parties.insert(l.party);
                 // A line that lost its number is numbered afresh by a later send.
                 if (r.uid == QLatin1String("-1")) {
                     l.uid.clear();
@@ -599,9 +902,11 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                 if (isNumber(r.uid)) {
                     if (l.uid != r.uid) {
                         l.uid = r.uid;
-                        l.numberer = lastSendWaiter[v.desk];
+                        l.numberer = tb.lastSendWaiter[v.desk];
                     }
-                    if (r.numberer != l.numberer) {
+                    // Without its waiters file the tablet may not know who
+                    // numbered it: what the server stores is judged at the end.
+                    if (r.numberer != l.numberer && !l.waitersLost) {
                         ++wrongWaiter;
                         fault(QStringLiteral("%1 numbered %2 by %3 waits under %4").arg(remark, l.uid, l.numberer, r.numberer));
                     }
@@ -613,7 +918,12 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                 // Shown sent for the first time: stored as it was last shown unsent.
                 l.serverId = r.id;
                 l.deleted = false;
-                if (l.numberer.isEmpty()) l.numberer = lastSendWaiter[v.desk];
+                if (l.dropped) {
+                    fault(QStringLiteral("%1 (%2), dropped with bill %3 cleared, shows sent on %4 (bill %5)")
+                              .arg(remark, l.dish, l.party, v.desk, v.bill));
+                    l.dropped = false;
+                }
+                if (l.numberer.isEmpty()) l.numberer = tb.lastSendWaiter[v.desk];
                 if (!same(r.qty, l.unsent.qty) || r.type != l.unsent.type || r.tastes != l.unsent.tastes) {
                     ++editsLost;
                     fault(QStringLiteral("%1 shown unsent as %2 x%3 type %4 tastes '%5', stored as x%6 type %7 tastes '%8'")
@@ -636,17 +946,31 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             l.shownQty = r.qty;
             l.shownType = r.type;
             l.shownState = r.state;
-            l.shownNow = true;
             if (l.open != Line::Open::Hasten) settle(l, false);
         }
-        // Unsent lines of a server table do not vanish unless deleted.
+        // The tablet's unsent lines leave a server table only when deleted
+        // or sent, or with their party: to the table that holds its bill now,
+        // or dropped when its bill was cleared.
         if (!v.desk.isEmpty())
-            for (auto& [remark, l] : lines)
-                if (l.table == v.desk && !l.deleted && l.serverId.isEmpty() && !shown.contains(remark)) {
+            for (auto& [remark, l] : lines) {
+                if (l.tablet != tb.index || l.table != v.desk || l.unsentGone() || shown.contains(remark)) continue;
+                const auto [now, status] = l.party.isEmpty() ? std::pair<QString, QString>() : partyNow(l.party);
+                if (status == QLatin1String("cleared")) {
+                    l.dropped = true;
+                    ++tb.tally.dropped;
+                    trail << QStringLiteral("   %1 (%2) dropped: bill %3 was cleared").arg(remark, l.dish, now);
+                } else if (status == QLatin1String("open") && !billTables(now).contains(v.desk)) {
+                    l.table = QStringLiteral("with bill ") + now;
+                    ++tb.tally.moved;
+                    trail << QStringLiteral("   %1 (%2) went with bill %3 to %4")
+                                 .arg(remark, l.dish, now, billTables(now).join(u','));
+                } else {
                     ++vanished;
-                    fault(QStringLiteral("%1 (%2) is gone from %3 unsent").arg(remark, l.dish, v.desk));
+                    fault(QStringLiteral("%1 (%2) is gone from %3 unsent (its bill %4 is %5 %6)")
+                              .arg(remark, l.dish, v.desk, l.party, now, status));
                     l.deleted = true;
                 }
+            }
         // Only a send the waiter asked for numbers lines.
         if (!asked && before.desk == v.desk) {
             QSet<QString> unnumbered, still;
@@ -664,41 +988,50 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
 
     // Takes in an answer to a command; what the screen shows done may first
     // change what the waiter expects to see (a table change).
-    std::function<void(const View&)> beforeObserving;
+    std::function<void(const View&)> beforeObserving[2];
     auto take = [&](const QString& text, const QString& answer, bool asked) -> bool {
         const std::optional<View> v = parseView(answer);
         if (!v) {
             fault(QStringLiteral("unreadable answer to %1: %2").arg(text, answer));
             return false;
         }
-        if (beforeObserving) std::exchange(beforeObserving, {})(*v);
+        if (auto& f = beforeObserving[t->index]) std::exchange(f, {})(*v);
         QStringList shownRows;
         for (const Row& r : v->rows)
             shownRows << QStringLiteral("%1/%2/%3/x%4/t%5/%6").arg(remarkOf(r), r.uid).arg(r.state).arg(r.qty).arg(r.type).arg(r.tastes);
-        trail << QStringLiteral("%1: %2 [%3 by %4]: %5 = %6 %7 bill %8")
+        trail << QStringLiteral("%1 %2: %3 [%4 by %5]: %6 = %7 %8 bill %9")
                      .arg(int(step))
-                     .arg(text, view.desk, view.user, v->status, v->desk, shownRows.join(u' '), v->bill);
-        const View before = view;
-        view = *v;
-        observe(before, view, asked);
+                     .arg(t->name, text, t->view.desk, t->view.user, v->status, v->desk, shownRows.join(u' '), v->bill);
+        const View before = t->view;
+        t->view = *v;
+        observe(before, t->view, asked);
         return true;
     };
 
     // Runs a command and takes in its answer; a command that may number
     // lines names the waiter that does.
     auto run = [&](const QString& text, bool asked = false, const QString& sender = {}, bool numbers = false) -> bool {
-        if (asked || numbers) lastSendWaiter[view.desk] = sender.isEmpty() ? view.user : sender;
-        inCommand = 0;
-        const std::optional<QString> a = terminal.command(text);
+        if (asked || numbers) t->lastSendWaiter[t->view.desk] = sender.isEmpty() ? t->view.user : sender;
+        const std::optional<QString> a = t->terminal.command(text);
         if (!a) {
-            trail << QStringLiteral("%1: %2 (no answer)").arg(int(step)).arg(text);
+            trail << QStringLiteral("%1 %2: %3 (no answer)").arg(int(step)).arg(t->name, text);
             return false;
         }
         return take(text, *a, asked);
     };
+    // A command that changes nothing the list shows (a stop armed, the
+    // time limit, the files written): its answer is not taken in.
+    auto quietly = [&](const QString& text) -> std::optional<View> {
+        const std::optional<QString> a = t->terminal.command(text);
+        if (!a) {
+            trail << QStringLiteral("%1 %2: %3 (no answer)").arg(int(step)).arg(t->name, text);
+            return std::nullopt;
+        }
+        return parseView(*a);
+    };
 
     auto checkFiles = [&] {
-        for (const QFileInfo& f : QDir(doc + QStringLiteral("/data")).entryInfoList(QDir::Files))
+        for (const QFileInfo& f : QDir(t->doc + QStringLiteral("/data")).entryInfoList(QDir::Files))
             if ((f.fileName().endsWith(QLatin1String(".ATD")) || f.fileName().endsWith(QLatin1String(".ATD.WAITERS")) ||
                  f.fileName().endsWith(QLatin1String(".ATD.NOTE"))) &&
                 unreadable(f.filePath())) {
@@ -708,29 +1041,50 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     };
     auto startAgain = [&](int timeLimit = kTimeLimitSeconds) {
         checkFiles();
-        view = View{};
-        const bool started = terminal.start(doc, relay.port(), 0, log, timeLimit);
-        terminalPid = terminal.pid();
+        t->view = View{};
+        const bool started = t->terminal.start(t->doc, t->relay->port(), 0, t->log, timeLimit,
+                                               QStringLiteral("tablet-%1").arg(t->name.toLower()));
+        t->pid = t->terminal.pid();
         return started;
     };
+    // Now and then a start finds a table's waiters file gone (a failed save,
+    // a copied data folder) while its lines wait for a confirmation.
+    auto loseWaitersFile = [&] {
+        const QStringList files =
+            QDir(t->doc + QStringLiteral("/data")).entryList({QStringLiteral("*.ATD.WAITERS")}, QDir::Files, QDir::Name);
+        if (healed || files.isEmpty() || !chance(30)) return;
+        const QString file = files[int(rng() % files.size())];
+        QString table = file.left(file.size() - int(qstrlen(".ATD.WAITERS")));
+        if (table == QLatin1String("OUTDESK")) table.clear();
+        QFile::remove(t->doc + QStringLiteral("/data/") + file);
+        ++waitersRemoved[t->index];
+        QStringList waiting;
+        for (auto& [remark, l] : lines)
+            if (l.tablet == t->index && l.table == table && !l.unsentGone() && isNumber(l.uid)) {
+                l.waitersLost = true;
+                waiting << remark;
+            }
+        trail << QStringLiteral("%1 %2: %3 removed (%4 waiting)").arg(int(step)).arg(t->name, file, waiting.join(u' '));
+    };
     auto restart = [&](const QString& how) {
-        terminal.kill();
-        ++kills;
-        ++stops[how];
-        trail << QStringLiteral("%1: kill %2").arg(int(step)).arg(how);
-        faulty = false;
+        t->terminal.kill();
+        ++t->kills;
+        ++t->stops[how];
+        trail << QStringLiteral("%1 %2: kill %3").arg(int(step)).arg(t->name, how);
+        t->faulty = false;
+        loseWaitersFile();
         return startAgain();
     };
     auto logIn = [&](const QString& who) {
-        ++ops["login"];
+        ++t->ops["login"];
         return run(QStringLiteral("login %1 1234").arg(who));
     };
     auto chooseTable = [&](const QString& code) {
-        ++ops["table"];
+        ++t->ops["table"];
         return run(QStringLiteral("table %1").arg(code));
     };
     auto logInAgain = [&](const QString& who) {
-        for (int i = 0; i < 5 && view.user != who; ++i)
+        for (int i = 0; i < 5 && t->view.user != who; ++i)
             if (!run(QStringLiteral("login %1 1234").arg(who))) return false;
         return true;
     };
@@ -738,61 +1092,154 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     // anything else happens to it: which lines it numbered shows there.
     auto lookAgain = [&](const QString& who, const QString& code) {
         if (!logInAgain(who)) return false;
-        for (int i = 0; i < 5 && view.desk != code; ++i)
+        for (int i = 0; i < 5 && t->view.desk != code; ++i)
             if (!run(QStringLiteral("table %1").arg(code))) return false;
-        return view.desk == code;
+        return t->view.desk == code;
     };
-    // Runs a command that the terminal may not live through: a stop in its
-    // request, or before a file write (armed by the caller). Answers whether
-    // it answered; a stop restarts the terminal.
+    auto restoreLimit = [&] {
+        return quietly(QStringLiteral("limit %1").arg(healed ? kHealedTimeLimitSeconds : kTimeLimitSeconds)).has_value();
+    };
+
+    // Runs a command that the terminal may not live through: a stop in the
+    // request of `request`, or before a file write. Answers whether it
+    // answered; a stop restarts the terminal.
     std::optional<bool> failed; // a command that neither answered nor was stopped
-    auto runStopping = [&](const QString& text, Stop stop, int request, bool asked = false,
-                           const QString& sender = {}) -> bool {
-        if (asked) lastSendWaiter[view.desk] = sender.isEmpty() ? view.user : sender;
-        stopped = false;
-        stopAfterServer = stop == Stop::AfterServer;
-        stopAt = stop == Stop::BeforeServer || stop == Stop::AfterServer ? request : 0;
-        inCommand = 0;
-        const std::optional<QString> a = terminal.command(text);
-        stopAt = 0;
-        stopOnReply = false;
+    auto runStopping = [&](const QString& text, Stop stop, const QString& request, bool asked = false,
+                           const QString& sender = {}, const QString& how = {}, int occurrence = 1) -> bool {
+        if (asked) t->lastSendWaiter[t->view.desk] = sender.isEmpty() ? t->view.user : sender;
+        const bool inRequest = stop == Stop::BeforeServer || stop == Stop::AfterServer;
+        if (inRequest) t->planStop(request, stop == Stop::AfterServer, occurrence);
+        const std::optional<QString> a = t->terminal.command(text);
+        t->clearStop();
         if (a) return take(text, *a, asked) || (failed = true, false);
-        trail << QStringLiteral("%1: %2 [%3 by %4]: stopped").arg(int(step)).arg(text, view.desk, view.user);
-        if (stop == Stop::None || (stop != Stop::BetweenFiles && !stopped)) {
+        trail << QStringLiteral("%1 %2: %3 [%4 by %5]: stopped").arg(int(step)).arg(t->name, text, t->view.desk, t->view.user);
+        if (stop == Stop::None || (inRequest && !t->stopped)) {
             failed = true;
             return false;
         }
-        const QString how = stop == Stop::BeforeServer  ? QStringLiteral("before the server acted")
-                            : stop == Stop::AfterServer ? QStringLiteral("after the server acted")
-                            : text.startsWith(QLatin1String("change"))
-                                ? QStringLiteral("between the files of a table change")
-                            : text.startsWith(QLatin1String("import"))
-                                ? QStringLiteral("between the files of an import")
-                                : QStringLiteral("between the files of an offline move");
-        if (!restart(how)) failed = true;
+        const QString kind = stop == Stop::BeforeServer  ? QStringLiteral("before the server acted")
+                             : stop == Stop::AfterServer ? QStringLiteral("after the server acted")
+                                                         : how;
+        if (!restart(kind)) failed = true;
         return false;
     };
-    // A stop in a request, by chance, before and after the server in turn.
-    int requestStops = 0;
-    auto someStop = [&](int percent) {
-        if (healed || !chance(percent)) return Stop::None;
-        return requestStops++ % 2 ? Stop::AfterServer : Stop::BeforeServer;
+    // A job: its request may be stopped before or after the server acted,
+    // or the job before its K-th file. Unstopped, the files it wrote are
+    // counted, so that later runs stop before each of them in turn.
+    int plannedFile = 0;
+    auto runJob = [&](Job job, const QString& text, Stop stop, bool asked = false, const QString& sender = {}) -> bool {
+        const int j = int(job);
+        int k = 0;
+        if (stop == Stop::BeforeFile) {
+            k = plannedFile > 0 ? plannedFile : 1 + t->fileStops[j]++ % std::max(1, filesOf[j]);
+            plannedFile = 0;
+            if (!quietly(QStringLiteral("crash write %1").arg(k))) return false;
+        }
+        if (runStopping(text, stop, QString::fromLatin1(kJobRequests[j]), asked, sender, beforeFilesOf(job))) {
+            // Read before the stop is disarmed.
+            const View answer = t->view;
+            if (stop == Stop::BeforeFile) {
+                trail << QStringLiteral("   (the %1 wrote fewer than %2 files)").arg(QString::fromLatin1(kJobNames[j])).arg(k);
+                if (!quietly(QStringLiteral("crash off"))) return false;
+            } else {
+                const std::optional<View> w = quietly(QStringLiteral("written"));
+                if (!w) return false;
+                const int n = w->status.section(u' ', 1, 1).toInt();
+                ranUnstopped[j] = true;
+                if (n > filesOf[j]) {
+                    filesOf[j] = n;
+                    trail << QStringLiteral("   the %1 wrote %2").arg(QString::fromLatin1(kJobNames[j]), w->status.section(u' ', 2));
+                }
+            }
+            t->view = answer;
+            return true;
+        }
+        if (stop == Stop::BeforeFile && !failed) fileStopsHit.insert({j, k});
+        return false;
+    };
+    // The round stops only where it plans to; a job's stop by chance: in
+    // its request before or after the server acted, or before one of its
+    // files.
+    bool plannedOnly = false;
+    auto someStop = [&](Job job) {
+        if (healed || plannedOnly) return Stop::None;
+        const int draw = int(rng() % 100);
+        if (draw < 15) return Stop::AfterServer;
+        if (draw < 23) return Stop::BeforeServer;
+        if (draw < 45 && job != Job::None && filesOf[int(job)] > 0) return Stop::BeforeFile;
+        return Stop::None;
+    };
+    auto requestStop = [&](int percent) {
+        if (healed || plannedOnly || !chance(percent)) return Stop::None;
+        return t->requestStops++ % 2 ? Stop::AfterServer : Stop::BeforeServer;
+    };
+
+    // The other tablet acts while the request `request` of this tablet's
+    // command waits at the relay: the command read the tables before it.
+    auto runWithCutIn = [&](const QString& text, const QString& request, const std::function<bool()>& react,
+                            int kind, bool asked = false) -> bool {
+        Tablet& me = *t;
+        Tablet& other = tablets[1 - me.index];
+        if (!quietly(QStringLiteral("limit %1").arg(kCutInTimeLimitSeconds))) return false;
+        {
+            std::lock_guard<std::mutex> g(me.lock);
+            me.cutInOn = request;
+            me.gateReached = false;
+        }
+        if (asked) me.lastSendWaiter[me.view.desk] = me.view.user;
+        bool reacted = false, reactedOk = true;
+        auto openGate = [&] {
+            {
+                std::lock_guard<std::mutex> g(me.lock);
+                me.cutInOn.clear();
+                me.gateOpen = true;
+            }
+            me.gate.notify_all();
+        };
+        std::optional<QString> a;
+        if (me.terminal.write(text))
+            a = me.terminal.readLine(kAnswerMs, [&] {
+                {
+                    std::lock_guard<std::mutex> g(me.lock);
+                    if (reacted || !me.gateReached) return;
+                }
+                reacted = true;
+                cutInsReached.insert(kind);
+                trail << QStringLiteral("%1 %2: %3 waits at the relay; tablet %4 acts").arg(int(step)).arg(me.name, request, other.name);
+                t = &other;
+                other.faulty = false;
+                reactedOk = react();
+                t = &me;
+                openGate();
+            });
+        openGate();
+        if (!reacted) trail << QStringLiteral("   (%1 never asked for %2)").arg(text, request);
+        if (!a) {
+            trail << QStringLiteral("%1 %2: %3 (no answer)").arg(int(step)).arg(me.name, text);
+            failed = true;
+            return false;
+        }
+        const bool took = take(text, *a, asked);
+        const View answer = t->view;
+        if (!restoreLimit()) return false;
+        t->view = answer;
+        return took && reactedOk;
     };
 
     // Rows of the current table.
     auto rowsWhere = [&](const std::function<bool(const Row&, const Line&)>& keep) {
         QList<int> out;
-        for (int i = 0; i < view.rows.size(); ++i) {
-            const QString remark = remarkOf(view.rows[i]);
+        for (int i = 0; i < t->view.rows.size(); ++i) {
+            const QString remark = remarkOf(t->view.rows[i]);
             auto it = lines.find(remark);
-            if (it != lines.end() && keep(view.rows[i], it->second)) out << i;
+            if (it != lines.end() && keep(t->view.rows[i], it->second)) out << i;
         }
         return out;
     };
     auto pick = [&](const QList<int>& rows) { return rows.isEmpty() ? -1 : rows[int(rng() % rows.size())]; };
     Line none; // what a row that is no ordered line (a return waiting to go) stands for
     auto lineAt = [&](int row) -> Line& {
-        auto it = lines.find(remarkOf(view.rows[row]));
+        auto it = lines.find(remarkOf(t->view.rows[row]));
         return it == lines.end() ? (none = Line{}) : it->second;
     };
     auto plainSent = [&](const Row& r, const Line& l) {
@@ -800,34 +1247,37 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
     };
     auto unsentRows = [&] { return rowsWhere([](const Row& r, const Line&) { return r.pending() && r.kind != "C"; }); };
     auto sentRows = [&] { return rowsWhere([](const Row& r, const Line& l) { return !r.pending() && l.serverId == r.id; }); };
+    // The bill a line ordered now is for: the one the tablet read.
+    auto partyHere = [&] { return !t->view.desk.isEmpty() && t->view.open() ? t->view.bill : QString(); };
 
     auto order = [&](QString dish = {}) {
         const QString remark = QStringLiteral("L%1").arg(++lineNo);
         if (dish.isEmpty()) dish = any(kDishes);
         const QString taste = any(kTastes);
         const int qty = 1 + int(rng() % 3), type = chance(20) ? 1 : 0;
-        lines[remark] = newLine(dish, view.desk);
-        ++ops["order"];
+        lines[remark] = newLine(dish, t->index, t->view.desk, partyHere());
+        ++t->ops["order"];
         return run(QStringLiteral("order %1 %2 %3 %4 %5").arg(dish).arg(qty).arg(taste).arg(type).arg(remark));
     };
     auto setMeal = [&] {
         const QString remark = QStringLiteral("S%1").arg(++lineNo);
         const QString dish = any(kSets);
-        ++ops["set"];
-        const qsizetype before = view.rows.size();
-        lines[remark] = newLine(dish, view.desk);
+        ++t->ops["set"];
+        const qsizetype before = t->view.rows.size();
+        lines[remark] = newLine(dish, t->index, t->view.desk, partyHere());
         // Its components, not known before the answer shows them.
         for (int c = 1; c <= 6; ++c) {
-            Line& component = lines[QStringLiteral("%1.%2").arg(remark).arg(c)] = newLine({}, view.desk);
+            Line& component = lines[QStringLiteral("%1.%2").arg(remark).arg(c)] =
+                newLine({}, t->index, t->view.desk, partyHere());
             component.deleted = true;
         }
         const bool answered = run(QStringLiteral("set %1 %2").arg(dish, remark));
         for (int c = 1; c <= 6; ++c) {
             const QString r = QStringLiteral("%1.%2").arg(remark).arg(c);
             bool there = false;
-            for (qsizetype i = before; i < view.rows.size(); ++i)
-                if (view.rows[i].remark == r) {
-                    lines[r].dish = view.rows[i].dish;
+            for (qsizetype i = before; i < t->view.rows.size(); ++i)
+                if (t->view.rows[i].remark == r) {
+                    lines[r].dish = t->view.rows[i].dish;
                     lines[r].deleted = false;
                     there = true;
                 }
@@ -835,19 +1285,25 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         }
         return answered;
     };
+    // In the middle of the other tablet's request nothing stops this one.
+    bool noStops = false;
     auto send = [&](bool ticked, Stop stop = Stop::None) {
         const QList<int> pending = rowsWhere([](const Row& r, const Line&) { return r.pending() && r.kind != "C"; });
         if (ticked && !pending.isEmpty()) {
             QStringList rows{QString::number(pick(pending))};
             if (pending.size() > 1 && chance(40)) rows << QString::number(pick(pending));
-            ++ops["ticked send"];
+            ++t->ops["ticked send"];
             return run(QStringLiteral("tsend %1").arg(rows.join(u',')), true);
         }
-        ++ops["send"];
-        if (stop == Stop::None) stop = someStop(15);
-        if (stop == Stop::None) return run(QStringLiteral("send"), true);
-        const QString who = view.user, code = view.desk;
-        if (runStopping(QStringLiteral("send"), stop, 1, true)) return true;
+        ++t->ops["send"];
+        if (stop == Stop::None && !noStops && !healed && !plannedOnly) {
+            const int draw = int(rng() % 100);
+            stop = draw < 15 ? (t->requestStops++ % 2 ? Stop::AfterServer : Stop::BeforeServer)
+                   : draw < 22 && filesOf[int(Job::Send)] > 0 ? Stop::BeforeFile
+                                                                : Stop::None;
+        }
+        const QString who = t->view.user, code = t->view.desk;
+        if (runJob(Job::Send, QStringLiteral("send"), stop, true)) return true;
         return !failed && lookAgain(who, code);
     };
     auto edit = [&] {
@@ -856,27 +1312,27 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         if (rows.isEmpty() || chance(40)) rows = unsentRows();
         const int row = pick(rows);
         if (row < 0) return true;
-        const Row& r = view.rows[row];
+        const Row& r = t->view.rows[row];
         QStringList whats{QStringLiteral("+"), QStringLiteral("hold"), QStringLiteral("taste=T12")};
         if (r.qty > 1) whats << QStringLiteral("-");
         if (r.dish == QLatin1String("301")) whats << QStringLiteral("method=Z08") << QStringLiteral("method=Z08");
-        ++ops["edit"];
+        ++t->ops["edit"];
         return run(QStringLiteral("edit %1 %2").arg(row).arg(any(whats)));
     };
     auto editAll = [&] {
-        ++ops["edit all"];
+        ++t->ops["edit all"];
         return run(QStringLiteral("all %1").arg(any({QStringLiteral("hold"), QStringLiteral("serve"), QStringLiteral("taste=T22")})));
     };
     auto deleteLine = [&] {
         const int row = pick(unsentRows());
         if (row < 0) return true;
-        const QString remark = remarkOf(view.rows[row]);
-        ++ops["delete"];
+        const QString remark = remarkOf(t->view.rows[row]);
+        ++t->ops["delete"];
         // The line goes, a set with its components; what stays shown was not deleted.
         for (auto& [name, l] : lines)
             if ((name == remark || name.startsWith(remark + u'.')) && l.serverId.isEmpty()) l.deleted = true;
         if (!run(QStringLiteral("delete %1").arg(row))) return false;
-        for (const Row& r : view.rows)
+        for (const Row& r : t->view.rows)
             if (auto it = lines.find(remarkOf(r)); r.pending() && it != lines.end()) it->second.deleted = false;
         return true;
     };
@@ -897,33 +1353,46 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             l.hastenTries += kind == Line::Open::Hasten;
             l.servedTries += kind == Line::Open::Served;
             if (healed) l.triedHealed.insert(int(kind));
-            remarks << remarkOf(view.rows[rows[i]]);
+            remarks << remarkOf(t->view.rows[rows[i]]);
             list << QString::number(rows[i]);
         }
         const int row = rows.first();
-        QString text;
+        QString text, request;
         switch (kind) {
-        case Line::Open::Weigh: text = QStringLiteral("weigh %1 %2").arg(row).arg(values.first()); break;
+        case Line::Open::Weigh:
+            text = QStringLiteral("weigh %1 %2").arg(row).arg(values.first());
+            request = QStringLiteral("modifyqty");
+            break;
         case Line::Open::Return:
             text = rows.size() > 1 ? QStringLiteral("returns %1").arg(list.join(u','))
                                    : QStringLiteral("return %1 %2").arg(row).arg(values.first());
+            request = QStringLiteral("deldish");
             break;
-        case Line::Open::Gift: text = QStringLiteral("gift %1").arg(list.join(u',')); break;
-        case Line::Open::Hasten: text = QStringLiteral("hasten %1").arg(row); break;
-        case Line::Open::Served: text = QStringLiteral("served %1").arg(row); break;
+        case Line::Open::Gift:
+            text = QStringLiteral("gift %1").arg(list.join(u','));
+            request = QStringLiteral("rebatedish");
+            break;
+        case Line::Open::Hasten:
+            text = QStringLiteral("hasten %1").arg(row);
+            request = QStringLiteral("hasten");
+            break;
+        case Line::Open::Served:
+            text = QStringLiteral("served %1").arg(row);
+            request = QStringLiteral("hasten");
+            break;
         case Line::Open::None: return true;
         }
-        if (stop == Stop::None) stop = someStop(5);
-        if (stop != Stop::None) return runStopping(text, stop, 1) || !failed;
+        if (stop == Stop::None) stop = requestStop(5);
+        if (stop != Stop::None) return runStopping(text, stop, request) || !failed;
         if (!run(text)) return false;
         if (kind == Line::Open::Hasten)
-            for (const QString& remark : remarks) settle(lines[remark], view.ok());
+            for (const QString& remark : remarks) settle(lines[remark], t->view.ok());
         // The list does not show it: the waiter tries again at once, on
         // what the list shows now.
         if (again && !healed && lines[remarks.first()].open == kind) {
-            for (int row = 0; row < view.rows.size(); ++row)
-                if (remarkOf(view.rows[row]) == remarks.first() && !view.rows[row].pending()) {
-                    ++ops["retry"];
+            for (int row = 0; row < t->view.rows.size(); ++row)
+                if (remarkOf(t->view.rows[row]) == remarks.first() && !t->view.rows[row].pending()) {
+                    ++t->ops["retry"];
                     const Line& l = lines[remarks.first()];
                     return tryWrite({row}, l.open, {l.openValue}, false, Stop::None);
                 }
@@ -954,108 +1423,116 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         const int row = pick(candidates);
         if (row < 0) return true;
         if (lineAt(row).open != Line::Open::None) {
-            ++ops["retry"];
+            ++t->ops["retry"];
             return retryOpen(row);
         }
-        const Row& r = view.rows[row];
+        const Row& r = t->view.rows[row];
         // A second line for a whole return or a gift of several.
         int other = -1;
         for (int c : candidates)
-            if (c != row && lineAt(c).open == Line::Open::None && view.rows[c].state != 0) other = c;
+            if (c != row && lineAt(c).open == Line::Open::None && t->view.rows[c].state != 0) other = c;
         switch (kind) {
-        case Line::Open::Weigh: ++ops["weigh"]; return sentWrite({row}, kind, {0.5 + double(rng() % 5) / 2}, stop);
+        case Line::Open::Weigh: ++t->ops["weigh"]; return sentWrite({row}, kind, {0.5 + double(rng() % 5) / 2}, stop);
         case Line::Open::Return:
             if (other >= 0 && r.state != 0 && whole) {
-                ++ops["whole return"];
-                return sentWrite({row, other}, kind, {r.qty, view.rows[other].qty}, stop);
+                ++t->ops["whole return"];
+                return sentWrite({row, other}, kind, {r.qty, t->view.rows[other].qty}, stop);
             }
-            ++ops["return"];
+            ++t->ops["return"];
             return sentWrite({row}, kind, {r.state == 0 || r.qty <= 1 ? r.qty : 1.0}, stop);
         case Line::Open::Gift:
-            ++ops["gift"];
+            ++t->ops["gift"];
             if (other >= 0 && chance(30)) return sentWrite({row, other}, kind, {0, 0}, stop);
             return sentWrite({row}, kind, {0}, stop);
-        case Line::Open::Hasten: ++ops["hasten"]; return sentWrite({row}, kind, {0}, stop);
-        case Line::Open::Served: ++ops["served"]; return sentWrite({row}, kind, {0}, stop);
+        case Line::Open::Hasten: ++t->ops["hasten"]; return sentWrite({row}, kind, {0}, stop);
+        case Line::Open::Served: ++t->ops["served"]; return sentWrite({row}, kind, {0}, stop);
         case Line::Open::None: return true;
         }
         return true;
     };
-    // Stops before the K-th file write of a table change or of an offline
-    // move, K in turn: between every two files the action writes.
-    int fileStops = 0;
-    auto armFileStop = [&](Stop stop) {
-        if (stop != Stop::BetweenFiles) return true;
-        return run(QStringLiteral("crash write %1").arg(1 + (1 + fileStops++) % 4));
-    };
-    auto disarm = [&](Stop stop) { return stop != Stop::BetweenFiles || run(QStringLiteral("crash off")); };
+    // A job's stop by chance, unless the other tablet is in the middle of it.
+    auto jobStop = [&](Job job, Stop stop) { return stop != Stop::None || noStops ? stop : someStop(job); };
     // An offline table's lines sent in guest mode: the login panel, then
     // the server table they go to.
     auto guestSend = [&](const QString& code, Stop stop) {
-        ++ops["guest send"];
+        ++t->ops["guest send"];
         if (!run(QStringLiteral("offline"))) return false;
-        if (!view.desk.isEmpty()) return true;
+        if (!t->view.desk.isEmpty()) return true;
         for (int n = 0; n < 2; ++n)
-            if ((chance(70) || view.rows.isEmpty()) && !order()) return false;
-        const QString who = any(kWaiters);
-        lastSendWaiter[code] = who;
-        if (stop == Stop::None && !healed && chance(30)) stop = Stop::BetweenFiles;
-        if (!armFileStop(stop)) return false;
-        if (runStopping(QStringLiteral("gsend %1 1234 %2").arg(who, code), stop, 0, true, who)) return disarm(stop);
+            if ((chance(70) || t->view.rows.isEmpty()) && !order()) return false;
+        const QString who = any(kWaiters[t->index]);
+        t->lastSendWaiter[code] = who;
+        stop = jobStop(Job::OfflineMove, stop);
+        if (runJob(Job::OfflineMove, QStringLiteral("gsend %1 1234 %2").arg(who, code), stop, true, who)) return true;
         return !failed && lookAgain(who, code);
     };
-    // Free tables on the server, for a change; the waiter sees them on the map.
+    // Free tables on the server; the waiter sees them on the map.
     auto freeTables = [&] {
         QStringList out;
         for (const QString& code : kTables)
-            if (code != view.desk && sql("SELECT IFNULL(bill_id, '') FROM desk WHERE id = ?", {code}).isEmpty()) out << code;
+            if (code != t->view.desk && tableBill(code).isEmpty()) out << code;
         return out;
     };
-    auto billTables = [&](const QString& bill) {
-        return serverdb::rows(server.dbPath(), "SELECT id FROM desk WHERE bill_id = ? ORDER BY id", {bill});
-    };
+    // What the other tablet does in the middle of a request (set below).
+    std::function<std::function<bool()>(CutIn, const QString&, const QString&)> reaction;
+    QString cutInOpened; // the bill the other tablet opened meanwhile
+
     // A table change the screen showed done: the bill is on the new table.
     auto changeShown = [&](const QString& bill, const QString& from, const QString& to) {
         const QStringList on = billTables(bill);
         if (on.contains(to) && !on.contains(from)) {
-            ++changeTally.once;
+            ++t->tally.changes.once;
         } else {
-            ++changeTally.lost;
+            ++t->tally.changes.lost;
             fault(QStringLiteral("bill %1 shown moved from %2 to %3 is on %4").arg(bill, from, to, on.join(u',')));
         }
     };
     // The unsent lines the new table held on the tablet go to the old one
     // when the screen shows the change done.
     auto expectSwap = [&](const QString& bill, const QString& from, const QString& to) {
-        beforeObserving = [&lines, bill, from, to](const View& v) {
+        const int me = t->index;
+        beforeObserving[me] = [&lines, bill, from, to, me](const View& v) {
             if (v.desk != to || !v.open() || v.bill != bill) return;
             for (auto& [remark, l] : lines)
-                if (l.table == to && l.serverId.isEmpty()) l.table = from;
+                if (l.tablet == me && l.table == to && l.serverId.isEmpty()) l.table = from;
         };
     };
-    auto change = [&](Stop stop) {
-        const QStringList free = freeTables();
-        if (free.isEmpty()) return true;
-        const QString to = any(free), from = view.desk, bill = view.bill, who = view.user;
-        ++ops["table change"];
-        if (stop == Stop::None && !healed && chance(30)) stop = Stop::BetweenFiles;
-        if (stop == Stop::None) stop = someStop(10);
-        if (!armFileStop(stop)) return false;
+    // After a stop, the new table shows the bill: the party's unsent lines
+    // came with it (the tablet finished the change when it started).
+    auto partyCameAlong = [&](const QString& bill, const QString& from, const QString& to) {
+        QSet<QString> here;
+        for (const Row& r : t->view.rows)
+            if (r.pending()) here.insert(remarkOf(r));
+        for (auto& [remark, l] : lines)
+            if (l.tablet == t->index && l.table == from && l.party == bill && !l.unsentGone() && !here.contains(remark))
+                fault(QStringLiteral("%1 (%2) of bill %3 is not on %4 with its bill after the stop").arg(remark, l.dish, bill, to));
+    };
+    auto change = [&](Stop stop, QString to = {}, CutIn cut = CutIn::None) {
+        if (to.isEmpty()) {
+            const QStringList free = freeTables();
+            if (free.isEmpty()) return true;
+            to = any(free);
+        }
+        const QString from = t->view.desk, bill = t->view.bill, who = t->view.user;
+        ++t->ops["table change"];
+        if (cut == CutIn::None) stop = jobStop(Job::Change, stop);
         const QString text = QStringLiteral("change %1").arg(to);
         expectSwap(bill, from, to);
-        // The request that moves the bill comes after the table states.
-        if (runStopping(text, stop, 2)) {
-            // Read before the stop is disarmed, whose own answer is "ok".
-            const bool shown = view.ok();
-            if (!disarm(stop)) return false;
-            if (shown) {
+        const bool answered = cut != CutIn::None
+                                  ? runWithCutIn(text, QStringLiteral("changedesk"), reaction(cut, to, {}), int(cut))
+                                  : runJob(Job::Change, text, stop);
+        if (answered) {
+            if (t->view.ok()) {
                 changeShown(bill, from, to);
                 return true;
             }
+            ++t->tally.changesNotDone;
+            if (cut != CutIn::None || t->view.desk != from || t->view.bill != bill) return true;
             // Not shown: the waiter tries again at once.
             expectSwap(bill, from, to);
             if (!run(text)) return false;
-            if (view.ok()) changeShown(bill, from, to);
+            if (t->view.ok()) changeShown(bill, from, to);
+            else ++t->tally.changesNotDone;
             return true;
         }
         if (failed) return false;
@@ -1064,15 +1541,17 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         if (!logInAgain(who)) return false;
         expectSwap(bill, from, to);
         if (!run(QStringLiteral("look %1").arg(to))) return false;
-        if (view.desk == to && view.open() && view.bill == bill) {
+        if (t->view.desk == to && t->view.open() && t->view.bill == bill) {
             changeShown(bill, from, to);
+            partyCameAlong(bill, from, to);
             return true;
         }
         if (!chooseTable(from)) return false;
-        if (!view.open() || view.bill != bill) return true;
+        if (!t->view.open() || t->view.bill != bill) return true;
         expectSwap(bill, from, to);
         if (!run(text)) return false;
-        if (view.ok()) changeShown(bill, from, to);
+        if (t->view.ok()) changeShown(bill, from, to);
+        else ++t->tally.changesNotDone;
         return true;
     };
     auto clearShown = [&](const QString& bill, const QString& table) {
@@ -1080,7 +1559,7 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         // A line whose send was never confirmed and that the server stored
         // leaves with the bill: the clear reads the table first.
         for (auto& [remark, l] : lines) {
-            if (l.table != table || l.deleted || !l.serverId.isEmpty() || !isNumber(l.uid)) continue;
+            if (l.tablet != t->index || l.table != table || l.deleted || !l.serverId.isEmpty() || !isNumber(l.uid)) continue;
             // The end checks it against what the list showed it unsent.
             const QString id = serverdb::value(
                 server.dbPath(),
@@ -1092,96 +1571,118 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
             l.qty = l.unsent.qty;
         }
         if (!billTables(bill).contains(table)) {
-            ++clearTally.once;
+            ++t->tally.clears.once;
         } else {
-            ++clearTally.lost;
+            ++t->tally.clears.lost;
             fault(QStringLiteral("bill %1 shown cleared from %2 is still there").arg(bill, table));
         }
     };
-    auto clear = [&](Stop stop) {
-        const QString table = view.desk, bill = view.bill, who = view.user;
-        ++ops["clear"];
-        if (stop == Stop::None) stop = someStop(10);
-        if (runStopping(QStringLiteral("clear"), stop, 1)) {
-            if (view.ok()) {
+    auto clear = [&](Stop stop, CutIn cut = CutIn::None) {
+        const QString table = t->view.desk, bill = t->view.bill, who = t->view.user;
+        ++t->ops["clear"];
+        if (cut == CutIn::None) stop = jobStop(Job::Clear, stop);
+        const bool answered = cut != CutIn::None ? runWithCutIn(QStringLiteral("clear"), QStringLiteral("cleardesk"),
+                                                                reaction(cut, table, {}), int(cut))
+                                                 : runJob(Job::Clear, QStringLiteral("clear"), stop);
+        if (answered) {
+            if (t->view.ok()) {
                 clearShown(bill, table);
                 return true;
             }
-            if (view.desk != table || !run(QStringLiteral("clear"))) return !failed;
-            if (view.ok()) clearShown(bill, table);
+            ++t->tally.clearsNotDone;
+            if (cut != CutIn::None || t->view.desk != table || t->view.bill != bill) return !failed;
+            if (!run(QStringLiteral("clear"))) return false;
+            if (t->view.ok()) clearShown(bill, table);
+            else ++t->tally.clearsNotDone;
             return true;
         }
         if (failed) return false;
         // Stopped: the waiter looks at the table; free, it was cleared.
         if (!logInAgain(who) || !run(QStringLiteral("look %1").arg(table))) return false;
-        if (view.desk == table && !view.open()) {
+        if (t->view.desk == table && !t->view.open()) {
             clearShown(bill, table);
             return true;
         }
-        if (view.desk != table || view.bill != bill) return true;
+        if (t->view.desk != table || t->view.bill != bill) return true;
         if (!run(QStringLiteral("clear"))) return false;
-        if (view.ok()) clearShown(bill, table);
+        if (t->view.ok()) clearShown(bill, table);
+        else ++t->tally.clearsNotDone;
         return true;
     };
     auto joinShown = [&](const QString& bill, const QString& other) {
         if (billTables(bill).contains(other)) {
-            ++joinTally.once;
+            ++t->tally.joins.once;
         } else {
-            ++joinTally.lost;
+            ++t->tally.joins.lost;
             fault(QStringLiteral("%1 shown joined to bill %2 is not on it").arg(other, bill));
         }
     };
-    auto join = [&](Stop stop) {
-        const QString table = view.desk, bill = view.bill, who = view.user;
+    auto join = [&](Stop stop, QString other = {}, CutIn cut = CutIn::None) {
+        const QString table = t->view.desk, bill = t->view.bill, who = t->view.user;
         const QStringList joined = billTables(bill);
-        QStringList others;
-        for (const QString& code : kTables)
-            if (!joined.contains(code)) others << code;
-        if (others.isEmpty()) return true;
-        const QString other = any(others);
-        ++ops["join"];
-        if (stop == Stop::None) stop = someStop(10);
+        if (other.isEmpty()) {
+            QStringList others;
+            for (const QString& code : kTables)
+                if (!joined.contains(code)) others << code;
+            if (others.isEmpty()) return true;
+            other = any(others);
+        }
+        if (joined.contains(other)) return true;
+        // The bill the join reads on the other table: the only one it may take.
+        const QString read = tableBill(other);
+        if (!read.isEmpty()) joinRead.insert(read);
+        ++t->ops["join"];
+        if (cut == CutIn::None) stop = jobStop(Job::Join, stop);
         const QString text = QStringLiteral("join %1").arg(other);
-        // The join comes after the table states and the other table's contents.
-        if (runStopping(text, stop, 3)) {
-            if (view.ok()) {
+        cutInOpened.clear();
+        const bool answered = cut != CutIn::None
+                                  ? runWithCutIn(text, QStringLiteral("deskunion"), reaction(cut, other, {}), int(cut))
+                                  : runJob(Job::Join, text, stop);
+        if (answered) {
+            if (t->view.ok()) {
                 joinShown(bill, other);
+                if (read.isEmpty() && !cutInOpened.isEmpty() && partyNow(cutInOpened).first != cutInOpened)
+                    fault(QStringLiteral("the join of %1, read as free, took bill %2 that tablet %3 opened meanwhile")
+                              .arg(other, cutInOpened, tablets[1 - t->index].name));
                 return true;
             }
-            if (view.desk != table || !run(text)) return !failed;
-            if (view.ok()) joinShown(bill, other);
+            ++t->tally.joinsNotDone;
+            if (cut != CutIn::None || t->view.desk != table || !run(text)) return !failed;
+            if (t->view.ok()) joinShown(bill, other);
+            else ++t->tally.joinsNotDone;
             return true;
         }
         if (failed) return false;
         if (!logInAgain(who) || !run(QStringLiteral("look %1").arg(other))) return false;
-        if (view.desk == other && view.bill == bill) {
+        if (t->view.desk == other && t->view.bill == bill) {
             joinShown(bill, other);
             return true;
         }
-        if (!chooseTable(table) || view.bill != bill) return !failed;
+        if (!chooseTable(table) || t->view.bill != bill) return !failed;
         if (!run(text)) return false;
-        if (view.ok()) joinShown(bill, other);
+        if (t->view.ok()) joinShown(bill, other);
+        else ++t->tally.joinsNotDone;
         return true;
     };
     // A print: 1.0 s later, as the list prints. Opening the panel sets the
     // bill's discount amount to 0.
     auto print = [&](const QString& kind, Stop stop) {
-        const QString bill = view.bill;
+        const QString bill = t->view.bill;
         Counted& c = prints[{bill, kind}];
         ++c.tries;
         c.triedHealed = c.triedHealed || healed;
         discounts[bill].amounts.insert(0);
-        ++ops[kind == QLatin1String("guest") ? "guest bill" : "statement"];
-        if (stop == Stop::None) stop = someStop(10);
-        // The print goes after the discounts and the panel's preview.
-        if (!runStopping(QStringLiteral("print %1").arg(kind), stop, 3)) return !failed;
-        if (view.ok()) ++c.shown;
+        ++t->ops[kind == QLatin1String("guest") ? "guest bill" : "statement"];
+        if (stop == Stop::None) stop = requestStop(10);
+        const QString request = kind == QLatin1String("guest") ? QStringLiteral("printalldish") : QStringLiteral("print");
+        if (!runStopping(QStringLiteral("print %1").arg(kind), stop, request)) return !failed;
+        if (t->view.ok()) ++c.shown;
         return true;
     };
     // A discount, and the statement printed with it; a panel that stays
     // open is cancelled, which withdraws the discount.
     auto discount = [&](Stop stop) {
-        const QString bill = view.bill, id = any(kDiscounts);
+        const QString bill = t->view.bill, id = any(kDiscounts);
         const int amount = int(rng() % 20);
         Discount& d = discounts[bill];
         d.templates += {id, QString()};
@@ -1189,56 +1690,68 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         Counted& c = prints[{bill, QStringLiteral("statement")}];
         ++c.tries;
         c.triedHealed = c.triedHealed || healed;
-        ++ops["discount"];
-        if (stop == Stop::None) stop = someStop(10);
-        if (!runStopping(QStringLiteral("discount %1 %2").arg(id).arg(amount), stop, 4)) return !failed;
-        if (view.ok()) d = Discount{{id}, {amount}};
-        if (view.status == QLatin1String("ok printed")) ++c.shown;
+        ++t->ops["discount"];
+        if (stop == Stop::None) stop = requestStop(10);
+        // The request that stores the amount: the third preview.
+        if (!runStopping(QStringLiteral("discount %1 %2").arg(id).arg(amount), stop, QStringLiteral("rebatexiaof"),
+                         false, {}, {}, 3))
+            return !failed;
+        if (t->view.ok()) d = Discount{{id}, {amount}};
+        if (t->view.status == QLatin1String("ok printed")) ++c.shown;
         return true;
     };
     auto call = [&](Stop stop) {
-        Counted& c = calls[view.desk];
+        Counted& c = calls[t->view.desk];
         ++c.tries;
         c.triedHealed = c.triedHealed || healed;
-        ++ops["waiter call"];
-        if (stop == Stop::None) stop = someStop(10);
-        return runStopping(QStringLiteral("call"), stop, 1) || !failed;
+        ++t->ops["waiter call"];
+        if (stop == Stop::None) stop = requestStop(10);
+        return runStopping(QStringLiteral("call"), stop, QStringLiteral("call")) || !failed;
     };
-    // A reservation imported onto a free table: its dishes become lines of
-    // the run, named after the import. An import the list did not show is
-    // looked at again and tried again (the search offers it until its dishes
-    // are on the table), from the table the server opened.
-    int importFileStops = 3;
-    auto importOnce = [&](const QString& id, const QString& code, Stop stop) -> bool {
+    // A reservation imported onto a table: its dishes become lines of the
+    // run, named after the import. An import the list did not show is looked
+    // at again and tried again (the search offers it until its dishes are on
+    // the table), from the table the server opened.
+    auto importOnce = [&](const QString& id, const QString& code, Stop stop, CutIn cut = CutIn::None) -> bool {
         Import& im = imports[id];
-        const QString remark = im.remark;
+        const int me = t->index;
+        if (im.remarks[me].isEmpty()) im.remarks[me] = QStringLiteral("I%1").arg(++lineNo);
+        im.tried[me] = true;
+        const QString remark = im.remarks[me];
         const QString text = QStringLiteral("import %1 %2 %3").arg(id, code, remark);
-        const QString who = view.user;
+        const QString who = t->view.user;
         auto named = [&] {
-            beforeObserving = [&lines, remark](const View& v) {
+            beforeObserving[me] = [&lines, remark, me](const View& v) {
                 for (const Row& r : v.rows)
                     if (r.remark.startsWith(remark + u'.') && !lines.count(r.remark))
-                        lines[r.remark] = newLine(r.dish, v.desk);
+                        lines[r.remark] = newLine(r.dish, me, v.desk, v.open() ? v.bill : QString());
             };
         };
         auto shown = [&] {
-            for (const Row& r : view.rows)
-                im.shown = im.shown || (view.ok() && r.remark.startsWith(remark + u'.'));
+            for (const Row& r : t->view.rows)
+                if (t->view.ok() && r.remark.startsWith(remark + u'.') && !im.shown) {
+                    im.shown = true;
+                    im.shownBy = me;
+                }
         };
-        // Stopped before each of its writes in turn: the entry that keeps it,
-        // the table's order file, the entry's count, the file with the dishes,
-        // the file with their remarks.
-        if (stop == Stop::BetweenFiles &&
-            !run(QStringLiteral("crash write %1").arg(1 + importFileStops++ % 5)))
-            return false;
-        unnamedImport = true;
+        unnamedImport[me] = true;
         named();
-        const bool answered = runStopping(text, stop, -1);
-        beforeObserving = {};
+        const bool answered = cut != CutIn::None
+                                  ? runWithCutIn(text, QStringLiteral("yudopen2"), reaction(cut, code, id), int(cut))
+                                  : runJob(Job::Import, text, stop);
+        beforeObserving[me] = {};
         if (answered) {
+            const bool before = im.shown && im.shownBy != me;
             shown();
-            unnamedImport = false;
-            return stop != Stop::BetweenFiles || run(QStringLiteral("crash off"));
+            if (!t->view.ok()) ++t->tally.importsNotDone;
+            bool landed = false;
+            for (const Row& r : t->view.rows)
+                landed = landed || r.remark.startsWith(remark + u'.');
+            if (before && landed)
+                fault(QStringLiteral("reservation %1, imported on tablet %2, landed on tablet %3 as well")
+                          .arg(id, tablets[im.shownBy].name, t->name));
+            unnamedImport[me] = false;
+            return true;
         }
         if (failed || !logInAgain(who)) return false;
         // Stopped: the waiter looks at the table, and names the dishes that
@@ -1246,41 +1759,118 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         named();
         if (!run(QStringLiteral("look %1").arg(code))) return false;
         bool unnamed = false;
-        for (const Row& r : view.rows)
+        for (const Row& r : t->view.rows)
             unnamed = unnamed || (r.pending() && r.remark.isEmpty() && r.id.isEmpty());
         named();
         if (unnamed && !run(QStringLiteral("name %1").arg(remark))) return false;
-        beforeObserving = {};
-        unnamedImport = false;
+        beforeObserving[me] = {};
+        unnamedImport[me] = false;
         shown();
         return true;
     };
-    auto importReservation = [&](Stop stop) {
-        QString id;
+    auto importReservation = [&](Stop stop, QString id = {}, QString code = {}, CutIn cut = CutIn::None) {
         for (const QString& b : bookings)
             if (id.isEmpty() && !imports.count(b)) id = b;
-        const QStringList free = freeTables();
-        if (id.isEmpty() || free.isEmpty()) return true;
-        imports[id].remark = QStringLiteral("I%1").arg(++lineNo);
-        ++ops["import"];
-        if (stop == Stop::None && !healed && chance(30)) stop = Stop::BetweenFiles;
-        if (stop == Stop::None) stop = someStop(20);
-        const QString code = any(free);
-        if (!importOnce(id, code, stop)) return false;
-        const bool wasFaulty = faulty;
+        if (code.isEmpty()) {
+            const QStringList free = freeTables();
+            if (free.isEmpty()) return true;
+            code = any(free);
+        }
+        if (id.isEmpty()) return true;
+        ++t->ops["import"];
+        if (cut == CutIn::None) stop = jobStop(Job::Import, stop);
+        if (!importOnce(id, code, stop, cut)) return false;
+        // In the middle of the other tablet's import of it, a refusal is the
+        // answer: the reservation is the other tablet's.
+        if (cut != CutIn::None || noStops) return true;
+        const bool wasFaulty = t->faulty;
         for (int i = 0; i < 4 && !imports[id].shown; ++i) {
-            faulty = i > 0 ? false : bool(faulty);
-            ++ops["retry"];
+            t->faulty = i > 0 ? false : bool(t->faulty);
+            ++t->ops["retry"];
             if (!importOnce(id, code, Stop::None)) return false;
         }
-        faulty = wasFaulty;
+        t->faulty = wasFaulty;
         return true;
     };
+    // The other tablet acts on `code` (the table the waiting request
+    // changes, or the current one), nothing stopping it.
+    reaction = [&](CutIn cut, const QString& code, const QString& reservation) -> std::function<bool()> {
+        return [&, cut, code, reservation]() -> bool {
+            noStops = true;
+            struct Reset {
+                bool& flag;
+                ~Reset() { flag = false; }
+            } reset{noStops};
+            cutInOpened.clear();
+            ++t->ops["cut in"];
+            if ((t->view.user.isEmpty() || t->view.mode != QLatin1String("w")) && !logIn(any(kWaiters[t->index])))
+                return false;
+            auto opened = [&] { return t->view.desk == code && t->view.open(); };
+            switch (cut) {
+            case CutIn::None: return true;
+            case CutIn::OpensTable:
+                if (!chooseTable(code)) return false;
+                if (!opened()) return true;
+                cutInOpened = t->view.bill;
+                return order() && run(QStringLiteral("send"), true);
+            case CutIn::ClearsTable:
+                if (!chooseTable(code)) return false;
+                return !opened() || clear(Stop::None);
+            case CutIn::ReopensTable:
+                if (!chooseTable(code)) return false;
+                if (opened() && !clear(Stop::None)) return false;
+                if (!chooseTable(code)) return false;
+                if (opened()) cutInOpened = t->view.bill;
+                return true;
+            case CutIn::ChangesTable:
+                if (!chooseTable(code)) return false;
+                return !opened() || change(Stop::None);
+            case CutIn::JoinsTable: {
+                // From another table: a free one, else any other.
+                if (t->view.desk == code || !t->view.open()) {
+                    QStringList others = freeTables();
+                    for (const QString& c : kTables)
+                        if (c != code) others << c;
+                    others.removeAll(code);
+                    if (!chooseTable(others.first())) return false;
+                }
+                return !t->view.open() || t->view.desk == code || join(Stop::None, code);
+            }
+            case CutIn::ImportsSame: return importReservation(Stop::None, reservation, code);
+            }
+            return true;
+        };
+    };
+    // The first tablet's send while the second one works its table.
+    auto sendCut = [&](CutIn cut) {
+        ++t->ops["send"];
+        return runWithCutIn(QStringLiteral("send"), QStringLiteral("adddish"), reaction(cut, t->view.desk, {}),
+                            int(cut), true);
+    };
+    // A free table for a job that needs one: when every table is taken,
+    // the waiter clears the first one that is not the current one.
+    auto ensureFree = [&]() -> bool {
+        if (!freeTables().isEmpty()) return true;
+        const QString back = t->view.desk;
+        for (const QString& code : kTables) {
+            if (code == back) continue;
+            if (!chooseTable(code)) return false;
+            if (t->view.desk == code && t->view.open() && !clear(Stop::None)) return false;
+            break;
+        }
+        return back.isEmpty() || chooseTable(back);
+    };
     // What an operation needs first (lines to act on, a free table), made
-    // while the network is good: the operation itself then always goes.
-    auto prepare = [&](Op op) -> bool {
-        const bool wasFaulty = faulty;
-        faulty = false;
+    // while the network is good and nothing stops the terminal: the
+    // operation itself then always goes.
+    auto prepare = [&](Op op, CutIn cut) -> bool {
+        const bool wasFaulty = t->faulty;
+        t->faulty = false;
+        noStops = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{noStops};
         auto sentFor = [&](Line::Open kind, int wanted, const QString& dish) {
             for (int n = 0; n < 2 && sentCandidates(kind).size() < wanted; ++n) {
                 for (int k = 0; k < wanted; ++k)
@@ -1306,52 +1896,117 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         case Op::Served: ok = sentFor(Line::Open::Served, 1, {}); break;
         case Op::Print:
         case Op::Discount: ok = !sentRows().isEmpty() || sentFor(Line::Open::Return, 1, {}); break;
+        case Op::Change:
+        case Op::Import: ok = ensureFree(); break;
+        case Op::Join: ok = cut == CutIn::None || ensureFree(); break;
         default: break;
         }
-        faulty = wasFaulty;
+        if (ok && op == Op::Send && cut != CutIn::None) ok = ensureFree();
+        if (ok && (op == Op::Send || op == Op::Clear) && cut != CutIn::None) ok = !unsentRows().isEmpty() || order();
+        t->faulty = wasFaulty;
         return ok;
     };
 
-    QList<Op> deck;
-    for (step = 0; step < steps; ++step) {
-        rng.seed(seed * 2654435761u + unsigned(step));
-        inStep = 0;
-        const bool inRound = step < kRound.size();
-        faulty = chance(60);
+    // The first start of each tablet syncs the restaurant's data.
+    for (Tablet& tb : tablets) {
+        t = &tb;
+        ASSERT_TRUE(tb.terminal.start(tb.doc, tb.relay->port(), server.port(), tb.log, kTimeLimitSeconds,
+                                      QStringLiteral("tablet-%1").arg(tb.name.toLower())))
+            << "the first start with its sync";
+        tb.pid = tb.terminal.pid();
+    }
+    t = &tablets[A];
+
+    QList<Planned> round = kRound;
+    std::map<std::pair<int, int>, int> fileRetries;
+    QList<Op> deck[2];
+    auto total = [&] {
+        return steps >= 0 ? std::max(steps, int(round.size())) : int(round.size()) + kShortRunDeckSteps;
+    };
+    for (step = 0; step < total(); ++step) {
+        rng.seed(seed * 2654435761u + unsigned(int(step)));
+        const bool inRound = step < round.size();
+        // Each file of a job: a run of it stopped before each, as many as
+        // the job wrote when nothing stopped it.
+        if (inRound && round[step].stop == Stop::EachFile) {
+            const Planned each = round.takeAt(step);
+            const int n = filesOf[int(jobOf(each.op))];
+            if (!ranUnstopped[int(jobOf(each.op))])
+                fault(QStringLiteral("the round never ran a %1 unstopped").arg(kJobNames[int(jobOf(each.op))]));
+            for (int k = n; k >= 1; --k) round.insert(step, Planned{each.tablet, each.op, Stop::BeforeFile, CutIn::None, k});
+            --step;
+            continue;
+        }
+        Planned planned;
+        if (inRound) {
+            planned = round[step];
+        } else {
+            planned.tablet = chance(30) ? B : A;
+            QList<Op>& d = deck[planned.tablet];
+            if (d.isEmpty()) {
+                d = kDeck[planned.tablet];
+                std::shuffle(d.begin(), d.end(), deckRng[planned.tablet]);
+            }
+            planned.op = d.takeLast();
+        }
+        t = &tablets[planned.tablet];
+        plannedOnly = inRound;
+        for (Tablet& tb : tablets) {
+            tb.inStep = 0;
+            tb.faulty = false;
+        }
+        t->faulty = chance(60);
         // The round goes on whatever the network did to the login and the
         // table choice: they are tried again while it is good.
         for (int attempt = 0; attempt < (inRound ? 2 : 1); ++attempt) {
-            if (attempt) faulty = false;
-            if (view.user.isEmpty() || view.mode != QLatin1String("w") || (!inRound && chance(10))) {
-                ASSERT_TRUE(logIn(any(kWaiters))) << qPrintable(trail.join(u'\n'));
+            if (attempt) t->faulty = false;
+            if (t->view.user.isEmpty() || t->view.mode != QLatin1String("w") || (!inRound && chance(10))) {
+                ASSERT_TRUE(logIn(any(kWaiters[t->index])));
             }
-            if (view.user.isEmpty()) continue;
-            if (!kTables.contains(view.desk) || !view.open()) {
-                ASSERT_TRUE(chooseTable(any(kTables))) << qPrintable(trail.join(u'\n'));
+            if (t->view.user.isEmpty()) continue;
+            if (!kTables.contains(t->view.desk) || !t->view.open()) {
+                ASSERT_TRUE(chooseTable(any(kTables)));
             }
         }
-        if (view.user.isEmpty() || !kTables.contains(view.desk) || !view.open()) continue;
-        Planned planned;
-        if (inRound) {
-            planned = kRound[step];
-        } else {
-            if (deck.isEmpty()) {
-                deck = kDeck;
-                std::shuffle(deck.begin(), deck.end(), deckRng);
-            }
-            planned.op = deck.takeLast();
+        if (t->view.user.isEmpty() || !kTables.contains(t->view.desk) || !t->view.open()) continue;
+        Op op = planned.op;
+        Stop stop = planned.stop;
+        CutIn cut = planned.cut;
+        if (op == Op::CutIn) {
+            // One of the first tablet's jobs, the second tablet in its middle.
+            static const std::pair<Op, CutIn> kCuts[] = {
+                {Op::Change, CutIn::OpensTable}, {Op::Join, CutIn::OpensTable},   {Op::Import, CutIn::ImportsSame},
+                {Op::Send, CutIn::ClearsTable},  {Op::Send, CutIn::ChangesTable}, {Op::Send, CutIn::JoinsTable},
+                {Op::Clear, CutIn::ReopensTable}};
+            std::tie(op, cut) = kCuts[rng() % std::size(kCuts)];
         }
-        const Op op = planned.op;
-        const Stop stop = planned.stop;
-        ASSERT_TRUE(prepare(op)) << qPrintable(logText()) << qPrintable(trail.join(u'\n'));
-        // The round's writes reach the server but for the stops it plans.
-        if (inRound) faulty = false;
+        if (op == Op::KillInRequest && t->index == B) {
+            // One of the second tablet's jobs, stopped in its request.
+            static const Op kJobs[] = {Op::Change, Op::Join, Op::Clear, Op::Import};
+            op = kJobs[rng() % std::size(kJobs)];
+            stop = t->requestStops++ % 3 ? Stop::AfterServer : Stop::BeforeServer;
+        }
+        ASSERT_TRUE(prepare(op, cut));
+        // The round's writes reach the server but for the stops it plans,
+        // and so do the requests of a cut-in.
+        if (inRound || cut != CutIn::None) t->faulty = false;
         failed.reset();
+        plannedFile = stop == Stop::BeforeFile ? planned.file : 0;
+        const QString other = tablets[A].view.open() ? tablets[A].view.desk : QString();
         bool answered = true;
-        if (op == Op::Order) answered = order();
+        if (cut != CutIn::None) {
+            if (op == Op::Change) answered = change(Stop::None, {}, cut);
+            else if (op == Op::Join) {
+                const QStringList free = freeTables();
+                answered = free.isEmpty() || join(Stop::None, any(free), cut);
+            } else if (op == Op::Import) answered = importReservation(Stop::None, {}, {}, cut);
+            else if (op == Op::Send) answered = sendCut(cut);
+            else if (op == Op::Clear) answered = clear(Stop::None, cut);
+        } else if (op == Op::Order) answered = order();
         else if (op == Op::Set) answered = setMeal();
         else if (op == Op::Send) answered = send(false, stop);
-        else if (op == Op::KillInRequest) answered = send(false, requestStops++ % 2 ? Stop::AfterServer : Stop::BeforeServer);
+        else if (op == Op::KillInRequest)
+            answered = send(false, t->requestStops++ % 2 ? Stop::AfterServer : Stop::BeforeServer);
         else if (op == Op::TickedSend) answered = send(true);
         else if (op == Op::Edit) answered = edit();
         else if (op == Op::EditAll) answered = editAll();
@@ -1364,200 +2019,223 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         else if (op == Op::Weigh) answered = sentOp(Line::Open::Weigh, false, stop);
         else if (op == Op::GuestSend) answered = guestSend(any(kTables), stop);
         else if (op == Op::OfflineNoneChosen) {
-            ++ops["offline tables, none chosen"];
+            ++t->ops["offline tables, none chosen"];
             // Nothing asks for a send here; should one go, its waiter numbers.
             answered = run(QStringLiteral("nothing"), false, {}, true);
         } else if (op == Op::Table) answered = chooseTable(any(kTables));
-        else if (op == Op::Login) answered = logIn(any(kWaiters));
+        else if (op == Op::OthersTable) answered = other.isEmpty() || chooseTable(other);
+        else if (op == Op::Login) answered = logIn(any(kWaiters[t->index]));
         else if (op == Op::Change) answered = change(stop);
         else if (op == Op::Clear) answered = clear(stop);
-        else if (op == Op::Join) answered = join(stop);
+        else if (op == Op::Join) answered = join(stop, t->index == B && chance(50) ? other : QString());
         else if (op == Op::Print) answered = print(chance(50) ? QStringLiteral("statement") : QStringLiteral("guest"), stop);
         else if (op == Op::Discount) answered = discount(stop);
         else if (op == Op::Call) answered = call(stop);
-        else if (op == Op::Import) answered = importReservation(stop);
+        else if (op == Op::Import)
+            answered = importReservation(stop, {}, t->index == B && chance(50) ? other : QString());
         else if (op == Op::KillInSave) {
-            ++ops["save"];
+            ++t->ops["save"];
             // Stopped at a write of a run of saves.
-            ASSERT_TRUE(run(QStringLiteral("crash write %1").arg(1 + rng() % 300)));
-            ASSERT_TRUE(terminal.write(QStringLiteral("save 400")));
-            ASSERT_FALSE(terminal.readLine(60000).has_value()) << "the saves were not stopped";
+            ASSERT_TRUE(quietly(QStringLiteral("crash write %1").arg(1 + rng() % 300)));
+            ASSERT_TRUE(t->terminal.stoppedBy(QStringLiteral("save 400"))) << "the saves were not stopped";
             answered = restart(QStringLiteral("in a save"));
         } else if (op == Op::KillBetweenFiles) {
             // Stopped between the file that names the lines' waiters and the
             // order file that numbers them.
             if (!order()) answered = false;
             else {
-                ++ops["send stopped between the files"];
-                faulty = false;
-                lastSendWaiter[view.desk] = view.user;
-                ASSERT_TRUE(run(QStringLiteral("crash side")));
-                const QString who = view.user, code = view.desk;
-                ASSERT_TRUE(terminal.write(QStringLiteral("send")));
-                bool ended = false;
-                for (int i = 0; i < 600 && !(ended = terminal.ended()); ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                ASSERT_TRUE(ended) << "the send saved no new waiters";
-                trail << QStringLiteral("%1: send [%2 by %3]: stopped between the files").arg(int(step)).arg(code, who);
+                ++t->ops["send stopped between the files"];
+                t->faulty = false;
+                t->lastSendWaiter[t->view.desk] = t->view.user;
+                ASSERT_TRUE(quietly(QStringLiteral("crash side")));
+                const QString who = t->view.user, code = t->view.desk;
+                ASSERT_TRUE(t->terminal.stoppedBy(QStringLiteral("send"))) << "the send saved no new waiters";
+                trail << QStringLiteral("%1 %2: send [%3 by %4]: stopped between the files").arg(int(step)).arg(t->name, code, who);
                 answered = restart(QStringLiteral("between the waiters file and the order file")) && lookAgain(who, code);
             }
         } else if (op == Op::KillAfterOrderFile) {
             // Stopped between the order file and the file that drops the
             // waiters of the lines it confirmed, should the send confirm some
             // and leave others waiting.
-            ++ops["send stopped after the order file"];
-            ASSERT_TRUE(run(QStringLiteral("crash shrink")));
-            const QString who = view.user, code = view.desk;
-            lastSendWaiter[code] = who;
+            ++t->ops["send stopped after the order file"];
+            ASSERT_TRUE(quietly(QStringLiteral("crash shrink")));
+            const QString who = t->view.user, code = t->view.desk;
+            t->lastSendWaiter[code] = who;
             // A ticked send leaves the other lines waiting.
             const int row = pick(unsentRows());
             const QString text = row >= 0 && chance(70) ? QStringLiteral("tsend %1").arg(row) : QStringLiteral("send");
-            inCommand = 0;
-            const std::optional<QString> a = terminal.command(text);
+            const std::optional<QString> a = t->terminal.command(text);
             if (a) {
-                answered = take(text, *a, true) && run(QStringLiteral("crash off"));
+                answered = take(text, *a, true) && quietly(QStringLiteral("crash off"));
             } else {
-                trail << QStringLiteral("%1: %2 [%3 by %4]: stopped after the order file").arg(int(step)).arg(text, code, who);
+                trail << QStringLiteral("%1 %2: %3 [%4 by %5]: stopped after the order file").arg(int(step)).arg(t->name, text, code, who);
                 answered = restart(QStringLiteral("after the order file")) && lookAgain(who, code);
             }
         } else {
             answered = restart(QStringLiteral("idle"));
         }
-        ASSERT_TRUE(answered && !failed) << qPrintable(logText()) << qPrintable(trail.join(u'\n'));
+        // A stop before a file the job did not reach this time is planned again.
+        if (inRound && stop == Stop::BeforeFile) {
+            const std::pair<int, int> key{int(jobOf(op)), planned.file};
+            if (!fileStopsHit.count(key) && fileRetries[key]++ < 2) round.append(planned);
+        }
+        ASSERT_TRUE(answered && !failed) << "step " << int(step) << " on tablet " << qPrintable(t->name);
     }
+    const int roundSteps = int(round.size());
+    plannedOnly = false;
 
-    // The network heals. The waiter looks at every table once more and
-    // tries again what the screen does not show, as after any other stop:
-    // every offline line goes to a table, every write on a sent line still
-    // open, every print the screen never said was printed and a waiter call
-    // where one was asked for; every table is sent and read once more.
-    faulty = false;
+    // The network heals. Each tablet's waiter looks at every table once more
+    // and tries again what the screen does not show, as after any other
+    // stop: every offline line goes to a table, every write on a sent line
+    // still open, every import no tablet showed, every print the screen never
+    // said was printed and a waiter call where one was asked for; every
+    // table is sent and read once more.
     healed = true;
     rng.seed(seed ^ 0x6a09e667u);
-    EXPECT_TRUE(terminal.quit());
-    ASSERT_TRUE(startAgain(kHealedTimeLimitSeconds)) << qPrintable(logText());
-    auto until = [&](const std::function<bool()>& done, const std::function<bool()>& attempt) {
-        for (int i = 0; i < 5 && !done(); ++i) ASSERT_TRUE(attempt()) << qPrintable(trail.join(u'\n'));
-        EXPECT_TRUE(done()) << qPrintable(trail.join(u'\n'));
-    };
-    const QString who = any(kWaiters);
-    until([&] { return view.user == who && view.mode == QLatin1String("w"); }, [&] { return logIn(who); });
-    bool offlineLeft = false;
-    for (const auto& [remark, l] : lines) offlineLeft = offlineLeft || (l.table.isEmpty() && !l.deleted && l.serverId.isEmpty());
-    if (offlineLeft) {
-        ASSERT_TRUE(run(QStringLiteral("offline")));
-        lastSendWaiter[kTables[0]] = who;
-        ASSERT_TRUE(run(QStringLiteral("gsend %1 1234 %2").arg(who, kTables[0]), true, who));
-        until([&] { return view.mode == QLatin1String("w"); }, [&] { return logIn(who); });
+    for (Tablet& tb : tablets) {
+        t = &tb;
+        tb.faulty = false;
+        EXPECT_TRUE(tb.terminal.quit());
+        ASSERT_TRUE(startAgain(kHealedTimeLimitSeconds));
     }
-    for (auto& [id, im] : imports)
-        for (int i = 0; i < 5 && !im.shown; ++i) {
-            const QStringList free = freeTables();
-            ASSERT_TRUE(importOnce(id, free.isEmpty() ? kTables[0] : free.first(), Stop::None))
-                << qPrintable(trail.join(u'\n'));
+    auto until = [&](const std::function<bool()>& done, const std::function<bool()>& attempt) {
+        for (int i = 0; i < 5 && !done(); ++i) ASSERT_TRUE(attempt());
+        EXPECT_TRUE(done()) << "tablet " << qPrintable(t->name);
+    };
+    for (Tablet& tb : tablets) {
+        t = &tb;
+        const QString who = any(kWaiters[tb.index]);
+        until([&] { return t->view.user == who && t->view.mode == QLatin1String("w"); }, [&] { return logIn(who); });
+        bool offlineLeft = false;
+        for (const auto& [remark, l] : lines)
+            offlineLeft = offlineLeft || (l.tablet == tb.index && l.table.isEmpty() && !l.unsentGone());
+        if (offlineLeft) {
+            ASSERT_TRUE(run(QStringLiteral("offline")));
+            tb.lastSendWaiter[kTables[0]] = who;
+            ASSERT_TRUE(run(QStringLiteral("gsend %1 1234 %2").arg(who, kTables[0]), true, who));
+            until([&] { return t->view.mode == QLatin1String("w"); }, [&] { return logIn(who); });
         }
-    std::map<QString, View> finalViews;
-    for (const QString& code : kTables) {
-        until([&] { return view.desk == code && view.open(); }, [&] { return chooseTable(code); });
-        for (int row = 0; row < view.rows.size(); ++row)
-            for (int i = 0; i < 5 && view.rows.size() > row && lineAt(row).open != Line::Open::None &&
-                            lineAt(row).serverId == view.rows[row].id;
-                 ++i)
-                ASSERT_TRUE(retryOpen(row));
-        auto nonePending = [&] {
-            for (const Row& r : view.rows)
-                if (r.pending()) return false;
-            return true;
-        };
-        until(nonePending, [&] { return run(QStringLiteral("send"), true); });
-        for (const QString& kind : {QStringLiteral("statement"), QStringLiteral("guest")}) {
-            const auto it = prints.find({view.bill, kind});
-            if (it != prints.end() && it->second.shown == 0) {
-                ASSERT_TRUE(print(kind, Stop::None));
+        for (auto& [id, im] : imports)
+            for (int i = 0; i < 5 && im.tried[tb.index] && !im.shown; ++i) {
+                const QStringList free = freeTables();
+                ASSERT_TRUE(importOnce(id, free.isEmpty() ? kTables[0] : free.first(), Stop::None));
             }
-        }
-        if (calls.count(code)) {
-            ASSERT_TRUE(call(Stop::None));
+        for (const QString& code : kTables) {
+            until([&] { return t->view.desk == code && t->view.open(); }, [&] { return chooseTable(code); });
+            for (int row = 0; row < t->view.rows.size(); ++row)
+                for (int i = 0; i < 5 && t->view.rows.size() > row && lineAt(row).open != Line::Open::None &&
+                                lineAt(row).serverId == t->view.rows[row].id;
+                     ++i)
+                    ASSERT_TRUE(retryOpen(row));
+            auto nonePending = [&] {
+                for (const Row& r : t->view.rows)
+                    if (r.pending()) return false;
+                return true;
+            };
+            until(nonePending, [&] { return run(QStringLiteral("send"), true); });
+            if (tb.index != A) continue;
+            for (const QString& kind : {QStringLiteral("statement"), QStringLiteral("guest")}) {
+                const auto it = prints.find({t->view.bill, kind});
+                if (it != prints.end() && it->second.shown == 0) {
+                    ASSERT_TRUE(print(kind, Stop::None));
+                }
+            }
+            if (calls.count(code)) {
+                ASSERT_TRUE(call(Stop::None));
+            }
         }
     }
     // Read once more when all is sent: tables may share a bill.
-    for (const QString& code : kTables) {
-        ASSERT_TRUE(chooseTable(code));
-        finalViews[code] = view;
+    std::map<QString, View> finalViews[2];
+    for (Tablet& tb : tablets) {
+        t = &tb;
+        for (const QString& code : kTables) {
+            ASSERT_TRUE(chooseTable(code));
+            finalViews[tb.index][code] = t->view;
+        }
     }
-    EXPECT_TRUE(terminal.quit());
-    checkFiles();
+    for (Tablet& tb : tablets) {
+        t = &tb;
+        EXPECT_TRUE(tb.terminal.quit());
+        checkFiles();
+    }
 
-    // Each table as the server holds it and as the terminal shows it: its
+    // Each table as the server holds it and as each tablet shows it: its
     // bill and its lines. (The guests shown are those the table's order file
     // keeps, whatever the server counts.)
-    for (const auto& [code, v] : finalViews) {
-        QStringList onServer, onScreen;
-        onServer << QStringLiteral("bill %1").arg(sql("SELECT IFNULL(bill_id, '') FROM desk WHERE id = ?", {code}));
-        onScreen << QStringLiteral("bill %1").arg(v.bill);
-        for (const QString& row :
-             serverdb::rows(server.dbPath(),
-                            "SELECT l.id, l.dish_id, l.qty, l.serve_type, l.tastes, l.state FROM line l "
-                            "JOIN desk d ON d.bill_id = l.bill_id WHERE d.id = ? ORDER BY l.id",
-                            {code})) {
-            const QStringList f = row.split(u'|');
-            onServer << QStringLiteral("%1 %2 x%3 type %4 tastes '%5' state %6")
-                            .arg(f[0], f[1])
-                            .arg(f[2].toDouble())
-                            .arg(f[3], tasteList(f[4]), f[5]);
-        }
-        QStringList rows;
-        for (const Row& r : v.rows) {
-            rows << QStringLiteral("%1 %2 x%3 type %4 tastes '%5' state %6")
-                        .arg(r.id, r.dish)
-                        .arg(r.qty)
-                        .arg(r.type)
-                        .arg(r.tastes)
-                        .arg(r.state);
-            // The row's labels say what the line holds.
-            static const std::map<int, QString> kIcons = {
-                {0, "1-21.png"}, {1, "1-22.png"}, {3, "F2_stLev3.png"}, {4, "1-23.png"}, {7, "2-75.png"}};
-            const auto icon = kIcons.find(r.type);
-            if (!r.qtyLabel.contains(QString::number(r.qty)) || (icon != kIcons.end() && r.icon != icon->second))
-                fault(QStringLiteral("row %1 of %2 shows '%3' and '%4' for x%5 type %6")
-                          .arg(r.id, code, r.qtyLabel, r.icon)
-                          .arg(r.qty)
-                          .arg(r.type));
-        }
-        std::sort(rows.begin(), rows.end(), [](const QString& a, const QString& b) {
-            return a.section(u' ', 0, 0).toLongLong() < b.section(u' ', 0, 0).toLongLong();
-        });
-        onScreen << rows;
-        if (onServer != onScreen) {
-            ++tablesDiffer;
-            fault(QStringLiteral("%1 on the server:\n  %2\non the screen:\n  %3")
-                      .arg(code, onServer.join(QStringLiteral("\n  ")), onScreen.join(QStringLiteral("\n  "))));
+    for (Tablet& tb : tablets) {
+        t = &tb;
+        for (const auto& [code, v] : finalViews[tb.index]) {
+            QStringList onServer, onScreen;
+            onServer << QStringLiteral("bill %1").arg(tableBill(code));
+            onScreen << QStringLiteral("bill %1").arg(v.bill);
+            for (const QString& row :
+                 serverdb::rows(server.dbPath(),
+                                "SELECT l.id, l.dish_id, l.qty, l.serve_type, l.tastes, l.state FROM line l "
+                                "JOIN desk d ON d.bill_id = l.bill_id WHERE d.id = ? ORDER BY l.id",
+                                {code})) {
+                const QStringList f = row.split(u'|');
+                onServer << QStringLiteral("%1 %2 x%3 type %4 tastes '%5' state %6")
+                                .arg(f[0], f[1])
+                                .arg(f[2].toDouble())
+                                .arg(f[3], tasteList(f[4]), f[5]);
+            }
+            QStringList rows;
+            for (const Row& r : v.rows) {
+                rows << QStringLiteral("%1 %2 x%3 type %4 tastes '%5' state %6")
+                            .arg(r.id, r.dish)
+                            .arg(r.qty)
+                            .arg(r.type)
+                            .arg(r.tastes)
+                            .arg(r.state);
+                // The row's labels say what the line holds.
+                static const std::map<int, QString> kIcons = {
+                    {0, "1-21.png"}, {1, "1-22.png"}, {3, "F2_stLev3.png"}, {4, "1-23.png"}, {7, "2-75.png"}};
+                const auto icon = kIcons.find(r.type);
+                if (!r.qtyLabel.contains(QString::number(r.qty)) || (icon != kIcons.end() && r.icon != icon->second))
+                    fault(QStringLiteral("row %1 of %2 shows '%3' and '%4' for x%5 type %6")
+                              .arg(r.id, code, r.qtyLabel, r.icon)
+                              .arg(r.qty)
+                              .arg(r.type));
+            }
+            std::sort(rows.begin(), rows.end(), [](const QString& a, const QString& b) {
+                return a.section(u' ', 0, 0).toLongLong() < b.section(u' ', 0, 0).toLongLong();
+            });
+            onScreen << rows;
+            if (onServer != onScreen) {
+                ++tablesDiffer;
+                fault(QStringLiteral("%1 on the server:\n  %2\non the screen:\n  %3")
+                          .arg(code, onServer.join(QStringLiteral("\n  ")), onScreen.join(QStringLiteral("\n  "))));
+            }
         }
     }
 
     // A write counts as lost only when the screen showed it done, or it was
     // tried once the network had healed, after the last stop; twice when the
     // server holds it more often than it was tried.
-    auto judge = [&](Tally& t, int onServer, int shown, int tries, bool triedHealed, const QString& what) {
+    auto judge = [&](Tally& tl, int onServer, int shown, int tries, bool triedHealed, const QString& what) {
         if (onServer > tries) {
-            ++t.twice;
+            ++tl.twice;
             fault(QStringLiteral("%1: %2 on the server, %3 tried").arg(what).arg(onServer).arg(tries));
         } else if (onServer < shown || (onServer == 0 && triedHealed)) {
-            ++t.lost;
+            ++tl.lost;
             fault(QStringLiteral("%1 lost: %2 on the server, %3 shown").arg(what).arg(onServer).arg(shown));
         } else if (onServer > 0 || shown > 0) {
-            ++t.once;
+            ++tl.once;
         }
     };
 
     // Each line, return, gift, weighing, hastening and mark as served as the
-    // server booked it.
-    Tally lineTally, returnTally, giftTally, weighTally, hastenTally, servedTally;
+    // server booked it: a line under the tablet that ordered it, the writes
+    // on sent lines under the first tablet, which makes them.
+    Tallies& writes = tablets[A].tally;
     for (const auto& [remark, l] : lines) {
+        t = &tablets[l.tablet];
+        Tally& lineTally = t->tally.lines;
         const QStringList rows = serverdb::rows(
             server.dbPath(),
-            "SELECT id, dish_id, entered_by, IFNULL(uid_num, ''), ordered_qty, qty, serve_type, tastes, add_amount, state "
-            "FROM line WHERE remark = ? AND uid_num IS NOT NULL",
+            "SELECT id, dish_id, entered_by, IFNULL(uid_num, ''), ordered_qty, qty, serve_type, tastes, add_amount, "
+            "state, bill_id FROM line WHERE remark = ? AND uid_num IS NOT NULL",
             {remark});
         const QStringList splits = serverdb::rows(
             server.dbPath(), "SELECT id FROM line WHERE remark = ? AND uid_num IS NULL", {remark});
@@ -1568,6 +2246,18 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                 ++lineTally.twice;
                 fault(QStringLiteral("%1 stored though deleted unsent").arg(remark));
             }
+            continue;
+        }
+        if (l.dropped && l.serverId.isEmpty()) {
+            // Counted among the dropped; stored only by a send before its bill was cleared.
+            if (rows.isEmpty()) continue;
+            const QString bill = rows.first().section(u'|', 10, 10);
+            if (rows.size() == 1 && partyNow(bill).second == QLatin1String("cleared")) {
+                ++lineTally.once;
+                continue;
+            }
+            ++lineTally.twice;
+            fault(QStringLiteral("%1 (%2), dropped with bill %3 cleared, is stored: %4").arg(remark, l.dish, l.party, rows.join(u' ')));
             continue;
         }
         if (rows.isEmpty()) {
@@ -1582,6 +2272,18 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         }
         ++lineTally.once;
         const QStringList f = rows.first().split(u'|');
+        // On the bill of its party, wherever the party went.
+        if (!l.parties.isEmpty()) {
+            const QString billed = partyNow(f[10]).first;
+            bool right = false;
+            for (const QString& p : l.parties)
+                right = right || partyNow(p).first == billed;
+            if (!right) {
+                ++wronglyBilled;
+                fault(QStringLiteral("%1 (%2) is on bill %3, its party's bills were %4")
+                          .arg(remark, l.dish, f[10], QStringList(l.parties.values()).join(u',')));
+            }
+        }
         const int state = l.qty <= 1e-6 ? 4 : l.served > 0 ? 3 : (l.sentAs.type == 1 && !l.released ? 0 : 1);
         const QString expected =
             QStringLiteral("%1 by %2 uid %3 ordered x%4 now x%5 type %6 tastes '%7' surcharge %8 state %9")
@@ -1614,9 +2316,9 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         const int booked = r.value(0).toInt();
         const int wanted = l.returns + (l.open == Line::Open::Return ? 1 : 0);
         if (wanted > 0 || booked > 0) {
-            if (booked == l.returns || (l.open == Line::Open::Return && booked == wanted)) returnTally.once += booked;
-            if (booked < l.returns) returnTally.lost += l.returns - booked;
-            if (booked > wanted) returnTally.twice += booked - wanted;
+            if (booked == l.returns || (l.open == Line::Open::Return && booked == wanted)) writes.returns.once += booked;
+            if (booked < l.returns) writes.returns.lost += l.returns - booked;
+            if (booked > wanted) writes.returns.twice += booked - wanted;
             if (booked < l.returns || booked > wanted)
                 fault(QStringLiteral("%1: %2 returns of %3 asked for, %4 booked (%5)")
                           .arg(remark)
@@ -1627,14 +2329,14 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         }
         if (l.gifted || f[6] == QLatin1String("7") || !splits.isEmpty()) {
             if (!splits.isEmpty()) {
-                ++giftTally.twice;
+                ++writes.gifts.twice;
                 fault(QStringLiteral("%1: a gift split it into %2").arg(remark, splits.join(u' ')));
             } else if (f[6] == QLatin1String("7") && (l.gifted || l.open == Line::Open::Gift)) {
-                ++giftTally.once;
+                ++writes.gifts.once;
             } else if (l.gifted) {
-                ++giftTally.lost;
+                ++writes.gifts.lost;
             } else {
-                ++giftTally.twice;
+                ++writes.gifts.twice;
                 fault(QStringLiteral("%1 given though nobody gave it").arg(remark));
             }
         }
@@ -1646,65 +2348,72 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
         };
         const int hastened = events("'hasten', 'release'");
         if (l.hastenTries > 0 || hastened > 0)
-            judge(hastenTally, hastened, l.hastens, l.hastenTries, l.triedHealed.contains(int(Line::Open::Hasten)),
+            judge(writes.hastenings, hastened, l.hastens, l.hastenTries, l.triedHealed.contains(int(Line::Open::Hasten)),
                   remark + QStringLiteral(": a hastening"));
         const int weighed = events("'quantity'");
         if (l.weighTries > 0 || weighed > 0)
-            judge(weighTally, weighed, std::min(l.weighs, 1), l.weighTries, l.triedHealed.contains(int(Line::Open::Weigh)),
-                  remark + QStringLiteral(": a weighing"));
+            judge(writes.weighings, weighed, std::min(l.weighs, 1), l.weighTries,
+                  l.triedHealed.contains(int(Line::Open::Weigh)), remark + QStringLiteral(": a weighing"));
         const int served = events("'serve'");
         if (l.servedTries > 0 || served > 0)
-            judge(servedTally, served, std::min(l.served, 1), l.servedTries,
+            judge(writes.served, served, std::min(l.served, 1), l.servedTries,
                   l.triedHealed.contains(int(Line::Open::Served)), remark + QStringLiteral(": a mark as served"));
     }
+    t = &tablets[A];
 
-    // Bills: each clear the screen showed was one (a clear closed no other
-    // bill), each print and waiter call went as often as the screen said and
-    // no more often than asked, each bill holds a discount the screen showed
-    // or the waiter tried since.
+    // Bills: each one cleared was shown cleared on a screen, each one joined
+    // into another was the bill a join read on the table it joined (a table
+    // it read as free takes nobody's bill).
     for (const QString& bill : serverdb::rows(server.dbPath(), "SELECT id FROM bill WHERE status = 'cleared'"))
         if (!clearedSeen.contains(bill)) {
-            ++clearTally.twice;
-            fault(QStringLiteral("bill %1 cleared though the screen never showed it cleared").arg(bill));
+            ++closedUnseen;
+            fault(QStringLiteral("bill %1 cleared though no screen showed it cleared").arg(bill));
         }
-    // Each reservation imported: marked arrived on one bill opened for it,
-    // each of its dishes a line of the table once.
-    Tally importTally;
+    for (const QString& row :
+         serverdb::rows(server.dbPath(), "SELECT id || '|' || joined_into FROM bill WHERE status = 'joined'"))
+        if (!joinRead.contains(row.section(u'|', 0, 0))) {
+            ++closedUnseen;
+            fault(QStringLiteral("bill %1 joined into %2 though no join read it on its table")
+                      .arg(row.section(u'|', 0, 0), row.section(u'|', 1, 1)));
+        }
+    // Each reservation imported: marked arrived on one bill, each of its
+    // dishes a line of the table once, from the tablet that imported it.
     for (const auto& [id, im] : imports) {
+        t = &tablets[im.shownBy >= 0 ? im.shownBy : (im.tried[A] ? A : B)];
+        Tally& tl = t->tally.imports;
         const int opened = sql("SELECT COUNT(*) FROM bill WHERE reservation_id = ?", {id}).toInt();
-        const QString status =
-            sql("SELECT status || '|' || IFNULL(bill_id, '') FROM reservation WHERE id = ?", {id});
-        const int reserved =
-            sql("SELECT COUNT(*) FROM reservation_dish WHERE reservation_id = ?", {id}).toInt();
+        const QString status = sql("SELECT status || '|' || IFNULL(bill_id, '') FROM reservation WHERE id = ?", {id});
+        const int reserved = sql("SELECT COUNT(*) FROM reservation_dish WHERE reservation_id = ?", {id}).toInt();
         int landed = 0;
         for (const auto& [remark, l] : lines)
-            landed += remark.startsWith(im.remark + u'.');
+            for (const QString& prefix : im.remarks)
+                landed += !prefix.isEmpty() && remark.startsWith(prefix + u'.');
         if (opened > 1 || landed > reserved) {
-            ++importTally.twice;
-            fault(QStringLiteral("reservation %1: %2 bills opened, %3 of its %4 dishes on the table")
+            ++tl.twice;
+            fault(QStringLiteral("reservation %1: %2 bills opened, %3 of its %4 dishes on the tables")
                       .arg(id)
                       .arg(opened)
                       .arg(landed)
                       .arg(reserved));
-        } else if (!im.shown || opened == 0 || !status.startsWith(QLatin1String("arrived|")) ||
-                   landed < reserved) {
-            ++importTally.lost;
+        } else if (!im.shown || !status.startsWith(QLatin1String("arrived|")) || landed < reserved) {
+            if (!im.shown && !status.startsWith(QLatin1String("arrived|")) && landed == 0) continue; // refused
+            ++tl.lost;
             fault(QStringLiteral("reservation %1 (%2) imported: %3 bills opened, %4 of its %5 dishes shown")
                       .arg(id, status)
                       .arg(opened)
                       .arg(landed)
                       .arg(reserved));
         } else {
-            ++importTally.once;
+            ++tl.once;
         }
     }
-    Tally printTally, callTally, discountTally;
+    t = &tablets[A];
     for (const auto& [key, c] : prints)
-        judge(printTally,
+        judge(writes.prints,
               sql("SELECT COUNT(*) FROM print_job WHERE bill_id = ? AND kind = ?", {key.first, key.second}).toInt(),
               std::min(c.shown, 1), c.tries, c.triedHealed, QStringLiteral("a %1 of bill %2").arg(key.second, key.first));
     for (const auto& [table, c] : calls)
-        judge(callTally, sql("SELECT COUNT(*) FROM waiter_call WHERE desk_id = ?", {table}).toInt(), 0, c.tries,
+        judge(writes.calls, sql("SELECT COUNT(*) FROM waiter_call WHERE desk_id = ?", {table}).toInt(), 0, c.tries,
               c.triedHealed, QStringLiteral("a waiter call from %1").arg(table));
     for (const auto& [bill, d] : discounts) {
         const QStringList held = sql("SELECT IFNULL(discount_id, '') || '|' || CAST(discount_amount AS INTEGER) "
@@ -1712,73 +2421,94 @@ TEST(Reliability, EveryWriteTakesEffectOnceWhateverTheNetworkAndCrashesDo) {
                                      {bill})
                                      .split(u'|');
         if (d.templates.contains(held.value(0)) && d.amounts.contains(held.value(1).toInt())) {
-            ++discountTally.once;
+            ++writes.discounts.once;
         } else {
-            ++discountTally.lost;
+            ++writes.discounts.lost;
             fault(QStringLiteral("bill %1 holds the discount %2 %3, the screen showed or the waiter tried %4 and %5")
                       .arg(bill, held.value(0), held.value(1), QStringList(d.templates.values()).join(u','))
                       .arg(d.amounts.size()));
         }
     }
 
-    QStringList opText;
-    for (const auto& [name, n] : ops) opText << QStringLiteral("%1 %2").arg(n).arg(name);
-    auto stopsOf = [&](const char* how) { return stops[QString::fromLatin1(how)]; };
-    const std::pair<const char*, const Tally*> written[] = {
-        {"lines", &lineTally},           {"returns", &returnTally},     {"gifts", &giftTally},
-        {"weighings", &weighTally},      {"hastenings", &hastenTally},  {"marks as served", &servedTally},
-        {"table changes", &changeTally}, {"clears", &clearTally},       {"joins", &joinTally},
-        {"prints", &printTally},         {"discounts", &discountTally}, {"waiter calls", &callTally},
-        {"imports", &importTally}};
-    // A run that takes the whole round, as the short one does, reaches every
-    // kind of write and of stop: what it leaves out it could never catch.
-    if (steps >= kRound.size()) {
-        for (const char* how :
-             {"in a save", "between the waiters file and the order file", "after the order file", "idle",
-              "before the server acted", "after the server acted", "between the files of a table change",
-              "between the files of an offline move", "between the files of an import"})
-            EXPECT_GT(stopsOf(how), 0) << "no stop " << how;
-        for (const auto& [name, tally] : written)
-            EXPECT_GT(tally->once + tally->lost + tally->twice, 0) << "no write judged among the " << name;
+    // The writes each tablet makes, by kind.
+    auto written = [](const Tallies& tl, int index) {
+        std::vector<std::pair<const char*, const Tally*>> out = {
+            {"lines", &tl.lines}, {"table changes", &tl.changes}, {"clears", &tl.clears}, {"joins", &tl.joins},
+            {"imports", &tl.imports}};
+        if (index == A)
+            out.insert(out.begin() + 1, {{"returns", &tl.returns}, {"gifts", &tl.gifts}, {"weighings", &tl.weighings},
+                                         {"hastenings", &tl.hastenings}, {"marks as served", &tl.served},
+                                         {"prints", &tl.prints}, {"discounts", &tl.discounts},
+                                         {"waiter calls", &tl.calls}});
+        return out;
+    };
+    // The round reaches every kind of write and of stop: what a run leaves
+    // out it could never catch.
+    for (Tablet& tb : tablets) {
+        QStringList hows = {"idle", "after the server acted"};
+        if (tb.index == A) {
+            hows << "in a save" << "between the waiters file and the order file" << "after the order file"
+                 << "before the server acted";
+            for (int j = 0; j < int(Job::None); ++j)
+                if (filesOf[j] > 0) hows << beforeFilesOf(Job(j));
+        }
+        for (const QString& how : hows) EXPECT_GT(tb.stops[how], 0) << "tablet " << qPrintable(tb.name) << ": no stop " << qPrintable(how);
+        for (const auto& [name, tally] : written(tb.tally, tb.index))
+            EXPECT_GT(tally->once + tally->lost + tally->twice, 0)
+                << "tablet " << qPrintable(tb.name) << ": no write judged among the " << name;
     }
-    QStringList writtenText;
-    for (const auto& [name, tally] : written) writtenText << tally->text(name);
+    for (int j = 0; j < int(Job::None); ++j) {
+        EXPECT_TRUE(ranUnstopped[j]) << "no " << kJobNames[j] << " ran unstopped";
+        for (int k = 1; k <= filesOf[j]; ++k)
+            EXPECT_TRUE(fileStopsHit.count({j, k})) << "no stop before file " << k << " of a " << kJobNames[j];
+    }
+    for (const CutIn cut : {CutIn::OpensTable, CutIn::ClearsTable, CutIn::ReopensTable, CutIn::ChangesTable,
+                            CutIn::JoinsTable, CutIn::ImportsSame})
+        EXPECT_TRUE(cutInsReached.count(int(cut))) << "no cut-in of kind " << int(cut);
+
+    QStringList perTablet;
+    for (Tablet& tb : tablets) {
+        QStringList opText, stopText, writtenText;
+        for (const auto& [name, n] : tb.ops) opText << QStringLiteral("%1 %2").arg(n).arg(name);
+        for (const auto& [how, n] : tb.stops) stopText << QStringLiteral("%1 %2").arg(n).arg(how);
+        for (const auto& [name, tally] : written(tb.tally, tb.index)) writtenText << tally->text(name);
+        perTablet << QStringLiteral(
+                         "tablet %1: operations %2; faults %3 requests dropped, %4 replies dropped after the server "
+                         "acted, %5 replies delayed past the time limit, %6 connections closed mid-reply; %7 kills "
+                         "(%8); %9 waiters files removed; ")
+                             .arg(tb.name, opText.join(QStringLiteral(", ")))
+                             .arg(int(tb.faults[0]))
+                             .arg(int(tb.faults[1]))
+                             .arg(int(tb.faults[2]))
+                             .arg(int(tb.faults[3]))
+                             .arg(tb.kills)
+                             .arg(stopText.join(QStringLiteral(", ")))
+                             .arg(waitersRemoved[tb.index]) +
+                     QStringLiteral("once/lost/twice: %1; not done (refused or not shown): %2 table changes, %3 "
+                                    "joins, %4 clears, %5 imports; unsent lines %6 dropped at a clear, %7 moved "
+                                    "with their party")
+                         .arg(writtenText.join(QStringLiteral(", ")))
+                         .arg(tb.tally.changesNotDone)
+                         .arg(tb.tally.joinsNotDone)
+                         .arg(tb.tally.clearsNotDone)
+                         .arg(tb.tally.importsNotDone)
+                         .arg(tb.tally.dropped)
+                         .arg(tb.tally.moved);
+    }
     const QString result =
-        QStringLiteral(
-            "reliability seed %1, %2 steps: operations %3; faults %4 requests dropped, %5 replies dropped "
-            "after the server acted, %6 replies delayed past the time limit, %7 connections closed "
-            "mid-reply; %8 kills (%9 in a save, %10 between the waiters file and the order file, %11 after "
-            "the order file, %12 idle, %13 in a request before the server acted, %14 after it acted, %15 "
-            "between the files of a table change, %16 between the files of an offline move, %17 between the "
-            "files "
-            "of an import); ")
-            .arg(seed)
-            .arg(steps)
-            .arg(opText.join(QStringLiteral(", ")))
-            .arg(faults[Mode::DropRequest])
-            .arg(faults[Mode::DropReply])
-            .arg(faults[Mode::Delay])
-            .arg(faults[Mode::Close])
-            .arg(kills)
-            .arg(stopsOf("in a save"))
-            .arg(stopsOf("between the waiters file and the order file"))
-            .arg(stopsOf("after the order file"))
-            .arg(stopsOf("idle"))
-            .arg(stopsOf("before the server acted"))
-            .arg(stopsOf("after the server acted"))
-            .arg(stopsOf("between the files of a table change"))
-            .arg(stopsOf("between the files of an offline move"))
-            .arg(stopsOf("between the files of an import")) +
-        QStringLiteral(
-            "once/lost/twice: %1; %2 tables differ from the screen; %3 lines under another waiter, %4 edits "
-            "lost, %5 unasked sends, %6 unsent lines gone; %7 unreadable files")
-            .arg(writtenText.join(QStringLiteral(", ")))
+        QStringLiteral("reliability seed %1, %2 steps (%3 in the round): ").arg(seed).arg(int(step)).arg(roundSteps) +
+        perTablet.join(QStringLiteral("; ")) +
+        QStringLiteral("; %1 tables differ from the screens; %2 lines under another waiter, %3 edits lost, %4 "
+                       "unasked sends, %5 unsent lines gone, %6 lines on another party's bill, %7 bills closed "
+                       "that no screen closed; %8 unreadable files")
             .arg(tablesDiffer)
             .arg(wrongWaiter)
             .arg(editsLost)
             .arg(unaskedSends)
             .arg(vanished)
+            .arg(wronglyBilled)
+            .arg(closedUnseen)
             .arg(unreadableFiles);
     std::printf("%s\n", result.toUtf8().constData());
-    if (HasFailure() || qEnvironmentVariableIsSet("ORVEX_RELIABILITY_TRAIL")) std::printf("%s\n", trail.join(u'\n').toUtf8().constData());
+    trail << result;
 }
