@@ -372,7 +372,8 @@ TEST_F(TableWorkflowTest, AnOfflineTablesMoveCarriesEveryLineWhateverItsStage) {
         const char* uid;
         const char* waiter;
     };
-    const Stage stages[] = {{"101", "-1", ""}, {"301", "41", "1002"}, {"601", "42", "1001"}, {"103", "-2", ""}};
+    const Stage stages[] = {
+        {"101", "-1", ""}, {"301", "41", "1002"}, {"601", "42", "1001"}, {"103", "-2", ""}};
     for (const Stage& k : stages) {
         DishPtr l = line(QString::fromLatin1(k.dish), 1.0f);
         l->m_struid = QString::fromLatin1(k.uid);
@@ -400,22 +401,25 @@ TEST_F(TableWorkflowTest, AnOfflineTablesMoveCarriesEveryLineWhateverItsStage) {
     EXPECT_EQ(shown, (QStringList{"101 -1 ", "301 41 1002", "601 42 1001", "103 -2 "}));
 
     StopPoints now(NSServer::getDataPath());
-    EXPECT_EQ(StopPoints::linesAfterAStartOn(NSServer::getDataPath(), now.states().last(), {QStringLiteral("A04")}),
-              "101 O1 -1 |103 O4 -2 |301 O2 41 1002|601 O3 42 1001")
+    EXPECT_EQ(
+        StopPoints::linesAfterAStartOn(NSServer::getDataPath(), now.states().last(), {QStringLiteral("A04")}),
+        "101 O1 -1 |103 O4 -2 |301 O2 41 1002|601 O3 42 1001")
         << "as a restart reads the files";
 
     NSServer::setNowDesk(a04);
     OrderSender::mark(a04, -1, *NSServer::getNowUser());
     ASSERT_EQ(OrderSender::transmit(a04, *NSServer::getNowUser()), OrderSender::Outcome::Sent);
     const QStringList stored = serverdb::rows(
-        server.dbPath(), "SELECT remark || ' ' || dish_id || ' ' || entered_by FROM line WHERE bill_id = ? ORDER BY remark",
+        server.dbPath(),
+        "SELECT remark || ' ' || dish_id || ' ' || entered_by FROM line WHERE bill_id = ? ORDER BY remark",
         {a04->m_strConsumeID});
     EXPECT_EQ(stored, (QStringList{"O1 101 1001", "O2 301 1002", "O3 601 1001", "O4 103 1001"}));
-    EXPECT_EQ(serverdb::rows(server.dbPath(),
-                             "SELECT remark || ' ' || uid FROM line WHERE bill_id = ? AND remark IN ('O2', 'O3') "
-                             "ORDER BY remark",
-                             {a04->m_strConsumeID}),
-              (QStringList{"O2 41", "O3 42"}));
+    EXPECT_EQ(
+        serverdb::rows(server.dbPath(),
+                       "SELECT remark || ' ' || uid FROM line WHERE bill_id = ? AND remark IN ('O2', 'O3') "
+                       "ORDER BY remark",
+                       {a04->m_strConsumeID}),
+        (QStringList{"O2 41", "O3 42"}));
 }
 
 TEST_F(TableWorkflowTest, DecliningTheMoveKeepsTheOfflineTable) {

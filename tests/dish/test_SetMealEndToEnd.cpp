@@ -74,7 +74,6 @@ protected:
         ASSERT_TRUE(w);
         ASSERT_TRUE(w->isVisible()) << qPrintable(w->objectName());
         QTest::mouseClick(w, Qt::LeftButton);
-        if (qEnvironmentVariableIsSet("SLOW")) { QTest::qSleep(1200); settle(); QTest::qSleep(1200); settle(); }
         settle();
     }
     static void tap(QWidget* parent, const char* name) {

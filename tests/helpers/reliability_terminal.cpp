@@ -836,9 +836,12 @@ void armCrash(const QString& moment, int n = 0) {
             const QList<NumberingWaiters::Entry> before =
                 f.open(QIODevice::ReadOnly) ? NumberingWaiters::read(f.readAll()) : QList<NumberingWaiters::Entry>();
             bool grows = false;
-            for (const NumberingWaiters::Entry& e : NumberingWaiters::read(bytes)) grows = grows || !before.contains(e);
-            if (side) *sideGrew = *sideGrew || grows;
-            else if (!grows) std::raise(SIGKILL);
+            for (const NumberingWaiters::Entry& e : NumberingWaiters::read(bytes))
+                grows = grows || !before.contains(e);
+            if (side)
+                *sideGrew = *sideGrew || grows;
+            else if (!grows)
+                std::raise(SIGKILL);
         } else if (path.endsWith(QLatin1String(".ATD"))) {
             if (*sideGrew) std::raise(SIGKILL);
         }
@@ -900,8 +903,9 @@ QString run(const QStringList& w) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: reliability_terminal DOCUMENTS-FOLDER PORT TIMEOUT-SECONDS [sync SERVER-PORT] "
-                             "[tablet NAME]\n");
+        std::fprintf(stderr,
+                     "usage: reliability_terminal DOCUMENTS-FOLDER PORT TIMEOUT-SECONDS [sync SERVER-PORT] "
+                     "[tablet NAME]\n");
         return 2;
     }
     g_answers = ::fdopen(::dup(STDOUT_FILENO), "w");

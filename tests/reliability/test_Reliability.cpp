@@ -205,7 +205,8 @@ class Terminal {
 public:
     ~Terminal() { kill(); }
 
-    bool start(const QString& doc, int port, int syncPort, const QString& log, int timeLimit, const QString& tablet) {
+    bool start(const QString& doc, int port, int syncPort, const QString& log, int timeLimit,
+               const QString& tablet) {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) return false;
         m_pid = ::fork();
@@ -333,9 +334,37 @@ bool unreadable(const QString& path) {
 // a short run reaches every kind of write and of stop. Then decks of them
 // in an order of chance, ordering and sending more often.
 enum class Op {
-    Order, Set, Send, TickedSend, Edit, EditAll, Delete, Return, WholeReturn, Gift, Hasten, Served, Weigh,
-    GuestSend, OfflineNoneChosen, Table, OthersTable, Login, Change, Clear, Join, Print, Discount, Call, Import,
-    KillInSave, KillBetweenFiles, KillAfterOrderFile, KillIdle, KillInRequest, CutIn
+    Order,
+    Set,
+    Send,
+    TickedSend,
+    Edit,
+    EditAll,
+    Delete,
+    Return,
+    WholeReturn,
+    Gift,
+    Hasten,
+    Served,
+    Weigh,
+    GuestSend,
+    OfflineNoneChosen,
+    Table,
+    OthersTable,
+    Login,
+    Change,
+    Clear,
+    Join,
+    Print,
+    Discount,
+    Call,
+    Import,
+    KillInSave,
+    KillBetweenFiles,
+    KillAfterOrderFile,
+    KillIdle,
+    KillInRequest,
+    CutIn
 };
 enum class Stop {
     None,
@@ -367,13 +396,20 @@ QString beforeFilesOf(Job job) {
 }
 Job jobOf(Op op) {
     switch (op) {
-    case Op::Send: return Job::Send;
-    case Op::Change: return Job::Change;
-    case Op::Join: return Job::Join;
-    case Op::Clear: return Job::Clear;
-    case Op::GuestSend: return Job::OfflineMove;
-    case Op::Import: return Job::Import;
-    default: return Job::None;
+    case Op::Send:
+        return Job::Send;
+    case Op::Change:
+        return Job::Change;
+    case Op::Join:
+        return Job::Join;
+    case Op::Clear:
+        return Job::Clear;
+    case Op::GuestSend:
+        return Job::OfflineMove;
+    case Op::Import:
+        return Job::Import;
+    default:
+        return Job::None;
     }
 }
 
@@ -445,19 +481,49 @@ const QList<Planned> kRound = {
     {A, Op::Import, Stop::EachFile},
 };
 const QList<Op> kDeck[] = {
-    {Op::Order,       Op::Order,       Op::Order,    Op::Order,    Op::Order,
-     Op::Set,         Op::Send,        Op::Send,     Op::Send,     Op::TickedSend,
-     Op::Edit,        Op::Edit,        Op::EditAll,  Op::Delete,   Op::Return,
-     Op::WholeReturn, Op::Gift,        Op::Hasten,   Op::Served,   Op::Weigh,
-     Op::GuestSend,   Op::OfflineNoneChosen,         Op::Table,    Op::Login,
-     Op::Change,      Op::Change,      Op::Clear,    Op::Join,     Op::Join,
-     Op::Print,       Op::Discount,    Op::Call,     Op::Import,   Op::Import,
-     Op::KillInSave,  Op::KillBetweenFiles,          Op::KillAfterOrderFile,
-     Op::KillIdle,    Op::KillInRequest,             Op::CutIn,    Op::CutIn},
-    {Op::OthersTable, Op::OthersTable, Op::Table,    Op::Order,    Op::Order,
-     Op::Order,       Op::Send,        Op::Send,     Op::Change,   Op::Change,
-     Op::Join,        Op::Join,        Op::Clear,    Op::Import,   Op::Import,
-     Op::KillIdle},
+    {Op::Order,
+     Op::Order,
+     Op::Order,
+     Op::Order,
+     Op::Order,
+     Op::Set,
+     Op::Send,
+     Op::Send,
+     Op::Send,
+     Op::TickedSend,
+     Op::Edit,
+     Op::Edit,
+     Op::EditAll,
+     Op::Delete,
+     Op::Return,
+     Op::WholeReturn,
+     Op::Gift,
+     Op::Hasten,
+     Op::Served,
+     Op::Weigh,
+     Op::GuestSend,
+     Op::OfflineNoneChosen,
+     Op::Table,
+     Op::Login,
+     Op::Change,
+     Op::Change,
+     Op::Clear,
+     Op::Join,
+     Op::Join,
+     Op::Print,
+     Op::Discount,
+     Op::Call,
+     Op::Import,
+     Op::Import,
+     Op::KillInSave,
+     Op::KillBetweenFiles,
+     Op::KillAfterOrderFile,
+     Op::KillIdle,
+     Op::KillInRequest,
+     Op::CutIn,
+     Op::CutIn},
+    {Op::OthersTable, Op::OthersTable, Op::Table, Op::Order, Op::Order, Op::Order, Op::Send, Op::Send,
+     Op::Change, Op::Change, Op::Join, Op::Join, Op::Clear, Op::Import, Op::Import, Op::KillIdle},
 };
 
 // What the waiter knows of one line, named by its remark.
@@ -475,8 +541,8 @@ struct Line {
         double surcharge = 0;
     } unsent, sentAs; // last shown unsent; when first shown sent
     bool deleted = false;
-    bool dropped = false;      // its party's bill was cleared while it was unsent
-    bool waitersLost = false;  // its waiters file was gone at a start while it waited numbered
+    bool dropped = false;     // its party's bill was cleared while it was unsent
+    bool waitersLost = false; // its waiters file was gone at a start while it waited numbered
     QString serverId; // once shown sent
     // What the server must hold of it from then on.
     double qty = 0;
@@ -514,8 +580,8 @@ struct Tally {
 
 // A tablet's writes as the server booked them, and what it did not do.
 struct Tallies {
-    Tally lines, returns, gifts, weighings, hastenings, served, changes, clears, joins, prints, discounts, calls,
-        imports;
+    Tally lines, returns, gifts, weighings, hastenings, served, changes, clears, joins, prints, discounts,
+        calls, imports;
     // Refused by the server or not shown done: no write.
     int changesNotDone = 0, joinsNotDone = 0, clearsNotDone = 0, importsNotDone = 0;
     // Unsent lines that left a table with their party.
@@ -600,7 +666,9 @@ struct Tablet {
 // a file as it goes, so that a run cut short still leaves it.
 class Trail {
 public:
-    explicit Trail(const QString& path) : m_file(path) { m_file.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    explicit Trail(const QString& path) : m_file(path) {
+        m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
     Trail& operator<<(const QString& line) {
         m_lines << line;
         if (m_file.isOpen()) {
@@ -638,13 +706,14 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     ServerProcess server;
     ASSERT_TRUE(server.start()) << qPrintable(server.log());
     // The weighed dish may be ordered without end: a refusal is not a fault.
-    ASSERT_TRUE(serverdb::exec(server.dbPath(), "UPDATE sellout SET remaining = 1000000 WHERE dish_id = '203'"));
+    ASSERT_TRUE(
+        serverdb::exec(server.dbPath(), "UPDATE sellout SET remaining = 1000000 WHERE dish_id = '203'"));
     // The second tablet's waiters.
-    ASSERT_TRUE(serverdb::exec(server.dbPath(),
-                               "INSERT INTO staff (id, name, description, password_hash, sort) "
-                               "SELECT '2001', '赵军', '服务员', password_hash, 21 FROM staff WHERE id = '1001'; "
-                               "INSERT INTO staff (id, name, description, password_hash, sort) "
-                               "SELECT '2002', '孙丽', '服务员', password_hash, 22 FROM staff WHERE id = '1001'"));
+    ASSERT_TRUE(serverdb::exec(
+        server.dbPath(), "INSERT INTO staff (id, name, description, password_hash, sort) "
+                         "SELECT '2001', '赵军', '服务员', password_hash, 21 FROM staff WHERE id = '1001'; "
+                         "INSERT INTO staff (id, name, description, password_hash, sort) "
+                         "SELECT '2002', '孙丽', '服务员', password_hash, 22 FROM staff WHERE id = '1001'"));
     QStringList bookings;
     for (int i = 1; i <= kReservations; ++i) {
         const QString id = QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0'));
@@ -742,7 +811,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (!failedRun) return;
         dir.setAutoRemove(false);
         for (Tablet& tb : tablets)
-            std::printf("---- tablet %s's log (the end):\n%s\n", qPrintable(tb.name), tailOf(tb.log).toUtf8().constData());
+            std::printf("---- tablet %s's log (the end):\n%s\n", qPrintable(tb.name),
+                        tailOf(tb.log).toUtf8().constData());
         std::printf("---- the server's log (the end):\n%s\n", server.log().right(4000).toUtf8().constData());
         std::printf("trail: %s; data folders kept in %s\n", qPrintable(trail.path()), qPrintable(dir.path()));
     }};
@@ -792,13 +862,16 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     auto billTables = [&](const QString& bill) {
         return serverdb::rows(server.dbPath(), "SELECT id FROM desk WHERE bill_id = ? ORDER BY id", {bill});
     };
-    auto tableBill = [&](const QString& code) { return sql("SELECT IFNULL(bill_id, '') FROM desk WHERE id = ?", {code}); };
+    auto tableBill = [&](const QString& code) {
+        return sql("SELECT IFNULL(bill_id, '') FROM desk WHERE id = ?", {code});
+    };
     // Where a party is now: its bill, or the bill it was joined into, and
     // that bill's state ("open", "cleared").
     auto partyNow = [&](QString bill) -> std::pair<QString, QString> {
         for (int i = 0; i < 64 && !bill.isEmpty(); ++i) {
-            const QStringList f = sql("SELECT status || '|' || IFNULL(joined_into, '') FROM bill WHERE id = ?", {bill})
-                                      .split(u'|');
+            const QStringList f =
+                sql("SELECT status || '|' || IFNULL(joined_into, '') FROM bill WHERE id = ?", {bill})
+                    .split(u'|');
             if (f.value(0) != QLatin1String("joined")) return {bill, f.value(0)};
             bill = f.value(1);
         }
@@ -877,7 +950,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                     continue;
                 }
                 if (l.dropped) {
-                    fault(QStringLiteral("%1 (%2), dropped with bill %3 cleared, shows unsent again on %4 (bill %5)")
+                    fault(QStringLiteral(
+                              "%1 (%2), dropped with bill %3 cleared, shows unsent again on %4 (bill %5)")
                               .arg(remark, l.dish, l.party, v.desk, v.bill));
                     l.dropped = false;
                     --tb.tally.dropped;
@@ -888,7 +962,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                     if (!l.party.isEmpty()) {
                         const auto [now, status] = partyNow(l.party);
                         if (now != v.bill || status != QLatin1String("open"))
-                            fault(QStringLiteral("%1 (%2), ordered for bill %3 (now %4, %5), waits on %6 for bill %7")
+                            fault(QStringLiteral(
+                                      "%1 (%2), ordered for bill %3 (now %4, %5), waits on %6 for bill %7")
                                       .arg(remark, l.dish, l.party, now, status, v.desk, v.bill));
                     }
                     l.party = v.bill;
@@ -953,12 +1028,15 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         // or dropped when its bill was cleared.
         if (!v.desk.isEmpty())
             for (auto& [remark, l] : lines) {
-                if (l.tablet != tb.index || l.table != v.desk || l.unsentGone() || shown.contains(remark)) continue;
-                const auto [now, status] = l.party.isEmpty() ? std::pair<QString, QString>() : partyNow(l.party);
+                if (l.tablet != tb.index || l.table != v.desk || l.unsentGone() || shown.contains(remark))
+                    continue;
+                const auto [now, status] =
+                    l.party.isEmpty() ? std::pair<QString, QString>() : partyNow(l.party);
                 if (status == QLatin1String("cleared")) {
                     l.dropped = true;
                     ++tb.tally.dropped;
-                    trail << QStringLiteral("   %1 (%2) dropped: bill %3 was cleared").arg(remark, l.dish, now);
+                    trail
+                        << QStringLiteral("   %1 (%2) dropped: bill %3 was cleared").arg(remark, l.dish, now);
                 } else if (status == QLatin1String("open") && !billTables(now).contains(v.desk)) {
                     l.table = QStringLiteral("with bill ") + now;
                     ++tb.tally.moved;
@@ -1001,7 +1079,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             shownRows << QStringLiteral("%1/%2/%3/x%4/t%5/%6").arg(remarkOf(r), r.uid).arg(r.state).arg(r.qty).arg(r.type).arg(r.tastes);
         trail << QStringLiteral("%1 %2: %3 [%4 by %5]: %6 = %7 %8 bill %9")
                      .arg(int(step))
-                     .arg(t->name, text, t->view.desk, t->view.user, v->status, v->desk, shownRows.join(u' '), v->bill);
+                     .arg(t->name, text, t->view.desk, t->view.user, v->status, v->desk, shownRows.join(u' '),
+                          v->bill);
         const View before = t->view;
         t->view = *v;
         observe(before, t->view, asked);
@@ -1010,7 +1089,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
 
     // Runs a command and takes in its answer; a command that may number
     // lines names the waiter that does.
-    auto run = [&](const QString& text, bool asked = false, const QString& sender = {}, bool numbers = false) -> bool {
+    auto run = [&](const QString& text, bool asked = false, const QString& sender = {},
+                   bool numbers = false) -> bool {
         if (asked || numbers) t->lastSendWaiter[t->view.desk] = sender.isEmpty() ? t->view.user : sender;
         const std::optional<QString> a = t->terminal.command(text);
         if (!a) {
@@ -1050,8 +1130,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     // Now and then a start finds a table's waiters file gone (a failed save,
     // a copied data folder) while its lines wait for a confirmation.
     auto loseWaitersFile = [&] {
-        const QStringList files =
-            QDir(t->doc + QStringLiteral("/data")).entryList({QStringLiteral("*.ATD.WAITERS")}, QDir::Files, QDir::Name);
+        const QStringList files = QDir(t->doc + QStringLiteral("/data"))
+                                      .entryList({QStringLiteral("*.ATD.WAITERS")}, QDir::Files, QDir::Name);
         if (healed || files.isEmpty() || !chance(30)) return;
         const QString file = files[int(rng() % files.size())];
         QString table = file.left(file.size() - int(qstrlen(".ATD.WAITERS")));
@@ -1064,7 +1144,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 l.waitersLost = true;
                 waiting << remark;
             }
-        trail << QStringLiteral("%1 %2: %3 removed (%4 waiting)").arg(int(step)).arg(t->name, file, waiting.join(u' '));
+        trail << QStringLiteral("%1 %2: %3 removed (%4 waiting)")
+                     .arg(int(step))
+                     .arg(t->name, file, waiting.join(u' '));
     };
     auto restart = [&](const QString& how) {
         t->terminal.kill();
@@ -1097,7 +1179,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         return t->view.desk == code;
     };
     auto restoreLimit = [&] {
-        return quietly(QStringLiteral("limit %1").arg(healed ? kHealedTimeLimitSeconds : kTimeLimitSeconds)).has_value();
+        return quietly(QStringLiteral("limit %1").arg(healed ? kHealedTimeLimitSeconds : kTimeLimitSeconds))
+            .has_value();
     };
 
     // Runs a command that the terminal may not live through: a stop in the
@@ -1112,7 +1195,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const std::optional<QString> a = t->terminal.command(text);
         t->clearStop();
         if (a) return take(text, *a, asked) || (failed = true, false);
-        trail << QStringLiteral("%1 %2: %3 [%4 by %5]: stopped").arg(int(step)).arg(t->name, text, t->view.desk, t->view.user);
+        trail << QStringLiteral("%1 %2: %3 [%4 by %5]: stopped")
+                     .arg(int(step))
+                     .arg(t->name, text, t->view.desk, t->view.user);
         if (stop == Stop::None || (inRequest && !t->stopped)) {
             failed = true;
             return false;
@@ -1127,7 +1212,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     // or the job before its K-th file. Unstopped, the files it wrote are
     // counted, so that later runs stop before each of them in turn.
     int plannedFile = 0;
-    auto runJob = [&](Job job, const QString& text, Stop stop, bool asked = false, const QString& sender = {}) -> bool {
+    auto runJob = [&](Job job, const QString& text, Stop stop, bool asked = false,
+                      const QString& sender = {}) -> bool {
         const int j = int(job);
         int k = 0;
         if (stop == Stop::BeforeFile) {
@@ -1135,11 +1221,14 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             plannedFile = 0;
             if (!quietly(QStringLiteral("crash write %1").arg(k))) return false;
         }
-        if (runStopping(text, stop, QString::fromLatin1(kJobRequests[j]), asked, sender, beforeFilesOf(job))) {
+        if (runStopping(text, stop, QString::fromLatin1(kJobRequests[j]), asked, sender,
+                        beforeFilesOf(job))) {
             // Read before the stop is disarmed.
             const View answer = t->view;
             if (stop == Stop::BeforeFile) {
-                trail << QStringLiteral("   (the %1 wrote fewer than %2 files)").arg(QString::fromLatin1(kJobNames[j])).arg(k);
+                trail << QStringLiteral("   (the %1 wrote fewer than %2 files)")
+                             .arg(QString::fromLatin1(kJobNames[j]))
+                             .arg(k);
                 if (!quietly(QStringLiteral("crash off"))) return false;
             } else {
                 const std::optional<View> w = quietly(QStringLiteral("written"));
@@ -1148,7 +1237,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 ranUnstopped[j] = true;
                 if (n > filesOf[j]) {
                     filesOf[j] = n;
-                    trail << QStringLiteral("   the %1 wrote %2").arg(QString::fromLatin1(kJobNames[j]), w->status.section(u' ', 2));
+                    trail << QStringLiteral("   the %1 wrote %2")
+                                 .arg(QString::fromLatin1(kJobNames[j]), w->status.section(u' ', 2));
                 }
             }
             t->view = answer;
@@ -1205,7 +1295,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 }
                 reacted = true;
                 cutInsReached.insert(kind);
-                trail << QStringLiteral("%1 %2: %3 waits at the relay; tablet %4 acts").arg(int(step)).arg(me.name, request, other.name);
+                trail << QStringLiteral("%1 %2: %3 waits at the relay; tablet %4 acts")
+                             .arg(int(step))
+                             .arg(me.name, request, other.name);
                 t = &other;
                 other.faulty = false;
                 reactedOk = react();
@@ -1300,7 +1392,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             const int draw = int(rng() % 100);
             stop = draw < 15 ? (t->requestStops++ % 2 ? Stop::AfterServer : Stop::BeforeServer)
                    : draw < 22 && filesOf[int(Job::Send)] > 0 ? Stop::BeforeFile
-                                                                : Stop::None;
+                                                              : Stop::None;
         }
         const QString who = t->view.user, code = t->view.desk;
         if (runJob(Job::Send, QStringLiteral("send"), stop, true)) return true;
@@ -1386,7 +1478,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (stop != Stop::None) return runStopping(text, stop, request) || !failed;
         if (!run(text)) return false;
         if (kind == Line::Open::Hasten)
-            for (const QString& remark : remarks) settle(lines[remark], t->view.ok());
+            for (const QString& remark : remarks)
+                settle(lines[remark], t->view.ok());
         // The list does not show it: the waiter tries again at once, on
         // what the list shows now.
         if (again && !healed && lines[remarks.first()].open == kind) {
@@ -1432,7 +1525,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         for (int c : candidates)
             if (c != row && lineAt(c).open == Line::Open::None && t->view.rows[c].state != 0) other = c;
         switch (kind) {
-        case Line::Open::Weigh: ++t->ops["weigh"]; return sentWrite({row}, kind, {0.5 + double(rng() % 5) / 2}, stop);
+        case Line::Open::Weigh:
+            ++t->ops["weigh"];
+            return sentWrite({row}, kind, {0.5 + double(rng() % 5) / 2}, stop);
         case Line::Open::Return:
             if (other >= 0 && r.state != 0 && whole) {
                 ++t->ops["whole return"];
@@ -1444,8 +1539,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             ++t->ops["gift"];
             if (other >= 0 && chance(30)) return sentWrite({row, other}, kind, {0, 0}, stop);
             return sentWrite({row}, kind, {0}, stop);
-        case Line::Open::Hasten: ++t->ops["hasten"]; return sentWrite({row}, kind, {0}, stop);
-        case Line::Open::Served: ++t->ops["served"]; return sentWrite({row}, kind, {0}, stop);
+        case Line::Open::Hasten:
+            ++t->ops["hasten"];
+            return sentWrite({row}, kind, {0}, stop);
+        case Line::Open::Served:
+            ++t->ops["served"];
+            return sentWrite({row}, kind, {0}, stop);
         case Line::Open::None: return true;
         }
         return true;
@@ -1463,7 +1562,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const QString who = any(kWaiters[t->index]);
         t->lastSendWaiter[code] = who;
         stop = jobStop(Job::OfflineMove, stop);
-        if (runJob(Job::OfflineMove, QStringLiteral("gsend %1 1234 %2").arg(who, code), stop, true, who)) return true;
+        if (runJob(Job::OfflineMove, QStringLiteral("gsend %1 1234 %2").arg(who, code), stop, true, who))
+            return true;
         return !failed && lookAgain(who, code);
     };
     // Free tables on the server; the waiter sees them on the map.
@@ -1504,8 +1604,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         for (const Row& r : t->view.rows)
             if (r.pending()) here.insert(remarkOf(r));
         for (auto& [remark, l] : lines)
-            if (l.tablet == t->index && l.table == from && l.party == bill && !l.unsentGone() && !here.contains(remark))
-                fault(QStringLiteral("%1 (%2) of bill %3 is not on %4 with its bill after the stop").arg(remark, l.dish, bill, to));
+            if (l.tablet == t->index && l.table == from && l.party == bill && !l.unsentGone() &&
+                !here.contains(remark))
+                fault(QStringLiteral("%1 (%2) of bill %3 is not on %4 with its bill after the stop")
+                          .arg(remark, l.dish, bill, to));
     };
     auto change = [&](Stop stop, QString to = {}, CutIn cut = CutIn::None) {
         if (to.isEmpty()) {
@@ -1518,9 +1620,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (cut == CutIn::None) stop = jobStop(Job::Change, stop);
         const QString text = QStringLiteral("change %1").arg(to);
         expectSwap(bill, from, to);
-        const bool answered = cut != CutIn::None
-                                  ? runWithCutIn(text, QStringLiteral("changedesk"), reaction(cut, to, {}), int(cut))
-                                  : runJob(Job::Change, text, stop);
+        const bool answered = cut != CutIn::None ? runWithCutIn(text, QStringLiteral("changedesk"),
+                                                                reaction(cut, to, {}), int(cut))
+                                                 : runJob(Job::Change, text, stop);
         if (answered) {
             if (t->view.ok()) {
                 changeShown(bill, from, to);
@@ -1531,8 +1633,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             // Not shown: the waiter tries again at once.
             expectSwap(bill, from, to);
             if (!run(text)) return false;
-            if (t->view.ok()) changeShown(bill, from, to);
-            else ++t->tally.changesNotDone;
+            if (t->view.ok())
+                changeShown(bill, from, to);
+            else
+                ++t->tally.changesNotDone;
             return true;
         }
         if (failed) return false;
@@ -1550,8 +1654,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (!t->view.open() || t->view.bill != bill) return true;
         expectSwap(bill, from, to);
         if (!run(text)) return false;
-        if (t->view.ok()) changeShown(bill, from, to);
-        else ++t->tally.changesNotDone;
+        if (t->view.ok())
+            changeShown(bill, from, to);
+        else
+            ++t->tally.changesNotDone;
         return true;
     };
     auto clearShown = [&](const QString& bill, const QString& table) {
@@ -1559,7 +1665,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         // A line whose send was never confirmed and that the server stored
         // leaves with the bill: the clear reads the table first.
         for (auto& [remark, l] : lines) {
-            if (l.tablet != t->index || l.table != table || l.deleted || !l.serverId.isEmpty() || !isNumber(l.uid)) continue;
+            if (l.tablet != t->index || l.table != table || l.deleted || !l.serverId.isEmpty() ||
+                !isNumber(l.uid))
+                continue;
             // The end checks it against what the list showed it unsent.
             const QString id = serverdb::value(
                 server.dbPath(),
@@ -1581,9 +1689,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const QString table = t->view.desk, bill = t->view.bill, who = t->view.user;
         ++t->ops["clear"];
         if (cut == CutIn::None) stop = jobStop(Job::Clear, stop);
-        const bool answered = cut != CutIn::None ? runWithCutIn(QStringLiteral("clear"), QStringLiteral("cleardesk"),
-                                                                reaction(cut, table, {}), int(cut))
-                                                 : runJob(Job::Clear, QStringLiteral("clear"), stop);
+        const bool answered = cut != CutIn::None
+                                  ? runWithCutIn(QStringLiteral("clear"), QStringLiteral("cleardesk"),
+                                                 reaction(cut, table, {}), int(cut))
+                                  : runJob(Job::Clear, QStringLiteral("clear"), stop);
         if (answered) {
             if (t->view.ok()) {
                 clearShown(bill, table);
@@ -1592,8 +1701,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             ++t->tally.clearsNotDone;
             if (cut != CutIn::None || t->view.desk != table || t->view.bill != bill) return !failed;
             if (!run(QStringLiteral("clear"))) return false;
-            if (t->view.ok()) clearShown(bill, table);
-            else ++t->tally.clearsNotDone;
+            if (t->view.ok())
+                clearShown(bill, table);
+            else
+                ++t->tally.clearsNotDone;
             return true;
         }
         if (failed) return false;
@@ -1605,8 +1716,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         }
         if (t->view.desk != table || t->view.bill != bill) return true;
         if (!run(QStringLiteral("clear"))) return false;
-        if (t->view.ok()) clearShown(bill, table);
-        else ++t->tally.clearsNotDone;
+        if (t->view.ok())
+            clearShown(bill, table);
+        else
+            ++t->tally.clearsNotDone;
         return true;
     };
     auto joinShown = [&](const QString& bill, const QString& other) {
@@ -1635,21 +1748,24 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (cut == CutIn::None) stop = jobStop(Job::Join, stop);
         const QString text = QStringLiteral("join %1").arg(other);
         cutInOpened.clear();
-        const bool answered = cut != CutIn::None
-                                  ? runWithCutIn(text, QStringLiteral("deskunion"), reaction(cut, other, {}), int(cut))
-                                  : runJob(Job::Join, text, stop);
+        const bool answered = cut != CutIn::None ? runWithCutIn(text, QStringLiteral("deskunion"),
+                                                                reaction(cut, other, {}), int(cut))
+                                                 : runJob(Job::Join, text, stop);
         if (answered) {
             if (t->view.ok()) {
                 joinShown(bill, other);
                 if (read.isEmpty() && !cutInOpened.isEmpty() && partyNow(cutInOpened).first != cutInOpened)
-                    fault(QStringLiteral("the join of %1, read as free, took bill %2 that tablet %3 opened meanwhile")
+                    fault(QStringLiteral(
+                              "the join of %1, read as free, took bill %2 that tablet %3 opened meanwhile")
                               .arg(other, cutInOpened, tablets[1 - t->index].name));
                 return true;
             }
             ++t->tally.joinsNotDone;
             if (cut != CutIn::None || t->view.desk != table || !run(text)) return !failed;
-            if (t->view.ok()) joinShown(bill, other);
-            else ++t->tally.joinsNotDone;
+            if (t->view.ok())
+                joinShown(bill, other);
+            else
+                ++t->tally.joinsNotDone;
             return true;
         }
         if (failed) return false;
@@ -1660,8 +1776,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         }
         if (!chooseTable(table) || t->view.bill != bill) return !failed;
         if (!run(text)) return false;
-        if (t->view.ok()) joinShown(bill, other);
-        else ++t->tally.joinsNotDone;
+        if (t->view.ok())
+            joinShown(bill, other);
+        else
+            ++t->tally.joinsNotDone;
         return true;
     };
     // A print: 1.0 s later, as the list prints. Opening the panel sets the
@@ -1674,7 +1792,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         discounts[bill].amounts.insert(0);
         ++t->ops[kind == QLatin1String("guest") ? "guest bill" : "statement"];
         if (stop == Stop::None) stop = requestStop(10);
-        const QString request = kind == QLatin1String("guest") ? QStringLiteral("printalldish") : QStringLiteral("print");
+        const QString request =
+            kind == QLatin1String("guest") ? QStringLiteral("printalldish") : QStringLiteral("print");
         if (!runStopping(QStringLiteral("print %1").arg(kind), stop, request)) return !failed;
         if (t->view.ok()) ++c.shown;
         return true;
@@ -1693,8 +1812,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         ++t->ops["discount"];
         if (stop == Stop::None) stop = requestStop(10);
         // The request that stores the amount: the third preview.
-        if (!runStopping(QStringLiteral("discount %1 %2").arg(id).arg(amount), stop, QStringLiteral("rebatexiaof"),
-                         false, {}, {}, 3))
+        if (!runStopping(QStringLiteral("discount %1 %2").arg(id).arg(amount), stop,
+                         QStringLiteral("rebatexiaof"), false, {}, {}, 3))
             return !failed;
         if (t->view.ok()) d = Discount{{id}, {amount}};
         if (t->view.status == QLatin1String("ok printed")) ++c.shown;
@@ -1712,7 +1831,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     // run, named after the import. An import the list did not show is looked
     // at again and tried again (the search offers it until its dishes are on
     // the table), from the table the server opened.
-    auto importOnce = [&](const QString& id, const QString& code, Stop stop, CutIn cut = CutIn::None) -> bool {
+    auto importOnce = [&](const QString& id, const QString& code, Stop stop,
+                          CutIn cut = CutIn::None) -> bool {
         Import& im = imports[id];
         const int me = t->index;
         if (im.remarks[me].isEmpty()) im.remarks[me] = QStringLiteral("I%1").arg(++lineNo);
@@ -1736,9 +1856,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         };
         unnamedImport[me] = true;
         named();
-        const bool answered = cut != CutIn::None
-                                  ? runWithCutIn(text, QStringLiteral("yudopen2"), reaction(cut, code, id), int(cut))
-                                  : runJob(Job::Import, text, stop);
+        const bool answered = cut != CutIn::None ? runWithCutIn(text, QStringLiteral("yudopen2"),
+                                                                reaction(cut, code, id), int(cut))
+                                                 : runJob(Job::Import, text, stop);
         beforeObserving[me] = {};
         if (answered) {
             const bool before = im.shown && im.shownBy != me;
@@ -1803,11 +1923,13 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             } reset{noStops};
             cutInOpened.clear();
             ++t->ops["cut in"];
-            if ((t->view.user.isEmpty() || t->view.mode != QLatin1String("w")) && !logIn(any(kWaiters[t->index])))
+            if ((t->view.user.isEmpty() || t->view.mode != QLatin1String("w")) &&
+                !logIn(any(kWaiters[t->index])))
                 return false;
             auto opened = [&] { return t->view.desk == code && t->view.open(); };
             switch (cut) {
-            case CutIn::None: return true;
+            case CutIn::None:
+                return true;
             case CutIn::OpensTable:
                 if (!chooseTable(code)) return false;
                 if (!opened()) return true;
@@ -1836,7 +1958,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 }
                 return !t->view.open() || t->view.desk == code || join(Stop::None, code);
             }
-            case CutIn::ImportsSame: return importReservation(Stop::None, reservation, code);
+            case CutIn::ImportsSame:
+                return importReservation(Stop::None, reservation, code);
             }
             return true;
         };
@@ -1844,8 +1967,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     // The first tablet's send while the second one works its table.
     auto sendCut = [&](CutIn cut) {
         ++t->ops["send"];
-        return runWithCutIn(QStringLiteral("send"), QStringLiteral("adddish"), reaction(cut, t->view.desk, {}),
-                            int(cut), true);
+        return runWithCutIn(QStringLiteral("send"), QStringLiteral("adddish"),
+                            reaction(cut, t->view.desk, {}), int(cut), true);
     };
     // A free table for a job that needs one: when every table is taken,
     // the waiter clears the first one that is not the current one.
@@ -1887,22 +2010,42 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         case Op::TickedSend:
         case Op::KillBetweenFiles:
         case Op::KillAfterOrderFile:
-        case Op::KillInRequest: ok = !unsentRows().isEmpty() || order(); break;
-        case Op::Weigh: ok = sentFor(Line::Open::Weigh, 1, QStringLiteral("203")); break;
+        case Op::KillInRequest:
+            ok = !unsentRows().isEmpty() || order();
+            break;
+        case Op::Weigh:
+            ok = sentFor(Line::Open::Weigh, 1, QStringLiteral("203"));
+            break;
         case Op::Return:
-        case Op::Hasten: ok = sentFor(Line::Open::Return, 1, {}); break;
-        case Op::WholeReturn: ok = sentFor(Line::Open::Served, 2, {}); break;
-        case Op::Gift: ok = sentFor(Line::Open::Gift, 1, {}); break;
-        case Op::Served: ok = sentFor(Line::Open::Served, 1, {}); break;
+        case Op::Hasten:
+            ok = sentFor(Line::Open::Return, 1, {});
+            break;
+        case Op::WholeReturn:
+            ok = sentFor(Line::Open::Served, 2, {});
+            break;
+        case Op::Gift:
+            ok = sentFor(Line::Open::Gift, 1, {});
+            break;
+        case Op::Served:
+            ok = sentFor(Line::Open::Served, 1, {});
+            break;
         case Op::Print:
-        case Op::Discount: ok = !sentRows().isEmpty() || sentFor(Line::Open::Return, 1, {}); break;
+        case Op::Discount:
+            ok = !sentRows().isEmpty() || sentFor(Line::Open::Return, 1, {});
+            break;
         case Op::Change:
-        case Op::Import: ok = ensureFree(); break;
-        case Op::Join: ok = cut == CutIn::None || ensureFree(); break;
-        default: break;
+        case Op::Import:
+            ok = ensureFree();
+            break;
+        case Op::Join:
+            ok = cut == CutIn::None || ensureFree();
+            break;
+        default:
+            break;
         }
         if (ok && op == Op::Send && cut != CutIn::None) ok = ensureFree();
-        if (ok && (op == Op::Send || op == Op::Clear) && cut != CutIn::None) ok = !unsentRows().isEmpty() || order();
+        if (ok && (op == Op::Send || op == Op::Clear) && cut != CutIn::None)
+            ok = !unsentRows().isEmpty() || order();
         t->faulty = wasFaulty;
         return ok;
     };
@@ -1932,8 +2075,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             const Planned each = round.takeAt(step);
             const int n = filesOf[int(jobOf(each.op))];
             if (!ranUnstopped[int(jobOf(each.op))])
-                fault(QStringLiteral("the round never ran a %1 unstopped").arg(kJobNames[int(jobOf(each.op))]));
-            for (int k = n; k >= 1; --k) round.insert(step, Planned{each.tablet, each.op, Stop::BeforeFile, CutIn::None, k});
+                fault(
+                    QStringLiteral("the round never ran a %1 unstopped").arg(kJobNames[int(jobOf(each.op))]));
+            for (int k = n; k >= 1; --k)
+                round.insert(step, Planned{each.tablet, each.op, Stop::BeforeFile, CutIn::None, k});
             --step;
             continue;
         }
@@ -1975,8 +2120,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (op == Op::CutIn) {
             // One of the first tablet's jobs, the second tablet in its middle.
             static const std::pair<Op, CutIn> kCuts[] = {
-                {Op::Change, CutIn::OpensTable}, {Op::Join, CutIn::OpensTable},   {Op::Import, CutIn::ImportsSame},
-                {Op::Send, CutIn::ClearsTable},  {Op::Send, CutIn::ChangesTable}, {Op::Send, CutIn::JoinsTable},
+                {Op::Change, CutIn::OpensTable},  {Op::Join, CutIn::OpensTable},
+                {Op::Import, CutIn::ImportsSame}, {Op::Send, CutIn::ClearsTable},
+                {Op::Send, CutIn::ChangesTable},  {Op::Send, CutIn::JoinsTable},
                 {Op::Clear, CutIn::ReopensTable}};
             std::tie(op, cut) = kCuts[rng() % std::size(kCuts)];
         }
@@ -1995,14 +2141,19 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const QString other = tablets[A].view.open() ? tablets[A].view.desk : QString();
         bool answered = true;
         if (cut != CutIn::None) {
-            if (op == Op::Change) answered = change(Stop::None, {}, cut);
+            if (op == Op::Change)
+                answered = change(Stop::None, {}, cut);
             else if (op == Op::Join) {
                 const QStringList free = freeTables();
                 answered = free.isEmpty() || join(Stop::None, any(free), cut);
-            } else if (op == Op::Import) answered = importReservation(Stop::None, {}, {}, cut);
-            else if (op == Op::Send) answered = sendCut(cut);
-            else if (op == Op::Clear) answered = clear(Stop::None, cut);
-        } else if (op == Op::Order) answered = order();
+            } else if (op == Op::Import)
+                answered = importReservation(Stop::None, {}, {}, cut);
+            else if (op == Op::Send)
+                answered = sendCut(cut);
+            else if (op == Op::Clear)
+                answered = clear(Stop::None, cut);
+        } else if (op == Op::Order)
+            answered = order();
         else if (op == Op::Set) answered = setMeal();
         else if (op == Op::Send) answered = send(false, stop);
         else if (op == Op::KillInRequest)
@@ -2023,11 +2174,14 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             // Nothing asks for a send here; should one go, its waiter numbers.
             answered = run(QStringLiteral("nothing"), false, {}, true);
         } else if (op == Op::Table) answered = chooseTable(any(kTables));
-        else if (op == Op::OthersTable) answered = other.isEmpty() || chooseTable(other);
-        else if (op == Op::Login) answered = logIn(any(kWaiters[t->index]));
+        else if (op == Op::OthersTable)
+            answered = other.isEmpty() || chooseTable(other);
+        else if (op == Op::Login)
+            answered = logIn(any(kWaiters[t->index]));
         else if (op == Op::Change) answered = change(stop);
         else if (op == Op::Clear) answered = clear(stop);
-        else if (op == Op::Join) answered = join(stop, t->index == B && chance(50) ? other : QString());
+        else if (op == Op::Join)
+            answered = join(stop, t->index == B && chance(50) ? other : QString());
         else if (op == Op::Print) answered = print(chance(50) ? QStringLiteral("statement") : QStringLiteral("guest"), stop);
         else if (op == Op::Discount) answered = discount(stop);
         else if (op == Op::Call) answered = call(stop);
@@ -2050,7 +2204,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 ASSERT_TRUE(quietly(QStringLiteral("crash side")));
                 const QString who = t->view.user, code = t->view.desk;
                 ASSERT_TRUE(t->terminal.stoppedBy(QStringLiteral("send"))) << "the send saved no new waiters";
-                trail << QStringLiteral("%1 %2: send [%3 by %4]: stopped between the files").arg(int(step)).arg(t->name, code, who);
+                trail << QStringLiteral("%1 %2: send [%3 by %4]: stopped between the files")
+                             .arg(int(step))
+                             .arg(t->name, code, who);
                 answered = restart(QStringLiteral("between the waiters file and the order file")) && lookAgain(who, code);
             }
         } else if (op == Op::KillAfterOrderFile) {
@@ -2068,7 +2224,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             if (a) {
                 answered = take(text, *a, true) && quietly(QStringLiteral("crash off"));
             } else {
-                trail << QStringLiteral("%1 %2: %3 [%4 by %5]: stopped after the order file").arg(int(step)).arg(t->name, text, code, who);
+                trail << QStringLiteral("%1 %2: %3 [%4 by %5]: stopped after the order file")
+                             .arg(int(step))
+                             .arg(t->name, text, code, who);
                 answered = restart(QStringLiteral("after the order file")) && lookAgain(who, code);
             }
         } else {
@@ -2099,13 +2257,15 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         ASSERT_TRUE(startAgain(kHealedTimeLimitSeconds));
     }
     auto until = [&](const std::function<bool()>& done, const std::function<bool()>& attempt) {
-        for (int i = 0; i < 5 && !done(); ++i) ASSERT_TRUE(attempt());
+        for (int i = 0; i < 5 && !done(); ++i)
+            ASSERT_TRUE(attempt());
         EXPECT_TRUE(done()) << "tablet " << qPrintable(t->name);
     };
     for (Tablet& tb : tablets) {
         t = &tb;
         const QString who = any(kWaiters[tb.index]);
-        until([&] { return t->view.user == who && t->view.mode == QLatin1String("w"); }, [&] { return logIn(who); });
+        until([&] { return t->view.user == who && t->view.mode == QLatin1String("w"); },
+              [&] { return logIn(who); });
         bool offlineLeft = false;
         for (const auto& [remark, l] : lines)
             offlineLeft = offlineLeft || (l.tablet == tb.index && l.table.isEmpty() && !l.unsentGone());
@@ -2192,7 +2352,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 static const std::map<int, QString> kIcons = {
                     {0, "1-21.png"}, {1, "1-22.png"}, {3, "F2_stLev3.png"}, {4, "1-23.png"}, {7, "2-75.png"}};
                 const auto icon = kIcons.find(r.type);
-                if (!r.qtyLabel.contains(QString::number(r.qty)) || (icon != kIcons.end() && r.icon != icon->second))
+                if (!r.qtyLabel.contains(QString::number(r.qty)) ||
+                    (icon != kIcons.end() && r.icon != icon->second))
                     fault(QStringLiteral("row %1 of %2 shows '%3' and '%4' for x%5 type %6")
                               .arg(r.id, code, r.qtyLabel, r.icon)
                               .arg(r.qty)
@@ -2205,7 +2366,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             if (onServer != onScreen) {
                 ++tablesDiffer;
                 fault(QStringLiteral("%1 on the server:\n  %2\non the screen:\n  %3")
-                          .arg(code, onServer.join(QStringLiteral("\n  ")), onScreen.join(QStringLiteral("\n  "))));
+                          .arg(code, onServer.join(QStringLiteral("\n  ")),
+                               onScreen.join(QStringLiteral("\n  "))));
             }
         }
     }
@@ -2232,11 +2394,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     for (const auto& [remark, l] : lines) {
         t = &tablets[l.tablet];
         Tally& lineTally = t->tally.lines;
-        const QStringList rows = serverdb::rows(
-            server.dbPath(),
-            "SELECT id, dish_id, entered_by, IFNULL(uid_num, ''), ordered_qty, qty, serve_type, tastes, add_amount, "
-            "state, bill_id FROM line WHERE remark = ? AND uid_num IS NOT NULL",
-            {remark});
+        const QStringList rows =
+            serverdb::rows(server.dbPath(),
+                           "SELECT id, dish_id, entered_by, IFNULL(uid_num, ''), ordered_qty, qty, "
+                           "serve_type, tastes, add_amount, "
+                           "state, bill_id FROM line WHERE remark = ? AND uid_num IS NOT NULL",
+                           {remark});
         const QStringList splits = serverdb::rows(
             server.dbPath(), "SELECT id FROM line WHERE remark = ? AND uid_num IS NULL", {remark});
         if (l.deleted && l.serverId.isEmpty()) {
@@ -2257,7 +2420,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 continue;
             }
             ++lineTally.twice;
-            fault(QStringLiteral("%1 (%2), dropped with bill %3 cleared, is stored: %4").arg(remark, l.dish, l.party, rows.join(u' ')));
+            fault(QStringLiteral("%1 (%2), dropped with bill %3 cleared, is stored: %4")
+                      .arg(remark, l.dish, l.party, rows.join(u' ')));
             continue;
         }
         if (rows.isEmpty()) {
@@ -2316,7 +2480,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const int booked = r.value(0).toInt();
         const int wanted = l.returns + (l.open == Line::Open::Return ? 1 : 0);
         if (wanted > 0 || booked > 0) {
-            if (booked == l.returns || (l.open == Line::Open::Return && booked == wanted)) writes.returns.once += booked;
+            if (booked == l.returns || (l.open == Line::Open::Return && booked == wanted))
+                writes.returns.once += booked;
             if (booked < l.returns) writes.returns.lost += l.returns - booked;
             if (booked > wanted) writes.returns.twice += booked - wanted;
             if (booked < l.returns || booked > wanted)
@@ -2348,8 +2513,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         };
         const int hastened = events("'hasten', 'release'");
         if (l.hastenTries > 0 || hastened > 0)
-            judge(writes.hastenings, hastened, l.hastens, l.hastenTries, l.triedHealed.contains(int(Line::Open::Hasten)),
-                  remark + QStringLiteral(": a hastening"));
+            judge(writes.hastenings, hastened, l.hastens, l.hastenTries,
+                  l.triedHealed.contains(int(Line::Open::Hasten)), remark + QStringLiteral(": a hastening"));
         const int weighed = events("'quantity'");
         if (l.weighTries > 0 || weighed > 0)
             judge(writes.weighings, weighed, std::min(l.weighs, 1), l.weighTries,
@@ -2357,7 +2522,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const int served = events("'serve'");
         if (l.servedTries > 0 || served > 0)
             judge(writes.served, served, std::min(l.served, 1), l.servedTries,
-                  l.triedHealed.contains(int(Line::Open::Served)), remark + QStringLiteral(": a mark as served"));
+                  l.triedHealed.contains(int(Line::Open::Served)),
+                  remark + QStringLiteral(": a mark as served"));
     }
     t = &tablets[A];
 
@@ -2382,8 +2548,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         t = &tablets[im.shownBy >= 0 ? im.shownBy : (im.tried[A] ? A : B)];
         Tally& tl = t->tally.imports;
         const int opened = sql("SELECT COUNT(*) FROM bill WHERE reservation_id = ?", {id}).toInt();
-        const QString status = sql("SELECT status || '|' || IFNULL(bill_id, '') FROM reservation WHERE id = ?", {id});
-        const int reserved = sql("SELECT COUNT(*) FROM reservation_dish WHERE reservation_id = ?", {id}).toInt();
+        const QString status =
+            sql("SELECT status || '|' || IFNULL(bill_id, '') FROM reservation WHERE id = ?", {id});
+        const int reserved =
+            sql("SELECT COUNT(*) FROM reservation_dish WHERE reservation_id = ?", {id}).toInt();
         int landed = 0;
         for (const auto& [remark, l] : lines)
             for (const QString& prefix : im.remarks)
@@ -2396,7 +2564,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                       .arg(landed)
                       .arg(reserved));
         } else if (!im.shown || !status.startsWith(QLatin1String("arrived|")) || landed < reserved) {
-            if (!im.shown && !status.startsWith(QLatin1String("arrived|")) && landed == 0) continue; // refused
+            if (!im.shown && !status.startsWith(QLatin1String("arrived|")) && landed == 0)
+                continue; // refused
             ++tl.lost;
             fault(QStringLiteral("reservation %1 (%2) imported: %3 bills opened, %4 of its %5 dishes shown")
                       .arg(id, status)
@@ -2410,11 +2579,13 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     t = &tablets[A];
     for (const auto& [key, c] : prints)
         judge(writes.prints,
-              sql("SELECT COUNT(*) FROM print_job WHERE bill_id = ? AND kind = ?", {key.first, key.second}).toInt(),
-              std::min(c.shown, 1), c.tries, c.triedHealed, QStringLiteral("a %1 of bill %2").arg(key.second, key.first));
+              sql("SELECT COUNT(*) FROM print_job WHERE bill_id = ? AND kind = ?", {key.first, key.second})
+                  .toInt(),
+              std::min(c.shown, 1), c.tries, c.triedHealed,
+              QStringLiteral("a %1 of bill %2").arg(key.second, key.first));
     for (const auto& [table, c] : calls)
-        judge(writes.calls, sql("SELECT COUNT(*) FROM waiter_call WHERE desk_id = ?", {table}).toInt(), 0, c.tries,
-              c.triedHealed, QStringLiteral("a waiter call from %1").arg(table));
+        judge(writes.calls, sql("SELECT COUNT(*) FROM waiter_call WHERE desk_id = ?", {table}).toInt(), 0,
+              c.tries, c.triedHealed, QStringLiteral("a waiter call from %1").arg(table));
     for (const auto& [bill, d] : discounts) {
         const QStringList held = sql("SELECT IFNULL(discount_id, '') || '|' || CAST(discount_amount AS INTEGER) "
                                      "FROM bill WHERE id = ?",
@@ -2432,13 +2603,19 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
 
     // The writes each tablet makes, by kind.
     auto written = [](const Tallies& tl, int index) {
-        std::vector<std::pair<const char*, const Tally*>> out = {
-            {"lines", &tl.lines}, {"table changes", &tl.changes}, {"clears", &tl.clears}, {"joins", &tl.joins},
-            {"imports", &tl.imports}};
+        std::vector<std::pair<const char*, const Tally*>> out = {{"lines", &tl.lines},
+                                                                 {"table changes", &tl.changes},
+                                                                 {"clears", &tl.clears},
+                                                                 {"joins", &tl.joins},
+                                                                 {"imports", &tl.imports}};
         if (index == A)
-            out.insert(out.begin() + 1, {{"returns", &tl.returns}, {"gifts", &tl.gifts}, {"weighings", &tl.weighings},
-                                         {"hastenings", &tl.hastenings}, {"marks as served", &tl.served},
-                                         {"prints", &tl.prints}, {"discounts", &tl.discounts},
+            out.insert(out.begin() + 1, {{"returns", &tl.returns},
+                                         {"gifts", &tl.gifts},
+                                         {"weighings", &tl.weighings},
+                                         {"hastenings", &tl.hastenings},
+                                         {"marks as served", &tl.served},
+                                         {"prints", &tl.prints},
+                                         {"discounts", &tl.discounts},
                                          {"waiter calls", &tl.calls}});
         return out;
     };
@@ -2447,12 +2624,16 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     for (Tablet& tb : tablets) {
         QStringList hows = {"idle", "after the server acted"};
         if (tb.index == A) {
-            hows << "in a save" << "between the waiters file and the order file" << "after the order file"
+            hows << "in a save"
+                 << "between the waiters file and the order file"
+                 << "after the order file"
                  << "before the server acted";
             for (int j = 0; j < int(Job::None); ++j)
                 if (filesOf[j] > 0) hows << beforeFilesOf(Job(j));
         }
-        for (const QString& how : hows) EXPECT_GT(tb.stops[how], 0) << "tablet " << qPrintable(tb.name) << ": no stop " << qPrintable(how);
+        for (const QString& how : hows)
+            EXPECT_GT(tb.stops[how], 0)
+                << "tablet " << qPrintable(tb.name) << ": no stop " << qPrintable(how);
         for (const auto& [name, tally] : written(tb.tally, tb.index))
             EXPECT_GT(tally->once + tally->lost + tally->twice, 0)
                 << "tablet " << qPrintable(tb.name) << ": no write judged among the " << name;
@@ -2460,7 +2641,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     for (int j = 0; j < int(Job::None); ++j) {
         EXPECT_TRUE(ranUnstopped[j]) << "no " << kJobNames[j] << " ran unstopped";
         for (int k = 1; k <= filesOf[j]; ++k)
-            EXPECT_TRUE(fileStopsHit.count({j, k})) << "no stop before file " << k << " of a " << kJobNames[j];
+            EXPECT_TRUE(fileStopsHit.count({j, k}))
+                << "no stop before file " << k << " of a " << kJobNames[j];
     }
     for (const CutIn cut : {CutIn::OpensTable, CutIn::ClearsTable, CutIn::ReopensTable, CutIn::ChangesTable,
                             CutIn::JoinsTable, CutIn::ImportsSame})
@@ -2469,38 +2651,48 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     QStringList perTablet;
     for (Tablet& tb : tablets) {
         QStringList opText, stopText, writtenText;
-        for (const auto& [name, n] : tb.ops) opText << QStringLiteral("%1 %2").arg(n).arg(name);
-        for (const auto& [how, n] : tb.stops) stopText << QStringLiteral("%1 %2").arg(n).arg(how);
-        for (const auto& [name, tally] : written(tb.tally, tb.index)) writtenText << tally->text(name);
-        perTablet << QStringLiteral(
-                         "tablet %1: operations %2; faults %3 requests dropped, %4 replies dropped after the server "
-                         "acted, %5 replies delayed past the time limit, %6 connections closed mid-reply; %7 kills "
-                         "(%8); %9 waiters files removed; ")
-                             .arg(tb.name, opText.join(QStringLiteral(", ")))
-                             .arg(int(tb.faults[0]))
-                             .arg(int(tb.faults[1]))
-                             .arg(int(tb.faults[2]))
-                             .arg(int(tb.faults[3]))
-                             .arg(tb.kills)
-                             .arg(stopText.join(QStringLiteral(", ")))
-                             .arg(waitersRemoved[tb.index]) +
-                     QStringLiteral("once/lost/twice: %1; not done (refused or not shown): %2 table changes, %3 "
-                                    "joins, %4 clears, %5 imports; unsent lines %6 dropped at a clear, %7 moved "
-                                    "with their party")
-                         .arg(writtenText.join(QStringLiteral(", ")))
-                         .arg(tb.tally.changesNotDone)
-                         .arg(tb.tally.joinsNotDone)
-                         .arg(tb.tally.clearsNotDone)
-                         .arg(tb.tally.importsNotDone)
-                         .arg(tb.tally.dropped)
-                         .arg(tb.tally.moved);
+        for (const auto& [name, n] : tb.ops)
+            opText << QStringLiteral("%1 %2").arg(n).arg(name);
+        for (const auto& [how, n] : tb.stops)
+            stopText << QStringLiteral("%1 %2").arg(n).arg(how);
+        for (const auto& [name, tally] : written(tb.tally, tb.index))
+            writtenText << tally->text(name);
+        perTablet
+            << QStringLiteral(
+                   "tablet %1: operations %2; faults %3 requests dropped, %4 replies dropped after the "
+                   "server "
+                   "acted, %5 replies delayed past the time limit, %6 connections closed mid-reply; %7 kills "
+                   "(%8); %9 waiters files removed; ")
+                       .arg(tb.name, opText.join(QStringLiteral(", ")))
+                       .arg(int(tb.faults[0]))
+                       .arg(int(tb.faults[1]))
+                       .arg(int(tb.faults[2]))
+                       .arg(int(tb.faults[3]))
+                       .arg(tb.kills)
+                       .arg(stopText.join(QStringLiteral(", ")))
+                       .arg(waitersRemoved[tb.index]) +
+                   QStringLiteral(
+                       "once/lost/twice: %1; not done (refused or not shown): %2 table changes, %3 "
+                       "joins, %4 clears, %5 imports; unsent lines %6 dropped at a clear, %7 moved "
+                       "with their party")
+                       .arg(writtenText.join(QStringLiteral(", ")))
+                       .arg(tb.tally.changesNotDone)
+                       .arg(tb.tally.joinsNotDone)
+                       .arg(tb.tally.clearsNotDone)
+                       .arg(tb.tally.importsNotDone)
+                       .arg(tb.tally.dropped)
+                       .arg(tb.tally.moved);
     }
     const QString result =
-        QStringLiteral("reliability seed %1, %2 steps (%3 in the round): ").arg(seed).arg(int(step)).arg(roundSteps) +
+        QStringLiteral("reliability seed %1, %2 steps (%3 in the round): ")
+            .arg(seed)
+            .arg(int(step))
+            .arg(roundSteps) +
         perTablet.join(QStringLiteral("; ")) +
-        QStringLiteral("; %1 tables differ from the screens; %2 lines under another waiter, %3 edits lost, %4 "
-                       "unasked sends, %5 unsent lines gone, %6 lines on another party's bill, %7 bills closed "
-                       "that no screen closed; %8 unreadable files")
+        QStringLiteral(
+            "; %1 tables differ from the screens; %2 lines under another waiter, %3 edits lost, %4 "
+            "unasked sends, %5 unsent lines gone, %6 lines on another party's bill, %7 bills closed "
+            "that no screen closed; %8 unreadable files")
             .arg(tablesDiffer)
             .arg(wrongWaiter)
             .arg(editsLost)

@@ -677,7 +677,8 @@ TEST_F(EndToEnd, AGuessedRepeatNeverTakesALineOfAnotherBill) {
     int number = 700;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        const QString storedAt = QString::fromLatin1(k.storedAt), guessedAt = QString::fromLatin1(k.guessedAt);
+        const QString storedAt = QString::fromLatin1(k.storedAt),
+                      guessedAt = QString::fromLatin1(k.guessedAt);
         const QString earlier = openDesk(*c, storedAt);
         good(*c, addDishRequest(uid, storedAt, earlier, QStringLiteral("1001"),
                                 {OrderLine(QString::number(++number), "103")}));
@@ -692,7 +693,8 @@ TEST_F(EndToEnd, AGuessedRepeatNeverTakesALineOfAnotherBill) {
         const QString bill = openDesk(*c, guessedAt);
         ASSERT_NE(bill, earlier);
         good(*c, addDishRequest(uid, guessedAt, bill, QStringLiteral("1001"), {OrderLine("-2", "103")}));
-        EXPECT_EQ(dbValue(db(), onBill.arg(bill)), QStringLiteral("1")) << "the guess is stored on its own bill";
+        EXPECT_EQ(dbValue(db(), onBill.arg(bill)), QStringLiteral("1"))
+            << "the guess is stored on its own bill";
         EXPECT_EQ(dbValue(db(), onBill.arg(earlier)), QStringLiteral("1"));
     }
 }
