@@ -677,6 +677,10 @@ public:
         }
         return *this;
     }
+    // Into the file only.
+    void keep(const QString& line) {
+        if (m_file.isOpen()) m_file.write(line.toUtf8() + '\n');
+    }
     QString text() const { return m_lines.join(u'\n'); }
     QString path() const { return m_file.fileName(); }
 
@@ -1140,7 +1144,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         ++waitersRemoved[t->index];
         QStringList waiting;
         for (auto& [remark, l] : lines)
-            if (l.tablet == t->index && l.table == table && !l.unsentGone() && isNumber(l.uid)) {
+            if (l.tablet == t->index && (l.table == table || l.table.isEmpty()) && !l.unsentGone() &&
+                isNumber(l.uid)) {
                 l.waitersLost = true;
                 waiting << remark;
             }
@@ -2702,5 +2707,5 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             .arg(closedUnseen)
             .arg(unreadableFiles);
     std::printf("%s\n", result.toUtf8().constData());
-    trail << result;
+    trail.keep(result);
 }
