@@ -316,7 +316,15 @@ private:
     QByteArray m_buffer;
 };
 
-// An order file or a file beside it that libxml2 cannot read as one.
+// The files of the data folder a stop may leave half done: an order file,
+// the files beside it, the jobs under way and the imports.
+bool keptWhole(const QString& name) {
+    return name.endsWith(QLatin1String(".ATD")) || name.endsWith(QLatin1String(".ATD.WAITERS")) ||
+           name.endsWith(QLatin1String(".ATD.NOTE")) || name == QLatin1String("TABLE.JOBS") ||
+           name == QLatin1String("RESERVATION.IMPORTS");
+}
+
+// One of them that libxml2 cannot read as one.
 bool unreadable(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return true;
@@ -324,6 +332,7 @@ bool unreadable(const QString& path) {
     xmlNode* root = Xml::root(doc);
     if (!root || Xml::name(root) != QLatin1String("quorvin")) return true;
     if (path.endsWith(QLatin1String(".NOTE"))) return Xml::children(root, "file").isEmpty();
+    if (path.endsWith(QLatin1String("TABLE.JOBS"))) return Xml::children(root, "job").isEmpty();
     return path.endsWith(QLatin1String(".ATD")) && !Xml::child(root, "desk");
 }
 
@@ -543,6 +552,7 @@ struct Line {
     bool deleted = false;
     bool dropped = false;     // its party's bill was cleared while it was unsent
     bool waitersLost = false; // its waiters file was gone at a start while it waited numbered
+    bool droppedOrMoved = false; // its table was cleared while its bill stayed open at another
     QString serverId; // once shown sent
     // What the server must hold of it from then on.
     double qty = 0;
@@ -604,9 +614,11 @@ quint64 mix(quint64 x) {
     return x ^ (x >> 31);
 }
 
-// The sold-out list the terminal asks for by itself, on a timer of its own.
-bool soldOutRefresh(const QByteArray& request) {
-    return request.contains("<deskid/>") || request.contains("<deskid></deskid>");
+// The sold-out list the terminal asks for by itself, on a timer of its own:
+// a table read that names no table.
+bool soldOutRefresh(const QString& command, const QByteArray& request) {
+    return command == QLatin1String("updatemenu") &&
+           (request.contains("<deskid/>") || request.contains("<deskid></deskid>"));
 }
 
 using Mode = LoopbackRelay::Mode;
@@ -762,8 +774,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         Tablet* p = &tb;
         tb.relay->setOnRequest([p, seed, &step](const QByteArray& request) {
             Mode m = Mode::Pass;
-            if (!soldOutRefresh(request)) {
-                const QString command = commandOf(request);
+            const QString command = commandOf(request);
+            if (!soldOutRefresh(command, request)) {
                 const int n = p->inStep++;
                 bool stopHere = false;
                 {
@@ -961,6 +973,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                     --tb.tally.dropped;
                 }
                 l.table = v.desk;
+                l.droppedOrMoved = false;
                 // The party it waits for: the bill of the table it shows on.
                 if (billed && l.party != v.bill) {
                     if (!l.party.isEmpty()) {
@@ -1036,13 +1049,14 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                     continue;
                 const auto [now, status] =
                     l.party.isEmpty() ? std::pair<QString, QString>() : partyNow(l.party);
-                if (status == QLatin1String("cleared")) {
+                if (status == QLatin1String("cleared") || l.droppedOrMoved) {
                     l.dropped = true;
                     ++tb.tally.dropped;
                     trail
                         << QStringLiteral("   %1 (%2) dropped: bill %3 was cleared").arg(remark, l.dish, now);
                 } else if (status == QLatin1String("open") && !billTables(now).contains(v.desk)) {
-                    l.table = QStringLiteral("with bill ") + now;
+                    // To the table the server names for the bill.
+                    l.table = sql("SELECT desk_id FROM bill WHERE id = ?", {now});
                     ++tb.tally.moved;
                     trail << QStringLiteral("   %1 (%2) went with bill %3 to %4")
                                  .arg(remark, l.dish, now, billTables(now).join(u','));
@@ -1083,8 +1097,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             shownRows << QStringLiteral("%1/%2/%3/x%4/t%5/%6").arg(remarkOf(r), r.uid).arg(r.state).arg(r.qty).arg(r.type).arg(r.tastes);
         trail << QStringLiteral("%1 %2: %3 [%4 by %5]: %6 = %7 %8 bill %9")
                      .arg(int(step))
-                     .arg(t->name, text, t->view.desk, t->view.user, v->status, v->desk, shownRows.join(u' '),
-                          v->bill);
+                     .arg(t->name, text, t->view.desk, t->view.user, v->status,
+                          v->desk + (v->desk.isEmpty() || v->open() ? QString() : QStringLiteral("(free)")),
+                          shownRows.join(u' '), v->bill);
         const View before = t->view;
         t->view = *v;
         observe(before, t->view, asked);
@@ -1116,9 +1131,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
 
     auto checkFiles = [&] {
         for (const QFileInfo& f : QDir(t->doc + QStringLiteral("/data")).entryInfoList(QDir::Files))
-            if ((f.fileName().endsWith(QLatin1String(".ATD")) || f.fileName().endsWith(QLatin1String(".ATD.WAITERS")) ||
-                 f.fileName().endsWith(QLatin1String(".ATD.NOTE"))) &&
-                unreadable(f.filePath())) {
+            if (keptWhole(f.fileName()) && unreadable(f.filePath())) {
                 ++unreadableFiles;
                 fault(QStringLiteral("unreadable after a kill: %1").arg(f.fileName()));
             }
@@ -1238,13 +1251,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             } else {
                 const std::optional<View> w = quietly(QStringLiteral("written"));
                 if (!w) return false;
-                const int n = w->status.section(u' ', 1, 1).toInt();
+                // Its first run says which files it writes on its way; a run
+                // that meets more (lines a departed party left) goes a rarer way.
+                if (!ranUnstopped[j]) filesOf[j] = w->status.section(u' ', 1, 1).toInt();
                 ranUnstopped[j] = true;
-                if (n > filesOf[j]) {
-                    filesOf[j] = n;
-                    trail << QStringLiteral("   the %1 wrote %2")
-                                 .arg(QString::fromLatin1(kJobNames[j]), w->status.section(u' ', 2));
-                }
+                trail << QStringLiteral("   the %1 wrote %2")
+                             .arg(QString::fromLatin1(kJobNames[j]), w->status.section(u' ', 2));
             }
             t->view = answer;
             return true;
@@ -1683,6 +1695,19 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             l.sentAs = l.unsent;
             l.qty = l.unsent.qty;
         }
+        // The party's unsent lines at the table go with the bill when it
+        // stays open at another table, or are dropped with the table.
+        const QString primary = sql("SELECT desk_id FROM bill WHERE id = ? AND status = 'open'", {bill});
+        for (auto& [remark, l] : lines)
+            if (l.tablet == t->index && l.table == table && l.party == bill && !l.unsentGone()) {
+                if (primary.isEmpty()) {
+                    l.dropped = true;
+                    ++t->tally.dropped;
+                } else {
+                    l.table = primary;
+                    l.droppedOrMoved = true;
+                }
+            }
         if (!billTables(bill).contains(table)) {
             ++t->tally.clears.once;
         } else {
@@ -1954,13 +1979,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 return !opened() || change(Stop::None);
             case CutIn::JoinsTable: {
                 // From another table: a free one, else any other.
-                if (t->view.desk == code || !t->view.open()) {
-                    QStringList others = freeTables();
-                    for (const QString& c : kTables)
-                        if (c != code) others << c;
-                    others.removeAll(code);
-                    if (!chooseTable(others.first())) return false;
-                }
+                QStringList others = freeTables();
+                for (const QString& c : kTables)
+                    if (c != code) others << c;
+                others.removeAll(code);
+                if (!chooseTable(others.first())) return false;
                 return !t->view.open() || t->view.desk == code || join(Stop::None, code);
             }
             case CutIn::ImportsSame:
@@ -1983,6 +2006,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         for (const QString& code : kTables) {
             if (code == back) continue;
             if (!chooseTable(code)) return false;
+            if (!unsentRows().isEmpty() && chance(70) && !run(QStringLiteral("send"), true)) return false;
             if (t->view.desk == code && t->view.open() && !clear(Stop::None)) return false;
             break;
         }
