@@ -550,8 +550,8 @@ struct Line {
         double surcharge = 0;
     } unsent, sentAs; // last shown unsent; when first shown sent
     bool deleted = false;
-    bool dropped = false;     // its party's bill was cleared while it was unsent
-    bool waitersLost = false; // its waiters file was gone at a start while it waited numbered
+    bool dropped = false;        // its party's bill was cleared while it was unsent
+    bool waitersLost = false;    // its waiters file was gone at a start while it waited numbered
     bool droppedOrMoved = false; // its table was cleared while its bill stayed open at another
     QString serverId; // once shown sent
     // What the server must hold of it from then on.
@@ -721,9 +721,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
 
     ServerProcess server;
     ASSERT_TRUE(server.start()) << qPrintable(server.log());
-    // The weighed dish may be ordered without end: a refusal is not a fault.
-    ASSERT_TRUE(
-        serverdb::exec(server.dbPath(), "UPDATE sellout SET remaining = 1000000 WHERE dish_id = '203'"));
+    // Every dish may be ordered and imported without end: a refusal is not a fault.
+    ASSERT_TRUE(serverdb::exec(server.dbPath(), "UPDATE sellout SET remaining = 1000000"));
     // The second tablet's waiters.
     ASSERT_TRUE(serverdb::exec(
         server.dbPath(), "INSERT INTO staff (id, name, description, password_hash, sort) "
@@ -945,7 +944,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     auto observe = [&](const View& before, const View& v, bool asked) {
         Tablet& tb = *t;
         QSet<QString> shown;
-        const bool billed = !v.desk.isEmpty() && v.open() && !v.bill.isEmpty();
+        // A table that shows a bill holds it (an import's answer may show the
+        // table free with the bill the import opened).
+        const bool billed = !v.desk.isEmpty() && !v.bill.isEmpty();
         for (const Row& r : v.rows) {
             // A return waiting for its confirmation is no line of its own.
             if (r.pending() && r.qty < 0) continue;
@@ -976,14 +977,15 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 l.droppedOrMoved = false;
                 // The party it waits for: the bill of the table it shows on.
                 if (billed && l.party != v.bill) {
-                    if (!l.party.isEmpty()) {
-                        const auto [now, status] = partyNow(l.party);
-                        if (now != v.bill || status != QLatin1String("open"))
-                            fault(QStringLiteral(
-                                      "%1 (%2), ordered for bill %3 (now %4, %5), waits on %6 for bill %7")
-                                      .arg(remark, l.dish, l.party, now, status, v.desk, v.bill));
-                    }
-                    l.party = v.bill;
+                    const auto [now, status] =
+                        l.party.isEmpty() ? std::pair<QString, QString>() : partyNow(l.party);
+                    // Ordered on a table read free, or its party joined into this bill.
+                    if (l.party.isEmpty() || (now == v.bill && status == QLatin1String("open")))
+                        l.party = v.bill;
+                    else
+                        fault(QStringLiteral(
+                                  "%1 (%2), ordered for bill %3 (now %4, %5), waits on %6 for bill %7")
+                                  .arg(remark, l.dish, l.party, now, status, v.desk, v.bill));
                 }
                 if (!l.party.isEmpty()) l.parties.insert(l.party);
                 // A line that lost its number is numbered afresh by a later send.
@@ -1357,7 +1359,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     auto unsentRows = [&] { return rowsWhere([](const Row& r, const Line&) { return r.pending() && r.kind != "C"; }); };
     auto sentRows = [&] { return rowsWhere([](const Row& r, const Line& l) { return !r.pending() && l.serverId == r.id; }); };
     // The bill a line ordered now is for: the one the tablet read.
-    auto partyHere = [&] { return !t->view.desk.isEmpty() && t->view.open() ? t->view.bill : QString(); };
+    auto partyHere = [&] { return t->view.desk.isEmpty() ? QString() : t->view.bill; };
 
     auto order = [&](QString dish = {}) {
         const QString remark = QStringLiteral("L%1").arg(++lineNo);
@@ -1616,15 +1618,24 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     };
     // After a stop, the new table shows the bill: the party's unsent lines
     // came with it (the tablet finished the change when it started).
+    // (A bill at several tables has one the server names for it, where the
+    // tablet may have taken them instead.)
     auto partyCameAlong = [&](const QString& bill, const QString& from, const QString& to) {
         QSet<QString> here;
         for (const Row& r : t->view.rows)
             if (r.pending()) here.insert(remarkOf(r));
-        for (auto& [remark, l] : lines)
-            if (l.tablet == t->index && l.table == from && l.party == bill && !l.unsentGone() &&
-                !here.contains(remark))
+        const QString named = sql("SELECT desk_id FROM bill WHERE id = ?", {bill});
+        const bool spread = billTables(bill).size() > 1 && named != to;
+        for (auto& [remark, l] : lines) {
+            if (l.tablet != t->index || l.table != from || l.party != bill || l.unsentGone() ||
+                here.contains(remark))
+                continue;
+            if (spread)
+                l.table = named;
+            else
                 fault(QStringLiteral("%1 (%2) of bill %3 is not on %4 with its bill after the stop")
                           .arg(remark, l.dish, bill, to));
+        }
     };
     auto change = [&](Stop stop, QString to = {}, CutIn cut = CutIn::None) {
         if (to.isEmpty()) {
@@ -2038,9 +2049,13 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         case Op::Send:
         case Op::TickedSend:
         case Op::KillBetweenFiles:
-        case Op::KillAfterOrderFile:
         case Op::KillInRequest:
             ok = !unsentRows().isEmpty() || order();
+            break;
+        // A line to send and one to leave waiting.
+        case Op::KillAfterOrderFile:
+            for (qsizetype n = unsentRows().size(); ok && n < 2; ++n)
+                ok = order();
             break;
         case Op::Weigh:
             ok = sentFor(Line::Open::Weigh, 1, QStringLiteral("203"));
@@ -2246,9 +2261,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             ASSERT_TRUE(quietly(QStringLiteral("crash shrink")));
             const QString who = t->view.user, code = t->view.desk;
             t->lastSendWaiter[code] = who;
-            // A ticked send leaves the other lines waiting.
+            // A ticked send leaves the other lines waiting (in the round always).
             const int row = pick(unsentRows());
-            const QString text = row >= 0 && chance(70) ? QStringLiteral("tsend %1").arg(row) : QStringLiteral("send");
+            const QString text = row >= 0 && (inRound || chance(70)) ? QStringLiteral("tsend %1").arg(row)
+                                                                     : QStringLiteral("send");
             const std::optional<QString> a = t->terminal.command(text);
             if (a) {
                 answered = take(text, *a, true) && quietly(QStringLiteral("crash off"));
