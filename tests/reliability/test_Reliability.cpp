@@ -835,6 +835,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     std::map<QString, Line> lines; // by remark
     std::map<QString, QString> remarkOfServerId;
     bool healed = false;
+    // The round stops only where it plans to.
+    bool plannedOnly = false;
     int unreadableFiles = 0, lineNo = 0, tablesDiffer = 0, wrongWaiter = 0, editsLost = 0, unaskedSends = 0,
         vanished = 0, wronglyBilled = 0, closedUnseen = 0;
     int waitersRemoved[2] = {};
@@ -1151,7 +1153,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     auto loseWaitersFile = [&] {
         const QStringList files = QDir(t->doc + QStringLiteral("/data"))
                                       .entryList({QStringLiteral("*.ATD.WAITERS")}, QDir::Files, QDir::Name);
-        if (healed || files.isEmpty() || !chance(30)) return;
+        if (healed || plannedOnly || files.isEmpty() || !chance(30)) return;
         const QString file = files[int(rng() % files.size())];
         QString table = file.left(file.size() - int(qstrlen(".ATD.WAITERS")));
         if (table == QLatin1String("OUTDESK")) table.clear();
@@ -1240,6 +1242,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             k = plannedFile > 0 ? plannedFile : 1 + t->fileStops[j]++ % std::max(1, filesOf[j]);
             plannedFile = 0;
             if (!quietly(QStringLiteral("crash write %1").arg(k))) return false;
+            trail << QStringLiteral("   (stopped before file %1 of the %2)")
+                         .arg(k)
+                         .arg(QString::fromLatin1(kJobNames[j]));
         }
         if (runStopping(text, stop, QString::fromLatin1(kJobRequests[j]), asked, sender,
                         beforeFilesOf(job))) {
@@ -1269,7 +1274,6 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     // The round stops only where it plans to; a job's stop by chance: in
     // its request before or after the server acted, or before one of its
     // files.
-    bool plannedOnly = false;
     auto someStop = [&](Job job) {
         if (healed || plannedOnly) return Stop::None;
         const int draw = int(rng() % 100);
@@ -1710,7 +1714,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         // stays open at another table, or are dropped with the table.
         const QString primary = sql("SELECT desk_id FROM bill WHERE id = ? AND status = 'open'", {bill});
         for (auto& [remark, l] : lines)
-            if (l.tablet == t->index && l.table == table && l.party == bill && !l.unsentGone()) {
+            if (!bill.isEmpty() && l.tablet == t->index && l.table == table && l.party == bill &&
+                !l.unsentGone()) {
                 if (primary.isEmpty()) {
                     l.dropped = true;
                     ++t->tally.dropped;
@@ -2325,30 +2330,40 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 const QStringList free = freeTables();
                 ASSERT_TRUE(importOnce(id, free.isEmpty() ? kTables[0] : free.first(), Stop::None));
             }
-        for (const QString& code : kTables) {
-            until([&] { return t->view.desk == code && t->view.open(); }, [&] { return chooseTable(code); });
-            for (int row = 0; row < t->view.rows.size(); ++row)
-                for (int i = 0; i < 5 && t->view.rows.size() > row && lineAt(row).open != Line::Open::None &&
-                                lineAt(row).serverId == t->view.rows[row].id;
-                     ++i)
-                    ASSERT_TRUE(retryOpen(row));
-            auto nonePending = [&] {
-                for (const Row& r : t->view.rows)
-                    if (r.pending()) return false;
-                return true;
-            };
-            until(nonePending, [&] { return run(QStringLiteral("send"), true); });
-            if (tb.index != A) continue;
-            for (const QString& kind : {QStringLiteral("statement"), QStringLiteral("guest")}) {
-                const auto it = prints.find({t->view.bill, kind});
-                if (it != prints.end() && it->second.shown == 0) {
-                    ASSERT_TRUE(print(kind, Stop::None));
+        // A party's lines may reach a table the waiter looked at already
+        // (sent after it went there): another round of the tables then.
+        auto waiting = [&] {
+            for (const auto& [remark, l] : lines)
+                if (l.tablet == tb.index && !l.unsentGone()) return true;
+            return false;
+        };
+        for (int pass = 0; pass < 3 && (pass == 0 || waiting()); ++pass)
+            for (const QString& code : kTables) {
+                until([&] { return t->view.desk == code && t->view.open(); },
+                      [&] { return chooseTable(code); });
+                for (int row = 0; row < t->view.rows.size(); ++row)
+                    for (int i = 0;
+                         i < 5 && t->view.rows.size() > row && lineAt(row).open != Line::Open::None &&
+                         lineAt(row).serverId == t->view.rows[row].id;
+                         ++i)
+                        ASSERT_TRUE(retryOpen(row));
+                auto nonePending = [&] {
+                    for (const Row& r : t->view.rows)
+                        if (r.pending()) return false;
+                    return true;
+                };
+                until(nonePending, [&] { return run(QStringLiteral("send"), true); });
+                if (tb.index != A) continue;
+                for (const QString& kind : {QStringLiteral("statement"), QStringLiteral("guest")}) {
+                    const auto it = prints.find({t->view.bill, kind});
+                    if (it != prints.end() && it->second.shown == 0) {
+                        ASSERT_TRUE(print(kind, Stop::None));
+                    }
+                }
+                if (calls.count(code)) {
+                    ASSERT_TRUE(call(Stop::None));
                 }
             }
-            if (calls.count(code)) {
-                ASSERT_TRUE(call(Stop::None));
-            }
-        }
     }
     // Read once more when all is sent: tables may share a bill.
     std::map<QString, View> finalViews[2];
