@@ -289,6 +289,9 @@ inline constexpr const char* kUpgrades[] = {
     // the tablet with that).
     "ALTER TABLE terminal ADD COLUMN secret_hash TEXT;"
     "ALTER TABLE terminal ADD COLUMN previous_secret_hash TEXT;",
+    // 3: the address a waiter last logged in from on each tablet: the tablet
+    // is its identifier at that address (the identifier travels in clear).
+    "ALTER TABLE staff_session ADD COLUMN address TEXT NOT NULL DEFAULT '';",
 };
 
 inline std::span<const char* const> upgrades() { return kUpgrades; }
