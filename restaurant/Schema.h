@@ -289,7 +289,10 @@ inline constexpr const char* kUpgrades[] = {
     // the tablet with that).
     "ALTER TABLE terminal ADD COLUMN secret_hash TEXT;"
     "ALTER TABLE terminal ADD COLUMN previous_secret_hash TEXT;",
-    // 3: the address a waiter last logged in from on each tablet: the tablet
+    // 3: the tablet that took a reservation in: an import asked again is a
+    // repeat only from it, any other tablet would add the dishes again.
+    "ALTER TABLE reservation ADD COLUMN arrived_by TEXT;",
+    // 4: the address a waiter last logged in from on each tablet: the tablet
     // is its identifier at that address (the identifier travels in clear).
     "ALTER TABLE staff_session ADD COLUMN address TEXT NOT NULL DEFAULT '';",
 };
