@@ -44,8 +44,8 @@ protected:
 static QStringList quantities(const NSDeskClass& d) {
     QStringList out;
     for (const DishPtr& l : d.m_DishList)
-        out << QStringLiteral("%1 %2 %3").arg(l->m_strCaipID(), QString::number(l->m_fQuantity),
-                                               QString::number(l->m_fPrice3));
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(l->m_strCaipID(), QString::number(l->m_fQuantity), QString::number(l->m_fPrice3));
     return out;
 }
 

@@ -41,7 +41,8 @@ TEST(LineChoices, EveryEditOfTheFormCountsAndNothingElse) {
         {"method", [](Parts& p) { p.methods.m_uint[2] = 1; }, true},
         {"taste", [](Parts& p) { p.tastes.m_uint[1] = 1; }, true},
         {"a method unmarked as 0", [](Parts& p) { p.methods.m_uint[1] = 0; }, false},
-        {"a count left on an unmarked method", [](Parts& p) { p.methods.m_str1[1] = QStringLiteral("2"); }, false},
+        {"a count left on an unmarked method", [](Parts& p) { p.methods.m_str1[1] = QStringLiteral("2"); },
+         false},
     };
     for (const Case& c : cases) {
         Parts before, after;

@@ -19,7 +19,8 @@ TEST_F(QuickCaipTest, AMethodThatIsADishBecomesAnAddOnLine) {
     tap(d, "zuof1");
     keypad(d, "2K");
     settle();
-    EXPECT_FLOAT_EQ(line->m_fPrice2, 24.0f) << "the running value: the dish's 6 x count 2 x the line's quantity";
+    EXPECT_FLOAT_EQ(line->m_fPrice2, 24.0f)
+        << "the running value: the dish's 6 x count 2 x the line's quantity";
     keys(d, "3");
     tap(d->bt_ok());
     EXPECT_FALSE(root()->quickCaipViewController());

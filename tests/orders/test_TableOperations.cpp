@@ -17,6 +17,7 @@
 #include "NSUserClass.h"
 #include "OrderListTerminal.h"
 #include "OrderSender.h"
+#include "Orders.h"
 #include "ServerDb.h"
 #include "ServerProcess.h"
 #include "TableOrder.h"
@@ -31,7 +32,6 @@
 #include "UINumViewController.h"
 #include "UISelectViewController.h"
 #include "ViewProps.h"
-#include "Orders.h"
 #include "WireClient.h"
 
 #include <QLabel>

@@ -25,8 +25,8 @@
 
 #include <QRegularExpression>
 #include <functional>
-#include <type_traits>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace {
 
@@ -56,9 +56,10 @@ protected:
         db->GetCaipFromID(QStringLiteral("804"))->m_bisSet = 1;
         db->GetCaipFromID(QStringLiteral("501"))->m_bAddOn = 1;
         // 宫保鸡丁 has a unit of its own with its own price.
-        ASSERT_TRUE(serverdb::exec(server->dbPath(),
-                                   "INSERT INTO dish_unit (dish_id, name, price) SELECT '103', '大份', '58' "
-                                   "WHERE NOT EXISTS (SELECT 1 FROM dish_unit WHERE dish_id = '103' AND name = '大份')"));
+        ASSERT_TRUE(serverdb::exec(
+            server->dbPath(),
+            "INSERT INTO dish_unit (dish_id, name, price) SELECT '103', '大份', '58' "
+            "WHERE NOT EXISTS (SELECT 1 FROM dish_unit WHERE dish_id = '103' AND name = '大份')"));
         NSServer::setMacAdr(QStringLiteral("table-order"));
         NSServer::setWifiCheck([] { return true; });
         NSServer::setIP(QStringLiteral("127.0.0.1"));
@@ -329,8 +330,7 @@ TEST_F(TableOrderOnServer, EveryChangeOfEveryKindOfLineIsStoredAndBilledAsTheTab
             EXPECT_EQ(t.desk->GetAllDishPrice().text(), QString::fromLatin1(c.billed[i]))
                 << "the tablet's total as read back";
             if (!ops[i].after)
-                EXPECT_EQ(shown, QString::fromLatin1(c.billed[i]))
-                    << "the tablet's total before the send";
+                EXPECT_EQ(shown, QString::fromLatin1(c.billed[i])) << "the tablet's total before the send";
             EXPECT_TRUE(NSServer().clearDesk()) << "the table free for the next case";
             if (HasFatalFailure()) return;
         }

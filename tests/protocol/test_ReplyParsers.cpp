@@ -380,10 +380,11 @@ TEST_F(ReplyParsers, TableContentsReplaceEveryLineThatIsNotNew) {
 // A row carries the surcharges the server bills; the line read back costs
 // what it cost when it was ordered, in both readers.
 TEST_F(ReplyParsers, TableRowsKeepTheSurchargesTheServerBills) {
-    const QByteArray r = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quorvin><data><desk rens=\"2\" bill=\"B9\" "
-                         "state=\"6\">A01</desk><row id=\"9001\" gds=\"1001\" qty=\"4\" prc=\"45\" dw=\"中\" "
-                         "addamt=\"15\" stat=\"1\"/><row id=\"9002\" gds=\"1001\" qty=\"1\" prc=\"28\" stat=\"1\"/>"
-                         "<sellout/></data></quorvin>";
+    const QByteArray r =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quorvin><data><desk rens=\"2\" bill=\"B9\" "
+        "state=\"6\">A01</desk><row id=\"9001\" gds=\"1001\" qty=\"4\" prc=\"45\" dw=\"中\" "
+        "addamt=\"15\" stat=\"1\"/><row id=\"9002\" gds=\"1001\" qty=\"1\" prc=\"28\" stat=\"1\"/>"
+        "<sellout/></data></quorvin>";
     for (bool detail : {false, true}) {
         SCOPED_TRACE(detail ? "deskdetail" : "updatemenu");
         DeskPtr t = table("A01", "B9", 2, "1001");

@@ -329,9 +329,9 @@ TEST_F(RequestBuilders, LargeNumbersGoOutWholeWithoutExponent) {
     t->m_DishList = {d, back};
     NSTcpPacket order(NSTcpPacket::kAddDish);
     ASSERT_TRUE(order.setAddDish(*t));
-    EXPECT_EQ(orderRow(order, 70).toStdString(),
-              "|uid=70 gds=3001 qty=9999.99 tasteid= taste= dishremark= chucfs=0 price=9999999.99 qty2=1000 danw=条 "
-              "addamt=1234567");
+    EXPECT_EQ(orderRow(order, 70).toStdString(), "|uid=70 gds=3001 qty=9999.99 tasteid= taste= dishremark= "
+                                                 "chucfs=0 price=9999999.99 qty2=1000 danw=条 "
+                                                 "addamt=1234567");
     NSTcpPacket ret(NSTcpPacket::kDelDish);
     ASSERT_TRUE(ret.setDelDish(*t));
     const QByteArray bytes = wire(ret);

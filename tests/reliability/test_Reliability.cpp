@@ -553,6 +553,7 @@ struct Line {
     bool dropped = false;        // its party's bill was cleared while it was unsent
     bool waitersLost = false;    // its waiters file was gone at a start while it waited numbered
     bool droppedOrMoved = false; // its table was cleared while its bill stayed open at another
+    bool returnWaits = false;    // a return of it shows waiting to go: the waiter does not return it again
     QString serverId; // once shown sent
     // What the server must hold of it from then on.
     double qty = 0;
@@ -938,6 +939,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         case Line::Open::None: break;
         }
         l.open = Line::Open::None;
+        l.returnWaits = false;
     };
 
     // Takes in what an answer of the tablet shows: numbers and their
@@ -951,7 +953,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const bool billed = !v.desk.isEmpty() && !v.bill.isEmpty();
         for (const Row& r : v.rows) {
             // A return waiting for its confirmation is no line of its own.
-            if (r.pending() && r.qty < 0) continue;
+            if (r.pending() && r.qty < 0) {
+                for (auto& [remark, l] : lines)
+                    if (!r.id.isEmpty() && l.serverId == r.id && l.open == Line::Open::Return)
+                        l.returnWaits = true;
+                continue;
+            }
             // Reserved dishes a stop left without the remarks the import gives them.
             if (unnamedImport[tb.index] && r.pending() && r.remark.isEmpty() && r.id.isEmpty()) continue;
             const QString remark = remarkOf(r);
@@ -1053,12 +1060,16 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                     continue;
                 const auto [now, status] =
                     l.party.isEmpty() ? std::pair<QString, QString>() : partyNow(l.party);
-                if (status == QLatin1String("cleared") || l.droppedOrMoved) {
+                const bool bills = status == QLatin1String("open") && billTables(now).contains(v.desk);
+                if (status == QLatin1String("cleared") || (l.droppedOrMoved && bills)) {
+                    // Its bill was cleared, or its table was and the bill's
+                    // other table does not show it either.
                     l.dropped = true;
+                    l.droppedOrMoved = false;
                     ++tb.tally.dropped;
-                    trail
-                        << QStringLiteral("   %1 (%2) dropped: bill %3 was cleared").arg(remark, l.dish, now);
-                } else if (status == QLatin1String("open") && !billTables(now).contains(v.desk)) {
+                    trail << QStringLiteral("   %1 (%2) dropped with bill %3 (%4)")
+                                 .arg(remark, l.dish, now, status);
+                } else if (status == QLatin1String("open") && !bills) {
                     // To the table the server names for the bill.
                     l.table = sql("SELECT desk_id FROM bill WHERE id = ?", {now});
                     ++tb.tally.moved;
@@ -1505,7 +1516,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 settle(lines[remark], t->view.ok());
         // The list does not show it: the waiter tries again at once, on
         // what the list shows now.
-        if (again && !healed && lines[remarks.first()].open == kind) {
+        if (again && !healed && lines[remarks.first()].open == kind && !lines[remarks.first()].returnWaits) {
             for (int row = 0; row < t->view.rows.size(); ++row)
                 if (remarkOf(t->view.rows[row]) == remarks.first() && !t->view.rows[row].pending()) {
                     ++t->ops["retry"];
@@ -1539,6 +1550,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const int row = pick(candidates);
         if (row < 0) return true;
         if (lineAt(row).open != Line::Open::None) {
+            if (lineAt(row).returnWaits) return true;
             ++t->ops["retry"];
             return retryOpen(row);
         }
@@ -1754,7 +1766,14 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             return true;
         }
         if (failed) return false;
-        // Stopped: the waiter looks at the table; free, it was cleared.
+        // Stopped: the waiter looks at the table; free, it was cleared. A
+        // clear that reached the server drops the party's unsent lines at
+        // the table, or sends them after its bill where it stays open.
+        if (tableBill(table) != bill)
+            for (auto& [remark, l] : lines)
+                if (!bill.isEmpty() && l.tablet == t->index && l.table == table && l.party == bill &&
+                    !l.unsentGone())
+                    l.droppedOrMoved = true;
         if (!logInAgain(who) || !run(QStringLiteral("look %1").arg(table))) return false;
         if (t->view.desk == table && !t->view.open()) {
             clearShown(bill, table);
@@ -2093,7 +2112,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             break;
         }
         if (ok && op == Op::Send && cut != CutIn::None) ok = ensureFree();
-        if (ok && (op == Op::Send || op == Op::Clear) && cut != CutIn::None)
+        // A job that moves or drops a party carries unsent lines through its
+        // stops: a fault there loses or doubles them.
+        if (ok &&
+            (op == Op::Change || op == Op::Clear || op == Op::Join || (op == Op::Send && cut != CutIn::None)))
             ok = !unsentRows().isEmpty() || order();
         t->faulty = wasFaulty;
         return ok;
@@ -2344,7 +2366,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 for (int row = 0; row < t->view.rows.size(); ++row)
                     for (int i = 0;
                          i < 5 && t->view.rows.size() > row && lineAt(row).open != Line::Open::None &&
-                         lineAt(row).serverId == t->view.rows[row].id;
+                         !lineAt(row).returnWaits && lineAt(row).serverId == t->view.rows[row].id;
                          ++i)
                         ASSERT_TRUE(retryOpen(row));
                 auto nonePending = [&] {
@@ -2469,6 +2491,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 ++lineTally.twice;
                 fault(QStringLiteral("%1 stored though deleted unsent").arg(remark));
             }
+            continue;
+        }
+        if (l.droppedOrMoved && l.serverId.isEmpty() && rows.isEmpty()) {
+            ++t->tally.dropped;
             continue;
         }
         if (l.dropped && l.serverId.isEmpty()) {
