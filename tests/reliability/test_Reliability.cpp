@@ -1801,11 +1801,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (other.isEmpty()) {
             QStringList others;
             for (const QString& code : kTables)
-                if (!joined.contains(code)) others << code;
+                if (!joined.contains(code) && code != table) others << code;
             if (others.isEmpty()) return true;
             other = any(others);
         }
-        if (joined.contains(other)) return true;
+        if (joined.contains(other) || other == table) return true;
         // The bill the join reads on the other table: the only one it may take.
         const QString read = tableBill(other);
         if (!read.isEmpty()) joinRead.insert(read);
@@ -1826,7 +1826,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 return true;
             }
             ++t->tally.joinsNotDone;
-            if (cut != CutIn::None || t->view.desk != table || !run(text)) return !failed;
+            // Not shown: the waiter tries again at once, while the table holds the bill it read.
+            if (cut != CutIn::None || t->view.desk != table || t->view.bill != bill || !run(text))
+                return !failed;
             if (t->view.ok())
                 joinShown(bill, other);
             else
