@@ -1,5 +1,6 @@
 #include "ReplyParser.h"
 
+#include "BillPreview.h"
 #include "DishMenuLookup.h"
 #include "MenuPrice.h"
 #include "NSATreeClass.h"
@@ -281,6 +282,36 @@ QByteArray webPage(const QByteArray& reply) {
         NSEncDec::decodeBase64(Xml::childText(replyData(doc), "encrypt").toLatin1(), &ok);
     if (!ok) return {};
     return NSEncDec().Encrypt(sealed, QByteArray(NSEncDec::kPageKey));
+}
+
+bool billPreview(const QByteArray& reply, BillPreview& preview) {
+    // The page is taken from the text as it stands, whether or not the rest
+    // of the reply parses.
+    const QString text = QString::fromUtf8(reply);
+    static const QString open = QStringLiteral("<html>"), close = QStringLiteral("</html>");
+    BillPreview read;
+    const qsizetype start = text.indexOf(open);
+    const qsizetype end = start < 0 ? -1 : text.indexOf(close, start + open.size());
+    // A page that never ends is no page.
+    if (end >= 0) read.page = text.mid(start + open.size(), end - start - open.size());
+
+    const Xml::Doc doc = XMLDocument(reply);
+    if (const xmlNode* bill = Xml::child(replyData(doc), "bill")) {
+        read.hasFigures = true;
+        read.desk = Xml::attr(bill, "desk");
+        read.bill = Xml::attr(bill, "id");
+        read.total = Xml::attr(bill, "total");
+        read.discountable = Xml::attr(bill, "discountable");
+        read.discountId = Xml::attr(bill, "discountid");
+        read.discountName = Xml::attr(bill, "discountname");
+        read.rate = Xml::attr(bill, "rate");
+        read.discount = Xml::attr(bill, "discount");
+        read.amount = Xml::attr(bill, "amount");
+        read.amountOff = Xml::attr(bill, "amountoff");
+        read.payable = Xml::attr(bill, "payable");
+    }
+    preview = read;
+    return read.hasFigures;
 }
 
 bool updateMenu(const QByteArray& reply, NSDeskClass& desk, quint64 asked) {
