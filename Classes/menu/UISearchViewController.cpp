@@ -167,9 +167,7 @@ std::unique_ptr<TableViewCell> UISearchViewController::cellForRow(TableView&, co
     setSystemFont(tile->nameL());
     setSystemFont(tile->priceL());
     tile->nameL()->setText(caip->m_strName);
-    QString price = TextUtil::formatArgs(QStringLiteral("%@%@/%@"), caip->m_strPrice, langText("yuan"), caip->m_strDanw);
-    if (caip->m_strPrice == QLatin1String("0") && caip->m_iPrice != 0) price = QStringLiteral("时价");
-    tile->priceL()->setText(price);
+    tile->priceL()->setText(caip->priceText());
     for (QWidget* v : std::initializer_list<QWidget*>{tile->cancelCaipB(), tile->SelCaipB(), tile->nameL(),
                                                       tile->shul_l(), tile->priceL()}) {
         cell->placeView(v);

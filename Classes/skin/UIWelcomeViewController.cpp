@@ -58,7 +58,9 @@ QString caption(const QString& text) {
     const auto db = NSServer::getCaipDB();
     const CaipPtr caip = db ? db->GetCaipFromID(id) : nullptr;
     if (!caip) return QString();
-    return name ? caip->m_strName : caip->m_strPrice;
+    if (name) return caip->m_strName;
+    // A dish priced when it is ordered has no price of its own to show.
+    return caip->isPricedWhenOrdered() ? QStringLiteral("时价") : caip->m_strPrice;
 }
 
 std::unique_ptr<VirtualButton> makeButton(const SkinDescription::Button& b) {
