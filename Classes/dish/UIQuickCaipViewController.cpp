@@ -157,6 +157,8 @@ void UIQuickCaipViewController::buildViews() {
         auto* key = new FitButton(QLatin1String(faces[tag]), m_subview);
         key->setObjectName(tag == QuickCaipKey::kDelete ? QStringLiteral("bt_del") : QStringLiteral("bt_num%1").arg(tag));
         ViewProps::setTag(key, tag);
+        // A key takes no focus: a price being typed keeps it.
+        key->setFocusPolicy(Qt::NoFocus);
         key->setGeometry(20 + (k % 6) * 95, 140 + (k / 6) * 56, 85, 48);
         key->setStyleSheet(tag == QuickCaipKey::kDelete
                                ? TitledCard::keyStyle(TitledCard::kCancelKey, Qt::white, 18)
@@ -233,6 +235,11 @@ QPushButton* UIQuickCaipViewController::rowButton(QWidget* parent, const QString
 void UIQuickCaipViewController::onButtonNum(int tag) {
     if (isSubViewShow()) return;
     if (tag < 0 || tag > QuickCaipKey::kDelete) return;
+    // While the price field has the focus the keys type the price.
+    if (TextField::editingField() == m_tfPrice) {
+        typePrice(tag);
+        return;
+    }
     QString num = m_num;
     if (tag == QuickCaipKey::kDelete) {
         if (num != u"0") num = num.size() >= 2 ? num.left(num.size() - 1) : QStringLiteral("0");
@@ -256,6 +263,21 @@ void UIQuickCaipViewController::onButtonNum(int tag) {
     m_isfirstNum = false;
     m_num = num;
     m_tfNum->setText(m_num);
+}
+
+void UIQuickCaipViewController::typePrice(int tag) {
+    const QString was = m_tfPrice->text();
+    const int cursor = m_tfPrice->cursorPosition();
+    if (tag == QuickCaipKey::kDelete)
+        m_tfPrice->backspace();
+    else
+        m_tfPrice->insert(tag == QuickCaipKey::kPoint ? QStringLiteral(".") : QString::number(tag));
+    // A price beyond the money limits is refused as the keypads refuse it.
+    const NumberLimits::Verdict why = NumberLimits::checkTyping(m_tfPrice->text(), NumberLimits::Kind::Money);
+    if (why == NumberLimits::Verdict::Ok) return;
+    m_tfPrice->setText(was);
+    m_tfPrice->setCursorPosition(cursor);
+    if (!m_keyRefusal) m_keyRefusal = notice(UINumViewController::refusalText(why, NumberLimits::Kind::Money));
 }
 
 // ---- units ------------------------------------------------------------------------------

@@ -132,6 +132,8 @@ private:
     void openCountKeypad(int row);
     void openKeypad(int tag, const QString& preset, bool negative, const QString& title);
     AlertView* notice(const QString& message);
+    // A number key while the price field has the focus.
+    void typePrice(int tag);
     // The confirmation on a copy of the line; true when it was appended.
     bool confirm(bool noAlert);
     void close();

@@ -56,6 +56,37 @@ TEST_F(QuickCaipTest, NumberKeysEditTheQuantity) {
     EXPECT_FALSE(root()->quickCaipViewController());
 }
 
+// While the price field has the focus the panel's number keys type the
+// price, within the money limits; once it gives the focus up they type the
+// quantity again.
+TEST_F(QuickCaipTest, NumberKeysTypeThePriceWhileItsFieldHasTheFocus) {
+    auto db = useMenu();
+    CaipPtr fish = dish("207", "活石斑鱼", "0");
+    fish->m_iPrice = 1;
+    db->m_CaipArray << fish;
+    for (const char* id : {"207", "999"}) {
+        SCOPED_TRACE(id);
+        Dlg* d = open(id);
+        ASSERT_TRUE(d);
+        d->tf_price()->clear();
+        tap(d->tf_price());
+        ASSERT_EQ(TextField::editingField(), d->tf_price());
+        keys(d, QStringLiteral("12.5<8"));
+        EXPECT_EQ(d->tf_price()->text(), QStringLiteral("12.8"));
+        EXPECT_EQ(d->ns_num(), QStringLiteral("1")) << "the quantity stays";
+        keys(d, QStringLiteral("91"));
+        EXPECT_EQ(d->tf_price()->text(), QStringLiteral("12.89")) << "a third decimal is refused";
+        EXPECT_EQ(alertText(), UINumViewController::refusalText(NumberLimits::Verdict::TooManyDecimals,
+                                                                NumberLimits::Kind::Money));
+        dismissAlerts();
+        d->tf_price()->resign();
+        keys(d, QStringLiteral("3"));
+        EXPECT_EQ(d->ns_num(), QStringLiteral("3"));
+        EXPECT_EQ(d->tf_price()->text(), QStringLiteral("12.89"));
+        tap(d->bt_cancel());
+    }
+}
+
 TEST_F(QuickCaipTest, OpeningLaysThePanelOutAndClearsTheTasteMarks) {
     auto db = useMenu();
     db->m_kouws->m_uint[1] = 1;
