@@ -17,6 +17,7 @@
 #include "TableOrder.h"
 #include "TableView.h"
 #include "TableViewCell.h"
+#include "TextField.h"
 #include "TextUtil.h"
 #include "UIWelcomeViewController.h"
 #include "ViewProps.h"
@@ -25,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShowEvent>
 
 namespace {
 
@@ -99,6 +101,18 @@ void UISearchViewController::resizeEvent(QResizeEvent*) {
     m_caipTable->setGeometry(0, 12 + kSearchBarHeight + 8, kCardWidth, cardHeight - kSearchBarHeight - 32);
 }
 
+void UISearchViewController::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // Typing goes to the search from the moment it opens.
+    if (!e->spontaneous()) typeAnew();
+}
+
+void UISearchViewController::typeAnew() {
+    TextField* field = m_searchBar->field();
+    field->becomeFirstResponder();
+    field->selectAll();
+}
+
 void UISearchViewController::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, 110));
@@ -125,7 +139,15 @@ void UISearchViewController::searchBarSearchButtonClicked() {
     m_caipTable->reloadData();
 }
 
-void UISearchViewController::flashCaip() { m_caipTable->reloadData(); }
+void UISearchViewController::flashCaip() {
+    m_caipTable->reloadData();
+    // Back from the quick-order dialog or a set's detail the keys are the
+    // search's again; a screen over it keeps them.
+    QWidget* top = window();
+    const QPoint bar = m_searchBar->mapTo(top, m_searchBar->rect().center());
+    QWidget* hit = top->childAt(bar);
+    if (hit && (hit == m_searchBar || m_searchBar->isAncestorOf(hit))) typeAnew();
+}
 
 // ---- rows -------------------------------------------------------------------------------------
 
@@ -208,6 +230,7 @@ void UISearchViewController::addSelTb(const NSCaipClass& caip, NSCaipViewCell& t
 void UISearchViewController::changed() {
     NSServer::saveSelectDish();
     m_caipTable->reloadData();
+    typeAnew();
     // The home screen's badges follow every change, not only a new line.
     SwitchViewController* r = root();
     if (UIWelcomeViewController* home = r ? r->welcomeViewController() : nullptr)
@@ -244,8 +267,7 @@ void UISearchViewController::addOne(int index) {
         return;
     case TableOrder::Added::Merged:
     case TableOrder::Added::Appended:
-        // The result stays on screen until the next keystroke.
-        m_searchBar->setText(QStringLiteral(""));
+        // The text stays with the rows it found, until the next keystroke.
         changed();
         return;
     }

@@ -57,8 +57,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
+    // The search field takes the keys, its text chosen whole so that the
+    // next key starts a new search while the rows still show what it found.
+    void typeAnew();
     void addSelTb(const NSCaipClass& caip, NSCaipViewCell& tile);
     void addOne(int index);
     // After every change: save the table, reload the rows, refresh the home form.
