@@ -279,6 +279,36 @@ TEST_F(TableOperations, ChoosingATable) {
     EXPECT_EQ(lineCount(other->m_strConsumeID), QStringLiteral("0")) << "no send started";
 }
 
+// The table picker says what it is for: the next table after 清台, the table
+// an offline table's order goes to at 送单.
+TEST_F(TableOperations, TheTablePickersSayWhatTheyAreFor) {
+    for (const QString& language : testlang::all()) {
+        testlang::use(language);
+        for (bool landscape : {true, false}) {
+            stand(landscape);
+            const QString where = testlang::name(language) + (landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait"));
+            serverTable(QStringLiteral("A01"), 2);
+            list()->clearDesk();
+            ASSERT_TRUE(root()->selectViewController());
+            EXPECT_EQ(root()->selectViewController()->m_title()->text(), langText("deskdlg1"));
+            langcheck::expectTidy(root()->selectViewController(), where + QStringLiteral(" after clearing"));
+            shot(QStringLiteral("desk-picker-next-") + testlang::name(language));
+            dismissAll();
+
+            offlineTable()->m_DishList << newLines(1);
+            list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+            settle();
+            ASSERT_TRUE(root()->selectViewController());
+            EXPECT_EQ(root()->selectViewController()->m_title()->text(), langText("deskdlg2"));
+            langcheck::expectTidy(root()->selectViewController(), where + QStringLiteral(" for a send"));
+            shot(QStringLiteral("desk-picker-send-") + testlang::name(language));
+            dismissAll();
+        }
+    }
+    testlang::use(QStringLiteral("CHINESE.TXT"));
+    stand(true);
+}
+
 TEST_F(TableOperations, ClearingFreesTheServerTableAndAsksForTheNext) {
     const DeskPtr offline = offlineTable();
     const qsizetype held = NSServer::getOutDesk()->size();
