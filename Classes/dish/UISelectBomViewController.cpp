@@ -430,7 +430,7 @@ void UISelectBomViewController::listkouw(int row) {
     auto tree = std::make_shared<NSATreeClass>();
     tree->copy(*m_choice->tastes());
     openSelect(std::move(tree), true, SelectTag::kTastes,
-               TextUtil::formatArgs(langText("caipf6"), m_dishValue->m_strCaipName), line->GetKouwDefine());
+               TextUtil::formatArgs(langText("caipf6"), line->m_strCaipName), line->GetKouwDefine());
 }
 
 void UISelectBomViewController::onButtonAllKouw() {

@@ -262,12 +262,15 @@ TEST_F(SelectBomScreen, TheSummarysCountKeypadAndDialogs) {
     settle();
     EXPECT_EQ(find(row(p, 1), "shul1")->text(), QStringLiteral("3份"));
 
-    // Tastes of a line: titled with the set's name; cancel changes nothing.
+    // Tastes of a line: titled with the line's own dish, not the set;
+    // cancel changes nothing.
     tap(find(row(p, 2), "kouw2"));
     UISelectViewController* dlg = p->selectViewController();
     ASSERT_TRUE(dlg);
     EXPECT_EQ(dlg->m_tag(), SelectTag::kTastes);
-    EXPECT_EQ(dlg->m_title()->text(), TextUtil::formatArgs(langText("caipf6"), QStringLiteral("自选拼盘")));
+    const QString dishName = p->choice().allSelectDishs()[2]->m_strCaipName;
+    ASSERT_NE(dishName, QStringLiteral("自选拼盘"));
+    EXPECT_EQ(dlg->m_title()->text(), TextUtil::formatArgs(langText("caipf6"), dishName));
     dlg->m_tree()->m_uint[1] = 1;
     dlg->OnButtonUp();
     settle();

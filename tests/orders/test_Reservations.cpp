@@ -181,6 +181,14 @@ TEST_F(ReservationRows, ASearchRowShowsItsCaptionsAndValues) {
                                 "0,25,85 *下单时间:", "85,25,183 ", "278,25,85 *就餐时间:", "363,25,183 ",
                                 "546,25,51 *总价:", "597,25,150 688元", "0,50,68 *联系人:", "68,50,102 刘先生",
                                 "278,50,85 *联系电话:", "363,50,183 ", "546,50,51 *人数:", "597,50,150 8人"}));
+
+    // Without an amount or a guest count the values are empty, not a unit alone.
+    for (const QString& none : {QString(), QString(""), QStringLiteral(" ")}) {
+        e.m_strTotalPrice = e.m_strEatNum = none;
+        const QList<ReservationSearch::Label> labels = ReservationSearch::rowLabels(e);
+        EXPECT_EQ(labels[9].text, QString("")) << "总价";
+        EXPECT_EQ(labels[15].text, QString("")) << "人数";
+    }
 }
 
 // ---- Against the restaurant server ----
