@@ -158,6 +158,10 @@ void UIWelcomeViewController::showEvent(QShowEvent* e) {
 }
 
 UIWelcomeViewController::~UIWelcomeViewController() {
+    // A page turn's buffer may hold the last share of the form that would
+    // delete it at its end: it is going already.
+    for (const auto& form : std::as_const(m_forms))
+        if (form) form->forgetBuffer(this);
     if (m_screen) m_screen->screenOver();
     if (m_moviePlayer) m_moviePlayer->stop();
 }
