@@ -91,6 +91,25 @@ protected:
     QString lineCount(const QString& billId) const {
         return sql("SELECT count(*) FROM line WHERE bill_id = ?", {billId});
     }
+    // A01 opened, two dishes sent.
+    DeskPtr sentTable() {
+        const DeskPtr desk = serverTable(QStringLiteral("A01"), 2);
+        desk->m_DishList << newLines(2);
+        EXPECT_TRUE(send(desk));
+        return desk;
+    }
+    // The bill's discount template ("none") and amount.
+    QString discountOf(const QString& billId) const {
+        return sql("SELECT ifnull(discount_id, 'none') || '|' || discount_amount FROM bill WHERE id = ?", {billId});
+    }
+    // An amount typed into the open print panel, with the return key.
+    void typeAmount(const char* amount) {
+        ASSERT_TRUE(list()->tfZhek());
+        list()->tfZhek()->becomeFirstResponder();
+        list()->tfZhek()->setText(QString::fromLatin1(amount));
+        QTest::keyClick(list()->tfZhek(), Qt::Key_Return);
+        settle();
+    }
 
     static TextField* field(UIMyAlertViewController* b, const char* name) {
         return b ? b->v_view1()->findChild<TextField*>(QString::fromLatin1(name)) : nullptr;
@@ -739,19 +758,8 @@ TEST_F(TableOperations, PrintingTheBillWithADiscount) {
 // opened, whatever was sent meanwhile (a template, an amount, from the
 // panel or from its template list).
 TEST_F(TableOperations, OpeningThePrintPanelAgainKeepsThePrintedDiscount) {
-    const DeskPtr desk = serverTable(QStringLiteral("A01"), 2);
-    desk->m_DishList << newLines(2);
-    ASSERT_TRUE(send(desk));
-    const QString bill = desk->m_strConsumeID;
-    auto discount = [&] {
-        return sql("SELECT ifnull(discount_id, 'none') || '|' || discount_amount FROM bill WHERE id = ?", {bill});
-    };
-    auto typeAmount = [&](const char* amount) {
-        list()->tfZhek()->becomeFirstResponder();
-        list()->tfZhek()->setText(QString::fromLatin1(amount));
-        QTest::keyClick(list()->tfZhek(), Qt::Key_Return);
-        settle();
-    };
+    const QString bill = sentTable()->m_strConsumeID;
+    auto discount = [&] { return discountOf(bill); };
     auto guestBills = [&] { return sql("SELECT count(*) FROM print_job WHERE kind = 'guest'").toInt(); };
 
     list()->print();
@@ -829,13 +837,8 @@ TEST_F(TableOperations, OpeningThePrintPanelAgainKeepsThePrintedDiscount) {
 // and cancels. The bill keeps the other's discount, and the day's sales
 // report takes what the other's paper asked.
 TEST_F(TableOperations, APanelThatOnlyLookedLeavesAnotherTabletsDiscount) {
-    const DeskPtr desk = serverTable(QStringLiteral("A01"), 2);
-    desk->m_DishList << newLines(2);
-    ASSERT_TRUE(send(desk));
-    const QString bill = desk->m_strConsumeID;
-    auto discount = [&] {
-        return sql("SELECT ifnull(discount_id, 'none') || '|' || discount_amount FROM bill WHERE id = ?", {bill});
-    };
+    const QString bill = sentTable()->m_strConsumeID;
+    auto discount = [&] { return discountOf(bill); };
     WireClient other(server.port(), QStringLiteral("second-tablet"));
     ASSERT_EQ(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
     // The other tablet's panel: a template and an amount, then the statement.
@@ -983,16 +986,11 @@ TEST_F(TableOperations, ATypedAmountGoesOutOnlyOnTheUsersWord) {
 // orientations: every text whole, and in English the preview too is English
 // but for the restaurant's own words (the table, the template's name).
 TEST_F(TableOperations, ThePrintPanelSpeaksTheTerminalsLanguage) {
-    const DeskPtr desk = serverTable(QStringLiteral("A01"), 2);
-    desk->m_DishList << newLines(2);
-    ASSERT_TRUE(send(desk));
+    const DeskPtr desk = sentTable();
     list()->print();
     press(box(), 1);
     choose(listDialog(), QStringLiteral("D90"));
-    list()->tfZhek()->becomeFirstResponder();
-    list()->tfZhek()->setText(QStringLiteral("10"));
-    QTest::keyClick(list()->tfZhek(), Qt::Key_Return);
-    settle();
+    typeAmount("10");
     press(box(), 3);
     ASSERT_TRUE(waitFor([&] { return sql("SELECT count(*) FROM print_job WHERE kind = 'guest'") == "1"; }, 60000));
     for (const QString& language : testlang::all()) {
