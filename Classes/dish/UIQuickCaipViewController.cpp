@@ -194,7 +194,15 @@ void UIQuickCaipViewController::buildViews() {
     connect(m_btJiaj, &QPushButton::clicked, this, [this] { OnButtonJiaj(); });
     connect(m_btCancel, &QPushButton::clicked, this, [this] { onCancel(); });
     connect(m_btOk, &QPushButton::clicked, this, [this] { onOk(); });
+    m_subview->installEventFilter(this);
     m_subview->show();
+}
+
+bool UIQuickCaipViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_subview && event->type() == QEvent::MouseButtonPress)
+        for (TextField* f : {m_tfPrice, m_tfCaipname})
+            if (TextField::editingField() == f) f->resign();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool UIQuickCaipViewController::shouldAutorotateToInterfaceOrientation(int) {

@@ -122,6 +122,10 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    // A touch on the panel beside its controls (the quantity, a caption)
+    // ends the typing of the name or price: the number keys type the
+    // quantity again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The overlay gate: with the keypad or the taste dialog open, an action

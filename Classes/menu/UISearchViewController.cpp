@@ -73,7 +73,11 @@ UISearchViewController::UISearchViewController(QWidget* parent)
     m_caipTable->setBackgroundColor(Qt::transparent);
     m_caipTable->setRowHeight(kRowHeight);
     m_caipTable->setDataSource(this);
-    connect(m_searchBar, &SearchBar::textChanged, this, [this](const QString& t) { searchBarTextDidChange(t); });
+    connect(m_searchBar, &SearchBar::textChanged, this, [this](const QString& t) {
+        m_chosenWhole = false;
+        searchBarTextDidChange(t);
+    });
+    m_searchBar->field()->installEventFilter(this);
     connect(m_searchBar, &SearchBar::searchButtonClicked, this, [this] { searchBarSearchButtonClicked(); });
     resize(s_width > 0 ? s_width : 1024, s_height > 0 ? s_height : 748);
 }
@@ -111,6 +115,20 @@ void UISearchViewController::typeAnew() {
     TextField* field = m_searchBar->field();
     field->becomeFirstResponder();
     field->selectAll();
+    m_chosenWhole = true;
+}
+
+bool UISearchViewController::eventFilter(QObject* watched, QEvent* event) {
+    // A tap on the text chosen whole keeps it chosen, so that what is typed
+    // next is a new search and not added to the last one.
+    if (watched == m_searchBar->field() && event->type() == QEvent::MouseButtonPress && m_chosenWhole &&
+        m_searchBar->field()->hasSelectedText()) {
+        m_chosenWhole = false;
+        m_searchBar->field()->becomeFirstResponder();
+        m_searchBar->field()->selectAll();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void UISearchViewController::paintEvent(QPaintEvent*) {

@@ -58,6 +58,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The search field takes the keys, its text chosen whole so that the
@@ -73,5 +74,6 @@ private:
     CplbTreePtr m_nowCplb;
     QWidget* m_card;
     SearchBar* m_searchBar;
+    bool m_chosenWhole = false; // the text was chosen whole and not typed into since
     TableView* m_caipTable;
 };

@@ -57,8 +57,8 @@ TEST_F(QuickCaipTest, NumberKeysEditTheQuantity) {
 }
 
 // While the price field has the focus the panel's number keys type the
-// price, within the money limits; once it gives the focus up they type the
-// quantity again.
+// price, within the money limits; a tap on the quantity gives the keys back
+// to it.
 TEST_F(QuickCaipTest, NumberKeysTypeThePriceWhileItsFieldHasTheFocus) {
     auto db = useMenu();
     CaipPtr fish = dish("207", "活石斑鱼", "0");
@@ -79,7 +79,11 @@ TEST_F(QuickCaipTest, NumberKeysTypeThePriceWhileItsFieldHasTheFocus) {
         EXPECT_EQ(alertText(), UINumViewController::refusalText(NumberLimits::Verdict::TooManyDecimals,
                                                                 NumberLimits::Kind::Money));
         dismissAlerts();
-        d->tf_price()->resign();
+        tap(d->tf_price());
+        // The quantity lets its touches through to the panel.
+        QTest::mouseClick(d->subview(), Qt::LeftButton, {}, d->tf_num()->geometry().center());
+        settle();
+        EXPECT_FALSE(TextField::editingField());
         keys(d, QStringLiteral("3"));
         EXPECT_EQ(d->ns_num(), QStringLiteral("3"));
         EXPECT_EQ(d->tf_price()->text(), QStringLiteral("12.89"));

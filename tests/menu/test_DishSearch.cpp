@@ -267,6 +267,11 @@ TEST_F(DishSearchTest, TypingGoesToTheSearchAndItsTextNamesTheRows) {
         EXPECT_EQ(TextField::editingField(), field);
         EXPECT_EQ(field->selectedText(), id(kPlain));
     }
+    // A tap on the field keeps the text chosen whole: the next keys start a
+    // new search; a second tap places the cursor as usual.
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    settle();
+    EXPECT_EQ(field->selectedText(), id(kPlain));
     typed(id(kSecond));
     EXPECT_EQ(field->text(), id(kSecond)) << "the next keys start a new search";
     EXPECT_EQ(idsOf(search->nowCplb()), QStringList{id(kSecond)});
