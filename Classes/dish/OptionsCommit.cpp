@@ -30,7 +30,7 @@ OptionsCommit::Result OptionsCommit::apply(NSDishClass& line, const QStringList&
     }
     line.m_strZuofShul = counts.join(u',');
     // The add-on dishes are charged on their own lines only.
-    line.m_fPrice2 = float(CaipFormRules::surcharge(line, methods, db, false).toDouble());
+    line.m_fPrice2 = CaipFormRules::surcharge(line, methods, db, false);
     return r;
 }
 

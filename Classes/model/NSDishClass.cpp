@@ -47,7 +47,7 @@ void NSDishClass::Release() {
     m_iPrice = -1;
     m_iMultizuof = 1;
     m_iMustzuof = 0;
-    m_fPrice2 = m_fPrice3 = 0.0f;
+    m_fPrice2 = m_fPrice3 = Money();
     m_bisSet = m_bisExp = m_bAddOn = m_bFixedSet = false;
     m_parentpos = -1;
     // A line made ready for the next dish keeps nothing of the last one:
@@ -144,7 +144,7 @@ void NSDishClass::CopyCaip(const CaipPtr& caip, const DishMenuLookup& menu) {
     m_strUnits = TextUtil::nonNull(c.m_strDanw);
     m_iVarQty = c.m_bVarQty != 0 ? 1 : 0;
     m_KouwArray.clear();
-    m_fPrice2 = m_fPrice3 = 0.0f;
+    m_fPrice2 = m_fPrice3 = Money();
 
     m_muNameArray = QStringList{TextUtil::nonNull(c.m_strDanw)};
     m_muPriceArray = QStringList{TextUtil::nonNull(c.m_strPrice)};
@@ -186,8 +186,8 @@ Money NSDishClass::GetPrice() const {
 
 Money NSDishClass::GetAddPrice(Money base) const {
     Money price = base;
-    if (m_iPrice2Type == 0 || m_iPrice2Type == 1) price += Money::fromValue(m_fPrice2);
-    price += Money::fromValue(m_fPrice3);
+    if (m_iPrice2Type == 0 || m_iPrice2Type == 1) price += m_fPrice2;
+    price += m_fPrice3;
     return price;
 }
 

@@ -196,7 +196,7 @@ void UIDishLViewController::changeMoney() {
 }
 
 void UIDishLViewController::setBillTotal(const QString& text) {
-    NSServer::getNowDesk()->m_strAllDishPrice = TextUtil::floatValue(text);
+    NSServer::getNowDesk()->m_strAllDishPrice = Money::fromText(text);
     NumDlgCancel();
     reloadData();
 }

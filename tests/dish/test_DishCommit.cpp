@@ -180,7 +180,7 @@ TEST_F(DishCommit, AMethodThatIsADishBecomesAnAddOnLineBehindTheNewLine) {
     EXPECT_EQ(line->m_struid, QStringLiteral("-1"));
     EXPECT_EQ(line->m_parentpos, 1);
     EXPECT_TRUE(line->m_bisSet && line->m_bAddOn && line->m_bisExp);
-    EXPECT_FLOAT_EQ(line->m_fPrice2, 0.0f) << "the add-on is billed on its own line only";
+    EXPECT_TRUE(line->m_fPrice2.isZero()) << "the add-on is billed on its own line only";
     EXPECT_EQ(line->m_KouwArray, (QStringList{"T21", "Z07"})) << "the add-on method is no taste";
     EXPECT_EQ(line->m_strZuofShul, QStringLiteral(",2,")) << "one entry a method, only the second counted";
     EXPECT_TRUE(addOn->m_bAddOn && addOn->m_bisExp && !addOn->m_bisSet);

@@ -232,6 +232,13 @@ TEST_F(TableOperations, GuestsAndAManualTotal) {
     list()->changeMoney();
     keypad(QStringLiteral("88"));
     EXPECT_EQ(money->text(), QStringLiteral("88"));
+    // Every total the keypad takes stands to the cent (a float shows 200000.02
+    // and 10000000).
+    for (const char* typed : {"200000.01", "9999999.99", "88"}) {
+        list()->changeMoney();
+        keypad(QString::fromLatin1(typed));
+        EXPECT_EQ(money->text(), QString::fromLatin1(typed));
+    }
     list()->changeMoney();
     EXPECT_EQ(list()->numViewController()->m_strNum(), QStringLiteral("88"));
     keypad(QStringLiteral("0"));
