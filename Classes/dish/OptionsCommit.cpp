@@ -5,6 +5,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
 #include "SoldOutList.h"
+#include "TableOrder.h"
 #include "TextUtil.h"
 
 OptionsCommit::Result OptionsCommit::apply(NSDishClass& line, const QStringList& tastes,
@@ -44,6 +45,7 @@ OptionsCommit::Refusal OptionsCommit::check(const NSDishClass& line, const QList
                                             const NSCaipDBClass* db, QString* soldOutName) {
     if (line.m_strCaipName.isEmpty()) return Refusal::NoName;
     if (!(line.m_fQuantity > 0.0f)) return Refusal::NoQuantity;
+    if (!TableOrder::mayAdd(line, line.m_ExDishs, addOns)) return Refusal::TooLarge;
     const NSDishClass* out = SoldOutList::of(db).refused(line, addOns);
     if (!out) return Refusal::None;
     if (soldOutName) *soldOutName = out->m_strCaipName;

@@ -619,6 +619,9 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     case OptionsCommit::Refusal::NoQuantity:
         notice(langText("selectcaip3"));
         return false;
+    case OptionsCommit::Refusal::TooLarge:
+        notice(UINumViewController::tooLargeText(NumberLimits::Kind::Quantity));
+        return false;
     case OptionsCommit::Refusal::SoldOut:
         notice(langText("selectcaip4"));
         return false;

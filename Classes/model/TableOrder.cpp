@@ -135,8 +135,8 @@ void TableOrder::joinGroup(NSDishClass& head, NSDishClass& member, bool addOn) {
     SendRoad::newLine(member);
 }
 
-void TableOrder::add(const DishPtr& line, QList<DishPtr> components, QList<DishPtr> addOns) {
-    if (!line) return;
+bool TableOrder::add(const DishPtr& line, QList<DishPtr> components, QList<DishPtr> addOns) {
+    if (!line || !mayAdd(*line, components, addOns)) return false;
     NSDishClass& head = *line;
     if (!addOns.isEmpty())
         head.m_bisSet = head.m_bAddOn = head.m_bisExp = true;
@@ -155,6 +155,7 @@ void TableOrder::add(const DishPtr& line, QList<DishPtr> components, QList<DishP
         }
     }
     m_desk.RenumberParentPos();
+    return true;
 }
 
 DishPtr TableOrder::copyForEditing(const DishPtr& line, const NSCaipDBClass* db) const {
@@ -176,9 +177,18 @@ DishPtr TableOrder::copyForEditing(const DishPtr& line, const NSCaipDBClass* db)
     return copy;
 }
 
+bool TableOrder::holdsEdit(const NSDishClass& line, const NSDishClass& edited, const QList<DishPtr>& components,
+                           const QList<DishPtr>& addOns) {
+    // A member keeps its group: only its own quantity changes.
+    if (line.isGroupMember()) return holds(edited.m_fQuantity);
+    return holds(edited.m_fQuantity, components, portionsOf(line.m_fQuantity)) && holds(edited.m_fQuantity, addOns);
+}
+
 bool TableOrder::modify(const DishPtr& line, const NSDishClass& edited, QList<DishPtr> components,
                         QList<DishPtr> addOns) {
-    if (!line || !m_desk.m_DishList.contains(line) || !line->isEditable()) return false;
+    if (!line || !m_desk.m_DishList.contains(line) || !line->isEditable() ||
+        !holdsEdit(*line, edited, components, addOns))
+        return false;
     NSDishClass& l = *line;
     // What only this class changes stays as the table has it.
     const struct {
@@ -228,8 +238,7 @@ bool TableOrder::modify(const DishPtr& line, const NSDishClass& edited, QList<Di
     l.m_parentpos = int(k);
     for (const DishPtr& c : components) {
         if (!c) continue;
-        if (was.quantity != 0.0f) c->m_fQuantity /= was.quantity;
-        c->m_fQuantity *= l.m_fQuantity;
+        c->m_fQuantity = c->m_fQuantity / portionsOf(was.quantity) * l.m_fQuantity;
         joinGroup(l, *c, false);
         m_desk.m_DishList.insert(k + 1, c);
     }
@@ -253,14 +262,24 @@ void TableOrder::setQuantity(NSDishClass& line, float quantity) {
     line.m_fQuantity = quantity;
 }
 
-bool TableOrder::fits(const NSDishClass& line, float quantity) const {
+bool TableOrder::holds(float quantity, const QList<DishPtr>& members, float per) {
     constexpr auto kQuantity = NumberLimits::Kind::Quantity;
     if (!NumberLimits::holds(quantity, kQuantity)) return false;
-    const float was = line.m_fQuantity;
-    if (was != 0.0f)
-        for (const DishPtr& m : membersOf(line))
-            if (!NumberLimits::holds(m->m_fQuantity / was * quantity, kQuantity)) return false;
+    for (const DishPtr& m : members) {
+        // The product as the float the line will hold, which is what is sent.
+        if (m && !NumberLimits::holds(per != 0.0f ? m->m_fQuantity / per * quantity : m->m_fQuantity, kQuantity))
+            return false;
+    }
     return true;
+}
+
+bool TableOrder::mayAdd(const NSDishClass& line, const QList<DishPtr>& components, const QList<DishPtr>& addOns) {
+    return holds(line.m_fQuantity, components) && holds(line.m_fQuantity, addOns);
+}
+
+bool TableOrder::fits(const NSDishClass& line, float quantity) const {
+    // setQuantity leaves the members of a line at 0 as they are.
+    return holds(quantity, membersOf(line), line.m_fQuantity);
 }
 
 bool TableOrder::addPortion(const DishPtr& line) {

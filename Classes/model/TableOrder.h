@@ -13,7 +13,9 @@
 // a head moves each member by its share, a head leaves the table and comes
 // back with its members, and a component of a set with a price of its own
 // costs 0 (SetComponents) whichever road it came by; an add-on line keeps
-// its own dish's price.
+// its own dish's price. No road makes a quantity the keypads would refuse
+// (NumberLimits), a member's share times its head's included: the restaurant
+// server refuses the table's whole send for one.
 //
 // The deleted list is the one of the party at the table (NSServer gives it
 // per bill): lines taken off unsent, in the order they left, each head
@@ -120,11 +122,24 @@ public:
     // The set line is marked expanded with these lines as its components.
     static void composeSet(NSDishClass& set, const QList<DishPtr>& components);
 
+    // ---- the keypads' quantity limits ----
+    // `quantity` portions of a head whose `members` carry their quantities
+    // for `per` portions of it (0: as they stand) are quantities the keypads
+    // take: the head's and each member's share times it.
+    static bool holds(float quantity, const QList<DishPtr>& members = {}, float per = 1.0f);
+    // The quantities add() would make of the line with these members.
+    static bool mayAdd(const NSDishClass& line, const QList<DishPtr>& components = {},
+                       const QList<DishPtr>& addOns = {});
+    // The quantities modify() would make of the table's `line` with the edit.
+    static bool holdsEdit(const NSDishClass& line, const NSDishClass& edited, const QList<DishPtr>& components,
+                          const QList<DishPtr>& addOns);
+
     // ---- a composed line: the dish detail, the quick order, the set panel ----
     // Appends `line` as a new line, followed by its set components and then
     // its add-on lines, each given for one portion of the line. With add-on
     // lines the line becomes their head; a set line heads its components.
-    void add(const DishPtr& line, QList<DishPtr> components = {}, QList<DishPtr> addOns = {});
+    // NO, and nothing joins, when a quantity would leave the limits (mayAdd).
+    bool add(const DishPtr& line, QList<DishPtr> components = {}, QList<DishPtr> addOns = {});
     // A copy of the table's line for the dish detail to change (modify()
     // takes it back). A set of the table carries copies of its components,
     // or, when it was ordered without them, the set table's for its quantity.
@@ -133,7 +148,9 @@ public:
     // detail changed). A head's members are replaced by `components` (as
     // the table held them for the line's old quantity, so they follow the
     // new one) and `addOns` (for one portion); a member stays in its group
-    // and keeps its group's price. NO when the line is not on the table.
+    // and keeps its group's price. NO, and nothing changes, when the line is
+    // not on the table or takes no edits, or a quantity would leave the
+    // limits (holdsEdit).
     bool modify(const DishPtr& line, const NSDishClass& edited, QList<DishPtr> components,
                 QList<DishPtr> addOns);
 
@@ -229,6 +246,9 @@ private:
     void setQuantity(NSDishClass& line, float quantity);
     // The line and its members at `quantity` stay within the keypads' limits.
     bool fits(const NSDishClass& line, float quantity) const;
+    // The portions a head's components were given to modify() for: the
+    // table's line's quantity (1 for a line of none).
+    static float portionsOf(float quantity) { return quantity != 0.0f ? quantity : 1.0f; }
     QList<DishPtr> membersOf(const NSDishClass& head) const;
 
     DeskPtr m_keepDesk;

@@ -21,6 +21,7 @@
 #include "TextUtil.h"
 #include "TextView.h"
 #include "UIDishLViewController.h"
+#include "UINumViewController.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -111,6 +112,13 @@ void UIYuDingViewController::onOk() {
     if (yudType == kImport && !ReservationLines::allOnMenu(m_record->m_DishList)) {
         // Nothing is opened: the server would refuse every send of the table.
         auto* alert = new AlertView(langText("tishi"), langText("dishl49"), nullptr, langText("onok"), {}, window());
+        alert->show();
+        return;
+    }
+    if (yudType == kImport && !ReservationLines::withinLimits(m_record->m_DishList)) {
+        // Nothing is opened: the server would refuse every send of the table.
+        auto* alert = new AlertView(langText("tishi"), UINumViewController::tooLargeText(NumberLimits::Kind::Quantity),
+                                    nullptr, langText("onok"), {}, window());
         alert->show();
         return;
     }

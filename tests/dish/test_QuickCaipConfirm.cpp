@@ -42,6 +42,29 @@ TEST_F(QuickCaipTest, AMethodThatIsADishBecomesAnAddOnLine) {
     EXPECT_EQ(addOn->m_struid, QStringLiteral("-1"));
 }
 
+// The add-on's count times the line's quantity is the add-on line's: beyond
+// the keypads' limit nothing joins and the dialog says why; at it, both join.
+TEST_F(QuickCaipTest, AnAddOnsCountTimesTheQuantityStaysWithinTheKeypadsLimit) {
+    useMenu();
+    Dlg* d = open("501");
+    ASSERT_TRUE(d);
+    tap(d, "zuof1");
+    keypad(d, "2K");
+    settle();
+    keys(d, "5001");
+    tap(d->bt_ok());
+    EXPECT_EQ(alertText(), UINumViewController::tooLargeText(NumberLimits::Kind::Quantity));
+    EXPECT_TRUE(lines().isEmpty()) << "nothing joins";
+    ASSERT_TRUE(root()->quickCaipViewController()) << "the dialog stays for a correction";
+    dismissAlerts();
+    keys(d, "<<<<4999");
+    tap(d->bt_ok());
+    EXPECT_FALSE(root()->quickCaipViewController());
+    ASSERT_EQ(lines().size(), 2);
+    EXPECT_FLOAT_EQ(lines()[0]->m_fQuantity, 4999.0f);
+    EXPECT_FLOAT_EQ(lines()[1]->m_fQuantity, 9998.0f);
+}
+
 TEST_F(QuickCaipTest, TheCountListHasOneSlotPerMethod) {
     useMenu();
     struct Case {

@@ -5,6 +5,7 @@
 #include "NSDishClass.h"
 #include "TableOrder.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -361,4 +362,63 @@ TEST(TableOrderPicking, ThePlusStopsAtTheKeypadsLimit) {
     full->m_fQuantity = 9998;
     EXPECT_TRUE(order.addPortion(full));
     EXPECT_FLOAT_EQ(full->m_fQuantity, 9999.0f);
+}
+
+// A member carries its share times its head's quantity: every road that makes
+// one (a composed line with its dishes or add-ons, an edit of a head) is
+// refused when a quantity would pass the keypads' limit, and leaves the table
+// as it was; at the limit it goes through.
+TEST(TableOrderPicking, NoRoadMakesAMemberQuantityTheKeypadsRefuse) {
+    const CaipPtr set = namedDish("801"), rice = namedDish("601"), noodles = namedDish("501"), egg = namedDish("505");
+    const auto twoRice = [&] { return QList<DishPtr>{lineOf(rice, 2)}; };
+    const auto twoEggs = [&] { return QList<DishPtr>{lineOf(egg, 2)}; };
+    struct Case {
+        const char* name;
+        std::function<bool(TableOrder&, float)> road;
+        QStringList refused; // the table after the road at 5001
+        QStringList atLimit; // the table after the road at 4999
+    } const cases[] = {
+        {"a set with its dishes", [&](TableOrder& o, float q) { return o.add(lineOf(set, q), twoRice()); }, {},
+         {"801x4999", "601x9998"}},
+        {"a dish with its add-on lines",
+         [&](TableOrder& o, float q) { return o.add(lineOf(noodles, q), {}, twoEggs()); }, {},
+         {"501x4999", "505x9998"}},
+        {"a set of the table edited",
+         [&](TableOrder& o, float q) {
+             const DishPtr head = lineOf(set, 1);
+             o.add(head, twoRice());
+             const DishPtr edited = o.copyForEditing(head, nullptr);
+             edited->m_fQuantity = q;
+             return o.modify(head, *edited, edited->m_ExDishs, {});
+         },
+         {"801x1", "601x2"},
+         {"801x4999", "601x9998"}},
+        {"a dish of the table given add-ons",
+         [&](TableOrder& o, float q) {
+             const DishPtr head = lineOf(noodles, 1);
+             o.add(head);
+             const DishPtr edited = o.copyForEditing(head, nullptr);
+             edited->m_fQuantity = q;
+             return o.modify(head, *edited, {}, twoEggs());
+         },
+         {"501x1"},
+         {"501x4999", "505x9998"}},
+    };
+    const auto quantities = [](const NSDeskClass& desk) {
+        QStringList out;
+        for (const DishPtr& d : desk.m_DishList)
+            out << d->m_strCaipID() + u'x' + QString::number(double(d->m_fQuantity));
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NSDeskClass desk;
+        QList<DishPtr> deleted;
+        TableOrder order(desk, deleted);
+        EXPECT_FALSE(c.road(order, 5001)) << "10002 of the member";
+        EXPECT_EQ(quantities(desk), c.refused) << "as it was";
+        desk.m_DishList.clear();
+        EXPECT_TRUE(c.road(order, 4999));
+        EXPECT_EQ(quantities(desk), c.atLimit);
+    }
 }

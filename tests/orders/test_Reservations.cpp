@@ -33,6 +33,7 @@
 #include "TextField.h"
 #include "TextUtil.h"
 #include "TextView.h"
+#include "UINumViewController.h"
 #include "UIDishLViewController.h"
 #include "UISelectViewController.h"
 #include "UIYuDingChooseViewController.h"
@@ -606,6 +607,21 @@ TEST_F(ReservationTest, AReservedDishMissingFromTheMenuOpensNothing) {
     AlertView* refusal = alertSaying(langText("dishl49"));
     ASSERT_TRUE(refusal);
     shot(QStringLiteral("reservation-not-on-menu"), refusal);
+    EXPECT_TRUE(view());
+    EXPECT_EQ(NSServer::getNowDesk(), before);
+    EXPECT_EQ(billOf(QStringLiteral("A02")), QString(""));
+}
+
+// A reserved quantity the keypads would refuse stops every send of the
+// table at the server: nothing is opened, and the view says why in the
+// keypads' words.
+TEST_F(ReservationTest, AReservedQuantityBeyondTheKeypadsLimitOpensNothing) {
+    ASSERT_TRUE(serverdb::exec(server.dbPath(),
+                               "UPDATE reservation_dish SET qty = 10002 WHERE reservation_id = 'Y0003' AND seq = 2"));
+    loadImport(QStringLiteral("Y0003"), QStringLiteral("A02"));
+    const DeskPtr before = NSServer::getNowDesk();
+    click(view()->bt_ok);
+    ASSERT_TRUE(alertSaying(UINumViewController::tooLargeText(NumberLimits::Kind::Quantity)));
     EXPECT_TRUE(view());
     EXPECT_EQ(NSServer::getNowDesk(), before);
     EXPECT_EQ(billOf(QStringLiteral("A02")), QString(""));

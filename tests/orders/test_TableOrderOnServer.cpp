@@ -336,3 +336,102 @@ TEST_F(TableOrderOnServer, EveryChangeOfEveryKindOfLineIsStoredAndBilledAsTheTab
         }
     }
 }
+
+// The rows of the table at the keypads' limits: quantities of 9999.99 (a
+// group's members at their share), the largest market price, an extra
+// charge beyond a float's cents, the largest extra charge beside the largest
+// method surcharge. Each is added, given one more (refused where a quantity
+// would pass the limit), returned in part or given, then the tablet's total,
+// the bill the server stores and the bill it prints agree to the cent.
+TEST_F(TableOrderOnServer, AmountsAtTheKeypadsLimitsAreStoredBilledAndPrintedAsTheTabletShowsThem) {
+    const auto money = [](const char* text) { return Money::fromText(QString::fromLatin1(text)); };
+    struct Row {
+        const char* name;
+        const char* dish; // the line the changes act on
+        std::function<void(TableOrder&)> order;
+        const char* totals[4]; // added, one more, returned in part (one), given
+    };
+    const Row rows[] = {
+        {"9999.99 of a plain dish", "101", [this](TableOrder& o) { o.add(line("101", 9999.99f)); },
+         {"479999.52", "479999.52", "479951.52", "0"}},
+        {"the largest market price", "201",
+         [this](TableOrder& o) {
+             const DishPtr fish = line("201", 2);
+             fish->m_strPrice = QStringLiteral("9999999.99");
+             o.add(fish);
+         },
+         {"19999999.98", "29999999.97", "9999999.99", "0"}},
+        {"an extra charge beyond a float's cents", "101",
+         [&](TableOrder& o) {
+             const DishPtr pork = line("101", 2);
+             pork->m_fPrice3 = money("200000.01");
+             o.add(pork);
+         },
+         {"200096.01", "200144.01", "200048.01", "0"}},
+        {"the largest extra charge and method surcharge", "101",
+         [&](TableOrder& o) {
+             const DishPtr pork = line("101", 2);
+             pork->m_fPrice2 = money("9999999.99");
+             pork->m_fPrice3 = money("9999999.99");
+             o.add(pork);
+         },
+         {"20000095.98", "20000143.98", "20000047.98", "0"}},
+        {"a set of 4999.99 with two of a dish each", "804",
+         [this](TableOrder& o) { o.add(line("804", 4999.99f), {line("103", 1), line("302", 2)}); },
+         {"289999.42", "289999.42", "289941.42", "0"}},
+        {"a dish of 4999.99 with two add-ons each", "501",
+         [this](TableOrder& o) { o.add(line("501", 4999.99f), {}, {line("505", 2)}); },
+         {"159999.68", "159999.68", "159967.68", "0"}},
+    };
+    using Change = std::function<void(TableOrder&, Table&)>;
+    const Change changes[] = {
+        [](TableOrder&, Table&) {},
+        [](TableOrder& o, Table& t) { o.addPortion(t.target); },
+        [](TableOrder&, Table& t) { giveBackPart(t, sent(t), 1); },
+        [](TableOrder&, Table& t) { give(t, sent(t)); },
+    };
+    const char* changeNames[] = {"added", "one more", "returned in part", "given"};
+    // The statement the server prints for the table: its total, once its
+    // lines are seen to add up to it.
+    const auto printed = [this](const Table& t) -> QString {
+        if (!NSServer().XPrint()) return QStringLiteral("(not printed)");
+        const QString text = serverdb::value(server->dbPath(), "SELECT text FROM print_job WHERE bill_id = ? "
+                                                               "ORDER BY id DESC LIMIT 1",
+                                             {t.desk->m_strConsumeID});
+        const QStringList lines = text.split(u'\n');
+        const QString rule = QStringLiteral("--------------------------------");
+        Money sum;
+        for (qsizetype i = lines.indexOf(rule) + 1; i > 0 && i < lines.lastIndexOf(rule); ++i)
+            sum += Money::fromText(lines[i].section(QStringLiteral("  "), -1));
+        const QRegularExpressionMatch total = QRegularExpression(QStringLiteral("合计: (\\S+)")).match(text);
+        if (!total.hasMatch()) return text;
+        return sum == Money::fromText(total.captured(1)) ? total.captured(1) : QStringLiteral("(lines do not add up)");
+    };
+    for (const Row& r : rows) {
+        for (size_t i = 0; i < std::size(changes); ++i) {
+            SCOPED_TRACE(std::string(r.name) + ", " + changeNames[i]);
+            const QString expected = QString::fromLatin1(r.totals[i]);
+            Table t;
+            const QString id =
+                serverdb::value(server->dbPath(), "SELECT id FROM desk WHERE bill_id IS NULL AND id NOT IN "
+                                                  "(SELECT desk_id FROM reservation_desk) ORDER BY sort LIMIT 1");
+            t.desk = serversteps::openTable(id, 2);
+            TableOrder order(*t.desk, t.deleted);
+            r.order(order);
+            ASSERT_FALSE(t.desk->m_DishList.isEmpty()) << "the keypads take every row";
+            t.target = t.desk->m_DishList[0];
+            t.dish = QString::fromLatin1(r.dish);
+            const bool before = i < 2;
+            if (before) changes[i](order, t);
+            const QString shown = t.desk->GetAllDishPrice().text();
+            send(t);
+            if (!before) changes[i](order, t);
+            if (before) EXPECT_EQ(shown, expected) << "the tablet's total before the send";
+            EXPECT_EQ(billed(t), expected) << "the bill the server stores";
+            EXPECT_EQ(printed(t), expected) << "the bill the server prints";
+            EXPECT_EQ(t.desk->GetAllDishPrice().text(), expected) << "the tablet's total as read back";
+            EXPECT_TRUE(NSServer().clearDesk()) << "the table free for the next case";
+            if (HasFatalFailure()) return;
+        }
+    }
+}
