@@ -344,44 +344,41 @@ TEST_F(TableOrderOnServer, EveryChangeOfEveryKindOfLineIsStoredAndBilledAsTheTab
 // would pass the limit), returned in part or given, then the tablet's total,
 // the bill the server stores and the bill it prints agree to the cent.
 TEST_F(TableOrderOnServer, AmountsAtTheKeypadsLimitsAreStoredBilledAndPrintedAsTheTabletShowsThem) {
-    const auto money = [](const char* text) { return Money::fromText(QString::fromLatin1(text)); };
+    using Members = QList<std::pair<const char*, float>>; // dish and its quantity a portion
     struct Row {
         const char* name;
-        const char* dish; // the line the changes act on
-        std::function<void(TableOrder&)> order;
+        const char* dish;
+        float quantity;
+        const char *price, *methods, *extra; // typed, or none
+        Members components, addOns;
         const char* totals[4]; // added, one more, returned in part (one), given
     };
     const Row rows[] = {
-        {"9999.99 of a plain dish", "101", [this](TableOrder& o) { o.add(line("101", 9999.99f)); },
+        {"9999.99 of a plain dish", "101", 9999.99f, nullptr, nullptr, nullptr, {}, {},
          {"479999.52", "479999.52", "479951.52", "0"}},
-        {"the largest market price", "201",
-         [this](TableOrder& o) {
-             const DishPtr fish = line("201", 2);
-             fish->m_strPrice = QStringLiteral("9999999.99");
-             o.add(fish);
-         },
+        {"the largest market price", "201", 2, "9999999.99", nullptr, nullptr, {}, {},
          {"19999999.98", "29999999.97", "9999999.99", "0"}},
-        {"an extra charge beyond a float's cents", "101",
-         [&](TableOrder& o) {
-             const DishPtr pork = line("101", 2);
-             pork->m_fPrice3 = money("200000.01");
-             o.add(pork);
-         },
+        {"an extra charge beyond a float's cents", "101", 2, nullptr, nullptr, "200000.01", {}, {},
          {"200096.01", "200144.01", "200048.01", "0"}},
-        {"the largest extra charge and method surcharge", "101",
-         [&](TableOrder& o) {
-             const DishPtr pork = line("101", 2);
-             pork->m_fPrice2 = money("9999999.99");
-             pork->m_fPrice3 = money("9999999.99");
-             o.add(pork);
-         },
+        {"the largest extra charge and method surcharge", "101", 2, nullptr, "9999999.99", "9999999.99", {}, {},
          {"20000095.98", "20000143.98", "20000047.98", "0"}},
-        {"a set of 4999.99 with two of a dish each", "804",
-         [this](TableOrder& o) { o.add(line("804", 4999.99f), {line("103", 1), line("302", 2)}); },
-         {"289999.42", "289999.42", "289941.42", "0"}},
-        {"a dish of 4999.99 with two add-ons each", "501",
-         [this](TableOrder& o) { o.add(line("501", 4999.99f), {}, {line("505", 2)}); },
+        {"a set of 4999.99 with two of a dish each", "804", 4999.99f, nullptr, nullptr, nullptr,
+         {{"103", 1}, {"302", 2}}, {}, {"289999.42", "289999.42", "289941.42", "0"}},
+        {"a dish of 4999.99 with two add-ons each", "501", 4999.99f, nullptr, nullptr, nullptr, {}, {{"505", 2}},
          {"159999.68", "159999.68", "159967.68", "0"}},
+    };
+    // The row's line as the screens make it, with its members, on the table.
+    const auto order = [this](TableOrder& o, const Row& r) {
+        const DishPtr head = line(r.dish, r.quantity);
+        if (r.price) head->m_strPrice = QString::fromLatin1(r.price);
+        if (r.methods) head->m_fPrice2 = Money::fromText(QString::fromLatin1(r.methods));
+        if (r.extra) head->m_fPrice3 = Money::fromText(QString::fromLatin1(r.extra));
+        const auto lines = [this](const Members& members) {
+            QList<DishPtr> out;
+            for (const auto& [id, qty] : members) out << line(id, qty);
+            return out;
+        };
+        return o.add(head, lines(r.components), lines(r.addOns));
     };
     using Change = std::function<void(TableOrder&, Table&)>;
     const Change changes[] = {
@@ -416,16 +413,15 @@ TEST_F(TableOrderOnServer, AmountsAtTheKeypadsLimitsAreStoredBilledAndPrintedAsT
                 serverdb::value(server->dbPath(), "SELECT id FROM desk WHERE bill_id IS NULL AND id NOT IN "
                                                   "(SELECT desk_id FROM reservation_desk) ORDER BY sort LIMIT 1");
             t.desk = serversteps::openTable(id, 2);
-            TableOrder order(*t.desk, t.deleted);
-            r.order(order);
-            ASSERT_FALSE(t.desk->m_DishList.isEmpty()) << "the keypads take every row";
+            TableOrder tableOrder(*t.desk, t.deleted);
+            ASSERT_TRUE(order(tableOrder, r)) << "the keypads take every row";
             t.target = t.desk->m_DishList[0];
             t.dish = QString::fromLatin1(r.dish);
             const bool before = i < 2;
-            if (before) changes[i](order, t);
+            if (before) changes[i](tableOrder, t);
             const QString shown = t.desk->GetAllDishPrice().text();
             send(t);
-            if (!before) changes[i](order, t);
+            if (!before) changes[i](tableOrder, t);
             if (before) EXPECT_EQ(shown, expected) << "the tablet's total before the send";
             EXPECT_EQ(billed(t), expected) << "the bill the server stores";
             EXPECT_EQ(printed(t), expected) << "the bill the server prints";
