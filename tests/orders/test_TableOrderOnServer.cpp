@@ -72,15 +72,20 @@ protected:
         l->m_fQuantity = qty;
         return l;
     }
-    // A free table of the server opened for two, with the kind's lines for
-    // two portions: added, or (`reserved`) imported as a reservation's reply
-    // reads them (a group's links counting from its first line).
-    Table table(Kind kind, bool reserved = false) {
+    // A free table of the server opened for two, without lines.
+    Table freeTable() const {
         Table t;
         const QString id =
             serverdb::value(server->dbPath(), "SELECT id FROM desk WHERE bill_id IS NULL AND id NOT IN "
                                               "(SELECT desk_id FROM reservation_desk) ORDER BY sort LIMIT 1");
         t.desk = serversteps::openTable(id, 2);
+        return t;
+    }
+    // A free table with the kind's lines for two portions: added, or
+    // (`reserved`) imported as a reservation's reply reads them (a group's
+    // links counting from its first line).
+    Table table(Kind kind, bool reserved = false) {
+        Table t = freeTable();
         TableOrder order(*t.desk, t.deleted);
         QList<DishPtr> lines;
         switch (kind) {
@@ -408,11 +413,7 @@ TEST_F(TableOrderOnServer, AmountsAtTheKeypadsLimitsAreStoredBilledAndPrintedAsT
         for (size_t i = 0; i < std::size(changes); ++i) {
             SCOPED_TRACE(std::string(r.name) + ", " + changeNames[i]);
             const QString expected = QString::fromLatin1(r.totals[i]);
-            Table t;
-            const QString id =
-                serverdb::value(server->dbPath(), "SELECT id FROM desk WHERE bill_id IS NULL AND id NOT IN "
-                                                  "(SELECT desk_id FROM reservation_desk) ORDER BY sort LIMIT 1");
-            t.desk = serversteps::openTable(id, 2);
+            Table t = freeTable();
             TableOrder tableOrder(*t.desk, t.deleted);
             ASSERT_TRUE(order(tableOrder, r)) << "the keypads take every row";
             t.target = t.desk->m_DishList[0];
