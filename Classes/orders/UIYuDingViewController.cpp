@@ -10,6 +10,7 @@
 #include "NSServer.h"
 #include "NSYuDingClass.h"
 #include "PlatformFont.h"
+#include "ReservationImport.h"
 #include "ReservationImports.h"
 #include "ReservationLines.h"
 #include "ResourceImage.h"
@@ -131,7 +132,6 @@ void UIYuDingViewController::onOk() {
 }
 
 void UIYuDingViewController::import() {
-    const QString folder = NSServer::getDataPath();
     // The reservation commands carry the reservation's id as the table's
     // bill id, until the answer names the bill.
     const QString reservation = m_desk->m_strConsumeID;
@@ -150,39 +150,10 @@ void UIYuDingViewController::import() {
     entry.deskId = m_desk->m_strDeskID;
     entry.deskName = m_desk->m_strDeskName;
     entry.roomName = m_desk->m_strResName;
-    // Before the request leaves: the server may take it and the answer be lost.
-    ReservationImports::asked(folder, entry);
-
-    const DeskPtr previous = NSServer::getNowDesk();
-    NSServer::setNowDesk(m_desk);
+    if (ReservationImport::run(m_desk, *m_record, entry) != ReservationImport::Outcome::Done) return;
+    // The root closes this view and the search; both go only later.
     m_root->setYudingViewController(this);
-    bool refused = false;
-    if (!m_root->yudingBackOK2(&refused)) {
-        // A refusal took nothing; without an answer the server may have taken
-        // the import, and the search offers it again.
-        if (refused) ReservationImports::forget(folder, reservation);
-        // The table that was current comes back as it was; the target drops
-        // the saved lines it took, so a second try takes them once.
-        if (previous != m_desk) {
-            NSServer::restoreNowDesk(previous);
-            m_desk->m_DishList.clear();
-        }
-        return;
-    }
-    // The root has closed this view and the search; both go only later.
-    const DeskPtr desk = NSServer::getNowDesk();
-    if (!m_record->m_DishList.isEmpty()) {
-        // The order file as the table holds it, then the count it will hold
-        // with the dishes: a stop in between tells which it holds.
-        NSServer::saveSelectDish();
-        NSServer::nowOrder().importReserved(m_record->m_DishList);
-        ReservationImports::landing(folder, reservation, *desk);
-    }
-    // The lines belong to the table now: a second confirmation adds none.
-    m_record->m_DishList.clear();
-    NSServer::saveSelectDish();
-    ReservationImports::forget(folder, reservation);
-    if (UIDishLViewController* list = m_root->listViewController()) list->reloadData();
+    m_root->yudingBackOK2();
 }
 
 void UIYuDingViewController::onCancel() {
