@@ -395,7 +395,7 @@ TEST_F(TableOrderOnServer, AmountsAtTheKeypadsLimitsAreStoredBilledAndPrintedAsT
     const char* changeNames[] = {"added", "one more", "returned in part", "given"};
     // The statement the server prints for the table: its total, once its
     // lines are seen to add up to it.
-    const auto printed = [this](const Table& t) -> QString {
+    const auto printed = [](const Table& t) -> QString {
         if (!NSServer().XPrint()) return QStringLiteral("(not printed)");
         const QString text = serverdb::value(server->dbPath(), "SELECT text FROM print_job WHERE bill_id = ? "
                                                                "ORDER BY id DESC LIMIT 1",
@@ -423,7 +423,9 @@ TEST_F(TableOrderOnServer, AmountsAtTheKeypadsLimitsAreStoredBilledAndPrintedAsT
             const QString shown = t.desk->GetAllDishPrice().text();
             send(t);
             if (!before) changes[i](tableOrder, t);
-            if (before) EXPECT_EQ(shown, expected) << "the tablet's total before the send";
+            if (before) {
+                EXPECT_EQ(shown, expected) << "the tablet's total before the send";
+            }
             EXPECT_EQ(billed(t), expected) << "the bill the server stores";
             EXPECT_EQ(printed(t), expected) << "the bill the server prints";
             EXPECT_EQ(t.desk->GetAllDishPrice().text(), expected) << "the tablet's total as read back";
