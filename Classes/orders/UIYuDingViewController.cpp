@@ -13,7 +13,9 @@
 #include "ReservationImports.h"
 #include "ReservationLines.h"
 #include "ResourceImage.h"
+#include "ScreenHost.h"
 #include "ScreenSize.h"
+#include "SoldOutList.h"
 #include "SwitchViewController.h"
 #include "TableOrder.h"
 #include "TableView.h"
@@ -163,11 +165,14 @@ void UIYuDingViewController::import() {
     }
     // The root has closed this view and the search; both go only later.
     const DeskPtr desk = NSServer::getNowDesk();
+    TableOrder::LeftOut left;
     if (!m_record->m_DishList.isEmpty()) {
         // The order file as the table holds it, then the count it will hold
         // with the dishes: a stop in between tells which it holds.
         NSServer::saveSelectDish();
-        NSServer::nowOrder().importReserved(m_record->m_DishList);
+        // The import is the server's already; a dish sold out since the
+        // booking stays out with its set, and the waiter hears which.
+        left = NSServer::nowOrder().importReserved(m_record->m_DishList, SoldOutList::current());
         ReservationImports::landing(folder, reservation, *desk);
     }
     // The lines belong to the table now: a second confirmation adds none.
@@ -175,6 +180,12 @@ void UIYuDingViewController::import() {
     NSServer::saveSelectDish();
     ReservationImports::forget(folder, reservation);
     if (UIDishLViewController* list = m_root->listViewController()) list->reloadData();
+    if (!left.soldOut.isEmpty())
+        if (ScreenHost* host = NSServer::getRootController())
+            host->showAlert(
+                langText("tishi"),
+                TextUtil::formatArgs(langText("soldout2"), left.soldOut.join(langText("namesep"))),
+                langText("onok"));
 }
 
 void UIYuDingViewController::onCancel() {
