@@ -30,11 +30,24 @@ QString lineField(int n, const QString& dish, const char* field) {
     return QStringLiteral("第 %1 行 %2 的%3").arg(n).arg(dish, QString::fromUtf8(field));
 }
 
-// The menu gives the set dishes of its own: it is ordered with them.
-bool setHasDishes(Db& db, const QString& setId) {
+constexpr int kSetDish = 1;      // dish flag: a set meal
+constexpr int kAddOnsDish = 128; // dish flag: its methods may be dishes, ordered as add-on lines
+
+// A set meal of the menu that comes with dishes of its own: one that is no
+// add-on dish (the tablets order that one as a dish with add-on lines) and
+// whose set table names dishes.
+bool setOfDishes(Db& db, const Bills::Dish& dish) {
+    if (!(dish.flags & kSetDish) || (dish.flags & kAddOnsDish)) return false;
     Stmt s = db.prepare("SELECT 1 FROM set_group WHERE set_id = ? LIMIT 1");
-    s.bind(1, setId);
+    s.bind(1, dish.id);
     return s.step();
+}
+
+[[noreturn]] void refuseBareSet(int n, const QString& dish) {
+    throw Refusal(QStringLiteral("第 %1 行 %2 是套餐，套餐内的菜品没有一起送来，未能收下：请删除这个套餐，"
+                                 "再从菜单重新点")
+                      .arg(n)
+                      .arg(dish));
 }
 
 // What the request's n-th line cannot be on its own, and what the waiter does.
@@ -132,12 +145,7 @@ Answer Handlers::addDish(Context& ctx) {
         qint64 id = 0;
     } bareSet;
     const auto setWithoutDishes = [&] {
-        if (!bareSet.id) return;
-        throw Refusal(
-            QStringLiteral("第 %1 行 %2 是套餐，套餐内的菜品没有一起送来，未能收下：请删除这个套餐，"
-                           "再从菜单重新点")
-                .arg(bareSet.n)
-                .arg(bareSet.name));
+        if (bareSet.id) refuseBareSet(bareSet.n, bareSet.name);
     };
     for (int i = 0; i < rows.size(); ++i) {
         xmlNode* row = rows[i];
@@ -220,11 +228,15 @@ Answer Handlers::addDish(Context& ctx) {
                     .arg(dishName)
                     .arg(serveType));
 
+        // A set meal is ordered as a set, and its dishes follow it.
+        const bool withDishes = setOfDishes(ctx.db(), *dish);
+        if (withDishes && !isSet) refuseBareSet(n, dishName);
+
         const qint64 id = insertLine(ctx, *dish, l);
         order.stored(id);
         if (isSet) {
             lastHead = id;
-            if (!isAddOn && setHasDishes(ctx.db(), dish->id)) bareSet = {n, dishName, id};
+            if (withDishes) bareSet = {n, dishName, id};
         }
     }
     setWithoutDishes();

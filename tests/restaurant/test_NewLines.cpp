@@ -97,6 +97,8 @@ TEST_F(NewLines, WhatNoWaiterCouldOrderIsRefusedNamingTheLine) {
         {"a set without its dishes",
          {ok, OrderLine("13", "804").head("58")},
          {"第 2 行 家常套餐", "请删除这个套餐"}},
+        {"a set ordered as a plain line", {OrderLine("28", "804")}, {"第 1 行 家常套餐", "请删除这个套餐"}},
+        {"a set sent as a dish with add-ons", {OrderLine("29", "804").head("58", true)}, {"第 1 行 家常套餐"}},
         {"a set whose dishes order nothing",
          {OrderLine("14", "804").head("58"), OrderLine("15", "103", "0").member("0"), ok},
          {"第 1 行 家常套餐"}},
