@@ -2,6 +2,7 @@
 
 #include "MenuPrice.h"
 #include "OrderTotal.h"
+#include "StrictNumber.h"
 #include "TextUtil.h"
 #include "handlers/Handlers.h"
 
@@ -48,12 +49,63 @@ std::optional<Bill> findBill(Db& db, qint64 id) {
 
 Bill requireOpenBill(Db& db, const QString& deskId, const QString& billId) {
     const Desk desk = requireDesk(db, deskId);
-    if (!desk.billId) throw Refusal(QStringLiteral("桌台 %1 尚未开台").arg(desk.name));
     if (!billId.isEmpty() && billId != QString::number(desk.billId))
-        throw Refusal(QStringLiteral("桌台 %1 的账单已变更，请重新选择桌台").arg(desk.name));
+        throw Refusal(QStringLiteral("桌台 %1 的账单 %2 %3：未执行，请重新选择桌台")
+                          .arg(desk.name, billId, whereText(fateOf(db, billId, desk.id))));
+    if (!desk.billId) throw Refusal(QStringLiteral("桌台 %1 尚未开台").arg(desk.name));
+    if (billId.isEmpty())
+        throw Refusal(QStringLiteral("桌台 %1 已由其他点菜机开台（账单 %2），本机看到的是空台：未执行，请重新选择桌台")
+                          .arg(desk.name)
+                          .arg(desk.billId));
+    return requireOpenBill(db, deskId);
+}
+
+Bill requireOpenBill(Db& db, const QString& deskId) {
+    const Desk desk = requireDesk(db, deskId);
+    if (!desk.billId) throw Refusal(QStringLiteral("桌台 %1 尚未开台").arg(desk.name));
     auto bill = findBill(db, desk.billId);
     if (!bill) throw Refusal(QStringLiteral("桌台 %1 的账单不存在").arg(desk.name));
     return *bill;
+}
+
+Fate fateOf(Db& db, const QString& billText, const QString& askedDesk) {
+    Fate fate;
+    std::optional<qint64> id = StrictNumber::recordIdIf(billText);
+    // A joined bill lives on in the bill it went into; the chain is short,
+    // the bound only guards against a damaged store.
+    for (int hop = 0; id && hop < 64; ++hop) {
+        Stmt s = db.prepare("SELECT status, IFNULL(joined_into, 0), desk_id FROM bill WHERE id = ?");
+        s.bind(1, *id);
+        if (!s.step()) return fate;
+        const QString status = s.text(0);
+        if (status == QLatin1String("joined") && s.integer(1)) {
+            id = s.integer(1);
+            continue;
+        }
+        if (status != QLatin1String("open")) {
+            fate.state = Fate::Closed;
+            return fate;
+        }
+        fate.state = Fate::Open;
+        fate.bill = *id;
+        fate.deskId = s.text(2);
+        if (!askedDesk.isEmpty()) {
+            if (const std::optional<Desk> asked = findDesk(db, askedDesk); asked && asked->billId == *id)
+                fate.deskId = asked->id;
+        }
+        if (const std::optional<Desk> d = findDesk(db, fate.deskId)) fate.deskName = d->name;
+        return fate;
+    }
+    return fate;
+}
+
+QString whereText(const Fate& fate) {
+    switch (fate.state) {
+    case Fate::Open: return QStringLiteral("现在在桌台 %1").arg(fate.deskName);
+    case Fate::Closed: return QStringLiteral("已清台");
+    case Fate::None: break;
+    }
+    return QStringLiteral("不存在");
 }
 
 qint64 openBill(Context& ctx, const QString& deskId, int guests, const QString& waiterId,
@@ -249,7 +301,8 @@ void writeSellout(Db& db, ReplyDoc& reply) {
     }
 }
 
-void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId, const QString& terminal) {
+void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId, const QString& terminal,
+                        const QString& named) {
     const Desk desk = requireDesk(db, deskId);
     const QString state = deskState(db, desk);
     std::optional<Bill> bill = desk.billId ? findBill(db, desk.billId) : std::nullopt;
@@ -275,6 +328,16 @@ void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId, const QS
         Xml::setAttr(d, "state", state);
         Xml::setAttr(d, "waiter", QString(""));
         Xml::setAttr(d, "time", QString(""));
+    }
+    if (!named.isEmpty() && (!bill || named != QString::number(bill->id))) {
+        static const char* const kStates[] = {"none", "open", "closed"};
+        const Fate fate = fateOf(db, named, desk.id);
+        xmlNode* p = reply.add("partybill");
+        Xml::setAttr(p, "consumeid", named);
+        Xml::setAttr(p, "state", QString::fromLatin1(kStates[fate.state]));
+        Xml::setAttr(p, "xiaofid", fate.bill ? QString::number(fate.bill) : QString(""));
+        Xml::setAttr(p, "deskid", fate.deskId);
+        Xml::setAttr(p, "deskname", fate.deskName);
     }
     if (bill) {
         QHash<qint64, QString> uids;

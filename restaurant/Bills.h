@@ -42,9 +42,25 @@ struct Bill {
     double discountAmount = 0;
 };
 std::optional<Bill> findBill(Db& db, qint64 id);
-// The open bill of the table. A non-empty bill id must name that bill: a
-// tablet that still holds an older bill of the table is told to reload it.
+// The open bill of the table, which the request must name as the bill the
+// tablet read: a tablet that read the table free, or that holds an older bill
+// of it, must not write to the party another tablet seated there. The
+// refusal says where the bill it named went.
 Bill requireOpenBill(Db& db, const QString& deskId, const QString& billId);
+// The open bill of the table, for a request that names a line of it instead.
+Bill requireOpenBill(Db& db, const QString& deskId);
+
+// What became of a bill a tablet names: open (itself, or the bill it was
+// joined into) on a table, closed, or no bill at all. The table is the one
+// asked about when it holds that bill, else the bill's own.
+struct Fate {
+    enum State { None, Open, Closed } state = None;
+    qint64 bill = 0; // the open bill it is or went into
+    QString deskId, deskName;
+};
+Fate fateOf(Db& db, const QString& billText, const QString& askedDesk = QString());
+// Where a bill went, for a refusal: "已换到桌台 A03", "已清台", ...
+QString whereText(const Fate& fate);
 // Opens a new bill on a free table and answers its id.
 qint64 openBill(Context& ctx, const QString& deskId, int guests, const QString& waiterId,
                 const QString& waiterNote, const QString& remark);
@@ -132,8 +148,12 @@ QString deskState(Db& db, const Desk& desk);
 // Writes the table-contents reply ("deskdetail", "updatemenu") for the table.
 // A row the asking tablet (`terminal`) stored under a line uid names it
 // ("uid"): with the waiter who entered it, the tablet knows the row for a
-// line of its own whose send it never saw confirmed.
-void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId, const QString& terminal);
+// line of its own whose send it never saw confirmed. A bill the tablet names
+// (`named`, the bill of the unsent lines it holds for the table) that is not
+// the table's gets a `partybill` element saying where it went (fateOf), so the
+// tablet can send those lines after their party or tell the waiter it left.
+void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId, const QString& terminal,
+                        const QString& named = QString());
 // The sold-out rows (<sellout><gds .../></sellout>).
 void writeSellout(Db& db, ReplyDoc& reply);
 

@@ -289,6 +289,9 @@ inline constexpr const char* kUpgrades[] = {
     // the tablet with that).
     "ALTER TABLE terminal ADD COLUMN secret_hash TEXT;"
     "ALTER TABLE terminal ADD COLUMN previous_secret_hash TEXT;",
+    // 3: the tablet that took a reservation in: an import asked again is a
+    // repeat only from it, any other tablet would add the dishes again.
+    "ALTER TABLE reservation ADD COLUMN arrived_by TEXT;",
 };
 
 inline std::span<const char* const> upgrades() { return kUpgrades; }

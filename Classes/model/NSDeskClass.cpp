@@ -23,7 +23,10 @@ void NSDeskClass::Init() {
     m_bOffLine = false;
     m_iRes = m_iClientNum = m_iDeskConfirm = 0;
     m_strBeginTime = m_strConsumeID = m_strDeskID = m_strDeskName = m_strKongjID = m_strWaiterID =
-        QStringLiteral("");
+        m_strLinesBill = QStringLiteral("");
+    m_bBillRead = false;
+    m_namedFate = {};
+    m_departed.reset();
     m_strDeskState = DeskState::kFree;
     m_DishList.clear();
 }
@@ -193,6 +196,8 @@ void NSDeskClass::CopyDesk(const NSDeskClass& o) {
     m_strDeskName = o.m_strDeskName;
     m_strDeskState = o.m_strDeskState;
     m_strConsumeID = o.m_strConsumeID;
+    m_strLinesBill = o.m_strLinesBill;
+    m_bBillRead = o.m_bBillRead;
     m_strKongjID = o.m_strKongjID;
     m_strWaiterID = o.m_strWaiterID;
     m_iClientNum = o.m_iClientNum;

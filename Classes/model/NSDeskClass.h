@@ -15,6 +15,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class NSDeskClass {
 public:
     NSDeskClass();
@@ -84,6 +86,30 @@ public:
     QString m_strDeskName;
     QString m_strDeskState;   // "1" free, "6" open, "4"/"5" reserved, "7"
     QString m_strConsumeID;   // the open bill
+    // The bill the table's unsent lines were ordered for, as this tablet
+    // read it: "" for lines ordered while it read the table free (they join
+    // the next bill opened on it) and on an offline table. A read that finds
+    // another bill on the table takes that party's lines out into
+    // m_departed; PartyLines sends them after the party or drops them.
+    QString m_strLinesBill;
+    // A read of the table from the server set m_strLinesBill.
+    bool m_bBillRead = false;
+    // What the server says became of the bill a read of the table named
+    // when the table holds another (the `partybill` element of the reply).
+    struct BillFate {
+        enum State { Unknown, None, Open, Closed } state = Unknown;
+        QString named;           // the bill asked about
+        QString bill;            // the open bill it is, or went into
+        QString deskId, deskName; // the table holding that bill
+    };
+    BillFate m_namedFate;
+    // Unsent lines of a party that left the table, taken out by a read.
+    struct Departed {
+        QString bill;
+        QList<DishPtr> lines;
+        BillFate fate;
+    };
+    std::optional<Departed> m_departed;
     QString m_strWaiterID;
     int m_iClientNum = 0;
     QString m_strResName;

@@ -96,22 +96,41 @@ void SendRoad::giveBack(NSDishClass& line) {
 }
 
 bool SendRoad::dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows) {
-    auto key = [](const QString& waiter, const QString& uid, const QString& dish) {
-        return waiter + u'\n' + uid + u'\n' + dish;
-    };
-    QHash<QString, int> stored;
+    QList<const NSDishClass*> stored; // rows this tablet stored under a uid, each stands for one line
     for (const DishPtr& row : rows)
-        if (row && !isPending(*row) && !row->m_strStoredUid.isEmpty())
-            ++stored[key(row->m_strUserID, row->m_strStoredUid, row->m_strCaipID())];
+        if (row && !isPending(*row) && !row->m_strStoredUid.isEmpty()) stored << row.get();
     if (stored.isEmpty()) return false;
+    auto take = [&](auto matches) {
+        for (const NSDishClass*& row : stored)
+            if (row && matches(*row)) {
+                row = nullptr;
+                return true;
+            }
+        return false;
+    };
+    auto waits = [](const DishPtr& line) {
+        return line && keptInOrderFile(*line) && isUnconfirmed(*line) && isLineNumber(line->m_struid) &&
+               line->m_fQuantity >= 0.0f;
+    };
     const qsizetype before = lines.size();
+    // The row of the line's waiter, uid and dish.
     lines.removeIf([&](const DishPtr& line) {
-        if (!line || !keptInOrderFile(*line) || !keepsItsNumber(*line) || line->m_fQuantity < 0.0f)
-            return false;
-        auto row = stored.find(key(line->m_strUserID, line->m_struid, line->m_strCaipID()));
-        if (row == stored.end() || *row == 0) return false;
-        --*row;
-        return true;
+        if (!waits(line) || !keepsItsNumber(*line)) return false;
+        return take([&](const NSDishClass& row) {
+            return row.m_strUserID == line->m_strUserID && row.m_strStoredUid == line->m_struid &&
+                   row.m_strCaipID() == line->m_strCaipID();
+        });
+    });
+    // Nobody knows who numbered the line any more (its waiters file was lost):
+    // the row of the same uid and dish that equals it in every field a row
+    // shows is that line. Renumbered instead, it would be stored twice.
+    lines.removeIf([&](const DishPtr& line) {
+        if (!waits(line) || keepsItsNumber(*line)) return false;
+        const LineMatch::Line ordered = OrderRow::ordered(*line);
+        return take([&](const NSDishClass& row) {
+            return row.m_strStoredUid == line->m_struid && row.m_strCaipID() == line->m_strCaipID() &&
+                   LineMatch::same(OrderRow::held(row), ordered);
+        });
     });
     return lines.size() != before;
 }

@@ -9,6 +9,7 @@
 #include "NumberingWaiters.h"
 #include "SendRoad.h"
 #include "SoldOutList.h"
+#include "TableJobs.h"
 
 #include <QStringList>
 
@@ -53,7 +54,8 @@ bool OrderSender::needsPriceWarning(const NSDeskClass& desk) {
 }
 
 void OrderSender::skipUnconfirmed(const NSDeskClass& desk, NSUserClass& user) {
-    SendRoad::skipPast(desk, NumberingWaiters::highestUid(NSServer::getDataPath()), user);
+    SendRoad::skipPast(desk, std::max(NumberingWaiters::highestUid(NSServer::getDataPath()), TableJobs::highestUid()),
+                       user);
 }
 
 QList<DishPtr> OrderSender::chosen(const NSDeskClass& desk, int sendIndex) {

@@ -107,6 +107,9 @@ void UIDishLViewController::applySendOutcome(int o, const QString& refusal) {
         // A dish the server has run out of meanwhile gets its mark from the
         // new list, and the next press names it before anything is sent.
         SoldOutRefresh::request();
+        // The table as the server holds it: a bill another tablet moved or
+        // cleared takes the party's lines where the party went.
+        if (outcome == Outcome::Refused) updateMenu();
         reloadData();
         // Without a connection the exchange has said so. The server stores
         // a request whole or not at all: refused first, nothing went.

@@ -20,6 +20,8 @@
 #include "ScreenHost.h"
 #include "SoldOutList.h"
 #include "SwitchViewController.h"
+#include "TableClear.h"
+#include "TableJoin.h"
 #include "TableOrder.h"
 #include "TextField.h"
 #include "TextUtil.h"
@@ -216,7 +218,6 @@ void UIDishLViewController::chooseDesk(const QString& marker) {
 }
 
 void UIDishLViewController::clearDesk() {
-    bool refused = false;
     const DeskPtr desk = NSServer::getNowDesk();
     if (!desk->m_strDeskID.isEmpty()) {
         // A line whose send was never confirmed may be on the bill: a read of
@@ -229,17 +230,23 @@ void UIDishLViewController::clearDesk() {
             reloadData();
             return;
         }
-        if (NSServer().clearDesk(&refused)) {
+        switch (TableClear::run()) {
+        case TableClear::Outcome::Done: {
             // The party has left: what it took off goes with it.
             NSServer::endRubbishs(NSServer::getNowDesk());
             auto fresh = std::make_shared<NSDeskClass>();
             NSServer::setNowDesk(fresh);
             NSServer::getOutDesk()->append(fresh);
             chooseDesk();
-        } else if (refused) {
+            break;
+        }
+        case TableClear::Outcome::Refused:
             // The server holds another bill on the table than this tablet
             // knew (its alert says so): the list shows the table as it is.
             updateMenu();
+            break;
+        case TableClear::Outcome::Unknown:
+            break;
         }
     }
     reloadData();
@@ -294,14 +301,12 @@ void UIDishLViewController::joinWithGuests(const QString& text) {
 
 bool UIDishLViewController::addDeskXiaoFOk(const std::optional<QString>& guests) {
     if (!bufferoutDesk) return false;
-    const DeskPtr desk = NSServer::getNowDesk();
-    NSTcpPacket packet(QStringLiteral("deskunion"), bufferoutDesk->m_strDeskID, desk->m_strConsumeID);
-    // An opened table names its bill; a free one brings its guests instead.
-    const bool filled = guests ? packet.SetCustom(userId(), QString(""), *guests)
-                               : packet.SetCustom(userId(), bufferoutDesk->m_strConsumeID, QString(""));
-    if (!filled || !packet.sendPacketForNone(true)) return false;
+    const TableJoin::Outcome outcome = TableJoin::run(*bufferoutDesk, guests);
+    if (outcome == TableJoin::Outcome::Failed) return false;
+    // The bill as it is now, joined or not (the server said why not).
     updateMenu();
     reloadData();
+    if (outcome != TableJoin::Outcome::Done) return false;
     showAlert(langText("tishi"), langText("dishl57"), langText("onok"), {}, kAlertNotice);
     return true;
 }

@@ -10,12 +10,12 @@
 #include "NSServer.h"
 #include "NSYuDingClass.h"
 #include "PlatformFont.h"
+#include "ReservationImport.h"
 #include "ReservationImports.h"
 #include "ReservationLines.h"
 #include "ResourceImage.h"
 #include "ScreenHost.h"
 #include "ScreenSize.h"
-#include "SoldOutList.h"
 #include "SwitchViewController.h"
 #include "TableOrder.h"
 #include "TableView.h"
@@ -125,7 +125,6 @@ void UIYuDingViewController::onOk() {
 }
 
 void UIYuDingViewController::import() {
-    const QString folder = NSServer::getDataPath();
     // The reservation commands carry the reservation's id as the table's
     // bill id, until the answer names the bill.
     const QString reservation = m_desk->m_strConsumeID;
@@ -144,48 +143,16 @@ void UIYuDingViewController::import() {
     entry.deskId = m_desk->m_strDeskID;
     entry.deskName = m_desk->m_strDeskName;
     entry.roomName = m_desk->m_strResName;
-    // Before the request leaves: the server may take it and the answer be lost.
-    ReservationImports::asked(folder, entry);
-
-    const DeskPtr previous = NSServer::getNowDesk();
-    NSServer::setNowDesk(m_desk);
+    QStringList soldOut;
+    if (ReservationImport::run(m_desk, *m_record, entry, &soldOut) != ReservationImport::Outcome::Done) return;
+    // The root closes this view and the search; both go only later.
     m_root->setYudingViewController(this);
-    bool refused = false;
-    if (!m_root->yudingBackOK2(&refused)) {
-        // A refusal took nothing; without an answer the server may have taken
-        // the import, and the search offers it again.
-        if (refused) ReservationImports::forget(folder, reservation);
-        // The table that was current comes back as it was; the target drops
-        // the saved lines it took, so a second try takes them once.
-        if (previous != m_desk) {
-            NSServer::restoreNowDesk(previous);
-            m_desk->m_DishList.clear();
-        }
-        return;
-    }
-    // The root has closed this view and the search; both go only later.
-    const DeskPtr desk = NSServer::getNowDesk();
-    TableOrder::LeftOut left;
-    if (!m_record->m_DishList.isEmpty()) {
-        // The order file as the table holds it, then the count it will hold
-        // with the dishes: a stop in between tells which it holds.
-        NSServer::saveSelectDish();
-        // The import is the server's already; a dish sold out since the
-        // booking stays out with its set, and the waiter hears which.
-        left = NSServer::nowOrder().importReserved(m_record->m_DishList, SoldOutList::current());
-        ReservationImports::landing(folder, reservation, *desk);
-    }
-    // The lines belong to the table now: a second confirmation adds none.
-    m_record->m_DishList.clear();
-    NSServer::saveSelectDish();
-    ReservationImports::forget(folder, reservation);
-    if (UIDishLViewController* list = m_root->listViewController()) list->reloadData();
-    if (!left.soldOut.isEmpty())
+    m_root->yudingBackOK2();
+    if (!soldOut.isEmpty())
         if (ScreenHost* host = NSServer::getRootController())
-            host->showAlert(
-                langText("tishi"),
-                TextUtil::formatArgs(langText("soldout2"), left.soldOut.join(langText("namesep"))),
-                langText("onok"));
+            host->showAlert(langText("tishi"),
+                            TextUtil::formatArgs(langText("soldout2"), soldOut.join(langText("namesep"))),
+                            langText("onok"));
 }
 
 void UIYuDingViewController::onCancel() {

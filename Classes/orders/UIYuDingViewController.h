@@ -6,13 +6,13 @@
 // reserved table the user chose; OK asks the root for yudingBackOK, back
 // for yudingBack, and the root fades it out and deletes it.
 // Mode kImport: the reservation search shows it over its own view for the
-// reservation and target table the user picked; OK makes the target
-// current, hands this view to the root (setYudingViewController) and asks
-// for yudingBackOK2, which on success closes this view and the search; the
-// reserved lines then join the table. A failed import puts the previous
-// table back and leaves this view up; back deletes this view only. An import
-// whose dishes have not reached the table is kept (ReservationImports) for
-// the search to offer again.
+// reservation and target table the user picked; OK runs the import
+// (ReservationImport: the target becomes current with the reserved lines),
+// then hands this view to the root (setYudingViewController) and asks for
+// yudingBackOK2, which closes this view and the search. A failed import
+// puts the previous table back and leaves this view up; back deletes this
+// view only. An import whose dishes have not reached the table is kept
+// (ReservationImports) for the search to offer again.
 
 #include "ModelTypes.h"
 #include "NSDingDClass.h"

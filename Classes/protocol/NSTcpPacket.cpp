@@ -173,6 +173,13 @@ bool NSTcpPacket::addElement(const QString& name, const QString& value) {
     return true;
 }
 
+bool NSTcpPacket::setElement(const char* name, const QString& value) {
+    xmlNode* n = dataChild(name);
+    if (!n) return false;
+    Xml::setText(n, value);
+    return true;
+}
+
 void NSTcpPacket::reset() {
     if (m_type == kQuery) {
         xmlNode* table = dataChild("table");

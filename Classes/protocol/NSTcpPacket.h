@@ -88,6 +88,8 @@ public:
     // Appends an element as the last child of `data`; NO only when there is
     // no document.
     bool addElement(const QString& name, const QString& value);
+    // Sets the text of the element of `data` of that name; NO when there is none.
+    bool setElement(const char* name, const QString& value);
     // Readies a query for the next table: the table name, `field` and
     // `param1` empty. Every type drops the last request and reply texts.
     void reset();

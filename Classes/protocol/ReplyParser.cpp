@@ -1,5 +1,6 @@
 #include "ReplyParser.h"
 
+#include "DeskStates.h"
 #include "DishMenuLookup.h"
 #include "MenuPrice.h"
 #include "NSATreeClass.h"
@@ -111,6 +112,39 @@ DishPtr readRow(const xmlNode* row, bool detail, const DishMenuLookup& menu) {
     return line;
 }
 
+// What the reply says became of the bill the request named, when the
+// table holds another.
+NSDeskClass::BillFate namedFate(const xmlNode* data) {
+    NSDeskClass::BillFate fate;
+    const xmlNode* p = Xml::child(data, "partybill");
+    if (!p) return fate;
+    const QString state = Xml::attr(p, "state");
+    fate.state = state == u"open"     ? NSDeskClass::BillFate::Open
+                 : state == u"closed" ? NSDeskClass::BillFate::Closed
+                                      : NSDeskClass::BillFate::None;
+    fate.named = Xml::attr(p, "consumeid");
+    fate.bill = Xml::attr(p, "xiaofid");
+    fate.deskId = Xml::attr(p, "deskid");
+    fate.deskName = Xml::attr(p, "deskname");
+    return fate;
+}
+
+// The unsent lines of `lines` belong to the party whose bill the tablet read
+// (desk.m_strLinesBill). When the table holds another bill now (`nowBill`),
+// that party has left the table and its lines go with it, unless the bill it
+// went into is the table's own (another table's bill was joined into it).
+std::optional<NSDeskClass::Departed> partyLeft(const NSDeskClass& desk, const QString& nowBill,
+                                               const NSDeskClass::BillFate& fate, QList<DishPtr>& lines) {
+    const QString& party = desk.m_strLinesBill;
+    if (party.isEmpty() || party == nowBill || lines.isEmpty()) return std::nullopt;
+    NSDeskClass::Departed gone{party, {}, fate.named == party ? fate : NSDeskClass::BillFate{}};
+    if (gone.fate.state == NSDeskClass::BillFate::Open && gone.fate.bill == nowBill && !nowBill.isEmpty())
+        return std::nullopt;
+    gone.lines = lines;
+    lines.clear();
+    return gone;
+}
+
 bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, quint64 asked) {
     const Xml::Doc doc = XMLDocument(reply);
     const xmlNode* data = replyData(doc);
@@ -118,9 +152,21 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, 
     if (!deskNode || Xml::text(deskNode) != desk.m_strDeskID) return false;
 
     const QString state = Xml::attr(deskNode, "state");
-    if (detail && state == u"1") {
+    // A reserved table names its reservation where an open one names its bill.
+    const QString nowBill = state == DeskState::kOpen ? Xml::attr(deskNode, "bill") : QString("");
+    const NSDeskClass::BillFate fate = namedFate(data);
+    if (detail && state == DeskState::kFree) {
         // A free table has no bill: nothing else of it is read.
+        QList<DishPtr> pending;
+        for (const DishPtr& d : std::as_const(desk.m_DishList))
+            if (d && SendRoad::isPending(*d)) pending.append(d);
+        desk.m_departed = partyLeft(desk, nowBill, fate, pending);
+        if (desk.m_departed)
+            desk.m_DishList.removeIf([&](const DishPtr& d) { return desk.m_departed->lines.contains(d); });
         desk.m_strDeskState = state;
+        desk.m_strLinesBill = nowBill;
+        desk.m_bBillRead = true;
+        desk.m_namedFate = fate;
         return true;
     }
 
@@ -133,6 +179,7 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, 
     QList<DishPtr> lines;
     for (const DishPtr& d : std::as_const(desk.m_DishList))
         if (d && d->m_iState == NSDishClass::kStateNew) lines.append(d);
+    std::optional<NSDeskClass::Departed> departed = partyLeft(desk, nowBill, fate, lines);
     // A line whose reply was lost and that a row shows stored is that row; a
     // return whose line the rows no longer offer can never go.
     SendRoad::settleByRows(lines, rows);
@@ -169,6 +216,10 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, 
     // Everything is read: take it over.
     desk.m_iClientNum = intAttr(deskNode, "rens");
     desk.m_strConsumeID = Xml::attr(deskNode, "bill");
+    desk.m_strLinesBill = nowBill;
+    desk.m_bBillRead = true;
+    desk.m_namedFate = fate;
+    desk.m_departed = std::move(departed);
     if (detail) {
         desk.m_strDeskState = state;
         desk.m_strWaiterID = Xml::attr(deskNode, "waiter");
@@ -226,6 +277,9 @@ bool openDesk(const QByteArray& reply, NSDeskClass& desk) {
     desk.m_iClientNum = TextUtil::intValue(Xml::childText(data, "rens"));
     desk.m_strWaiterID = Xml::childText(data, "waiter");
     desk.m_strConsumeID = Xml::childText(data, "consumeid");
+    // Lines ordered while the table read free are the new party's; those of
+    // a party that left leave at the next read.
+    if (desk.m_strLinesBill.isEmpty()) desk.m_strLinesBill = desk.m_strConsumeID;
     desk.SetUpdate(true);
     return true;
 }
@@ -237,6 +291,7 @@ bool yudOpen(const QByteArray& reply, NSDeskClass& desk) {
     desk.m_iClientNum = TextUtil::intValue(Xml::childText(data, "rens"));
     desk.m_strWaiterID = Xml::childText(data, "waiterid");
     desk.m_strConsumeID = Xml::childText(data, "xiaofid");
+    if (desk.m_strLinesBill.isEmpty()) desk.m_strLinesBill = desk.m_strConsumeID;
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "FilesTogether.h"
 #include "ModelTypes.h"
 
 class NSCaipDBClass;
@@ -251,6 +252,18 @@ public:
     // file when `withOutDesk`) saved as one (FilesTogether), so a stop
     // between them neither loses the lines nor leaves them under both.
     static void saveTogether(const QList<DeskPtr>& desks, bool withOutDesk = false);
+    // The files of the tables (each its order file and waiters file) and,
+    // with `withOutDesk`, the offline tables file, as changes to save as one.
+    static QList<FilesTogether::Change> filesOf(const QList<DeskPtr>& desks, bool withOutDesk = false);
+    static QList<FilesTogether::Change> filesOf(const NSDeskClass& desk);
+    static bool saveTogether(const QList<FilesTogether::Change>& files);
+    // A table's saved lines as they lie on disk, nothing settled: for a table
+    // no screen shows. `linesBill` receives whose lines they are.
+    static DeskPtr savedDesk(const QString& deskId, const QString& deskName = QString());
+    // The bill a table's order file says its lines were ordered for.
+    static QString savedLinesBill(const QString& deskId);
+    // Appends the table's saved lines. After a read of the table, saved lines
+    // of a party that has left it go with that party (PartyLines).
     static void loadSelectDish(const DeskPtr& desk);
     static void loadNowDesk();
     static void delSaveDish(const QString& deskId);
@@ -343,7 +356,16 @@ public:
     // The table's state, guests, waiter, bill and sent lines from the server,
     // each line completed from the menu database. A line whose dish the menu
     // lacks stays as read; one alert tells the user to sync, and the answer is NO.
+    // The request names the bill of the unsent lines the tablet holds for the
+    // table (or has saved for it): when the table holds another bill now,
+    // those lines go where their party went (PartyLines).
     bool XDeskDetail(NSDeskClass& desk);
+    // The table as the server holds it, naming `named` as the bill the tablet
+    // knows there; nothing completed, nothing settled.
+    bool readDesk(NSDeskClass& desk, const QString& named);
+    // The bill a read of the table names: that of the unsent lines the tablet
+    // holds or saved for it, else the bill it read.
+    static QString billNamedFor(const NSDeskClass& desk);
     // Opens the table with its guest count; the reply sets state, guests,
     // waiter and bill. The long form also sends a waiter text and a remark.
     bool OpenDesk(NSDeskClass& desk);
@@ -352,8 +374,9 @@ public:
     bool changeDesk(const QString& guests, const QString& waiter, const QString& remark);
     // The guest count of the current table; the table itself is not changed.
     bool setDeskPeoples(int guests);
-    // Moves the current table's bill to the target table.
-    bool XDeskChange(const NSDeskClass& target);
+    // Moves the current table's bill to the target table; `refused`, when
+    // given, tells whether the server answered NO.
+    bool XDeskChange(const NSDeskClass& target, bool* refused = nullptr);
     // Clears the current table's bill on the server (the bill it names);
     // `refused`, when given, tells whether the server answered NO.
     bool clearDesk(bool* refused = nullptr);
@@ -366,6 +389,8 @@ public:
     // `refused`, when given, tells whether the server answered NO.
     bool OpenYudingDesk(const NSYuDingClass& yuding);
     bool OpenYudingDesk2(const NSYuDingClass& yuding, bool* refused = nullptr);
+    // The import names the bill the tablet read on the target table ("" free).
+    bool OpenYudingDesk2(const NSYuDingClass& yuding, const QString& billRead, bool* refused);
 
     // ---- Server commands: order lines, printing, discounts and calls (NSServerOrderCommands.cpp) ----
     // Sends the table's lines in state 102 that order something; NO without

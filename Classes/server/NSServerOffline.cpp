@@ -6,6 +6,7 @@
 #include "NSServer.h"
 #include "NumberingWaiters.h"
 #include "OfflineOrderFile.h"
+#include "PartyLines.h"
 #include "ReservationImports.h"
 #include "SendRoad.h"
 #include "TextUtil.h"
@@ -70,24 +71,60 @@ void NSServer::saveSelectDish() {
         saveNowDesk();
 }
 
-void NSServer::saveTogether(const QList<DeskPtr>& desks, bool withOutDesk) {
+QList<FilesTogether::Change> NSServer::filesOf(const NSDeskClass& desk) {
     QList<FilesTogether::Change> files;
-    for (const DeskPtr& desk : desks) {
-        const QString path = desk ? deskFilePath(desk->m_strDeskID) : QString();
-        if (path.isEmpty()) continue;
-        const QString name = QFileInfo(path).fileName();
-        const QString side = QFileInfo(NumberingWaiters::pathFor(path)).fileName();
-        const QList<NumberingWaiters::Entry> waiters = NumberingWaiters::entriesOf(*desk);
-        if (!waiters.isEmpty())
-            files << FilesTogether::Change{side, NumberingWaiters::write(waiters)};
-        else if (QFileInfo(NumberingWaiters::pathFor(path)).isFile())
-            files << FilesTogether::Change{side, std::nullopt};
-        files << FilesTogether::Change{name, OfflineOrderFile::write({desk}, Kind::TableOrder)};
-    }
+    const QString path = deskFilePath(desk.m_strDeskID);
+    if (path.isEmpty()) return files;
+    const QString name = QFileInfo(path).fileName();
+    const QString side = QFileInfo(NumberingWaiters::pathFor(path)).fileName();
+    const QList<NumberingWaiters::Entry> waiters = NumberingWaiters::entriesOf(desk);
+    if (!waiters.isEmpty())
+        files << FilesTogether::Change{side, NumberingWaiters::write(waiters)};
+    else if (QFileInfo(NumberingWaiters::pathFor(path)).isFile())
+        files << FilesTogether::Change{side, std::nullopt};
+    files << FilesTogether::Change{name, OfflineOrderFile::writeTable(desk)};
+    return files;
+}
+
+QList<FilesTogether::Change> NSServer::filesOf(const QList<DeskPtr>& desks, bool withOutDesk) {
+    QList<FilesTogether::Change> files;
+    for (const DeskPtr& desk : desks)
+        if (desk) files << filesOf(*desk);
     if (withOutDesk)
         files << FilesTogether::Change{QFileInfo(outDeskPath()).fileName(),
                                        OfflineOrderFile::write(*getOutDesk(), Kind::OfflineTables)};
-    FilesTogether::save(getDataPath(), files);
+    return files;
+}
+
+void NSServer::saveTogether(const QList<DeskPtr>& desks, bool withOutDesk) {
+    saveTogether(filesOf(desks, withOutDesk));
+}
+
+bool NSServer::saveTogether(const QList<FilesTogether::Change>& files) {
+    return FilesTogether::save(getDataPath(), files);
+}
+
+DeskPtr NSServer::savedDesk(const QString& deskId, const QString& deskName) {
+    auto desk = std::make_shared<NSDeskClass>();
+    desk->m_strDeskID = deskId;
+    desk->m_strDeskName = deskName.isEmpty() ? deskId : deskName;
+    const QString path = deskFilePath(deskId);
+    if (path.isEmpty()) return desk;
+    FilesTogether::finish(getDataPath());
+    if (!QFileInfo(path).isFile()) return desk;
+    QString party;
+    if (OfflineOrderFile::readInto(dataReadFromFile(path), *desk, &party)) {
+        NumberingWaiters::apply(path, *desk, 0);
+        desk->m_strLinesBill = party;
+    }
+    return desk;
+}
+
+QString NSServer::savedLinesBill(const QString& deskId) {
+    const QString path = deskFilePath(deskId);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return QString("");
+    const QList<DeskPtr> desks = OfflineOrderFile::read(dataReadFromFile(path), Kind::TableOrder);
+    return desks.isEmpty() ? QString("") : desks.first()->m_strLinesBill;
 }
 
 void NSServer::loadSelectDish(const DeskPtr& desk) {
@@ -98,8 +135,24 @@ void NSServer::loadSelectDish(const DeskPtr& desk) {
     FilesTogether::finish(getDataPath());
     if (!QFileInfo(path).isFile()) return;
     const qsizetype from = desk->m_DishList.size();
-    if (!OfflineOrderFile::readInto(dataReadFromFile(path), *desk)) return;
+    QString party;
+    if (!OfflineOrderFile::readInto(dataReadFromFile(path), *desk, &party)) return;
     NumberingWaiters::apply(path, *desk, from);
+    if (!desk->m_bBillRead) {
+        if (desk->m_strLinesBill.isEmpty()) desk->m_strLinesBill = party;
+    } else if (!party.isEmpty() && party != desk->m_strLinesBill) {
+        // Saved for a party that has left the table since: they go with it,
+        // unless its bill was joined into the one the table holds now.
+        const NSDeskClass::BillFate& fate = desk->m_namedFate;
+        const bool joinedHere = fate.named == party && fate.state == NSDeskClass::BillFate::Open &&
+                                !fate.bill.isEmpty() && fate.bill == desk->m_strLinesBill;
+        if (!joinedHere) {
+            desk->m_departed = NSDeskClass::Departed{party, desk->m_DishList.mid(from),
+                                                     fate.named == party ? fate : NSDeskClass::BillFate{}};
+            desk->m_DishList.resize(from);
+            PartyLines::settle(desk);
+        }
+    }
     // A saved line whose reply was lost is the row the table shows stored,
     // and a saved return whose line the table no longer offers can never go:
     // they leave the files at once.

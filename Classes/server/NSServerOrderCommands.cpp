@@ -6,6 +6,7 @@
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "NSServer.h"
+#include "PartyLines.h"
 #include "NSTcpPacket.h"
 #include "NSUserClass.h"
 #include "TableOrder.h"
@@ -50,7 +51,12 @@ bool NSServer::XDelDish(const NSDeskClass& desk, const QString& waiterId) {
 
 bool NSServer::XRefreshDishList(NSDeskClass& desk) {
     NSTcpPacket packet(NSTcpPacket::kUpdateMenu);
-    return packet.setUpdateMenu(desk) && packet.sendPacketForUpdateMenu(desk);
+    if (!packet.setUpdateMenu(desk) || !packet.setElement("consumeid", billNamedFor(desk)) ||
+        !packet.sendPacketForUpdateMenu(desk))
+        return false;
+    // Lines of a party that has left the table go where it went.
+    PartyLines::settle(desk);
+    return true;
 }
 
 bool NSServer::XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, const QString& qty) {

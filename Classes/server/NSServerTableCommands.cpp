@@ -11,8 +11,12 @@
 #include "NSTcpPacket.h"
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
+#include "PartyLines.h"
+#include "SendRoad.h"
 #include "ScreenHost.h"
 #include "TextUtil.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -66,10 +70,11 @@ bool reservationInfo(const char* name, const NSDeskClass& desk, NSYuDingClass& y
     return filled && packet.sendPacketForYuDing(yuding);
 }
 
-bool openReservation(const char* name, const NSYuDingClass& yuding, bool* refused) {
+bool openReservation(const char* name, const NSYuDingClass& yuding, const QString* billRead, bool* refused) {
     const DeskPtr desk = NSServer::getNowDesk();
     bool filled = false;
     NSTcpPacket packet = custom(name, desk->m_strConsumeID, desk->m_strDeskID, *desk, filled);
+    if (billRead) packet.addElement(QStringLiteral("param3"), *billRead);
     const bool done = filled && packet.setYuDing(yuding) && packet.sendPacketForYuding(*desk);
     if (refused) *refused = packet.refused();
     return done;
@@ -82,10 +87,23 @@ bool NSServer::DownloadDeskState(bool addOffline) {
     return packet.setAllDeskState() && packet.sendPacketForDeskState(addOffline);
 }
 
-bool NSServer::XDeskDetail(NSDeskClass& desk) {
+QString NSServer::billNamedFor(const NSDeskClass& desk) {
+    const bool holdsLines = std::any_of(desk.m_DishList.cbegin(), desk.m_DishList.cend(),
+                                        [](const DishPtr& l) { return l && SendRoad::isPending(*l); });
+    const QString lines = holdsLines ? desk.m_strLinesBill : savedLinesBill(desk.m_strDeskID);
+    return lines.isEmpty() ? desk.m_strConsumeID : lines;
+}
+
+bool NSServer::readDesk(NSDeskClass& desk, const QString& named) {
     bool filled = false;
     NSTcpPacket packet = custom("deskdetail", QString(""), QString(""), desk, filled);
-    if (!filled || !packet.sendPacketForDeskDetail(desk)) return false;
+    return filled && packet.setElement("consumeid", named) && packet.sendPacketForDeskDetail(desk);
+}
+
+bool NSServer::XDeskDetail(NSDeskClass& desk) {
+    if (!readDesk(desk, billNamedFor(desk))) return false;
+    // Lines of a party that has left the table go where it went.
+    PartyLines::settle(desk);
 
     const std::shared_ptr<NSCaipDBClass> db = getCaipDB();
     std::optional<UserNames> users, waiters;
@@ -138,9 +156,11 @@ bool NSServer::changeDesk(const QString& guests, const QString& waiter, const QS
 
 bool NSServer::setDeskPeoples(int guests) { return deskSetPeoples(QString::number(guests), nullptr, nullptr); }
 
-bool NSServer::XDeskChange(const NSDeskClass& target) {
+bool NSServer::XDeskChange(const NSDeskClass& target, bool* refused) {
     NSTcpPacket packet(NSTcpPacket::kChangeDesk);
-    return packet.setChangeDesk(*getNowDesk(), target) && packet.sendPacketForNone(true);
+    const bool done = packet.setChangeDesk(*getNowDesk(), target) && packet.sendPacketForNone(true);
+    if (refused) *refused = packet.refused();
+    return done;
 }
 
 bool NSServer::clearDesk(bool* refused) {
@@ -159,9 +179,13 @@ bool NSServer::XYuDingInfo2(const NSDeskClass& desk, NSYuDingClass& yuding) {
 }
 
 bool NSServer::OpenYudingDesk(const NSYuDingClass& yuding) {
-    return openReservation("yudopen", yuding, nullptr);
+    return openReservation("yudopen", yuding, nullptr, nullptr);
 }
 
 bool NSServer::OpenYudingDesk2(const NSYuDingClass& yuding, bool* refused) {
-    return openReservation("yudopen2", yuding, refused);
+    return openReservation("yudopen2", yuding, nullptr, refused);
+}
+
+bool NSServer::OpenYudingDesk2(const NSYuDingClass& yuding, const QString& billRead, bool* refused) {
+    return openReservation("yudopen2", yuding, &billRead, refused);
 }

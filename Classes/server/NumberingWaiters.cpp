@@ -78,7 +78,10 @@ bool saveWithOrderFile(const QString& orderFilePath, const QByteArray& orderFile
 void apply(const QString& orderFilePath, NSDeskClass& desk, qsizetype from) {
     const QString side = pathFor(orderFilePath);
     if (!QFileInfo(side).isFile()) return;
-    QList<Entry> entries = readFile(side);
+    apply(readFile(side), desk, from);
+}
+
+void apply(QList<Entry> entries, NSDeskClass& desk, qsizetype from) {
     for (qsizetype i = from; i < desk.m_DishList.size() && !entries.isEmpty(); ++i) {
         const DishPtr& line = desk.m_DishList[i];
         if (!line || !isNumber(line->m_struid) || !line->m_strUserID.isEmpty()) continue;

@@ -41,6 +41,7 @@ bool saveWithOrderFile(const QString& orderFilePath, const QByteArray& orderFile
 // known waiter the waiter of an entry with the same uid and dish, each entry
 // used once.
 void apply(const QString& orderFilePath, NSDeskClass& desk, qsizetype from);
+void apply(QList<Entry> entries, NSDeskClass& desk, qsizetype from);
 
 // The highest uid any waiter gave a line that still waits for a
 // confirmation on any table of the data folder; -1 for none. New numbers go

@@ -123,6 +123,9 @@ void writeDesk(FileWriter& w, const NSDeskClass& desk, Kind kind) {
     w.attr("m_iClientNum", TextUtil::fmtI(desk.m_iClientNum));
     w.attr("m_strWaiterID", desk.m_strWaiterID);
     if (kind == Kind::OfflineTables) w.attr("m_strZTBZ", desk.m_strZTBZ);
+    // Whose lines they are: a tablet that finds another bill on the table
+    // later knows that party left with them.
+    if (kind == Kind::TableOrder && !desk.m_strLinesBill.isEmpty()) w.attr("m_strLinesBill", desk.m_strLinesBill);
     for (const DishPtr& d : desk.m_DishList) {
         if (!d) continue;
         if (kind == Kind::TableOrder && !SendRoad::keptInOrderFile(*d)) continue;
@@ -246,6 +249,17 @@ QByteArray write(const QList<DeskPtr>& desks, Kind kind) {
     return bytes;
 }
 
+QByteArray writeTable(const NSDeskClass& desk) {
+    FileWriter w;
+    w.open("quorvin");
+    w.content();
+    writeDesk(w, desk, Kind::TableOrder);
+    w.close("quorvin");
+    QByteArray bytes = w.take();
+    bytes.append('\n');
+    return bytes;
+}
+
 QList<DeskPtr> read(const QByteArray& bytes, Kind kind) {
     QList<DeskPtr> out;
     const Xml::Doc doc = XMLDocument(bytes);
@@ -256,6 +270,8 @@ QList<DeskPtr> read(const QByteArray& bytes, Kind kind) {
         if (kind == Kind::OfflineTables) {
             desk->m_strWaiterID = Xml::attr(n, "m_strWaiterID");
             desk->m_strZTBZ = Xml::attr(n, "m_strZTBZ");
+        } else {
+            desk->m_strLinesBill = Xml::attr(n, "m_strLinesBill");
         }
         readLines(n, *desk);
         out.append(desk);
@@ -263,10 +279,11 @@ QList<DeskPtr> read(const QByteArray& bytes, Kind kind) {
     return out;
 }
 
-bool readInto(const QByteArray& bytes, NSDeskClass& desk) {
+bool readInto(const QByteArray& bytes, NSDeskClass& desk, QString* linesBill) {
     const Xml::Doc doc = XMLDocument(bytes);
     const xmlNode* n = Xml::child(rootOf(doc), "desk");
     if (!n) return false;
+    if (linesBill) *linesBill = Xml::attr(n, "m_strLinesBill");
     // The table keeps its own id: it names the file, and a damaged file must
     // not turn a server table into an offline one.
     desk.m_iClientNum = TextUtil::intValue(Xml::attr(n, "m_iClientNum"));

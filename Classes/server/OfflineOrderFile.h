@@ -22,6 +22,8 @@ enum class Kind {
 
 // The document of the given tables, as libxml2 dumps it unindented.
 QByteArray write(const QList<DeskPtr>& desks, Kind kind);
+// The table order file of one table.
+QByteArray writeTable(const NSDeskClass& desk);
 
 // The tables of a document, one per `desk` element in document order, every line
 // new (state 101) and completed from the current menu; none for bytes that
@@ -29,8 +31,9 @@ QByteArray write(const QList<DeskPtr>& desks, Kind kind);
 QList<DeskPtr> read(const QByteArray& bytes, Kind kind);
 
 // Appends the lines of the document's first `desk` to `desk` and takes its
-// guest count. NO (and no change) when the bytes hold no `desk`.
-bool readInto(const QByteArray& bytes, NSDeskClass& desk);
+// guest count; `linesBill` receives the bill the lines were ordered for. NO
+// (and no change) when the bytes hold no `desk`.
+bool readInto(const QByteArray& bytes, NSDeskClass& desk, QString* linesBill = nullptr);
 
 // Replaces the file with the bytes as a whole (temporary file, then rename).
 bool save(const QString& path, const QByteArray& bytes);

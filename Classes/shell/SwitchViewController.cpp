@@ -1,5 +1,7 @@
 #include "SwitchViewController.h"
 
+#include "TableJobs.h"
+
 #include "AccessRules.h"
 #include "AlertView.h"
 #include "AnimationNames.h"
@@ -72,7 +74,11 @@ void SwitchViewController::viewDidLoad() {
     });
     NSServer().playSound(QStringLiteral("WELC"));
     newWelcome(QRect());
-    QTimer::singleShot(500, this, [this] { chooseSetDesk(QString()); });
+    QTimer::singleShot(500, this, [this] {
+        // A table job a stop left is finished first, by reading the server.
+        if (TableJobs::anyUnderWay()) TableJobs::settle();
+        chooseSetDesk(QString());
+    });
     downloadData(false);
 }
 

@@ -135,12 +135,12 @@ public:
     void NumDlgCancel() override;
     void outDeskAddToDesk(const std::optional<QString>& marker);
     void yudingOpen(const NSYuDingClass& yuding);
-    // `refused`, when given, tells whether the server answered the import NO.
-    bool yudingOpen2(const NSYuDingClass& yuding, bool* refused = nullptr);
     void yudingBack();
     void yudingBackOK();
-    bool yudingBackOK2(bool* refused = nullptr);
-    // The reservation view an import confirms (yudingBackOK2 reads it).
+    // An import went through (ReservationImport): the list shows the table,
+    // the reservation view and the search beneath it go.
+    void yudingBackOK2();
+    // The reservation view an import confirms.
     void setYudingViewController(UIYuDingViewController* view);
     void show1();
     void downloadData();

@@ -18,8 +18,11 @@
 #include "NSTcpNet.h"
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
+#include "OfflineMove.h"
 #include "ScreenSize.h"
 #include "SendRoad.h"
+#include "TableChange.h"
+#include "TableJobs.h"
 #include "TableOrder.h"
 #include "TextUtil.h"
 #include "UIDishLViewController.h"
@@ -37,6 +40,7 @@
 namespace {
 
 const QString kNoAlert = QStringLiteral("NOALERT");
+constexpr const char* kChooseTableFirst = "请先选择桌台，然后进行操作";
 
 void raiseAlert(const QString& title, const QString& message, AlertViewDelegate* delegate, const QString& cancel,
                 const QStringList& others, int tag, QWidget* host) {
@@ -95,6 +99,11 @@ bool SwitchViewController::isSendAwaitingDesk() const {
 
 void SwitchViewController::trunDesk() {
     forgetSendAwaitingDesk();
+    // No table chosen: there is no party to move.
+    if (NSServer::getNowDesk()->m_strDeskID.isEmpty()) {
+        raiseAlert(langText("tishi"), QString::fromUtf8(kChooseTableFirst), this, langText("onok"), {}, 0, this);
+        return;
+    }
     NSServer().DownloadDeskState(false);
     openSelectDlg(NSServer::getDesks(), SelectTag::kChangeDesk, langText("switch3"));
 }
@@ -210,6 +219,9 @@ void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
         return;
     }
     if (map->m_code.value(p).isEmpty()) return;
+    // A table job a stop or a lost answer left is finished before a table's
+    // lines are read (the server was out of reach at the start).
+    if (TableJobs::anyUnderWay()) TableJobs::settle();
 
     DeskPtr desk = deskFromEntry(p);
     const QString noted = map->m_state.value(p);
@@ -315,13 +327,8 @@ void SwitchViewController::outDeskAddToDesk(const std::optional<QString>& marker
         return;
     }
     if (*t == kNoAlert && m_chooseDeskBuffer) {
-        QList<DishPtr> none;
-        TableOrder(*m_chooseDeskBuffer, none).moveTo(*now);
-        NSServer::getOutDesk()->removeAll(m_chooseDeskBuffer);
+        OfflineMove::run(m_chooseDeskBuffer, now);
         m_chooseDeskBuffer.reset();
-        // The offline tables file and the table's file in one step: saved one
-        // after the other, a stop between them would lose the lines.
-        NSServer::saveTogether({now}, true);
     }
     refreshAfterDeskChange();
 }
@@ -350,30 +357,13 @@ void SwitchViewController::refreshAfterDeskChange() {
 void SwitchViewController::changeDeskConfirmed() {
     const DeskPtr target = m_chooseDeskBuffer;
     if (!target) return;
-    auto scratch = std::make_shared<NSDeskClass>();
-    scratch->m_strDeskID = target->m_strDeskID;
-    scratch->m_strDeskName = target->m_strDeskName;
-    scratch->m_strResName = target->m_strResName;
-    NSServer::loadSelectDish(scratch);
-    if (!NSServer().XDeskChange(*target)) return;
-    const DeskPtr now = NSServer::getNowDesk();
-    // What the party took off goes with it, as its bill does.
-    NSServer::swapRubbishs(now->m_strDeskID, target->m_strDeskID);
-    scratch->m_strDeskID = now->m_strDeskID;
-    scratch->m_strDeskName = now->m_strDeskName;
-    scratch->m_strResName = now->m_strResName;
-    now->m_strDeskID = target->m_strDeskID;
-    now->m_strDeskName = target->m_strDeskName;
-    now->m_strResName = target->m_strResName;
-    // The two files swap their unsent lines in one step: saved one after the
-    // other, a stop between them would lose the current table's lines or
-    // leave them under both tables, to be sent twice.
-    NSServer::saveTogether({now, scratch});
+    const TableChange::Outcome outcome = TableChange::run(*target);
     if (isShown(m_list)) {
+        // The server's values, whatever became of the change.
         m_list->updateMenu();
         m_list->reloadData();
     }
-    QTimer::singleShot(1000, this, [this] { show1(); });
+    if (outcome == TableChange::Outcome::Done) QTimer::singleShot(1000, this, [this] { show1(); });
 }
 
 void SwitchViewController::show1() {
@@ -415,12 +405,6 @@ void SwitchViewController::yudingOpen(const NSYuDingClass& yuding) {
     reloadList();
 }
 
-bool SwitchViewController::yudingOpen2(const NSYuDingClass& yuding, bool* refused) {
-    if (!NSServer().OpenYudingDesk2(yuding, refused)) return false;
-    NSServer().XDeskDetail(*NSServer::getNowDesk());
-    reloadList();
-    return true;
-}
 
 void SwitchViewController::yudingBackOK() {
     forgetSendAwaitingDesk();
@@ -428,12 +412,11 @@ void SwitchViewController::yudingBackOK() {
     fadeOutAndRelease(m_yuding, AnimationName::kYudingBack);
 }
 
-bool SwitchViewController::yudingBackOK2(bool* refused) {
+void SwitchViewController::yudingBackOK2() {
     forgetSendAwaitingDesk();
-    if (!m_yuding || !m_yuding->m_yuDing() || !yudingOpen2(*m_yuding->m_yuDing(), refused)) return false;
+    reloadList();
     fadeOutAndRelease(m_yuding, AnimationName::kYudingBack2);
     release(m_yuDingChoose);
-    return true;
 }
 
 void SwitchViewController::setYudingViewController(UIYuDingViewController* view) { m_yuding = view; }

@@ -338,7 +338,7 @@ Answer Handlers::hasten(Context& ctx) {
     ctx.requireLogin(waiterId);
     const QString type = ctx.req.param("type");
     ChangeTxn txn(ctx);
-    const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), QString());
+    const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"));
     const StoredLine line = requireLine(ctx.db(), ctx.req.param("xiaofmxid"), bill.id);
     const QString dishId = ctx.req.param("caipid");
     if (!dishId.isEmpty() && dishId != line.dishId) throw Refusal(QStringLiteral("菜品不符，请刷新"));

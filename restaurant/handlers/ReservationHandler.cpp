@@ -21,15 +21,16 @@ struct Reservation {
     QString id, company, guest, phone, bookedAt, diningAt, amount, remark, status;
     int guests = 0;
     qint64 billId = 0;
+    QString arrivedBy; // the tablet that took it in
 };
 
 std::optional<Reservation> findReservation(Db& db, const QString& id) {
     Stmt s = db.prepare("SELECT id, company, guest, phone, booked_at, dining_at, amount, remark, status, guests, "
-                        "IFNULL(bill_id, 0) FROM reservation WHERE id = ?");
+                        "IFNULL(bill_id, 0), IFNULL(arrived_by, '') FROM reservation WHERE id = ?");
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
-    return Reservation{s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5),
-                       s.text(6), s.text(7), s.text(8), int(s.integer(9)), s.integer(10)};
+    return Reservation{s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5), s.text(6),
+                       s.text(7), s.text(8), int(s.integer(9)), s.integer(10), s.text(11)};
 }
 
 // The reservation named by its id, or by the bill it was opened into, or
@@ -87,12 +88,32 @@ Answer open(Context& ctx, bool withDishes) {
     const Desk desk = requireDesk(ctx.db(), deskId);
     if (res.status == QLatin1String("cancelled")) throw Refusal(QStringLiteral("预订 %1 已取消").arg(res.id));
     if (res.status == QLatin1String("arrived")) {
-        // Asked again after it went through: the same answer.
-        if (desk.billId && desk.billId == res.billId) return {openedReply(desk.id, *findBill(ctx.db(), res.billId))};
+        // Asked again by the tablet whose answer was lost: the same answer.
+        // Another tablet that imports it would add its dishes a second time.
+        if (desk.billId && desk.billId == res.billId && res.arrivedBy == ctx.req.uid)
+            return {openedReply(desk.id, *findBill(ctx.db(), res.billId))};
+        const Fate fate = fateOf(ctx.db(), QString::number(res.billId));
+        if (fate.state == Fate::Open && !withDishes)
+            throw Refusal(QStringLiteral("预订 %1 已由另一台点菜机导入桌台 %2，预订的菜品由那台点菜机送出：本机未导入")
+                              .arg(res.id, fate.deskName));
         throw Refusal(QStringLiteral("预订 %1 已经开台").arg(res.id));
     }
     qint64 billId = desk.billId;
     if (billId && withDishes) throw Refusal(QStringLiteral("桌台 %1 已开台").arg(desk.name));
+    if (!withDishes) {
+        // The target table's bill as the tablet read it ("" for a free one):
+        // a party another tablet seated there since is not the reservation's.
+        const QString read = ctx.req.param("param3");
+        if (billId && read != QString::number(billId))
+            throw Refusal(read.isEmpty()
+                              ? QStringLiteral("桌台 %1 已由其他点菜机开台（账单 %2），本机看到的是空台：未导入，请重新选择桌台")
+                                    .arg(desk.name)
+                                    .arg(billId)
+                              : QStringLiteral("桌台 %1 的账单已变更：未导入，请重新选择桌台").arg(desk.name));
+        if (!billId && !read.isEmpty())
+            throw Refusal(QStringLiteral("桌台 %1 的账单 %2 %3：未导入，请重新选择桌台")
+                              .arg(desk.name, read, whereText(fateOf(ctx.db(), read, desk.id))));
+    }
     if (!billId) billId = openBill(ctx, desk.id, res.guests, waiterId, QString(), res.remark);
     Stmt link = ctx.db().prepare("UPDATE bill SET reservation_id = IFNULL(reservation_id, ?) WHERE id = ?");
     link.args(res.id, billId).run();
@@ -141,8 +162,8 @@ Answer open(Context& ctx, bool withDishes) {
             lineOfSeq.insert(seqs[i].first, insertLine(ctx, *dish, l));
         }
     }
-    Stmt done = ctx.db().prepare("UPDATE reservation SET status = 'arrived', bill_id = ? WHERE id = ?");
-    done.args(billId, res.id).run();
+    Stmt done = ctx.db().prepare("UPDATE reservation SET status = 'arrived', bill_id = ?, arrived_by = ? WHERE id = ?");
+    done.args(billId, ctx.req.uid, res.id).run();
     txn.commit();
     return {openedReply(desk.id, *findBill(ctx.db(), billId))};
 }

@@ -186,11 +186,20 @@ Answer Handlers::deskUnion(Context& ctx) {
     if (!target || target->status != QLatin1String("open")) throw Refusal(QStringLiteral("当前桌台尚未开台"));
     const Desk other = requireDesk(ctx.db(), otherId);
     if (other.billId == target->id) return {ReplyDoc::ok(other.id)}; // joined already
+    // The other table's bill as the tablet read it: "" for a table it read as
+    // free, which then brings its guests. Another tablet may have seated a
+    // party there since, or cleared the bill the tablet read: its guests and
+    // dishes are not this bill's to take.
+    const QString otherBill = ctx.req.param("deskid");
+    if (other.billId && otherBill.isEmpty())
+        throw Refusal(QStringLiteral("桌台 %1 已由其他点菜机开台（账单 %2），本机看到的是空台：未并台，请重新选择")
+                          .arg(other.name)
+                          .arg(other.billId));
+    if (!otherBill.isEmpty() && otherBill != QString::number(other.billId))
+        throw Refusal(QStringLiteral("桌台 %1 的账单 %2 %3：未并台，请重新选择")
+                          .arg(other.name, otherBill, whereText(fateOf(ctx.db(), otherBill, other.id))));
     if (other.billId) {
         // An open table: its bill, lines and guests move into the current bill.
-        const QString otherBill = ctx.req.param("deskid");
-        if (!otherBill.isEmpty() && otherBill != QString::number(other.billId))
-            throw Refusal(QStringLiteral("桌台 %1 的账单已变更，请重新选择").arg(other.name));
         const Bill from = *findBill(ctx.db(), other.billId);
         Stmt move = ctx.db().prepare("UPDATE line SET bill_id = ? WHERE bill_id = ?");
         move.args(target->id, from.id).run();
@@ -215,7 +224,7 @@ Answer Handlers::deskUnion(Context& ctx) {
 Answer Handlers::deskDetail(Context& ctx) {
     ReplyDoc reply;
     ReadTxn txn(ctx.db());
-    writeTableContents(ctx.db(), reply, ctx.req.param("deskid"), ctx.req.uid);
+    writeTableContents(ctx.db(), reply, ctx.req.param("deskid"), ctx.req.uid, ctx.req.param("consumeid"));
     return {reply.bytes()};
 }
 

@@ -20,7 +20,9 @@
 #include "OrderSender.h"
 #include "SelectDialogDriver.h"
 #include "ServerDb.h"
+#include "SendRoad.h"
 #include "ServerProcess.h"
+#include "TableJobs.h"
 #include "TableOrder.h"
 #include "UIDishLViewController.h"
 #include "UILoginViewController.h"
@@ -35,52 +37,78 @@
 #include <QPushButton>
 #include <sqlite3.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 
 // What a stop before each file write of an action leaves in the data folder,
-// and what its end leaves: the offline order files and the files beside them.
+// and what its end leaves: the offline order files, the files beside them and
+// the table jobs. `acted`, when given, tells at each stop whether the server
+// had acted on the action's request by then.
 class StopPoints {
 public:
     using Files = std::map<QString, QByteArray>;
-    explicit StopPoints(QString folder) : m_folder(std::move(folder)) {
-        OfflineOrderFile::setBeforeSave([this](const QString&, const QByteArray&) { m_states << files(); });
+    explicit StopPoints(QString folder, std::function<bool()> acted = {})
+        : m_folder(std::move(folder)), m_acted(std::move(acted)) {
+        OfflineOrderFile::setBeforeSave([this](const QString&, const QByteArray&) {
+            m_states << files();
+            m_actedAt << (m_acted && m_acted());
+        });
     }
     ~StopPoints() { OfflineOrderFile::setBeforeSave({}); }
     QList<Files> states() const { return m_states + QList<Files>{files()}; }
+    // Whether the server had acted at each of states().
+    QList<bool> acted() const { return m_actedAt + QList<bool>{m_acted && m_acted()}; }
     // The lines a start on `state` finds under the tables `ids` and in the
     // offline tables, as "dish remark uid waiter", sorted and joined by "|".
-    static std::string linesAfterAStartOn(const QString& folder, const Files& state, const QStringList& ids) {
+    // With `server`, the start is the terminal's: the table jobs a stop left
+    // are finished by reading the server, then each table is read and takes
+    // its saved lines as a table choice does, and each line names its table.
+    static std::string linesAfterAStartOn(const QString& folder, const Files& state, const QStringList& ids,
+                                          bool server = false) {
         for (const QString& name : QDir(folder).entryList(QDir::Files))
-            if (name.contains(QLatin1String(".ATD"))) QFile::remove(folder + u'/' + name);
+            if (kept(name)) QFile::remove(folder + u'/' + name);
         for (const auto& [name, bytes] : state)
             testutil::writeFile(folder + u'/' + name, bytes);
         NSServer::loadOutDesk();
+        if (server) {
+            // A start has an offline table current.
+            NSServer::restoreNowDesk(nullptr);
+            TableJobs::settle();
+        }
         QList<DeskPtr> desks = *NSServer::getOutDesk();
         for (const QString& id : ids) {
             auto desk = std::make_shared<NSDeskClass>();
             desk->m_strDeskID = id;
+            if (server) EXPECT_TRUE(NSServer().XDeskDetail(*desk)) << qPrintable(id);
             NSServer::loadSelectDish(desk);
             desks << desk;
         }
         QStringList out;
         for (const DeskPtr& desk : desks)
             for (const DishPtr& l : desk->m_DishList)
-                out << QStringLiteral("%1 %2 %3 %4")
-                           .arg(l->m_strCaipID(), l->m_strRemark, l->m_struid, l->m_strUserID);
+                if (!server || SendRoad::isPending(*l))
+                    out << QStringLiteral("%1%2 %3 %4 %5")
+                               .arg(server ? desk->m_strDeskID + u':' : QString(), l->m_strCaipID(), l->m_strRemark,
+                                    l->m_struid, l->m_strUserID);
         out.sort();
         return out.join(u'|').toStdString();
     }
 
 private:
+    static bool kept(const QString& name) {
+        return name.contains(QLatin1String(".ATD")) || name == TableJobs::fileName();
+    }
     Files files() const {
         Files out;
         for (const QString& name : QDir(m_folder).entryList(QDir::Files))
-            if (name.contains(QLatin1String(".ATD"))) out[name] = testutil::readFile(m_folder + u'/' + name);
+            if (kept(name)) out[name] = testutil::readFile(m_folder + u'/' + name);
         return out;
     }
     QString m_folder;
+    std::function<bool()> m_acted;
     QList<Files> m_states;
+    QList<bool> m_actedAt;
 };
 
 class TableWorkflowTest : public AppTest {
@@ -188,6 +216,7 @@ protected:
         EXPECT_TRUE(NSServer().XDeskDetail(*desk));
         return desk;
     }
+    QString serverValue(const char* sql) const { return serverdb::value(server.dbPath(), sql); }
     bool serverSql(const char* sql) {
         sqlite3* db = nullptr;
         bool done = sqlite3_open(server.dbPath().toUtf8().constData(), &db) == SQLITE_OK &&
@@ -403,10 +432,13 @@ TEST_F(TableWorkflowTest, ChangingTableMovesTheBillAndSwapsTheOrderFiles) {
     AlertView* confirm = alert(AlertTag::kChangeDesk);
     ASSERT_TRUE(confirm);
     shot(QStringLiteral("change-table"), confirm);
-    std::optional<StopPoints> stops(std::in_place, NSServer::getDataPath());
+    std::optional<StopPoints> stops(std::in_place, NSServer::getDataPath(), [this] {
+        return serverValue("SELECT ifnull(bill_id, '') FROM desk WHERE id = 'A08'") != QLatin1String("");
+    });
     confirm->pressButton(1);
     settle();
     const QList<StopPoints::Files> states = stops->states();
+    const QList<bool> moved = stops->acted();
     stops.reset();
     EXPECT_EQ(now->m_strDeskID, QStringLiteral("A08"));
     EXPECT_TRUE(testutil::readFile(NSServer::deskFilePath(QStringLiteral("A08"))).contains("101"));
@@ -415,6 +447,7 @@ TEST_F(TableWorkflowTest, ChangingTableMovesTheBillAndSwapsTheOrderFiles) {
     EXPECT_EQ(onServer(QStringLiteral("A08"))->m_strDeskState, DeskState::kOpen);
     EXPECT_EQ(onServer(QStringLiteral("A07"))->m_strDeskState, DeskState::kFree);
     ASSERT_TRUE(waitFor([] { return alertSays(langText("switch8")); }));
+    EXPECT_FALSE(TableJobs::anyUnderWay());
 
     // A stop anywhere in the change leaves each line once, in one file, and
     // the unconfirmed one under its waiter.
@@ -423,6 +456,23 @@ TEST_F(TableWorkflowTest, ChangingTableMovesTheBillAndSwapsTheOrderFiles) {
                                                  {QStringLiteral("A07"), QStringLiteral("A08")}),
                   "101 C1 -1 |103 C2 57 1001|902 S1 -1 ")
             << "a stop before write " << states.indexOf(state) + 1 << " of " << states.size();
+    // A stop after the server moved the bill, from the first write after it
+    // on: the next start finishes the change by reading the server, and the
+    // party's lines are at A08, the lines A08 held at A07, each once.
+    int afterTheServer = 0;
+    for (qsizetype k = 0; k < states.size(); ++k) {
+        if (!moved[k]) continue;
+        ++afterTheServer;
+        EXPECT_EQ(StopPoints::linesAfterAStartOn(NSServer::getDataPath(), states[k],
+                                                 {QStringLiteral("A07"), QStringLiteral("A08")}, true),
+                  "A07:902 S1 -1 |A08:101 C1 -1 |A08:103 C2 57 1001")
+            << "a stop before write " << k + 1 << " of " << states.size() << ", after the server moved the bill";
+        EXPECT_FALSE(TableJobs::anyUnderWay());
+        for (AlertView* a : AlertView::openAlerts())
+            a->dismiss();
+    }
+    EXPECT_GE(afterTheServer, 2);
+    NSServer::restoreNowDesk(now);
     // What the party took off went with it to A08; the next party at A07
     // orders the dish anew.
     EXPECT_EQ(NSServer::nowOrder().pick(greens, nullptr, TableOrder::kMenuScreen).line, taken);
@@ -541,6 +591,9 @@ TEST_F(TableWorkflowTest, TableDialogsInBothOrientations) {
     offline->m_iClientNum = 2;
     offline->m_DishList << line(QStringLiteral("201"), 1.0f);
     NSServer::getOutDesk()->append(offline);
+    // The table change moves the party of a table: one is chosen first.
+    chooseTable(QStringLiteral("A07"));
+    guests(QStringLiteral("2"));
     for (bool landscape : {true, false}) {
         stand(landscape);
         root()->chooseDesk(true);

@@ -100,7 +100,9 @@ TEST(SendRoad, AStoredRowStandsForThePendingLineThatWentUnderItsWaiterAndNumber)
     } cases[] = {
         {"same waiter, number and dish", line("101", kNew, "17", "w1"), true},
         {"another waiter", line("101", kNew, "17", "w2"), false},
-        {"waiter unknown", line("101", kNew, "17", ""), false},
+        // Its waiters file was lost: the row equal in every field it shows.
+        {"waiter unknown, equal", line("101", kNew, "17", ""), true},
+        {"waiter unknown, another quantity", line("101", kNew, "17", "", 2.0f), false},
         {"another number", line("101", kNew, "18", "w1"), false},
         {"another dish", line("102", kNew, "17", "w1"), false},
         {"on the road", line("101", kRoad, "17", "w1"), false},

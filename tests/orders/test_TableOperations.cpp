@@ -32,6 +32,8 @@
 #include "UINumViewController.h"
 #include "UISelectViewController.h"
 #include "ViewProps.h"
+#include "Orders.h"
+#include "WireClient.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -438,6 +440,38 @@ TEST_F(TableOperations, JoiningAnotherTablesBill) {
     ok(listDialog());
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(langText("dishl55"), DeskState::kOpen, DeskState::kFree));
+}
+
+TEST_F(TableOperations, AJoinOfATableReadFreeThatAnotherTabletOpenedMeanwhileIsRefused) {
+    const DeskPtr a01 = serverTable(QStringLiteral("A01"), 2);
+    // The waiter reads A04 free and is asked for its guests...
+    list()->addDeskXiaoF();
+    choose(listDialog(), QStringLiteral("A04"));
+    ASSERT_TRUE(lastAlert());
+    lastAlert()->pressButton(1);
+    settle();
+    ASSERT_TRUE(list()->numViewController()) << "a free table brings its guests";
+    // ... while another tablet seats a party there and orders.
+    WireClient other(server.port(), QStringLiteral("the-other-tablet"));
+    ASSERT_GE(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
+    const Xml::Doc opened =
+        XMLDocument(other.exchange(openDeskRequest(other.uid(), QStringLiteral("A04"), 3, QStringLiteral("1002"))));
+    const QString theirs = Xml::childText(replyData(opened), "consumeid");
+    ASSERT_FALSE(theirs.isEmpty());
+    ASSERT_FALSE(WireClient::isError(other.exchange(addDishRequest(other.uid(), QStringLiteral("A04"), theirs,
+                                                                   QStringLiteral("1002"), {OrderLine("1", "103")}))));
+    keypad(QStringLiteral("2"));
+
+    // The join names the table as read, free: the server refuses it and says
+    // so; the other party keeps its table, bill and dish, and no guests move.
+    ASSERT_TRUE(lastAlert());
+    EXPECT_TRUE(lastAlert()->message().contains(QStringLiteral("本机看到的是空台"))) << qPrintable(lastAlert()->message());
+    EXPECT_NE(lastAlert()->message(), langText("dishl57"));
+    EXPECT_EQ(sql("SELECT bill_id FROM desk WHERE id = 'A04'"), theirs);
+    EXPECT_EQ(sql("SELECT status FROM bill WHERE id = ?", {theirs}), QStringLiteral("open"));
+    EXPECT_EQ(lineCount(theirs), QStringLiteral("1"));
+    EXPECT_EQ(bill(QStringLiteral("A01")).section(u'|', 0, 0), QStringLiteral("2"));
+    EXPECT_EQ(lineCount(a01->m_strConsumeID), QStringLiteral("0"));
 }
 
 // ---- the waiter call ----

@@ -110,6 +110,32 @@ TEST_F(UnconfirmedEdits, EveryEditingControlLeavesAnUnconfirmedLineAsItWentAndSa
     }
 }
 
+TEST_F(UnconfirmedEdits, ALostWaitersFileStillTellsTheStoredLinesAfterALostReply) {
+    DishPtr one = line("101", 1), two = line("103", 2);
+    two->m_iType = 1;
+    sendWithReplyLost({one, two});
+    const QStringList sent = shown();
+    // The file of who numbered the lines is lost (a failed save, a copied
+    // data folder); the terminal takes the table up again from its files.
+    const QString side = dataPath() + u'/' + desk->m_strDeskID + QStringLiteral(".ATD.WAITERS");
+    ASSERT_TRUE(QFile::exists(side));
+    ASSERT_TRUE(QFile::remove(side));
+    const QString id = desk->m_strDeskID;
+    NSServer::restoreNowDesk(nullptr);
+    desk = serversteps::openTable(id, 0);
+    SendRoad::onTableChosen(*desk, false, true);
+    screen->reloadData();
+    EXPECT_EQ(shown(), sent) << "each stored line shown once";
+    for (const DishPtr& l : desk->m_DishList) EXPECT_FALSE(SendRoad::isPending(*l));
+
+    // What the waiter orders next goes once, and nothing goes twice.
+    desk->m_DishList << line("505", 3);
+    screen->reloadData();
+    sendAll();
+    EXPECT_EQ(held(), sent + QStringList{QStringLiteral("505 3 0 ")});
+    EXPECT_EQ(shown(), held());
+}
+
 TEST_F(UnconfirmedEdits, APortionPickedAgainIsALineOfItsOwnAndAFreshLineStillTakesEdits) {
     sendWithReplyLost({line("101", 1), line("103", 2)});
     const CaipPtr pork = db->GetCaipFromID(QStringLiteral("101"));
@@ -135,8 +161,9 @@ TEST_F(UnconfirmedEdits, APortionPickedAgainIsALineOfItsOwnAndAFreshLineStillTak
 }
 
 // A send the server refuses stores nothing (all rows of a request or none):
-// the lines it numbered are new again and take edits, while a line that went
-// before without a confirmation still waits for one.
+// the lines it numbered are new again and take edits, and the table read
+// after the refusal shows a line that went before without a confirmation as
+// the row the server stored.
 TEST_F(UnconfirmedEdits, LinesNumberedForARefusedSendAreNewAgainAndTakeEdits) {
     sendWithReplyLost({line("103", 2)});
     desk->m_DishList << line("101", 1) << line("702", 1); // 702 is sold out on the server
@@ -144,11 +171,14 @@ TEST_F(UnconfirmedEdits, LinesNumberedForARefusedSendAreNewAgainAndTakeEdits) {
     sendAll(); // refused: 702 is sold out
     dismissAlerts();
     EXPECT_EQ(stored(), QStringList{"103 2.0"});
-    for (const DishPtr& l : desk->m_DishList) EXPECT_EQ(l->m_iState, NSDishClass::kStateNew);
+    ASSERT_GE(rowOf("103"), 0);
+    EXPECT_FALSE(SendRoad::isPending(*desk->m_DishList[rowOf("103")])) << "the stored row";
+    for (const char* fresh : {"101", "702"}) {
+        ASSERT_GE(rowOf(fresh), 0) << fresh;
+        EXPECT_EQ(desk->m_DishList[rowOf(fresh)]->m_iState, NSDishClass::kStateNew) << fresh;
+        EXPECT_FALSE(desk->m_DishList[rowOf(fresh)]->isUnconfirmed()) << fresh;
+    }
     const int pork = rowOf("101");
-    ASSERT_GE(pork, 0);
-    EXPECT_TRUE(desk->m_DishList[rowOf("103")]->isUnconfirmed());
-    EXPECT_FALSE(desk->m_DishList[pork]->isUnconfirmed());
 
     tap(pork, "typeButton");
     EXPECT_TRUE(AlertView::openAlerts().isEmpty()) << qPrintable(alertMessages().join(u'|'));

@@ -540,7 +540,7 @@ TEST_F(EndToEnd, OrderReturnChangePrintAndClearATable) {
     EXPECT_EQ(Xml::attr(deskOf(states, "A02"), "f2"), QStringLiteral("1"));
     EXPECT_EQ(dbValue(db(), QStringLiteral("SELECT status FROM bill WHERE id = %1").arg(bill)), QStringLiteral("cleared"));
     EXPECT_TRUE(refusal(*c, addDishRequest(uid, QStringLiteral("A02"), bill, QStringLiteral("1001"), {OrderLine("40", "601")}))
-                    .contains(QStringLiteral("尚未开台")));
+                    .contains(QStringLiteral("已清台")));
 }
 
 // A line without a number: "-1" is new every time it comes; "-2" is one the
@@ -690,9 +690,10 @@ TEST_F(EndToEnd, RepeatsAndClearsAreRefusedForABillTheTableDoesNotHold) {
         bool clearFirst;
         const char* says;
     } repeats[] = {
-        {"a bill that does not exist", "V03", QStringLiteral("999999"), false, "账单已变更"},
+        {"a bill that does not exist", "V03", QStringLiteral("999999"), false, "账单 999999 不存在"},
+        {"an open table the tablet read as free", "V03", QString(), false, "本机看到的是空台"},
         {"a table never opened", "V04", QString(), false, "尚未开台"},
-        {"a table cleared since", "V03", bill, true, "尚未开台"},
+        {"a table cleared since", "V03", bill, true, "已清台"},
     };
     for (const Repeat& k : repeats) {
         SCOPED_TRACE(k.name);
@@ -878,6 +879,117 @@ TEST_F(EndToEnd, JoiningTablesMovesTheOtherBillIn) {
     for (const char* d : {"A07", "A08", "A09"}) EXPECT_EQ(attrs(deskOf(states, d), {"f2", "f3"}), (QStringList{"6", main})) << d;
     EXPECT_EQ(dbValue(db(), QStringLiteral("SELECT status || joined_into FROM bill WHERE id = %1").arg(other)),
               QStringLiteral("joined") + main);
+}
+
+// Every request that changes a table names the bill the tablet read there,
+// "" only for a table it read free, and the server holds it to that: another
+// tablet may have seated a party, moved it or cleared it since. A read that
+// names a bill the table no longer holds says where that bill went, so the
+// tablet can send its unsent lines after the party or tell the waiter it left.
+TEST_F(EndToEnd, RequestsNameTheBillTheTabletReadAndAReadSaysWhereANamedBillWent) {
+    auto mine = tablet(QStringLiteral("ipad-named"));
+    auto theirs = tablet(QStringLiteral("ipad-named-other"), QStringLiteral("1002"));
+    const QString uid = mine->uid(), other = theirs->uid();
+    const QString bill = openDesk(*mine, QStringLiteral("A03"), 2);
+    // What a read naming the bill says of it ("none" without a word).
+    auto named = [&](const QString& desk, const QString& b) {
+        const Xml::Doc d = good(*mine, updateMenuRequest(uid, desk, b, QStringLiteral("1001")));
+        xmlNode* p = Xml::child(replyData(d), "partybill");
+        return p ? attrs(p, {"consumeid", "state", "xiaofid", "deskid"}) : QStringList{QStringLiteral("none")};
+    };
+    auto theirTable = [&](const QString& desk, int guests) {
+        const Xml::Doc d = good(*theirs, openDeskRequest(other, desk, guests, QStringLiteral("1002")));
+        return Xml::childText(replyData(d), "consumeid");
+    };
+    EXPECT_EQ(named(QStringLiteral("A03"), bill), QStringList{QStringLiteral("none")})
+        << "the table's own bill needs no word";
+
+    // Written as if the table were free: each is refused, nothing changes.
+    WireRequest guests = WireRequest::custom(QStringLiteral("setdeskpeoples"), QStringLiteral("2"), QStringLiteral("9"), uid);
+    guests.setCustom(QStringLiteral("1001"), QStringLiteral("A03"), QString());
+    WireRequest print = WireRequest::custom(QStringLiteral("print"), QString(), QString(), uid);
+    print.setCustom(QStringLiteral("1001"), QStringLiteral("A03"), QString());
+    WireRequest change = WireRequest::typed(800012, uid);
+    change.set("waiterid", QStringLiteral("1001"));
+    change.set("deskid", QStringLiteral("A03"));
+    change.set("tardeskid", QStringLiteral("A04"));
+    const struct {
+        const char* name;
+        QByteArray request;
+    } asFree[] = {
+        {"order",
+         addDishRequest(uid, QStringLiteral("A03"), QString(), QStringLiteral("1001"), {OrderLine("700", "103")}).bytes()},
+        {"return", delDishRequest(uid, QStringLiteral("A03"), QString(), QStringLiteral("1001"), {}).bytes()},
+        {"guests", guests.bytes()},
+        {"print", print.bytes()},
+        {"table change", change.bytes()},
+    };
+    for (const auto& k : asFree) {
+        SCOPED_TRACE(k.name);
+        const QByteArray reply = mine->exchange(k.request);
+        EXPECT_TRUE(WireClient::describe(reply).contains(QStringLiteral("本机看到的是空台"))) << reply.constData();
+    }
+    EXPECT_EQ(dbValue(db(), QStringLiteral("SELECT guests || desk_id FROM bill WHERE id = %1").arg(bill)),
+              QStringLiteral("2A03"));
+
+    // The other tablet moves the party: a write naming the bill at its old
+    // table says where it is, and so does a read naming it.
+    WireRequest move = WireRequest::typed(800012, other);
+    move.set("waiterid", QStringLiteral("1002"));
+    move.set("deskid", QStringLiteral("A03"));
+    move.set("consumeid", bill);
+    move.set("tardeskid", QStringLiteral("A04"));
+    good(*theirs, move);
+    EXPECT_TRUE(refusal(*mine, addDishRequest(uid, QStringLiteral("A03"), bill, QStringLiteral("1001"),
+                                              {OrderLine("701", "103")}))
+                    .contains(QStringLiteral("现在在桌台")));
+    EXPECT_EQ(named(QStringLiteral("A03"), bill), (QStringList{bill, "open", bill, "A04"}));
+
+    // A join of a table read free that another tablet opened meanwhile takes
+    // nothing; named as read open, it goes.
+    const QString main = openDesk(*mine, QStringLiteral("A07"), 2);
+    const QString seated = theirTable(QStringLiteral("A08"), 3);
+    WireRequest joinFree = WireRequest::custom(QStringLiteral("deskunion"), QStringLiteral("A08"), main, uid);
+    joinFree.setCustom(QStringLiteral("1001"), QString(), QStringLiteral("2"));
+    EXPECT_TRUE(refusal(*mine, joinFree).contains(QStringLiteral("本机看到的是空台")));
+    EXPECT_EQ(dbValue(db(), QStringLiteral("SELECT guests FROM bill WHERE id = %1").arg(main)), QStringLiteral("2"));
+    EXPECT_EQ(dbValue(db(), QStringLiteral("SELECT status FROM bill WHERE id = %1").arg(seated)), QStringLiteral("open"));
+    WireRequest join = WireRequest::custom(QStringLiteral("deskunion"), QStringLiteral("A08"), main, uid);
+    join.setCustom(QStringLiteral("1001"), seated, QString());
+    good(*mine, join);
+    EXPECT_EQ(named(QStringLiteral("A08"), seated), (QStringList{seated, "open", main, "A08"})) << "it is this table's";
+
+    // Cleared: the named bill is closed.
+    WireRequest clear = WireRequest::typed(800013, other);
+    clear.set("waiterid", QStringLiteral("1002"));
+    clear.set("deskid", QStringLiteral("A04"));
+    clear.set("deskstate", QStringLiteral("6"));
+    clear.set("consumeid", bill);
+    good(*theirs, clear);
+    EXPECT_EQ(named(QStringLiteral("A04"), bill), (QStringList{bill, "closed", "", ""}));
+
+    // A reservation import is a repeat only for the tablet that made it, and
+    // names the bill read on its table.
+    auto importOf = [&](const QString& as, const QString& reservation, const QString& desk, const QString& read) {
+        WireRequest r = WireRequest::custom(QStringLiteral("yudopen2"), reservation, desk, as);
+        r.setCustom(as == uid ? QStringLiteral("1001") : QStringLiteral("1002"), desk, reservation);
+        r.add("param3", read);
+        return r;
+    };
+    const QString arrived =
+        Xml::childText(replyData(good(*mine, importOf(uid, QStringLiteral("Y0003"), QStringLiteral("A09"), QString()))),
+                       "xiaofid");
+    EXPECT_EQ(Xml::childText(replyData(good(*mine, importOf(uid, QStringLiteral("Y0003"), QStringLiteral("A09"), QString()))),
+                             "xiaofid"),
+              arrived);
+    EXPECT_TRUE(refusal(*theirs, importOf(other, QStringLiteral("Y0003"), QStringLiteral("A09"), arrived))
+                    .contains(QStringLiteral("已由另一台点菜机导入")));
+    const QString party = theirTable(QStringLiteral("A10"), 2);
+    EXPECT_TRUE(refusal(*mine, importOf(uid, QStringLiteral("Y0002"), QStringLiteral("A10"), QString()))
+                    .contains(QStringLiteral("本机看到的是空台")));
+    EXPECT_EQ(dbValue(db(), QStringLiteral("SELECT status FROM reservation WHERE id = 'Y0002'")), QStringLiteral("booked"));
+    EXPECT_EQ(dbValue(db(), QStringLiteral("SELECT IFNULL(reservation_id, '') FROM bill WHERE id = %1").arg(party)),
+              QString(""));
 }
 
 TEST_F(EndToEnd, AMenuRefreshWithoutATableAnswersTheSoldOutListAlone) {

@@ -1,0 +1,13 @@
+#pragma once
+// An offline table's lines move onto a server table: they join the table's
+// party after its own lines, the offline table leaves the offline list, and
+// the offline tables file and the table's files are written as one
+// (FilesTogether): written one after the other, a stop between them would
+// lose the lines or leave them under both tables, to be sent twice.
+
+#include "ModelTypes.h"
+
+class OfflineMove {
+public:
+    static void run(const DeskPtr& offline, const DeskPtr& table);
+};

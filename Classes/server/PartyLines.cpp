@@ -1,0 +1,96 @@
+#include "PartyLines.h"
+
+#include "NSDishClass.h"
+#include "NSLangueManager.h"
+#include "NSServer.h"
+#include "ScreenHost.h"
+#include "SendRoad.h"
+#include "TextUtil.h"
+
+namespace PartyLines {
+namespace {
+
+void tell(const QString& message) {
+    if (ScreenHost* host = NSServer::getRootController())
+        host->showAlert(langText("tishi"), message, langText("onok"));
+}
+
+} // namespace
+
+DeskPtr tableNamed(const QString& id, const QString& name) {
+    const DeskPtr now = NSServer::getNowDesk();
+    if (now && !id.isEmpty() && now->m_strDeskID == id) return now;
+    return NSServer::savedDesk(id, name);
+}
+
+QString namesOf(const QList<DishPtr>& lines) {
+    QStringList names;
+    for (const DishPtr& l : lines)
+        if (l && !l->isGroupMember()) names << l->m_strCaipName;
+    return names.join(langText("namesep"));
+}
+
+bool place(const QString& fromId, const QString& fromName, const QString& bill, const QList<DishPtr>& lines,
+           const NSDeskClass::BillFate& fate, const QList<FilesTogether::Change>& files,
+           const QList<TableJobs::Job>& done) {
+    QList<FilesTogether::Change> all = files;
+    if (lines.isEmpty()) {
+        all << TableJobs::changed({}, done);
+        return NSServer::saveTogether(all);
+    }
+    switch (fate.state) {
+    case NSDeskClass::BillFate::Unknown: {
+        // Nobody said where the party went: the lines wait for the server.
+        NSDeskClass from;
+        from.m_strDeskID = fromId;
+        from.m_strDeskName = fromName;
+        all << TableJobs::changed({TableJobs::follow(from, bill, lines)}, done);
+        return NSServer::saveTogether(all);
+    }
+    case NSDeskClass::BillFate::None:
+    case NSDeskClass::BillFate::Closed: {
+        all << TableJobs::changed({}, done);
+        if (!NSServer::saveTogether(all)) return false;
+        tell(TextUtil::formatArgs(langText("partyleft"), fromName, namesOf(lines)));
+        return true;
+    }
+    case NSDeskClass::BillFate::Open:
+        break;
+    }
+    const DeskPtr target = tableNamed(fate.deskId, fate.deskName);
+    QList<TableJobs::Job> waiting;
+    // Lines the tablet saved there for a party that has left that table too
+    // are not this party's: they wait for the server to say where theirs went.
+    if (!target->m_strLinesBill.isEmpty() && target->m_strLinesBill != fate.bill) {
+        QList<DishPtr> theirs;
+        for (const DishPtr& l : std::as_const(target->m_DishList))
+            if (l && SendRoad::isPending(*l)) theirs << l;
+        if (!theirs.isEmpty()) {
+            waiting << TableJobs::follow(*target, target->m_strLinesBill, theirs);
+            target->m_DishList.removeIf([&](const DishPtr& l) { return theirs.contains(l); });
+        }
+    }
+    for (const DishPtr& l : lines)
+        if (l) target->m_DishList.append(l);
+    target->RenumberParentPos();
+    target->m_strLinesBill = fate.bill;
+    all << NSServer::filesOf(*target) << TableJobs::changed(waiting, done);
+    if (!NSServer::saveTogether(all)) return false;
+    tell(TextUtil::formatArgs(langText("partymoved"), fromName, target->m_strDeskName, namesOf(lines)));
+    return true;
+}
+
+void settle(NSDeskClass& from) {
+    if (!from.m_departed) return;
+    const NSDeskClass::Departed gone = *from.m_departed;
+    from.m_departed.reset();
+    from.RenumberParentPos();
+    const QString name = from.m_strDeskName.isEmpty() ? from.m_strDeskID : from.m_strDeskName;
+    place(from.m_strDeskID, name, gone.bill, gone.lines, gone.fate, NSServer::filesOf(from));
+}
+
+void settle(const DeskPtr& from) {
+    if (from) settle(*from);
+}
+
+} // namespace PartyLines

@@ -1,0 +1,48 @@
+#pragma once
+// The unsent lines of a party go where the party goes.
+//
+// Unsent lines belong to the party whose bill the tablet read when they were
+// ordered (NSDeskClass::m_strLinesBill; lines ordered on a table read free
+// join the next bill opened on it). When a read of the table finds another
+// bill there, that party has left: its bill moved to another table (a table
+// change, on any tablet), was joined into a bill at another table, or was
+// closed. Its lines follow it to the table that holds its bill now, or, when
+// the bill was closed, are dropped: sent to the next party, they would be
+// billed to guests who never ordered them. Either way the waiter is told
+// which.
+//
+// The table the lines leave and the table they join are written as one
+// (FilesTogether); when the server could not say where the party went, the
+// lines wait in a follow job (TableJobs) instead, written in the same step.
+
+#include "FilesTogether.h"
+#include "ModelTypes.h"
+#include "NSDeskClass.h"
+#include "TableJobs.h"
+
+#include <QList>
+#include <QString>
+
+namespace PartyLines {
+
+// Places the lines a read of the table took out of it (m_departed) and
+// writes the table without them.
+void settle(NSDeskClass& from);
+void settle(const DeskPtr& from);
+
+// Places `lines` of the party `bill`, which left the table `fromId`, by what
+// became of its bill, and writes `files` (the table they left, without them)
+// and the jobs `done` in the same step. Answers whether it was written.
+bool place(const QString& fromId, const QString& fromName, const QString& bill, const QList<DishPtr>& lines,
+           const NSDeskClass::BillFate& fate, const QList<FilesTogether::Change>& files,
+           const QList<TableJobs::Job>& done = {});
+
+// The table with that id as the terminal holds it: the current table when it
+// is that one, else its saved lines.
+DeskPtr tableNamed(const QString& id, const QString& name);
+
+// The names of the lines, for the waiter: each dish once per line, members
+// of a group left out (their head names them).
+QString namesOf(const QList<DishPtr>& lines);
+
+} // namespace PartyLines

@@ -1,0 +1,55 @@
+#include "ReservationImport.h"
+
+#include "NSDeskClass.h"
+#include "NSServer.h"
+#include "NSYuDingClass.h"
+#include "SoldOutList.h"
+#include "TableOrder.h"
+
+ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDingClass& reservation,
+                                                  const ReservationImports::Entry& entry, QStringList* soldOut) {
+    const QString folder = NSServer::getDataPath();
+    const QString reservationId = target->m_strConsumeID;
+    // The reservation commands carry the reservation's id where a bill id
+    // goes; the read puts the table's there.
+    if (!NSServer().XDeskDetail(*target)) {
+        target->m_strConsumeID = reservationId;
+        return Outcome::Failed;
+    }
+    const QString billRead = target->m_strLinesBill;
+    target->m_strConsumeID = reservationId;
+
+    ReservationImports::asked(folder, entry);
+    const DeskPtr previous = NSServer::getNowDesk();
+    NSServer::setNowDesk(target);
+    bool refused = false;
+    if (!NSServer().OpenYudingDesk2(reservation, billRead, &refused)) {
+        // A refusal took nothing; without an answer the server may have taken
+        // the import, and the search offers it again.
+        if (refused) ReservationImports::forget(folder, reservationId);
+        // The table that was current comes back as it was; the target drops
+        // the saved lines it took, so a second try takes them once.
+        if (previous != target) {
+            NSServer::restoreNowDesk(previous);
+            target->m_DishList.clear();
+        }
+        return refused ? Outcome::Refused : Outcome::Failed;
+    }
+    NSServer().XDeskDetail(*target);
+    if (!reservation.m_DishList.isEmpty()) {
+        // The order file as the table holds it, then the count it will hold
+        // with the dishes: a stop in between tells which it holds.
+        NSServer::saveSelectDish();
+        // The import is the server's already: what is sold out since the
+        // booking stays out, and the waiter hears which.
+        const TableOrder::LeftOut left =
+            NSServer::nowOrder().importReserved(reservation.m_DishList, SoldOutList::current());
+        if (soldOut) *soldOut = left.soldOut;
+        ReservationImports::landing(folder, reservationId, *target);
+    }
+    // The lines belong to the table now: a second confirmation adds none.
+    reservation.m_DishList.clear();
+    NSServer::saveSelectDish();
+    ReservationImports::forget(folder, reservationId);
+    return Outcome::Done;
+}

@@ -1,0 +1,70 @@
+#include "TableChange.h"
+
+#include "NSServer.h"
+#include "PartyLines.h"
+#include "SendRoad.h"
+
+#include <utility>
+
+TableChange::Outcome TableChange::run(const NSDeskClass& target) {
+    const DeskPtr now = NSServer::getNowDesk();
+    TableJobs::Job job;
+    job.kind = TableJobs::Job::Change;
+    job.deskId = now->m_strDeskID;
+    job.deskName = now->m_strDeskName;
+    job.bill = now->m_strConsumeID;
+    job.targetId = target.m_strDeskID;
+    job.targetName = target.m_strDeskName;
+    const TableJobs::Asked asked =
+        TableJobs::ask(job, [&](bool* refused) { return NSServer().XDeskChange(target, refused); });
+    switch (asked.what) {
+    case TableJobs::Asked::Answered:
+        finish(job, target.m_strResName);
+        return Outcome::Done;
+    case TableJobs::Asked::Refused:
+        return Outcome::Refused;
+    case TableJobs::Asked::Settled:
+        // The answer was lost; the server's tables tell whether it moved the bill.
+        return asked.seen->fate.state == NSDeskClass::BillFate::Open && asked.seen->fate.deskId == job.targetId
+                   ? Outcome::Done
+                   : Outcome::Refused;
+    case TableJobs::Asked::Unreached:
+        break;
+    }
+    return Outcome::Unknown;
+}
+
+bool TableChange::finish(const TableJobs::Job& job, const QString& targetRoom) {
+    const DeskPtr left = PartyLines::tableNamed(job.deskId, job.deskName);
+    const bool current = left == NSServer::getNowDesk();
+    DeskPtr reached = PartyLines::tableNamed(job.targetId, job.targetName);
+    if (reached == left) reached = NSServer::savedDesk(job.targetId, job.targetName);
+    if (!targetRoom.isEmpty()) reached->m_strResName = targetRoom;
+    // The two tables change places: the party's record (the current table,
+    // when it is the one left) takes the target's identity, and the target's
+    // saved lines take the table left.
+    std::swap(left->m_strDeskID, reached->m_strDeskID);
+    std::swap(left->m_strDeskName, reached->m_strDeskName);
+    std::swap(left->m_strResName, reached->m_strResName);
+    // What the party took off goes with it, as its bill does (the lists live
+    // as long as the process that holds the party's table).
+    if (current) NSServer::swapRubbishs(job.deskId, job.targetId);
+    QList<FilesTogether::Change> files = NSServer::filesOf(*left);
+    files << NSServer::filesOf(*reached) << TableJobs::changed({}, {job});
+    return NSServer::saveTogether(files);
+}
+
+bool TableChange::settle(const TableJobs::Job& job, const QString& here, const NSDeskClass::BillFate& fate) {
+    // The server never moved it.
+    if (here == job.bill) return TableJobs::end(job);
+    if (fate.state == NSDeskClass::BillFate::Open && fate.deskId == job.targetId) return finish(job, QString());
+    // The party went on elsewhere, or left: its lines follow it.
+    const DeskPtr left = PartyLines::tableNamed(job.deskId, job.deskName);
+    QList<DishPtr> lines;
+    if (left->m_strLinesBill == job.bill)
+        for (const DishPtr& l : std::as_const(left->m_DishList))
+            if (l && SendRoad::isPending(*l)) lines << l;
+    left->m_DishList.removeIf([&](const DishPtr& l) { return lines.contains(l); });
+    left->RenumberParentPos();
+    return PartyLines::place(job.deskId, job.deskName, job.bill, lines, fate, NSServer::filesOf(*left), {job});
+}

@@ -1,0 +1,16 @@
+#include "TableJoin.h"
+
+#include "NSServer.h"
+#include "NSTcpPacket.h"
+
+TableJoin::Outcome TableJoin::run(const NSDeskClass& other, const std::optional<QString>& guests) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    NSTcpPacket packet(QStringLiteral("deskunion"), other.m_strDeskID, desk->m_strConsumeID);
+    // An open table names the bill read there (never a reservation's id); a
+    // table read free brings its guests instead.
+    const bool filled = guests ? packet.SetCustom(NSServer::nowUserId(), QString(""), *guests)
+                               : packet.SetCustom(NSServer::nowUserId(), other.m_strLinesBill, QString(""));
+    if (!filled) return Outcome::Failed;
+    if (!packet.sendPacketForNone(true)) return packet.refused() ? Outcome::Refused : Outcome::Failed;
+    return Outcome::Done;
+}

@@ -1,0 +1,255 @@
+// Table jobs while another tablet works the same tables: every request names
+// the bill this tablet read, the server refuses one the table no longer
+// holds and says where it went, and the unsent lines of a party go where the
+// party goes (to the table its bill moved to, or nowhere once it was
+// cleared, with the waiter told which). The other tablet speaks the protocol
+// itself, under an identifier of its own.
+#include "NSYuDingClass.h"
+#include "OrderListOnServer.h"
+#include "Orders.h"
+#include "ReservationImport.h"
+#include "SendRoad.h"
+#include "TableChange.h"
+#include "TableClear.h"
+#include "TableJobs.h"
+#include "WireClient.h"
+
+#include <QFile>
+
+using namespace cmdtest;
+using namespace orderlist;
+
+class TableJobsOnServer : public OrderListOnServer {
+protected:
+    void SetUp() override {
+        OrderListOnServer::SetUp();
+        other = std::make_unique<WireClient>(server->port(), QStringLiteral("the-other-tablet"));
+        ASSERT_GE(other->login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
+        open();
+    }
+    void TearDown() override {
+        // The other tablet's bills too.
+        serverdb::exec(server->dbPath(), "UPDATE desk SET bill_id = NULL WHERE bill_id IN "
+                                         "(SELECT id FROM bill WHERE opened_by = 'the-other-tablet')");
+        other.reset();
+        OrderListOnServer::TearDown();
+    }
+
+    // A free table nobody booked, other than the current one.
+    QString freeTable() const {
+        return serverdb::value(server->dbPath(),
+                               "SELECT id FROM desk WHERE bill_id IS NULL AND id NOT IN "
+                               "(SELECT desk_id FROM reservation_desk) ORDER BY sort DESC LIMIT 1");
+    }
+    QString nameOf(const QString& id) const {
+        return serverdb::value(server->dbPath(), "SELECT name FROM desk WHERE id = ?", {id});
+    }
+    QString billAt(const QString& id) const {
+        return serverdb::value(server->dbPath(), "SELECT ifnull(bill_id, '') FROM desk WHERE id = ?", {id});
+    }
+    // "dish quantity" of every line of the bill, in order.
+    QStringList linesOf(const QString& bill) const {
+        return serverdb::rows(server->dbPath(),
+                              "SELECT dish_id || ' ' || printf('%g', qty) FROM line WHERE bill_id = ? ORDER BY id",
+                              {bill});
+    }
+    // The other tablet's requests; it answers the reply's error text, "" for done.
+    QString otherSays(const WireRequest& r) {
+        const QByteArray reply = other->exchange(r);
+        return WireClient::isError(reply) ? WireClient::describe(reply) : QString("");
+    }
+    QString otherOpens(const QString& id, int guests) {
+        const Xml::Doc doc = XMLDocument(other->exchange(openDeskRequest(other->uid(), id, guests, QStringLiteral("1002"))));
+        return Xml::childText(replyData(doc), "consumeid");
+    }
+    WireRequest otherCustom(const char* name, const QString& p1, const QString& p2, const QString& desk,
+                            const QString& bill) {
+        WireRequest r = WireRequest::custom(QString::fromLatin1(name), p1, p2, other->uid());
+        r.setCustom(QStringLiteral("1002"), desk, bill);
+        return r;
+    }
+    // Unsent lines of this tablet's current table, saved as a waiter leaves them.
+    void orderUnsent(QList<DishPtr> lines) {
+        for (DishPtr& l : lines)
+            desk->m_DishList << l;
+        desk->RenumberParentPos();
+        NSServer::saveSelectDish();
+        screen->reloadData();
+    }
+    QStringList pendingOf(const DeskPtr& d) const {
+        QStringList out;
+        for (const DishPtr& l : d->m_DishList)
+            if (SendRoad::isPending(*l)) out << l->m_strCaipID();
+        return out;
+    }
+    QStringList savedAt(const QString& id) const {
+        QStringList out;
+        for (const DeskPtr& d : OfflineOrderFile::read(testutil::readFile(NSServer::deskFilePath(id)),
+                                                        OfflineOrderFile::Kind::TableOrder))
+            for (const DishPtr& l : d->m_DishList)
+                out << l->m_strCaipID();
+        return out;
+    }
+    // An alert of the screen, or of the core through the root, says it.
+    bool anAlertSays(const QString& part) {
+        for (const QString& m : alertMessages() + host.alerts())
+            if (m.contains(part)) return true;
+        return false;
+    }
+    // A line number of the other tablet's waiter not used before on this server.
+    static QString nextUid() {
+        static int n = 0;
+        return QString::number(++n);
+    }
+
+    std::unique_ptr<WireClient> other;
+};
+
+TEST_F(TableJobsOnServer, AClearedPartysUnsentLinesNeverReachTheNextParty) {
+    // This tablet's own clear: the next party starts from an empty list, and
+    // the waiter is told what went unsent.
+    const QString table = desk->m_strDeskID;
+    orderUnsent({line("101", 1)});
+    screen->clearDesk();
+    EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(words("partyleft"), nameOf(table), QString::fromUtf8("红烧肉"))))
+        << qPrintable(alertMessages().join(u'|'));
+    dismissAlerts();
+    EXPECT_TRUE(savedAt(table).isEmpty());
+    EXPECT_FALSE(TableJobs::anyUnderWay());
+    desk = serversteps::openTable(table, 2);
+    screen->reloadData();
+    EXPECT_TRUE(desk->m_DishList.isEmpty()) << "the next party's list is empty";
+
+    // Another tablet clears the table this tablet holds unsent lines for, and
+    // the next party orders there: this tablet's send is refused, and its
+    // lines go with the party that ordered them.
+    const QString first = desk->m_strConsumeID;
+    orderUnsent({line("103", 2)});
+    WireRequest clear = WireRequest::typed(800013, other->uid());
+    clear.set("waiterid", QStringLiteral("1002"));
+    clear.set("deskid", table);
+    clear.set("deskstate", QStringLiteral("6"));
+    clear.set("consumeid", first);
+    ASSERT_EQ(otherSays(clear), QString(""));
+    const QString next = otherOpens(table, 4);
+    ASSERT_EQ(otherSays(addDishRequest(other->uid(), table, next, QStringLiteral("1002"), {OrderLine(nextUid(), "501")})),
+              QString(""));
+
+    sendAll();
+    EXPECT_TRUE(anAlertSays(QStringLiteral("已清台"))) << qPrintable(alertMessages().join(u'|'));
+    EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(words("partyleft"), nameOf(table), QString::fromUtf8("宫保鸡丁"))))
+        << qPrintable(alertMessages().join(u'|'));
+    dismissAlerts();
+    EXPECT_TRUE(pendingOf(desk).isEmpty());
+    EXPECT_TRUE(savedAt(table).isEmpty());
+    EXPECT_EQ(linesOf(next), QStringList{QStringLiteral("501 1")}) << "nothing billed to the next party";
+    EXPECT_TRUE(linesOf(first).isEmpty());
+    // The list shows the next party's bill as the server holds it.
+    EXPECT_EQ(desk->m_strConsumeID, next);
+    EXPECT_EQ(desk->m_DishList.size(), 1);
+}
+
+TEST_F(TableJobsOnServer, ASendAfterAnotherTabletMovedThePartySaysWhereAndItsLinesFollowIt) {
+    const QString from = desk->m_strDeskID, bill = desk->m_strConsumeID;
+    const QString to = freeTable();
+    ASSERT_FALSE(to.isEmpty());
+    orderUnsent({line("101", 1), line("505", 2)});
+    WireRequest change = WireRequest::typed(800012, other->uid());
+    change.set("waiterid", QStringLiteral("1002"));
+    change.set("deskid", from);
+    change.set("consumeid", bill);
+    change.set("tardeskid", to);
+    ASSERT_EQ(otherSays(change), QString(""));
+
+    sendAll();
+    EXPECT_TRUE(anAlertSays(QStringLiteral("现在在桌台 %1").arg(nameOf(to)))) << qPrintable(alertMessages().join(u'|'));
+    EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(words("partymoved"), nameOf(from), nameOf(to),
+                                                 QString::fromUtf8("红烧肉、卤蛋"))))
+        << qPrintable(alertMessages().join(u'|'));
+    dismissAlerts();
+    EXPECT_TRUE(pendingOf(desk).isEmpty()) << "the table the party left holds nothing of it";
+    EXPECT_TRUE(savedAt(from).isEmpty());
+    EXPECT_EQ(savedAt(to), (QStringList{QStringLiteral("101"), QStringLiteral("505")}));
+    EXPECT_TRUE(linesOf(bill).isEmpty());
+
+    // At the party's new table the lines go out once, on its bill.
+    desk = serversteps::openTable(to, 0);
+    screen->reloadData();
+    EXPECT_EQ(pendingOf(desk), (QStringList{QStringLiteral("101"), QStringLiteral("505")}));
+    sendAll();
+    EXPECT_EQ(linesOf(bill), (QStringList{QStringLiteral("101 1"), QStringLiteral("505 2")}));
+    EXPECT_TRUE(pendingOf(desk).isEmpty());
+}
+
+TEST_F(TableJobsOnServer, AReservationImportedOnAnotherTabletIsNotImportedAgain) {
+    // The other tablet takes the reservation in and sends its dishes.
+    const QString reservation = QStringLiteral("Y0003"), table = QStringLiteral("A05");
+    WireRequest import = otherCustom("yudopen2", reservation, table, table, reservation);
+    import.add("param3", QString(""));
+    const Xml::Doc answer = XMLDocument(other->exchange(import));
+    const QString bill = Xml::childText(replyData(answer), "xiaofid");
+    ASSERT_FALSE(bill.isEmpty());
+    ASSERT_EQ(otherSays(addDishRequest(other->uid(), table, bill, QStringLiteral("1002"),
+                                       {OrderLine(nextUid(), "201"), OrderLine(nextUid(), "301")})),
+              QString(""));
+
+    // This tablet imports it into the same table.
+    auto target = std::make_shared<NSDeskClass>();
+    target->m_strDeskID = target->m_strDeskName = table;
+    target->m_strConsumeID = reservation;
+    auto record = std::make_shared<NSYuDingClass>();
+    ASSERT_TRUE(NSServer().XYuDingInfo2(*target, *record));
+    ASSERT_EQ(record->m_DishList.size(), 2);
+    ReservationImports::Entry entry;
+    entry.listed.m_strOrderid = reservation;
+    entry.deskId = entry.deskName = table;
+    EXPECT_EQ(ReservationImport::run(target, *record, entry), ReservationImport::Outcome::Refused);
+    EXPECT_TRUE(anAlertSays(QStringLiteral("已由另一台点菜机导入"))) << qPrintable(alertMessages().join(u'|'));
+    dismissAlerts();
+    EXPECT_TRUE(pendingOf(target).isEmpty());
+    EXPECT_TRUE(savedAt(table).isEmpty());
+    EXPECT_TRUE(ReservationImports::entries(dataPath()).isEmpty()) << "nothing left to import again";
+    EXPECT_EQ(linesOf(bill), (QStringList{QStringLiteral("201 1"), QStringLiteral("301 1")}));
+}
+
+// A table change or a clear whose answer is lost, or whose request never
+// arrived: the job reads the server at once and finishes what the server did,
+// or forgets what it never did; nothing is left under way.
+TEST_F(TableJobsOnServer, AJobWhoseAnswerIsLostFinishesWhatTheServerDid) {
+    const QString from = desk->m_strDeskID, bill = desk->m_strConsumeID;
+    orderUnsent({line("101", 1)});
+    auto target = std::make_shared<NSDeskClass>();
+    target->m_strDeskID = target->m_strDeskName = freeTable();
+
+    const struct {
+        const char* name;
+        LoopbackRelay::Mode mode;
+        bool done;
+    } changes[] = {{"the request lost", LoopbackRelay::Mode::DropRequest, false},
+                   {"the answer lost", LoopbackRelay::Mode::DropReply, true}};
+    for (const auto& k : changes) {
+        SCOPED_TRACE(k.name);
+        decide = [&](const QByteArray& r) { return r.contains("<tardeskid") ? k.mode : LoopbackRelay::Mode::Pass; };
+        const TableChange::Outcome o = TableChange::run(*target);
+        decide = nullptr;
+        dismissAlerts();
+        EXPECT_EQ(o, k.done ? TableChange::Outcome::Done : TableChange::Outcome::Refused);
+        EXPECT_FALSE(TableJobs::anyUnderWay());
+        EXPECT_EQ(billAt(target->m_strDeskID), k.done ? bill : QString(""));
+        EXPECT_EQ(desk->m_strDeskID, k.done ? target->m_strDeskID : from);
+        EXPECT_EQ(savedAt(desk->m_strDeskID), QStringList{QStringLiteral("101")});
+    }
+    EXPECT_TRUE(savedAt(from).isEmpty());
+
+    decide = [](const QByteArray& r) {
+        return r.contains("<deskstate>") ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass;
+    };
+    EXPECT_EQ(TableClear::run(), TableClear::Outcome::Done);
+    decide = nullptr;
+    EXPECT_FALSE(TableJobs::anyUnderWay());
+    EXPECT_EQ(billAt(desk->m_strDeskID), QString(""));
+    EXPECT_EQ(serverdb::value(server->dbPath(), "SELECT status FROM bill WHERE id = ?", {bill}),
+              QStringLiteral("cleared"));
+    EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(words("partyleft"), nameOf(desk->m_strDeskID), QString::fromUtf8("红烧肉"))));
+    EXPECT_TRUE(savedAt(desk->m_strDeskID).isEmpty());
+}
