@@ -12,6 +12,7 @@
 #include "NSLangueManager.h"
 #include "NSServer.h"
 #include "NSTcpPacket.h"
+#include "LineReturns.h"
 #include "NSUserClass.h"
 #include "OrderListTags.h"
 #include "OrderSender.h"
@@ -144,38 +145,16 @@ void UIDishLViewController::tuiCais(const QString& code) {
 }
 
 bool UIDishLViewController::sendReturn(QList<DishPtr> lines) {
-    const DeskPtr desk = NSServer::getNowDesk();
-    const QList<DishPtr> kept = desk->m_DishList;
-    desk->m_DishList = std::move(lines);
-    const bool booked = OrderSender::sendReturns(desk, *NSServer::getNowUser());
-    // Read back whatever the reply said: the table as the server has it shows
-    // what was booked. A return without its acknowledgement stays on the list,
-    // pending under its number, and goes again with the next send or return.
-    const bool reread = updateMenu();
-    if (!reread) {
-        // Without the server's table the list stays as it was, with the
-        // returns pending beside it, booked or not: the server takes a
-        // return again under its number as the one it holds.
-        QList<DishPtr> list = kept;
-        for (const DishPtr& l : desk->m_DishList)
-            if (l && !list.contains(l)) list << l;
-        SendRoad::noConfirmation(list);
-        desk->m_DishList = list;
-    }
+    const LineReturns::Outcome out = LineReturns::send(std::move(lines));
+    if (out.reread == OrderSender::Reread::UnknownDish)
+        showAlert(langText("tishi"), langText("dishl49"), langText("onok"), {}, kAlertNotice);
     reloadData();
-    NSServer::saveSelectDish();
-    return booked && reread;
+    return out.booked && out.reread == OrderSender::Reread::Done;
 }
 
 bool UIDishLViewController::resendUnconfirmedReturns() {
-    const DeskPtr desk = NSServer::getNowDesk();
-    const bool waiting = std::any_of(desk->m_DishList.cbegin(), desk->m_DishList.cend(), [](const DishPtr& l) {
-        return l && l->m_fQuantity < 0.0f && l->isUnconfirmed();
-    });
-    if (!waiting) return false;
-    QList<DishPtr> unsent;
-    for (const DishPtr& l : desk->m_DishList)
-        if (l && SendRoad::isPending(*l)) unsent << l;
+    const QList<DishPtr> unsent = LineReturns::waitingAgain();
+    if (unsent.isEmpty()) return false;
     const bool confirmed = sendReturn(unsent);
     showAlert(langText("tishi"), confirmed ? langText("returnsagain") : langText("returnswait"), langText("onok"), {},
               kAlertNotice);

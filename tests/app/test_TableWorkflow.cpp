@@ -485,6 +485,16 @@ TEST_F(TableWorkflowTest, ChangingTableMovesTheBillAndSwapsTheOrderFiles) {
     EXPECT_NE(next.line, taken);
 }
 
+TEST_F(TableWorkflowTest, AChangeWithNoTableChosenAsksForATableFirst) {
+    start();
+    ASSERT_TRUE(NSServer::getNowDesk()->m_strDeskID.isEmpty()) << "an offline table is current";
+    root()->trunDesk();
+    settle();
+    EXPECT_FALSE(root()->selectViewController()) << "no party to move, no table list";
+    EXPECT_TRUE(alertSays(QString::fromUtf8("请先选择桌台，然后进行操作")));
+    EXPECT_FALSE(TableJobs::anyUnderWay());
+}
+
 TEST_F(TableWorkflowTest, AReservedTableOpensTheReservationView) {
     start();
     chooseTable(QStringLiteral("A05"));
