@@ -80,7 +80,7 @@ Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& p
     if (m_config.verbose) Log::line(QStringLiteral("%1 %2: %3").arg(peer, req.uid, req.command));
     const QString dbFailed = QStringLiteral("服务器数据库忙或出错，请稍后重试");
     const QString diskFull = QStringLiteral("服务器磁盘已满，无法保存，请通知管理员");
-    Context ctx(m_pool, m_config, req, m_logins);
+    Context ctx(m_pool, m_config, req, m_logins, m_loggedIn);
     try {
         Answer a = handler(ctx);
         out.bytes = std::move(a.bytes);

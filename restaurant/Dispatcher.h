@@ -4,6 +4,7 @@
 // connection, and turns refusals and failures into error replies.
 
 #include "FilePieces.h"
+#include "LoggedInAddresses.h"
 #include "LoginThrottle.h"
 #include "ServerConfig.h"
 
@@ -27,9 +28,12 @@ public:
         std::shared_ptr<FilePieces> file;
     };
     Outcome handle(const QByteArray& request, const QString& peer);
+    // The addresses waiters have logged in from.
+    LoggedInAddresses& loggedIn() { return m_loggedIn; }
 
 private:
     StorePool& m_pool;
     const ServerConfig& m_config;
     LoginThrottle m_logins;
+    LoggedInAddresses m_loggedIn;
 };

@@ -179,7 +179,7 @@ void Listener::acceptLoop() {
             continue;
         }
         const Conns::iterator conn =
-            m_conns.insert(m_conns.end(), Conn{fd, address, peerName(peer), true, false, Clock::now()});
+            m_conns.insert(m_conns.end(), Conn{fd, address, peerName(peer), Stage::Waiting, false, Clock::now()});
         if (!m_idleWorkers.empty()) {
             Worker* w = m_idleWorkers.back();
             m_idleWorkers.pop_back();
@@ -199,33 +199,58 @@ void Listener::acceptLoop() {
 }
 
 QString Listener::admit(const QString& address) {
-    if (m_perAddress.value(address) >= m_config.maxConnectionsPerPeer && !evictIdle(&address))
+    if (m_perAddress.value(address) >= m_config.maxConnectionsPerPeer && !makeRoom(&address))
         return QStringLiteral("本机与服务器的连接过多，请稍后重试");
-    if (m_active >= m_config.maxConnections && !evictIdle(nullptr))
+    if (m_active >= m_config.maxConnections && !makeRoom(nullptr))
         return QStringLiteral("服务器连接已满，请稍后重试");
     ++m_active;
     ++m_perAddress[address];
     return QString();
 }
 
-bool Listener::evictIdle(const QString* address) {
-    Conns::iterator oldest = m_conns.end();
+bool Listener::makeRoom(const QString* address) {
+    auto mayGo = [&](const Conn& c) {
+        if (c.evicted || c.stage == Stage::Answering) return false;
+        return address ? c.address == *address : !m_dispatcher.loggedIn().contains(c.address);
+    };
+    // Waiting ones whose request has begun to arrive all the same.
+    std::vector<Conns::iterator> arriving;
+    for (;;) {
+        Conns::iterator idlest = m_conns.end();
+        for (auto it = m_conns.begin(); it != m_conns.end(); ++it) {
+            if (it->stage != Stage::Waiting || !mayGo(*it) ||
+                std::find(arriving.begin(), arriving.end(), it) != arriving.end())
+                continue;
+            if (idlest == m_conns.end() || it->since < idlest->since) idlest = it;
+        }
+        if (idlest == m_conns.end()) break;
+        int pending = 0;
+        if (::ioctl(idlest->fd, FIONREAD, &pending) == 0 && pending > 0) {
+            arriving.push_back(idlest);
+            continue;
+        }
+        evict(idlest);
+        return true;
+    }
+    // An address makes room among its own idle ones only; the server as a
+    // whole also closes the stranger whose request has been arriving longest
+    // (a tablet writes its request at once).
+    if (address) return false;
+    Conns::iterator slowest = m_conns.end();
     for (auto it = m_conns.begin(); it != m_conns.end(); ++it) {
-        if (!it->idle || it->evicted || (address && it->address != *address)) continue;
-        if (oldest == m_conns.end() || it->idleSince < oldest->idleSince) oldest = it;
+        if (!mayGo(*it)) continue;
+        if (slowest == m_conns.end() || it->since < slowest->since) slowest = it;
     }
-    // One whose request is arriving is no longer idle.
-    int pending = 0;
-    if (oldest != m_conns.end() && ::ioctl(oldest->fd, FIONREAD, &pending) == 0 && pending > 0) {
-        oldest->idle = false;
-        return evictIdle(address);
-    }
-    if (oldest == m_conns.end()) return false;
-    ::shutdown(oldest->fd, SHUT_RDWR);
-    oldest->evicted = true;
-    --m_active;
-    if (--m_perAddress[oldest->address] <= 0) m_perAddress.remove(oldest->address);
+    if (slowest == m_conns.end()) return false;
+    evict(slowest);
     return true;
+}
+
+void Listener::evict(Conns::iterator conn) {
+    ::shutdown(conn->fd, SHUT_RDWR);
+    conn->evicted = true;
+    --m_active;
+    if (--m_perAddress[conn->address] <= 0) m_perAddress.remove(conn->address);
 }
 
 void Listener::forget(Conns::iterator conn) {
@@ -236,11 +261,11 @@ void Listener::forget(Conns::iterator conn) {
     m_conns.erase(conn);
 }
 
-bool Listener::setIdle(Conns::iterator conn, bool idle) {
+bool Listener::setStage(Conns::iterator conn, Stage stage) {
     std::lock_guard<std::mutex> g(m_mutex);
     if (conn->evicted) return false;
-    conn->idle = idle;
-    if (idle) conn->idleSince = Clock::now();
+    conn->stage = stage;
+    conn->since = Clock::now();
     return true;
 }
 
@@ -351,7 +376,7 @@ void Listener::serve(Conns::iterator conn) {
     auto idleDeadline =
         Clock::now() + std::chrono::milliseconds(std::min(m_config.firstByteTimeoutMs, m_config.idleTimeoutMs));
     bool inRequest = false; // a request has begun: it must be complete by requestDeadline
-    bool idle = true;       // as the connection's record says (room is made by closing idle ones)
+    Stage stage = Stage::Waiting; // as the connection's record says (room is made by closing some)
     Clock::time_point requestDeadline{};
     qsizetype scanned = 0; // bytes already searched for the end tag
     for (;;) {
@@ -366,6 +391,9 @@ void Listener::serve(Conns::iterator conn) {
                 sendAll(fd, Reply::error(QStringLiteral("请求过大")));
                 return;
             }
+            // Closed to make room meanwhile: carried out, it could not be answered.
+            if (!setStage(conn, Stage::Answering)) return;
+            stage = Stage::Answering;
             const Dispatcher::Outcome out = m_dispatcher.handle(request, peer);
             if (out.send && !sendAll(fd, out.bytes)) return;
             // The rest of a file goes a piece at a time, as the client takes it.
@@ -397,19 +425,18 @@ void Listener::serve(Conns::iterator conn) {
             }
             return;
         }
-        if (buf.isEmpty() && !idle) {
-            if (!setIdle(conn, true)) return;
-            idle = true;
+        if (const Stage now = buf.isEmpty() ? Stage::Waiting : Stage::Receiving; stage != now) {
+            if (!setStage(conn, now)) return;
+            stage = now;
         }
         pollfd fds[2] = {{fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
         const int rc = ::poll(fds, 2, wait);
         if (rc < 0 && errno != EINTR) return;
         if (fds[1].revents || m_stopping) return;
         if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        // Busy from here on: its room is not given to another.
-        if (idle) {
-            if (!setIdle(conn, false)) return;
-            idle = false;
+        if (stage == Stage::Waiting) {
+            if (!setStage(conn, Stage::Receiving)) return;
+            stage = Stage::Receiving;
         }
         const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
         if (n == 0) return;

@@ -7,10 +7,14 @@
 // serving a request.
 //
 // One client cannot shut the others out: connections are limited in all and
-// per peer address; at either limit the connection idle longest (a kept one
-// between requests, or one that has sent nothing yet) is closed to make room,
-// and a connection refused all the same gets an error reply before the close
-// (read to its end on a thread of its own, so the close is no reset).
+// per peer address. At the limit of an address, its connection idle longest
+// (a kept one between requests, or one that has sent nothing yet) is closed
+// to make room. At the limit of all, the tablets of the house (addresses a
+// waiter has logged in from) keep their connections: a stranger's connection
+// makes room, the one idle longest, else the one whose request has been
+// arriving longest. A connection whose request is being answered is never
+// closed. A connection refused all the same gets an error reply before the
+// close (read to its end on a thread of its own, so the close is no reset).
 
 #include "ServerConfig.h"
 
@@ -45,13 +49,18 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     struct Worker;
+    enum class Stage {
+        Waiting,   // for a request, nothing of it read
+        Receiving, // a request has begun to arrive
+        Answering, // a whole request is being carried out and answered
+    };
     // A connection being served.
     struct Conn {
         int fd = -1;
         QString address, peer; // the peer's address, and with its port
-        bool idle = true;      // waiting for a request, nothing of it read
+        Stage stage = Stage::Waiting;
         bool evicted = false;  // shut to make room: no longer counted
-        Clock::time_point idleSince;
+        Clock::time_point since; // of its stage
     };
     using Conns = std::list<Conn>;
     struct Refused {
@@ -63,17 +72,18 @@ private:
     // wait itself fails).
     bool waitReadable(int fd);
     void acceptLoop();
-    // Under m_mutex: counts the new connection in, closing an idle one when
-    // a limit is reached; "" or why it is refused.
+    // Under m_mutex: counts the new connection in, closing another when a
+    // limit is reached; "" or why it is refused.
     QString admit(const QString& address);
-    // Under m_mutex: shuts the connection idle longest (of that address when
-    // one is given); false when there is none.
-    bool evictIdle(const QString* address);
+    // Under m_mutex: closes a connection to make room: the one of that
+    // address idle longest, or (no address given) a stranger's, idle longest
+    // or else receiving longest. False when there is none.
+    bool makeRoom(const QString* address);
+    void evict(Conns::iterator conn);
     // Under m_mutex: the connection ends; its count goes unless evicted.
     void forget(Conns::iterator conn);
-    // Whether the connection waits for its next request (it may be evicted).
-    // False once it was evicted.
-    bool setIdle(Conns::iterator conn, bool idle);
+    // The connection's stage as its thread sees it; false once it was evicted.
+    bool setStage(Conns::iterator conn, Stage stage);
     void work(Conns::iterator conn);
     void serve(Conns::iterator conn);
     void refuse(int fd, const QString& message);

@@ -15,8 +15,11 @@ bool plainCommandName(const QString& s) {
 
 // Why the document is beyond the limits ("" when it is not), from one pass
 // over its bytes: start tags, their attributes (an "=" outside quotes) and
-// their nesting; comments, CDATA, declarations and end tags are stepped over.
-// A text the parser would refuse anyway may pass.
+// their nesting; comments, CDATA, processing instructions and end tags are
+// stepped over. A declaration (a document type, entities, attribute
+// defaults) is refused: the parser would spend time on it that grows with
+// its square, and no tablet sends one. A text the parser would refuse
+// anyway may pass.
 QString beyondLimits(const QByteArray& bytes, const DocumentLimits& limits) {
     const char* p = bytes.constData();
     const qsizetype n = bytes.size();
@@ -39,8 +42,10 @@ QString beyondLimits(const QByteArray& bytes, const DocumentLimits& limits) {
             skipPast("-->");
         } else if (startsHere("![CDATA[")) {
             skipPast("]]>");
-        } else if (p[i] == '!' || p[i] == '?') {
-            skipPast(">");
+        } else if (p[i] == '?') {
+            skipPast("?>");
+        } else if (p[i] == '!') {
+            return QStringLiteral("请求不能含有文档类型或其他声明");
         } else if (p[i] == '/') {
             --depth;
             skipPast(">");

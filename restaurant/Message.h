@@ -18,14 +18,20 @@ struct Request {
     QString uid;              // terminal identifier, the key of the command name
     QString command;          // deciphered command name
     bool keepOpen = false;    // dnt "0": the terminal reuses the connection
-    QString peer;             // remote address, for the server's own records
+    QString peer;             // remote address and port, for the server's own records
 
+    // The remote address without its port.
+    QString address() const {
+        const qsizetype colon = peer.lastIndexOf(u':');
+        return colon < 0 ? peer : peer.left(colon);
+    }
     // Text of a direct child of <data> ("" when missing).
     QString param(const char* name) const { return Xml::childText(data, name); }
 };
 
 // Reads the envelope; on failure answers false with the message for the user.
-// A document beyond the limits is refused before it is parsed.
+// A document beyond the limits, or one that declares markup (<!DOCTYPE...),
+// is refused before it is parsed.
 bool parseRequest(const QByteArray& bytes, Request& out, QString* message, const DocumentLimits& limits = {});
 
 // A refusal of the request that the user is told about (an error reply

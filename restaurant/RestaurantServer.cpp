@@ -8,6 +8,12 @@ RestaurantServer::~RestaurantServer() { stop(); }
 
 bool RestaurantServer::start(QString* error) {
     if (!m_pool.init(m_config.seedDemo, error)) return false;
+    try {
+        m_dispatcher.loggedIn().load(m_pool);
+    } catch (const DbError& e) {
+        *error = QString::fromStdString(e.what());
+        return false;
+    }
     m_listener = std::make_unique<Listener>(m_config, m_dispatcher, m_pool);
     if (!m_listener->start(error)) {
         m_listener.reset();

@@ -292,6 +292,9 @@ inline constexpr const char* kUpgrades[] = {
     // 3: the tablet that took a reservation in: an import asked again is a
     // repeat only from it, any other tablet would add the dishes again.
     "ALTER TABLE reservation ADD COLUMN arrived_by TEXT;",
+    // 4: the address a waiter last logged in from on each tablet: the tablet
+    // is its identifier at that address (the identifier travels in clear).
+    "ALTER TABLE staff_session ADD COLUMN address TEXT NOT NULL DEFAULT '';",
 };
 
 inline std::span<const char* const> upgrades() { return kUpgrades; }

@@ -35,13 +35,24 @@ const char* kUsage =
     "  --idle-timeout SEC      time a kept-open connection may stay idle (default 14400)\n"
     "  --max-connections N     connections served at once (default 512)\n"
     "  --max-connections-per-peer N   connections from one address at once (default 32);\n"
-    "                          at either limit the connection idle longest makes room\n"
-    "  --login-failures N      failed logins of a waiter on one tablet before each further one\n"
-    "                          holds the next tries back (default 5)\n"
+    "                          at an address's limit its connection idle longest makes room;\n"
+    "                          at the limit of all, a stranger's (of an address no waiter has\n"
+    "                          logged in from): the one idle longest, else the one whose\n"
+    "                          request has been arriving longest\n"
+    "  --login-failures N      failed logins of a waiter on one tablet (a tablet identifier at\n"
+    "                          one address) before each further one holds the next tries back\n"
+    "                          (default 5)\n"
     "  --login-failures-tablet N   the same for one tablet, whichever waiters (default 10)\n"
     "  --login-failures-waiter N   the same for one waiter on tablets it never logged in on (default 20)\n"
     "  --login-delay SEC       the first such delay, doubled with every further failure (default 1)\n"
     "  --login-delay-max SEC   the longest delay (default 300)\n"
+    "  --login-forget SEC      a count of failures without a new one this long is forgotten\n"
+    "                          (default 900)\n"
+    "  --login-counts N        counts of failures kept at most for tablets, and for a waiter on\n"
+    "                          one tablet, each (default 100000); a waiter's count over all\n"
+    "                          tablets is always kept\n"
+    "  --login-checks N        password checks at once for tablets no waiter has logged in on\n"
+    "                          (default: half the processors)\n"
     "  --verbose               log every request\n"
     "  --help                  show this text\n";
 
@@ -181,6 +192,12 @@ int main(int argc, char** argv) {
             config.login.delayMs = seconds(i);
         } else if (a == QLatin1String("--login-delay-max")) {
             config.login.longestDelayMs = seconds(i);
+        } else if (a == QLatin1String("--login-forget")) {
+            config.login.forgetAfterMs = seconds(i);
+        } else if (a == QLatin1String("--login-counts")) {
+            config.login.maxCounts = count(i);
+        } else if (a == QLatin1String("--login-checks")) {
+            config.login.checksAtOnce = count(i);
         } else if (a == QLatin1String("--verbose")) {
             config.verbose = true;
         } else {

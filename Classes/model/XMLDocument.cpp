@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <cstring>
+
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
 
@@ -25,6 +27,46 @@ void ensureSetup() {
 }
 
 const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+
+// Whether the bytes declare markup of their own (a document type, entities,
+// attribute defaults) anywhere outside comments, CDATA sections and
+// processing instructions. Such a declaration costs the parser time that
+// grows with its square before any element is read.
+bool declaresMarkup(const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    auto startsAt = [&](qsizetype at, const char* text) {
+        const qsizetype k = qsizetype(std::strlen(text));
+        return n - at >= k && std::memcmp(p + at, text, size_t(k)) == 0;
+    };
+    auto skipPast = [&](const char* end) {
+        const qsizetype at = bytes.indexOf(end, i);
+        i = at < 0 ? n : at + qsizetype(std::strlen(end));
+    };
+    while (i < n) {
+        const void* lt = std::memchr(p + i, '<', size_t(n - i));
+        if (!lt) return false;
+        i = static_cast<const char*>(lt) - p + 1;
+        if (startsAt(i, "!--"))
+            skipPast("-->");
+        else if (startsAt(i, "![CDATA["))
+            skipPast("]]>");
+        else if (startsAt(i, "?"))
+            skipPast("?>");
+        else if (startsAt(i, "!"))
+            return true;
+    }
+    return false;
+}
+
+// A document type reached all the same (in an encoding the byte scan above
+// cannot read) ends the parse before its declarations are read.
+void stopAtDocumentType(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    ctxt->_private = ctxt;
+    xmlStopParser(ctxt);
+}
 
 QString fromXml(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(""); }
 
@@ -50,14 +92,15 @@ Xml::Doc XMLDocument(const QByteArray& bytes, int /*options*/, int* error) {
             toParse = t.toUtf8();
         }
     }
-    if (toParse.size() > INT_MAX) return {};
+    if (toParse.size() > INT_MAX || declaresMarkup(toParse)) return {};
 
     const int opts = XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR |
                      XML_PARSE_NOWARNING;
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) return {};
+    ctxt->sax->internalSubset = stopAtDocumentType;
     Xml::Doc doc(xmlCtxtReadMemory(ctxt, toParse.constData(), int(toParse.size()), nullptr, nullptr, opts));
-    const bool wellFormed = ctxt->wellFormed;
+    const bool wellFormed = ctxt->wellFormed && !ctxt->_private;
     xmlFreeParserCtxt(ctxt);
     if (!doc || !wellFormed) return {};
     // Our documents never carry a type definition; one that does is hostile

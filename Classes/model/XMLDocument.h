@@ -52,7 +52,9 @@ inline QByteArray dump(const Doc& doc, bool format = false) { return dump(doc.ge
 // Turns received or stored bytes into a document: the text is decoded as UTF-8,
 // a declared encoding="GBK" is rewritten to UTF-8, then parsed with CDATA
 // merged and blank text dropped. No network, no external entities and no
-// document type definitions (which is how entity expansion attacks arrive):
-// such input gives no document. `options` is not used; *error gets -1 when no
-// document results and 0 otherwise.
+// document type: a document that declares markup of its own (<!DOCTYPE,
+// <!ENTITY, <!ATTLIST... outside comments and CDATA) gives no document
+// without being parsed, since entity expansion and attribute defaults cost
+// the parser time out of all proportion to the bytes. `options` is not used;
+// *error gets -1 when no document results and 0 otherwise.
 Xml::Doc XMLDocument(const QByteArray& bytes, int options = 0, int* error = nullptr);

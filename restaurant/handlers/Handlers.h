@@ -16,12 +16,15 @@
 #include <optional>
 
 struct ServerConfig;
+class LoggedInAddresses;
 class LoginThrottle;
 
 class Context {
 public:
-    Context(StorePool& pool, const ServerConfig& config, const Request& req, LoginThrottle& logins)
-        : pool(pool), config(config), req(req), logins(logins), now(QDateTime::currentDateTime()) {}
+    Context(StorePool& pool, const ServerConfig& config, const Request& req, LoginThrottle& logins,
+            LoggedInAddresses& loggedIn)
+        : pool(pool), config(config), req(req), logins(logins), loggedIn(loggedIn),
+          now(QDateTime::currentDateTime()) {}
 
     // Inside a ChangeTxn the writer connection; else a pooled connection,
     // taken on first use for the rest of the request unless given back with
@@ -39,6 +42,7 @@ public:
     const ServerConfig& config;
     const Request& req;
     LoginThrottle& logins; // the server's count of failed logins
+    LoggedInAddresses& loggedIn;
     QDateTime now;
 
     QString timestamp() const { return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }

@@ -1,6 +1,7 @@
 // "login": a waiter's user id and password, both protected under the company number.
 #include "Handlers.h"
 
+#include "LoggedInAddresses.h"
 #include "Log.h"
 #include "LoginThrottle.h"
 #include "NSEncDec.h"
@@ -11,10 +12,6 @@
 #include "TabletSecret.h"
 
 #include <QStringList>
-
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -32,32 +29,6 @@ QStringList keyCandidates(Db& db) {
     QStringList keys{db.setting("compid", QStringLiteral("0")), QStringLiteral("0"), QStringLiteral("1")};
     keys.removeDuplicates();
     return keys;
-}
-
-// At most as many password checks at once as there are processors.
-class HashGate {
-public:
-    HashGate() : m_free(int(std::max(2u, std::thread::hardware_concurrency()))) {}
-    void lock() {
-        std::unique_lock<std::mutex> lk(m_mutex);
-        m_cv.wait(lk, [this] { return m_free > 0; });
-        --m_free;
-    }
-    void unlock() {
-        std::lock_guard<std::mutex> g(m_mutex);
-        ++m_free;
-        m_cv.notify_one();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    int m_free;
-};
-
-HashGate& hashGate() {
-    static HashGate gate;
-    return gate;
 }
 
 } // namespace
@@ -86,15 +57,22 @@ Answer Handlers::login(Context& ctx) {
     }
 
     // Tries held back by earlier failures are refused unchecked, saying why.
+    // The tablet is its identifier at the address it sends from: another
+    // machine sending the same identifier is another tablet.
     const QString waiter = staff ? staff->id : QString();
-    bool known = false;
-    if (staff) {
-        Stmt s = ctx.db().prepare("SELECT 1 FROM staff_session WHERE terminal = ? AND staff_id = ?");
-        s.args(ctx.req.uid, staff->id);
-        known = s.step();
+    bool known = false, tabletKnown = false;
+    {
+        Stmt s = ctx.db().prepare("SELECT MAX(staff_id = ?3) FROM staff_session WHERE terminal = ?1 AND address = ?2");
+        s.args(ctx.req.uid, ctx.req.address(), waiter);
+        if (s.step() && !s.isNull(0)) {
+            tabletKnown = true;
+            known = staff && s.integer(0) != 0;
+        }
     }
-    if (const QString why = ctx.logins.refusal(ctx.req.uid, waiter, known); !why.isEmpty())
-        throw Refusal(why);
+    QString why;
+    std::optional<LoginThrottle::Try> attempt =
+        ctx.logins.begin({ctx.req.uid, ctx.req.address()}, waiter, known, tabletKnown, &why);
+    if (!attempt) throw Refusal(why);
 
     int code = UnknownUser;
     if (staff) {
@@ -107,19 +85,21 @@ Answer Handlers::login(Context& ctx) {
             // The hash is slow and takes memory on purpose: no database
             // connection is held meanwhile, and only a few run at once.
             ctx.releaseDb();
-            std::lock_guard<HashGate> g(hashGate());
-            code = Password::verify(password, staff->hash) ? Accepted : WrongPassword;
+            code = attempt->check([&] { return Password::verify(password, staff->hash); }) ? Accepted
+                                                                                           : WrongPassword;
         }
     }
-    if (code == UnknownUser || code == WrongPassword) ctx.logins.failed(ctx.req.uid, waiter, known);
-    if (code == Accepted) ctx.logins.succeeded(ctx.req.uid, waiter);
+    if (code == UnknownUser || code == WrongPassword) attempt->failed();
     qint64 dishCount = 0;
     if (code == Accepted) {
         ChangeTxn txn(ctx);
-        Stmt s = ctx.db().prepare("INSERT OR REPLACE INTO staff_session (terminal, staff_id, since) VALUES (?, ?, ?)");
-        s.args(ctx.req.uid, staff->id, ctx.timestamp()).run();
+        Stmt s = ctx.db().prepare(
+            "INSERT OR REPLACE INTO staff_session (terminal, staff_id, since, address) VALUES (?, ?, ?, ?)");
+        s.args(ctx.req.uid, staff->id, ctx.timestamp(), ctx.req.address()).run();
         dishCount = Repeats::nextLineNumber(ctx.db(), staff->id);
         txn.commit();
+        attempt->succeeded();
+        ctx.loggedIn.add(ctx.req.address());
     }
     Log::line(QStringLiteral("%1 %2: login %3 %4")
                   .arg(ctx.req.peer, ctx.req.uid, staff ? staff->id : QStringLiteral("(unknown user)"),

@@ -33,9 +33,15 @@ std::optional<Reservation> findReservation(Db& db, const QString& id) {
                        s.text(7), s.text(8), int(s.integer(9)), s.integer(10), s.text(11)};
 }
 
-// The reservation named by its id, or by the bill it was opened into, or
-// the one the table is booked for.
+// The reservation named by its id, or by the bill it was opened into; when
+// none is named, the one the table is booked for. A name that is neither is
+// refused: another reservation of the table is not the one asked for.
 Reservation requireReservation(Db& db, const QString& idOrBill, const QString& deskId) {
+    if (idOrBill.isEmpty()) {
+        if (const std::optional<Booking> b = bookingOf(db, deskId))
+            if (auto r = findReservation(db, b->id)) return *r;
+        throw Refusal(QStringLiteral("桌台 %1 没有预订").arg(deskId));
+    }
     if (auto r = findReservation(db, idOrBill)) return *r;
     if (const std::optional<qint64> billId = StrictNumber::recordIdIf(idOrBill)) {
         Stmt s = db.prepare("SELECT reservation_id FROM bill WHERE id = ? AND reservation_id IS NOT NULL");
@@ -43,8 +49,6 @@ Reservation requireReservation(Db& db, const QString& idOrBill, const QString& d
         if (s.step())
             if (auto r = findReservation(db, s.text(0))) return *r;
     }
-    if (const std::optional<Booking> b = bookingOf(db, deskId))
-        if (auto r = findReservation(db, b->id)) return *r;
     throw Refusal(QStringLiteral("预订 %1 不存在").arg(idOrBill));
 }
 

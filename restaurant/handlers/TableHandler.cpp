@@ -30,6 +30,16 @@ int guestCount(const QString& text, int least, std::optional<double> ifEmpty = s
     return n;
 }
 
+// A joined bill's guests stay within what one bill may hold.
+void requireJoinedGuests(const Bill& target, int added, const QString& deskName) {
+    const qint64 total = qint64(target.guests) + added;
+    if (total > kMaxGuests)
+        throw Refusal(QStringLiteral("并台后人数 %1 超过一张账单最多 %2 人，未并入桌台 %3")
+                          .arg(total)
+                          .arg(kMaxGuests)
+                          .arg(deskName));
+}
+
 } // namespace
 
 Answer Handlers::deskState(Context& ctx) {
@@ -201,6 +211,7 @@ Answer Handlers::deskUnion(Context& ctx) {
     if (other.billId) {
         // An open table: its bill, lines and guests move into the current bill.
         const Bill from = *findBill(ctx.db(), other.billId);
+        requireJoinedGuests(*target, from.guests, other.name);
         Stmt move = ctx.db().prepare("UPDATE line SET bill_id = ? WHERE bill_id = ?");
         move.args(target->id, from.id).run();
         Stmt desks = ctx.db().prepare("UPDATE desk SET bill_id = ? WHERE bill_id = ?");
@@ -212,6 +223,7 @@ Answer Handlers::deskUnion(Context& ctx) {
     } else {
         // A free table joins the bill with the guests typed for it.
         const int guests = guestCount(ctx.req.param("consumeid"), 0, 0.0);
+        requireJoinedGuests(*target, guests, other.name);
         Stmt take = ctx.db().prepare("UPDATE desk SET bill_id = ? WHERE id = ?");
         take.args(target->id, other.id).run();
         Stmt add = ctx.db().prepare("UPDATE bill SET guests = guests + ? WHERE id = ?");

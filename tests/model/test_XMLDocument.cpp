@@ -1,7 +1,9 @@
+#include "CostlyDocuments.h"
 #include "XMLDocument.h"
 
 #include <QStringEncoder>
 #include <gtest/gtest.h>
+#include <time.h>
 
 TEST(XMLDocument, RewritesDeclaredGbkForUtf8Text) {
     const QByteArray bytes = QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?><r><a>宫保鸡丁</a></r>").toUtf8();
@@ -76,6 +78,48 @@ TEST(XMLDocument, MalformedAndHostileInputGivesNoDocument) {
         EXPECT_FALSE(XMLDocument(in, 0, &err)) << in.left(60).constData();
         EXPECT_EQ(err, -1);
     }
+}
+
+namespace {
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+// Declarations (a document type, entities, attribute defaults) are refused
+// before the parser reads them, in UTF-8 and in UTF-16 alike; the same words
+// inside a comment, a CDATA section or a processing instruction are text.
+TEST(XMLDocument, ADocumentTypeIsRefusedBeforeItsDeclarationsAreRead) {
+    const QByteArray defaults = attributeDefaultsRequest();
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const QByteArray wide =
+        utf16.encode(QString::fromLatin1(defaults).replace(QLatin1String("UTF-8"), QLatin1String("UTF-16")));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    } const cases[] = {
+        {"20,000 attribute defaults", defaults},
+        {"the same in UTF-16", wide},
+        {"a document type alone", "<!DOCTYPE quorvin><quorvin><data/></quorvin>"},
+        {"after the declaration line", "<?xml version=\"1.0\"?><!DOCTYPE q SYSTEM \"q.dtd\"><q/>"},
+        {"a declaration outside a document type", "<q><!ENTITY a \"b\"></q>"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        int err = 0;
+        const double before = threadCpuSeconds();
+        EXPECT_FALSE(XMLDocument(k.bytes, 0, &err));
+        EXPECT_EQ(err, -1);
+        // Parsed, the first takes the parser about twenty seconds.
+        EXPECT_LT(threadCpuSeconds() - before, 2.0);
+    }
+    auto doc = XMLDocument("<r><!-- <!DOCTYPE r> --><a><![CDATA[<!ENTITY x \"y\">]]></a><?note <!ATTLIST r?></r>");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(Xml::childText(Xml::root(doc), "a"), QStringLiteral("<!ENTITY x \"y\">"));
 }
 
 TEST(XmlHelpers, MissingElementsAndAttributesReadEmpty) {

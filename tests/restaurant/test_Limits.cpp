@@ -2,10 +2,9 @@
 // built to be costly, more connections than a tablet needs, half requests,
 // guessed passwords, clients that never read, and a full disk. Each case
 // starts a server of its own with small limits, so it runs in seconds.
-#include "DbPeek.h"
+#include "CostlyDocuments.h"
 #include "Orders.h"
-#include "Password.h"
-#include "ServerProcess.h"
+#include "SmallRestaurant.h"
 #include "WireClient.h"
 
 #include <QFile>
@@ -21,29 +20,10 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
-
-// A server on a new database with just what the cases need: waiters 1001
-// and 1002 (password 1234), tables K1 to K4 and one dish, D1.
-bool startSmall(ServerProcess& server, const QStringList& args = {}) {
-    if (!server.start(QStringList{"--no-demo"} + args)) return false;
-    const QString hash = Password::hash(QStringLiteral("1234"));
-    dbExec(server.dbPath(),
-           QStringLiteral("INSERT INTO staff (id, name, password_hash) VALUES ('1001', 'a', '%1'), "
-                          "('1002', 'b', '%1'); INSERT INTO category (id, name, parent_id) VALUES "
-                          "('C', 'c', 'C'); INSERT INTO dish (id, name, price, category_id) VALUES "
-                          "('D1', 'd', '10', 'C'); INSERT INTO room (id, name) VALUES ('R', 'r'); "
-                          "INSERT INTO desk (id, name, room_id) VALUES ('K1', 'K1', 'R'), "
-                          "('K2', 'K2', 'R'), ('K3', 'K3', 'R'), ('K4', 'K4', 'R');")
-               .arg(hash));
-    return true;
-}
-
-} // namespace
-
-// A request of 100,000 attributes, or nested deeper than any request of the
-// tablets, is refused from its bytes: the parser never spends its quadratic
-// time on it, and the server goes on serving.
+// A request of 100,000 attributes, nested deeper than any request of the
+// tablets, or declaring markup of its own (a document type, attribute
+// defaults, entities) is refused from its bytes: the parser never spends its
+// quadratic time on it, and the server goes on serving.
 TEST(Limits, ADocumentBeyondTheLimitsIsRefusedBeforeItIsParsed) {
     ServerProcess server;
     ASSERT_TRUE(server.start({"--no-demo"})) << qPrintable(server.log());
@@ -68,6 +48,12 @@ TEST(Limits, ADocumentBeyondTheLimitsIsRefusedBeforeItIsParsed) {
         {"100,000 on one element", withInData(many), "属性过多（一个元素最多 64 个）"},
         {"20,010 on 2,001 elements", withInData(QByteArray(), spread), "属性过多（最多 20000 个）"},
         {"17 levels", withInData(QByteArray(), deep), "层次过深（最多 16 层）"},
+        {"20,000 attribute defaults on 100 elements", attributeDefaultsRequest(), "不能含有文档类型或其他声明"},
+        {"a document type without declarations",
+         QByteArray(plain).replace("<quorvin", "<!DOCTYPE quorvin SYSTEM \"quorvin.dtd\"><quorvin"),
+         "不能含有文档类型或其他声明"},
+        {"a declaration among the data", withInData(QByteArray(), "<!ENTITY a \"b\">"),
+         "不能含有文档类型或其他声明"},
     };
     ASSERT_LT(cases[0].request.size(), 1 << 20);
     const double cpuBefore = server.cpuSeconds();
@@ -78,14 +64,17 @@ TEST(Limits, ADocumentBeyondTheLimitsIsRefusedBeforeItIsParsed) {
         EXPECT_TRUE(WireClient::describe(reply).contains(QString::fromUtf8(k.reason)))
             << qPrintable(WireClient::describe(reply));
     }
-    // The parser spends half a minute of processor time on the first alone.
+    // The parser spends half a minute of processor time on the first alone,
+    // twenty seconds on the attribute defaults.
     EXPECT_LT(server.cpuSeconds() - cpuBefore, 3.0);
     // What the tablets send passes: 64 attributes on one element, 16 levels.
     QByteArray sixtyFour;
     for (int i = 0; i < 64; ++i)
         sixtyFour += " a" + QByteArray::number(i) + "=\"=\"";
+    // The words of a declaration inside a comment or a CDATA section are text.
     const QByteArray fine =
-        withInData(sixtyFour, "<!-- <a b=\"\"> --><x><x><x><x><x><x><x><x><x><x><x><x><x><x/></x></x>"
+        withInData(sixtyFour, "<!-- <a b=\"\"> <!DOCTYPE x> --><x><x><x><x><x><x><x><x><x><x><x><x><x>"
+                              "<x><![CDATA[<!ATTLIST x a CDATA \"\">]]></x></x></x>"
                               "</x></x></x></x></x></x></x></x></x></x></x>");
     EXPECT_FALSE(WireClient::isError(c.exchange(fine))) << qPrintable(WireClient::describe(c.exchange(fine)));
     EXPECT_EQ(server.stop(), 0);
@@ -219,7 +208,7 @@ bool closedByServer(int fd) {
 
 // One peer holds no more than its share of connections, however it uses
 // them; when the server is full, the connections idle longest make room
-// for new ones; a connection refused all the same gets a reply, not a reset.
+// for new ones, then the request arriving longest.
 TEST(Limits, OnePeerCannotShutTheOthersOut) {
     ServerProcess server;
     ASSERT_TRUE(server.start({"--no-demo", "--max-connections", "6", "--max-connections-per-peer", "3"}))
@@ -263,18 +252,113 @@ TEST(Limits, OnePeerCannotShutTheOthersOut) {
     for (int fd : busy)
         EXPECT_FALSE(closedByServer(fd)) << "a request under way keeps its room";
 
-    // Full of requests under way: a newcomer is told so in a reply.
+    // Full of requests under way: the one arriving longest makes room.
     for (int peer : {8, 9, 10})
         busy.push_back(from(peer)->sendRaw(half));
     const Ending full = served(11);
-    EXPECT_TRUE(WireClient::describe(full.reply).contains(QStringLiteral("服务器连接已满")))
-        << full.reply.constData();
-    EXPECT_FALSE(full.reset);
+    EXPECT_FALSE(WireClient::isError(full.reply)) << full.reply.constData();
+    EXPECT_EQ(closedByServer(busy[0]) + closedByServer(busy[1]) + closedByServer(busy[2]), 1);
+    for (size_t i = 3; i < busy.size(); ++i)
+        EXPECT_FALSE(closedByServer(busy[i]));
 
     for (int fd : busy)
         ::close(fd);
     ::close(silent);
     kept.clear();
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// Strangers that fill the server, with idle connections or half requests,
+// never take the room of a tablet a waiter has logged in from: its kept
+// connection stays open for its orders, and a new one of it is served by
+// closing a stranger's. Only when every connection is a tablet's is a
+// stranger refused, with a reply. A restart remembers the tablets.
+TEST(Limits, ATabletThatLoggedInKeepsBeingServedWhileStrangersFillTheServer) {
+    ServerProcess server;
+    ASSERT_TRUE(startSmall(server, {"--max-connections", "6", "--max-connections-per-peer", "3",
+                                    "--request-timeout", "120"}))
+        << qPrintable(server.log());
+    const QByteArray half = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin UID=\"null\" ";
+    const QString uid = QStringLiteral("house-ipad");
+    auto client = [&](int peer, const QString& id = QStringLiteral("null")) {
+        auto c = std::make_unique<WireClient>(server.port(), id);
+        c->setSourceAddress(QStringLiteral("127.0.0.%1").arg(peer));
+        return c;
+    };
+    std::vector<int> strangers;
+    auto fill = [&](std::initializer_list<int> peers, const QByteArray& bytes) {
+        for (int peer : peers)
+            for (int i = 0; i < 3; ++i)
+                strangers.push_back(client(peer)->sendRaw(bytes));
+    };
+    // Table states asked on the client's kept connection: whether they came.
+    auto states = [&](WireClient& c) {
+        const QByteArray reply = c.exchange(WireRequest::typed(800004, c.uid(), true), true);
+        return !reply.isEmpty() && !WireClient::isError(reply);
+    };
+    ASSERT_EQ(client(2, uid)->login(QStringLiteral("1001"), QStringLiteral("1234")), 0);
+
+    // Its kept connection, idle longest of all, outlives strangers' idle ones.
+    auto tablet = client(2, uid);
+    ASSERT_TRUE(states(*tablet));
+    fill({3, 4, 5}, QByteArray());
+    EXPECT_FALSE(closedByServer(tablet->keptSocket()));
+    WireRequest open = openDeskRequest(uid, QStringLiteral("K1"), 2, QStringLiteral("1001"));
+    Xml::setAttr(open.data()->parent, "dnt", QStringLiteral("0"));
+    const QByteArray opened = tablet->exchange(open, true);
+    const QString bill = Xml::childText(replyData(XMLDocument(opened)), "consumeid");
+    ASSERT_FALSE(bill.isEmpty()) << opened.constData();
+    for (int i = 1; i <= 3; ++i) {
+        const QByteArray stored = tablet->exchange(
+            addDishRequest(uid, QStringLiteral("K1"), bill, QStringLiteral("1001"),
+                           {OrderLine(QString::number(i), "D1")}, 2, true),
+            true);
+        EXPECT_FALSE(stored.isEmpty() || WireClient::isError(stored)) << i << stored.constData();
+    }
+    EXPECT_EQ(dbValue(server.dbPath(), QStringLiteral("SELECT COUNT(*) FROM line")), QStringLiteral("3"));
+
+    // Strangers' half requests: a new connection of the tablet closes the one
+    // arriving longest.
+    fill({6, 7}, half);
+    const Ending mine = readToEnd(client(2, uid)->sendRaw(WireRequest::typed(800004, uid).bytes()));
+    EXPECT_FALSE(WireClient::isError(mine.reply) || mine.reply.isEmpty()) << mine.reply.constData();
+    EXPECT_TRUE(states(*tablet));
+
+    // Every connection a tablet's: a stranger is told so, not reset.
+    std::vector<std::unique_ptr<WireClient>> house;
+    for (int i = 0; i < 2; ++i) {
+        house.push_back(client(2, uid));
+        ASSERT_TRUE(states(*house.back()));
+    }
+    const QString other = QStringLiteral("second-ipad");
+    ASSERT_EQ(client(8, other)->login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
+    for (int i = 0; i < 3; ++i) {
+        house.push_back(client(8, other));
+        ASSERT_TRUE(states(*house.back()));
+    }
+    const Ending refused = readToEnd(client(9)->sendRaw(WireRequest::typed(800004).bytes()));
+    EXPECT_TRUE(WireClient::describe(refused.reply).contains(QStringLiteral("服务器连接已满")))
+        << refused.reply.constData();
+    EXPECT_FALSE(refused.reset);
+    for (int fd : strangers)
+        EXPECT_TRUE(closedByServer(fd));
+    for (int fd : strangers)
+        ::close(fd);
+    strangers.clear();
+    house.clear();
+    tablet.reset();
+    EXPECT_EQ(server.stop(), 0);
+
+    // After a restart, before any new login.
+    ASSERT_TRUE(server.start({"--max-connections", "2", "--max-connections-per-peer", "3"}))
+        << qPrintable(server.log());
+    auto again = client(2, uid);
+    ASSERT_TRUE(states(*again));
+    fill({3}, QByteArray());
+    EXPECT_TRUE(states(*again));
+    for (int fd : strangers)
+        ::close(fd);
+    again.reset();
     EXPECT_EQ(server.stop(), 0);
 }
 

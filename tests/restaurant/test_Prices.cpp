@@ -76,13 +76,6 @@ TEST_F(Prices, APriceTheMenuDoesNotGiveIsRefusedWithItsReason) {
          {"飞天茅台", "99999999999999", "7"}},
         {"a market price in exponent form", {priced("5", "952", "1e+14")}, {"飞天茅台", "1e+14"}},
         {"a quantity beyond the limits", {wide}, {"红烧肉", "12345"}},
-        {"a unit the dish is not sold in", {priced("6", "101", "-1", "箱")}, {"红烧肉", "单位", "箱"}},
-        {"a unit of SQL", {priced("7", "101", "-1", "'); DELETE FROM line; --")}, {"红烧肉", "单位"}},
-        {"a portion of a dish sold by the piece", {priced("8", "101", "96", "中")}, {"红烧肉", "单位", "中"}},
-        {"a market-price dish in a unit of its own making",
-         {priced("9", "952", "100", "箱")},
-         {"飞天茅台", "单位"}},
-        {"another dish's unit", {priced("10", "102", "-1", "半份")}, {"北京烤鸭", "单位", "半份"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -99,6 +92,58 @@ TEST_F(Prices, APriceTheMenuDoesNotGiveIsRefusedWithItsReason) {
     }());
     EXPECT_TRUE(WireClient::describe(reply).contains(QStringLiteral("加价"))) << reply.constData();
     EXPECT_TRUE(stored().isEmpty());
+}
+
+// A line in a unit its dish is not sold in is refused, whatever the kind of
+// dish, at the menu's price or at the price of a unit it is sold in; only a
+// dish typed in when ordering takes the unit typed.
+TEST_F(Prices, AUnitTheDishIsNotSoldInIsRefusedForEveryKindOfDish) {
+    auto weighed = [](const char* uid, const char* unit) {
+        OrderLine l = priced(uid, "203", "-1", unit);
+        l.varQty = true;
+        l.qty = QStringLiteral("1.5");
+        return l;
+    };
+    auto setIn = [](const char* headUnit, const char* memberUnit) {
+        QList<OrderLine> set{OrderLine("s1", "801").head("88"), OrderLine("s2", "101").member("0"),
+                             OrderLine("s3", "301").member("0")};
+        set[0].unit = QString::fromUtf8(headUnit);
+        set[1].unit = QString::fromUtf8(memberUnit);
+        return set;
+    };
+    struct Case {
+        const char* what;
+        QList<OrderLine> lines;
+        const char* dish;
+        const char* unit;
+    } const cases[] = {
+        {"a plain dish", {priced("1", "101", "-1", "箱")}, "红烧肉", "箱"},
+        {"a plain dish in a portion", {priced("2", "101", "96", "中")}, "红烧肉", "中"},
+        {"a plain dish in another dish's unit", {priced("3", "102", "-1", "半份")}, "北京烤鸭", "半份"},
+        {"a plain dish in a unit of SQL", {priced("4", "101", "-1", "'); DELETE FROM line; --")}, "红烧肉", "DELETE"},
+        {"a dish sold by the 例", {priced("5", "304", "-1", "小")}, "地三鲜", "小"},
+        {"a dish sold by the 例 at its price", {priced("6", "304", "30", "份")}, "地三鲜", "份"},
+        {"a dish sold by the 例 at a portion's price", {priced("7", "304", "60", "特大")}, "地三鲜", "特大"},
+        {"a set", setIn("份", ""), "商务套餐", "份"},
+        {"a set's dish", setIn("", "箱"), "红烧肉", "箱"},
+        {"a market-price dish", {priced("8", "952", "100", "箱")}, "飞天茅台", "箱"},
+        {"a market-price dish in a portion", {priced("9", "952", "100", "大")}, "飞天茅台", "大"},
+        {"a weighed dish", {weighed("10", "两")}, "基围虾", "两"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString why = order(QList<OrderLine>{priced("ok", "902", "-1")} + k.lines);
+        for (const char* part : {k.dish, "单位", k.unit})
+            EXPECT_TRUE(why.contains(QString::fromUtf8(part))) << qPrintable(why);
+        EXPECT_TRUE(stored().isEmpty()) << "nothing of a refused request";
+    }
+    // The same dishes in their own units are taken.
+    EXPECT_EQ(order(QList<OrderLine>{priced("11", "304", "-1", "例"), priced("12", "952", "100", "瓶"),
+                                     weighed("13", "斤")} +
+                    setIn("套", "份")),
+              QString());
+    EXPECT_EQ(stored(), (QStringList{"304|例|30|0.0", "952|瓶|100|0.0", "203|斤|88|0.0", "801|套|88|0.0",
+                                     "101|份|0|0.0", "301|份|0|0.0"}));
 }
 
 // Every price the terminal's screens make for the demo restaurant is taken

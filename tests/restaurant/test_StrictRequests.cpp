@@ -241,3 +241,62 @@ TEST_F(StrictRequests, EveryNumberIsReadWholeOrTheRequestIsRefusedNamingItsField
         EXPECT_TRUE(WireClient::describe(tab->exchange(r)).contains(QStringLiteral("日期"))) << date;
     }
 }
+
+// Joining tables keeps a bill within 999 guests, as opening and changing a
+// table's guests do: a join past it is refused naming the limit, and nothing
+// moves.
+TEST_F(StrictRequests, AJoinNeverTakesABillPast999Guests) {
+    auto open = [](const char* desk, int guests) {
+        const QByteArray reply = tab->exchange(openDeskRequest(tab->uid(), QString::fromLatin1(desk), guests, kWaiter));
+        return Xml::childText(replyData(XMLDocument(reply)), "consumeid");
+    };
+    const QString full = open("A02", 999);
+    const QString other = open("A03", 999);
+    ASSERT_FALSE(full.isEmpty() || other.isEmpty());
+    const QStringList before = snapshot();
+    struct Case {
+        const char* what;
+        WireRequest request;
+        const char* total;
+    } const cases[] = {
+        {"an open table of 999", custom("deskunion", QStringLiteral("A03"), full, other, QString()), "1998"},
+        {"a free table with one guest", custom("deskunion", QStringLiteral("A04"), full, QString(), "1"), "1000"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QByteArray reply = tab->exchange(k.request);
+        ASSERT_TRUE(WireClient::isError(reply)) << "taken: " << reply.constData();
+        const QString why = WireClient::describe(reply);
+        EXPECT_TRUE(why.contains(QString::fromLatin1(k.total)) && why.contains(QStringLiteral("最多 999 人")))
+            << qPrintable(why);
+        EXPECT_EQ(snapshot(), before);
+    }
+    // A free table joins without guests.
+    const QByteArray joined = tab->exchange(custom("deskunion", QStringLiteral("A04"), full, QString(), "0"));
+    EXPECT_FALSE(WireClient::isError(joined)) << qPrintable(WireClient::describe(joined));
+    EXPECT_EQ(dbValue(server->dbPath(), QStringLiteral("SELECT guests FROM bill WHERE id = %1").arg(full)),
+              QStringLiteral("999"));
+}
+
+// A reservation id that names no reservation (nor a bill opened from one) is
+// refused by every reservation command, not taken for the one the table is
+// booked for; only a request that names none reads the table's booking.
+TEST_F(StrictRequests, AnUnknownReservationIsRefusedNotTakenForTheTablesBooking) {
+    const QStringList before = snapshot();
+    const QStringList reservations =
+        dbRows(server->dbPath(), QStringLiteral("SELECT id, status, IFNULL(bill_id, '') FROM reservation"), 3);
+    for (const char* command : {"yudinfo", "yudinfo2", "yudopen", "yudopen2"}) {
+        SCOPED_TRACE(command);
+        const QByteArray reply =
+            tab->exchange(custom(command, QStringLiteral("Y9999"), QStringLiteral("V05"), QStringLiteral("V05"),
+                                 QStringLiteral("Y9999")));
+        ASSERT_TRUE(WireClient::isError(reply)) << "taken: " << reply.constData();
+        EXPECT_EQ(WireClient::describe(reply), QStringLiteral("预订 Y9999 不存在"));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(dbRows(server->dbPath(), QStringLiteral("SELECT id, status, IFNULL(bill_id, '') FROM reservation"), 3),
+                  reservations);
+    }
+    const QByteArray byTable =
+        tab->exchange(custom("yudinfo", QString(), QStringLiteral("V05"), QStringLiteral("V05"), QString()));
+    EXPECT_EQ(Xml::childText(replyData(XMLDocument(byTable)), "yud"), QStringLiteral("Y0002"));
+}

@@ -1,0 +1,173 @@
+// The login throttle of the real server against guessers: what another
+// machine sends under a tablet's identifier, tries sent at once, floods that
+// would make the server forget, and good logins while others guess. Each case
+// starts a server of its own with small limits and long delays, so a lock
+// holds for the whole case and the case runs in seconds.
+#include "SmallRestaurant.h"
+#include "WireClient.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A tablet identifier at an address of the loopback net.
+std::unique_ptr<WireClient> tabletAt(const ServerProcess& server, int peer, const QString& uid) {
+    auto c = std::make_unique<WireClient>(server.port(), uid);
+    c->setSourceAddress(QStringLiteral("127.0.0.%1").arg(peer));
+    return c;
+}
+
+struct LoginResult {
+    int code = -1;   // the reply's code; -1 for an error reply
+    QString refusal; // the error reply's message
+};
+
+LoginResult logIn(WireClient& c, const char* user, const char* password) {
+    LoginResult r;
+    r.code = c.login(QString::fromLatin1(user), QString::fromLatin1(password), QStringLiteral("1"), nullptr, &r.refusal);
+    return r;
+}
+
+bool heldBack(const LoginResult& r, const char* reason) {
+    return r.code == -1 && r.refusal.contains(QString::fromUtf8(reason));
+}
+
+} // namespace
+
+// Anyone may send a tablet's identifier, which travels in clear: failures
+// sent under it from another machine hold back that machine, never the
+// tablet. Nor do they pass for the tablet's: they count against the waiter
+// over the tablets it never logged in on.
+TEST(Logins, WhatAnotherMachineSendsUnderATabletsIdentifierNeverHoldsTheTabletBack) {
+    ServerProcess server;
+    ASSERT_TRUE(startSmall(server, {"--login-failures", "2", "--login-failures-tablet", "3",
+                                    "--login-failures-waiter", "3", "--login-delay", "120"}))
+        << qPrintable(server.log());
+    const QString ipad = QStringLiteral("counter-ipad");
+    auto tablet = tabletAt(server, 2, ipad);
+    ASSERT_EQ(logIn(*tablet, "1001", "1234").code, 0);
+
+    auto copy = tabletAt(server, 3, ipad);
+    EXPECT_EQ(logIn(*copy, "1001", "0000").code, 2);
+    EXPECT_EQ(logIn(*copy, "1001", "0000").code, 2);
+    EXPECT_TRUE(heldBack(logIn(*copy, "1001", "1234"), "工号 1001 在本机登录失败次数过多"));
+    EXPECT_EQ(logIn(*copy, "1002", "0000").code, 2);
+    EXPECT_TRUE(heldBack(logIn(*copy, "1002", "1234"), "本机登录失败次数过多"));
+    // The third failure of 1001 away from the tablets it logged in on.
+    auto other = tabletAt(server, 3, QStringLiteral("other-ipad"));
+    EXPECT_EQ(logIn(*other, "1001", "0000").code, 2);
+    auto fresh = tabletAt(server, 4, QStringLiteral("fresh-ipad"));
+    EXPECT_TRUE(heldBack(logIn(*fresh, "1001", "1234"), "或在该工号登录过的设备上登录"));
+
+    EXPECT_EQ(logIn(*tablet, "1001", "1234").code, 0);
+    EXPECT_EQ(logIn(*tablet, "1002", "1234").code, 0);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// Tries sent at once share the free failures that are left; past them only
+// one try at a time is checked, so each lock lets one guess through, not as
+// many as can be sent at once.
+TEST(Logins, TriesSentAtOnceAreCheckedNoFasterThanOneAfterAnother) {
+    ServerProcess server;
+    ASSERT_TRUE(startSmall(server, {"--login-failures", "3", "--login-failures-tablet", "1000",
+                                    "--login-failures-waiter", "1000", "--login-delay", "120"}))
+        << qPrintable(server.log());
+    constexpr int kTries = 24;
+    std::vector<LoginResult> results(kTries);
+    std::mutex m;
+    std::condition_variable cv;
+    int ready = 0;
+    bool go = false;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kTries; ++i) {
+        threads.emplace_back([&, i] {
+            auto c = tabletAt(server, 2, QStringLiteral("guessing-ipad"));
+            {
+                std::unique_lock<std::mutex> lk(m);
+                ++ready;
+                cv.notify_all();
+                cv.wait(lk, [&] { return go; });
+            }
+            results[size_t(i)] = logIn(*c, "1001", QByteArray::number(1000 + i).constData());
+        });
+    }
+    {
+        std::unique_lock<std::mutex> lk(m);
+        cv.wait(lk, [&] { return ready == kTries; });
+        go = true;
+        cv.notify_all();
+    }
+    for (std::thread& t : threads) t.join();
+    int checked = 0;
+    for (const LoginResult& r : results) {
+        if (r.code == 2) ++checked;
+        else EXPECT_TRUE(heldBack(r, "工号 1001 在本机登录失败次数过多")) << r.code << qPrintable(r.refusal);
+    }
+    EXPECT_EQ(checked, 3) << "the free failures, then the lock";
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// Tries for users that do not exist, each under a new identifier, fill the
+// counts of tablets past their bound: the server keeps what holds guessers
+// back, a waiter's failures over all tablets (locked or not yet) and a tablet
+// that is locked, and forgets the rest first.
+TEST(Logins, AFloodOfTriesForUnknownUsersForgetsNoWaitersFailures) {
+    ServerProcess server;
+    ASSERT_TRUE(startSmall(server, {"--login-counts", "20", "--login-failures", "100", "--login-failures-tablet", "2",
+                                    "--login-failures-waiter", "3", "--login-delay", "120"}))
+        << qPrintable(server.log());
+    auto guess = [&](int i) { return logIn(*tabletAt(server, 2, QStringLiteral("guess-%1").arg(i)), "1001", "0000"); };
+    EXPECT_EQ(guess(1).code, 2);
+    EXPECT_EQ(guess(2).code, 2);
+    auto locked = tabletAt(server, 3, QStringLiteral("locked-ipad"));
+    EXPECT_EQ(logIn(*locked, "9999", "0000").code, 1);
+    EXPECT_EQ(logIn(*locked, "9999", "0000").code, 1);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(logIn(*tabletAt(server, 4, QStringLiteral("flood-%1").arg(i)), "9999", "0000").code, 1);
+    // The third failure is the third still: it locks the waiter.
+    EXPECT_EQ(guess(3).code, 2);
+    EXPECT_TRUE(heldBack(logIn(*tabletAt(server, 5, QStringLiteral("fresh-ipad")), "1001", "1234"),
+                         "工号 1001 登录失败次数过多"));
+    EXPECT_TRUE(heldBack(logIn(*locked, "1002", "1234"), "本机登录失败次数过多"));
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// While strangers' guesses queue for the password checks, a good login from
+// a tablet a waiter has logged in on before is checked at once: it is
+// answered before the guesses sent ahead of it.
+TEST(Logins, AGoodLoginOfAKnownTabletNeverWaitsBehindStrangersGuesses) {
+    ServerProcess server;
+    ASSERT_TRUE(startSmall(server, {"--login-checks", "1", "--login-failures", "100", "--login-failures-tablet",
+                                    "100", "--login-failures-waiter", "100", "--max-connections-per-peer", "64"}))
+        << qPrintable(server.log());
+    auto known = tabletAt(server, 2, QStringLiteral("house-ipad"));
+    ASSERT_EQ(logIn(*known, "1002", "1234").code, 0);
+
+    // Each guess takes the one check of its kind in turn.
+    constexpr int kGuesses = 30;
+    std::atomic<int> answered{0};
+    std::vector<std::thread> guesses;
+    for (int i = 0; i < kGuesses; ++i) {
+        guesses.emplace_back([&, i] {
+            auto c = tabletAt(server, 3, QStringLiteral("stranger-%1").arg(i));
+            EXPECT_EQ(logIn(*c, "1001", "0000").code, 2);
+            ++answered;
+        });
+    }
+    // The first guess is answered: the others sent with it wait their turn.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (answered == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(answered, 0);
+    EXPECT_EQ(logIn(*known, "1002", "1234").code, 0);
+    EXPECT_LT(answered, kGuesses / 2) << "the good login waited for the guesses";
+    for (std::thread& t : guesses) t.join();
+    EXPECT_EQ(answered, kGuesses);
+    EXPECT_EQ(server.stop(), 0);
+}
