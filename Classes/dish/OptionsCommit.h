@@ -2,10 +2,11 @@
 // What confirming a dish's options does to its line, one way for the dish
 // detail and the quick-order dialog: the marked tastes and the chosen cooking
 // methods go into the line's taste list, each method's count into its count
-// list, a method that is itself a menu dish becomes an add-on line (billed as
-// that dish, on its own line), and the surcharge of the other methods is
-// price x count. Then the checks both screens make before the line joins the
-// table (TableOrder), each answered with the screen's own message.
+// list, a method that is itself a menu dish becomes an add-on line (at that
+// dish's price, which the bill counts only under a head priced 0), and the
+// surcharge of the other methods is price x count. Then the checks both
+// screens make before the line joins the table (TableOrder), each answered
+// with the screen's own message.
 
 #include "ModelTypes.h"
 

@@ -1,6 +1,7 @@
 #include "NSDishClass.h"
 
 #include "DishMenuLookup.h"
+#include "MenuPrice.h"
 #include "NSATreeClass.h"
 #include "OrderTotal.h"
 #include "SendRoad.h"
@@ -165,6 +166,22 @@ void NSDishClass::CopyCaip(const CaipPtr& caip, const DishMenuLookup& menu) {
             m_muPriceArray.append(TextUtil::nonNull(units->m_state[i]));
         }
     }
+}
+
+std::optional<QString> NSDishClass::unitPrice(const QString& unit, const NSCaipClass* caip, float midFactor,
+                                              float bigFactor) const {
+    if (caip && caip->m_bCustom) return std::nullopt;
+    if (m_muNameArray.size() > 1) {
+        std::optional<QString> price;
+        for (qsizetype i = 0; i < m_muNameArray.size(); ++i)
+            if (m_muNameArray[i] == unit) price = m_muPriceArray.value(i);
+        return price;
+    }
+    if (!caip || caip->m_strID.isEmpty() || caip->m_strDanw != MenuPrice::kRegular) return std::nullopt;
+    if (unit == MenuPrice::kRegular) return TextUtil::nonNull(caip->m_strPrice);
+    if (unit == MenuPrice::kMedium) return MenuPrice::portionPrice(caip->m_strPrice, midFactor);
+    if (unit == MenuPrice::kLarge) return MenuPrice::portionPrice(caip->m_strPrice, bigFactor);
+    return std::nullopt;
 }
 
 bool NSDishClass::isEqual(const NSDishClass& other) const {

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class DishMenuLookup;
 
@@ -58,6 +59,13 @@ public:
     void CopyCaip(const CaipPtr& caip, const DishMenuLookup& menu);
     // Same dish-id text and same uid text.
     bool isEqual(const NSDishClass& other) const;
+    // The unit price the menu gives the line's dish (`caip`) in `unit`: the
+    // last entry of that name in the line's unit lists when the dish has
+    // extra units, else a portion ("例", "中", "大") of a dish sold in "例" at
+    // the login's factors. Null for a unit the dish is not sold in, and for a
+    // dish typed in when ordering, whose price is the one typed.
+    std::optional<QString> unitPrice(const QString& unit, const NSCaipClass* caip, float midFactor,
+                                     float bigFactor) const;
 
     // Where the line stands on its way to the server: SendRoad::isUnconfirmed
     // and SendRoad::isEditable, asked of this line.

@@ -203,8 +203,10 @@ public:
     // A return of `quantity` (above 0) of the sent `line` for `reason`: its
     // return line (a copy, on the road and unnumbered: SendRoad::newReturn,
     // with the quantity below 0) and, for a line that is no member, its
-    // add-on lines returned by the same share, each keeping its own uid. A
-    // set's dishes are returned with it by the restaurant server.
+    // add-on lines returned by the same share, each keeping its own uid.
+    // The restaurant server returns a head's members with it by their share
+    // (a set's dishes, a dish's add-on lines), those the request names as
+    // the request says.
     struct Return {
         DishPtr line;
         QList<DishPtr> addOns;
@@ -222,24 +224,42 @@ public:
     QList<DishPtr> toGive() const;
 
     // ---- lines from elsewhere ----
-    // Copies of `copies` (another table's lines) as new lines; a sent one is
-    // now the waiter's, ordered again. A group holding a sold-out dish is
-    // not pasted; `soldOutNames` receives those dishes' names.
-    void paste(const QList<DishPtr>& copies, const QString& waiterId, const QString& waiterName,
-               const SoldOutList& soldOut = SoldOutList(nullptr), QStringList* soldOutNames = nullptr);
+    // The lines a copy of this table takes, the table's own records: the
+    // ticked lines with a quantity (every line with one when none is
+    // ticked), a ticked set or dish with add-ons followed by its members.
+    QList<DishPtr> copies() const;
+    // What a paste or an import left out, by dish name, each name once.
+    struct LeftOut {
+        QStringList soldOut; // a sold-out dish, as "set（dish）" when its set or dish stays out with it
+        QStringList alone;   // a set's dish or an add-on copied without its set or dish
+        QStringList beyondLimits; // a quantity no keypad takes
+        bool isEmpty() const { return soldOut.isEmpty() && alone.isEmpty() && beyondLimits.isEmpty(); }
+    };
+    // `copies` (another table's lines, each head followed by its members)
+    // join as new lines of their own, a group whole or not at all: a member
+    // without its head is left out, as is a group holding a dish sold out
+    // or a quantity beyond the keypads' limits. Each line is as the menu
+    // would order it now: unnumbered, not given, not weighed (a dish sold by
+    // weight is provisional again), at the menu's price for its dish and
+    // unit (a set's dish at its set's price; a price typed when ordering
+    // stays), with a serving type a waiter gives (ServingType). A sent line
+    // is the pasting waiter's, ordered anew.
+    LeftOut paste(const QList<DishPtr>& copies, const QString& waiterId, const QString& waiterName,
+                  const NSCaipDBClass* db);
     // A reservation's lines (as its reply reads them, each group's links
     // counting from the reservation's first line) join the table as new
-    // lines numbered at their send. A reserved set's dishes are priced
-    // inside it; the dishes of a reserved dish that takes add-ons are its
-    // add-on lines at their own prices.
-    void importReserved(const QList<DishPtr>& lines);
+    // lines numbered at their send, but a group holding a dish `soldOut`
+    // lists, which is left out. A reserved set's dishes are priced inside
+    // it; the dishes of a reserved dish that takes add-ons are its add-on
+    // lines at their own prices. A serving type no waiter gives is dropped.
+    LeftOut importReserved(const QList<DishPtr>& lines, const SoldOutList& soldOut = SoldOutList(nullptr));
     // Every line of this table moves to the end of `target`'s (an offline
     // table's lines onto the server table chosen for them), groups whole.
     void moveTo(NSDeskClass& target);
 
 private:
-    // Appends a line and its members to the end of the table as new lines.
-    void appendNew(const DishPtr& line);
+    // The copy of another line becomes a line as the menu orders it now (paste).
+    static void orderAnew(NSDishClass& line, const NSCaipDBClass* db);
     // Makes `member` a new member of `head`'s group: a component, or an add-on line.
     static void joinGroup(NSDishClass& head, NSDishClass& member, bool addOn);
     // Scales the line's quantity to `quantity`, its members by their share.
