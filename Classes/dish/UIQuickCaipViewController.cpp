@@ -407,8 +407,7 @@ void UIQuickCaipViewController::openKeypad(int tag, const QString& preset, bool 
 void UIQuickCaipViewController::showDishName() {
     NSDishClass& line = *m_dishValue;
     auto db = NSServer::getCaipDB();
-    line.m_fPrice2 =
-        m_zuofsValue ? float(CaipFormRules::surcharge(line, *m_zuofsValue, db.get()).toDouble()) : 0.0f;
+    line.m_fPrice2 = m_zuofsValue ? CaipFormRules::surcharge(line, *m_zuofsValue, db.get()) : Money();
     const bool custom = m_caipValue && m_caipValue->m_bCustom;
     const bool market = marketPrice();
     if (!custom || m_tfCaipname->text().isEmpty()) {
@@ -491,7 +490,7 @@ void UIQuickCaipViewController::SelectDlgCancel() {
 void UIQuickCaipViewController::OnButtonJiaj() {
     if (isSubViewShow()) return;
     const bool custom = m_caipValue && m_caipValue->m_bCustom;
-    openKeypad(QuickCaipTag::kExtraCharge, TextUtil::fmtNum(m_dishValue->m_fPrice3), custom, m_btJiaj->text());
+    openKeypad(QuickCaipTag::kExtraCharge, m_dishValue->m_fPrice3.text(), custom, m_btJiaj->text());
 }
 
 void UIQuickCaipViewController::NumDlgOk() {
@@ -519,8 +518,8 @@ void UIQuickCaipViewController::NumDlgOk() {
             notice(langText("caipf4"));
             return;
         }
-        m_dishValue->m_fPrice3 = value;
-        m_btJiaj->setText(TextUtil::formatArgs(QStringLiteral("＋%g%@"), value, langText("yuan")));
+        m_dishValue->m_fPrice3 = Money::fromText(text);
+        m_btJiaj->setText(QStringLiteral("＋") + m_dishValue->m_fPrice3.text() + langText("yuan"));
         break;
     }
     default: break;
@@ -649,6 +648,9 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
         return false;
     case OptionsCommit::Refusal::NoQuantity:
         notice(langText("selectcaip3"));
+        return false;
+    case OptionsCommit::Refusal::TooLarge:
+        notice(UINumViewController::tooLargeText(NumberLimits::Kind::Quantity));
         return false;
     case OptionsCommit::Refusal::SoldOut:
         notice(langText("selectcaip4"));

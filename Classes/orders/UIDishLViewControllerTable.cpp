@@ -199,7 +199,7 @@ void UIDishLViewController::changeMoney() {
 }
 
 void UIDishLViewController::setBillTotal(const QString& text) {
-    NSServer::getNowDesk()->m_strAllDishPrice = TextUtil::floatValue(text);
+    NSServer::getNowDesk()->m_strAllDishPrice = Money::fromText(text);
     NumDlgCancel();
     reloadData();
 }
@@ -320,11 +320,7 @@ void UIDishLViewController::call() { NSServer().XCall(); }
 
 void UIDishLViewController::copyDeskDishs() {
     const DeskPtr desk = NSServer::getNowDesk();
-    const auto copies = NSServer::getCaipCopys();
-    copies->clear();
-    const bool ticked = desk->GetChooseQuantity() > 0;
-    for (const DishPtr& l : desk->m_DishList)
-        if (l && l->m_fQuantity != 0.0f && (!ticked || l->m_bisChoose)) copies->append(l);
+    *NSServer::getCaipCopys() = NSServer::nowOrder().copies();
     NSServer::setCopyDeskId(desk->m_strDeskID);
 }
 
@@ -341,16 +337,18 @@ void UIDishLViewController::pasteDeskDishs(bool ask) {
         return;
     }
     const auto user = NSServer::getNowUser();
-    // A sold-out dish is not pasted, with the group it belongs to.
-    QStringList soldOut;
-    NSServer::nowOrder().paste(*copies, user->m_strUserID, user->m_strUserName, SoldOutList::current(), &soldOut);
+    const TableOrder::LeftOut left =
+        NSServer::nowOrder().paste(*copies, user->m_strUserID, user->m_strUserName, NSServer::getCaipDB().get());
     copies->clear();
     reloadData();
     NSServer::saveSelectDish();
-    if (!soldOut.isEmpty())
-        showAlert(langText("tishi"),
-                  TextUtil::formatArgs(langText("soldout2"), soldOut.join(langText("namesep"))),
-                  langText("onok"), {}, kAlertNotice);
+    if (left.isEmpty()) return;
+    const QString sep = langText("namesep");
+    QStringList why;
+    if (!left.alone.isEmpty()) why << TextUtil::formatArgs(langText("paste1"), left.alone.join(sep));
+    if (!left.soldOut.isEmpty()) why << TextUtil::formatArgs(langText("soldout2"), left.soldOut.join(sep));
+    if (!left.beyondLimits.isEmpty()) why << TextUtil::formatArgs(langText("paste2"), left.beyondLimits.join(sep));
+    showAlert(langText("tishi"), why.join(u'\n'), langText("onok"), {}, kAlertNotice);
 }
 
 // ---- waiter mode ----

@@ -106,7 +106,7 @@ DishPtr readRow(const xmlNode* row, bool detail, const DishMenuLookup& menu) {
     d.m_strUnits = Xml::attr(row, "dw");
     // The line's surcharges as the server bills them (methods and extra
     // charge together), when the server sends them.
-    d.m_fPrice3 = floatAttr(row, "addamt");
+    d.m_fPrice3 = Money::fromText(Xml::attr(row, "addamt"));
     d.m_strStoredUid = Xml::attr(row, "uid");
     if (detail) d.m_strRemark = Xml::attr(row, "pf");
     if (!Xml::attr(row, "pare").isEmpty()) d.m_bisExp = true;
@@ -419,9 +419,7 @@ bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding) {
         line->AddKouwIDFromString(Xml::attr(row, "kw"), *menu);
         line->CreateKouwString(*menu);
         // The cooking methods it names cost what they cost ordered here.
-        line->m_fPrice2 =
-            float(MenuPrice::namedMethodsSurcharge(line->m_strZuofID, line->m_strZfjiag, line->m_KouwArray)
-                      .toDouble());
+        line->m_fPrice2 = MenuPrice::namedMethodsSurcharge(line->m_strZuofID, line->m_strZfjiag, line->m_KouwArray);
         line->m_iType = intAttr(row, "fs");
         line->m_struid = id;
         line->m_bisSet = isOne(row, "Set");

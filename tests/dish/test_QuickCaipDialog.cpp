@@ -165,7 +165,7 @@ TEST_F(QuickCaipTest, MethodTitlesCountsAndTheCountKeypad) {
     EXPECT_EQ(states(d), "100");
     EXPECT_EQ(d->m_zuofs()->m_str1[1], QStringLiteral("1")) << "flag 1 counts one";
     EXPECT_EQ(marks(d->zuofbts()), "100");
-    EXPECT_FLOAT_EQ(line->m_fPrice2, 5.0f) << "the running surcharge";
+    EXPECT_EQ(line->m_fPrice2.text(), "5") << "the running surcharge";
 
     tap(d, "zuof2");
     EXPECT_EQ(states(d), "010") << "one method allowed: the second unchooses the first";
@@ -195,7 +195,7 @@ TEST_F(QuickCaipTest, MethodTitlesCountsAndTheCountKeypad) {
     EXPECT_FALSE(d->numController());
     EXPECT_EQ(states(d), "001");
     EXPECT_EQ(d->m_zuofs()->m_str1[3], QStringLiteral("2.5"));
-    EXPECT_FLOAT_EQ(line->m_fPrice2, 0.0f) << "price 0 times 2.5";
+    EXPECT_TRUE(line->m_fPrice2.isZero()) << "price 0 times 2.5";
 }
 
 TEST_F(QuickCaipTest, SeveralMethodsToggleOneAtATime) {
@@ -213,7 +213,7 @@ TEST_F(QuickCaipTest, SeveralMethodsToggleOneAtATime) {
     EXPECT_EQ(marks(d->zuofbts()), "111");
     tap(d, "zuof1");
     EXPECT_EQ(states(d), "011");
-    EXPECT_FLOAT_EQ(line->m_fPrice2, 0.0f) << "B has no count, C costs 0";
+    EXPECT_TRUE(line->m_fPrice2.isZero()) << "B has no count, C costs 0";
 }
 
 TEST_F(QuickCaipTest, UnitsSetPriceAndUnit) {
@@ -258,12 +258,12 @@ TEST_F(QuickCaipTest, ExtraCharge) {
         if (c.refusal) {
             EXPECT_EQ(alertText(), langText(c.refusal)) << c.id;
             EXPECT_TRUE(d->numController());
-            EXPECT_EQ(line->m_fPrice3, 0.0f);
+            EXPECT_TRUE(line->m_fPrice3.isZero());
             EXPECT_EQ(d->bt_jiaj()->text(), before);
             dismissAlerts();
         } else {
             EXPECT_FALSE(d->numController());
-            EXPECT_EQ(line->m_fPrice3, -5.0f);
+            EXPECT_EQ(line->m_fPrice3.text(), "-5");
             EXPECT_EQ(d->bt_jiaj()->text(), QString::fromUtf8(c.title));
         }
         if (d->numController()) tap(d->bt_cancel()); // the first touch only closes the keypad

@@ -27,12 +27,15 @@
 #include "ReservationSearch.h"
 #include "ServerDb.h"
 #include "ServerProcess.h"
+#include "SoldOutList.h"
+#include "SoldOutRefresh.h"
 #include "TableOrder.h"
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "TextField.h"
 #include "TextUtil.h"
 #include "TextView.h"
+#include "UINumViewController.h"
 #include "UIDishLViewController.h"
 #include "UISelectViewController.h"
 #include "UIYuDingChooseViewController.h"
@@ -617,6 +620,45 @@ TEST_F(ReservationTest, AReservedDishMissingFromTheMenuOpensNothing) {
     EXPECT_TRUE(view());
     EXPECT_EQ(NSServer::getNowDesk(), before);
     EXPECT_EQ(billOf(QStringLiteral("A02")), QString(""));
+}
+
+// A reserved quantity the keypads would refuse stops every send of the
+// table at the server: nothing is opened, and the view says why in the
+// keypads' words.
+TEST_F(ReservationTest, AReservedQuantityBeyondTheKeypadsLimitOpensNothing) {
+    ASSERT_TRUE(serverdb::exec(server.dbPath(),
+                               "UPDATE reservation_dish SET qty = 10002 WHERE reservation_id = 'Y0003' AND seq = 2"));
+    loadImport(QStringLiteral("Y0003"), QStringLiteral("A02"));
+    const DeskPtr before = NSServer::getNowDesk();
+    click(view()->bt_ok);
+    ASSERT_TRUE(alertSaying(UINumViewController::tooLargeText(NumberLimits::Kind::Quantity)));
+    EXPECT_TRUE(view());
+    EXPECT_EQ(NSServer::getNowDesk(), before);
+    EXPECT_EQ(billOf(QStringLiteral("A02")), QString(""));
+}
+
+// The import is the server's once its answer came; a reserved dish sold out
+// since the booking stays off the table with its set, the waiter hears
+// which, and the send stores the rest.
+TEST_F(ReservationTest, ADishSoldOutSinceTheBookingStaysOutWithItsSetAndIsNamed) {
+    ASSERT_TRUE(serverdb::exec(server.dbPath(), "UPDATE sellout SET remaining = 0 WHERE dish_id = '601'; "
+                                                "INSERT INTO sellout (dish_id, remaining, reason) "
+                                                "SELECT '601', 0, '' WHERE changes() = 0"));
+    ASSERT_TRUE(SoldOutRefresh::now());
+    ASSERT_TRUE(SoldOutList::current().isSoldOut(QStringLiteral("601")));
+    importInto(QStringLiteral("Y0001"), QStringLiteral("A04"));
+    EXPECT_EQ(listRows(), QStringList({"102:101", "902:101"}));
+    AlertView* told =
+        alertSaying(TextUtil::formatArgs(langText("soldout2"), QStringLiteral("商务套餐（米饭）")));
+    ASSERT_TRUE(told);
+    shot(QStringLiteral("reservation-sold-out"), told);
+    dismissAlerts();
+    EXPECT_TRUE(ReservationImports::entries(NSServer::getDataPath()).isEmpty()) << "the import is done";
+
+    sendAll();
+    const QString bill = billOf(QStringLiteral("A04"));
+    EXPECT_EQ(billLines(bill), QStringList({"102", "902"}));
+    EXPECT_EQ(listRows(), QStringList({"102:1", "902:0"})) << "the juice held until called, as booked";
 }
 
 // Mode 0: a reserved table chosen in the root's table list.

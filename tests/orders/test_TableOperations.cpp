@@ -19,6 +19,7 @@
 #include "NSUserClass.h"
 #include "OrderListTerminal.h"
 #include "OrderSender.h"
+#include "OrderTestData.h"
 #include "ServerDb.h"
 #include "ServerProcess.h"
 #include "TableOrder.h"
@@ -255,6 +256,13 @@ TEST_F(TableOperations, GuestsAndAManualTotal) {
     list()->changeMoney();
     keypad(QStringLiteral("88"));
     EXPECT_EQ(money->text(), QStringLiteral("88"));
+    // Every total the keypad takes stands to the cent (a float shows 200000.02
+    // and 10000000).
+    for (const char* typed : {"200000.01", "9999999.99", "88"}) {
+        list()->changeMoney();
+        keypad(QString::fromLatin1(typed));
+        EXPECT_EQ(money->text(), QString::fromLatin1(typed));
+    }
     list()->changeMoney();
     EXPECT_EQ(list()->numViewController()->m_strNum(), QStringLiteral("88"));
     keypad(QStringLiteral("0"));
@@ -608,6 +616,49 @@ TEST_F(TableOperations, CopyAndPasteMakeNewLinesOfTheirOwn) {
     lastAlert()->pressButton(1);
     settle();
     EXPECT_EQ(a01->m_DishList.size(), 2);
+}
+
+// A copy takes a ticked set with its dishes; a set's dish ticked alone is
+// not pasted, and the waiter hears why and what to do.
+TEST_F(TableOperations, APasteTakesWholeSetsAndNamesADishCopiedWithoutItsSet) {
+    const DeskPtr a02 = serverTable(QStringLiteral("A02"), 2);
+    QList<DishPtr> deleted;
+    TableOrder(*a02, deleted)
+        .add(testdata::line("804", 1), {testdata::line("103", 1), testdata::line("302", 1)});
+    a02->m_DishList << testdata::line("101", 1);
+    ASSERT_TRUE(send(a02));
+    ASSERT_EQ(a02->m_DishList.size(), 4);
+    // The waiter goes to the other table as the table list takes him there.
+    const auto paste = [&](int ticked) {
+        NSServer::setNowDesk(a02);
+        a02->clearAllChoose();
+        a02->m_DishList[ticked]->m_bisChoose = true;
+        list()->reloadData();
+        otherFunction(2);
+        const DeskPtr a01 = serverTable(QStringLiteral("A01"), 2);
+        otherFunction(3);
+        lastAlert()->pressButton(1);
+        settle();
+        return a01;
+    };
+    DeskPtr a01 = paste(0);
+    QStringList pasted;
+    for (const DishPtr& l : a01->m_DishList)
+        pasted << l->m_strCaipID() + u'@' + l->m_strPrice +
+                      (l->isGroupMember() ? QStringLiteral("^0") : QString());
+    EXPECT_EQ(pasted, QStringList({"804@58", "103@0^0", "302@0^0"})) << "the set with its dishes";
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty());
+
+    a01 = paste(1);
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(langText("paste1"), QStringLiteral("宫保鸡丁")));
+    shot(QStringLiteral("paste-alone"));
+    dismissAll();
+    EXPECT_EQ(a01->m_DishList.size(), 3) << "nothing more";
+    ASSERT_TRUE(send(a01));
+    EXPECT_EQ(sql("SELECT group_concat(dish_id || '@' || price, ' ') FROM line WHERE bill_id = ?",
+                  {a01->m_strConsumeID}),
+              QStringLiteral("804@58 103@0 302@0"));
 }
 
 // ---- waiter mode ----

@@ -398,7 +398,7 @@ void TourSteps::step05_theOptionForm() {
     ASSERT_EQ(dsx.size(), 1);
     EXPECT_EQ(dsx[0]->m_strUnits, QStringLiteral("大"));
     EXPECT_EQ(dsx[0]->m_strPrice, QStringLiteral("90"));
-    EXPECT_EQ(dsx[0]->m_fPrice3, 5.0f);
+    EXPECT_EQ(dsx[0]->m_fPrice3.text(), "5");
 
     // 活石斑鱼: 红烧10 under 做法, the summary, today's price.
     openFromMenu(QStringLiteral("海鲜"), QStringLiteral("活石斑鱼"));
