@@ -1,6 +1,7 @@
 // Every reply reader over arbitrary bytes. Each input is read by all of them,
 // each on a fresh model: a reader that answers NO must have changed nothing,
 // and one that answers YES must leave group indexes inside the table.
+#include "BillPreview.h"
 #include "NSATreeClass.h"
 #include "NSCaipClass.h"
 #include "NSCaipDBClass.h"
@@ -125,6 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QList<NSDingDClass> list;
     if (!ReplyParser::yudList(reply, list)) check(list.isEmpty());
     (void)ReplyParser::webPage(reply);
+    BillPreview preview;
+    // A preview without a page is "" whatever figures came with it.
+    ReplyParser::billPreview(reply, preview);
+    check(!preview.page.isEmpty() || preview.text().isEmpty());
 
     tableContents(reply, false);
     tableContents(reply, true);

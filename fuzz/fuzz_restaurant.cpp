@@ -50,8 +50,16 @@ struct Server {
         (void)dispatcher->handle(requestOf("opendesk", "<type>1</type><desk><deskid>A01</deskid><rens>4</rens>"
                                                        "<waiterid>1001</waiterid></desk>"),
                                  QStringLiteral("fuzz"));
+        // An order names the bill it is for.
+        QByteArray bill;
+        {
+            StorePool::Lease db = pool->acquire();
+            Stmt opened = db->prepare("SELECT bill_id FROM desk WHERE id = 'A01'");
+            if (opened.step()) bill = opened.text(0).toUtf8();
+        }
         (void)dispatcher->handle(
-            requestOf("adddish", "<deskid>A01</deskid><rens>4</rens><waiterid>1001</waiterid><consumeid/><detail>"
+            requestOf("adddish", "<deskid>A01</deskid><rens>4</rens><waiterid>1001</waiterid><consumeid>" + bill +
+                                     "</consumeid><detail>"
                                  "<row uid=\"1\" gds=\"101\" qty=\"2\" price=\"-1\"/>"
                                  "<row Set=\"1\" Exp=\"1\" uid=\"2\" gds=\"801\" qty=\"1\" price=\"88\"/>"
                                  "<row Exp=\"1\" uid=\"3\" gds=\"101\" qty=\"1\" price=\"0\"/>"

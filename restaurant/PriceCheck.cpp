@@ -70,7 +70,7 @@ QString unitPrice(Db& db, const Bills::Dish& dish, const QString& unit, const QS
 }
 
 double surcharge(const Bills::Dish& dish, const QString& sent, const QString& what) {
-    return StrictNumber::read(sent, NumberLimits::Kind::Money, what, dish.flags & kTypedIn, 0.0);
+    return StrictNumber::read(sent, NumberLimits::Kind::MoneySum, what, dish.flags & kTypedIn, 0.0);
 }
 
 } // namespace PriceCheck

@@ -23,8 +23,8 @@ QString portionFactor(Db& db, bool large);
 // are its units; a dish typed in when ordering takes the unit typed.
 QString unitPrice(Db& db, const Bills::Dish& dish, const QString& unit, const QString& sent, qint64 headId);
 // The line's surcharges (methods and extra charge) as sent ("" for none): a
-// money amount, below 0 only for a dish typed in when ordering. `what` names
-// the line in a refusal.
+// sum of money amounts (NumberLimits::Kind::MoneySum), below 0 only for a
+// dish typed in when ordering. `what` names the line in a refusal.
 double surcharge(const Bills::Dish& dish, const QString& sent, const QString& what);
 
 } // namespace PriceCheck

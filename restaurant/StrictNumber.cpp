@@ -19,7 +19,7 @@ QString shown(const QString& text) {
 } // namespace
 
 QString why(const QString& text, NumberLimits::Kind kind, bool negative) {
-    const bool money = kind == NumberLimits::Kind::Money;
+    const bool money = kind == NumberLimits::Kind::Money || kind == NumberLimits::Kind::MoneySum;
     const QString limits = QStringLiteral("最多 %1 位整数、%2 位小数")
                                .arg(NumberLimits::wholeDigits(kind))
                                .arg(NumberLimits::decimals(kind));

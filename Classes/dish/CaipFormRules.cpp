@@ -115,21 +115,9 @@ bool CaipFormRules::changePrice(NSDishClass& line, const NSCaipClass* caip, cons
         line.m_strUnits = unit;
         return true;
     }
-    if (line.m_muNameArray.size() > 1) {
-        bool found = false;
-        for (qsizetype i = 0; i < line.m_muNameArray.size(); ++i) {
-            if (line.m_muNameArray[i] != unit) continue;
-            line.m_strPrice = line.m_muPriceArray.value(i);
-            line.m_strUnits = unit;
-            found = true;
-        }
-        return found;
-    }
-    if (!isPortionDish(caip)) return false;
-    if (unit == CaipPortion::kRegular) line.m_strPrice = caip->m_strPrice;
-    else if (unit == CaipPortion::kMedium) line.m_strPrice = MenuPrice::portionPrice(caip->m_strPrice, midFactor);
-    else if (unit == CaipPortion::kLarge) line.m_strPrice = MenuPrice::portionPrice(caip->m_strPrice, bigFactor);
-    else return false;
+    const std::optional<QString> price = line.unitPrice(unit, caip, midFactor, bigFactor);
+    if (!price) return false;
+    line.m_strPrice = *price;
     line.m_strUnits = unit;
     return true;
 }

@@ -45,7 +45,8 @@ public:
     // The chosen methods' surcharge of the whole line, to the cent: each
     // method's price times its count. A method named like a dish of the menu,
     // on a line that takes add-ons, costs that dish's price per portion of
-    // the line, or nothing without `addOnDishes` (its add-on line charges it).
+    // the line, or nothing without `addOnDishes` (its add-on line carries
+    // it, and the bill counts it only under a head priced 0).
     static Money surcharge(const NSDishClass& line, const NSATreeClass& methods, const NSCaipDBClass* menu,
                            bool addOnDishes = true);
     // "A,B*2": the chosen methods with their counts.

@@ -5,6 +5,8 @@
 // tells later whether the user changed anything that no commit has taken
 // yet, so a page turn never drops such choices without asking.
 
+#include "Money.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,7 +26,7 @@ public:
 private:
     float m_quantity = 0.0f;
     float m_quantity2 = 0.0f;
-    float m_extraCharge = 0.0f;
+    Money m_extraCharge;
     QString m_units;
     QString m_price;
     int m_serving = 0;

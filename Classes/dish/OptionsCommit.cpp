@@ -5,6 +5,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
 #include "SoldOutList.h"
+#include "TableOrder.h"
 #include "TextUtil.h"
 
 OptionsCommit::Result OptionsCommit::apply(NSDishClass& line, const QStringList& tastes,
@@ -29,8 +30,9 @@ OptionsCommit::Result OptionsCommit::apply(NSDishClass& line, const QStringList&
         r.addOns << addOn;
     }
     line.m_strZuofShul = counts.join(u',');
-    // The add-on dishes are charged on their own lines only.
-    line.m_fPrice2 = float(CaipFormRules::surcharge(line, methods, db, false).toDouble());
+    // The add-on dishes are on lines of their own, outside this surcharge:
+    // under a head priced above 0 they add nothing (OrderTotal).
+    line.m_fPrice2 = CaipFormRules::surcharge(line, methods, db, false);
     return r;
 }
 
@@ -44,6 +46,7 @@ OptionsCommit::Refusal OptionsCommit::check(const NSDishClass& line, const QList
                                             const NSCaipDBClass* db, QString* soldOutName) {
     if (line.m_strCaipName.isEmpty()) return Refusal::NoName;
     if (!(line.m_fQuantity > 0.0f)) return Refusal::NoQuantity;
+    if (!TableOrder::mayAdd(line, line.m_ExDishs, addOns)) return Refusal::TooLarge;
     const NSDishClass* out = SoldOutList::of(db).refused(line, addOns);
     if (!out) return Refusal::None;
     if (soldOutName) *soldOutName = out->m_strCaipName;

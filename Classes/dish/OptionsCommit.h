@@ -2,10 +2,11 @@
 // What confirming a dish's options does to its line, one way for the dish
 // detail and the quick-order dialog: the marked tastes and the chosen cooking
 // methods go into the line's taste list, each method's count into its count
-// list, a method that is itself a menu dish becomes an add-on line (billed as
-// that dish, on its own line), and the surcharge of the other methods is
-// price x count. Then the checks both screens make before the line joins the
-// table (TableOrder), each answered with the screen's own message.
+// list, a method that is itself a menu dish becomes an add-on line (at that
+// dish's price, which the bill counts only under a head priced 0), and the
+// surcharge of the other methods is price x count. Then the checks both
+// screens make before the line joins the table (TableOrder), each answered
+// with the screen's own message.
 
 #include "ModelTypes.h"
 
@@ -32,8 +33,10 @@ public:
     // their place.
     static bool lacksMethod(const NSDishClass& line, int chosen, const NSCaipDBClass* db);
 
-    enum class Refusal { None, NoName, NoQuantity, SoldOut, SoldOutDish };
+    enum class Refusal { None, NoName, NoQuantity, TooLarge, SoldOut, SoldOutDish };
     // Why a new line cannot join the table: no name, a quantity not above 0,
+    // a quantity beyond the keypads' limits, its own or that of a set's dish
+    // or an add-on line (its share times the line's: TableOrder::mayAdd),
     // its dish sold out, or another dish that would join with it (a set's
     // dish, an add-on) sold out (SoldOutList), whose name `soldOutName` gets.
     static Refusal check(const NSDishClass& line, const QList<DishPtr>& addOns, const NSCaipDBClass* db,

@@ -130,9 +130,24 @@ SetMealChoice::Next SetMealChoice::nextSelect() {
 
 // ---- the summary ---------------------------------------------------------------------
 
-void SetMealChoice::changeQuantity(int delta) {
-    m_bomQuantity += float(delta);
-    if (m_bomQuantity <= 0.0f) m_bomQuantity = 1.0f;
+bool SetMealChoice::holds(float count) const {
+    return TableOrder::holds(m_set->m_fQuantity * count, componentLines());
+}
+
+bool SetMealChoice::changeQuantity(int delta) {
+    float count = m_bomQuantity + float(delta);
+    if (count <= 0.0f) count = 1.0f;
+    if (count > m_bomQuantity && !holds(count)) return false;
+    m_bomQuantity = count;
+    return true;
+}
+
+bool SetMealChoice::setLineQuantity(NSDishClass& line, float quantity) {
+    const float was = line.m_fQuantity;
+    line.m_fQuantity = quantity;
+    if (holds(m_bomQuantity)) return true;
+    line.m_fQuantity = was;
+    return false;
 }
 
 bool SetMealChoice::lineQuantityEditable() const {
@@ -197,8 +212,9 @@ const NSDishClass* SetMealChoice::soldOut() const {
     return SoldOutList::of(m_db.get()).refused(*m_set, componentLines());
 }
 
-void SetMealChoice::commit(TableOrder& order) {
+bool SetMealChoice::commit(TableOrder& order) {
+    if (!holds(m_bomQuantity)) return false;
     m_set->m_fQuantity *= m_bomQuantity;
     // The summary's lines are for one set.
-    order.add(m_set, componentLines());
+    return order.add(m_set, componentLines());
 }

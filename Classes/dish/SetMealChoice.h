@@ -78,10 +78,15 @@ public:
 
     float bomQuantity() const { return m_bomQuantity; }
     void resetQuantity() { m_bomQuantity = 1.0f; }
-    // Adds `delta` to the set count; a result of 0 or less becomes 1.
-    void changeQuantity(int delta);
+    // Adds `delta` to the set count; a result of 0 or less becomes 1. NO,
+    // and the count stays, when the set or one of its dishes would then
+    // hold a quantity the keypads refuse (TableOrder::holds).
+    bool changeQuantity(int delta);
     // The lines' quantities may be changed only for a set priced by its components.
     bool lineQuantityEditable() const;
+    // The summary line takes `quantity` for one set; NO, and it keeps its
+    // own, when that times the set count leaves the keypads' limits.
+    bool setLineQuantity(NSDishClass& line, float quantity);
 
     // The cooking methods a line may carry, ticked for those it holds.
     std::shared_ptr<NSATreeClass> methodList(const NSDishClass& line) const;
@@ -110,14 +115,17 @@ public:
     // The first sold-out dish of the set and its chosen lines (the list may
     // have changed since they were picked); null when none.
     const NSDishClass* soldOut() const;
-    // Appends the set line and its components to the table.
-    void commit(TableOrder& order);
+    // Appends the set line and its components to the table; NO, and
+    // nothing joins, when a quantity would leave the keypads' limits.
+    bool commit(TableOrder& order);
 
 private:
     void merge();
     bool isComponent(const NSDishClass& line) const;
     // The summary's component lines, without its group headers.
     QList<DishPtr> componentLines() const;
+    // The set with its dishes, `count` sets of it, within the keypads' limits.
+    bool holds(float count) const;
 
     DishPtr m_set;
     std::shared_ptr<NSCaipDBClass> m_db;

@@ -253,8 +253,7 @@ void UICaipFormViewController::showDish() {
     else tx_Price->setText(line.m_strPrice + langText("yuan"));
 
     const auto db = NSServer::getCaipDB();
-    line.m_fPrice2 =
-        m_methods ? float(CaipFormRules::surcharge(line, *m_methods, db.get()).toDouble()) : 0.0f;
+    line.m_fPrice2 = m_methods ? CaipFormRules::surcharge(line, *m_methods, db.get()) : Money();
     const QString methods = m_methods ? CaipFormRules::methodText(*m_methods) : QString();
     const QString tastes = m_kouws ? CaipFormRules::tasteText(*m_kouws) : QString();
     const QString free = line.CreateKouwString();
@@ -508,7 +507,7 @@ void UICaipFormViewController::OnButtonJiaj() {
     textFieldShouldReturn();
     if (isSubViewShow(false) || !m_line) return;
     const bool custom = m_caipValue && m_caipValue->m_bCustom;
-    openKeypad(CaipFormTag::kExtraCharge, TextUtil::fmtNum(m_line->m_fPrice3), custom, langText("caipf7"));
+    openKeypad(CaipFormTag::kExtraCharge, m_line->m_fPrice3.text(), custom, langText("caipf7"));
 }
 
 // ---- keypads and alerts -----------------------------------------------------------------------
@@ -555,7 +554,7 @@ void UICaipFormViewController::NumDlgOk() {
             m_methods->m_str1[m_changeZuoShulRow] = entry;
         }
         break;
-    case CaipFormTag::kExtraCharge: m_line->m_fPrice3 = value; break;
+    case CaipFormTag::kExtraCharge: m_line->m_fPrice3 = Money::fromText(entry); break;
     case CaipFormTag::kPrice:
         m_line->m_strPrice = entry;
         if (m_caipController) m_caipController->showDish();
@@ -712,9 +711,8 @@ void UICaipFormViewController::fillRemarkRow(TableViewCell& cell) {
         connect(b, &QPushButton::clicked, this, [this] { OnButtonJiaj(); });
         bt_jiaj = b;
     }
-    const float extra = m_line ? m_line->m_fPrice3 : 0.0f;
-    bt_jiaj->setText(extra > 0.0f ? TextUtil::formatArgs(QStringLiteral("%g%@"), extra, langText("yuan"))
-                                  : QStringLiteral("加价"));
+    const Money extra = m_line ? m_line->m_fPrice3 : Money();
+    bt_jiaj->setText(extra > Money() ? extra.text() + langText("yuan") : QStringLiteral("加价"));
     if (m_line && !tf_require->isEditing()) tf_require->setText(m_line->GetKouwDefine());
     cell.placeView(tf_require, m_gridHome);
     cell.placeView(bt_jiaj, m_gridHome);

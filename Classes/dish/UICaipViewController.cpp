@@ -27,6 +27,7 @@
 #include "TextUtil.h"
 #include "TextView.h"
 #include "UICaipFormViewController.h"
+#include "UINumViewController.h"
 #include "UITaoCanViewController.h"
 #include "ViewProps.h"
 
@@ -674,6 +675,10 @@ void UICaipViewController::selectCaip2() {
             alert(TextUtil::formatArgs(langText("soldout1"), out->m_strCaipName));
             return;
         }
+        if (m_given && !TableOrder::holdsEdit(*m_given, *line, line->m_ExDishs, chosen.addOns)) {
+            alert(UINumViewController::tooLargeText(NumberLimits::Kind::Quantity));
+            return;
+        }
         order.modify(m_given, *line, line->m_ExDishs, chosen.addOns);
     } else {
         QString soldOutName;
@@ -683,6 +688,9 @@ void UICaipViewController::selectCaip2() {
             return;
         case OptionsCommit::Refusal::NoQuantity:
             alert(langText("selectcaip9"));
+            return;
+        case OptionsCommit::Refusal::TooLarge:
+            alert(UINumViewController::tooLargeText(NumberLimits::Kind::Quantity));
             return;
         case OptionsCommit::Refusal::SoldOut:
             alert(langText("selectcaip10"));

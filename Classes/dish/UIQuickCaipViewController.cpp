@@ -157,6 +157,8 @@ void UIQuickCaipViewController::buildViews() {
         auto* key = new FitButton(QLatin1String(faces[tag]), m_subview);
         key->setObjectName(tag == QuickCaipKey::kDelete ? QStringLiteral("bt_del") : QStringLiteral("bt_num%1").arg(tag));
         ViewProps::setTag(key, tag);
+        // A key takes no focus: a price being typed keeps it.
+        key->setFocusPolicy(Qt::NoFocus);
         key->setGeometry(20 + (k % 6) * 95, 140 + (k / 6) * 56, 85, 48);
         key->setStyleSheet(tag == QuickCaipKey::kDelete
                                ? TitledCard::keyStyle(TitledCard::kCancelKey, Qt::white, 18)
@@ -192,7 +194,15 @@ void UIQuickCaipViewController::buildViews() {
     connect(m_btJiaj, &QPushButton::clicked, this, [this] { OnButtonJiaj(); });
     connect(m_btCancel, &QPushButton::clicked, this, [this] { onCancel(); });
     connect(m_btOk, &QPushButton::clicked, this, [this] { onOk(); });
+    m_subview->installEventFilter(this);
     m_subview->show();
+}
+
+bool UIQuickCaipViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_subview && event->type() == QEvent::MouseButtonPress)
+        for (TextField* f : {m_tfPrice, m_tfCaipname})
+            if (TextField::editingField() == f) f->resign();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool UIQuickCaipViewController::shouldAutorotateToInterfaceOrientation(int) {
@@ -233,6 +243,11 @@ QPushButton* UIQuickCaipViewController::rowButton(QWidget* parent, const QString
 void UIQuickCaipViewController::onButtonNum(int tag) {
     if (isSubViewShow()) return;
     if (tag < 0 || tag > QuickCaipKey::kDelete) return;
+    // While the price field has the focus the keys type the price.
+    if (TextField::editingField() == m_tfPrice) {
+        typePrice(tag);
+        return;
+    }
     QString num = m_num;
     if (tag == QuickCaipKey::kDelete) {
         if (num != u"0") num = num.size() >= 2 ? num.left(num.size() - 1) : QStringLiteral("0");
@@ -256,6 +271,21 @@ void UIQuickCaipViewController::onButtonNum(int tag) {
     m_isfirstNum = false;
     m_num = num;
     m_tfNum->setText(m_num);
+}
+
+void UIQuickCaipViewController::typePrice(int tag) {
+    const QString was = m_tfPrice->text();
+    const int cursor = m_tfPrice->cursorPosition();
+    if (tag == QuickCaipKey::kDelete)
+        m_tfPrice->backspace();
+    else
+        m_tfPrice->insert(tag == QuickCaipKey::kPoint ? QStringLiteral(".") : QString::number(tag));
+    // A price beyond the money limits is refused as the keypads refuse it.
+    const NumberLimits::Verdict why = NumberLimits::checkTyping(m_tfPrice->text(), NumberLimits::Kind::Money);
+    if (why == NumberLimits::Verdict::Ok) return;
+    m_tfPrice->setText(was);
+    m_tfPrice->setCursorPosition(cursor);
+    if (!m_keyRefusal) m_keyRefusal = notice(UINumViewController::refusalText(why, NumberLimits::Kind::Money));
 }
 
 // ---- units ------------------------------------------------------------------------------
@@ -377,8 +407,7 @@ void UIQuickCaipViewController::openKeypad(int tag, const QString& preset, bool 
 void UIQuickCaipViewController::showDishName() {
     NSDishClass& line = *m_dishValue;
     auto db = NSServer::getCaipDB();
-    line.m_fPrice2 =
-        m_zuofsValue ? float(CaipFormRules::surcharge(line, *m_zuofsValue, db.get()).toDouble()) : 0.0f;
+    line.m_fPrice2 = m_zuofsValue ? CaipFormRules::surcharge(line, *m_zuofsValue, db.get()) : Money();
     const bool custom = m_caipValue && m_caipValue->m_bCustom;
     const bool market = marketPrice();
     if (!custom || m_tfCaipname->text().isEmpty()) {
@@ -461,7 +490,7 @@ void UIQuickCaipViewController::SelectDlgCancel() {
 void UIQuickCaipViewController::OnButtonJiaj() {
     if (isSubViewShow()) return;
     const bool custom = m_caipValue && m_caipValue->m_bCustom;
-    openKeypad(QuickCaipTag::kExtraCharge, TextUtil::fmtNum(m_dishValue->m_fPrice3), custom, m_btJiaj->text());
+    openKeypad(QuickCaipTag::kExtraCharge, m_dishValue->m_fPrice3.text(), custom, m_btJiaj->text());
 }
 
 void UIQuickCaipViewController::NumDlgOk() {
@@ -489,8 +518,8 @@ void UIQuickCaipViewController::NumDlgOk() {
             notice(langText("caipf4"));
             return;
         }
-        m_dishValue->m_fPrice3 = value;
-        m_btJiaj->setText(TextUtil::formatArgs(QStringLiteral("＋%g%@"), value, langText("yuan")));
+        m_dishValue->m_fPrice3 = Money::fromText(text);
+        m_btJiaj->setText(QStringLiteral("＋") + m_dishValue->m_fPrice3.text() + langText("yuan"));
         break;
     }
     default: break;
@@ -619,6 +648,9 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
         return false;
     case OptionsCommit::Refusal::NoQuantity:
         notice(langText("selectcaip3"));
+        return false;
+    case OptionsCommit::Refusal::TooLarge:
+        notice(UINumViewController::tooLargeText(NumberLimits::Kind::Quantity));
         return false;
     case OptionsCommit::Refusal::SoldOut:
         notice(langText("selectcaip4"));

@@ -122,6 +122,10 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    // A touch on the panel beside its controls (the quantity, a caption)
+    // ends the typing of the name or price: the number keys type the
+    // quantity again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The overlay gate: with the keypad or the taste dialog open, an action
@@ -132,6 +136,8 @@ private:
     void openCountKeypad(int row);
     void openKeypad(int tag, const QString& preset, bool negative, const QString& title);
     AlertView* notice(const QString& message);
+    // A number key while the price field has the focus.
+    void typePrice(int tag);
     // The confirmation on a copy of the line; true when it was appended.
     bool confirm(bool noAlert);
     void close();

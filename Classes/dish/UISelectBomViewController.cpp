@@ -274,8 +274,11 @@ void UISelectBomViewController::select(int index) {
 }
 
 void UISelectBomViewController::soldOutNotice(const QString& dish) {
-    auto* alert = new AlertView(langText("tishi"), TextUtil::formatArgs(langText("soldout1"), dish), nullptr,
-                                langText("onok"), {}, window());
+    notice(TextUtil::formatArgs(langText("soldout1"), dish));
+}
+
+void UISelectBomViewController::notice(const QString& message) {
+    auto* alert = new AlertView(langText("tishi"), message, nullptr, langText("onok"), {}, window());
     alert->show();
 }
 
@@ -318,13 +321,13 @@ void UISelectBomViewController::showQuantity() {
 
 void UISelectBomViewController::QuantityAdd() {
     if (m_closed || isSubViewShow()) return;
-    m_choice->changeQuantity(1);
+    if (!m_choice->changeQuantity(1)) notice(UINumViewController::tooLargeText(NumberLimits::Kind::Quantity));
     showQuantity();
 }
 
 void UISelectBomViewController::QuantityAdd5() {
     if (m_closed || isSubViewShow()) return;
-    m_choice->changeQuantity(5);
+    if (!m_choice->changeQuantity(5)) notice(UINumViewController::tooLargeText(NumberLimits::Kind::Quantity));
     showQuantity();
 }
 
@@ -430,7 +433,7 @@ void UISelectBomViewController::listkouw(int row) {
     auto tree = std::make_shared<NSATreeClass>();
     tree->copy(*m_choice->tastes());
     openSelect(std::move(tree), true, SelectTag::kTastes,
-               TextUtil::formatArgs(langText("caipf6"), m_dishValue->m_strCaipName), line->GetKouwDefine());
+               TextUtil::formatArgs(langText("caipf6"), line->m_strCaipName), line->GetKouwDefine());
 }
 
 void UISelectBomViewController::onButtonAllKouw() {
@@ -503,7 +506,12 @@ void UISelectBomViewController::SelectDlgCancel() {
 
 void UISelectBomViewController::NumDlgOk() {
     if (!m_numController) return;
-    if (m_zuofdish) m_zuofdish->m_fQuantity = TextUtil::floatValue(m_numController->m_strNum());
+    // Times the set count, the dish must stay a quantity the keypads take.
+    if (m_zuofdish &&
+        !m_choice->setLineQuantity(*m_zuofdish, TextUtil::floatValue(m_numController->m_strNum()))) {
+        notice(UINumViewController::tooLargeText(NumberLimits::Kind::Quantity));
+        return;
+    }
     m_tvList->reloadData();
     NumDlgCancel();
 }
@@ -542,7 +550,10 @@ void UISelectBomViewController::onOk() {
         return;
     }
     TableOrder order = NSServer::nowOrder();
-    m_choice->commit(order);
+    if (!m_choice->commit(order)) {
+        notice(UINumViewController::tooLargeText(NumberLimits::Kind::Quantity));
+        return;
+    }
     NSServer::saveSelectDish();
     onCancel();
 }

@@ -117,6 +117,7 @@ private:
     void showQuantity();
     // Why a dish of the set cannot be ordered: it is sold out.
     void soldOutNotice(const QString& dish);
+    void notice(const QString& message);
     void openSelect(std::shared_ptr<NSATreeClass> tree, bool multi, int tag, const QString& title,
                     const QString& text);
     DishPtr lineAt(int row) const;

@@ -17,6 +17,7 @@
 #include "TableOrder.h"
 #include "TableView.h"
 #include "TableViewCell.h"
+#include "TextField.h"
 #include "TextUtil.h"
 #include "UIWelcomeViewController.h"
 #include "ViewProps.h"
@@ -25,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShowEvent>
 
 namespace {
 
@@ -71,7 +73,11 @@ UISearchViewController::UISearchViewController(QWidget* parent)
     m_caipTable->setBackgroundColor(Qt::transparent);
     m_caipTable->setRowHeight(kRowHeight);
     m_caipTable->setDataSource(this);
-    connect(m_searchBar, &SearchBar::textChanged, this, [this](const QString& t) { searchBarTextDidChange(t); });
+    connect(m_searchBar, &SearchBar::textChanged, this, [this](const QString& t) {
+        m_chosenWhole = false;
+        searchBarTextDidChange(t);
+    });
+    m_searchBar->field()->installEventFilter(this);
     connect(m_searchBar, &SearchBar::searchButtonClicked, this, [this] { searchBarSearchButtonClicked(); });
     resize(s_width > 0 ? s_width : 1024, s_height > 0 ? s_height : 748);
 }
@@ -97,6 +103,32 @@ void UISearchViewController::resizeEvent(QResizeEvent*) {
     m_card->setGeometry((width() - kCardWidth) / 2, kCardTop, kCardWidth, cardHeight);
     m_searchBar->setGeometry(12, 12, kCardWidth - 24, kSearchBarHeight);
     m_caipTable->setGeometry(0, 12 + kSearchBarHeight + 8, kCardWidth, cardHeight - kSearchBarHeight - 32);
+}
+
+void UISearchViewController::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // Typing goes to the search from the moment it opens.
+    if (!e->spontaneous()) typeAnew();
+}
+
+void UISearchViewController::typeAnew() {
+    TextField* field = m_searchBar->field();
+    field->becomeFirstResponder();
+    field->selectAll();
+    m_chosenWhole = true;
+}
+
+bool UISearchViewController::eventFilter(QObject* watched, QEvent* event) {
+    // A tap on the text chosen whole keeps it chosen, so that what is typed
+    // next is a new search and not added to the last one.
+    if (watched == m_searchBar->field() && event->type() == QEvent::MouseButtonPress && m_chosenWhole &&
+        m_searchBar->field()->hasSelectedText()) {
+        m_chosenWhole = false;
+        m_searchBar->field()->becomeFirstResponder();
+        m_searchBar->field()->selectAll();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void UISearchViewController::paintEvent(QPaintEvent*) {
@@ -125,7 +157,15 @@ void UISearchViewController::searchBarSearchButtonClicked() {
     m_caipTable->reloadData();
 }
 
-void UISearchViewController::flashCaip() { m_caipTable->reloadData(); }
+void UISearchViewController::flashCaip() {
+    m_caipTable->reloadData();
+    // Back from the quick-order dialog or a set's detail the keys are the
+    // search's again; a screen over it keeps them.
+    QWidget* top = window();
+    const QPoint bar = m_searchBar->mapTo(top, m_searchBar->rect().center());
+    QWidget* hit = top->childAt(bar);
+    if (hit && (hit == m_searchBar || m_searchBar->isAncestorOf(hit))) typeAnew();
+}
 
 // ---- rows -------------------------------------------------------------------------------------
 
@@ -167,9 +207,7 @@ std::unique_ptr<TableViewCell> UISearchViewController::cellForRow(TableView&, co
     setSystemFont(tile->nameL());
     setSystemFont(tile->priceL());
     tile->nameL()->setText(caip->m_strName);
-    QString price = TextUtil::formatArgs(QStringLiteral("%@%@/%@"), caip->m_strPrice, langText("yuan"), caip->m_strDanw);
-    if (caip->m_strPrice == QLatin1String("0") && caip->m_iPrice != 0) price = QStringLiteral("时价");
-    tile->priceL()->setText(price);
+    tile->priceL()->setText(caip->priceText());
     for (QWidget* v : std::initializer_list<QWidget*>{tile->cancelCaipB(), tile->SelCaipB(), tile->nameL(),
                                                       tile->shul_l(), tile->priceL()}) {
         cell->placeView(v);
@@ -210,6 +248,7 @@ void UISearchViewController::addSelTb(const NSCaipClass& caip, NSCaipViewCell& t
 void UISearchViewController::changed() {
     NSServer::saveSelectDish();
     m_caipTable->reloadData();
+    typeAnew();
     // The home screen's badges follow every change, not only a new line.
     SwitchViewController* r = root();
     if (UIWelcomeViewController* home = r ? r->welcomeViewController() : nullptr)
@@ -246,8 +285,7 @@ void UISearchViewController::addOne(int index) {
         return;
     case TableOrder::Added::Merged:
     case TableOrder::Added::Appended:
-        // The result stays on screen until the next keystroke.
-        m_searchBar->setText(QStringLiteral(""));
+        // The text stays with the rows it found, until the next keystroke.
         changed();
         return;
     }

@@ -57,8 +57,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The search field takes the keys, its text chosen whole so that the
+    // next key starts a new search while the rows still show what it found.
+    void typeAnew();
     void addSelTb(const NSCaipClass& caip, NSCaipViewCell& tile);
     void addOne(int index);
     // After every change: save the table, reload the rows, refresh the home form.
@@ -69,5 +74,6 @@ private:
     CplbTreePtr m_nowCplb;
     QWidget* m_card;
     SearchBar* m_searchBar;
+    bool m_chosenWhole = false; // the text was chosen whole and not typed into since
     TableView* m_caipTable;
 };

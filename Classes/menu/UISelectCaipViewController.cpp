@@ -370,10 +370,8 @@ void UISelectCaipViewController::fillTile(NSCaipViewCell& tile, const NSCaipClas
     connect(tile.SelCaipB(), &QAbstractButton::clicked, this, [this, index] { selCaip(index); });
     connect(tile.cancelCaipB(), &QAbstractButton::clicked, this, [this, index] { cancelCaip(index); });
 
-    QString price = TextUtil::formatArgs(QStringLiteral("%@%@/%@"), caip.m_strPrice, langText("yuan"), caip.m_strDanw);
-    if (caip.m_strPrice == QLatin1String("0") && caip.m_iPrice != 0) price = QStringLiteral("时价");
     tile.nameL()->setText(caip.m_strName);
-    tile.priceL()->setText(price);
+    tile.priceL()->setText(caip.priceText());
 
     if (m_showType == kWordList) {
         tile.ShowCaipB()->setGeometry(0, 0, landscape ? 450 : 420, 50);

@@ -12,6 +12,11 @@
 
 class MenuPrice {
 public:
+    // The portions of a dish sold in "例": its own unit, medium and large.
+    static inline const QString kRegular = QStringLiteral("例");
+    static inline const QString kMedium = QStringLiteral("中");
+    static inline const QString kLarge = QStringLiteral("大");
+
     static QString portionPrice(const QString& menuPrice, float factor);
     static bool samePrice(const QString& a, const QString& b);
     // Nothing to the cent (a text that is no number reads 0).

@@ -4,8 +4,10 @@
 // the restaurant server: sums are sums of whole cents, never of floats.
 //
 // A number becomes money at the cent it is written as (TextUtil::fmtNum):
-// a price text, a surcharge kept in a float field and a value read from the
-// server all take the cent their text shows. A quantity is taken the same
+// a price text, an amount typed on a keypad and a value read from the server
+// all take the cent their text shows, and the order line's surcharges and
+// the typed bill total are held as Money, never as floats (a float loses
+// cents above 131072). A quantity is taken the same
 // way, at the hundredth it is written as, so the tablet prices a line at the
 // quantity the server stores. What a line costs is its unit price times that
 // quantity, rounded half away from zero to the cent.
@@ -30,8 +32,9 @@ public:
     static Money times(Money unitPrice, double quantity);
 
     constexpr qint64 cents() const { return m_cents; }
-    // For the float fields and "%g" texts the Parts keep: exact to the cent
-    // for every amount a bill can hold.
+    // For "%g" texts and sums in doubles: the nearest double, which fmtNum
+    // writes back as the same cent below 10^13 (far beyond any bill; the
+    // keypads' largest amount is 9999999.99). Not for a float.
     double toDouble() const { return double(m_cents) / 100.0; }
     // "1234567.89", "12.5", "-3", "0": how TextUtil::fmtNum writes it.
     QString text() const;

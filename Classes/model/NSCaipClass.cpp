@@ -1,5 +1,8 @@
 #include "NSCaipClass.h"
 
+#include "NSLangueManager.h"
+#include "TextUtil.h"
+
 void NSCaipClass::Clear() {
     m_strID = m_strCXDM = m_strName = m_strFenl = m_strDanw = m_strPrice = m_strCategory = m_strZuofID =
         QStringLiteral("");
@@ -25,4 +28,11 @@ void NSCaipClass::CopyCaip(const NSCaipClass& o) {
     m_bCustom = o.m_bCustom;
     m_bVarQty = o.m_bVarQty;
     m_iMustzuof = o.m_iMustzuof;
+}
+
+bool NSCaipClass::isPricedWhenOrdered() const { return m_strPrice == QLatin1String("0") && m_iPrice != 0; }
+
+QString NSCaipClass::priceText() const {
+    if (isPricedWhenOrdered()) return QStringLiteral("时价");
+    return TextUtil::formatArgs(QStringLiteral("%@%@/%@"), m_strPrice, langText("yuan"), m_strDanw);
 }

@@ -37,6 +37,12 @@ public:
     // The defaults every loader sets before filling a dish.
     void Clear();
     void CopyCaip(const NSCaipClass& other);
+
+    // Priced when it is ordered (a market price, or a dish typed in): the
+    // menu price is "0" and the dish is marked so.
+    bool isPricedWhenOrdered() const;
+    // The price as every screen shows a dish: "48元/份", or 时价.
+    QString priceText() const;
 };
 
 // A dish record is shared by the menu database and the order lines made from it.

@@ -47,7 +47,7 @@ Money NSDeskClass::GetAllDishPrice() {
     const OrderTotal::Sum sum = OrderTotal::sum(lines);
     // The count follows the lines even while a typed total stands in for the sum.
     m_iCaipCount = sum.count;
-    return m_strAllDishPrice > 0.0f ? Money::fromValue(m_strAllDishPrice) : sum.total;
+    return m_strAllDishPrice > Money() ? m_strAllDishPrice : sum.total;
 }
 
 bool NSDeskClass::HaveAddDish() const {

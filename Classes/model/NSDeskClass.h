@@ -116,7 +116,7 @@ public:
     QString m_strBeginTime;
     QString m_strKongjID;     // entry code of an offline table in the offline lists
     QList<DishPtr> m_DishList;
-    float m_strAllDishPrice = 0.0f; // typed total; above 0 it replaces the computed one
+    Money m_strAllDishPrice; // typed total (the Parts' name); above 0 it replaces the computed one
     QString m_strZTBZ;        // remark of the open-table dialog
 
 private:

@@ -1,6 +1,7 @@
 #include "NSDishClass.h"
 
 #include "DishMenuLookup.h"
+#include "MenuPrice.h"
 #include "NSATreeClass.h"
 #include "OrderTotal.h"
 #include "SendRoad.h"
@@ -47,7 +48,7 @@ void NSDishClass::Release() {
     m_iPrice = -1;
     m_iMultizuof = 1;
     m_iMustzuof = 0;
-    m_fPrice2 = m_fPrice3 = 0.0f;
+    m_fPrice2 = m_fPrice3 = Money();
     m_bisSet = m_bisExp = m_bAddOn = m_bFixedSet = false;
     m_parentpos = -1;
     // A line made ready for the next dish keeps nothing of the last one:
@@ -144,7 +145,7 @@ void NSDishClass::CopyCaip(const CaipPtr& caip, const DishMenuLookup& menu) {
     m_strUnits = TextUtil::nonNull(c.m_strDanw);
     m_iVarQty = c.m_bVarQty != 0 ? 1 : 0;
     m_KouwArray.clear();
-    m_fPrice2 = m_fPrice3 = 0.0f;
+    m_fPrice2 = m_fPrice3 = Money();
 
     m_muNameArray = QStringList{TextUtil::nonNull(c.m_strDanw)};
     m_muPriceArray = QStringList{TextUtil::nonNull(c.m_strPrice)};
@@ -167,6 +168,22 @@ void NSDishClass::CopyCaip(const CaipPtr& caip, const DishMenuLookup& menu) {
     }
 }
 
+std::optional<QString> NSDishClass::unitPrice(const QString& unit, const NSCaipClass* caip, float midFactor,
+                                              float bigFactor) const {
+    if (caip && caip->m_bCustom) return std::nullopt;
+    if (m_muNameArray.size() > 1) {
+        std::optional<QString> price;
+        for (qsizetype i = 0; i < m_muNameArray.size(); ++i)
+            if (m_muNameArray[i] == unit) price = m_muPriceArray.value(i);
+        return price;
+    }
+    if (!caip || caip->m_strID.isEmpty() || caip->m_strDanw != MenuPrice::kRegular) return std::nullopt;
+    if (unit == MenuPrice::kRegular) return TextUtil::nonNull(caip->m_strPrice);
+    if (unit == MenuPrice::kMedium) return MenuPrice::portionPrice(caip->m_strPrice, midFactor);
+    if (unit == MenuPrice::kLarge) return MenuPrice::portionPrice(caip->m_strPrice, bigFactor);
+    return std::nullopt;
+}
+
 bool NSDishClass::isEqual(const NSDishClass& other) const {
     return m_caipID == other.m_caipID && m_struid == other.m_struid;
 }
@@ -186,8 +203,8 @@ Money NSDishClass::GetPrice() const {
 
 Money NSDishClass::GetAddPrice(Money base) const {
     Money price = base;
-    if (m_iPrice2Type == 0 || m_iPrice2Type == 1) price += Money::fromValue(m_fPrice2);
-    price += Money::fromValue(m_fPrice3);
+    if (m_iPrice2Type == 0 || m_iPrice2Type == 1) price += m_fPrice2;
+    price += m_fPrice3;
     return price;
 }
 

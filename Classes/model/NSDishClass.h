@@ -3,9 +3,11 @@
 // surcharges, the tastes and cooking methods chosen for it, its serving type,
 // its state towards the server and its place in a set meal.
 //
-// Texts are never null: an unset text is "". Money and quantities are 32-bit
-// floats, added and multiplied without rounding, because the totals must come
-// out exactly as the server and the other terminals compute them.
+// Texts are never null: an unset text is "". The unit price is a text and
+// the surcharges are Money, so every amount a keypad lets through stays
+// exact to the cent; quantities are 32-bit floats, priced at the hundredth
+// they are written as (OrderTotal), as the server and the other terminals
+// price them.
 //
 // Besides its text, the dish id carries an origin: lines filled from one menu
 // item share it, a copy of a line shares the origin of the line copied, and
@@ -14,6 +16,7 @@
 // counts as the same ordered dish as a line of equal id text.
 
 #include "ModelTypes.h"
+#include "Money.h"
 #include "NSCaipClass.h"
 #include "OrderTotal.h"
 
@@ -21,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class DishMenuLookup;
 
@@ -55,6 +59,13 @@ public:
     void CopyCaip(const CaipPtr& caip, const DishMenuLookup& menu);
     // Same dish-id text and same uid text.
     bool isEqual(const NSDishClass& other) const;
+    // The unit price the menu gives the line's dish (`caip`) in `unit`: the
+    // last entry of that name in the line's unit lists when the dish has
+    // extra units, else a portion ("例", "中", "大") of a dish sold in "例" at
+    // the login's factors. Null for a unit the dish is not sold in, and for a
+    // dish typed in when ordering, whose price is the one typed.
+    std::optional<QString> unitPrice(const QString& unit, const NSCaipClass* caip, float midFactor,
+                                     float bigFactor) const;
 
     // Where the line stands on its way to the server: SendRoad::isUnconfirmed
     // and SendRoad::isEditable, asked of this line.
@@ -84,7 +95,7 @@ public:
     // Unit price x quantity + surcharges, to the cent (OrderTotal::lineAmount).
     Money GetPrice() const;
     // `base` plus the line's surcharges: the methods' (unless the surcharge
-    // kind leaves them out) and the extra charge, each at its cent.
+    // kind leaves them out) and the extra charge.
     Money GetAddPrice(Money base) const;
 
     // Taste-id list: taste ids, cooking-method ids and free-text entries.
@@ -121,8 +132,8 @@ public:
     QString m_strReason;
     QString m_strRemark;
     QString m_strPrice;
-    float m_fPrice2 = 0.0f; // method surcharge of the whole line
-    float m_fPrice3 = 0.0f; // extra charge of the whole line
+    Money m_fPrice2;        // method surcharge of the whole line (a float's name, kept)
+    Money m_fPrice3;        // extra charge of the whole line (a float's name, kept)
     int m_iType = 0;        // serving type: 0 at once, 1 hold, 4; 3 and 7 from the server
     QString m_strTime;
     int m_iState = kStateNew;

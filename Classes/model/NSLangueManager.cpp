@@ -6,22 +6,16 @@
 #include <QJsonDocument>
 #include <QStringDecoder>
 
-NSLangueManager::NSLangueManager() { loadLangue(m_nowLanguage); }
+#include <cstdio>
+#include <optional>
 
-bool NSLangueManager::loadLangue(const QString& fileName) {
-    const QString name = fileName.isEmpty() ? QStringLiteral("CHINESE.TXT") : fileName;
-    QString path;
-    const QString skins = NSServer::getSkinsPath();
-    if (!skins.isEmpty() && QFile::exists(skins + QStringLiteral("/") + name))
-        path = skins + QStringLiteral("/") + name;
-    else if (QFile::exists(NSServer::resourcePath(name)))
-        path = NSServer::resourcePath(name);
-    else
-        path = NSServer::resourcePath(QStringLiteral("CHINESE.TXT"));
+namespace {
 
-    m_words = QJsonObject();
+// The texts of a language file, or nothing when it cannot be read or is no
+// JSON object.
+std::optional<QJsonObject> readWords(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return true;
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray bytes = f.readAll();
     // The application encoding first, UTF-8 when that fails.
     auto decoder = QStringDecoder(NSServer::getEnc());
@@ -29,8 +23,35 @@ bool NSLangueManager::loadLangue(const QString& fileName) {
     if (decoder.hasError()) text = QString::fromUtf8(bytes);
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
-    if (err.error == QJsonParseError::NoError && doc.isObject()) m_words = doc.object();
-    return true;
+    if (err.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    return doc.object();
+}
+
+} // namespace
+
+NSLangueManager::NSLangueManager() { loadLangue(m_nowLanguage); }
+
+bool NSLangueManager::loadLangue(const QString& fileName) {
+    const QString name = fileName.isEmpty() ? QStringLiteral("CHINESE.TXT") : fileName;
+    const QString skins = NSServer::getSkinsPath();
+    const QString skinFile = skins + QStringLiteral("/") + name;
+    const bool fromSkin = !skins.isEmpty() && QFile::exists(skinFile);
+    if (fromSkin) {
+        if (std::optional<QJsonObject> words = readWords(skinFile)) {
+            m_words = *words;
+            return true;
+        }
+        // A skin's file that does not parse would leave every text empty:
+        // the built-in texts of the language stand instead.
+        std::fprintf(stderr, "the skin's language file %s cannot be read; the built-in texts stand\n",
+                     qPrintable(name));
+    }
+    const QString builtIn = QFile::exists(NSServer::resourcePath(name))
+                                ? NSServer::resourcePath(name)
+                                : NSServer::resourcePath(QStringLiteral("CHINESE.TXT"));
+    const std::optional<QJsonObject> words = readWords(builtIn);
+    m_words = words.value_or(QJsonObject());
+    return words && !fromSkin;
 }
 
 QString NSLangueManager::word(const QString& key) const {

@@ -9,6 +9,9 @@ class NSLangueManager {
 public:
     NSLangueManager(); // loads nowLanguage (none yet, so "CHINESE.TXT")
 
+    // The skin folder's copy of the file, else the built-in one (else the
+    // built-in "CHINESE.TXT"). A skin's copy that cannot be read or parsed
+    // leaves the built-in texts of the language in place and answers NO.
     bool loadLangue(const QString& fileName);
     void setNowLanguage(const QString& fileName) { m_nowLanguage = fileName; }
     QString nowLanguage() const { return m_nowLanguage; }

@@ -42,7 +42,15 @@ NumberLimits::Verdict read(const QString& text, NumberLimits::Kind kind, bool ne
 
 } // namespace
 
-int NumberLimits::wholeDigits(Kind kind) { return kind == Kind::Money ? 7 : 4; }
+int NumberLimits::wholeDigits(Kind kind) {
+    switch (kind) {
+    case Kind::Money: return 7;
+    case Kind::MoneySum: return 13;
+    case Kind::Quantity:
+    case Kind::Count: break;
+    }
+    return 4;
+}
 
 int NumberLimits::decimals(Kind kind) { return kind == Kind::Count ? 0 : 2; }
 

@@ -7,13 +7,16 @@
 // that holds such a number, each saying why; what is accepted is written back
 // with TextUtil::fmtNum, which keeps the 2 places. A quantity made by
 // multiplying (an add-on's count times its dish's) is taken at the hundredth
-// it is written as, alike on the tablets and the server (Money).
+// it is written as, alike on the tablets and the server (Money). A sum of
+// amounts that no one types (a line's surcharges: its extra charge and each
+// cooking method's price times its count) is money of up to 13 whole digits,
+// so every sum of amounts within the limits passes and stays exact.
 
 #include <QString>
 
 class NumberLimits {
 public:
-    enum class Kind { Money, Quantity, Count };
+    enum class Kind { Money, Quantity, Count, MoneySum };
     enum class Verdict {
         Ok,
         NotANumber,      // letters, a second point or sign, an exponent

@@ -29,7 +29,7 @@ bool OrderRow::namesOwnPrice(const NSDishClass& line) {
 }
 
 bool OrderRow::carriesSurcharge(const NSDishClass& line) {
-    return line.m_fPrice2 != 0.0f || line.m_fPrice3 != 0.0f;
+    return !line.m_fPrice2.isZero() || !line.m_fPrice3.isZero();
 }
 
 LineMatch::Line OrderRow::ordered(const NSDishClass& d) {

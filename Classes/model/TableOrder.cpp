@@ -3,10 +3,15 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
+#include "NSServer.h"
 #include "NumberLimits.h"
 #include "SendRoad.h"
+#include "ServingType.h"
 #include "SetComponents.h"
 #include "TastesForAll.h"
+#include "TextUtil.h"
+
+#include <algorithm>
 
 TableOrder::TableOrder(NSDeskClass& desk, QList<DishPtr>& deleted) : m_desk(desk), m_deleted(deleted) {}
 
@@ -135,8 +140,8 @@ void TableOrder::joinGroup(NSDishClass& head, NSDishClass& member, bool addOn) {
     SendRoad::newLine(member);
 }
 
-void TableOrder::add(const DishPtr& line, QList<DishPtr> components, QList<DishPtr> addOns) {
-    if (!line) return;
+bool TableOrder::add(const DishPtr& line, QList<DishPtr> components, QList<DishPtr> addOns) {
+    if (!line || !mayAdd(*line, components, addOns)) return false;
     NSDishClass& head = *line;
     if (!addOns.isEmpty())
         head.m_bisSet = head.m_bAddOn = head.m_bisExp = true;
@@ -155,6 +160,7 @@ void TableOrder::add(const DishPtr& line, QList<DishPtr> components, QList<DishP
         }
     }
     m_desk.RenumberParentPos();
+    return true;
 }
 
 DishPtr TableOrder::copyForEditing(const DishPtr& line, const NSCaipDBClass* db) const {
@@ -176,9 +182,18 @@ DishPtr TableOrder::copyForEditing(const DishPtr& line, const NSCaipDBClass* db)
     return copy;
 }
 
+bool TableOrder::holdsEdit(const NSDishClass& line, const NSDishClass& edited, const QList<DishPtr>& components,
+                           const QList<DishPtr>& addOns) {
+    // A member keeps its group: only its own quantity changes.
+    if (line.isGroupMember()) return holds(edited.m_fQuantity);
+    return holds(edited.m_fQuantity, components, portionsOf(line.m_fQuantity)) && holds(edited.m_fQuantity, addOns);
+}
+
 bool TableOrder::modify(const DishPtr& line, const NSDishClass& edited, QList<DishPtr> components,
                         QList<DishPtr> addOns) {
-    if (!line || !m_desk.m_DishList.contains(line) || !line->isEditable()) return false;
+    if (!line || !m_desk.m_DishList.contains(line) || !line->isEditable() ||
+        !holdsEdit(*line, edited, components, addOns))
+        return false;
     NSDishClass& l = *line;
     // What only this class changes stays as the table has it.
     const struct {
@@ -228,8 +243,7 @@ bool TableOrder::modify(const DishPtr& line, const NSDishClass& edited, QList<Di
     l.m_parentpos = int(k);
     for (const DishPtr& c : components) {
         if (!c) continue;
-        if (was.quantity != 0.0f) c->m_fQuantity /= was.quantity;
-        c->m_fQuantity *= l.m_fQuantity;
+        c->m_fQuantity = c->m_fQuantity / portionsOf(was.quantity) * l.m_fQuantity;
         joinGroup(l, *c, false);
         m_desk.m_DishList.insert(k + 1, c);
     }
@@ -253,14 +267,24 @@ void TableOrder::setQuantity(NSDishClass& line, float quantity) {
     line.m_fQuantity = quantity;
 }
 
-bool TableOrder::fits(const NSDishClass& line, float quantity) const {
+bool TableOrder::holds(float quantity, const QList<DishPtr>& members, float per) {
     constexpr auto kQuantity = NumberLimits::Kind::Quantity;
     if (!NumberLimits::holds(quantity, kQuantity)) return false;
-    const float was = line.m_fQuantity;
-    if (was != 0.0f)
-        for (const DishPtr& m : membersOf(line))
-            if (!NumberLimits::holds(m->m_fQuantity / was * quantity, kQuantity)) return false;
+    for (const DishPtr& m : members) {
+        // The product as the float the line will hold, which is what is sent.
+        if (m && !NumberLimits::holds(per != 0.0f ? m->m_fQuantity / per * quantity : m->m_fQuantity, kQuantity))
+            return false;
+    }
     return true;
+}
+
+bool TableOrder::mayAdd(const NSDishClass& line, const QList<DishPtr>& components, const QList<DishPtr>& addOns) {
+    return holds(line.m_fQuantity, components) && holds(line.m_fQuantity, addOns);
+}
+
+bool TableOrder::fits(const NSDishClass& line, float quantity) const {
+    // setQuantity leaves the members of a line at 0 as they are.
+    return holds(quantity, membersOf(line), line.m_fQuantity);
 }
 
 bool TableOrder::addPortion(const DishPtr& line) {
@@ -439,28 +463,131 @@ QList<DishPtr> TableOrder::toGive() const {
 
 // ---- lines from elsewhere -------------------------------------------------------------------
 
-void TableOrder::paste(const QList<DishPtr>& copies, const QString& waiterId, const QString& waiterName,
-                       const SoldOutList& soldOut, QStringList* soldOutNames) {
-    QList<DishPtr> refused = copies;
-    for (const DishPtr& source : soldOut.takeOrderable(refused, soldOutNames)) {
-        if (!source) continue;
-        // A line of its own: the source table, still held when it is an
-        // offline one, keeps its lines as they are.
-        DishPtr line = NSDishClass::initWithDish(source);
-        if (source->m_iState != NSDishClass::kStateNew) {
-            line->m_strWaiterID = waiterId;
-            line->m_strWaiterName = waiterName;
-            line->m_strTime = QString("");
-        }
-        SendRoad::newLine(*line);
-        line->m_bisChoose = false;
-        line->m_strXfmxID = QString("");
-        m_desk.m_DishList.append(line);
+QList<DishPtr> TableOrder::copies() const {
+    const QList<DishPtr>& lines = m_desk.m_DishList;
+    const bool ticked = m_desk.GetChooseQuantity() > 0;
+    QList<DishPtr> out;
+    for (const DishPtr& l : lines) {
+        // A return waiting to go orders nothing.
+        if (!l || l->m_fQuantity <= 0.0f || (ticked && !l->m_bisChoose) || out.contains(l)) continue;
+        out << l;
+        if (!l->isGroupHead()) continue;
+        for (const DishPtr& m : m_desk.membersOf(*l))
+            if (m->m_fQuantity > 0.0f && !out.contains(m)) out << m;
     }
-    m_desk.RenumberParentPos();
+    return out;
 }
 
-void TableOrder::importReserved(const QList<DishPtr>& lines) {
+namespace {
+
+void noteOnce(QStringList& names, const QString& name) {
+    if (!names.contains(name)) names << name;
+}
+
+// `lines` as a table lists them, cut into groups: a head with the members
+// that follow it, any other line alone.
+QList<QList<DishPtr>> groupsOf(const QList<DishPtr>& lines) {
+    QList<QList<DishPtr>> groups;
+    for (qsizetype i = 0; i < lines.size();) {
+        qsizetype end = i + 1;
+        if (lines[i] && lines[i]->isGroupHead())
+            while (end < lines.size() && lines[end] && lines[end]->isMemberOf(*lines[i]))
+                ++end;
+        groups << lines.mid(i, end - i);
+        i = end;
+    }
+    return groups;
+}
+
+// The group holding a sold-out dish, named as the waiter knows it: the
+// dish, or the set or dish that would have brought it ("商务套餐（米饭）").
+QString soldOutName(const QList<DishPtr>& group, const NSDishClass& sold) {
+    const NSDishClass& first = *group.first();
+    return &sold == &first ? sold.m_strCaipName
+                           : first.m_strCaipName + QStringLiteral("（%1）").arg(sold.m_strCaipName);
+}
+
+bool heldByKeypads(const QList<DishPtr>& group) {
+    constexpr auto kQuantity = NumberLimits::Kind::Quantity;
+    return std::all_of(group.cbegin(), group.cend(), [](const DishPtr& l) {
+        return NumberLimits::holds(l->m_fQuantity, kQuantity) &&
+               (l->m_fQuantity2 == 0.0f || NumberLimits::holds(l->m_fQuantity2, kQuantity));
+    });
+}
+
+} // namespace
+
+void TableOrder::orderAnew(NSDishClass& line, const NSCaipDBClass* db) {
+    SendRoad::newLine(line);
+    line.m_bisChoose = false;
+    line.m_strXfmxID = QString("");
+    line.m_strStoredUid = QString("");
+    line.m_ExDishs.clear();
+    line.m_iType = ServingType::forNewLine(line.m_iType);
+    const CaipPtr caip = db ? db->GetCaipFromAnyMenu(line.m_strCaipID()) : nullptr;
+    if (!caip || caip->m_strID.isEmpty()) return;
+    // Weighed for the table it came from: this one's is weighed anew.
+    line.m_iVarQty = caip->m_bVarQty != 0 ? 1 : 0;
+    // A market price or a custom dish's price was typed for the line.
+    if (caip->m_bCustom || caip->m_iPrice == 1) return;
+    NSDishClass menu;
+    menu.CopyCaip(caip);
+    line.m_muNameArray = menu.m_muNameArray;
+    line.m_muPriceArray = menu.m_muPriceArray;
+    if (line.m_strUnits.isEmpty() || line.m_strUnits == caip->m_strDanw)
+        line.m_strPrice = TextUtil::nonNull(caip->m_strPrice);
+    else if (const auto price = line.unitPrice(line.m_strUnits, caip.get(), NSServer::getFMIDSTYLE(),
+                                               NSServer::getFBIGSTYLE()))
+        line.m_strPrice = *price;
+}
+
+TableOrder::LeftOut TableOrder::paste(const QList<DishPtr>& copies, const QString& waiterId,
+                                      const QString& waiterName, const NSCaipDBClass* db) {
+    LeftOut out;
+    const SoldOutList soldOut = SoldOutList::of(db);
+    for (const QList<DishPtr>& copied : groupsOf(copies)) {
+        const DishPtr first = copied.first();
+        QList<DishPtr> group;
+        for (const DishPtr& l : copied)
+            if (l && l->m_fQuantity > 0.0f) group << l;
+        if (group.isEmpty() || group.first() != first) continue;
+        // A set's dish is priced inside its set, an add-on billed under its
+        // dish: alone, neither is what the menu orders.
+        if (first->isGroupMember()) {
+            noteOnce(out.alone, first->m_strCaipName);
+            continue;
+        }
+        if (const NSDishClass* sold = soldOut.refused(group)) {
+            noteOnce(out.soldOut, soldOutName(group, *sold));
+            continue;
+        }
+        if (!heldByKeypads(group)) {
+            noteOnce(out.beyondLimits, first->m_strCaipName);
+            continue;
+        }
+        DishPtr head;
+        for (const DishPtr& source : group) {
+            // A line of its own: the source table, still held when it is an
+            // offline one, keeps its lines as they are.
+            DishPtr line = NSDishClass::initWithDish(*source);
+            if (source->m_iState != NSDishClass::kStateNew) {
+                line->m_strWaiterID = waiterId;
+                line->m_strWaiterName = waiterName;
+                line->m_strTime = QString("");
+            }
+            orderAnew(*line, db);
+            if (!head)
+                head = line;
+            else
+                line->m_strPrice = SetComponents::componentPrice(*head, line->m_strPrice);
+            m_desk.m_DishList.append(line);
+        }
+    }
+    m_desk.RenumberParentPos();
+    return out;
+}
+
+TableOrder::LeftOut TableOrder::importReserved(const QList<DishPtr>& lines, const SoldOutList& soldOut) {
     // The reservation's links count from its own first line.
     const int base = int(m_desk.m_DishList.size());
     for (const DishPtr& line : lines) {
@@ -469,6 +596,7 @@ void TableOrder::importReserved(const QList<DishPtr>& lines) {
         // this tablet: the line is numbered when it is sent.
         SendRoad::newLine(*line);
         line->m_bisChoose = false;
+        line->m_iType = ServingType::forNewLine(line->m_iType);
         if (line->m_parentpos >= 0) line->m_parentpos += base;
         m_desk.m_DishList.append(line);
     }
@@ -481,6 +609,18 @@ void TableOrder::importReserved(const QList<DishPtr>& lines) {
         // A dish that takes add-ons heads add-on lines; a set heads its components.
         joinGroup(*m_desk.m_DishList[head], *line, m_desk.m_DishList[head]->m_bAddOn);
     }
+    // A set or dish holding a dish sold out today stays out whole.
+    LeftOut out;
+    const QList<DishPtr> added = m_desk.m_DishList.mid(base);
+    m_desk.m_DishList.resize(base);
+    for (const QList<DishPtr>& group : groupsOf(added)) {
+        if (const NSDishClass* sold = soldOut.refused(group))
+            noteOnce(out.soldOut, soldOutName(group, *sold));
+        else
+            m_desk.m_DishList << group;
+    }
+    m_desk.RenumberParentPos();
+    return out;
 }
 
 void TableOrder::moveTo(NSDeskClass& target) {

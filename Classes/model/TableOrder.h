@@ -13,7 +13,9 @@
 // a head moves each member by its share, a head leaves the table and comes
 // back with its members, and a component of a set with a price of its own
 // costs 0 (SetComponents) whichever road it came by; an add-on line keeps
-// its own dish's price.
+// its own dish's price. No road makes a quantity the keypads would refuse
+// (NumberLimits), a member's share times its head's included: the restaurant
+// server refuses the table's whole send for one.
 //
 // The deleted list is the one of the party at the table (NSServer gives it
 // per bill): lines taken off unsent, in the order they left, each head
@@ -120,11 +122,24 @@ public:
     // The set line is marked expanded with these lines as its components.
     static void composeSet(NSDishClass& set, const QList<DishPtr>& components);
 
+    // ---- the keypads' quantity limits ----
+    // `quantity` portions of a head whose `members` carry their quantities
+    // for `per` portions of it (0: as they stand) are quantities the keypads
+    // take: the head's and each member's share times it.
+    static bool holds(float quantity, const QList<DishPtr>& members = {}, float per = 1.0f);
+    // The quantities add() would make of the line with these members.
+    static bool mayAdd(const NSDishClass& line, const QList<DishPtr>& components = {},
+                       const QList<DishPtr>& addOns = {});
+    // The quantities modify() would make of the table's `line` with the edit.
+    static bool holdsEdit(const NSDishClass& line, const NSDishClass& edited, const QList<DishPtr>& components,
+                          const QList<DishPtr>& addOns);
+
     // ---- a composed line: the dish detail, the quick order, the set panel ----
     // Appends `line` as a new line, followed by its set components and then
     // its add-on lines, each given for one portion of the line. With add-on
     // lines the line becomes their head; a set line heads its components.
-    void add(const DishPtr& line, QList<DishPtr> components = {}, QList<DishPtr> addOns = {});
+    // NO, and nothing joins, when a quantity would leave the limits (mayAdd).
+    bool add(const DishPtr& line, QList<DishPtr> components = {}, QList<DishPtr> addOns = {});
     // A copy of the table's line for the dish detail to change (modify()
     // takes it back). A set of the table carries copies of its components,
     // or, when it was ordered without them, the set table's for its quantity.
@@ -133,7 +148,9 @@ public:
     // detail changed). A head's members are replaced by `components` (as
     // the table held them for the line's old quantity, so they follow the
     // new one) and `addOns` (for one portion); a member stays in its group
-    // and keeps its group's price. NO when the line is not on the table.
+    // and keeps its group's price. NO, and nothing changes, when the line is
+    // not on the table or takes no edits, or a quantity would leave the
+    // limits (holdsEdit).
     bool modify(const DishPtr& line, const NSDishClass& edited, QList<DishPtr> components,
                 QList<DishPtr> addOns);
 
@@ -186,8 +203,10 @@ public:
     // A return of `quantity` (above 0) of the sent `line` for `reason`: its
     // return line (a copy, on the road and unnumbered: SendRoad::newReturn,
     // with the quantity below 0) and, for a line that is no member, its
-    // add-on lines returned by the same share, each keeping its own uid. A
-    // set's dishes are returned with it by the restaurant server.
+    // add-on lines returned by the same share, each keeping its own uid.
+    // The restaurant server returns a head's members with it by their share
+    // (a set's dishes, a dish's add-on lines), those the request names as
+    // the request says.
     struct Return {
         DishPtr line;
         QList<DishPtr> addOns;
@@ -205,30 +224,51 @@ public:
     QList<DishPtr> toGive() const;
 
     // ---- lines from elsewhere ----
-    // Copies of `copies` (another table's lines) as new lines; a sent one is
-    // now the waiter's, ordered again. A group holding a sold-out dish is
-    // not pasted; `soldOutNames` receives those dishes' names.
-    void paste(const QList<DishPtr>& copies, const QString& waiterId, const QString& waiterName,
-               const SoldOutList& soldOut = SoldOutList(nullptr), QStringList* soldOutNames = nullptr);
+    // The lines a copy of this table takes, the table's own records: the
+    // ticked lines with a quantity (every line with one when none is
+    // ticked), a ticked set or dish with add-ons followed by its members.
+    QList<DishPtr> copies() const;
+    // What a paste or an import left out, by dish name, each name once.
+    struct LeftOut {
+        QStringList soldOut; // a sold-out dish, as "set（dish）" when its set or dish stays out with it
+        QStringList alone;   // a set's dish or an add-on copied without its set or dish
+        QStringList beyondLimits; // a quantity no keypad takes
+        bool isEmpty() const { return soldOut.isEmpty() && alone.isEmpty() && beyondLimits.isEmpty(); }
+    };
+    // `copies` (another table's lines, each head followed by its members)
+    // join as new lines of their own, a group whole or not at all: a member
+    // without its head is left out, as is a group holding a dish sold out
+    // or a quantity beyond the keypads' limits. Each line is as the menu
+    // would order it now: unnumbered, not given, not weighed (a dish sold by
+    // weight is provisional again), at the menu's price for its dish and
+    // unit (a set's dish at its set's price; a price typed when ordering
+    // stays), with a serving type a waiter gives (ServingType). A sent line
+    // is the pasting waiter's, ordered anew.
+    LeftOut paste(const QList<DishPtr>& copies, const QString& waiterId, const QString& waiterName,
+                  const NSCaipDBClass* db);
     // A reservation's lines (as its reply reads them, each group's links
     // counting from the reservation's first line) join the table as new
-    // lines numbered at their send. A reserved set's dishes are priced
-    // inside it; the dishes of a reserved dish that takes add-ons are its
-    // add-on lines at their own prices.
-    void importReserved(const QList<DishPtr>& lines);
+    // lines numbered at their send, but a group holding a dish `soldOut`
+    // lists, which is left out. A reserved set's dishes are priced inside
+    // it; the dishes of a reserved dish that takes add-ons are its add-on
+    // lines at their own prices. A serving type no waiter gives is dropped.
+    LeftOut importReserved(const QList<DishPtr>& lines, const SoldOutList& soldOut = SoldOutList(nullptr));
     // Every line of this table moves to the end of `target`'s (an offline
     // table's lines onto the server table chosen for them), groups whole.
     void moveTo(NSDeskClass& target);
 
 private:
-    // Appends a line and its members to the end of the table as new lines.
-    void appendNew(const DishPtr& line);
+    // The copy of another line becomes a line as the menu orders it now (paste).
+    static void orderAnew(NSDishClass& line, const NSCaipDBClass* db);
     // Makes `member` a new member of `head`'s group: a component, or an add-on line.
     static void joinGroup(NSDishClass& head, NSDishClass& member, bool addOn);
     // Scales the line's quantity to `quantity`, its members by their share.
     void setQuantity(NSDishClass& line, float quantity);
     // The line and its members at `quantity` stay within the keypads' limits.
     bool fits(const NSDishClass& line, float quantity) const;
+    // The portions a head's components were given to modify() for: the
+    // table's line's quantity (1 for a line of none).
+    static float portionsOf(float quantity) { return quantity != 0.0f ? quantity : 1.0f; }
     QList<DishPtr> membersOf(const NSDishClass& head) const;
 
     DeskPtr m_keepDesk;

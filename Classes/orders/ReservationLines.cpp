@@ -3,6 +3,7 @@
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
 #include "SendRoad.h"
+#include "TableOrder.h"
 #include "TextUtil.h"
 
 QString ReservationLines::typeIconName(int type) {
@@ -41,5 +42,11 @@ ReservationLines::Row ReservationLines::row(const NSDishClass& line, int index) 
 bool ReservationLines::allOnMenu(const QList<DishPtr>& lines) {
     for (const DishPtr& line : lines)
         if (!line || line->m_strCaipID().isEmpty()) return false;
+    return true;
+}
+
+bool ReservationLines::withinLimits(const QList<DishPtr>& lines) {
+    for (const DishPtr& line : lines)
+        if (line && !TableOrder::holds(line->m_fQuantity)) return false;
     return true;
 }

@@ -32,4 +32,8 @@ public:
     // lacks has no dish id, and the server would refuse every send of the
     // table holding it.
     static bool allOnMenu(const QList<DishPtr>& lines);
+    // Every reserved line's quantity, a set's dishes and add-on lines as
+    // they join the table, is one the keypads take: the server refuses the
+    // table's whole send for one that is not.
+    static bool withinLimits(const QList<DishPtr>& lines);
 };

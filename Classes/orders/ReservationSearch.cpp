@@ -10,6 +10,11 @@ namespace {
 
 QString nonNull(const QString& s) { return s.isNull() ? QString("") : s; }
 
+// A value with its unit ("688元"); none without a value, not the unit alone.
+QString withUnit(const char* format, const QString& value) {
+    return value.trimmed().isEmpty() ? QString("") : TextUtil::formatArgs(QString::fromUtf8(format), value);
+}
+
 } // namespace
 
 bool ReservationSearch::search(const QString& text) {
@@ -69,12 +74,12 @@ QList<ReservationSearch::Label> ReservationSearch::rowLabels(const NSDingDClass&
         caption(278, 25, 85, "就餐时间:"),
         value(363, 25, 183, e.m_strSendTime),
         caption(546, 25, 51, "总价:"),
-        value(597, 25, 150, TextUtil::formatArgs(QString::fromUtf8("%@元"), nonNull(e.m_strTotalPrice))),
+        value(597, 25, 150, withUnit("%@元", e.m_strTotalPrice)),
         caption(0, 50, 68, "联系人:"),
         value(68, 50, 102, e.m_strUserName),
         caption(278, 50, 85, "联系电话:"),
         value(363, 50, 183, e.m_strUserTel),
         caption(546, 50, 51, "人数:"),
-        value(597, 50, 150, TextUtil::formatArgs(QString::fromUtf8("%@人"), nonNull(e.m_strEatNum))),
+        value(597, 50, 150, withUnit("%@人", e.m_strEatNum)),
     };
 }

@@ -304,8 +304,11 @@ private:
     void reclaimOpenPanelFields();
     void dropOpenPanelFields();
     void printLater(bool guestBill);
-    // The print ends without a print: the bill keeps no discount of it.
-    void withdrawDiscount();
+    // Sends the panel's template and amount; the preview shows the answer.
+    void applyDiscount();
+    // The print ends without a print: the bill gets back the template and
+    // amount it held when the panel opened, if this print changed them.
+    void restoreDiscount();
     bool loginBackForTable(int loginType, bool success);
 
     SwitchViewController* m_root = nullptr; // not owned
@@ -328,6 +331,15 @@ private:
     QPointer<TextView> tv_zhek;
     std::optional<QString> rebateid;
     float rebatemoney = 0.0f;
+    // The bill's template ("" none) and amount, as the server wrote them,
+    // when the print panel opened; nothing when the server did not say.
+    struct OpenedDiscount {
+        QString templateId;
+        QString amount;
+    };
+    std::optional<OpenedDiscount> m_discountAtOpening;
+    bool m_discountChanged = false; // this print has sent a template or an amount
+    QString m_previewText;          // what the next print panel shows
     QTimer m_amountTimer; // runs from a key typed in tf_zhek to the preview's refresh
     std::shared_ptr<NSDeskClass> bufferoutDesk;
     QPixmap tableI1, tableI2, checkI, levelI1, levelI2, levelI3, levelI4, levelI6;

@@ -132,6 +132,8 @@ void UIDishLViewController::fadeOutSelect() {
 }
 
 void UIDishLViewController::SelectDlgCancel() {
+    // Cancelling the templates ends the print as the panel's cancel does.
+    if (m_select && m_select->isEnabled() && m_select->m_tag() == kSelectDiscount) restoreDiscount();
     m_allKouws.reset();
     fadeOutSelect();
 }
@@ -191,14 +193,14 @@ void UIDishLViewController::alertView(QWidget* alert, int buttonIndex) {
     // The opening panel lends its fields: they come back before it goes.
     if (alert && ViewProps::tag(alert) == kAlertOpenPanel) reclaimOpenPanelFields();
     // A typed discount amount applies before the print panel's button acts;
-    // cancel ends the print and takes back what it stored on the bill.
+    // cancel ends the print and puts back the discount the bill held.
     if (alert && ViewProps::tag(alert) == kAlertPrintPanel && tf_zhek) {
         const bool typedAmount = TextField::editingField() == tf_zhek || m_amountTimer.isActive();
         tf_zhek->resign();
         if (buttonIndex > 0 && typedAmount) textFieldDidEndEditing(tf_zhek);
         m_amountTimer.stop();
     }
-    if (alert && ViewProps::tag(alert) == kAlertPrintPanel && buttonIndex == 0) withdrawDiscount();
+    if (alert && ViewProps::tag(alert) == kAlertPrintPanel && buttonIndex == 0) restoreDiscount();
     if (!alert || buttonIndex == 0) return;
     const bool first = buttonIndex == 1;
     switch (ViewProps::tag(alert)) {

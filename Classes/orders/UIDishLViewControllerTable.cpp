@@ -36,6 +36,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 using namespace OrderListTags;
 
@@ -198,7 +199,7 @@ void UIDishLViewController::changeMoney() {
 }
 
 void UIDishLViewController::setBillTotal(const QString& text) {
-    NSServer::getNowDesk()->m_strAllDishPrice = TextUtil::floatValue(text);
+    NSServer::getNowDesk()->m_strAllDishPrice = Money::fromText(text);
     NumDlgCancel();
     reloadData();
 }
@@ -319,11 +320,7 @@ void UIDishLViewController::call() { NSServer().XCall(); }
 
 void UIDishLViewController::copyDeskDishs() {
     const DeskPtr desk = NSServer::getNowDesk();
-    const auto copies = NSServer::getCaipCopys();
-    copies->clear();
-    const bool ticked = desk->GetChooseQuantity() > 0;
-    for (const DishPtr& l : desk->m_DishList)
-        if (l && l->m_fQuantity != 0.0f && (!ticked || l->m_bisChoose)) copies->append(l);
+    *NSServer::getCaipCopys() = NSServer::nowOrder().copies();
     NSServer::setCopyDeskId(desk->m_strDeskID);
 }
 
@@ -340,16 +337,18 @@ void UIDishLViewController::pasteDeskDishs(bool ask) {
         return;
     }
     const auto user = NSServer::getNowUser();
-    // A sold-out dish is not pasted, with the group it belongs to.
-    QStringList soldOut;
-    NSServer::nowOrder().paste(*copies, user->m_strUserID, user->m_strUserName, SoldOutList::current(), &soldOut);
+    const TableOrder::LeftOut left =
+        NSServer::nowOrder().paste(*copies, user->m_strUserID, user->m_strUserName, NSServer::getCaipDB().get());
     copies->clear();
     reloadData();
     NSServer::saveSelectDish();
-    if (!soldOut.isEmpty())
-        showAlert(langText("tishi"),
-                  TextUtil::formatArgs(langText("soldout2"), soldOut.join(langText("namesep"))),
-                  langText("onok"), {}, kAlertNotice);
+    if (left.isEmpty()) return;
+    const QString sep = langText("namesep");
+    QStringList why;
+    if (!left.alone.isEmpty()) why << TextUtil::formatArgs(langText("paste1"), left.alone.join(sep));
+    if (!left.soldOut.isEmpty()) why << TextUtil::formatArgs(langText("soldout2"), left.soldOut.join(sep));
+    if (!left.beyondLimits.isEmpty()) why << TextUtil::formatArgs(langText("paste2"), left.beyondLimits.join(sep));
+    showAlert(langText("tishi"), why.join(u'\n'), langText("onok"), {}, kAlertNotice);
 }
 
 // ---- waiter mode ----
@@ -411,7 +410,7 @@ void UIDishLViewController::textFieldDidEndEditing(TextField* field) {
     m_amountTimer.stop();
     // Whole amounts only: the fractional part is dropped.
     rebatemoney = float(TextUtil::intValue(field->text()));
-    if (tv_zhek) tv_zhek->setText(NSServer().getNowRebate(rebateid, rebatemoney).value_or(QString("")));
+    applyDiscount();
 }
 
 void UIDishLViewController::discountAmountTyped() {
@@ -426,14 +425,22 @@ void UIDishLViewController::discountAmountTyped() {
     const float typed = float(TextUtil::intValue(tf_zhek->text()));
     if (typed == rebatemoney) return;
     rebatemoney = typed;
-    tv_zhek->setText(NSServer().getNowRebate(rebateid, rebatemoney).value_or(QString("")));
+    applyDiscount();
 }
 
-void UIDishLViewController::withdrawDiscount() {
+void UIDishLViewController::applyDiscount() {
+    m_discountChanged = true;
+    m_previewText = NSServer().getNowRebate(rebateid, rebatemoney).value_or(QString(""));
+    if (tv_zhek) tv_zhek->setText(m_previewText);
+}
+
+void UIDishLViewController::restoreDiscount() {
     m_amountTimer.stop();
-    rebateid = QString("");
-    rebatemoney = 0.0f;
-    NSServer().getNowRebate(rebateid, rebatemoney);
+    const bool changed = std::exchange(m_discountChanged, false);
+    // A panel that only looked sends nothing: another tablet may have
+    // printed with a discount meanwhile.
+    if (!changed || !m_discountAtOpening) return;
+    NSServer().billPreview(m_discountAtOpening->templateId, m_discountAtOpening->amount);
 }
 
 // ---- printing with a discount ----
@@ -448,11 +455,23 @@ void UIDishLViewController::print(const QString& marker) {
     NSServer().getRebate();
     rebateid.reset();
     rebatemoney = 0.0f;
-    const std::optional<QString> preview = NSServer().getNowRebate(rebateid, rebatemoney);
-    if (preview && preview->isEmpty()) {
+    m_discountAtOpening.reset();
+    m_discountChanged = false;
+    m_amountTimer.stop();
+    // No template and no amount only reads the bill: opening the panel
+    // changes nothing of a discount an earlier print applied.
+    const std::optional<BillPreview> preview = NSServer().billPreview(rebateid, QString(""));
+    if (preview && preview->page.isEmpty()) {
         printLater(false);
         return;
     }
+    if (preview && preview->hasFigures) {
+        // The panel starts from the bill's discount.
+        rebateid = preview->discountId;
+        rebatemoney = TextUtil::floatValue(preview->amount);
+        m_discountAtOpening = OpenedDiscount{preview->discountId, preview->amount};
+    }
+    m_previewText = preview ? preview->text() : QString("");
     showPrintPanel(QString::fromUtf8("打印账单，选择折扣模板:"), langText("cancel"));
     NSServer::setCanR(false);
 }
@@ -468,7 +487,9 @@ void UIDishLViewController::showPrintPanel(const QString& title, const QString& 
 
 void UIDishLViewController::fillPrintPanel(QWidget* panel) {
     panelLabel(panel, {10, 50, 120, 30}, langText("dishl50"));
-    auto* field = panelField(panel, {140, 50, 130, 30}, TextField::Keyboard::NumberPad, QStringLiteral("0"), "tf_zhek");
+    // The amount in force, so that what the field shows is what the bill gets.
+    const QString amount = rebatemoney == 0.0f ? QStringLiteral("0") : TextUtil::fmtNum(rebatemoney);
+    auto* field = panelField(panel, {140, 50, 130, 30}, TextField::Keyboard::NumberPad, amount, "tf_zhek");
     connect(field, &QLineEdit::returnPressed, this, [this, field] { textFieldShouldReturn(field); });
     // What is typed counts in the preview, with or without the return key.
     connect(field, &QLineEdit::textEdited, this, [this] { m_amountTimer.start(kAmountPauseMs); });
@@ -481,7 +502,7 @@ void UIDishLViewController::fillPrintPanel(QWidget* panel) {
     QFont font = preview->font();
     font.setPixelSize(14);
     preview->setFont(font);
-    preview->setText(NSServer().getNowRebate(rebateid, rebatemoney).value_or(QString("")));
+    preview->setText(m_previewText);
     preview->show();
     field->show();
     tf_zhek = field;
@@ -498,7 +519,9 @@ void UIDishLViewController::discountChosen(int entry) {
     const std::shared_ptr<NSATreeClass> templates = m_select ? m_select->m_tree() : nullptr;
     if (!templates || entry < 0 || entry >= templates->m_code.size()) return;
     rebateid = templates->m_code[entry];
-    SelectDlgCancel();
+    m_allKouws.reset();
+    fadeOutSelect();
+    applyDiscount();
     showPrintPanel(langText("dishl41"), langText("dishl42"));
 }
 

@@ -14,6 +14,7 @@
 #include "ReservationImports.h"
 #include "ReservationLines.h"
 #include "ResourceImage.h"
+#include "ScreenHost.h"
 #include "ScreenSize.h"
 #include "SwitchViewController.h"
 #include "TableOrder.h"
@@ -22,6 +23,7 @@
 #include "TextUtil.h"
 #include "TextView.h"
 #include "UIDishLViewController.h"
+#include "UINumViewController.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -115,6 +117,13 @@ void UIYuDingViewController::onOk() {
         alert->show();
         return;
     }
+    if (yudType == kImport && !ReservationLines::withinLimits(m_record->m_DishList)) {
+        // Nothing is opened: the server would refuse every send of the table.
+        auto* alert = new AlertView(langText("tishi"), UINumViewController::tooLargeText(NumberLimits::Kind::Quantity),
+                                    nullptr, langText("onok"), {}, window());
+        alert->show();
+        return;
+    }
     m_desk->m_iClientNum = m_record->clientNum;
     if (yudType != kImport) {
         m_root->yudingBackOK();
@@ -142,10 +151,16 @@ void UIYuDingViewController::import() {
     entry.deskId = m_desk->m_strDeskID;
     entry.deskName = m_desk->m_strDeskName;
     entry.roomName = m_desk->m_strResName;
-    if (ReservationImport::run(m_desk, *m_record, entry) != ReservationImport::Outcome::Done) return;
+    QStringList soldOut;
+    if (ReservationImport::run(m_desk, *m_record, entry, &soldOut) != ReservationImport::Outcome::Done) return;
     // The root closes this view and the search; both go only later.
     m_root->setYudingViewController(this);
     m_root->yudingBackOK2();
+    if (!soldOut.isEmpty())
+        if (ScreenHost* host = NSServer::getRootController())
+            host->showAlert(langText("tishi"),
+                            TextUtil::formatArgs(langText("soldout2"), soldOut.join(langText("namesep"))),
+                            langText("onok"));
 }
 
 void UIYuDingViewController::onCancel() {

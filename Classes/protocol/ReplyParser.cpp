@@ -1,5 +1,6 @@
 #include "ReplyParser.h"
 
+#include "BillPreview.h"
 #include "DeskStates.h"
 #include "DishMenuLookup.h"
 #include "MenuPrice.h"
@@ -105,7 +106,7 @@ DishPtr readRow(const xmlNode* row, bool detail, const DishMenuLookup& menu) {
     d.m_strUnits = Xml::attr(row, "dw");
     // The line's surcharges as the server bills them (methods and extra
     // charge together), when the server sends them.
-    d.m_fPrice3 = floatAttr(row, "addamt");
+    d.m_fPrice3 = Money::fromText(Xml::attr(row, "addamt"));
     d.m_strStoredUid = Xml::attr(row, "uid");
     if (detail) d.m_strRemark = Xml::attr(row, "pf");
     if (!Xml::attr(row, "pare").isEmpty()) d.m_bisExp = true;
@@ -338,6 +339,36 @@ QByteArray webPage(const QByteArray& reply) {
     return NSEncDec().Encrypt(sealed, QByteArray(NSEncDec::kPageKey));
 }
 
+bool billPreview(const QByteArray& reply, BillPreview& preview) {
+    // The page is taken from the text as it stands, whether or not the rest
+    // of the reply parses.
+    const QString text = QString::fromUtf8(reply);
+    static const QString open = QStringLiteral("<html>"), close = QStringLiteral("</html>");
+    BillPreview read;
+    const qsizetype start = text.indexOf(open);
+    const qsizetype end = start < 0 ? -1 : text.indexOf(close, start + open.size());
+    // A page that never ends is no page.
+    if (end >= 0) read.page = text.mid(start + open.size(), end - start - open.size());
+
+    const Xml::Doc doc = XMLDocument(reply);
+    if (const xmlNode* bill = Xml::child(replyData(doc), "bill")) {
+        read.hasFigures = true;
+        read.desk = Xml::attr(bill, "desk");
+        read.bill = Xml::attr(bill, "id");
+        read.total = Xml::attr(bill, "total");
+        read.discountable = Xml::attr(bill, "discountable");
+        read.discountId = Xml::attr(bill, "discountid");
+        read.discountName = Xml::attr(bill, "discountname");
+        read.rate = Xml::attr(bill, "rate");
+        read.discount = Xml::attr(bill, "discount");
+        read.amount = Xml::attr(bill, "amount");
+        read.amountOff = Xml::attr(bill, "amountoff");
+        read.payable = Xml::attr(bill, "payable");
+    }
+    preview = read;
+    return read.hasFigures;
+}
+
 bool updateMenu(const QByteArray& reply, NSDeskClass& desk, quint64 asked) {
     return readTableContents(reply, desk, false, asked);
 }
@@ -388,9 +419,7 @@ bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding) {
         line->AddKouwIDFromString(Xml::attr(row, "kw"), *menu);
         line->CreateKouwString(*menu);
         // The cooking methods it names cost what they cost ordered here.
-        line->m_fPrice2 =
-            float(MenuPrice::namedMethodsSurcharge(line->m_strZuofID, line->m_strZfjiag, line->m_KouwArray)
-                      .toDouble());
+        line->m_fPrice2 = MenuPrice::namedMethodsSurcharge(line->m_strZuofID, line->m_strZfjiag, line->m_KouwArray);
         line->m_iType = intAttr(row, "fs");
         line->m_struid = id;
         line->m_bisSet = isOne(row, "Set");

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 
+class BillPreview;
 class NSATreeClass;
 class NSDeskClass;
 class NSDingDClass;
@@ -48,6 +49,11 @@ bool yudList(const QByteArray& reply, QList<NSDingDClass>& list);
 
 // The deciphered report page; empty for a reply without a readable page.
 QByteArray webPage(const QByteArray& reply);
+
+// The discount preview ("rebatexiaof"): the page is the text between
+// "<html>" and "</html>" ("" without both); YES when the reply also carries
+// the bill's figures and the discount it holds (the element `bill`).
+bool billPreview(const QByteArray& reply, BillPreview& preview);
 
 // Table contents ("updatemenu", "deskdetail"): the reply must name the
 // table. Lines not in state 101 are replaced by the reply's rows, which are

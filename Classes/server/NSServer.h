@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "BillPreview.h"
 #include "FilesTogether.h"
 #include "ModelTypes.h"
 
@@ -415,11 +416,15 @@ public:
     bool XPrint();
     bool XPrint2();
     bool XCall();
-    // The discount page of the current table's bill: the text between
-    // "<html>" and "</html>" of the reply, "" when it holds no whole page,
-    // nothing when the exchange failed. No template: the bill's own ("get");
-    // "" cancels the discount. An amount of 0 sends none.
+    // The discount page of the current table's bill as the terminal shows
+    // it (BillPreview::text): "" when the server shows nothing, nothing when
+    // the exchange failed. No template: the bill's own ("get"); "" cancels
+    // the discount. An amount of 0 sends none; no template and no amount
+    // only reads the bill.
     std::optional<QString> getNowRebate(const std::optional<QString>& templateId, float amount);
+    // The same exchange with the amount as text ("" for none), answering the
+    // whole preview: the page, the figures and the discount the bill holds.
+    std::optional<BillPreview> billPreview(const std::optional<QString>& templateId, const QString& amount);
     // Rebuilds the menu database's discount list from the server, ending
     // with the cancelling entry "取消折扣"; a failure leaves the list empty.
     bool getRebate();

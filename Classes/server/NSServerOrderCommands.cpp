@@ -1,6 +1,7 @@
 // Server commands on order lines, printing, discounts and calls, and the
 // local removal of a line.
 
+#include "BillPreview.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -9,6 +10,7 @@
 #include "PartyLines.h"
 #include "NSTcpPacket.h"
 #include "NSUserClass.h"
+#include "ReplyParser.h"
 #include "TableOrder.h"
 #include "TextUtil.h"
 
@@ -81,22 +83,22 @@ bool NSServer::XPrint2() {
 bool NSServer::XCall() { return acknowledged("call"); }
 
 std::optional<QString> NSServer::getNowRebate(const std::optional<QString>& templateId, float amount) {
+    const std::optional<BillPreview> preview =
+        billPreview(templateId, amount == 0.0f ? QString("") : TextUtil::fmtNum(amount));
+    if (!preview) return std::nullopt;
+    return preview->text();
+}
+
+std::optional<BillPreview> NSServer::billPreview(const std::optional<QString>& templateId, const QString& amount) {
     const DeskPtr desk = getNowDesk();
     const QString param1 = templateId ? (templateId->isNull() ? QString("") : *templateId) : QStringLiteral("get");
-    const QString param2 = amount == 0.0f ? QString("") : TextUtil::fmtNum(amount);
-    NSTcpPacket packet(QStringLiteral("rebatexiaof"), param1, param2);
+    NSTcpPacket packet(QStringLiteral("rebatexiaof"), param1, amount.isNull() ? QString("") : amount);
     if (!packet.SetCustom(NSServer::nowUserId(), desk->m_strDeskID, desk->m_strConsumeID) ||
         !packet.sendPacketForNone(true))
         return std::nullopt;
-    static const QString open = QStringLiteral("<html>"), close = QStringLiteral("</html>");
-    const QString reply = packet.receiveMessage();
-    const qsizetype start = reply.indexOf(open);
-    if (start < 0) return QString("");
-    const qsizetype from = start + open.size();
-    const qsizetype end = reply.indexOf(close, from);
-    // A page that never ends is no page.
-    if (end < 0) return QString("");
-    return reply.mid(from, end - from);
+    BillPreview preview;
+    ReplyParser::billPreview(packet.receiveMessage().toUtf8(), preview);
+    return preview;
 }
 
 bool NSServer::getRebate() {

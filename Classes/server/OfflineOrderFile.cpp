@@ -112,8 +112,8 @@ void writeDish(FileWriter& w, const NSDishClass& d) {
     w.element("m_strUnits", d.m_strUnits);
     w.element("m_strWaiterID", d.m_strWaiterID);
     w.element("m_strWaiterName", d.m_strWaiterName);
-    w.element("m_fPrice2", TextUtil::fmtNum(d.m_fPrice2, 6));
-    w.element("m_fPrice3", TextUtil::fmtNum(d.m_fPrice3, 6));
+    w.element("m_fPrice2", d.m_fPrice2.text());
+    w.element("m_fPrice3", d.m_fPrice3.text());
     w.close("dish");
 }
 
@@ -209,8 +209,8 @@ DishPtr readDish(const xmlNode* n, const NSDeskClass& desk, int& lastSet) {
     d->m_strUnits = f.text(Units);
     d->m_strWaiterID = f.text(WaiterID);
     d->m_strWaiterName = f.text(WaiterName);
-    d->m_fPrice2 = f.number(Price2);
-    d->m_fPrice3 = f.number(Price3);
+    d->m_fPrice2 = Money::fromText(f.text(Price2));
+    d->m_fPrice3 = Money::fromText(f.text(Price3));
     // A line read back is off the road: new, or unconfirmed by its uid.
     d->m_iState = NSDishClass::kStateNew;
 

@@ -3,10 +3,11 @@
 #include "NSDeskClass.h"
 #include "NSServer.h"
 #include "NSYuDingClass.h"
+#include "SoldOutList.h"
 #include "TableOrder.h"
 
 ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDingClass& reservation,
-                                                  const ReservationImports::Entry& entry) {
+                                                  const ReservationImports::Entry& entry, QStringList* soldOut) {
     const QString folder = NSServer::getDataPath();
     const QString reservationId = target->m_strConsumeID;
     // The reservation commands carry the reservation's id where a bill id
@@ -39,7 +40,11 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
         // The order file as the table holds it, then the count it will hold
         // with the dishes: a stop in between tells which it holds.
         NSServer::saveSelectDish();
-        NSServer::nowOrder().importReserved(reservation.m_DishList);
+        // The import is the server's already: what is sold out since the
+        // booking stays out, and the waiter hears which.
+        const TableOrder::LeftOut left =
+            NSServer::nowOrder().importReserved(reservation.m_DishList, SoldOutList::current());
+        if (soldOut) *soldOut = left.soldOut;
         ReservationImports::landing(folder, reservationId, *target);
     }
     // The lines belong to the table now: a second confirmation adds none.

@@ -22,6 +22,8 @@
 #include "ModelTypes.h"
 #include "ReservationImports.h"
 
+#include <QStringList>
+
 class NSYuDingClass;
 
 class ReservationImport {
@@ -33,6 +35,9 @@ public:
     };
     // Imports `reservation` into `target` (its m_strConsumeID holds the
     // reservation's id, as the reservation commands carry it). On success the
-    // record's lines belong to the table and leave the record.
-    static Outcome run(const DeskPtr& target, NSYuDingClass& reservation, const ReservationImports::Entry& entry);
+    // record's lines belong to the table and leave the record, but a set or
+    // dish holding a dish sold out since the booking, which stays out:
+    // `soldOut` receives those (TableOrder::importReserved).
+    static Outcome run(const DeskPtr& target, NSYuDingClass& reservation, const ReservationImports::Entry& entry,
+                       QStringList* soldOut = nullptr);
 };

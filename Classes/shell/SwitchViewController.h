@@ -115,8 +115,9 @@ public:
     void setDemoDownload(std::function<bool()> fn) { m_demoDownload = std::move(fn); }
 
     // ---- Table workflow ----
-    // The table dialog; it forgets a send that waited for a table.
-    void chooseDesk(bool withOffline);
+    // The table dialog, titled "请选择桌台" unless a title is given; it
+    // forgets a send that waited for a table.
+    void chooseDesk(bool withOffline, const QString& title = QString());
     // The order list's send of an offline table asks for a server table:
     // once one is chosen (opened, and given the offline lines when the waiter
     // agrees) that send resumes with onSendCaip("NO_LOGIN", lines). No other

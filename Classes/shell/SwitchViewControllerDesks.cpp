@@ -79,14 +79,14 @@ void SwitchViewController::SelectDlgCancel() {
 
 void SwitchViewController::closeSelectDlg() { fadeOutAndRelease(m_select, AnimationName::kSelectBack); }
 
-void SwitchViewController::chooseDesk(bool withOffline) {
+void SwitchViewController::chooseDesk(bool withOffline, const QString& title) {
     forgetSendAwaitingDesk();
     NSServer().DownloadDeskState(withOffline);
-    openSelectDlg(NSServer::getDesks(), SelectTag::kOpenDesk, QString(""));
+    openSelectDlg(NSServer::getDesks(), SelectTag::kOpenDesk, title.isNull() ? langText("deskdlg1") : title);
 }
 
 void SwitchViewController::chooseDeskForSend(int lines) {
-    chooseDesk(false);
+    chooseDesk(false, langText("deskdlg2"));
     if (!m_list) return;
     const DeskPtr desk = NSServer::getNowDesk();
     m_sendAwaitingDesk =

@@ -48,6 +48,11 @@ public:
     // Why a number of that kind is refused, in the user's language ("" for
     // Ok); also for the fields where a number is typed without the keypad.
     static QString refusalText(NumberLimits::Verdict verdict, NumberLimits::Kind kind);
+    // The refusal of a number the tablet would make beyond the limits (a
+    // quantity times a count): the same words as a key too many.
+    static QString tooLargeText(NumberLimits::Kind kind) {
+        return refusalText(NumberLimits::Verdict::TooManyDigits, kind);
+    }
 
     bool isfirst() const { return m_isfirst; }
     bool isViewLoaded() const { return m_loaded; }

@@ -38,7 +38,6 @@ inline constexpr int kShowFormMs = 400;
 inline constexpr char kNoticeGoForm[] = "goform";
 
 // Dish tiles.
-inline constexpr char kPriceFormat[] = "%@%@/%@";
 inline constexpr char kThumbnailFormat[] = "%@T.BMP";
 inline constexpr char kDemoThumbnailFormat[] = "0%it.bmp";
 inline constexpr char kDemoDishMarker[] = "测试^";

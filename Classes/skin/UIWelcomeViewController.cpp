@@ -58,7 +58,9 @@ QString caption(const QString& text) {
     const auto db = NSServer::getCaipDB();
     const CaipPtr caip = db ? db->GetCaipFromID(id) : nullptr;
     if (!caip) return QString();
-    return name ? caip->m_strName : caip->m_strPrice;
+    if (name) return caip->m_strName;
+    // A dish priced when it is ordered has no price of its own to show.
+    return caip->isPricedWhenOrdered() ? QStringLiteral("时价") : caip->m_strPrice;
 }
 
 std::unique_ptr<VirtualButton> makeButton(const SkinDescription::Button& b) {
@@ -156,6 +158,10 @@ void UIWelcomeViewController::showEvent(QShowEvent* e) {
 }
 
 UIWelcomeViewController::~UIWelcomeViewController() {
+    // A page turn's buffer may hold the last share of the form that would
+    // delete it at its end: it is going already.
+    for (const auto& form : std::as_const(m_forms))
+        if (form) form->forgetBuffer(this);
     if (m_screen) m_screen->screenOver();
     if (m_moviePlayer) m_moviePlayer->stop();
 }

@@ -137,9 +137,7 @@ void VirtualCaipShow::showCaip(const CaipPtr& caip) {
         return;
     }
     if (m_caipName) m_caipName->setText(caip->m_strName);
-    if (m_caipPrice)
-        m_caipPrice->setText(TextUtil::formatArgs(QString::fromUtf8(SkinConstants::kPriceFormat), caip->m_strPrice,
-                                                  langText("yuan"), caip->m_strDanw));
+    if (m_caipPrice) m_caipPrice->setText(caip->priceText());
     if (!m_caipImage) {
         markSoldOut();
         return;

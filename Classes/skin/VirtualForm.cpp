@@ -217,4 +217,8 @@ void VirtualForm::selectCplbOk(const QString& cplbId, const QString& text) {
 
 UIWelcomeViewController* VirtualForm::welcomeController() const { return m_welcomeController; }
 UIWelcomeViewController* VirtualForm::bufferController() const { return m_bufferController; }
+
+void VirtualForm::forgetBuffer(const UIWelcomeViewController* buffer) {
+    if (m_bufferController == buffer) m_bufferController = nullptr;
+}
 UIWelcomeViewController* VirtualForm::selController() const { return m_selController; }

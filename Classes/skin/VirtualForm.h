@@ -101,6 +101,9 @@ public:
     int pagenumsize() const { return m_paging.pageCount(); }
     UIWelcomeViewController* welcomeController() const;
     UIWelcomeViewController* bufferController() const;
+    // The buffer is being deleted (with this form, maybe): it is no longer
+    // this form's to delete.
+    void forgetBuffer(const UIWelcomeViewController* buffer);
 
 private:
     // A dish button: its detail, ordering it, or the add-or-remove question.

@@ -33,35 +33,44 @@ Answer Handlers::rebateXiaof(Context& ctx) {
     const QString templateId = ctx.req.param("param1");
     const double amount = StrictNumber::read(ctx.req.param("param2"), NumberLimits::Kind::Money,
                                              QStringLiteral("折扣金额"), false, 0.0);
+    // "get" without an amount only reads: a print panel opening shows the
+    // bill's discount as it stands and changes nothing.
+    const bool readOnly = templateId == QLatin1String("get") && ctx.req.param("param2").isEmpty();
 
-    ChangeTxn txn(ctx);
+    std::optional<ChangeTxn> txn;
+    // A change is read back on the connection that made it, before its
+    // group is on disk.
+    if (!readOnly) txn.emplace(ctx);
     const Bill before = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
-    // "get": keep the template the bill has; "": no template; else that template.
-    if (templateId != QLatin1String("get")) {
-        Stmt s = ctx.db().prepare("UPDATE bill SET discount_id = ? WHERE id = ?");
-        if (templateId.isEmpty()) {
-            s.bindNull(1);
-        } else {
-            Stmt t = ctx.db().prepare("SELECT 1 FROM discount WHERE id = ?");
-            t.bind(1, templateId);
-            if (!t.step()) throw Refusal(QStringLiteral("折扣模板 %1 不存在").arg(templateId));
-            s.bind(1, templateId);
+    const qint64 billId = before.id;
+    if (!readOnly) {
+        // "get": keep the template the bill has; "": no template; else that template.
+        if (templateId != QLatin1String("get")) {
+            Stmt s = ctx.db().prepare("UPDATE bill SET discount_id = ? WHERE id = ?");
+            if (templateId.isEmpty()) {
+                s.bindNull(1);
+            } else {
+                Stmt t = ctx.db().prepare("SELECT 1 FROM discount WHERE id = ?");
+                t.bind(1, templateId);
+                if (!t.step()) throw Refusal(QStringLiteral("折扣模板 %1 不存在").arg(templateId));
+                s.bind(1, templateId);
+            }
+            s.bind(2, before.id).run();
         }
-        s.bind(2, before.id).run();
+        Stmt a = ctx.db().prepare("UPDATE bill SET discount_amount = ? WHERE id = ?");
+        a.args(amount, before.id).run();
+        txn->commit();
     }
-    Stmt a = ctx.db().prepare("UPDATE bill SET discount_amount = ? WHERE id = ?");
-    a.args(amount, before.id).run();
-    txn.commit();
 
-    const Bill bill = *findBill(ctx.db(), before.id);
+    const Bill bill = *findBill(ctx.db(), billId);
     const QList<Line> ls = lines(ctx.db(), bill.id);
+    const Totals t = totals(ctx.db(), bill, ls);
+    const Desk desk = requireDesk(ctx.db(), bill.deskId);
     ReplyDoc reply;
     bool anyLine = false;
     for (const Line& l : ls) anyLine = anyLine || l.state != Void;
     // Nothing on the bill: no page, and the tablet prints the statement at once.
     if (anyLine) {
-        const Totals t = totals(ctx.db(), bill, ls);
-        const Desk desk = requireDesk(ctx.db(), bill.deskId);
         QStringList page;
         page << QStringLiteral("桌台: %1  账单: %2").arg(desk.name).arg(bill.id)
              << QStringLiteral("消费合计: %1 元").arg(money(t.total))
@@ -75,6 +84,21 @@ Answer Handlers::rebateXiaof(Context& ctx) {
         page << QStringLiteral("应付金额: %1 元").arg(money(t.payable));
         reply.add("html", previewSafe(page.join(u'\n')));
     }
+    // The same figures for a tablet to word in its own language, and the
+    // template and amount the bill holds, so that a panel starts from them
+    // and a cancelled one can put them back.
+    xmlNode* figures = reply.add("bill");
+    Xml::setAttr(figures, "desk", desk.name);
+    Xml::setAttr(figures, "id", QString::number(bill.id));
+    Xml::setAttr(figures, "total", money(t.total));
+    Xml::setAttr(figures, "discountable", money(t.discountable));
+    Xml::setAttr(figures, "discountid", bill.discountId);
+    Xml::setAttr(figures, "discountname", t.discountName);
+    Xml::setAttr(figures, "rate", QString::number(t.rate));
+    Xml::setAttr(figures, "discount", money(t.discount));
+    Xml::setAttr(figures, "amount", money(bill.discountAmount));
+    Xml::setAttr(figures, "amountoff", money(t.amountOff));
+    Xml::setAttr(figures, "payable", money(t.payable));
     return {reply.bytes()};
 }
 

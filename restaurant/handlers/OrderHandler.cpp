@@ -8,6 +8,7 @@
 #include "Bills.h"
 #include "PriceCheck.h"
 #include "Repeats.h"
+#include "ServingType.h"
 #include "StrictNumber.h"
 #include "TextUtil.h"
 
@@ -27,6 +28,40 @@ using Kind = NumberLimits::Kind;
 // How a refusal names a field of the request's n-th line.
 QString lineField(int n, const QString& dish, const char* field) {
     return QStringLiteral("第 %1 行 %2 的%3").arg(n).arg(dish, QString::fromUtf8(field));
+}
+
+constexpr int kSetDish = 1;      // dish flag: a set meal
+constexpr int kAddOnsDish = 128; // dish flag: its methods may be dishes, ordered as add-on lines
+
+// A set meal of the menu that comes with dishes of its own: one that is no
+// add-on dish (the tablets order that one as a dish with add-on lines) and
+// whose set table names dishes.
+bool setOfDishes(Db& db, const Bills::Dish& dish) {
+    if (!(dish.flags & kSetDish) || (dish.flags & kAddOnsDish)) return false;
+    Stmt s = db.prepare("SELECT 1 FROM set_group WHERE set_id = ? LIMIT 1");
+    s.bind(1, dish.id);
+    return s.step();
+}
+
+[[noreturn]] void refuseBareSet(int n, const QString& dish) {
+    throw Refusal(QStringLiteral("第 %1 行 %2 是套餐，套餐内的菜品没有一起送来，未能收下：请删除这个套餐，"
+                                 "再从菜单重新点")
+                      .arg(n)
+                      .arg(dish));
+}
+
+// What the request's n-th line cannot be on its own, and what the waiter does.
+[[noreturn]] void refuseAlone(int n, const QString& dish, bool addOn) {
+    if (addOn)
+        throw Refusal(
+            QStringLiteral("第 %1 行 %2 是配菜，没有跟在它的主菜后面送来，未能收下：请删除这道配菜，"
+                           "在主菜的做法里重新选它")
+                .arg(n)
+                .arg(dish));
+    throw Refusal(QStringLiteral("第 %1 行 %2 是套餐内的菜品，它的套餐没有一起送来，未能收下：请删除这道菜，"
+                                 "再从菜单点整个套餐")
+                      .arg(n)
+                      .arg(dish));
 }
 
 struct StoredLine {
@@ -103,12 +138,23 @@ Answer Handlers::addDish(Context& ctx) {
             order.name(i, Xml::attr(rows[i], "uid"), Xml::attr(rows[i], "gds"));
 
     qint64 lastHead = 0; // the set or add-on dish that the following members belong to
+    // A set stored new by this request waits for a dish of its own to follow it.
+    struct {
+        int n = 0;
+        QString name;
+        qint64 id = 0;
+    } bareSet;
+    const auto setWithoutDishes = [&] {
+        if (bareSet.id) refuseBareSet(bareSet.n, bareSet.name);
+    };
     for (int i = 0; i < rows.size(); ++i) {
         xmlNode* row = rows[i];
         const int n = i + 1;
         const QString uid = Xml::attr(row, "uid");
         const QString dishId = Xml::attr(row, "gds");
         const bool isSet = Xml::attr(row, "Set") == QLatin1String("1");
+        const bool isMember = Xml::hasAttr(row, "Exp") && !isSet;
+        const bool isAddOn = Xml::attr(row, "AddOn") == QLatin1String("1");
         const std::optional<Dish> dish = findDish(ctx.db(), dishId);
         const QString dishName = dish ? dish->name : dishId;
         // Every number of every line is read whole before a line is skipped or stored.
@@ -123,6 +169,9 @@ Answer Handlers::addDish(Context& ctx) {
         const qint64 expLine = exp.isEmpty() || exp == QLatin1String("1")
                                    ? 0
                                    : StrictNumber::recordId(exp, lineField(n, dishName, "所属套餐"));
+        // A line that is no member ends the group before it.
+        if (!isMember) setWithoutDishes();
+        if (!isSet && !isMember) lastHead = 0;
         if (qty == 0) {
             if (isSet) lastHead = 0;
             continue;
@@ -136,12 +185,18 @@ Answer Handlers::addDish(Context& ctx) {
         l.dishId = dish->id;
         l.isSet = isSet;
         l.isMember = Xml::hasAttr(row, "Exp");
-        l.isAddOn = Xml::attr(row, "AddOn") == QLatin1String("1");
-        if (l.isMember && !isSet) {
-            l.headId = lastHead;
+        l.isAddOn = isAddOn;
+        if (isMember) {
+            // A set's dish comes with its set, an add-on behind its dish: in
+            // this request, or named by the stored line id of the same bill.
             if (expLine) {
-                if (auto head = lineOfBill(ctx.db(), expLine, b.id)) l.headId = head->id;
+                const std::optional<StoredLine> head = lineOfBill(ctx.db(), expLine, b.id);
+                l.headId = head && head->isSet ? head->id : 0;
+            } else {
+                l.headId = lastHead;
             }
+            if (!l.headId) refuseAlone(n, dishName, isAddOn);
+            if (l.headId == bareSet.id) bareSet = {};
         }
         l.qty = qty;
         l.qty2 = qty2;
@@ -163,11 +218,28 @@ Answer Handlers::addDish(Context& ctx) {
             if (isSet) lastHead = existing;
             continue;
         }
+        // The kitchen's marks and a gift's come by their own roads, a gift
+        // with its reason and record; a new line never brings them.
+        if (!ServingType::orderable(serveType))
+            throw Refusal(
+                QStringLiteral("第 %1 行 %2 的上菜方式 %3 不能用于新点的菜，未能收下：请删除这道菜后"
+                               "重新点菜，赠菜请在送单后用赠送")
+                    .arg(n)
+                    .arg(dishName)
+                    .arg(serveType));
+
+        // A set meal is ordered as a set, and its dishes follow it.
+        const bool withDishes = setOfDishes(ctx.db(), *dish);
+        if (withDishes && !isSet) refuseBareSet(n, dishName);
 
         const qint64 id = insertLine(ctx, *dish, l);
         order.stored(id);
-        if (isSet) lastHead = id;
+        if (isSet) {
+            lastHead = id;
+            if (withDishes) bareSet = {n, dishName, id};
+        }
     }
+    setWithoutDishes();
     txn.commit();
     return {ReplyDoc::ok()};
 }

@@ -44,8 +44,8 @@ protected:
 static QStringList quantities(const NSDeskClass& d) {
     QStringList out;
     for (const DishPtr& l : d.m_DishList)
-        out << QStringLiteral("%1 %2 %3")
-                   .arg(l->m_strCaipID(), QString::number(l->m_fQuantity), QString::number(l->m_fPrice3));
+        out << QStringLiteral("%1 %2 %3").arg(l->m_strCaipID(), QString::number(l->m_fQuantity),
+                                               l->m_fPrice3.text());
     return out;
 }
 
@@ -65,7 +65,7 @@ TEST_F(CommaLocaleEndToEnd, HalvesGoOutAreStoredAndComeBackWithADot) {
     ASSERT_TRUE(NSServer().OpenDesk(*desk));
 
     desk->m_DishList = {line("101", 1.5f), line("102", 0.5f), line("301", 2.5f)};
-    desk->m_DishList[0]->m_fPrice3 = 2.5f; // an extra charge
+    desk->m_DishList[0]->m_fPrice3 = Money::fromCents(250); // an extra charge
     const QStringList ordered{QStringLiteral("101 1.5 2.5"), QStringLiteral("102 0.5 0"),
                               QStringLiteral("301 2.5 0")};
 

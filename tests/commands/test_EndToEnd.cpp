@@ -3,6 +3,7 @@
 #include "CommandTestData.h"
 #include "DeskStates.h"
 #include "NSATreeClass.h"
+#include "NSLangueManager.h"
 #include "NSTcpPacket.h"
 #include "NSYuDingClass.h"
 #include "ServerDb.h"
@@ -234,11 +235,29 @@ TEST_F(CommandsEndToEnd, PrintingDiscountsAndCalls) {
     EXPECT_TRUE(page->contains(QStringLiteral("134"))) << "2 x 48 + 38";
     EXPECT_EQ(value("SELECT discount_id || '|' || discount_amount FROM bill WHERE id = ?", {bill}),
               QStringLiteral("D90|10.0"));
-    // "get" keeps the template; the cancelling entry's "" drops it.
-    ASSERT_TRUE(NSServer().getNowRebate(std::nullopt, 0.0f));
-    EXPECT_EQ(value("SELECT IFNULL(discount_id, '-') FROM bill WHERE id = ?", {bill}), QStringLiteral("D90"));
+    // No template and no amount only reads: the bill keeps both, and the
+    // answer says what it holds.
+    const std::optional<BillPreview> read = NSServer().billPreview(std::nullopt, QString(""));
+    ASSERT_TRUE(read && read->hasFigures);
+    EXPECT_EQ(value("SELECT IFNULL(discount_id, '-') || '|' || discount_amount FROM bill WHERE id = ?", {bill}),
+              QStringLiteral("D90|10.0"));
+    EXPECT_EQ(read->discountId, QStringLiteral("D90"));
+    EXPECT_EQ(read->amount, QStringLiteral("10"));
+    EXPECT_EQ(read->text(), *page);
+    // In English the terminal words the server's figures itself.
+    NSServer::getLangueManager()->loadLangue(QStringLiteral("ENGLISH.TXT"));
+    const QString english = read->text();
+    NSServer::getLangueManager()->loadLangue(QStringLiteral("CHINESE.TXT"));
+    EXPECT_EQ(english, QStringLiteral("Table: %1  Bill: %2\nTotal: 134 yuan\nDiscountable: 134 yuan\n"
+                                      "Discount: 九折 (90%) -13.4 yuan\nAmount off: -10 yuan\nTo pay: 110.6 yuan")
+                           .arg(read->desk, bill));
+    // "get" with an amount keeps the template; the cancelling entry's "" drops it.
+    ASSERT_TRUE(NSServer().getNowRebate(std::nullopt, 5.0f));
+    EXPECT_EQ(value("SELECT IFNULL(discount_id, '-') || '|' || discount_amount FROM bill WHERE id = ?", {bill}),
+              QStringLiteral("D90|5.0"));
     ASSERT_TRUE(NSServer().getNowRebate(QString(""), 0.0f));
-    EXPECT_EQ(value("SELECT IFNULL(discount_id, '-') FROM bill WHERE id = ?", {bill}), QStringLiteral("-"));
+    EXPECT_EQ(value("SELECT IFNULL(discount_id, '-') || '|' || discount_amount FROM bill WHERE id = ?", {bill}),
+              QStringLiteral("-|0.0"));
 
     ASSERT_TRUE(NSServer().XCall());
     EXPECT_EQ(value("SELECT desk_id || '|' || bill_id || '|' || waiter_id FROM waiter_call WHERE bill_id = ?", {bill}),

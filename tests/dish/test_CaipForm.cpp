@@ -418,7 +418,7 @@ TEST_F(CaipForm, MethodsOneAtATimeOrSeveralWithCounts) {
         keys(QStringLiteral("K"));
         EXPECT_FALSE(keypad());
         EXPECT_EQ(marks(), several ? QStringLiteral("1-2") : QStringLiteral("--2"));
-        EXPECT_FLOAT_EQ(s->m_dish()->m_fPrice2, 6) << "3 x 2";
+        EXPECT_EQ(s->m_dish()->m_fPrice2.text(), "6") << "3 x 2";
         EXPECT_EQ(summary(), several ? QStringLiteral("清炒时蔬 1份 34元 清炒*1,清蒸*2")
                                      : QStringLiteral("清炒时蔬 1份 34元 清蒸*2"));
         EXPECT_TRUE(formButton(QStringLiteral("zuof3"))->styleSheet().contains(QStringLiteral("2-49.png")));
@@ -535,7 +535,7 @@ TEST_F(CaipForm, TheExtraChargeNegativeOnlyForACustomDish) {
             keys(QStringLiteral("K"));
             if (isCustom) {
                 EXPECT_FALSE(keypad());
-                EXPECT_FLOAT_EQ(s->m_dish()->m_fPrice3, -5);
+                EXPECT_EQ(s->m_dish()->m_fPrice3.text(), "-5");
                 EXPECT_EQ(form()->bt_jiaj->text(), QStringLiteral("加价"));
             } else {
                 EXPECT_EQ(lastMessage(), langText("caipf4"));
@@ -543,7 +543,7 @@ TEST_F(CaipForm, TheExtraChargeNegativeOnlyForACustomDish) {
                 closeAlerts();
                 keys(QStringLiteral("=12"));
                 keys(QStringLiteral("K"));
-                EXPECT_FLOAT_EQ(s->m_dish()->m_fPrice3, 12);
+                EXPECT_EQ(s->m_dish()->m_fPrice3.text(), "12");
                 EXPECT_EQ(form()->bt_jiaj->text(), QStringLiteral("12元"));
                 EXPECT_EQ(summary(), QStringLiteral("红烧肉 1份 60元 "));
             }

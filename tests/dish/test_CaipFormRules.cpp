@@ -108,8 +108,8 @@ TEST(CaipFormRules, SummaryJoinsMethodsTastesAndFreeText) {
     line.m_fQuantity2 = 3;
     EXPECT_EQ(R::summary(line, c, true, yuan), QStringLiteral("红烧肉 2份 3条/只 96元 C"));
     EXPECT_EQ(R::summary(line, c, false, yuan), QStringLiteral("红烧肉 2份 3条/只 C"));
-    line.m_fPrice2 = 10;
-    line.m_fPrice3 = 2.5f;
+    line.m_fPrice2 = Money::fromCents(1000);
+    line.m_fPrice3 = Money::fromCents(250);
     EXPECT_EQ(R::summary(line, c, true, yuan), QStringLiteral("红烧肉 2份 3条/只 108.5元 C")) << "with both surcharges";
 }
 

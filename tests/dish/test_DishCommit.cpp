@@ -180,7 +180,7 @@ TEST_F(DishCommit, AMethodThatIsADishBecomesAnAddOnLineBehindTheNewLine) {
     EXPECT_EQ(line->m_struid, QStringLiteral("-1"));
     EXPECT_EQ(line->m_parentpos, 1);
     EXPECT_TRUE(line->m_bisSet && line->m_bAddOn && line->m_bisExp);
-    EXPECT_FLOAT_EQ(line->m_fPrice2, 0.0f) << "the add-on is billed on its own line only";
+    EXPECT_TRUE(line->m_fPrice2.isZero()) << "the add-on is billed on its own line only";
     EXPECT_EQ(line->m_KouwArray, (QStringList{"T21", "Z07"})) << "the add-on method is no taste";
     EXPECT_EQ(line->m_strZuofShul, QStringLiteral(",2,")) << "one entry a method, only the second counted";
     EXPECT_TRUE(addOn->m_bAddOn && addOn->m_bisExp && !addOn->m_bisSet);
@@ -292,6 +292,57 @@ TEST_F(DishCommit, EditingASetLineScalesItsComponentsAndPutsThemBehindIt) {
     EXPECT_EQ(c1->m_parentpos, 0);
     EXPECT_EQ(desk->m_DishList[3]->m_parentpos, 3);
     EXPECT_EQ(saved(), onTable());
+}
+
+// A set's dishes and a dish's add-on lines join at their share times the
+// line's quantity: a quantity the keypads would refuse (and the server with
+// them) is refused before anything joins, in the keypads' words; at the
+// limit everything joins.
+TEST_F(DishCommit, NoMemberJoinsAtAQuantityTheKeypadsRefuse) {
+    struct Case {
+        const char* name;
+        int type;
+        const char* dish;
+        const char* addOnCount; // the add-on 505 chosen with this count, or none
+        float quantity;
+        QStringList joined; // empty: refused, the table as it was
+    } const cases[] = {
+        {"a set from the menu", CaipDetail::kFromMenu, "801", nullptr, 5000, {}},
+        {"a set from the menu at the limit", CaipDetail::kFromMenu, "801", nullptr, 4999.99f,
+         {"801×4999.99", "101×4999.99", "301×9999.98"}},
+        {"a dish with an add-on", CaipDetail::kFromMenu, "301", "2", 5001, {}},
+        {"a dish with an add-on at the limit", CaipDetail::kFromMenu, "301", "2", 4999, {"301×4999", "505×9998"}},
+        {"a set of the table", CaipDetail::kOrderedLine, "801", nullptr, 5000, {}},
+        {"a set of the table at the limit", CaipDetail::kOrderedLine, "801", nullptr, 4999,
+         {"801×4999", "301×9998", "101×4999"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        closeAlerts();
+        desk->m_DishList.clear();
+        if (c.type == CaipDetail::kOrderedLine) setOnTable(1);
+        const QStringList before = onTable();
+        UICaipViewController* s = c.type == CaipDetail::kOrderedLine
+                                      ? open(c.type, QString(), desk->m_DishList[0])
+                                      : open(c.type, QString::fromLatin1(c.dish));
+        ASSERT_TRUE(s);
+        s->bomShowTimer().stop();
+        if (c.addOnCount) markMethod(s, QStringLiteral("505"), QString::fromLatin1(c.addOnCount));
+        s->m_dish()->m_fQuantity = c.quantity;
+        tap(button(s, "bt_select"));
+        if (c.joined.isEmpty()) {
+            EXPECT_EQ(lastMessage(), UINumViewController::tooLargeText(NumberLimits::Kind::Quantity));
+            EXPECT_EQ(onTable(), before);
+            EXPECT_TRUE(root()->caipViewController()) << "the screen stays open";
+            closeAlerts();
+            s->backTo();
+            settle();
+        } else {
+            EXPECT_FALSE(lastAlert());
+            EXPECT_EQ(onTable(), c.joined);
+            EXPECT_FALSE(root()->caipViewController());
+        }
+    }
 }
 
 TEST_F(DishCommit, UnmarkingEveryAddOnRemovesTheAddOnLinesAndKeepsTheFlags) {

@@ -35,7 +35,7 @@ TEST(LineChoices, EveryEditOfTheFormCountsAndNothingElse) {
         {"pieces", [](Parts& p) { p.line.m_fQuantity2 = 3.0f; }, true},
         {"unit", [](Parts& p) { p.line.m_strUnits = QStringLiteral("中"); }, true},
         {"typed price", [](Parts& p) { p.line.m_strPrice = QStringLiteral("88"); }, true},
-        {"extra charge", [](Parts& p) { p.line.m_fPrice3 = 5.0f; }, true},
+        {"extra charge", [](Parts& p) { p.line.m_fPrice3 = Money::fromCents(500); }, true},
         {"serving type", [](Parts& p) { p.line.m_iType = 1; }, true},
         {"remark", [](Parts& p) { p.line.m_KouwArray << QStringLiteral("少油"); }, true},
         {"method", [](Parts& p) { p.methods.m_uint[2] = 1; }, true},

@@ -19,8 +19,7 @@ TEST_F(QuickCaipTest, AMethodThatIsADishBecomesAnAddOnLine) {
     tap(d, "zuof1");
     keypad(d, "2K");
     settle();
-    EXPECT_FLOAT_EQ(line->m_fPrice2, 24.0f)
-        << "the running value: the dish's 6 x count 2 x the line's quantity";
+    EXPECT_EQ(line->m_fPrice2.text(), "24") << "the running value: the dish's 6 x count 2 x the line's quantity";
     keys(d, "3");
     tap(d->bt_ok());
     EXPECT_FALSE(root()->quickCaipViewController());
@@ -29,7 +28,7 @@ TEST_F(QuickCaipTest, AMethodThatIsADishBecomesAnAddOnLine) {
     EXPECT_EQ(head, line) << "the line handed in joins the table";
     EXPECT_EQ(head->m_parentpos, 1);
     EXPECT_TRUE(head->m_bisSet && head->m_bAddOn && head->m_bisExp);
-    EXPECT_FLOAT_EQ(head->m_fPrice2, 0.0f) << "charged on the add-on line only";
+    EXPECT_TRUE(head->m_fPrice2.isZero()) << "charged on the add-on line only";
     EXPECT_FLOAT_EQ(head->m_fQuantity, 3.0f);
     EXPECT_FALSE(head->FindKouwID(QStringLiteral("Z9")));
     EXPECT_EQ(head->m_strZuofShul, QStringLiteral("2"));
@@ -41,6 +40,29 @@ TEST_F(QuickCaipTest, AMethodThatIsADishBecomesAnAddOnLine) {
     EXPECT_EQ(addOn->m_parentpos, 1);
     EXPECT_TRUE(addOn->m_bAddOn && addOn->m_bisExp && !addOn->m_bisSet);
     EXPECT_EQ(addOn->m_struid, QStringLiteral("-1"));
+}
+
+// The add-on's count times the line's quantity is the add-on line's: beyond
+// the keypads' limit nothing joins and the dialog says why; at it, both join.
+TEST_F(QuickCaipTest, AnAddOnsCountTimesTheQuantityStaysWithinTheKeypadsLimit) {
+    useMenu();
+    Dlg* d = open("501");
+    ASSERT_TRUE(d);
+    tap(d, "zuof1");
+    keypad(d, "2K");
+    settle();
+    keys(d, "5001");
+    tap(d->bt_ok());
+    EXPECT_EQ(alertText(), UINumViewController::tooLargeText(NumberLimits::Kind::Quantity));
+    EXPECT_TRUE(lines().isEmpty()) << "nothing joins";
+    ASSERT_TRUE(root()->quickCaipViewController()) << "the dialog stays for a correction";
+    dismissAlerts();
+    keys(d, "<<<<4999");
+    tap(d->bt_ok());
+    EXPECT_FALSE(root()->quickCaipViewController());
+    ASSERT_EQ(lines().size(), 2);
+    EXPECT_FLOAT_EQ(lines()[0]->m_fQuantity, 4999.0f);
+    EXPECT_FLOAT_EQ(lines()[1]->m_fQuantity, 9998.0f);
 }
 
 TEST_F(QuickCaipTest, TheCountListHasOneSlotPerMethod) {
@@ -71,7 +93,7 @@ TEST_F(QuickCaipTest, TheCountListHasOneSlotPerMethod) {
         tap(d->bt_ok());
         ASSERT_EQ(lines().size(), 1) << c.id << " " << c.counts << " " << qPrintable(alertText());
         EXPECT_EQ(lines()[0]->m_strZuofShul, QString::fromLatin1(c.counts)) << c.id;
-        EXPECT_FLOAT_EQ(lines()[0]->m_fPrice2, c.surcharge) << c.id << " " << c.counts;
+        EXPECT_EQ(lines()[0]->m_fPrice2, Money::fromValue(c.surcharge)) << c.id << " " << c.counts;
         EXPECT_EQ(lines()[0]->m_KouwArray, c.tastes) << c.id << " " << c.counts;
     }
 }

@@ -56,6 +56,41 @@ TEST_F(QuickCaipTest, NumberKeysEditTheQuantity) {
     EXPECT_FALSE(root()->quickCaipViewController());
 }
 
+// While the price field has the focus the panel's number keys type the
+// price, within the money limits; a tap on the quantity gives the keys back
+// to it.
+TEST_F(QuickCaipTest, NumberKeysTypeThePriceWhileItsFieldHasTheFocus) {
+    auto db = useMenu();
+    CaipPtr fish = dish("207", "活石斑鱼", "0");
+    fish->m_iPrice = 1;
+    db->m_CaipArray << fish;
+    for (const char* id : {"207", "999"}) {
+        SCOPED_TRACE(id);
+        Dlg* d = open(id);
+        ASSERT_TRUE(d);
+        d->tf_price()->clear();
+        tap(d->tf_price());
+        ASSERT_EQ(TextField::editingField(), d->tf_price());
+        keys(d, QStringLiteral("12.5<8"));
+        EXPECT_EQ(d->tf_price()->text(), QStringLiteral("12.8"));
+        EXPECT_EQ(d->ns_num(), QStringLiteral("1")) << "the quantity stays";
+        keys(d, QStringLiteral("91"));
+        EXPECT_EQ(d->tf_price()->text(), QStringLiteral("12.89")) << "a third decimal is refused";
+        EXPECT_EQ(alertText(), UINumViewController::refusalText(NumberLimits::Verdict::TooManyDecimals,
+                                                                NumberLimits::Kind::Money));
+        dismissAlerts();
+        tap(d->tf_price());
+        // The quantity lets its touches through to the panel.
+        QTest::mouseClick(d->subview(), Qt::LeftButton, {}, d->tf_num()->geometry().center());
+        settle();
+        EXPECT_FALSE(TextField::editingField());
+        keys(d, QStringLiteral("3"));
+        EXPECT_EQ(d->ns_num(), QStringLiteral("3"));
+        EXPECT_EQ(d->tf_price()->text(), QStringLiteral("12.89"));
+        tap(d->bt_cancel());
+    }
+}
+
 TEST_F(QuickCaipTest, OpeningLaysThePanelOutAndClearsTheTasteMarks) {
     auto db = useMenu();
     db->m_kouws->m_uint[1] = 1;
@@ -130,7 +165,7 @@ TEST_F(QuickCaipTest, MethodTitlesCountsAndTheCountKeypad) {
     EXPECT_EQ(states(d), "100");
     EXPECT_EQ(d->m_zuofs()->m_str1[1], QStringLiteral("1")) << "flag 1 counts one";
     EXPECT_EQ(marks(d->zuofbts()), "100");
-    EXPECT_FLOAT_EQ(line->m_fPrice2, 5.0f) << "the running surcharge";
+    EXPECT_EQ(line->m_fPrice2.text(), "5") << "the running surcharge";
 
     tap(d, "zuof2");
     EXPECT_EQ(states(d), "010") << "one method allowed: the second unchooses the first";
@@ -160,7 +195,7 @@ TEST_F(QuickCaipTest, MethodTitlesCountsAndTheCountKeypad) {
     EXPECT_FALSE(d->numController());
     EXPECT_EQ(states(d), "001");
     EXPECT_EQ(d->m_zuofs()->m_str1[3], QStringLiteral("2.5"));
-    EXPECT_FLOAT_EQ(line->m_fPrice2, 0.0f) << "price 0 times 2.5";
+    EXPECT_TRUE(line->m_fPrice2.isZero()) << "price 0 times 2.5";
 }
 
 TEST_F(QuickCaipTest, SeveralMethodsToggleOneAtATime) {
@@ -178,7 +213,7 @@ TEST_F(QuickCaipTest, SeveralMethodsToggleOneAtATime) {
     EXPECT_EQ(marks(d->zuofbts()), "111");
     tap(d, "zuof1");
     EXPECT_EQ(states(d), "011");
-    EXPECT_FLOAT_EQ(line->m_fPrice2, 0.0f) << "B has no count, C costs 0";
+    EXPECT_TRUE(line->m_fPrice2.isZero()) << "B has no count, C costs 0";
 }
 
 TEST_F(QuickCaipTest, UnitsSetPriceAndUnit) {
@@ -223,12 +258,12 @@ TEST_F(QuickCaipTest, ExtraCharge) {
         if (c.refusal) {
             EXPECT_EQ(alertText(), langText(c.refusal)) << c.id;
             EXPECT_TRUE(d->numController());
-            EXPECT_EQ(line->m_fPrice3, 0.0f);
+            EXPECT_TRUE(line->m_fPrice3.isZero());
             EXPECT_EQ(d->bt_jiaj()->text(), before);
             dismissAlerts();
         } else {
             EXPECT_FALSE(d->numController());
-            EXPECT_EQ(line->m_fPrice3, -5.0f);
+            EXPECT_EQ(line->m_fPrice3.text(), "-5");
             EXPECT_EQ(d->bt_jiaj()->text(), QString::fromUtf8(c.title));
         }
         if (d->numController()) tap(d->bt_cancel()); // the first touch only closes the keypad

@@ -262,12 +262,15 @@ TEST_F(SelectBomScreen, TheSummarysCountKeypadAndDialogs) {
     settle();
     EXPECT_EQ(find(row(p, 1), "shul1")->text(), QStringLiteral("3份"));
 
-    // Tastes of a line: titled with the set's name; cancel changes nothing.
+    // Tastes of a line: titled with the line's own dish, not the set;
+    // cancel changes nothing.
     tap(find(row(p, 2), "kouw2"));
     UISelectViewController* dlg = p->selectViewController();
     ASSERT_TRUE(dlg);
     EXPECT_EQ(dlg->m_tag(), SelectTag::kTastes);
-    EXPECT_EQ(dlg->m_title()->text(), TextUtil::formatArgs(langText("caipf6"), QStringLiteral("自选拼盘")));
+    const QString dishName = p->choice().allSelectDishs()[2]->m_strCaipName;
+    ASSERT_NE(dishName, QStringLiteral("自选拼盘"));
+    EXPECT_EQ(dlg->m_title()->text(), TextUtil::formatArgs(langText("caipf6"), dishName));
     dlg->m_tree()->m_uint[1] = 1;
     dlg->OnButtonUp();
     settle();
@@ -313,6 +316,38 @@ TEST_F(SelectBomScreen, TheSummarysCountKeypadAndDialogs) {
     for (const DishPtr& d : desk->m_DishList)
         lines << QStringLiteral("%1 x%2 %3").arg(d->m_strCaipID(), TextUtil::fmtNum(d->m_fQuantity), d->m_strPrice);
     EXPECT_EQ(lines, (QStringList{"805 x2 0", "101 x6 48", "103 x2 38"}));
+}
+
+// 801 holds two rice a set. Plus five up to 4996 sets; the next plus five
+// (5001 sets, 10002 rice) and the plus one past 4999 are refused in the
+// keypads' words and the count stays; the sets ordered at the limit join.
+TEST_F(SelectBomScreen, TheCountKeysStopWhereADishWouldPassTheKeypadsLimit) {
+    Panel* p = open("801");
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(p->isSummaryShown());
+    for (int i = 0; i < 999; ++i) tap(p, "bt_add5");
+    EXPECT_EQ(text(p, "bomQ_L"), QStringLiteral("4996"));
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty());
+    const QString refusal = UINumViewController::tooLargeText(NumberLimits::Kind::Quantity);
+    tap(p, "bt_add5");
+    ASSERT_EQ(AlertView::openAlerts().size(), 1);
+    EXPECT_EQ(AlertView::openAlerts().first()->message(), refusal);
+    EXPECT_EQ(text(p, "bomQ_L"), QStringLiteral("4996"));
+    closeAlerts();
+    for (int i = 0; i < 3; ++i) tap(p, "bt_add");
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty());
+    tap(p, "bt_add");
+    ASSERT_EQ(AlertView::openAlerts().size(), 1);
+    EXPECT_EQ(AlertView::openAlerts().first()->message(), refusal);
+    EXPECT_EQ(text(p, "bomQ_L"), QStringLiteral("4999"));
+    closeAlerts();
+
+    tap(p, "bt_ok");
+    ASSERT_TRUE(waitFor([&] { return !root()->selectBomViewController(); }));
+    QStringList lines;
+    for (const DishPtr& d : desk->m_DishList)
+        lines << QStringLiteral("%1 x%2").arg(d->m_strCaipID(), TextUtil::fmtNum(d->m_fQuantity));
+    EXPECT_EQ(lines, (QStringList{"801 x4999", "101 x4999", "301 x4999", "701 x4999", "601 x9998"}));
 }
 
 TEST_F(SelectBomScreen, RotatingMovesThePanelsAndTheChoiceShowsInPortrait) {

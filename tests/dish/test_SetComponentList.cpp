@@ -107,7 +107,7 @@ TEST_F(SetComponentListTest, TotalsChargeTheComponentsOfASetWithoutAPrice) {
         set->m_strPrice = QString::fromLatin1(k.setPrice);
         SetComponentList list(set);
         list.load(db.get());
-        set->m_ExDishs[2]->m_fPrice3 = 2.0f;
+        set->m_ExDishs[2]->m_fPrice3 = Money::fromCents(200);
         const SetComponentList::Totals t = list.totals();
         EXPECT_EQ(t.count, 3);
         EXPECT_DOUBLE_EQ(t.money.toDouble(), k.total) << k.setPrice;

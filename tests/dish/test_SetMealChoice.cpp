@@ -204,6 +204,42 @@ TEST_F(SetMealChoiceTest, TheSetCountStaysAtOneOrMore) {
     }
 }
 
+// 801 holds two rice a set: the count stops where the rice would pass the
+// keypads' limit, a line's quantity times the count is held alike, and the
+// confirmation refuses what got past them, leaving the table as it was.
+TEST_F(SetMealChoiceTest, NoCountMakesADishQuantityTheKeypadsRefuse) {
+    auto c = start("801");
+    EXPECT_FALSE(c->advance());
+    ASSERT_TRUE(c->changeQuantity(4994));
+    EXPECT_EQ(c->bomQuantity(), 4995.0f);
+    EXPECT_FALSE(c->changeQuantity(5)) << "5000 sets hold 10000 rice";
+    EXPECT_EQ(c->bomQuantity(), 4995.0f);
+    EXPECT_TRUE(c->changeQuantity(4));
+    EXPECT_FALSE(c->changeQuantity(1));
+    EXPECT_TRUE(c->changeQuantity(-5)) << "fewer sets are always taken";
+    EXPECT_EQ(c->bomQuantity(), 4994.0f);
+
+    const DishPtr rice = c->allSelectDishs().last();
+    ASSERT_EQ(rice->m_strCaipID(), QStringLiteral("601"));
+    EXPECT_FALSE(c->setLineQuantity(*rice, 3)) << "3 a set times 4994";
+    EXPECT_EQ(rice->m_fQuantity, 2.0f);
+    EXPECT_TRUE(c->setLineQuantity(*rice, 1));
+    EXPECT_EQ(rice->m_fQuantity, 1.0f);
+
+    NSDeskClass desk;
+    QList<DishPtr> deleted;
+    TableOrder order(desk, deleted);
+    rice->m_fQuantity = 3; // past the checks
+    EXPECT_FALSE(c->commit(order));
+    EXPECT_TRUE(desk.m_DishList.isEmpty());
+    EXPECT_EQ(c->set()->m_fQuantity, 1.0f) << "the set line as it was";
+    rice->m_fQuantity = 2;
+    EXPECT_TRUE(c->commit(order));
+    ASSERT_EQ(desk.m_DishList.size(), 5);
+    EXPECT_EQ(desk.m_DishList[0]->m_fQuantity, 4994.0f);
+    EXPECT_EQ(desk.m_DishList[4]->m_fQuantity, 9988.0f);
+}
+
 TEST_F(SetMealChoiceTest, TheConfirmationAppendsTheSetAndItsComponents) {
     struct Case {
         const char* set;

@@ -98,7 +98,7 @@ TEST_F(TaoCanScreen, ASetsComponentsAreListedRemovedOpenedAndExtended) {
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->type(), CaipDetail::kSetComponent);
     EXPECT_EQ(detail->givenLine(), rice);
-    rice->m_fPrice3 = 2.0f;
+    rice->m_fPrice3 = Money::fromCents(200);
     root()->BigCaipExBack();
     settle();
     EXPECT_EQ(l->lb_money()->text(), QStringLiteral("2")) << "the extra charge stays";

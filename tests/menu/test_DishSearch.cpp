@@ -185,7 +185,7 @@ TEST_F(DishSearchTest, AddAndRemove) {
     ASSERT_EQ(lines().size(), 1);
     EXPECT_NE(lines().first(), old);
     EXPECT_EQ(*NSServer::getRubbishs(), QList<DishPtr>{old});
-    EXPECT_EQ(search->caipSearchBar()->text(), QString()) << "emptied";
+    EXPECT_EQ(search->caipSearchBar()->text(), id(kPlain)) << "the text stays with its rows";
     EXPECT_EQ(search->caipTable()->numberOfRows(0), 1) << "the rows stay";
     EXPECT_EQ(quantity(), QStringLiteral("1"));
     EXPECT_TRUE(refreshedHome());
@@ -243,6 +243,38 @@ TEST_F(DishSearchTest, AddAndRemove) {
     fresh->m_strDeskID = NSServer::getNowDesk()->m_strDeskID;
     NSServer::loadSelectDish(fresh);
     EXPECT_EQ(fresh->m_DishList.size(), 4);
+}
+
+// The search takes the keys from the moment it opens and again after each
+// add or remove (a tap on a row's key took them), its text chosen whole: the
+// text always names what the rows show, and the next key starts anew.
+TEST_F(DishSearchTest, TypingGoesToTheSearchAndItsTextNamesTheRows) {
+    TextField* field = search->caipSearchBar()->field();
+    EXPECT_EQ(TextField::editingField(), field) << "on opening";
+    auto typed = [&](const QString& keys) {
+        // Keys go where the keyboard is.
+        ASSERT_TRUE(TextField::editingField());
+        QTest::keyClicks(TextField::editingField(), keys);
+        settle();
+    };
+    typed(id(kPlain));
+    ASSERT_EQ(idsOf(search->nowCplb()), QStringList{id(kPlain)});
+    for (const char* act : {"add", "remove"}) {
+        SCOPED_TRACE(act);
+        act[0] == 'a' ? add() : remove();
+        EXPECT_EQ(field->text(), id(kPlain)) << "the text of the rows shown";
+        EXPECT_EQ(idsOf(search->nowCplb()), QStringList{id(kPlain)});
+        EXPECT_EQ(TextField::editingField(), field);
+        EXPECT_EQ(field->selectedText(), id(kPlain));
+    }
+    // A tap on the field keeps the text chosen whole: the next keys start a
+    // new search; a second tap places the cursor as usual.
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    settle();
+    EXPECT_EQ(field->selectedText(), id(kPlain));
+    typed(id(kSecond));
+    EXPECT_EQ(field->text(), id(kSecond)) << "the next keys start a new search";
+    EXPECT_EQ(idsOf(search->nowCplb()), QStringList{id(kSecond)});
 }
 
 TEST_F(DishSearchTest, RefusalsAndTheQuickOrderDialog) {

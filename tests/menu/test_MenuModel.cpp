@@ -139,7 +139,7 @@ TEST(DishMarks, TheBadgeFollowsLinesUnderATypedTotal) {
     desk.GetAllDishPrice();
     EXPECT_EQ(desk.m_iCaipCount, 6);
 
-    desk.m_strAllDishPrice = 50;
+    desk.m_strAllDishPrice = Money::fromCents(5000);
     desk.m_DishList << line("D", 1);
     desk.GetAllDishPrice();
     EXPECT_EQ(desk.m_iCaipCount, 7) << "a typed total does not freeze the count";

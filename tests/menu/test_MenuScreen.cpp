@@ -212,7 +212,7 @@ TEST_F(MenuTest, TheBadgeCountsTheTablesLines) {
     s->flashCaip();
     EXPECT_EQ(ViewProps::alpha(s->iv_yuan()), 1.0);
     EXPECT_EQ(s->lb_dln()->text(), QStringLiteral("2"));
-    desk->m_strAllDishPrice = 99;
+    desk->m_strAllDishPrice = Money::fromCents(9900);
     desk->m_DishList << line("1003", 1);
     s->flashCaip();
     EXPECT_EQ(s->lb_dln()->text(), QStringLiteral("3")) << "a typed total does not freeze the count";

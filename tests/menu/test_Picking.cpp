@@ -159,7 +159,7 @@ TEST_F(PickingTest, ALineTakenOffComesBackOnlyAtItsOwnTable) {
     ASSERT_EQ(lines().size(), 1);
     const DishPtr a01 = lines().first();
     a01->AddKouwID(QStringLiteral("少辣,不要葱,"));
-    a01->m_fPrice3 = 5.0f;
+    a01->m_fPrice3 = Money::fromCents(500);
     unpick(s, kPlain);
     ASSERT_TRUE(lines().isEmpty());
 

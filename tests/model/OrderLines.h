@@ -50,7 +50,7 @@ inline DishPtr line(const char* price, float qty, Kind kind = Kind::Plain, int s
 }
 
 inline DishPtr withSurcharge(DishPtr d, float price2) {
-    d->m_fPrice2 = price2;
+    d->m_fPrice2 = Money::fromValue(price2);
     return d;
 }
 

@@ -116,12 +116,12 @@ TEST(NSDeskClass, TypedTotalWins) {
     NSDeskClass desk;
     desk.m_DishList = {line("10", 1), line("5", 1)};
     EXPECT_EQ(desk.GetAllDishPrice().text(), "15");
-    desk.m_strAllDishPrice = 88;
+    desk.m_strAllDishPrice = Money::fromCents(8800);
     desk.m_DishList.append(line("1", 1));
     EXPECT_EQ(desk.GetAllDishPrice().text(), "88");
     EXPECT_EQ(desk.m_iCaipCount, 3) << "the count follows the lines under a typed total";
     desk.Init();
-    EXPECT_EQ(desk.m_strAllDishPrice, 88.0f);
+    EXPECT_EQ(desk.m_strAllDishPrice.text(), "88");
     EXPECT_TRUE(desk.m_DishList.isEmpty());
     EXPECT_EQ(desk.m_strDeskState, DeskState::kFree);
 }

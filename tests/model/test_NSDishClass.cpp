@@ -37,38 +37,43 @@ TEST(NSDishClass, NewLineHasTheDefaults) {
 }
 
 // A line's price is exact to the cent: the unit price as its text says, the
-// quantity at the hundredth it is written as (and sent), each float
-// surcharge at its cent.
+// quantity at the hundredth it is written as (and sent), the surcharges as
+// typed or summed, whatever their size.
 TEST(NSDishClass, LinePrice) {
     struct Case {
         const char* name;
         QString price;
-        float qty, price2, price3;
+        float qty;
+        const char *price2, *price3;
         int price2Type;
         const char* expected;
     } const cases[] = {
-        {"plain", "12.5", 2, 3, 1, 0, "29"},
-        {"return line", "12.5", -1, 3, 1, 0, "-8.5"},
-        {"empty price: surcharges only", "", 2, 3, 1, 0, "4"},
-        {"price text not a number", "abc", 2, 3, 1, 1, "4"},
-        {"leading blanks, trailing unit", "  8.5元", 2, 0, 0, 0, "17"},
-        {"market price typed on the keypad", "36.8", 1.5f, 0, 0, 0, "55.2"},
-        {"portion price written by the form", TextUtil::fmtNum(TextUtil::floatValue("19.9") * 1.5f), 2, 0, 0,
+        {"plain", "12.5", 2, "3", "1", 0, "29"},
+        {"return line", "12.5", -1, "3", "1", 0, "-8.5"},
+        {"empty price: surcharges only", "", 2, "3", "1", 0, "4"},
+        {"price text not a number", "abc", 2, "3", "1", 1, "4"},
+        {"leading blanks, trailing unit", "  8.5元", 2, "0", "0", 0, "17"},
+        {"market price typed on the keypad", "36.8", 1.5f, "0", "0", 0, "55.2"},
+        {"portion price written by the form", TextUtil::fmtNum(TextUtil::floatValue("19.9") * 1.5f), 2, "0", "0",
          0, "59.7"},
-        {"product then surcharge", "19.99", 3, 0.3f, 0, 0, "60.27"},
-        {"surcharge kind 2 leaves the method surcharge out", "10", 1, 5, 1, 2, "11"},
-        {"seven digits and two places", "1234567.89", 1, 0, 0, 0, "1234567.89"},
-        {"the largest price", "9999999.99", 1, 0, 0, 0, "9999999.99"},
-        {"a quantity at the hundredth it is sent as", "26", 1.234f, 0, 0, 0, "31.98"},
-        {"a product half a cent off rounds away from 0", "0.5", 0.01f, 0, 0, 0, "0.01"},
+        {"product then surcharge", "19.99", 3, "0.3", "0", 0, "60.27"},
+        {"surcharge kind 2 leaves the method surcharge out", "10", 1, "5", "1", 2, "11"},
+        {"seven digits and two places", "1234567.89", 1, "0", "0", 0, "1234567.89"},
+        {"the largest price", "9999999.99", 1, "0", "0", 0, "9999999.99"},
+        {"a quantity at the hundredth it is sent as", "26", 1.234f, "0", "0", 0, "31.98"},
+        {"a product half a cent off rounds away from 0", "0.5", 0.01f, "0", "0", 0, "0.01"},
+        {"an extra charge beyond a float's cents", "0", 1, "0", "200000.01", 0, "200000.01"},
+        {"the largest extra charge", "0", 1, "0", "9999999.99", 0, "9999999.99"},
+        {"the largest method surcharge and extra charge", "9999999.99", 1, "9999999.99", "9999999.99", 0,
+         "29999999.97"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NSDishClass d;
         d.m_strPrice = c.price;
         d.m_fQuantity = c.qty;
-        d.m_fPrice2 = c.price2;
-        d.m_fPrice3 = c.price3;
+        d.m_fPrice2 = Money::fromText(QString::fromLatin1(c.price2));
+        d.m_fPrice3 = Money::fromText(QString::fromLatin1(c.price3));
         d.m_iPrice2Type = c.price2Type;
         EXPECT_EQ(d.GetPrice().text(), QString::fromLatin1(c.expected));
     }
@@ -190,7 +195,7 @@ TEST(NSDishClass, CopyCaipFillsFromTheMenuItem) {
     d.m_struid = "-1";
     d.m_strRemark = "r";
     d.m_strZuofShul = "2,";
-    d.m_fPrice2 = d.m_fPrice3 = 5;
+    d.m_fPrice2 = d.m_fPrice3 = Money::fromCents(500);
     d.AddKouwID("T3");
     d.CopyCaip(c, menu);
 

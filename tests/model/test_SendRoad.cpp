@@ -216,7 +216,7 @@ TEST(SendRoad, AGuessIsALineEqualInEveryFieldAndEachSentLineIsGuessedOnce) {
         {"a remark", [](NSDishClass&, NSDishClass& p) { p.m_strRemark = QStringLiteral("少油"); }, false},
         {"a unit", [](NSDishClass&, NSDishClass& p) { p.m_strUnits = QStringLiteral("大"); }, false},
         {"a second quantity", [](NSDishClass&, NSDishClass& p) { p.m_fQuantity2 = 2.0f; }, false},
-        {"a surcharge", [](NSDishClass&, NSDishClass& p) { p.m_fPrice3 = 5.0f; }, false},
+        {"a surcharge", [](NSDishClass&, NSDishClass& p) { p.m_fPrice3 = Money::fromCents(500); }, false},
         {"its own price",
          [](NSDishClass&, NSDishClass& p) {
              p.m_iPrice = 1;

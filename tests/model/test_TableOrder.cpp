@@ -1,10 +1,14 @@
 // The one writer of a table's lines: the picking rules every screen shares
 // and where the screens' rules differ, groups moving as one.
 
+#include "NSATreeClass.h"
+#include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
+#include "NSServer.h"
 #include "TableOrder.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -361,4 +365,240 @@ TEST(TableOrderPicking, ThePlusStopsAtTheKeypadsLimit) {
     full->m_fQuantity = 9998;
     EXPECT_TRUE(order.addPortion(full));
     EXPECT_FLOAT_EQ(full->m_fQuantity, 9999.0f);
+}
+
+// A member carries its share times its head's quantity: every road that makes
+// one (a composed line with its dishes or add-ons, an edit of a head) is
+// refused when a quantity would pass the keypads' limit, and leaves the table
+// as it was; at the limit it goes through.
+TEST(TableOrderPicking, NoRoadMakesAMemberQuantityTheKeypadsRefuse) {
+    const CaipPtr set = namedDish("801"), rice = namedDish("601"), noodles = namedDish("501"), egg = namedDish("505");
+    const auto twoRice = [&] { return QList<DishPtr>{lineOf(rice, 2)}; };
+    const auto twoEggs = [&] { return QList<DishPtr>{lineOf(egg, 2)}; };
+    struct Case {
+        const char* name;
+        std::function<bool(TableOrder&, float)> road;
+        QStringList refused; // the table after the road at 5001
+        QStringList atLimit; // the table after the road at 4999
+    } const cases[] = {
+        {"a set with its dishes", [&](TableOrder& o, float q) { return o.add(lineOf(set, q), twoRice()); }, {},
+         {"801x4999", "601x9998"}},
+        {"a dish with its add-on lines",
+         [&](TableOrder& o, float q) { return o.add(lineOf(noodles, q), {}, twoEggs()); }, {},
+         {"501x4999", "505x9998"}},
+        {"a set of the table edited",
+         [&](TableOrder& o, float q) {
+             const DishPtr head = lineOf(set, 1);
+             o.add(head, twoRice());
+             const DishPtr edited = o.copyForEditing(head, nullptr);
+             edited->m_fQuantity = q;
+             return o.modify(head, *edited, edited->m_ExDishs, {});
+         },
+         {"801x1", "601x2"},
+         {"801x4999", "601x9998"}},
+        {"a dish of the table given add-ons",
+         [&](TableOrder& o, float q) {
+             const DishPtr head = lineOf(noodles, 1);
+             o.add(head);
+             const DishPtr edited = o.copyForEditing(head, nullptr);
+             edited->m_fQuantity = q;
+             return o.modify(head, *edited, {}, twoEggs());
+         },
+         {"501x1"},
+         {"501x4999", "505x9998"}},
+    };
+    const auto quantities = [](const NSDeskClass& desk) {
+        QStringList out;
+        for (const DishPtr& d : desk.m_DishList)
+            out << d->m_strCaipID() + u'x' + QString::number(double(d->m_fQuantity));
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NSDeskClass desk;
+        QList<DishPtr> deleted;
+        TableOrder order(desk, deleted);
+        EXPECT_FALSE(c.road(order, 5001)) << "10002 of the member";
+        EXPECT_EQ(quantities(desk), c.refused) << "as it was";
+        desk.m_DishList.clear();
+        EXPECT_TRUE(c.road(order, 4999));
+        EXPECT_EQ(quantities(desk), c.atLimit);
+    }
+}
+
+// ---- copy and paste ----
+
+namespace {
+
+// A menu as a sync stores it, current for the lines: a plain dish, a portion
+// dish, a dish with a unit of its own, a set and its dishes, a dish that
+// takes add-ons and its add-on, a weighed dish, a market-price dish, a
+// custom dish and a sold-out one.
+std::shared_ptr<NSCaipDBClass> pasteMenu() {
+    auto db = std::make_shared<NSCaipDBClass>();
+    auto dish = [&](const char* id, const char* unit, const char* price) {
+        CaipPtr c = namedDish(id);
+        c->m_strDanw = QString::fromUtf8(unit);
+        c->m_strPrice = QString::fromUtf8(price);
+        db->m_CaipArray << c;
+        return c;
+    };
+    dish("101", "份", "48");
+    dish("304", "例", "30");
+    dish("102", "只", "168");
+    db->m_Units->AddItem(QStringLiteral("102"), QStringLiteral("半只"), QStringLiteral("88"));
+    dish("804", "套", "58")->m_bisSet = 1;
+    dish("103", "份", "38");
+    dish("302", "份", "32");
+    dish("501", "碗", "32")->m_bAddOn = 1;
+    dish("505", "个", "4");
+    dish("203", "斤", "88")->m_bVarQty = 1;
+    dish("952", "瓶", "0")->m_iPrice = 1;
+    dish("999", "份", "0")->m_bCustom = 1;
+    dish("701", "份", "22");
+    db->m_SellOut->AddItem(QStringLiteral("701"), QString(), QStringLiteral("0"));
+    NSServer::setCaipDB(db);
+    NSServer::setFMIDSTYLE(2.0f);
+    NSServer::setFBIGSTYLE(3.0f);
+    return db;
+}
+
+// A line of another table as the server gave it back: sent, numbered by the
+// tablet that stored it, ticked, given or served.
+DishPtr sentLine(const NSCaipDBClass& db, const char* id, float qty, const char* price, int type = 0) {
+    DishPtr d = TableOrder::newLine(db.GetCaipFromID(QString::fromUtf8(id)));
+    d->m_fQuantity = qty;
+    d->m_strPrice = QString::fromUtf8(price);
+    d->m_iState = 1;
+    d->m_iType = type;
+    d->m_struid = QString("");
+    d->m_strStoredUid = QStringLiteral("7");
+    d->m_strXfmxID = QStringLiteral("x") + QString::fromUtf8(id);
+    d->m_strUserID = d->m_strWaiterID = QStringLiteral("1002");
+    d->m_strTime = QStringLiteral("12:00");
+    d->m_bisChoose = true;
+    return d;
+}
+
+// "dish qty@price" of each line, with its serving type, a provisional
+// quantity's "约", and its head's place in the list.
+QStringList pasted(const NSDeskClass& desk) {
+    QStringList out;
+    for (const DishPtr& l : desk.m_DishList) {
+        QString s = QStringLiteral("%1 %2@%3").arg(l->m_strCaipID()).arg(l->m_fQuantity).arg(l->m_strPrice);
+        if (l->m_iType != 0) s += QStringLiteral(" t%1").arg(l->m_iType);
+        if (l->m_iVarQty != 0) s += QStringLiteral(" 约");
+        if (l->isGroupMember()) s += QStringLiteral(" ^%1").arg(l->m_parentpos);
+        out << s;
+    }
+    return out;
+}
+
+} // namespace
+
+// A paste takes whole groups and makes every line new: numbered when it is
+// sent, by the waiter who sends it; not given, not weighed, at the menu's
+// price for its dish now (a set's dish at its set's), the source untouched.
+TEST(TableOrderPaste, WholeGroupsJoinAsNewLinesAtTheMenusPrice) {
+    const auto db = pasteMenu();
+    const DishPtr setHead = sentLine(*db, "804", 1, "58"), inSet = sentLine(*db, "103", 1, "0"),
+                  noodles = sentLine(*db, "501", 2, "32"), egg = sentLine(*db, "505", 2, "4", 3),
+                  lone = sentLine(*db, "302", 1, "0"), loneEgg = sentLine(*db, "505", 1, "4");
+    setHead->m_bisExp = noodles->m_bisSet = noodles->m_bisExp = true;
+    inSet->m_bisExp = lone->m_bisExp = egg->m_bisExp = loneEgg->m_bisExp = true;
+    noodles->m_bAddOn = egg->m_bAddOn = loneEgg->m_bAddOn = true;
+    setHead->m_parentpos = inSet->m_parentpos = 3;
+    noodles->m_parentpos = egg->m_parentpos = 5;
+    lone->m_parentpos = 9;
+    loneEgg->m_parentpos = 11;
+    const DishPtr given = sentLine(*db, "101", 2, "45", 7); // priced 45 before the menu's change
+    const DishPtr weighed = sentLine(*db, "203", 2.35f, "88");
+    weighed->m_iVarQty = 0;
+    const DishPtr portion = sentLine(*db, "304", 1, "59", 4);
+    portion->m_strUnits = QStringLiteral("中");
+    const DishPtr half = sentLine(*db, "102", 1, "80", 1);
+    half->m_strUnits = QStringLiteral("半只");
+    const DishPtr market = sentLine(*db, "952", 1, "1888.5");
+    const DishPtr custom = sentLine(*db, "999", 1, "35.5");
+    custom->m_strUnits = QStringLiteral("盘");
+    // Waiting for a confirmation on its own table, under another waiter's number.
+    const DishPtr unconfirmed = TableOrder::newLine(db->GetCaipFromID(QStringLiteral("101")));
+    unconfirmed->m_struid = QStringLiteral("12");
+    unconfirmed->m_strUserID = QStringLiteral("1002");
+    const QList<DishPtr> copies{given, weighed, setHead, inSet,  portion, noodles,    egg,
+                                half,  lone,    market,  custom, loneEgg, unconfirmed};
+
+    NSDeskClass desk;
+    desk.m_DishList = {TableOrder::newLine(db->GetCaipFromID(QStringLiteral("101")))};
+    QList<DishPtr> deleted;
+    const TableOrder::LeftOut left =
+        TableOrder(desk, deleted).paste(copies, QStringLiteral("1001"), QStringLiteral("张敏"), db.get());
+    EXPECT_EQ(pasted(desk), (QStringList{"101 1@48", "101 2@48", "203 2.35@88 约", "804 1@58", "103 1@0 ^3",
+                                         "304 1@60 t4", "501 2@32", "505 2@4 ^6", "102 1@88 t1",
+                                         "952 1@1888.5", "999 1@35.5", "101 1@48"}));
+    EXPECT_EQ(left.alone, (QStringList{"菜302", "菜505"})) << "a member without its head stays out";
+    EXPECT_TRUE(left.soldOut.isEmpty());
+    for (qsizetype i = 1; i < desk.m_DishList.size(); ++i) {
+        const NSDishClass& l = *desk.m_DishList[i];
+        SCOPED_TRACE(pasted(desk)[i].toStdString());
+        EXPECT_FALSE(copies.contains(desk.m_DishList[i])) << "a line of its own";
+        EXPECT_EQ(l.m_iState, NSDishClass::kStateNew);
+        EXPECT_EQ(l.m_struid, QStringLiteral("-1"));
+        EXPECT_EQ(l.m_strUserID, QString("")) << "numbered by the waiter who sends it";
+        EXPECT_EQ(l.m_strXfmxID, QString(""));
+        EXPECT_EQ(l.m_strStoredUid, QString(""));
+        EXPECT_FALSE(l.m_bisChoose);
+        EXPECT_TRUE(l.isEditable());
+        if (i < 11) {
+            EXPECT_EQ(l.m_strWaiterID, QStringLiteral("1001")) << "a sent line is ordered anew";
+            EXPECT_EQ(l.m_strTime, QString(""));
+        }
+    }
+    EXPECT_EQ(desk.m_DishList[10]->m_strUnits, QStringLiteral("盘"));
+    // The source lines are as they were.
+    EXPECT_EQ(given->m_iType, 7);
+    EXPECT_EQ(given->m_strXfmxID, QStringLiteral("x101"));
+    EXPECT_EQ(unconfirmed->m_struid, QStringLiteral("12"));
+    EXPECT_EQ(weighed->m_iVarQty, 0);
+    EXPECT_TRUE(given->m_bisChoose);
+}
+
+// A group holding a sold-out dish, or a quantity no keypad takes, stays out
+// whole and is named.
+TEST(TableOrderPaste, ASoldOutDishOrAQuantityBeyondTheLimitsKeepsItsGroupOut) {
+    const auto db = pasteMenu();
+    const DishPtr head = sentLine(*db, "804", 1, "58"), soup = sentLine(*db, "701", 1, "0"),
+                  rice = sentLine(*db, "103", 1, "0"), wide = sentLine(*db, "101", 12345, "48"),
+                  fine = sentLine(*db, "302", 1, "32");
+    head->m_bisExp = soup->m_bisExp = rice->m_bisExp = true;
+    head->m_parentpos = soup->m_parentpos = rice->m_parentpos = 0;
+    NSDeskClass desk;
+    QList<DishPtr> deleted;
+    const TableOrder::LeftOut left =
+        TableOrder(desk, deleted).paste({head, soup, rice, wide, fine}, QString(), QString(), db.get());
+    EXPECT_EQ(pasted(desk), QStringList{"302 1@32"});
+    EXPECT_EQ(left.soldOut, QStringList{"菜804（菜701）"}) << "the set, by its sold-out dish";
+    EXPECT_EQ(left.beyondLimits, QStringList{"菜101"});
+}
+
+// A copy takes the ticked lines with a quantity, a ticked head with its
+// members; without a tick, every line that orders something.
+TEST(TableOrderPaste, ACopyTakesATickedHeadWithItsMembers) {
+    const auto db = pasteMenu();
+    const DishPtr plain = sentLine(*db, "101", 1, "48"), head = sentLine(*db, "804", 1, "58"),
+                  a = sentLine(*db, "103", 1, "0"), b = sentLine(*db, "302", 0, "0"),
+                  returned = sentLine(*db, "101", -1, "48"), loneHead = sentLine(*db, "501", 1, "32"),
+                  egg = sentLine(*db, "505", 1, "4");
+    head->m_bisExp = a->m_bisExp = b->m_bisExp = loneHead->m_bisSet = loneHead->m_bisExp = egg->m_bisExp =
+        true;
+    egg->m_bAddOn = loneHead->m_bAddOn = true;
+    NSDeskClass desk;
+    desk.m_DishList = {plain, head, a, b, returned, loneHead, egg};
+    desk.RenumberParentPos();
+    QList<DishPtr> deleted;
+    desk.clearAllChoose();
+    EXPECT_EQ(TableOrder(desk, deleted).copies(), (QList<DishPtr>{plain, head, a, loneHead, egg}));
+    head->m_bisChoose = egg->m_bisChoose = true;
+    EXPECT_EQ(TableOrder(desk, deleted).copies(), (QList<DishPtr>{head, a, egg}))
+        << "the set with its dishes; the add-on ticked alone, which the paste leaves out";
 }

@@ -52,8 +52,8 @@ protected:
         auto l = std::make_shared<NSDishClass>();
         l->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QString::fromLatin1(id)));
         l->m_fQuantity = qty;
-        l->m_fPrice2 = surcharge;
-        l->m_fPrice3 = extra;
+        l->m_fPrice2 = Money::fromValue(surcharge);
+        l->m_fPrice3 = Money::fromValue(extra);
         l->m_struid = QStringLiteral("-1");
         return l;
     }
@@ -272,4 +272,51 @@ TEST_F(OrderTotals, EveryLineKindAddsUpAlikeOnTheListTheButtonAndTheBill) {
     settle();
     dismissAll();
     expectTotals(desk, QStringLiteral("553"));
+}
+
+// The largest amounts the keypads take, typed where a waiter types them: an
+// extra charge beyond a float's cents, and the largest extra charge beside
+// the largest method surcharge (their sum has eight digits). The list, the
+// table's button and the printed bill agree to the cent, the server takes
+// the send, and the line read back costs what it cost.
+TEST_F(OrderTotals, TheKeypadsLargestAmountsAreExactEverywhere) {
+    ASSERT_TRUE(serverdb::exec(server.dbPath(), "UPDATE dish SET method_prices = '0;1,9999999.99;0' WHERE id = '304'"));
+    ASSERT_TRUE(NSServer().ayncCaip());
+    struct Case {
+        const char* table;
+        const char* dish;
+        const char* methodCount; // the priced method's count, or none
+        const char* extra;
+        const char* total;
+    } const cases[] = {
+        {"A07", "101", nullptr, "200000.01", "200048.01"},
+        {"A08", "304", "1", "9999999.99", "20000029.98"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dish);
+        const DeskPtr desk = serverTable(QString::fromLatin1(c.table), 2);
+        UICaipViewController* s = detail(c.dish);
+        ASSERT_TRUE(s);
+        UICaipFormViewController* form = s->caipFormController();
+        ASSERT_TRUE(form);
+        if (c.methodCount) {
+            const int garlic = s->m_zuofs()->FindID(QStringLiteral("Z08"));
+            tapOn(form->findChild<QPushButton*>(QStringLiteral("zuof%1").arg(garlic)));
+            enter(form->numController(), QString::fromLatin1(c.methodCount));
+        }
+        tapOn(form->findChild<QPushButton*>(QStringLiteral("bt_Spec")));
+        tapOn(form->findChild<QPushButton*>(QStringLiteral("bt_jiaj")));
+        enter(form->numController(), QString::fromLatin1(c.extra));
+        EXPECT_EQ(form->findChild<QPushButton*>(QStringLiteral("bt_jiaj"))->text(),
+                  QString::fromLatin1(c.extra) + langText("yuan"));
+        tapOn(s->findChild<QPushButton*>(QStringLiteral("bt_select")));
+        ASSERT_EQ(desk->m_DishList.size(), 1);
+
+        openList();
+        EXPECT_EQ(listTotal(), QString::fromLatin1(c.total));
+        send();
+        ASSERT_EQ(desk->m_DishList.size(), 1);
+        EXPECT_EQ(desk->m_DishList[0]->m_iState, 1) << "taken and read back from the server";
+        expectTotals(desk, QString::fromLatin1(c.total));
+    }
 }

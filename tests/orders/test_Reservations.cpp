@@ -27,12 +27,15 @@
 #include "ReservationSearch.h"
 #include "ServerDb.h"
 #include "ServerProcess.h"
+#include "SoldOutList.h"
+#include "SoldOutRefresh.h"
 #include "TableOrder.h"
 #include "TableView.h"
 #include "TableViewCell.h"
 #include "TextField.h"
 #include "TextUtil.h"
 #include "TextView.h"
+#include "UINumViewController.h"
 #include "UIDishLViewController.h"
 #include "UISelectViewController.h"
 #include "UIYuDingChooseViewController.h"
@@ -181,6 +184,14 @@ TEST_F(ReservationRows, ASearchRowShowsItsCaptionsAndValues) {
                                 "0,25,85 *下单时间:", "85,25,183 ", "278,25,85 *就餐时间:", "363,25,183 ",
                                 "546,25,51 *总价:", "597,25,150 688元", "0,50,68 *联系人:", "68,50,102 刘先生",
                                 "278,50,85 *联系电话:", "363,50,183 ", "546,50,51 *人数:", "597,50,150 8人"}));
+
+    // Without an amount or a guest count the values are empty, not a unit alone.
+    for (const QString& none : {QString(), QString(""), QStringLiteral(" ")}) {
+        e.m_strTotalPrice = e.m_strEatNum = none;
+        const QList<ReservationSearch::Label> labels = ReservationSearch::rowLabels(e);
+        EXPECT_EQ(labels[9].text, QString("")) << "总价";
+        EXPECT_EQ(labels[15].text, QString("")) << "人数";
+    }
 }
 
 // ---- Against the restaurant server ----
@@ -609,6 +620,45 @@ TEST_F(ReservationTest, AReservedDishMissingFromTheMenuOpensNothing) {
     EXPECT_TRUE(view());
     EXPECT_EQ(NSServer::getNowDesk(), before);
     EXPECT_EQ(billOf(QStringLiteral("A02")), QString(""));
+}
+
+// A reserved quantity the keypads would refuse stops every send of the
+// table at the server: nothing is opened, and the view says why in the
+// keypads' words.
+TEST_F(ReservationTest, AReservedQuantityBeyondTheKeypadsLimitOpensNothing) {
+    ASSERT_TRUE(serverdb::exec(server.dbPath(),
+                               "UPDATE reservation_dish SET qty = 10002 WHERE reservation_id = 'Y0003' AND seq = 2"));
+    loadImport(QStringLiteral("Y0003"), QStringLiteral("A02"));
+    const DeskPtr before = NSServer::getNowDesk();
+    click(view()->bt_ok);
+    ASSERT_TRUE(alertSaying(UINumViewController::tooLargeText(NumberLimits::Kind::Quantity)));
+    EXPECT_TRUE(view());
+    EXPECT_EQ(NSServer::getNowDesk(), before);
+    EXPECT_EQ(billOf(QStringLiteral("A02")), QString(""));
+}
+
+// The import is the server's once its answer came; a reserved dish sold out
+// since the booking stays off the table with its set, the waiter hears
+// which, and the send stores the rest.
+TEST_F(ReservationTest, ADishSoldOutSinceTheBookingStaysOutWithItsSetAndIsNamed) {
+    ASSERT_TRUE(serverdb::exec(server.dbPath(), "UPDATE sellout SET remaining = 0 WHERE dish_id = '601'; "
+                                                "INSERT INTO sellout (dish_id, remaining, reason) "
+                                                "SELECT '601', 0, '' WHERE changes() = 0"));
+    ASSERT_TRUE(SoldOutRefresh::now());
+    ASSERT_TRUE(SoldOutList::current().isSoldOut(QStringLiteral("601")));
+    importInto(QStringLiteral("Y0001"), QStringLiteral("A04"));
+    EXPECT_EQ(listRows(), QStringList({"102:101", "902:101"}));
+    AlertView* told =
+        alertSaying(TextUtil::formatArgs(langText("soldout2"), QStringLiteral("商务套餐（米饭）")));
+    ASSERT_TRUE(told);
+    shot(QStringLiteral("reservation-sold-out"), told);
+    dismissAlerts();
+    EXPECT_TRUE(ReservationImports::entries(NSServer::getDataPath()).isEmpty()) << "the import is done";
+
+    sendAll();
+    const QString bill = billOf(QStringLiteral("A04"));
+    EXPECT_EQ(billLines(bill), QStringList({"102", "902"}));
+    EXPECT_EQ(listRows(), QStringList({"102:1", "902:0"})) << "the juice held until called, as booked";
 }
 
 // Mode 0: a reserved table chosen in the root's table list.

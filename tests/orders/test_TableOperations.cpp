@@ -5,6 +5,8 @@
 #include "AlertView.h"
 #include "Animator.h"
 #include "DeskStates.h"
+#include "LanguageCheck.h"
+#include "Languages.h"
 #include "LoopbackRelay.h"
 #include "NSATreeClass.h"
 #include "NSCaipClass.h"
@@ -17,7 +19,7 @@
 #include "NSUserClass.h"
 #include "OrderListTerminal.h"
 #include "OrderSender.h"
-#include "Orders.h"
+#include "OrderTestData.h"
 #include "ServerDb.h"
 #include "ServerProcess.h"
 #include "TableOrder.h"
@@ -32,6 +34,7 @@
 #include "UINumViewController.h"
 #include "UISelectViewController.h"
 #include "ViewProps.h"
+#include "Orders.h"
 #include "WireClient.h"
 
 #include <QLabel>
@@ -89,6 +92,25 @@ protected:
     }
     QString lineCount(const QString& billId) const {
         return sql("SELECT count(*) FROM line WHERE bill_id = ?", {billId});
+    }
+    // A01 opened, two dishes sent.
+    DeskPtr sentTable() {
+        const DeskPtr desk = serverTable(QStringLiteral("A01"), 2);
+        desk->m_DishList << newLines(2);
+        EXPECT_TRUE(send(desk));
+        return desk;
+    }
+    // The bill's discount template ("none") and amount.
+    QString discountOf(const QString& billId) const {
+        return sql("SELECT ifnull(discount_id, 'none') || '|' || discount_amount FROM bill WHERE id = ?", {billId});
+    }
+    // An amount typed into the open print panel, with the return key.
+    void typeAmount(const char* amount) {
+        ASSERT_TRUE(list()->tfZhek());
+        list()->tfZhek()->becomeFirstResponder();
+        list()->tfZhek()->setText(QString::fromLatin1(amount));
+        QTest::keyClick(list()->tfZhek(), Qt::Key_Return);
+        settle();
     }
 
     static TextField* field(UIMyAlertViewController* b, const char* name) {
@@ -234,6 +256,13 @@ TEST_F(TableOperations, GuestsAndAManualTotal) {
     list()->changeMoney();
     keypad(QStringLiteral("88"));
     EXPECT_EQ(money->text(), QStringLiteral("88"));
+    // Every total the keypad takes stands to the cent (a float shows 200000.02
+    // and 10000000).
+    for (const char* typed : {"200000.01", "9999999.99", "88"}) {
+        list()->changeMoney();
+        keypad(QString::fromLatin1(typed));
+        EXPECT_EQ(money->text(), QString::fromLatin1(typed));
+    }
     list()->changeMoney();
     EXPECT_EQ(list()->numViewController()->m_strNum(), QStringLiteral("88"));
     keypad(QStringLiteral("0"));
@@ -276,6 +305,36 @@ TEST_F(TableOperations, ChoosingATable) {
     choose(root()->selectViewController(), QStringLiteral("A02"));
     EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, QStringLiteral("A02"));
     EXPECT_EQ(lineCount(other->m_strConsumeID), QStringLiteral("0")) << "no send started";
+}
+
+// The table picker says what it is for: the next table after 清台, the table
+// an offline table's order goes to at 送单.
+TEST_F(TableOperations, TheTablePickersSayWhatTheyAreFor) {
+    for (const QString& language : testlang::all()) {
+        testlang::use(language);
+        for (bool landscape : {true, false}) {
+            stand(landscape);
+            const QString where = testlang::name(language) + (landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait"));
+            serverTable(QStringLiteral("A01"), 2);
+            list()->clearDesk();
+            ASSERT_TRUE(root()->selectViewController());
+            EXPECT_EQ(root()->selectViewController()->m_title()->text(), langText("deskdlg1"));
+            langcheck::expectTidy(root()->selectViewController(), where + QStringLiteral(" after clearing"));
+            shot(QStringLiteral("desk-picker-next-") + testlang::name(language));
+            dismissAll();
+
+            offlineTable()->m_DishList << newLines(1);
+            list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+            settle();
+            ASSERT_TRUE(root()->selectViewController());
+            EXPECT_EQ(root()->selectViewController()->m_title()->text(), langText("deskdlg2"));
+            langcheck::expectTidy(root()->selectViewController(), where + QStringLiteral(" for a send"));
+            shot(QStringLiteral("desk-picker-send-") + testlang::name(language));
+            dismissAll();
+        }
+    }
+    testlang::use(QStringLiteral("CHINESE.TXT"));
+    stand(true);
 }
 
 TEST_F(TableOperations, ClearingFreesTheServerTableAndAsksForTheNext) {
@@ -559,6 +618,49 @@ TEST_F(TableOperations, CopyAndPasteMakeNewLinesOfTheirOwn) {
     EXPECT_EQ(a01->m_DishList.size(), 2);
 }
 
+// A copy takes a ticked set with its dishes; a set's dish ticked alone is
+// not pasted, and the waiter hears why and what to do.
+TEST_F(TableOperations, APasteTakesWholeSetsAndNamesADishCopiedWithoutItsSet) {
+    const DeskPtr a02 = serverTable(QStringLiteral("A02"), 2);
+    QList<DishPtr> deleted;
+    TableOrder(*a02, deleted)
+        .add(testdata::line("804", 1), {testdata::line("103", 1), testdata::line("302", 1)});
+    a02->m_DishList << testdata::line("101", 1);
+    ASSERT_TRUE(send(a02));
+    ASSERT_EQ(a02->m_DishList.size(), 4);
+    // The waiter goes to the other table as the table list takes him there.
+    const auto paste = [&](int ticked) {
+        NSServer::setNowDesk(a02);
+        a02->clearAllChoose();
+        a02->m_DishList[ticked]->m_bisChoose = true;
+        list()->reloadData();
+        otherFunction(2);
+        const DeskPtr a01 = serverTable(QStringLiteral("A01"), 2);
+        otherFunction(3);
+        lastAlert()->pressButton(1);
+        settle();
+        return a01;
+    };
+    DeskPtr a01 = paste(0);
+    QStringList pasted;
+    for (const DishPtr& l : a01->m_DishList)
+        pasted << l->m_strCaipID() + u'@' + l->m_strPrice +
+                      (l->isGroupMember() ? QStringLiteral("^0") : QString());
+    EXPECT_EQ(pasted, QStringList({"804@58", "103@0^0", "302@0^0"})) << "the set with its dishes";
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty());
+
+    a01 = paste(1);
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(langText("paste1"), QStringLiteral("宫保鸡丁")));
+    shot(QStringLiteral("paste-alone"));
+    dismissAll();
+    EXPECT_EQ(a01->m_DishList.size(), 3) << "nothing more";
+    ASSERT_TRUE(send(a01));
+    EXPECT_EQ(sql("SELECT group_concat(dish_id || '@' || price, ' ') FROM line WHERE bill_id = ?",
+                  {a01->m_strConsumeID}),
+              QStringLiteral("804@58 103@0 302@0"));
+}
+
 // ---- waiter mode ----
 
 TEST_F(TableOperations, WaiterModeLeavesFreelyAndEntersWithALogin) {
@@ -703,21 +805,21 @@ TEST_F(TableOperations, PrintingTheBillWithADiscount) {
                     .contains(QStringLiteral("应付: ") + due))
         << qPrintable(due);
 
-    // Cancel prints nothing and leaves nothing of the print on the bill: no
-    // template, no amount, though one was sent.
+    // Cancel prints nothing and puts back what the bill held when the panel
+    // opened (the 九折 and the 7 of the last guest bill), though a template
+    // and an amount were sent meanwhile.
     list()->print();
     press(box(), 1);
-    choose(listDialog(), QStringLiteral("D90"));
+    choose(listDialog(), QStringLiteral("D80"));
     list()->tfZhek()->becomeFirstResponder();
     list()->tfZhek()->setText(QStringLiteral("10"));
     QTest::keyClick(list()->tfZhek(), Qt::Key_Return);
     settle();
-    EXPECT_EQ(sql("SELECT discount_amount FROM bill WHERE id = ?", {desk->m_strConsumeID}),
-              QStringLiteral("10.0"));
+    EXPECT_EQ(sql("SELECT discount_id || '|' || discount_amount FROM bill WHERE id = ?", {desk->m_strConsumeID}),
+              QStringLiteral("D80|10.0"));
     press(box(), 0);
-    EXPECT_EQ(sql("SELECT discount_amount FROM bill WHERE id = ?", {desk->m_strConsumeID}), QStringLiteral("0.0"));
-    EXPECT_EQ(sql("SELECT ifnull(discount_id, 'none') FROM bill WHERE id = ?", {desk->m_strConsumeID}),
-              QStringLiteral("none"));
+    EXPECT_EQ(sql("SELECT discount_id || '|' || discount_amount FROM bill WHERE id = ?", {desk->m_strConsumeID}),
+              QStringLiteral("D90|7.0"));
     QTest::qWait(1200);
     EXPECT_EQ(jobs("statement"), 1);
     EXPECT_EQ(jobs("guest"), 2);
@@ -733,6 +835,138 @@ TEST_F(TableOperations, PrintingTheBillWithADiscount) {
     ok(listDialog());
     EXPECT_EQ(sql("SELECT ifnull(discount_id, 'none') FROM bill WHERE id = ?", {desk->m_strConsumeID}),
               QStringLiteral("none"));
+}
+
+// A discount printed stays on the bill: opening the panel again shows it and
+// changes nothing, and 取消 puts back what the bill held when the panel
+// opened, whatever was sent meanwhile (a template, an amount, from the
+// panel or from its template list).
+TEST_F(TableOperations, OpeningThePrintPanelAgainKeepsThePrintedDiscount) {
+    const QString bill = sentTable()->m_strConsumeID;
+    auto discount = [&] { return discountOf(bill); };
+    auto guestBills = [&] { return sql("SELECT count(*) FROM print_job WHERE kind = 'guest'").toInt(); };
+
+    list()->print();
+    press(box(), 1);
+    choose(listDialog(), QStringLiteral("D90"));
+    typeAmount("10");
+    press(box(), 3);
+    ASSERT_TRUE(waitFor([&] { return guestBills() == 1; }, 60000));
+    ASSERT_EQ(discount(), QStringLiteral("D90|10.0"));
+    const QString printed = QRegularExpression(QStringLiteral("应付: (\\S+)"))
+                                .match(sql("SELECT text FROM print_job WHERE kind = 'guest'"))
+                                .captured(1);
+    ASSERT_FALSE(printed.isEmpty());
+
+    // Opened again: the bill's discount, in the field and the preview.
+    list()->print();
+    ASSERT_TRUE(box() && list()->tfZhek());
+    EXPECT_EQ(discount(), QStringLiteral("D90|10.0")) << "opening changes nothing";
+    EXPECT_EQ(list()->tfZhek()->text(), QStringLiteral("10"));
+    EXPECT_EQ(list()->rebateId(), std::optional<QString>(QStringLiteral("D90")));
+    const QString preview = list()->tvZhek()->text();
+    EXPECT_TRUE(preview.contains(QStringLiteral("九折"))) << qPrintable(preview);
+    EXPECT_TRUE(preview.contains(QStringLiteral("应付金额: %1 元").arg(printed))) << qPrintable(preview);
+    press(box(), 0);
+    EXPECT_EQ(discount(), QStringLiteral("D90|10.0")) << "nor does 取消";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change; // on the open panel
+        const char* sent;             // what the bill holds before 取消
+        std::function<void()> cancel;
+    };
+    const Case cases[] = {
+        {"an amount typed", [&] { typeAmount("30"); }, "D90|30.0", [&] { press(box(), 0); }},
+        {"another template and amount",
+         [&] {
+             press(box(), 1);
+             choose(listDialog(), QStringLiteral("D80"));
+             typeAmount("5");
+         },
+         "D80|5.0", [&] { press(box(), 0); }},
+        {"no template", [&] {
+             press(box(), 1);
+             pick(listDialog(), listDialog()->m_tree()->m_length - 1);
+             ok(listDialog());
+         },
+         "none|10.0", [&] { press(box(), 0); }},
+        {"an amount, then the template list cancelled",
+         [&] {
+             typeAmount("20");
+             press(box(), 1);
+         },
+         "D90|20.0", [&] { tap(listDialog(), listDialog()->m_btUp()->location()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list()->print();
+        ASSERT_TRUE(box());
+        c.change();
+        EXPECT_EQ(discount(), QString::fromLatin1(c.sent));
+        c.cancel();
+        EXPECT_EQ(discount(), QStringLiteral("D90|10.0"));
+        dismissAll();
+    }
+
+    // The statement printed now charges what the guest bill did.
+    list()->print();
+    press(box(), 2);
+    ASSERT_TRUE(waitFor([&] { return sql("SELECT count(*) FROM print_job WHERE kind = 'statement'") == "1"; }, 60000));
+    EXPECT_TRUE(sql("SELECT text FROM print_job WHERE kind = 'statement'").contains(QStringLiteral("应付: ") + printed));
+}
+
+// Two tablets at one bill: the other prints with a discount while this one
+// has the panel open, or before this one opens it; this tablet only looks
+// and cancels. The bill keeps the other's discount, and the day's sales
+// report takes what the other's paper asked.
+TEST_F(TableOperations, APanelThatOnlyLookedLeavesAnotherTabletsDiscount) {
+    const QString bill = sentTable()->m_strConsumeID;
+    auto discount = [&] { return discountOf(bill); };
+    WireClient other(server.port(), QStringLiteral("second-tablet"));
+    ASSERT_EQ(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
+    // The other tablet's panel: a template and an amount, then the statement.
+    auto otherPrints = [&](const char* templateId, const char* amount) {
+        WireRequest preview = WireRequest::custom(QStringLiteral("rebatexiaof"), QString::fromLatin1(templateId),
+                                                  QString::fromLatin1(amount), other.uid());
+        preview.setCustom(QStringLiteral("1002"), QStringLiteral("A01"), bill);
+        const QByteArray answer = other.exchange(preview);
+        ASSERT_FALSE(answer.isEmpty() || WireClient::isError(answer)) << qPrintable(WireClient::describe(answer));
+        WireRequest print = WireRequest::custom(QStringLiteral("print"), QString(), QString(), other.uid());
+        print.setCustom(QStringLiteral("1002"), QStringLiteral("A01"), bill);
+        ASSERT_FALSE(WireClient::isError(other.exchange(print)));
+    };
+    auto lastStatementDue = [&] {
+        return QRegularExpression(QStringLiteral("应付: (\\S+)"))
+            .match(sql("SELECT text FROM print_job WHERE kind = 'statement' ORDER BY id DESC LIMIT 1"))
+            .captured(1);
+    };
+
+    otherPrints("D90", "");
+    ASSERT_EQ(discount(), QStringLiteral("D90|0.0"));
+    list()->print();
+    ASSERT_TRUE(box());
+    EXPECT_TRUE(list()->tvZhek()->text().contains(QStringLiteral("九折"))) << qPrintable(list()->tvZhek()->text());
+    press(box(), 0);
+    EXPECT_EQ(discount(), QStringLiteral("D90|0.0"));
+
+    // The other prints while this panel is open.
+    list()->print();
+    ASSERT_TRUE(box());
+    otherPrints("D88", "12");
+    press(box(), 0);
+    EXPECT_EQ(discount(), QStringLiteral("D88|12.0"));
+
+    const QString printed = lastStatementDue();
+    ASSERT_FALSE(printed.isEmpty());
+    QByteArray page;
+    NSTcpPacket report(NSTcpPacket::kWebSearch);
+    report.sendPacketForWebSearch(QStringLiteral("sales"), QString(""), QString(""), page);
+    const QRegularExpressionMatch total =
+        QRegularExpression(QStringLiteral("<td>合计</td>(?:<td>[^<]*</td>){4}<td>([^<]*)</td>"))
+            .match(QString::fromUtf8(page));
+    ASSERT_TRUE(total.hasMatch()) << page.constData();
+    EXPECT_EQ(total.captured(1), printed) << "营业汇总 takes what was printed";
 }
 
 // Every print tells how it went: done, or why not (the server's reason, no
@@ -830,6 +1064,36 @@ TEST_F(TableOperations, ATypedAmountGoesOutOnlyOnTheUsersWord) {
     QTest::keyClick(field, Qt::Key_Return);
     settle();
     EXPECT_EQ(amount(), QStringLiteral("30.0")) << "the return key";
+}
+
+// The print panel of a bill with a discount in both languages and
+// orientations: every text whole, and in English the preview too is English
+// but for the restaurant's own words (the table, the template's name).
+TEST_F(TableOperations, ThePrintPanelSpeaksTheTerminalsLanguage) {
+    const DeskPtr desk = sentTable();
+    list()->print();
+    press(box(), 1);
+    choose(listDialog(), QStringLiteral("D90"));
+    typeAmount("10");
+    press(box(), 3);
+    ASSERT_TRUE(waitFor([&] { return sql("SELECT count(*) FROM print_job WHERE kind = 'guest'") == "1"; }, 60000));
+    for (const QString& language : testlang::all()) {
+        testlang::use(language);
+        for (bool landscape : {true, false}) {
+            stand(landscape);
+            list()->print();
+            ASSERT_TRUE(box() && list()->tvZhek());
+            const QString where = testlang::name(language) + (landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait"));
+            EXPECT_EQ(list()->tvZhek()->text().contains(QStringLiteral("应付金额")),
+                      language == QLatin1String("CHINESE.TXT"))
+                << qPrintable(where) << qPrintable(list()->tvZhek()->text());
+            langcheck::expectTidy(box(), where, {desk->m_strDeskName});
+            shot(QStringLiteral("print-panel-") + testlang::name(language));
+            dismissAll();
+        }
+    }
+    testlang::use(QStringLiteral("CHINESE.TXT"));
+    stand(true);
 }
 
 // ---- how the questions look ----

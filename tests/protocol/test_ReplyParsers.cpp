@@ -378,21 +378,25 @@ TEST_F(ReplyParsers, TableContentsReplaceEveryLineThatIsNotNew) {
 }
 
 // A row carries the surcharges the server bills; the line read back costs
-// what it cost when it was ordered, in both readers.
+// what it cost when it was ordered, in both readers, to the cent whatever
+// their size (a float would bill 200000.01 as 200000.02).
 TEST_F(ReplyParsers, TableRowsKeepTheSurchargesTheServerBills) {
-    const QByteArray r =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quorvin><data><desk rens=\"2\" bill=\"B9\" "
-        "state=\"6\">A01</desk><row id=\"9001\" gds=\"1001\" qty=\"4\" prc=\"45\" dw=\"中\" "
-        "addamt=\"15\" stat=\"1\"/><row id=\"9002\" gds=\"1001\" qty=\"1\" prc=\"28\" stat=\"1\"/>"
-        "<sellout/></data></quorvin>";
+    const QByteArray r = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quorvin><data><desk rens=\"2\" bill=\"B9\" "
+                         "state=\"6\">A01</desk><row id=\"9001\" gds=\"1001\" qty=\"4\" prc=\"45\" dw=\"中\" "
+                         "addamt=\"15\" stat=\"1\"/><row id=\"9002\" gds=\"1001\" qty=\"1\" prc=\"28\" stat=\"1\"/>"
+                         "<row id=\"9003\" gds=\"1001\" qty=\"1\" prc=\"0\" addamt=\"200000.01\" stat=\"1\"/>"
+                         "<row id=\"9004\" gds=\"1001\" qty=\"1\" prc=\"0\" addamt=\"19999999.98\" stat=\"1\"/>"
+                         "<sellout/></data></quorvin>";
     for (bool detail : {false, true}) {
         SCOPED_TRACE(detail ? "deskdetail" : "updatemenu");
         DeskPtr t = table("A01", "B9", 2, "1001");
         ASSERT_TRUE(detail ? ReplyParser::deskDetail(r, *t) : ReplyParser::updateMenu(r, *t));
-        ASSERT_EQ(t->m_DishList.size(), 2);
+        ASSERT_EQ(t->m_DishList.size(), 4);
         EXPECT_EQ(t->m_DishList[0]->GetPrice().text(), "195");
         EXPECT_EQ(t->m_DishList[1]->GetPrice().text(), "28") << "a row without surcharges";
-        EXPECT_EQ(t->GetAllDishPrice().text(), "223");
+        EXPECT_EQ(t->m_DishList[2]->GetPrice().text(), "200000.01");
+        EXPECT_EQ(t->m_DishList[3]->GetPrice().text(), "19999999.98") << "the largest extra charge and method surcharge";
+        EXPECT_EQ(t->GetAllDishPrice().text(), "20200222.99");
     }
 }
 

@@ -56,7 +56,7 @@ DeskPtr orderTable() {
     d->m_strZuofShul = "2,1";
     d->m_strRemark = "不要花生 & <葱>";
     d->m_iType = 1;
-    d->m_fPrice2 = 3;
+    d->m_fPrice2 = Money::fromCents(300);
     d = add(line("2001", 1, kSending));
     d->m_bisExp = true;
     d->m_struid = "58";
@@ -91,7 +91,7 @@ DeskPtr orderTable() {
     d->m_struid = "64";
     d = add(line("4001", 1, kSending));
     d->m_bisExp = d->m_bAddOn = true;
-    d->m_fPrice3 = 1.5f;
+    d->m_fPrice3 = Money::fromCents(150);
     d->m_struid = "65";
     d = add(line("2002", 1, kSending));
     d->m_bisExp = true;
@@ -320,7 +320,7 @@ TEST_F(RequestBuilders, LargeNumbersGoOutWholeWithoutExponent) {
     DishPtr d = line("3001", 9999.99f, kSending);
     d->m_iPrice = 1;
     d->m_strPrice = "9999999.99";
-    d->m_fPrice3 = 1234567;
+    d->m_fPrice3 = Money::fromText(QStringLiteral("9999999.99"));
     d->m_fQuantity2 = 1000;
     d->m_struid = "70";
     DishPtr back = line("3001", -1234, kSending);
@@ -329,9 +329,9 @@ TEST_F(RequestBuilders, LargeNumbersGoOutWholeWithoutExponent) {
     t->m_DishList = {d, back};
     NSTcpPacket order(NSTcpPacket::kAddDish);
     ASSERT_TRUE(order.setAddDish(*t));
-    EXPECT_EQ(orderRow(order, 70).toStdString(), "|uid=70 gds=3001 qty=9999.99 tasteid= taste= dishremark= "
-                                                 "chucfs=0 price=9999999.99 qty2=1000 danw=条 "
-                                                 "addamt=1234567");
+    EXPECT_EQ(orderRow(order, 70).toStdString(),
+              "|uid=70 gds=3001 qty=9999.99 tasteid= taste= dishremark= chucfs=0 price=9999999.99 qty2=1000 danw=条 "
+              "addamt=9999999.99");
     NSTcpPacket ret(NSTcpPacket::kDelDish);
     ASSERT_TRUE(ret.setDelDish(*t));
     const QByteArray bytes = wire(ret);

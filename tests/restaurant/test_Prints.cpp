@@ -162,10 +162,10 @@ TEST_F(Prints, ThePrintedLinesAddUpToThePrintedTotalWhichIsTheBill) {
         {"a set priced 0: its dishes at their prices",
          {line("10", "880").head("0"), line("11", "103").member("-1"), line("12", "302").member("-1")}, {}, {}, {},
          "get", "", {"自选套餐  1套  0", "  宫保鸡丁  1份  38", "  干煸四季豆  1份  32"}, "70", "70"},
-        // The dishes sent in a request of their own keep the menu's prices.
-        {"a priced set given, its dishes sent apart",
-         {line("13", "804").head("58")},
-         {line("14", "103").member("-1"), line("15", "302").member("-1"), line("16", "601").member("-1"),
+        // The dishes sent in a request of their own name their set's line.
+        {"a priced set given, some of its dishes sent apart",
+         {line("13", "804").head("58"), line("14", "103").member("-1")},
+         {line("15", "302").member("-1", false, "#0"), line("16", "601").member("-1", false, "#0"),
           line("17", "902")},
          {0}, {}, "get", "",
          {"家常套餐(赠)  1套  0", "  宫保鸡丁  1份  0", "  干煸四季豆  1份  0", "  米饭  1碗  0", "鲜榨橙汁  1杯  22"},
@@ -204,7 +204,14 @@ TEST_F(Prints, ThePrintedLinesAddUpToThePrintedTotalWhichIsTheBill) {
         const QString bill = Xml::childText(replyData(opened), "consumeid");
         ASSERT_FALSE(bill.isEmpty());
         good(addDishRequest(c->uid(), desk, bill, QStringLiteral("1001"), cs.order));
-        if (!cs.later.isEmpty()) good(addDishRequest(c->uid(), desk, bill, QStringLiteral("1001"), cs.later));
+        if (!cs.later.isEmpty()) {
+            // "#n": the line id of the table's row n.
+            QList<OrderLine> later = cs.later;
+            const QStringList sent = rowIds(desk);
+            for (OrderLine& l : later)
+                if (l.exp.startsWith(u'#')) l.exp = sent.value(l.exp.mid(1).toInt());
+            good(addDishRequest(c->uid(), desk, bill, QStringLiteral("1001"), later));
+        }
         const QStringList ids = rowIds(desk);
         for (int row : cs.given) {
             WireRequest gift = custom("rebatedish", ids.value(row), QStringLiteral("R11"), desk, bill);

@@ -49,8 +49,8 @@ inline DeskPtr richDesk(const QString& id) {
     fish->m_parentpos = 3;
     fish->GetKouwIDFromstrID(QStringLiteral("01,T3,少辣"));
     fish->m_strZuofShul = QStringLiteral("2,");
-    fish->m_fPrice2 = 3;
-    fish->m_fPrice3 = 1.25f;
+    fish->m_fPrice2 = Money::fromCents(300);
+    fish->m_fPrice3 = Money::fromCents(125);
     fish->m_strRemark = QStringLiteral("快一点 \"急\"");
     fish->m_strUnits = QStringLiteral("斤");
     fish->m_fQuantity2 = 2;

@@ -2,6 +2,9 @@
 #include "NSServer.h"
 #include "TestSupport.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 TEST(NSServerFacade, InitialValues) {
@@ -75,9 +78,21 @@ TEST_F(NSServerState, LanguageTableUsesTheSkinFolderCopy) {
     EXPECT_TRUE(lm->word("missing").isNull());
 }
 
-TEST_F(NSServerState, LanguageFileThatDoesNotParseLeavesTheTableEmpty) {
-    testutil::writeFile(docPath() + "/skins/CHINESE2.TXT", "{\"onok\": ");
+// A skin's language file that does not parse (or is no object) leaves the
+// built-in texts of its language, and the load says it failed.
+TEST_F(NSServerState, ASkinLanguageFileThatDoesNotParseLeavesTheBuiltInTexts) {
+    for (const char* bad : {"{\"onok\": ", "[\"OK\"]", ""}) {
+        SCOPED_TRACE(bad);
+        testutil::writeFile(docPath() + "/skins/CHINESE2.TXT", bad);
+        NSLangueManager lm;
+        EXPECT_FALSE(lm.loadLangue("CHINESE2.TXT"));
+        EXPECT_EQ(lm.word("onok"), QStringLiteral("確定"));
+        QFile builtIn(NSServer::resourcePath("CHINESE2.TXT"));
+        ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
+        EXPECT_EQ(lm.words(), QJsonDocument::fromJson(builtIn.readAll()).object()) << "every text";
+    }
+    testutil::writeFile(docPath() + "/skins/CHINESE2.TXT", R"({"onok":"好"})");
     NSLangueManager lm;
-    lm.loadLangue("CHINESE2.TXT");
-    EXPECT_TRUE(lm.words().isEmpty());
+    EXPECT_TRUE(lm.loadLangue("CHINESE2.TXT"));
+    EXPECT_EQ(lm.word("onok"), QStringLiteral("好"));
 }

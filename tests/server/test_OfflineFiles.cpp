@@ -36,8 +36,8 @@ void expectSameStoredFields(const NSDishClass& a, const NSDishClass& b) {
     EXPECT_EQ(a.m_strUnits, b.m_strUnits);
     EXPECT_EQ(a.m_strWaiterID, b.m_strWaiterID);
     EXPECT_EQ(a.m_strWaiterName, b.m_strWaiterName);
-    EXPECT_EQ(a.m_fPrice2, b.m_fPrice2);
-    EXPECT_EQ(a.m_fPrice3, b.m_fPrice3);
+    EXPECT_EQ(a.m_fPrice2.text(), b.m_fPrice2.text());
+    EXPECT_EQ(a.m_fPrice3.text(), b.m_fPrice3.text());
     EXPECT_EQ(a.m_parentpos, b.m_parentpos);
 }
 
@@ -145,6 +145,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, OfflineNumbers,
                                            NumberCase{"Small", 0.00001f, 0, "0.00001", 0.00001f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Surcharges are money: written at the cent, read back to the cent, however
+// large (a float would keep 200000.01 as 200000.015625 and bill it .02). A
+// file written with six places reads at the cent it showed.
+TEST_F(OfflineFile, SurchargesAreWrittenToTheCentAndComeBackExact) {
+    struct Case {
+        const char *price2, *price3, *written2, *written3;
+    } const cases[] = {
+        {"200000.01", "200000.01", "200000.01", "200000.01"},
+        {"9999999.99", "9999999.99", "9999999.99", "9999999.99"},
+        {"0", "-9999999.99", "0", "-9999999.99"}, // a custom dish's extra charge may be negative
+        {"0.1", "12.5", "0.1", "12.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price3);
+        auto t = desk("", 1);
+        auto d = line("D", "d", 1, "1");
+        d->m_fPrice2 = Money::fromText(QString::fromLatin1(c.price2));
+        d->m_fPrice3 = Money::fromText(QString::fromLatin1(c.price3));
+        t->m_DishList = {d};
+        const QByteArray bytes = OfflineOrderFile::write({t}, Kind::OfflineTables);
+        EXPECT_TRUE(bytes.contains(QByteArray("<m_fPrice2>") + c.written2 + "</m_fPrice2>")) << bytes.constData();
+        EXPECT_TRUE(bytes.contains(QByteArray("<m_fPrice3>") + c.written3 + "</m_fPrice3>")) << bytes.constData();
+        const auto back = OfflineOrderFile::read(bytes, Kind::OfflineTables);
+        ASSERT_EQ(back.size(), 1);
+        ASSERT_EQ(back[0]->m_DishList.size(), 1);
+        EXPECT_EQ(back[0]->m_DishList[0]->m_fPrice2.text(), QString::fromLatin1(c.written2));
+        EXPECT_EQ(back[0]->m_DishList[0]->m_fPrice3.text(), QString::fromLatin1(c.written3));
+    }
+    const QByteArray older = "<quorvin><desk m_iClientNum=\"1\"><dish><m_strCaipID>D</m_strCaipID>"
+                             "<m_fPrice2>3.000000</m_fPrice2><m_fPrice3>200000.015625</m_fPrice3></dish></desk></quorvin>";
+    const auto back = OfflineOrderFile::read(older, Kind::OfflineTables);
+    ASSERT_EQ(back.size(), 1);
+    ASSERT_EQ(back[0]->m_DishList.size(), 1);
+    EXPECT_EQ(back[0]->m_DishList[0]->m_fPrice2.text(), "3");
+    EXPECT_EQ(back[0]->m_DishList[0]->m_fPrice3.text(), "200000.02");
+}
+
 TEST_F(OfflineFile, ReaderTakesTheFirstElementOfANameAndIgnoresTheRest) {
     const QByteArray doc =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin><desk m_iClientNum=\"3\" extra=\"x\">"
@@ -160,7 +197,7 @@ TEST_F(OfflineFile, ReaderTakesTheFirstElementOfANameAndIgnoresTheRest) {
     const NSDishClass& d = *back[0]->m_DishList[0];
     EXPECT_EQ(d.m_strCaipID(), "Z");
     EXPECT_EQ(d.m_strRemark, "first");
-    EXPECT_EQ(d.m_fPrice3, 2.0f);
+    EXPECT_EQ(d.m_fPrice3.text(), "2");
     EXPECT_EQ(d.m_iPrice, 1); // a float cut toward zero
     EXPECT_EQ(d.m_iType, 4);
     EXPECT_EQ(d.m_fQuantity, 0.0f); // beyond a float: no quantity

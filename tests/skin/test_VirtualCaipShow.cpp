@@ -203,3 +203,47 @@ TEST_F(QuickSelect, OnlyATileWithAPictureOrdersFromItsButton) {
     }
     EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("caipName2"))->text(), QStringLiteral("北京烤鸭")) << "its dish is shown";
 }
+
+// A dish priced when it is ordered (a market price, a dish typed in) reads
+// 时价 on a form's tiles and on a price button, as on the menu; not "0元/份".
+TEST_F(SkinTest, ADishPricedWhenOrderedShowsMarketPriceOnTheForms) {
+    const auto db = NSServer::getCaipDB();
+    const CplbTreePtr empty = db->rootCplbTrees.value(2);
+    ASSERT_TRUE(empty);
+    auto add = [&](const char* id, const char* price, int market, int custom) {
+        auto c = std::make_shared<NSCaipClass>();
+        c->Clear();
+        c->m_strID = QString::fromLatin1(id);
+        c->m_strName = QStringLiteral("菜") + c->m_strID;
+        c->m_strPrice = QString::fromLatin1(price);
+        c->m_strDanw = QStringLiteral("条");
+        c->m_iPrice = market;
+        c->m_bCustom = custom;
+        c->m_strCategory = empty->categoryId();
+        empty->caips << c;
+        db->m_CaipArray << c;
+    };
+    add("201", "0", 1, 0);  // market price
+    add("999", "0", 1, 1);  // typed in when ordered
+    add("203", "88", 0, 0); // priced
+    add("204", "0", 0, 0);  // free of charge
+    QString xml = QStringLiteral("<FormCnt>1</FormCnt><Form1 noState='1'><CategoryId>3</CategoryId>");
+    for (int j = 1; j <= 4; ++j)
+        xml += QStringLiteral("<CaipName%1 rect='%2,100,%3,130' size='9'/><CaipPrice%1 rect='%2,140,%3,170' size='9'/>")
+                   .arg(j)
+                   .arg(j * 200)
+                   .arg(j * 200 + 150);
+    xml += QStringLiteral("<Button1><Text>/CAIPPRICE 201]</Text><Rect>100,300,200,340</Rect></Button1>"
+                          "<Button2><Text>/CAIPPRICE 203]</Text><Rect>300,300,400,340</Rect></Button2></Form1>");
+    writeSkin(QStringLiteral("INTERFACE.XML"), doc(xml));
+    auto w = welcome();
+    VirtualForm* form = w->nowForm();
+    ASSERT_TRUE(form);
+    QStringList prices;
+    for (const auto& t : form->virtualCaipShows()) prices << (t->caipPrice() ? t->caipPrice()->text() : QStringLiteral("-"));
+    EXPECT_EQ(prices, QStringList({"时价", "时价", "88元/条", "0元/条"}));
+    QStringList buttons;
+    for (const auto& b : form->virtualButtons()) buttons << (b->ladel() ? b->ladel()->text() : QStringLiteral("-"));
+    EXPECT_EQ(buttons, QStringList({"时价", "88"}));
+    testutil::shot(w.get(), QStringLiteral("skin"), QStringLiteral("market-price-tiles"));
+}

@@ -7,6 +7,7 @@
 #include "VirtualCaipShow.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QStringDecoder>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -275,4 +276,41 @@ TEST_F(Forms, AChangeToTheFormShownKeepsItShown) {
     EXPECT_EQ(w->nowForm(), f);
     EXPECT_TRUE(f->virtualButtons()[0]->imageView()) << "the end of the first turn leaves it up";
     EXPECT_TRUE(f->virtualButtons()[0]->ladel());
+}
+
+// Quitting while a form change still turns its page: the window takes down
+// the home screen and the buffer of the outgoing form, each once, whichever
+// order they go in.
+TEST_F(Forms, QuittingDuringAFormChangeTakesEachScreenDownOnce) {
+    writeSkin(QStringLiteral("INTERFACE.XML"),
+              doc(QStringLiteral("<FormCnt>2</FormCnt><Form1><Button1><Text>一</Text><Rect>10,10,60,60</Rect></Button1>"
+                                 "</Form1><Form2><Button1><Text>二</Text><Rect>10,10,60,60</Rect></Button1></Form2>")));
+    for (bool homeFirst : {true, false}) {
+        SCOPED_TRACE(homeFirst);
+        auto window = std::make_unique<QWidget>();
+        window->resize(768, 1004);
+        auto* w = new UIWelcomeViewController(false, window.get());
+        w->resize(768, 1004);
+        window->show();
+        settle();
+        VirtualForm* f = w->nowForm();
+        ASSERT_TRUE(f);
+        // To the other form (the screen opens on the one shown last).
+        VirtualForm* other = w->forms().value(QStringLiteral("Form1")).get();
+        if (other == f) other = w->forms().value(QStringLiteral("Form2")).get();
+        Animator::setInstant(false);
+        f->goForm(other, true, w);
+        QPointer<UIWelcomeViewController> buffer = f->bufferController();
+        ASSERT_TRUE(buffer);
+        ASSERT_EQ(buffer->parentWidget(), window.get());
+        // The window deletes its children in the order they stand.
+        if (!homeFirst) {
+            w->setParent(nullptr);
+            w->setParent(window.get());
+        }
+        window.reset();
+        Animator::setInstant(true);
+        EXPECT_FALSE(buffer);
+        settle();
+    }
 }

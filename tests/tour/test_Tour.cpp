@@ -76,7 +76,7 @@ const Step kSteps[] = {
     {3, "Tap 开始点菜 (start ordering)", "d750b1c8", &TourSteps::step03_browseTheMenu},
     {4, "Tap a dish's picture", "bf7d9f33", &TourSteps::step04_aDishsDetail},
     {5, "The lower panel of the detail is its option form.", "a387792d", &TourSteps::step05_theOptionForm},
-    {6, "Back in the menu, pick 活石斑鱼", "fac8dff1", &TourSteps::step06_quickOrderAndWaiterMode},
+    {6, "Back in the menu, pick 活石斑鱼", "2f2cc58a", &TourSteps::step06_quickOrderAndWaiterMode},
     {7, "Set meals:", "c33ab223", &TourSteps::step07_setMeals},
     {8, "Tap 招牌菜:", "d347a39f", &TourSteps::step08_signatureDishes},
     {9, "Tap 快捷点菜 and tap 红烧肉:", "f2729b98", &TourSteps::step09_quickOrderingAndThePicker},
@@ -398,7 +398,7 @@ void TourSteps::step05_theOptionForm() {
     ASSERT_EQ(dsx.size(), 1);
     EXPECT_EQ(dsx[0]->m_strUnits, QStringLiteral("大"));
     EXPECT_EQ(dsx[0]->m_strPrice, QStringLiteral("90"));
-    EXPECT_EQ(dsx[0]->m_fPrice3, 5.0f);
+    EXPECT_EQ(dsx[0]->m_fPrice3.text(), "5");
 
     // 活石斑鱼: 红烧10 under 做法, the summary, today's price.
     openFromMenu(QStringLiteral("海鲜"), QStringLiteral("活石斑鱼"));
@@ -484,6 +484,8 @@ void TourSteps::step06_quickOrderAndWaiterMode() {
     tap(q->tf_price());
     QTest::keyClick(q->tf_price(), Qt::Key_A, Qt::ControlModifier);
     finger::type(q->tf_price(), QStringLiteral("18"));
+    // 数量 takes the keys back from the price.
+    tap(q->tf_num());
     tap(q->numKey(3));
     EXPECT_EQ(q->tf_num()->text(), QStringLiteral("3"));
     shot(6, QStringLiteral("custom-dish"));
