@@ -16,7 +16,9 @@
 
 using OfflineOrderFile::Kind;
 
-QString NSServer::outDeskPath() { return getDataPath() + QStringLiteral("/OUTDESK.ATD"); }
+QString NSServer::outDeskPath() {
+    return getDataPath() + QStringLiteral("/OUTDESK.ATD");
+}
 
 QString NSServer::deskFilePath(const QString& deskId) {
     // The id comes from the server or a phone: it may only ever name a file
@@ -62,7 +64,9 @@ void NSServer::saveSelectDish(const DeskPtr& desk) {
     NumberingWaiters::saveWithOrderFile(path, OfflineOrderFile::write({desk}, Kind::TableOrder), *desk);
 }
 
-void NSServer::saveNowDesk() { saveSelectDish(getNowDesk()); }
+void NSServer::saveNowDesk() {
+    saveSelectDish(getNowDesk());
+}
 
 void NSServer::saveSelectDish() {
     if (getNowDesk()->m_strDeskID.isEmpty())
@@ -153,16 +157,25 @@ void NSServer::loadSelectDish(const DeskPtr& desk) {
             PartyLines::settle(desk);
         }
     }
+    // Lines kept under the bill the table holds now (they were ordered on it
+    // read free, or their bill was joined into it) say so in the file too: a
+    // job stopped before the next save finds them as this party's.
+    const bool partyChanged =
+        desk->m_bBillRead && party != desk->m_strLinesBill && desk->m_DishList.size() > from;
     // A saved line whose reply was lost is the row the table shows stored,
     // and a saved return whose line the table no longer offers can never go:
     // they leave the files at once.
     if (SendRoad::settleByRows(desk->m_DishList, desk->m_DishList)) {
         desk->RenumberParentPos();
         saveSelectDish(desk);
+    } else if (partyChanged) {
+        saveSelectDish(desk);
     }
 }
 
-void NSServer::loadNowDesk() { loadSelectDish(getNowDesk()); }
+void NSServer::loadNowDesk() {
+    loadSelectDish(getNowDesk());
+}
 
 void NSServer::delSaveDish(const QString& deskId) {
     const QString path = deskFilePath(deskId);

@@ -4,6 +4,7 @@
 // party goes (to the table its bill moved to, or nowhere once it was
 // cleared, with the waiter told which). The other tablet speaks the protocol
 // itself, under an identifier of its own.
+#include "DeskStates.h"
 #include "NSYuDingClass.h"
 #include "OrderListOnServer.h"
 #include "Orders.h"
@@ -49,9 +50,9 @@ protected:
     }
     // "dish quantity" of every line of the bill, in order.
     QStringList linesOf(const QString& bill) const {
-        return serverdb::rows(server->dbPath(),
-                              "SELECT dish_id || ' ' || printf('%g', qty) FROM line WHERE bill_id = ? ORDER BY id",
-                              {bill});
+        return serverdb::rows(
+            server->dbPath(),
+            "SELECT dish_id || ' ' || printf('%g', qty) FROM line WHERE bill_id = ? ORDER BY id", {bill});
     }
     // The other tablet's requests; it answers the reply's error text, "" for done.
     QString otherSays(const WireRequest& r) {
@@ -59,7 +60,8 @@ protected:
         return WireClient::isError(reply) ? WireClient::describe(reply) : QString("");
     }
     QString otherOpens(const QString& id, int guests) {
-        const Xml::Doc doc = XMLDocument(other->exchange(openDeskRequest(other->uid(), id, guests, QStringLiteral("1002"))));
+        const Xml::Doc doc =
+            XMLDocument(other->exchange(openDeskRequest(other->uid(), id, guests, QStringLiteral("1002"))));
         return Xml::childText(replyData(doc), "consumeid");
     }
     WireRequest otherCustom(const char* name, const QString& p1, const QString& p2, const QString& desk,
@@ -85,7 +87,7 @@ protected:
     QStringList savedAt(const QString& id) const {
         QStringList out;
         for (const DeskPtr& d : OfflineOrderFile::read(testutil::readFile(NSServer::deskFilePath(id)),
-                                                        OfflineOrderFile::Kind::TableOrder))
+                                                       OfflineOrderFile::Kind::TableOrder))
             for (const DishPtr& l : d->m_DishList)
                 out << l->m_strCaipID();
         return out;
@@ -111,7 +113,8 @@ TEST_F(TableJobsOnServer, AClearedPartysUnsentLinesNeverReachTheNextParty) {
     const QString table = desk->m_strDeskID;
     orderUnsent({line("101", 1)});
     screen->clearDesk();
-    EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(words("partyleft"), nameOf(table), QString::fromUtf8("红烧肉"))))
+    EXPECT_TRUE(
+        anAlertSays(TextUtil::formatArgs(words("partyleft"), nameOf(table), QString::fromUtf8("红烧肉"))))
         << qPrintable(alertMessages().join(u'|'));
     dismissAlerts();
     EXPECT_TRUE(savedAt(table).isEmpty());
@@ -132,12 +135,14 @@ TEST_F(TableJobsOnServer, AClearedPartysUnsentLinesNeverReachTheNextParty) {
     clear.set("consumeid", first);
     ASSERT_EQ(otherSays(clear), QString(""));
     const QString next = otherOpens(table, 4);
-    ASSERT_EQ(otherSays(addDishRequest(other->uid(), table, next, QStringLiteral("1002"), {OrderLine(nextUid(), "501")})),
+    ASSERT_EQ(otherSays(addDishRequest(other->uid(), table, next, QStringLiteral("1002"),
+                                       {OrderLine(nextUid(), "501")})),
               QString(""));
 
     sendAll();
     EXPECT_TRUE(anAlertSays(QStringLiteral("已清台"))) << qPrintable(alertMessages().join(u'|'));
-    EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(words("partyleft"), nameOf(table), QString::fromUtf8("宫保鸡丁"))))
+    EXPECT_TRUE(
+        anAlertSays(TextUtil::formatArgs(words("partyleft"), nameOf(table), QString::fromUtf8("宫保鸡丁"))))
         << qPrintable(alertMessages().join(u'|'));
     dismissAlerts();
     EXPECT_TRUE(pendingOf(desk).isEmpty());
@@ -162,7 +167,8 @@ TEST_F(TableJobsOnServer, ASendAfterAnotherTabletMovedThePartySaysWhereAndItsLin
     ASSERT_EQ(otherSays(change), QString(""));
 
     sendAll();
-    EXPECT_TRUE(anAlertSays(QStringLiteral("现在在桌台 %1").arg(nameOf(to)))) << qPrintable(alertMessages().join(u'|'));
+    EXPECT_TRUE(anAlertSays(QStringLiteral("现在在桌台 %1").arg(nameOf(to))))
+        << qPrintable(alertMessages().join(u'|'));
     EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(words("partymoved"), nameOf(from), nameOf(to),
                                                  QString::fromUtf8("红烧肉、卤蛋"))))
         << qPrintable(alertMessages().join(u'|'));
@@ -204,7 +210,8 @@ TEST_F(TableJobsOnServer, AReservationImportedOnAnotherTabletIsNotImportedAgain)
     entry.listed.m_strOrderid = reservation;
     entry.deskId = entry.deskName = table;
     EXPECT_EQ(ReservationImport::run(target, *record, entry), ReservationImport::Outcome::Refused);
-    EXPECT_TRUE(anAlertSays(QStringLiteral("已由另一台点菜机导入"))) << qPrintable(alertMessages().join(u'|'));
+    EXPECT_TRUE(anAlertSays(QStringLiteral("已由另一台点菜机导入")))
+        << qPrintable(alertMessages().join(u'|'));
     dismissAlerts();
     EXPECT_TRUE(pendingOf(target).isEmpty());
     EXPECT_TRUE(savedAt(table).isEmpty());
@@ -229,7 +236,9 @@ TEST_F(TableJobsOnServer, AJobWhoseAnswerIsLostFinishesWhatTheServerDid) {
                    {"the answer lost", LoopbackRelay::Mode::DropReply, true}};
     for (const auto& k : changes) {
         SCOPED_TRACE(k.name);
-        decide = [&](const QByteArray& r) { return r.contains("<tardeskid") ? k.mode : LoopbackRelay::Mode::Pass; };
+        decide = [&](const QByteArray& r) {
+            return r.contains("<tardeskid") ? k.mode : LoopbackRelay::Mode::Pass;
+        };
         const TableChange::Outcome o = TableChange::run(*target);
         decide = nullptr;
         dismissAlerts();
@@ -250,6 +259,70 @@ TEST_F(TableJobsOnServer, AJobWhoseAnswerIsLostFinishesWhatTheServerDid) {
     EXPECT_EQ(billAt(desk->m_strDeskID), QString(""));
     EXPECT_EQ(serverdb::value(server->dbPath(), "SELECT status FROM bill WHERE id = ?", {bill}),
               QStringLiteral("cleared"));
-    EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(words("partyleft"), nameOf(desk->m_strDeskID), QString::fromUtf8("红烧肉"))));
+    EXPECT_TRUE(anAlertSays(
+        TextUtil::formatArgs(words("partyleft"), nameOf(desk->m_strDeskID), QString::fromUtf8("红烧肉"))));
     EXPECT_TRUE(savedAt(desk->m_strDeskID).isEmpty());
+}
+
+// Lines a read of the table kept for the bill it holds now (ordered on the
+// table read free, or their bill joined into this one) are that bill's party
+// for a clear stopped after the server acted: the next start sends them where
+// the bill is, never to the table's next party.
+TEST_F(TableJobsOnServer, AClearStoppedAfterTheServerActedTakesTheLinesTheTableKeptForItsBill) {
+    const struct {
+        const char* name;
+        bool joined; // else ordered on the table read free
+    } cases[] = {{"the party's bill joined into another's", true}, {"ordered on the table read free", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = desk->m_strDeskID, there = freeTable();
+        QString bill;
+        if (c.joined) {
+            orderUnsent({line("101", 1)});
+            bill = otherOpens(there, 2);
+            ASSERT_EQ(otherSays(otherCustom("deskunion", table, bill, desk->m_strConsumeID, QString(""))),
+                      QString(""));
+        } else {
+            WireRequest clear = WireRequest::typed(800013, other->uid());
+            clear.set("waiterid", QStringLiteral("1002"));
+            clear.set("deskid", table);
+            clear.set("deskstate", QStringLiteral("6"));
+            clear.set("consumeid", desk->m_strConsumeID);
+            ASSERT_EQ(otherSays(clear), QString(""));
+            ASSERT_TRUE(NSServer().XDeskDetail(*desk));
+            ASSERT_EQ(desk->m_strDeskState, DeskState::kFree);
+            orderUnsent({line("101", 1)});
+            bill = otherOpens(table, 2);
+        }
+        ASSERT_FALSE(bill.isEmpty());
+        // A start: the table read anew, as choosing it does.
+        auto read = std::make_shared<NSDeskClass>();
+        read->m_strDeskID = read->m_strDeskName = table;
+        ASSERT_TRUE(NSServer().XDeskDetail(*read));
+        NSServer::setNowDesk(read);
+        ASSERT_EQ(read->m_strConsumeID, bill);
+        ASSERT_EQ(pendingOf(read), QStringList{QStringLiteral("101")}) << "the bill's party kept them";
+
+        // The clear: under way, the server clears, and the tablet stops.
+        TableJobs::Job job;
+        job.kind = TableJobs::Job::Clear;
+        job.deskId = job.deskName = table;
+        job.bill = bill;
+        ASSERT_TRUE(TableJobs::begin(job));
+        ASSERT_TRUE(NSServer().clearDesk());
+        NSServer::setNowDesk(std::make_shared<NSDeskClass>());
+        ASSERT_TRUE(TableJobs::settle());
+        EXPECT_FALSE(TableJobs::anyUnderWay());
+        EXPECT_TRUE(savedAt(table).isEmpty()) << "nothing waits for the table's next party";
+        if (c.joined) {
+            EXPECT_EQ(savedAt(there), QStringList{QStringLiteral("101")}) << "they went with the bill";
+        } else {
+            EXPECT_TRUE(
+                anAlertSays(TextUtil::formatArgs(words("partyleft"), table, QString::fromUtf8("红烧肉"))))
+                << qPrintable(alertMessages().join(u'|'));
+        }
+        dismissAlerts();
+        NSServer::delSaveDish(there);
+        freshTable();
+    }
 }
