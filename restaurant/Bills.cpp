@@ -346,6 +346,14 @@ void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId, const QS
         own.args(bill->id, terminal);
         while (own.step())
             uids.insert(own.integer(0), own.text(1));
+        // This tablet's returns of each line, "uid/waiter": one whose answer
+        // was lost is known by them even when the tablet lost who numbered it.
+        QHash<qint64, QStringList> returned;
+        Stmt ret = db.prepare("SELECT r.line_id, r.uid, r.waiter_id FROM line_return r JOIN line l ON l.id = r.line_id "
+                              "WHERE l.bill_id = ? AND r.terminal = ? AND r.uid_num IS NOT NULL ORDER BY r.id");
+        ret.args(bill->id, terminal);
+        while (ret.step())
+            returned[ret.integer(0)] << ret.text(1) + u'/' + ret.text(2);
         for (const Line& l : lines(db, bill->id)) {
             xmlNode* r = reply.add("row", QString::number(l.id));
             Xml::setAttr(r, "id", QString::number(l.id));
@@ -369,6 +377,7 @@ void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId, const QS
             if (l.addAmount != 0) Xml::setAttr(r, "addamt", money(l.addAmount));
             if (l.headId) Xml::setAttr(r, "pare", QString::number(l.headId));
             if (const auto uid = uids.constFind(l.id); uid != uids.cend()) Xml::setAttr(r, "uid", *uid);
+            if (const auto own = returned.constFind(l.id); own != returned.cend()) Xml::setAttr(r, "ret", own->join(u','));
         }
     }
     writeSellout(db, reply);

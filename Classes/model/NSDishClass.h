@@ -161,6 +161,9 @@ public:
     // On a row of the server: the uid this tablet stored it under (the
     // server names it for its rows from the tablet that asks), else empty.
     QString m_strStoredUid;
+    // On a row of the server: the returns of it this tablet stored, each
+    // "uid/waiter".
+    QStringList m_storedReturns;
     QStringList m_muNameArray;
     QStringList m_muPriceArray;
     bool m_bisChoose = false;

@@ -108,7 +108,9 @@ public:
     // longer show with the quantity it returns can never go (the line left
     // the table with its bill, or was returned meanwhile): the server would
     // refuse it at every send, and the order lines of that send with it. It
-    // leaves `lines`; had it gone before, the rows show it booked.
+    // leaves `lines`; had it gone before, the rows show it booked. So does a
+    // return whose waiter is no longer known when its row names its uid among
+    // this tablet's returns.
     static bool dropStrandedReturns(QList<DishPtr>& lines, const QList<DishPtr>& rows);
     // Both of the above, after every read of the table: answers whether a
     // line went.

@@ -108,6 +108,7 @@ DishPtr readRow(const xmlNode* row, bool detail, const DishMenuLookup& menu) {
     // charge together), when the server sends them.
     d.m_fPrice3 = Money::fromText(Xml::attr(row, "addamt"));
     d.m_strStoredUid = Xml::attr(row, "uid");
+    d.m_storedReturns = Xml::attr(row, "ret").split(u',', Qt::SkipEmptyParts);
     if (detail) d.m_strRemark = Xml::attr(row, "pf");
     if (!Xml::attr(row, "pare").isEmpty()) d.m_bisExp = true;
     return line;

@@ -80,7 +80,9 @@ public:
         for (const QString& id : ids) {
             auto desk = std::make_shared<NSDeskClass>();
             desk->m_strDeskID = id;
-            if (server) EXPECT_TRUE(NSServer().XDeskDetail(*desk)) << qPrintable(id);
+            if (server) {
+                EXPECT_TRUE(NSServer().XDeskDetail(*desk)) << qPrintable(id);
+            }
             NSServer::loadSelectDish(desk);
             desks << desk;
         }

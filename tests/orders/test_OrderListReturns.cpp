@@ -3,6 +3,7 @@
 // real restaurant-server (through a relay that can lose a reply); the server's
 // database says what was booked. Screenshots of every question.
 #include "OrderListOnServer.h"
+#include "SendRoad.h"
 
 using namespace cmdtest;
 using namespace orderlist;
@@ -203,10 +204,13 @@ TEST_F(OrderListReturns, AReturnWhoseAnswerIsLostKeepsItsNumberAndIsBookedOnceWh
         const char* name;
         bool rereadLost;
         Again again;
+        bool waitersLost = false; // the file of who numbered it is gone at the restart
     } cases[] = {
         {"reply lost, re-read shown, returned again", false, Again::ByTheNextReturn},
         {"reply and re-read lost, returned again", true, Again::ByTheNextReturn},
         {"reply and re-read lost, restart, sent", true, Again::BySendingAfterARestart},
+        {"reply and re-read lost, restart without the waiters file, sent", true, Again::BySendingAfterARestart,
+         true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -246,14 +250,23 @@ TEST_F(OrderListReturns, AReturnWhoseAnswerIsLostKeepsItsNumberAndIsBookedOnceWh
             dismissAlerts();
         } else {
             // What the terminal knew in memory is gone; the order file holds the return.
+            if (k.waitersLost) {
+                ASSERT_TRUE(QFile::remove(dataPath() + u'/' + desk->m_strDeskID + QStringLiteral(".ATD.WAITERS")));
+            }
             DeskPtr again = table(qPrintable(desk->m_strDeskID));
             ASSERT_TRUE(NSServer().XDeskDetail(*again));
             NSServer::setNowDesk(again);
+            SendRoad::onTableChosen(*again, false, true);
             desk = again;
             screen->reloadData();
-            ASSERT_GE(rowOfReturn(), 0);
-            EXPECT_EQ(desk->m_DishList[rowOfReturn()]->m_struid, number);
-            sendAll();
+            if (k.waitersLost) {
+                EXPECT_EQ(rowOfReturn(), -1) << "the table says it was booked";
+                if (rowOfReturn() >= 0) sendAll();
+            } else {
+                ASSERT_GE(rowOfReturn(), 0);
+                EXPECT_EQ(desk->m_DishList[rowOfReturn()]->m_struid, number);
+                sendAll();
+            }
         }
         EXPECT_EQ(returns(), QStringList({"101 1.0 R01"})) << "booked once";
         EXPECT_EQ(rowOfReturn(), -1);
