@@ -543,6 +543,7 @@ struct Line {
     QString party;      // the bill it is ordered for ("" a table read as free)
     QSet<QString> parties; // every bill it was shown waiting for
     QString uid, numberer;
+    QSet<QString> mayNumber; // who sent from its table while it waited without a number
     struct Values {
         double qty = 0;
         int type = 0;
@@ -834,6 +835,14 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     }};
 
     std::map<QString, Line> lines; // by remark
+    // A send may number the lines waiting on its table without a number,
+    // under its waiter; a stop may hide the number until the line waits on
+    // another table.
+    auto sentBy = [&](Tablet& tb, const QString& desk, const QString& who) {
+        tb.lastSendWaiter[desk] = who;
+        for (auto& [remark, l] : lines)
+            if (l.tablet == tb.index && l.table == desk && l.uid.isEmpty() && !l.unsentGone()) l.mayNumber.insert(who);
+    };
     std::map<QString, QString> remarkOfServerId;
     bool healed = false;
     // The round stops only where it plans to.
@@ -1001,11 +1010,13 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 if (r.uid == QLatin1String("-1")) {
                     l.uid.clear();
                     l.numberer.clear();
+                    l.mayNumber.clear();
                 }
                 if (isNumber(r.uid)) {
                     if (l.uid != r.uid) {
                         l.uid = r.uid;
-                        l.numberer = tb.lastSendWaiter[v.desk];
+                        l.numberer = l.mayNumber.contains(r.numberer) ? r.numberer : tb.lastSendWaiter[v.desk];
+                        l.mayNumber.clear();
                     }
                     // Without its waiters file the tablet may not know who
                     // numbered it: what the server stores is judged at the end.
@@ -1026,7 +1037,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                               .arg(remark, l.dish, l.party, v.desk, v.bill));
                     l.dropped = false;
                 }
-                if (l.numberer.isEmpty()) l.numberer = tb.lastSendWaiter[v.desk];
+                if (l.numberer.isEmpty())
+                    l.numberer = l.mayNumber.contains(r.numberer) ? r.numberer : tb.lastSendWaiter[v.desk];
                 if (!same(r.qty, l.unsent.qty) || r.type != l.unsent.type || r.tastes != l.unsent.tastes) {
                     ++editsLost;
                     fault(QStringLiteral("%1 shown unsent as %2 x%3 type %4 tastes '%5', stored as x%6 type %7 tastes '%8'")
@@ -1125,7 +1137,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     // lines names the waiter that does.
     auto run = [&](const QString& text, bool asked = false, const QString& sender = {},
                    bool numbers = false) -> bool {
-        if (asked || numbers) t->lastSendWaiter[t->view.desk] = sender.isEmpty() ? t->view.user : sender;
+        if (asked || numbers) sentBy(*t, t->view.desk, sender.isEmpty() ? t->view.user : sender);
         const std::optional<QString> a = t->terminal.command(text);
         if (!a) {
             trail << QStringLiteral("%1 %2: %3 (no answer)").arg(int(step)).arg(t->name, text);
@@ -1222,7 +1234,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     std::optional<bool> failed; // a command that neither answered nor was stopped
     auto runStopping = [&](const QString& text, Stop stop, const QString& request, bool asked = false,
                            const QString& sender = {}, const QString& how = {}, int occurrence = 1) -> bool {
-        if (asked) t->lastSendWaiter[t->view.desk] = sender.isEmpty() ? t->view.user : sender;
+        if (asked) sentBy(*t, t->view.desk, sender.isEmpty() ? t->view.user : sender);
         const bool inRequest = stop == Stop::BeforeServer || stop == Stop::AfterServer;
         if (inRequest) t->planStop(request, stop == Stop::AfterServer, occurrence);
         const std::optional<QString> a = t->terminal.command(text);
@@ -1310,7 +1322,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             me.cutInOn = request;
             me.gateReached = false;
         }
-        if (asked) me.lastSendWaiter[me.view.desk] = me.view.user;
+        if (asked) sentBy(me, me.view.desk, me.view.user);
         bool reacted = false, reactedOk = true;
         auto openGate = [&] {
             {
@@ -1595,7 +1607,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         for (int n = 0; n < 2; ++n)
             if ((chance(70) || t->view.rows.isEmpty()) && !order()) return false;
         const QString who = any(kWaiters[t->index]);
-        t->lastSendWaiter[code] = who;
+        sentBy(*t, code, who);
         stop = jobStop(Job::OfflineMove, stop);
         if (runJob(Job::OfflineMove, QStringLiteral("gsend %1 1234 %2").arg(who, code), stop, true, who))
             return true;
@@ -2273,7 +2285,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             else {
                 ++t->ops["send stopped between the files"];
                 t->faulty = false;
-                t->lastSendWaiter[t->view.desk] = t->view.user;
+                sentBy(*t, t->view.desk, t->view.user);
                 ASSERT_TRUE(quietly(QStringLiteral("crash side")));
                 const QString who = t->view.user, code = t->view.desk;
                 ASSERT_TRUE(t->terminal.stoppedBy(QStringLiteral("send"))) << "the send saved no new waiters";
@@ -2289,7 +2301,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             ++t->ops["send stopped after the order file"];
             ASSERT_TRUE(quietly(QStringLiteral("crash shrink")));
             const QString who = t->view.user, code = t->view.desk;
-            t->lastSendWaiter[code] = who;
+            sentBy(*t, code, who);
             // A ticked send leaves the other lines waiting (in the round always).
             const int row = pick(unsentRows());
             const QString text = row >= 0 && (inRound || chance(70)) ? QStringLiteral("tsend %1").arg(row)
@@ -2345,7 +2357,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             offlineLeft = offlineLeft || (l.tablet == tb.index && l.table.isEmpty() && !l.unsentGone());
         if (offlineLeft) {
             ASSERT_TRUE(run(QStringLiteral("offline")));
-            tb.lastSendWaiter[kTables[0]] = who;
+            sentBy(tb, kTables[0], who);
             ASSERT_TRUE(run(QStringLiteral("gsend %1 1234 %2").arg(who, kTables[0]), true, who));
             until([&] { return t->view.mode == QLatin1String("w"); }, [&] { return logIn(who); });
         }
