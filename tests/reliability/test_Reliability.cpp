@@ -74,6 +74,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -391,6 +392,8 @@ struct Planned {
     Stop stop = Stop::None;
     CutIn cut = CutIn::None;
     int file = 0; // for BeforeFile
+    // The stop's start again finds the table's waiters file gone.
+    bool waitersGone = false;
 };
 // The jobs that write several files or change a table, by the command of
 // the request that does it.
@@ -482,6 +485,7 @@ const QList<Planned> kRound = {
     {A, Op::Clear, Stop::AfterServer},
     {A, Op::Import, Stop::BeforeServer},
     {A, Op::Send, Stop::BeforeServer},
+    {A, Op::Send, Stop::AfterServer, CutIn::None, 0, true},
     {A, Op::Send, Stop::EachFile},
     {A, Op::Change, Stop::EachFile},
     {A, Op::Join, Stop::EachFile},
@@ -847,6 +851,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     bool healed = false;
     // The round stops only where it plans to.
     bool plannedOnly = false;
+    // The round's stop in this step takes the table's waiters file with it.
+    bool loseTableWaiters = false;
     int unreadableFiles = 0, lineNo = 0, tablesDiffer = 0, wrongWaiter = 0, editsLost = 0, unaskedSends = 0,
         vanished = 0, wronglyBilled = 0, closedUnseen = 0;
     int waitersRemoved[2] = {};
@@ -1176,8 +1182,15 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     auto loseWaitersFile = [&] {
         const QStringList files = QDir(t->doc + QStringLiteral("/data"))
                                       .entryList({QStringLiteral("*.ATD.WAITERS")}, QDir::Files, QDir::Name);
-        if (healed || plannedOnly || files.isEmpty() || !chance(30)) return;
-        const QString file = files[int(rng() % files.size())];
+        const QString planned = std::exchange(loseTableWaiters, false)
+                                    ? t->view.desk + QStringLiteral(".ATD.WAITERS")
+                                    : QString();
+        if (!planned.isEmpty() && !files.contains(planned)) {
+            fault(QStringLiteral("the stop left no %1 to remove").arg(planned));
+            return;
+        }
+        if (planned.isEmpty() && (healed || plannedOnly || files.isEmpty() || !chance(30))) return;
+        const QString file = planned.isEmpty() ? files[int(rng() % files.size())] : planned;
         QString table = file.left(file.size() - int(qstrlen(".ATD.WAITERS")));
         if (table == QLatin1String("OUTDESK")) table.clear();
         QFile::remove(t->doc + QStringLiteral("/data/") + file);
@@ -1989,6 +2002,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             if (!importOnce(id, code, Stop::None)) return false;
         }
         t->faulty = wasFaulty;
+        // Nobody else works the table or the reservation meanwhile: the
+        // server has no reason to refuse it.
+        if (!imports[id].shown &&
+            sql("SELECT status FROM reservation WHERE id = ?", {id}) == QLatin1String("booked"))
+            fault(QStringLiteral("reservation %1 onto %2 refused, though no other tablet worked either")
+                      .arg(id, code));
         return true;
     };
     // The other tablet acts on `code` (the table the waiting request
@@ -2181,6 +2200,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         }
         t = &tablets[planned.tablet];
         plannedOnly = inRound;
+        loseTableWaiters = inRound && planned.waitersGone;
         for (Tablet& tb : tablets) {
             tb.inStep = 0;
             tb.faulty = false;
