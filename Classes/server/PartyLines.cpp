@@ -23,6 +23,16 @@ DeskPtr tableNamed(const QString& id, const QString& name) {
     return NSServer::savedDesk(id, name);
 }
 
+QList<DishPtr> takeOut(NSDeskClass& table, const QString& bill) {
+    QList<DishPtr> lines;
+    if (table.m_strLinesBill != bill) return lines;
+    for (const DishPtr& l : std::as_const(table.m_DishList))
+        if (l && SendRoad::isPending(*l)) lines << l;
+    table.m_DishList.removeIf([&](const DishPtr& l) { return lines.contains(l); });
+    table.RenumberParentPos();
+    return lines;
+}
+
 QString namesOf(const QList<DishPtr>& lines) {
     QStringList names;
     for (const DishPtr& l : lines)

@@ -37,6 +37,10 @@ bool place(const QString& fromId, const QString& fromName, const QString& bill, 
            const NSDeskClass::BillFate& fate, const QList<FilesTogether::Change>& files,
            const QList<TableJobs::Job>& done = {});
 
+// Takes the unsent lines of the party `bill` out of the table: all of them
+// when the table holds its lines for that bill, none otherwise.
+QList<DishPtr> takeOut(NSDeskClass& table, const QString& bill);
+
 // The table with that id as the terminal holds it: the current table when it
 // is that one, else its saved lines.
 DeskPtr tableNamed(const QString& id, const QString& name);

@@ -2,7 +2,6 @@
 
 #include "NSServer.h"
 #include "PartyLines.h"
-#include "SendRoad.h"
 
 #include <utility>
 
@@ -60,11 +59,6 @@ bool TableChange::settle(const TableJobs::Job& job, const QString& here, const N
     if (fate.state == NSDeskClass::BillFate::Open && fate.deskId == job.targetId) return finish(job, QString());
     // The party went on elsewhere, or left: its lines follow it.
     const DeskPtr left = PartyLines::tableNamed(job.deskId, job.deskName);
-    QList<DishPtr> lines;
-    if (left->m_strLinesBill == job.bill)
-        for (const DishPtr& l : std::as_const(left->m_DishList))
-            if (l && SendRoad::isPending(*l)) lines << l;
-    left->m_DishList.removeIf([&](const DishPtr& l) { return lines.contains(l); });
-    left->RenumberParentPos();
+    const QList<DishPtr> lines = PartyLines::takeOut(*left, job.bill);
     return PartyLines::place(job.deskId, job.deskName, job.bill, lines, fate, NSServer::filesOf(*left), {job});
 }

@@ -2,7 +2,6 @@
 
 #include "NSServer.h"
 #include "PartyLines.h"
-#include "SendRoad.h"
 
 TableClear::Outcome TableClear::run() {
     const DeskPtr now = NSServer::getNowDesk();
@@ -31,12 +30,7 @@ bool TableClear::settle(const TableJobs::Job& job, const QString& here, const NS
     // The server never closed it.
     if (here == job.bill) return TableJobs::end(job);
     const DeskPtr table = PartyLines::tableNamed(job.deskId, job.deskName);
-    QList<DishPtr> lines;
-    if (table->m_strLinesBill == job.bill)
-        for (const DishPtr& l : std::as_const(table->m_DishList))
-            if (l && SendRoad::isPending(*l)) lines << l;
-    table->m_DishList.removeIf([&](const DishPtr& l) { return lines.contains(l); });
-    table->RenumberParentPos();
+    const QList<DishPtr> lines = PartyLines::takeOut(*table, job.bill);
     table->m_strLinesBill = QString("");
     return PartyLines::place(job.deskId, job.deskName, job.bill, lines, fate, NSServer::filesOf(*table), {job});
 }
