@@ -137,9 +137,27 @@ bool NSServer::XDeskDetail(NSDeskClass& desk) {
     return true;
 }
 
+namespace {
+
+// Lines ordered on the table read free are the party's that opened it: the
+// order file says so at once, so a job stopped before the next save (a
+// clear, a change) finds them as that party's.
+void keepOpenedParty(const NSDeskClass& desk) {
+    if (desk.m_strDeskID.isEmpty() || desk.m_strConsumeID.isEmpty() || desk.m_strLinesBill != desk.m_strConsumeID)
+        return;
+    const DeskPtr saved = NSServer::savedDesk(desk.m_strDeskID, desk.m_strDeskName);
+    if (saved->m_DishList.isEmpty() || !saved->m_strLinesBill.isEmpty()) return;
+    saved->m_strLinesBill = desk.m_strLinesBill;
+    NSServer::saveTogether(NSServer::filesOf(*saved));
+}
+
+} // namespace
+
 bool NSServer::OpenDesk(NSDeskClass& desk) {
     NSTcpPacket packet(NSTcpPacket::kOpenDesk);
-    return packet.setOpenDesk(desk) && packet.sendPacketForOpenDesk(desk);
+    if (!packet.setOpenDesk(desk) || !packet.sendPacketForOpenDesk(desk)) return false;
+    keepOpenedParty(desk);
+    return true;
 }
 
 bool NSServer::OpenDesk(NSDeskClass& desk, const QString& waiter, const QString& remark) {
@@ -147,7 +165,9 @@ bool NSServer::OpenDesk(NSDeskClass& desk, const QString& waiter, const QString&
     if (!packet.setOpenDesk(desk)) return false;
     packet.addElement(QStringLiteral("param3"), waiter);
     packet.addElement(QStringLiteral("param4"), remark);
-    return packet.sendPacketForOpenDesk(desk);
+    if (!packet.sendPacketForOpenDesk(desk)) return false;
+    keepOpenedParty(desk);
+    return true;
 }
 
 bool NSServer::changeDesk(const QString& guests, const QString& waiter, const QString& remark) {

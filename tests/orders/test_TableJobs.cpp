@@ -269,15 +269,19 @@ TEST_F(TableJobsOnServer, AJobWhoseAnswerIsLostFinishesWhatTheServerDid) {
 // for a clear stopped after the server acted: the next start sends them where
 // the bill is, never to the table's next party.
 TEST_F(TableJobsOnServer, AClearStoppedAfterTheServerActedTakesTheLinesTheTableKeptForItsBill) {
+    enum class Opened { JoinedIntoAnother, ByTheOtherTablet, HereWithNoReadAfter };
     const struct {
         const char* name;
-        bool joined; // else ordered on the table read free
-    } cases[] = {{"the party's bill joined into another's", true}, {"ordered on the table read free", false}};
+        Opened how; // the second two: ordered on the table read free
+    } cases[] = {{"the party's bill joined into another's", Opened::JoinedIntoAnother},
+                 {"ordered on the table read free, opened by the other tablet", Opened::ByTheOtherTablet},
+                 {"ordered on the table read free, opened here", Opened::HereWithNoReadAfter}};
     for (const auto& c : cases) {
+        const bool joined = c.how == Opened::JoinedIntoAnother;
         SCOPED_TRACE(c.name);
         const QString table = desk->m_strDeskID, there = freeTable();
         QString bill;
-        if (c.joined) {
+        if (joined) {
             orderUnsent({line("101", 1)});
             bill = otherOpens(there, 2);
             ASSERT_EQ(otherSays(otherCustom("deskunion", table, bill, desk->m_strConsumeID, QString(""))),
@@ -292,16 +296,24 @@ TEST_F(TableJobsOnServer, AClearStoppedAfterTheServerActedTakesTheLinesTheTableK
             ASSERT_TRUE(NSServer().XDeskDetail(*desk));
             ASSERT_EQ(desk->m_strDeskState, DeskState::kFree);
             orderUnsent({line("101", 1)});
-            bill = otherOpens(table, 2);
+            if (c.how == Opened::ByTheOtherTablet) {
+                bill = otherOpens(table, 2);
+            } else {
+                desk->m_iClientNum = 2;
+                ASSERT_TRUE(NSServer().OpenDesk(*desk));
+                bill = desk->m_strConsumeID;
+            }
         }
         ASSERT_FALSE(bill.isEmpty());
-        // A start: the table read anew, as choosing it does.
-        auto read = std::make_shared<NSDeskClass>();
-        read->m_strDeskID = read->m_strDeskName = table;
-        ASSERT_TRUE(NSServer().XDeskDetail(*read));
-        NSServer::setNowDesk(read);
-        ASSERT_EQ(read->m_strConsumeID, bill);
-        ASSERT_EQ(pendingOf(read), QStringList{QStringLiteral("101")}) << "the bill's party kept them";
+        if (c.how != Opened::HereWithNoReadAfter) {
+            // A start: the table read anew, as choosing it does.
+            auto read = std::make_shared<NSDeskClass>();
+            read->m_strDeskID = read->m_strDeskName = table;
+            ASSERT_TRUE(NSServer().XDeskDetail(*read));
+            NSServer::setNowDesk(read);
+            ASSERT_EQ(read->m_strConsumeID, bill);
+            ASSERT_EQ(pendingOf(read), QStringList{QStringLiteral("101")}) << "the bill's party kept them";
+        }
 
         // The clear: under way, the server clears, and the tablet stops.
         TableJobs::Job job;
@@ -314,7 +326,7 @@ TEST_F(TableJobsOnServer, AClearStoppedAfterTheServerActedTakesTheLinesTheTableK
         ASSERT_TRUE(TableJobs::settle());
         EXPECT_FALSE(TableJobs::anyUnderWay());
         EXPECT_TRUE(savedAt(table).isEmpty()) << "nothing waits for the table's next party";
-        if (c.joined) {
+        if (joined) {
             EXPECT_EQ(savedAt(there), QStringList{QStringLiteral("101")}) << "they went with the bill";
         } else {
             EXPECT_TRUE(
