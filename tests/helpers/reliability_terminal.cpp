@@ -42,7 +42,8 @@
 //                              free table; "ok" once the list says it is joined)
 //   print statement|guest      other functions, print: the panel's statement or guest bill
 //                              (the statement at once when the bill is empty); waits for
-//                              the print ("ok" once the screen says it printed)
+//                              the print ("ok" once the screen says it printed; "ok
+//                              statement" when a guest bill asked for became the statement)
 //   discount ID AMOUNT         other functions, print: the discount template ID, the amount
 //                              typed and entered, the statement printed ("ok" once the
 //                              preview shows the template, "ok printed" once it printed);
@@ -424,11 +425,13 @@ QString printBill(bool guestBill) {
     root()->toast().showAyncStyle(QStringLiteral(" "));
     if (!otherFunction(kMenuPrint)) return QStringLiteral("no menu");
     // An empty bill prints its statement at once, without the panel.
-    if (UIMyAlertViewController* panel = lastBox()) {
+    UIMyAlertViewController* panel = lastBox();
+    if (panel) {
         panel->otherButtons().at(guestBill ? 2 : 1)->click();
         settle();
     }
-    return waitForPrint();
+    const QString said = waitForPrint();
+    return !panel && guestBill && said == QLatin1String("ok") ? QStringLiteral("ok statement") : said;
 }
 
 QString discount(const QString& templateId, const QString& amount) {

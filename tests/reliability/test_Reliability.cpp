@@ -1887,7 +1887,15 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const QString request =
             kind == QLatin1String("guest") ? QStringLiteral("printalldish") : QStringLiteral("print");
         if (!runStopping(QStringLiteral("print %1").arg(kind), stop, request)) return !failed;
-        if (t->view.ok()) ++c.shown;
+        if (t->view.status == QLatin1String("ok statement")) {
+            // A bill with nothing on it printed its statement instead.
+            --c.tries;
+            Counted& s = prints[{bill, QStringLiteral("statement")}];
+            ++s.tries;
+            ++s.shown;
+        } else if (t->view.ok()) {
+            ++c.shown;
+        }
         return true;
     };
     // A discount, and the statement printed with it; a panel that stays
