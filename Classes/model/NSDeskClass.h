@@ -85,7 +85,9 @@ public:
     QString m_strDeskID;      // "" for an offline table
     QString m_strDeskName;
     QString m_strDeskState;   // "1" free, "6" open, "4"/"5" reserved, "7"
-    QString m_strConsumeID;   // the open bill
+    // The table's open bill; for a reserved table (as the table map or the
+    // reservation list names it), the reservation's id instead.
+    QString m_strConsumeID;
     // The bill the table's unsent lines were ordered for, as this tablet
     // read it: "" for lines ordered while it read the table free (they join
     // the next bill opened on it) and on an offline table. A read that finds
@@ -116,7 +118,7 @@ public:
     QString m_strBeginTime;
     QString m_strKongjID;     // entry code of an offline table in the offline lists
     QList<DishPtr> m_DishList;
-    Money m_strAllDishPrice; // typed total (the Parts' name); above 0 it replaces the computed one
+    Money m_strAllDishPrice; // typed total (money despite its name); above 0 it replaces the computed one
     QString m_strZTBZ;        // remark of the open-table dialog
 
 private:

@@ -16,7 +16,7 @@
 class TableJoin {
 public:
     enum class Outcome {
-        Done,    // the other table is on the current bill; the table was read again
+        Done,    // the other table is on the current bill; the caller reads the table again
         Refused, // the server refused (it said why)
         Failed,  // no answer: the exchange said why
     };

@@ -197,8 +197,9 @@ void SwitchViewController::SelectDlgOk() {
     }
 }
 
-// Entry p of the table map chosen to work on (2a steps 2 to 5); from the
-// preset-table step without the buffer, the list reloads and the move offer.
+// Entry p of the table map chosen to work on: made current, read or opened
+// as its state asks. Chosen at the preset-table step (fromSetDesk), it skips
+// the buffer, the list reload and the move offer.
 void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
     const auto map = NSServer::getDesks();
     // An offline table current again: a send waiting for a server table is over.
