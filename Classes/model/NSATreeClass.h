@@ -35,7 +35,6 @@ public:
     void ClearAllCheck();
     bool copy(const NSATreeClass& other);
 
-    // Accessors under the column names.
+    // The accessor under the column's name.
     int length() const { return m_length; }
-    QList<int>& uintColumn() { return m_uint; }
 };

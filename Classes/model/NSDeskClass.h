@@ -74,8 +74,6 @@ public:
     // lines of the other table's waiter.
     void Adddesk(const NSDeskClass& other);
 
-    void setM_DishList(const QList<DishPtr>& lines) { m_DishList = lines; }
-
     QString m_kongjmc;        // area (room) name
     int m_iDeskConfirm = 0;   // a reply confirmed the table
     int m_iRes = 0;

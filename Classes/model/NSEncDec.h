@@ -19,10 +19,7 @@ public:
     // The key text of the skin description and the report-query pages.
     static constexpr const char* kPageKey = "oexoeha.gvh";
 
-    const QByteArray& Enckey() const { return m_enckey; }
-    void setEnckey(const QByteArray& key) { m_enckey = key; }
     int ikey() const { return m_ikey; }
-    void setIkey(int n) { m_ikey = n; }
 
     // Enciphers (adding direction). A key longer than the fixed text or with a
     // byte of 0x80 or above is refused: the result is empty.

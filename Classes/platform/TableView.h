@@ -120,7 +120,6 @@ private:
     void retireCell(TableViewCell* cell);
     void retireHeader(QWidget* header);
     void retireAll();
-    void placeCell(TableViewCell* cell, const IndexPath& path);
     void cellTapped(TableViewCell* cell);
     void commitDelete(const IndexPath& path);
     void swiped(QPointF start);

@@ -232,7 +232,6 @@ public:
     // The copied lines; created empty on first use.
     static std::shared_ptr<QList<DishPtr>> getCaipCopys();
     static std::shared_ptr<NSLangueManager> getLangueManager();
-    static void setLangueManager(std::shared_ptr<NSLangueManager> v) { s.langueManager = std::move(v); }
     static QString getCopyDeskId() { return s.copyDeskId; }
     static void setCopyDeskId(const QString& v) { s.copyDeskId = v; }
     static void releaseStatic();
