@@ -399,6 +399,13 @@ QString printedName(Db& db, const Line& l) {
 
 } // namespace
 
+QString staffName(Db& db, const QString& id) {
+    Stmt s = db.prepare("SELECT name FROM staff WHERE id = ?");
+    s.bind(1, id);
+    const QString name = s.step() ? s.text(0) : QString();
+    return name.isEmpty() ? id : name;
+}
+
 QString billText(Db& db, const Bill& bill, const QString& title) {
     const QList<Line> ls = lines(db, bill.id);
     const Totals t = totals(db, bill, ls);
@@ -406,7 +413,7 @@ QString billText(Db& db, const Bill& bill, const QString& title) {
     QStringList out;
     out << db.setting("restaurant_name") << title
         << QStringLiteral("桌台: %1  账单: %2  人数: %3").arg(desk.name).arg(bill.id).arg(bill.guests)
-        << QStringLiteral("开台: %1  服务员: %2").arg(bill.openedAt.left(16), bill.waiterId)
+        << QStringLiteral("开台: %1  服务员: %2").arg(bill.openedAt.left(16), staffName(db, bill.waiterId))
         << QStringLiteral("--------------------------------");
     for (qsizetype i = 0; i < ls.size(); ++i) {
         const Line& l = ls[i];

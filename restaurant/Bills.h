@@ -142,6 +142,10 @@ struct Booking {
 };
 std::optional<Booking> bookingOf(Db& db, const QString& deskId);
 
+// The name a staff member goes by on prints and reports, as the tablets
+// show it; the id itself for an id no staff member has.
+QString staffName(Db& db, const QString& id);
+
 // The state a table shows: free, reserved (with or without dishes), open.
 QString deskState(Db& db, const Desk& desk);
 

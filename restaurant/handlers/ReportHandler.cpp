@@ -173,7 +173,7 @@ void tableReport(Context& ctx, Page& page) {
         const Bill b = *findBill(ctx.db(), billId);
         const Totals t = totals(ctx.db(), b, lines(ctx.db(), billId));
         rows << QStringList{desk.name, QString::number(b.id), QString::number(b.guests), b.openedAt.left(16),
-                            b.waiterId, money(t.total), money(t.payable)};
+                            staffName(ctx.db(), b.waiterId), money(t.total), money(t.payable)};
     }
     page.para(QStringLiteral("在台 %1 桌").arg(rows.size()));
     page.table({QStringLiteral("桌台"), QStringLiteral("账单"), QStringLiteral("人数"), QStringLiteral("开台时间"),
@@ -199,7 +199,8 @@ void serviceReport(Context& ctx, Page& page) {
         "FROM print_job WHERE at >= ?1 AND at < ?2 ORDER BY 1 LIMIT 500");
     s.args(from, to);
     QList<QStringList> rows;
-    while (s.step()) rows << QStringList{s.text(0).mid(11, 8), s.text(1), s.text(2), s.text(3), s.text(4)};
+    while (s.step())
+        rows << QStringList{s.text(0).mid(11, 8), s.text(1), s.text(2), s.text(3), staffName(ctx.db(), s.text(4))};
     page.table({QStringLiteral("时间"), QStringLiteral("事项"), QStringLiteral("桌台"), QStringLiteral("菜品"),
                 QStringLiteral("员工")},
                rows);

@@ -272,3 +272,26 @@ TEST_F(Prints, ThePrintedLinesAddUpToThePrintedTotalWhichIsTheBill) {
     EXPECT_EQ(sales.last().value(0), QStringLiteral("合计"));
     EXPECT_EQ(dishes, cents(sales.last().value(3)));
 }
+
+// The papers and the open-tables report name the table's waiter as the
+// tablets show staff: by name, not by the staff id.
+TEST_F(Prints, ThePapersAndTheOpenTablesReportNameTheWaiter) {
+    const QString desk = QStringLiteral("T04");
+    const Xml::Doc opened = XMLDocument(c->exchange(openDeskRequest(c->uid(), desk, 3, QStringLiteral("1001"))));
+    const QString bill = Xml::childText(replyData(opened), "consumeid");
+    ASSERT_FALSE(bill.isEmpty());
+    good(addDishRequest(c->uid(), desk, bill, QStringLiteral("1001"), {line("90", "101")}));
+    good(custom("print", QString(), QString(), desk, bill));
+    const QString paper =
+        dbValue(server->dbPath(), QStringLiteral("SELECT text FROM print_job WHERE bill_id = %1").arg(bill));
+    EXPECT_TRUE(paper.contains(QStringLiteral("服务员: 张敏"))) << qPrintable(paper);
+    EXPECT_FALSE(paper.contains(QStringLiteral("1001"))) << qPrintable(paper);
+
+    bool found = false;
+    for (const QStringList& r : report("tables")) {
+        if (r.value(0) != desk) continue;
+        found = true;
+        EXPECT_EQ(r.value(4), QStringLiteral("张敏")) << qPrintable(r.join(u'|'));
+    }
+    EXPECT_TRUE(found);
+}
