@@ -204,8 +204,12 @@ void UINumViewController::touchesEnded(const QPointF& pos, int tapCount) {
     if (hit != m_btnFuSKey.get() || m_canFuSValue) clearRefusal();
     if (hit == m_btdotKey.get()) {
         addCharacter(QStringLiteral("."));
-    } else if (hit == m_btnBSKey.get() || hit == m_btClearKey.get()) {
+    } else if (hit == m_btnBSKey.get()) {
         deleteOne();
+    } else if (hit == m_btClearKey.get()) {
+        // "C" empties the number; the backspace key takes one character.
+        m_isfirst = false;
+        m_strNumValue.clear();
     } else if (hit == m_btnOKKey.get()) {
         // A text of too many digits (an old value, a preset) never reaches the
         // owner; its sign and its form are the owner's to judge.

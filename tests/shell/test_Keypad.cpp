@@ -71,8 +71,10 @@ TEST_F(KeypadTest, KeySequences) {
         {"3", false, "5", "5"},            // the first key replaces a preset
         {"3", false, "B5", "5"},
         {"12", false, "B5", "15"},         // a deletion keeps the rest
-        {"12", false, "C5", "15"},         // clear deletes one character too
-        {"123", false, "CC", "1"},
+        {"12", false, "C5", "5"},          // clear empties the number: one key deletes one character
+        {"123", false, "4C", ""},
+        {"123", false, "C", ""},
+        {"-2.5", true, "C7", "7"},
         {"", false, "B", ""},
         {"7", false, "BB", ""},
         {"2.5", true, "S", "-2.5"},
