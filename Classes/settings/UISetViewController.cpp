@@ -393,8 +393,8 @@ void UISetViewController::ayncCaip() {
     if (isSubViewShow(false)) return;
     NSServer::showToast(langText("shez29"));
     const bool ok = NSServer().ayncCaip();
+    // Success is told once, by the alert the user closes.
     if (ok) {
-        NSServer::showToast(langText("shez30"));
         auto* alert = new AlertView(langText("shez27"), langText("shez31"), this, langText("onok"), {}, m_root);
         alert->show();
     } else {
@@ -408,7 +408,6 @@ void UISetViewController::updateSys() {
     NSServer::showToast(langText("shez24"));
     if (NSServer().updateSys()) {
         QFile::remove(dataFile(NSServer::getSkinsPath(), QLatin1String(SettingsConstants::kSkinOverrideFile)));
-        NSServer::showToast(langText("shez25"));
         auto* alert = new AlertView(langText("shez27"), langText("shez25"), this, langText("onok"), {}, m_root);
         alert->show();
     } else {

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool before(const QStringList& list, const QString& a, const QString& b) {
-    const qsizetype i = list.indexOf(a), j = list.lastIndexOf(b);
-    return i >= 0 && j > i;
-}
-
 TEST_F(SettingsTest, SyncUpdateAndWipeAgainstTheRestaurantServer) {
     ServerProcess server;
     ASSERT_TRUE(server.start()) << server.log().toStdString();
@@ -26,11 +21,12 @@ TEST_F(SettingsTest, SyncUpdateAndWipeAgainstTheRestaurantServer) {
     asAdmin();
     UISetViewController* s = open();
 
-    // Sync: progress toasts, then the success alert; the menu row holds the
-    // restaurant's menus.
+    // Sync: progress toasts, then the success alert, which alone tells the
+    // success; the menu row holds the restaurant's menus.
     tap(1, 0);
     ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }, 60000)) << toasts().join(u'|').toStdString();
-    EXPECT_TRUE(before(toasts(), langText("shez29"), langText("shez30"))) << toasts().join(u'|').toStdString();
+    EXPECT_TRUE(toasts().contains(langText("shez29"))) << toasts().join(u'|').toStdString();
+    EXPECT_FALSE(toasts().contains(langText("shez30"))) << "told once" << toasts().join(u'|').toStdString();
     AlertView* done = alert();
     EXPECT_EQ(done->title(), langText("shez27"));
     EXPECT_EQ(done->message(), langText("shez31"));
@@ -53,7 +49,8 @@ TEST_F(SettingsTest, SyncUpdateAndWipeAgainstTheRestaurantServer) {
     touch(skins(QStringLiteral("INTERFACEX.XML")), "<skin/>");
     tap(1, 2);
     ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }, 60000)) << toasts().join(u'|').toStdString();
-    EXPECT_TRUE(before(toasts(), langText("shez24"), langText("shez25")));
+    EXPECT_TRUE(toasts().contains(langText("shez24")));
+    EXPECT_FALSE(toasts().contains(langText("shez25"))) << "told once, by the alert";
     EXPECT_EQ(alert()->title(), langText("shez27"));
     EXPECT_EQ(alert()->message(), langText("shez25"));
     alert()->pressButton(0);
