@@ -53,10 +53,20 @@ bool SetComponentList::remove(int index) {
 }
 
 SetComponentList::Totals SetComponentList::totals() const {
+    // Summed as the bill sums the set: the set's own price, or its dishes'
+    // prices for a set priced 0.
+    QList<OrderTotal::Line> lines;
+    OrderTotal::Line head = m_set->totalLine();
+    head.isSet = head.membersFollow = true;
+    lines << head;
     Totals t;
     for (const Row& r : m_rows) {
-        t.money += r.line->GetPrice();
+        OrderTotal::Line member = r.line->totalLine();
+        member.isSet = false;
+        member.isMember = true;
+        lines << member;
         ++t.count;
     }
+    t.money = OrderTotal::sum(lines).total;
     return t;
 }

@@ -47,8 +47,8 @@ public:
     // Removes row `index`'s own line from the set line.
     bool remove(int index);
 
-    // The count and sum of the components as they are billed: a set with a
-    // price of its own leaves only their extra charges.
+    // The count of the components and what the set adds to the bill: its
+    // own price, or for a set priced 0 its components' prices.
     Totals totals() const;
 
 private:

@@ -34,16 +34,8 @@ void NSDeskClass::Init() {
 Money NSDeskClass::GetAllDishPrice() {
     QList<OrderTotal::Line> lines;
     lines.reserve(m_DishList.size());
-    for (const DishPtr& p : std::as_const(m_DishList)) {
-        if (!p) continue;
-        lines.append({.amount = p->GetPrice(),
-                      .isSet = p->m_bisSet,
-                      .membersFollow = p->isGroupHead(),
-                      .isMember = p->isGroupMember(),
-                      .isAddOn = p->m_bAddOn,
-                      .serveType = p->m_iType,
-                      .isVoid = p->m_iState == NSDishClass::kStateVoid});
-    }
+    for (const DishPtr& p : std::as_const(m_DishList))
+        if (p) lines.append(p->totalLine());
     const OrderTotal::Sum sum = OrderTotal::sum(lines);
     // The count follows the lines even while a typed total stands in for the sum.
     m_iCaipCount = sum.count;

@@ -201,6 +201,16 @@ Money NSDishClass::GetPrice() const {
     return OrderTotal::lineAmount(Money::fromText(m_strPrice), m_fQuantity, GetAddPrice(Money()));
 }
 
+OrderTotal::Line NSDishClass::totalLine() const {
+    return {.amount = GetPrice(),
+            .isSet = m_bisSet,
+            .membersFollow = isGroupHead(),
+            .isMember = isGroupMember(),
+            .isAddOn = m_bAddOn,
+            .serveType = m_iType,
+            .isVoid = m_iState == kStateVoid};
+}
+
 Money NSDishClass::GetAddPrice(Money base) const {
     Money price = base;
     if (m_iPrice2Type == 0 || m_iPrice2Type == 1) price += m_fPrice2;

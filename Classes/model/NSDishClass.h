@@ -97,6 +97,8 @@ public:
     // `base` plus the line's surcharges: the methods' (unless the surcharge
     // kind leaves them out) and the extra charge.
     Money GetAddPrice(Money base) const;
+    // The line as the bill's sum (OrderTotal) reads it.
+    OrderTotal::Line totalLine() const;
 
     // Taste-id list: taste ids, cooking-method ids and free-text entries.
     // Adds each non-empty entry of the comma list not yet held, once.

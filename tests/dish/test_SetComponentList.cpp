@@ -56,7 +56,8 @@ TEST_F(SetComponentListTest, ASetWithoutRowsHasNoComponents) {
     EXPECT_TRUE(list.rows().isEmpty());
     const SetComponentList::Totals t = list.totals();
     EXPECT_EQ(t.count, 0);
-    EXPECT_TRUE(t.money.isZero());
+    EXPECT_FALSE(set->GetPrice().isZero());
+    EXPECT_EQ(t.money, set->GetPrice()) << "the set's own price alone";
 }
 
 TEST_F(SetComponentListTest, EachRowKeepsItsOwnLineAndItem) {
@@ -100,8 +101,10 @@ TEST_F(SetComponentListTest, TotalsChargeTheComponentsOfASetWithoutAPrice) {
         float total;
         const char* riceText;
     };
-    // 103 x1 38 + 302 x1 32 + 601 x1 3, an extra charge of 2 on the rice.
-    const Case cases[] = {{"58", 2.0f, "0"}, {"0", 75.0f, "3"}};
+    // 103 x1 38 + 302 x1 32 + 601 x1 3, an extra charge of 2 on the rice:
+    // a set of 58 is billed 58 (its dishes add nothing), one priced 0 its
+    // dishes.
+    const Case cases[] = {{"58", 58.0f, "0"}, {"0", 75.0f, "3"}};
     for (const Case& k : cases) {
         const DishPtr set = setLine("804");
         set->m_strPrice = QString::fromLatin1(k.setPrice);

@@ -66,7 +66,7 @@ TEST_F(TaoCanScreen, ASetsComponentsAreListedRemovedOpenedAndExtended) {
     EXPECT_EQ(l->tb_dishs()->rectForRow(IndexPath{0, 0}).height(), 200);
     EXPECT_EQ(l->lb_moneytitle()->text(), langText("allfensallmoney"));
     EXPECT_EQ(l->lb_shul()->text(), QStringLiteral("3"));
-    EXPECT_EQ(l->lb_money()->text(), QStringLiteral("0")) << "a set with its own price";
+    EXPECT_EQ(l->lb_money()->text(), QStringLiteral("58")) << "a set with its own price shows it";
     EXPECT_EQ(set->m_ExDishs[0]->m_strPrice, QStringLiteral("0"));
     EXPECT_EQ(l->bt_add()->text(), langText("addcaip"));
     EXPECT_EQ(l->bt_back()->text(), langText("back"));
@@ -101,7 +101,7 @@ TEST_F(TaoCanScreen, ASetsComponentsAreListedRemovedOpenedAndExtended) {
     rice->m_fPrice3 = Money::fromCents(200);
     root()->BigCaipExBack();
     settle();
-    EXPECT_EQ(l->lb_money()->text(), QStringLiteral("2")) << "the extra charge stays";
+    EXPECT_EQ(l->lb_money()->text(), QStringLiteral("58")) << "the set's price covers its dishes, as the bill";
 
     // An extra component from the second menu screen shows last.
     tap(l->bt_add());

@@ -88,6 +88,9 @@ TEST_F(OrderListScreen, HeaderShowsTotalCountTableGuestsAndWaiter) {
     open();
     EXPECT_EQ(labelText("lb_money"), QStringLiteral("128.5"));
     EXPECT_EQ(labelText("lb_quality"), QStringLiteral("2"));
+    // Two dishes, three portions: the caption reads the count as dishes.
+    EXPECT_TRUE(labelText("lb_moneytitle").contains(QString::fromUtf8("道"))) << qPrintable(labelText("lb_moneytitle"));
+    EXPECT_FALSE(labelText("lb_moneytitle").contains(QString::fromUtf8("份")));
     EXPECT_EQ(labelText("l_zuot"), words("desk") + QStringLiteral("A01"));
     EXPECT_EQ(labelText("l_rens"), words("rens") + QStringLiteral("4"));
     EXPECT_EQ(labelText("lb_user"), QString::fromUtf8("张敏"));
