@@ -446,6 +446,10 @@ bool TableOrder::mayReturn(const NSDishClass& line, float quantity) const {
            double(m_desk.GetDelDishQty(line)) - double(quantity) >= -0.000001;
 }
 
+bool TableOrder::isSpent(const NSDishClass& line) {
+    return !SendRoad::isPending(line) && (line.m_iState == NSDishClass::kStateVoid || line.m_fQuantity <= 0.0f);
+}
+
 QList<DishPtr> TableOrder::besideReturns() const {
     QList<DishPtr> lines;
     for (const DishPtr& l : m_desk.m_DishList)

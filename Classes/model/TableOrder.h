@@ -215,6 +215,9 @@ public:
     // `quantity` of the sent line may be returned: above 0, no more than the
     // line holds, nor than what remains of its dish on the table.
     bool mayReturn(const NSDishClass& line, float quantity) const;
+    // A sent line with nothing left of it (returned whole, void on the
+    // server): nothing of it can be hastened, returned or given.
+    static bool isSpent(const NSDishClass& line);
     // The table's lines a return request carries besides the returns: every
     // line still pending off the road (new, unconfirmed, a return that went
     // without a confirmation), which the server never had as they are.

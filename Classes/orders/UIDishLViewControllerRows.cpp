@@ -184,12 +184,14 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
           Qt::AlignRight, 18, "price");
 
     const QRect actionRect = land ? QRect(855, 6, 51, 29) : QRect(653, 6, 51, 29);
+    // A line returned whole has nothing left to hasten or return: no keys.
+    const bool spent = TableOrder::isSpent(line);
     QPushButton* modify = nullptr;
     if (pending) {
         modify = imageButton(c, actionRect, QStringLiteral("1-43.png"), "modifyButton");
         connect(modify, &QPushButton::clicked, this, [this, r] { modifyCaip(r); });
         label(modify, {0, 0, 51, 29}, langText("modify"), kGrey, Qt::AlignHCenter, 16);
-    } else {
+    } else if (!spent) {
         auto* hasten = imageButton(c, actionRect, QStringLiteral("1-43.png"), "hastenButton");
         connect(hasten, &QPushButton::clicked, this, [this, r] { onNote(r); });
         label(c, actionRect, langText("cuicai"), kGrey, Qt::AlignHCenter, 16, "hastenLabel");
@@ -205,10 +207,12 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
     const QStringList parts = line.m_strTime.split(u':');
     label(c, columnRect(Column::Time, land), parts.size() >= 2 ? parts[0] + u':' + parts[1] : line.m_strTime,
           colour, Qt::AlignRight, 18, "time");
-    QPushButton* del =
-        imageButton(c, land ? QRect(910, 6, 28, 28) : QRect(705, 6, 28, 28), QStringLiteral("2-144.png"),
-                    "deleteButton");
-    connect(del, &QPushButton::clicked, this, [this, r] { delDish(r); });
+    QPushButton* del = nullptr;
+    if (!spent) {
+        del = imageButton(c, land ? QRect(910, 6, 28, 28) : QRect(705, 6, 28, 28), QStringLiteral("2-144.png"),
+                          "deleteButton");
+        connect(del, &QPushButton::clicked, this, [this, r] { delDish(r); });
+    }
 
     if (isFixedSetMember(*desk, line)) {
         delete modify;
@@ -222,6 +226,7 @@ TableViewDataSource::EditingStyle UIDishLViewController::editingStyleForRow(Tabl
     if (path.row < desk->m_DishList.size()) {
         const NSDishClass& line = *desk->m_DishList[path.row];
         if (line.isGroupMember() && isFixedSetMember(*desk, line)) return EditingStyle::None;
+        if (TableOrder::isSpent(line)) return EditingStyle::None;
     }
     return EditingStyle::Delete;
 }

@@ -182,6 +182,10 @@ TEST_F(OrderListScreen, RowsShowEveryStateInBothOrientations) {
     };
     const Control controls[] = {
         {1, "hastenButton", true, "a sent line is hastened"},
+        {1, "deleteButton", true, "a sent line is returned"},
+        {2, "hastenButton", false, "a returned line has nothing to hasten"},
+        {2, "hastenLabel", false, "a returned line has nothing to hasten"},
+        {2, "deleteButton", false, "a returned line has nothing to return"},
         {1, "modifyButton", false, "a sent line is not modified"},
         {3, "weighButton", true, "weighable in state 1"},
         {4, "weighButton", false, "an unsent line is not weighed"},
@@ -210,6 +214,9 @@ TEST_F(OrderListScreen, RowsShowEveryStateInBothOrientations) {
             << "a fixed set's component cannot be swiped";
         EXPECT_EQ(screen->editingStyleForRow(*screen->m_dishTable, IndexPath{0, 5}),
                   TableViewDataSource::EditingStyle::Delete);
+        EXPECT_EQ(screen->editingStyleForRow(*screen->m_dishTable, IndexPath{0, 2}),
+                  TableViewDataSource::EditingStyle::None)
+            << "a returned line cannot be swiped";
         EXPECT_EQ(screen->editingStyleForRow(*screen->m_dishTable, IndexPath{0, 8}),
                   TableViewDataSource::EditingStyle::Delete);
         // Each orientation's own stripe pair, even rows and odd rows.
