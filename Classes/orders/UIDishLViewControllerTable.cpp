@@ -74,6 +74,11 @@ TextField* panelField(QWidget* parent, const QRect& r, TextField::Keyboard keybo
 
 QString userId() { return NSServer::getNowUser()->m_strUserID; }
 
+// The opening panel changes a table open on the server and opens any other.
+bool changesOpenTable(const NSDeskClass& desk) {
+    return !desk.m_strDeskID.isEmpty() && desk.m_strDeskState == DeskState::kOpen;
+}
+
 } // namespace
 
 // ---- the opening panel ----
@@ -92,9 +97,11 @@ void UIDishLViewController::changeDeskTitle(bool fromChoice) {
 void UIDishLViewController::showOpenPanel() {
     auto* box = new UIMyAlertViewController(this);
     box->setObjectName(QStringLiteral("openPanel"));
-    box->updateWithTitle(
-        TextUtil::formatArgs(QString::fromUtf8("修改开台，桌台:[%@]"), NSServer::getNowDesk()->m_strDeskName),
-        QString(""), this, langText("cancel"), {QString::fromUtf8("选择服务员"), langText("onok")});
+    // The panel opens a free table and changes an open one: its title says which.
+    const DeskPtr desk = NSServer::getNowDesk();
+    const char* title = changesOpenTable(*desk) ? "修改开台，桌台:[%@]" : "开台，桌台:[%@]";
+    box->updateWithTitle(TextUtil::formatArgs(QString::fromUtf8(title), desk->m_strDeskName), QString(""), this,
+                         langText("cancel"), {QString::fromUtf8("选择服务员"), langText("onok")});
     box->setTag(kAlertOpenPanel);
     box->show();
     NSServer::setCanR(false);
@@ -161,7 +168,7 @@ void UIDishLViewController::openPanelConfirmed() {
     const QString guests = tf_rens ? tf_rens->text() : QString("");
     const QString waiter = tf_fwy ? tf_fwy->text() : QString("");
     const QString remark = tf_beiz ? tf_beiz->text() : QString("");
-    if (!desk->m_strDeskID.isEmpty() && desk->m_strDeskState == DeskState::kOpen) {
+    if (changesOpenTable(*desk)) {
         NSServer().changeDesk(guests, waiter, remark);
         dropOpenPanelFields();
         // The server's values, whatever became of the change.

@@ -45,7 +45,9 @@
 
 namespace {
 
-const QString kOpenTitle = QStringLiteral("修改开台，桌台:[%1]");
+// The opening panel's titles: a free table is opened, an open one changed.
+const QString kOpenTitle = QStringLiteral("开台，桌台:[%1]");
+const QString kChangeTitle = QStringLiteral("修改开台，桌台:[%1]");
 
 // The text of a request's element ("" when empty, "(missing)" without it).
 QString element(const QByteArray& request, const char* name) {
@@ -198,6 +200,7 @@ TEST_F(TableOperations, TheOpeningPanelOpensAFreeTableWithTheChosenWaiterThenMod
     // Menu entry 10 on the opened table modifies it.
     otherFunction(10);
     ASSERT_TRUE(box());
+    EXPECT_EQ(box()->s_title(), kChangeTitle.arg(QStringLiteral("A03")));
     EXPECT_EQ(texts(box()), QStringLiteral("1002|4|")) << "fresh fields from the opened table";
     field(box(), "tf_rens")->setText(QStringLiteral("6"));
     press(box(), 2);

@@ -51,7 +51,7 @@ inline const QStringList& fixedTexts() {
         // The set meal's summary and its method dialog.
         "做法", "口味", "请选择做法!",
         // Opening the table and printing the bill.
-        "修改开台，桌台:[%@]", "选择服务员",
+        "修改开台，桌台:[%@]", "开台，桌台:[%@]", "选择服务员",
         "服务员工号:", "人数:", "备注:", "打印账单，选择折扣模板:", "打印对账单", "打印客用单", "取消折扣",
         // The reservation search.
         "订单号:", "就餐类型:", "下单时间:", "就餐时间:", "总价:", "联系人:", "联系电话:", "%@元", "%@人",
