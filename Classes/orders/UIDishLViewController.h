@@ -300,7 +300,7 @@ private:
     void showOpenPanel();
     void fillOpenPanel(QWidget* panel);
     void fillPrintPanel(QWidget* panel);
-    void showPrintPanel(const QString& title, const QString& cancel);
+    void showPrintPanel();
     void reclaimOpenPanelFields();
     void dropOpenPanelFields();
     void printLater(bool guestBill);

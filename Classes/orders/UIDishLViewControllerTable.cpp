@@ -452,6 +452,19 @@ void UIDishLViewController::restoreDiscount() {
 
 // ---- printing with a discount ----
 
+namespace {
+
+// The print panel's title: it asks for a template while the bill has none,
+// and names the one in force once it has one (chosen now or printed before).
+QString printPanelTitle(const std::optional<QString>& templateId) {
+    if (!templateId || templateId->isEmpty()) return QString::fromUtf8("打印账单，选择折扣模板:");
+    const auto db = NSServer::getCaipDB();
+    const QString name = db && db->m_rebate ? db->m_rebate->GetNameFromID(*templateId) : *templateId;
+    return langText("dishl41") + u' ' + name;
+}
+
+} // namespace
+
 void UIDishLViewController::print(const QString& marker) {
     if (isSubViewShow(false)) return;
     if (NSServer::getNowDesk()->m_strDeskName.isEmpty()) {
@@ -479,14 +492,15 @@ void UIDishLViewController::print(const QString& marker) {
         m_discountAtOpening = OpenedDiscount{preview->discountId, preview->amount};
     }
     m_previewText = preview ? preview->text() : QString("");
-    showPrintPanel(QString::fromUtf8("打印账单，选择折扣模板:"), langText("cancel"));
+    showPrintPanel();
     NSServer::setCanR(false);
 }
 
-void UIDishLViewController::showPrintPanel(const QString& title, const QString& cancel) {
+void UIDishLViewController::showPrintPanel() {
     auto* box = new UIMyAlertViewController(this);
     box->setObjectName(QStringLiteral("printPanel"));
-    box->updateWithTitle(title, QString(""), this, cancel,
+    // Its cancel closes it without printing in every state, under one word.
+    box->updateWithTitle(printPanelTitle(rebateid), QString(""), this, langText("cancel"),
                          {langText("dishl43"), QString::fromUtf8("打印对账单"), QString::fromUtf8("打印客用单")});
     box->setTag(kAlertPrintPanel);
     box->show();
@@ -529,7 +543,7 @@ void UIDishLViewController::discountChosen(int entry) {
     m_allKouws.reset();
     fadeOutSelect();
     applyDiscount();
-    showPrintPanel(langText("dishl41"), langText("dishl42"));
+    showPrintPanel();
 }
 
 void UIDishLViewController::printStatement() { printLater(false); }

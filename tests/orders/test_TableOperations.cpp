@@ -738,6 +738,7 @@ TEST_F(TableOperations, PrintingTheBillWithADiscount) {
     list()->print();
     ASSERT_TRUE(box());
     EXPECT_EQ(box()->s_title(), QStringLiteral("打印账单，选择折扣模板:"));
+    EXPECT_EQ(box()->cbTitle(), langText("cancel"));
     ASSERT_TRUE(list()->tvZhek());
     EXPECT_TRUE(list()->tvZhek()->text().contains(QStringLiteral("消费合计"))) << qPrintable(list()->tvZhek()->text());
     EXPECT_EQ(list()->tfZhek()->text(), QStringLiteral("0"));
@@ -749,8 +750,8 @@ TEST_F(TableOperations, PrintingTheBillWithADiscount) {
     EXPECT_EQ(templates->m_name[templates->m_length - 1], QStringLiteral("取消折扣"));
     choose(listDialog(), QStringLiteral("D90"));
     ASSERT_TRUE(box());
-    EXPECT_EQ(box()->s_title(), langText("dishl41"));
-    EXPECT_EQ(box()->cbTitle(), langText("dishl42"));
+    EXPECT_EQ(box()->s_title(), langText("dishl41") + QStringLiteral(" 九折")) << "the template chosen";
+    EXPECT_EQ(box()->cbTitle(), langText("cancel")) << "the same word as before the choice";
     EXPECT_TRUE(list()->tvZhek()->text().contains(QStringLiteral("九折"))) << qPrintable(list()->tvZhek()->text());
     EXPECT_EQ(sql("SELECT discount_id FROM bill WHERE id = ?", {desk->m_strConsumeID}), QStringLiteral("D90"));
 
@@ -861,10 +862,18 @@ TEST_F(TableOperations, OpeningThePrintPanelAgainKeepsThePrintedDiscount) {
                                 .captured(1);
     ASSERT_FALSE(printed.isEmpty());
 
-    // Opened again: the bill's discount, in the field and the preview.
+    // Opened again: the bill's discount, in the title, the field and the
+    // preview; the field is the amount off, as its label and the preview say.
     list()->print();
     ASSERT_TRUE(box() && list()->tfZhek());
     EXPECT_EQ(discount(), QStringLiteral("D90|10.0")) << "opening changes nothing";
+    EXPECT_EQ(box()->s_title(), langText("dishl41") + QStringLiteral(" 九折")) << "no longer asks for a template";
+    EXPECT_EQ(box()->cbTitle(), langText("cancel"));
+    QStringList captions;
+    for (const QLabel* l : box()->findChildren<QLabel*>()) captions << l->text();
+    EXPECT_TRUE(captions.contains(QStringLiteral("优惠金额:"))) << qPrintable(captions.join(u'|'));
+    EXPECT_TRUE(list()->tvZhek()->text().contains(QStringLiteral("优惠金额: -10 元")))
+        << qPrintable(list()->tvZhek()->text());
     EXPECT_EQ(list()->tfZhek()->text(), QStringLiteral("10"));
     EXPECT_EQ(list()->rebateId(), std::optional<QString>(QStringLiteral("D90")));
     const QString preview = list()->tvZhek()->text();
