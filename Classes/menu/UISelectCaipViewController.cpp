@@ -128,7 +128,7 @@ bool isDemoDish(const NSCaipClass& c) { return c.m_strName3.contains(QStringLite
 QString languageButtonTitle() {
     const QString now = NSServer::getLangueManager()->nowLanguage();
     if (now == QLatin1String("CHINESE2.TXT")) return QStringLiteral("語言");
-    if (now == QLatin1String("ENGLISH.TXT")) return QStringLiteral("language");
+    if (now == QLatin1String("ENGLISH.TXT")) return QStringLiteral("Language");
     return QStringLiteral("语言");
 }
 
@@ -775,7 +775,7 @@ void UISelectCaipViewController::alertView(QWidget* alertView, int buttonIndex) 
         };
         static const Choice kChoices[] = {{LanguageChoice::kSimplified, "CHINESE.TXT", "语言"},
                                           {LanguageChoice::kTraditional, "CHINESE2.TXT", "語言"},
-                                          {LanguageChoice::kEnglish, "ENGLISH.TXT", "language"}};
+                                          {LanguageChoice::kEnglish, "ENGLISH.TXT", "Language"}};
         for (const Choice& c : kChoices) {
             if (c.button != buttonIndex) continue;
             lang->setNowLanguage(QLatin1String(c.file));

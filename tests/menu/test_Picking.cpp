@@ -422,7 +422,7 @@ TEST_F(PickingTest, LanguagePrompt) {
         const char* file;
         const char* title;
     };
-    const Case cases[] = {{3, "ENGLISH.TXT", "language"}, {2, "CHINESE2.TXT", "語言"}, {0, "CHINESE2.TXT", "語言"}};
+    const Case cases[] = {{3, "ENGLISH.TXT", "Language"}, {2, "CHINESE2.TXT", "語言"}, {0, "CHINESE2.TXT", "語言"}};
     Screen* s = open(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
