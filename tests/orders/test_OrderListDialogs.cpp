@@ -5,6 +5,7 @@
 #include "AlertView.h"
 #include "Animator.h"
 #include "CommandTestData.h"
+#include "Languages.h"
 #include "NSATreeClass.h"
 #include "NSKouwClass.h"
 #include "OfflineOrderFile.h"
@@ -339,6 +340,25 @@ TEST_F(OrderListDialogs, TheMenuCountsTheDeletedLinesAndRestoresThemInOrderWithT
     lastAlert()->pressButton(1);
     EXPECT_EQ(desk->m_DishList.size(), 5);
     EXPECT_TRUE(QFile::exists(orderFile()));
+}
+
+// In English the table change has one name, on the list's button and in its
+// menu, and the menu's title counts one deleted dish as well as several.
+TEST_F(OrderListDialogs, InEnglishTheTableChangeHasOneNameAndTheDeletedCountReads) {
+    testlang::use(QStringLiteral("ENGLISH.TXT"));
+    desk->m_DishList = {line("601", 1, 1)};
+    *NSServer::getRubbishs() = {line("301", 1)};
+    open();
+    EXPECT_EQ(button("bt_trun")->text(), QStringLiteral("Change table"));
+    button("bt_otherFun")->click();
+    AlertView* menu = lastAlert();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->title(), QStringLiteral("Other functions (deleted: 1)"));
+    QStringList entries;
+    for (int i = 1; i <= 12; ++i) entries << menu->buttonTitleAtIndex(i);
+    EXPECT_TRUE(entries.contains(QStringLiteral("Change table"))) << qPrintable(entries.join(u'|'));
+    menu->pressButton(0);
+    testlang::use(QStringLiteral("CHINESE.TXT"));
 }
 
 // Lines put back from the deleted list or pasted from another table: a
