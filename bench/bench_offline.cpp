@@ -69,8 +69,9 @@ struct XmlFree {
     void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
 
-// The rounds and calls per batch of every row: 15 rounds by default.
-constexpr int kCalls = 10;
+// One call per turn: what it made is freed before the next turn, so neither
+// side meets fresh memory the other does not. 41 rounds by default.
+constexpr int kCalls = 1;
 
 void run(benchmark::State& st, const Turns::Rounds& r) {
     double total = 0;
@@ -133,7 +134,7 @@ void BM_SaveOfflineTables(benchmark::State& st) {
 
 } // namespace
 
-#define TURNS ->Arg(15)->ArgName("rounds")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
+#define TURNS ->Arg(41)->ArgName("rounds")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_BuildOfflineTables) TURNS;
 BENCHMARK(BM_LoadOfflineTables) TURNS;
 BENCHMARK(BM_SaveOfflineTables) TURNS;
