@@ -1,12 +1,14 @@
 // The exchange of a 20-line order and its reply against a local peer, beside
 // a bare TCP round trip of the same bytes, in short mode (a connection per
-// exchange) and long mode (one connection). "vs_bare" is the exchange's time
-// over the bare round trip's of the same run; "vs_bare_wire" leaves out the
-// serialisation of the request (BM_SerialiseOrder).
+// exchange) and long mode (one connection), the two taking turns in one
+// benchmark loop. "vs_bare" is the exchange's time over the bare round
+// trip's; "vs_bare_wire" leaves out the serialisation of the request,
+// measured in the same rounds.
 #include "LoopbackPeer.h"
 #include "NSServer.h"
 #include "NSTcpNet.h"
 #include "NSTcpPacket.h"
+#include "Turns.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,9 +60,11 @@ private:
     LoopbackListener m_listener{[this](int fd) { serve(fd); }};
 };
 
-Peer& peer() {
-    static Peer p;
-    return p;
+// The exchange's peer, and the bare round trip's: a kept connection to one
+// must not keep the other waiting.
+Peer& peer(int which = 0) {
+    static Peer p[2];
+    return p[which];
 }
 
 NSTcpPacket orderRequest() {
@@ -95,8 +99,6 @@ void setUp(bool longMode) {
     NSServer::setWifiCheck([] { return true; });
 }
 
-int connectBare() { return connectLoopback(peer().port()); }
-
 bool roundTripBare(int fd, const QByteArray& request) {
     if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size()) return false;
     QByteArray got;
@@ -109,81 +111,81 @@ bool roundTripBare(int fd, const QByteArray& request) {
     return true;
 }
 
-// Time per iteration of each benchmark, for the ratios.
-std::map<std::string, double>& timings() {
-    static std::map<std::string, double> t;
-    return t;
-}
+int connectBare() { return connectLoopback(peer(1).port()); }
 
-template <typename Body>
-void timed(benchmark::State& st, const std::string& name, const std::string& bare, Body body) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : st)
-        if (!body()) st.SkipWithError("exchange failed");
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    if (st.iterations() > 0) timings()[name] = ns / double(st.iterations());
-    if (!bare.empty() && timings().count(bare) && timings()[bare] > 0) {
-        st.counters["vs_bare"] = timings()[name] / timings()[bare];
-        // Without the libxml2 serialisation of the request, which the bare
-        // round trip does not do: what the transport itself adds.
-        if (timings().count("serialise"))
-            st.counters["vs_bare_wire"] = (timings()[name] - timings()["serialise"]) / timings()[bare];
-    }
-}
-
-void BM_BareRoundTripShort(benchmark::State& st) {
-    setUp(false);
+// Round after round, a batch of exchanges, of bare round trips and of the
+// request's serialisation alone, each round in another order; the ratios are
+// the medians of the rounds' own. "vs_bare_wire" leaves out the libxml2
+// serialisation of the request, which the bare round trip does not do: what
+// the transport itself adds.
+void exchangeInTurns(benchmark::State& st, bool longMode) {
+    setUp(longMode);
     NSTcpPacket p = orderRequest();
-    p.serialiseRequest();
-    const QByteArray request = p.sendBytes();
-    timed(st, "short", "", [&] {
+    NSTcpPacket bareRequest = orderRequest();
+    bareRequest.serialiseRequest();
+    const QByteArray request = bareRequest.sendBytes();
+    NSTcpPacket text = orderRequest();
+    const int rounds = int(st.range(0));
+    constexpr int kCalls = 200;
+    int kept = longMode ? connectBare() : -1;
+    bool ok = true;
+    auto exchange = [&] {
+        ok = p.sendPacketForNone(true) && ok;
+        return 0;
+    };
+    auto bare = [&] {
+        if (longMode) {
+            ok = roundTripBare(kept, request) && ok;
+            return 0;
+        }
         const int fd = connectBare();
-        const bool ok = roundTripBare(fd, request);
+        ok = roundTripBare(fd, request) && ok;
         ::close(fd);
-        return ok;
-    });
+        return 0;
+    };
+    auto serialise = [&] {
+        text.serialiseRequest();
+        return text.sendBytes().size();
+    };
+    std::vector<double> ex, plain, ser, ratio, wire;
+    for (auto _ : st) {
+        for (int r = 0; r < rounds; ++r) {
+            double t[3] = {};
+            for (int k = 0; k < 3; ++k) {
+                switch ((r + k) % 3) {
+                case 0: t[0] = Turns::batch(kCalls, exchange); break;
+                case 1: t[1] = Turns::batch(kCalls, bare); break;
+                case 2: t[2] = Turns::batch(kCalls, serialise); break;
+                }
+            }
+            ex.push_back(t[0]);
+            plain.push_back(t[1]);
+            ser.push_back(t[2]);
+            ratio.push_back(t[0] / t[1]);
+            wire.push_back((t[0] - t[2]) / t[1]);
+            st.SetIterationTime((t[0] + t[1] + t[2]) * kCalls);
+        }
+    }
+    ok = ok && !ex.empty();
+    if (kept >= 0) ::close(kept);
+    NSServer::resetState(); // in long mode, says "disconnect"
+    if (!ok) st.SkipWithError("exchange failed");
+    st.counters["vs_bare"] = Turns::median(ratio);
+    st.counters["vs_bare_min"] = *std::min_element(ratio.begin(), ratio.end());
+    st.counters["vs_bare_max"] = *std::max_element(ratio.begin(), ratio.end());
+    st.counters["vs_bare_wire"] = Turns::median(wire);
+    st.counters["us"] = Turns::median(ex) * 1e6;
+    st.counters["bare_us"] = Turns::median(plain) * 1e6;
+    st.counters["serialise_us"] = Turns::median(ser) * 1e6;
 }
 
-void BM_ExchangeShort(benchmark::State& st) {
-    setUp(false);
-    NSTcpPacket p = orderRequest();
-    timed(st, "exchange_short", "short", [&] { return p.sendPacketForNone(true); });
-    NSServer::resetState();
-}
-
-void BM_BareRoundTripLong(benchmark::State& st) {
-    setUp(true);
-    NSTcpPacket p = orderRequest();
-    p.serialiseRequest();
-    const QByteArray request = p.sendBytes();
-    const int fd = connectBare();
-    timed(st, "long", "", [&] { return roundTripBare(fd, request); });
-    ::close(fd);
-}
-
-void BM_ExchangeLong(benchmark::State& st) {
-    setUp(true);
-    NSTcpPacket p = orderRequest();
-    timed(st, "exchange_long", "long", [&] { return p.sendPacketForNone(true); });
-    NSServer::resetState(); // says "disconnect"
-}
-
-// The part of an exchange that is not the network: the request as text.
-void BM_SerialiseOrder(benchmark::State& st) {
-    setUp(false);
-    NSTcpPacket p = orderRequest();
-    timed(st, "serialise", "", [&] {
-        p.serialiseRequest();
-        benchmark::DoNotOptimize(p.sendBytes().size());
-        return true;
-    });
-}
+void BM_ExchangeShort(benchmark::State& st) { exchangeInTurns(st, false); }
+void BM_ExchangeLong(benchmark::State& st) { exchangeInTurns(st, true); }
 
 } // namespace
 
-BENCHMARK(BM_SerialiseOrder)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareRoundTripShort)->Unit(benchmark::kMicrosecond)->Iterations(3000);
-BENCHMARK(BM_ExchangeShort)->Unit(benchmark::kMicrosecond)->Iterations(3000);
-BENCHMARK(BM_BareRoundTripLong)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ExchangeLong)->Unit(benchmark::kMicrosecond);
+// Rounds (the argument): 15 by default. To repeat the figures:
+// taskset -c 2,3 ./build/bench/bench_exchange
+BENCHMARK(BM_ExchangeShort)->Arg(15)->ArgName("rounds")->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExchangeLong)->Arg(15)->ArgName("rounds")->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

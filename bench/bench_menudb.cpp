@@ -3,7 +3,11 @@
 // libxml2's bare parse of the same deciphered XML; and the quick-code search
 // per keystroke, beside the same find over a prebuilt buffer of the same
 // texts (the floor: no list of results, no buffer to keep current). Each
-// benchmark reports "vs_bare", its time over the baseline's in the same run.
+// benchmark reports "vs_bare", its time over the baseline's in the same run
+// (the load and the bare parse take turns in one loop). The load also tells
+// the memory it costs: "rss_peak_MB" the process's peak growth while the
+// menu loads, "rss_after_MB" what it keeps grown by afterwards, and
+// "heap_live_MB" what the loaded menu holds.
 #include "GeneratedMenu.h"
 #include "NSCaipDBClass.h"
 #include "NSServer.h"
@@ -14,6 +18,14 @@
 #include <string>
 #include <string_view>
 #include <libxml/parser.h>
+
+#include <QFile>
+
+#include <cstring>
+#include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -53,22 +65,73 @@ void BM_BareParse(benchmark::State& st) {
     for (auto _ : st) bareParse(m);
 }
 
+// A line of /proc/self/status in megabytes ("VmHWM", "VmRSS"); 0 when unknown.
+double statusMB(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key) && line.size() > qsizetype(std::strlen(key)) && line[qsizetype(std::strlen(key))] == ':')
+            return line.mid(qsizetype(std::strlen(key)) + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// The memory a load costs: the process's peak size while the menu loads and
+// its size after, over its size before (the peak is reset first), and the
+// heap still in use by the loaded menu.
+void memoryCounters(benchmark::State& st) {
+#ifdef __GLIBC__
+    malloc_trim(0);
+    const double before = statusMB("VmRSS");
+    const size_t liveBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    const bool peakReset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    clear.close();
+    {
+        NSCaipDBClass db;
+        db.loadDB();
+        const size_t live = mallinfo2().uordblks + mallinfo2().hblkhd;
+        st.counters["heap_live_MB"] = double(live - liveBefore) / (1 << 20);
+        st.counters["rss_after_MB"] = statusMB("VmRSS") - before;
+        if (peakReset) st.counters["rss_peak_MB"] = statusMB("VmHWM") - before;
+    }
+#else
+    (void)st;
+#endif
+}
+
 void BM_LoadMenu(benchmark::State& st) {
     const Menu& m = menu();
     double load = 0, bare = 0;
+    int turn = 0;
     for (auto _ : st) {
-        const auto t0 = Clock::now();
-        NSCaipDBClass db;
-        if (!db.loadDB() || db.m_CaipArray.size() != kDishes) st.SkipWithError("menu did not load");
-        const auto t1 = Clock::now();
+        // The load and the bare parse take turns, the one first that went
+        // second before; the menu is freed outside the clock.
+        auto loadOnce = [&] {
+            auto db = std::make_unique<NSCaipDBClass>();
+            const auto t0 = Clock::now();
+            if (!db->loadDB() || db->m_CaipArray.size() != kDishes) st.SkipWithError("menu did not load");
+            load += std::chrono::duration<double>(Clock::now() - t0).count();
+            return db;
+        };
+        auto bareOnce = [&] {
+            const auto t0 = Clock::now();
+            bareParse(m);
+            bare += std::chrono::duration<double>(Clock::now() - t0).count();
+        };
+        std::unique_ptr<NSCaipDBClass> db;
+        if (turn++ % 2 == 0) {
+            db = loadOnce();
+            bareOnce();
+        } else {
+            bareOnce();
+            db = loadOnce();
+        }
         st.PauseTiming();
-        const auto t2 = Clock::now();
-        bareParse(m);
-        bare += std::chrono::duration<double>(Clock::now() - t2).count();
-        load += std::chrono::duration<double>(t1 - t0).count();
+        db.reset();
         st.ResumeTiming();
     }
     st.counters["vs_bare"] = load / bare;
+    memoryCounters(st);
 }
 
 // The letters typed one by one, each keystroke a search of its own.

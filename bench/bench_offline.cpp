@@ -1,14 +1,18 @@
 // Saving and loading the offline tables file (50 tables of 40 lines), each
-// beside a bare baseline of the same run:
+// beside a bare baseline, the two taking turns in one benchmark loop (see
+// Turns.h); "vs_bare" is the median of the rounds' ratios:
 // - building the file's bytes beside a bare libxml2 serialisation of the
-//   same document ("vs_bare": the build's time over the serialisation's);
+//   same document;
 // - loading the file (read and parse into tables) beside a bare read and
-//   libxml2 parse of the same bytes ("vs_bare": the load's over the parse's);
+//   libxml2 parse of the same bytes;
 // - saving the file (build, then written whole and flushed) beside a bare
-//   durable write of the same bytes ("vs_bare": the save's over the write's).
+//   durable write of the same bytes.
+// What a call makes is freed after its batch's clock stops. To repeat the
+// figures: taskset -c 2,3 ./build/bench/bench_offline
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "OfflineOrderFile.h"
+#include "Turns.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -17,9 +21,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <chrono>
-#include <map>
-#include <string>
+#include <memory>
 
 using OfflineOrderFile::Kind;
 
@@ -52,21 +54,6 @@ QList<DeskPtr> offlineList() {
     return desks;
 }
 
-std::map<std::string, double>& timings() {
-    static std::map<std::string, double> t;
-    return t;
-}
-
-template <typename Body>
-void timed(benchmark::State& st, const std::string& name, const std::string& bare, Body body) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : st) body();
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    if (st.iterations() > 0) timings()[name] = ns / double(st.iterations());
-    if (!bare.empty() && timings().count(bare) && timings()[bare] > 0)
-        st.counters["vs_bare"] = timings()[name] / timings()[bare];
-}
-
 struct Files {
     QTemporaryDir dir;
     QString path() const { return dir.path() + QStringLiteral("/OUTDESK.ATD"); }
@@ -77,88 +64,78 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void BM_BareWrite(benchmark::State& st) {
-    Files files;
-    const QByteArray bytes = OfflineOrderFile::write(offlineList(), Kind::OfflineTables);
-    timed(st, "write", "", [&] {
-        QSaveFile out(files.path());
-        out.open(QIODevice::WriteOnly);
-        out.write(bytes);
-        benchmark::DoNotOptimize(out.commit());
-    });
-    st.SetBytesProcessed(st.iterations() * bytes.size());
-}
-
-void BM_SaveOfflineTables(benchmark::State& st) {
-    Files files;
-    const QList<DeskPtr> desks = offlineList();
-    qsizetype size = 0;
-    timed(st, "save", "write", [&] {
-        const QByteArray bytes = OfflineOrderFile::write(desks, Kind::OfflineTables);
-        size = bytes.size();
-        benchmark::DoNotOptimize(OfflineOrderFile::save(files.path(), bytes));
-    });
-    st.SetBytesProcessed(st.iterations() * size);
-}
-
-// The same document as a bare libxml2 tree, parsed once.
-struct BareDoc {
-    xmlDocPtr doc;
-    explicit BareDoc(const QByteArray& bytes) : doc(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, 0)) {}
-    ~BareDoc() { xmlFreeDoc(doc); }
+struct XmlFree {
+    void operator()(xmlChar* p) const { xmlFree(p); }
+    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
 
-void BM_BareSerialise(benchmark::State& st) {
-    const BareDoc bare(OfflineOrderFile::write(offlineList(), Kind::OfflineTables));
-    int size = 0;
-    timed(st, "serialise", "", [&] {
-        xmlChar* mem = nullptr;
-        xmlDocDumpFormatMemoryEnc(bare.doc, &mem, &size, "UTF-8", 0);
-        benchmark::DoNotOptimize(mem);
-        xmlFree(mem);
-    });
-    st.SetBytesProcessed(st.iterations() * size);
+// One call per turn: what it made is freed before the next turn, so neither
+// side meets fresh memory the other does not. 41 rounds by default.
+constexpr int kCalls = 1;
+
+void run(benchmark::State& st, const Turns::Rounds& r) {
+    double total = 0;
+    for (size_t i = 0; i < r.subject.size(); ++i) total += (r.subject[i] + r.bare[i]) * kCalls;
+    st.SetIterationTime(total);
+    Turns::report(st, r);
 }
 
+// Building the file's bytes, beside libxml2 serialising the same document.
 void BM_BuildOfflineTables(benchmark::State& st) {
     const QList<DeskPtr> desks = offlineList();
-    qsizetype size = 0;
-    timed(st, "build", "serialise", [&] {
-        const QByteArray bytes = OfflineOrderFile::write(desks, Kind::OfflineTables);
-        size = bytes.size();
-        benchmark::DoNotOptimize(bytes.constData());
-    });
-    st.SetBytesProcessed(st.iterations() * size);
+    const QByteArray bytes = OfflineOrderFile::write(desks, Kind::OfflineTables);
+    const std::unique_ptr<xmlDoc, XmlFree> doc(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, 0));
+    for (auto _ : st)
+        run(st, Turns::inTurns(int(st.range(0)), kCalls,
+                               [&] { return OfflineOrderFile::write(desks, Kind::OfflineTables); },
+                               [&] {
+                                   xmlChar* mem = nullptr;
+                                   int size = 0;
+                                   xmlDocDumpFormatMemoryEnc(doc.get(), &mem, &size, "UTF-8", 0);
+                                   return std::unique_ptr<xmlChar, XmlFree>(mem);
+                               }));
+    st.SetBytesProcessed(bytes.size());
 }
 
-void BM_BareParse(benchmark::State& st) {
-    Files files;
-    const QByteArray bytes = OfflineOrderFile::write(offlineList(), Kind::OfflineTables);
-    OfflineOrderFile::save(files.path(), bytes);
-    timed(st, "parse", "", [&] {
-        const QByteArray read = readAll(files.path());
-        xmlDocPtr doc = xmlReadMemory(read.constData(), int(read.size()), nullptr, nullptr, 0);
-        benchmark::DoNotOptimize(doc);
-        xmlFreeDoc(doc);
-    });
-    st.SetBytesProcessed(st.iterations() * bytes.size());
-}
-
+// Reading and parsing the file into tables, beside reading it and a bare
+// libxml2 parse.
 void BM_LoadOfflineTables(benchmark::State& st) {
     Files files;
     const QByteArray bytes = OfflineOrderFile::write(offlineList(), Kind::OfflineTables);
     OfflineOrderFile::save(files.path(), bytes);
-    timed(st, "load", "parse",
-          [&] { benchmark::DoNotOptimize(OfflineOrderFile::read(readAll(files.path()), Kind::OfflineTables)); });
-    st.SetBytesProcessed(st.iterations() * bytes.size());
+    for (auto _ : st)
+        run(st, Turns::inTurns(int(st.range(0)), kCalls,
+                               [&] { return OfflineOrderFile::read(readAll(files.path()), Kind::OfflineTables); },
+                               [&] {
+                                   const QByteArray read = readAll(files.path());
+                                   return std::unique_ptr<xmlDoc, XmlFree>(
+                                       xmlReadMemory(read.constData(), int(read.size()), nullptr, nullptr, 0));
+                               }));
+    st.SetBytesProcessed(bytes.size());
+}
+
+// Building and durably saving the file, beside a bare durable write of the
+// same bytes.
+void BM_SaveOfflineTables(benchmark::State& st) {
+    Files files, bareFiles;
+    const QList<DeskPtr> desks = offlineList();
+    const QByteArray bytes = OfflineOrderFile::write(desks, Kind::OfflineTables);
+    for (auto _ : st)
+        run(st, Turns::inTurns(int(st.range(0)), kCalls,
+                               [&] { return int(OfflineOrderFile::save(files.path(), OfflineOrderFile::write(desks, Kind::OfflineTables))); },
+                               [&] {
+                                   QSaveFile out(bareFiles.path());
+                                   out.open(QIODevice::WriteOnly);
+                                   out.write(bytes);
+                                   return int(out.commit());
+                               }));
+    st.SetBytesProcessed(bytes.size());
 }
 
 } // namespace
 
-BENCHMARK(BM_BareWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveOfflineTables)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareSerialise)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildOfflineTables)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadOfflineTables)->Unit(benchmark::kMillisecond);
+#define TURNS ->Arg(41)->ArgName("rounds")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_BuildOfflineTables) TURNS;
+BENCHMARK(BM_LoadOfflineTables) TURNS;
+BENCHMARK(BM_SaveOfflineTables) TURNS;
 BENCHMARK_MAIN();

@@ -1,8 +1,11 @@
 // The restaurant server under 1, 10 and 100 tablets: requests per second and
 // the 99th-percentile latency of an order ("adddish") followed by re-reading
-// the table ("updatemenu"), beside a bare TCP echo of the same bytes measured
-// in the same run. Both on loopback, with a connection per request (the
-// tablets' short mode) and with kept connections (long mode).
+// the table ("updatemenu"), beside a bare TCP echo of the same bytes: the two
+// take turns in one benchmark loop, and "vs_echo" (pairs per second over the
+// echo's) and "p99_vs_echo" are the medians of the rounds' ratios. Both on
+// loopback, with a connection per request (the tablets' short mode) and with
+// kept connections (long mode). Pin it to two cores to repeat the figures:
+// taskset -c 2,3 ./build/bench/bench_restaurant
 #include "Orders.h"
 #include "RestaurantServer.h"
 #include "WireClient.h"
@@ -130,18 +133,25 @@ Restaurant& restaurant() {
     return r;
 }
 
-// Requests per second of the echo runs, for the ratio of the server runs.
-std::map<std::pair<int, bool>, double>& echoRates() {
-    static std::map<std::pair<int, bool>, double> m;
-    return m;
-}
-
 struct Result {
     double seconds = 0;
     std::vector<double> pairMs;
+    double rate() const { return 2.0 * double(pairMs.size()) / seconds; }
+    double p99() const {
+        std::vector<double> ms = pairMs;
+        std::sort(ms.begin(), ms.end());
+        return ms.empty() ? 0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+    }
 };
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 // Each tablet runs its setup (k = -1), then `pairsEach` pairs; the pair
 // function answers the milliseconds of its timed part.
@@ -169,48 +179,27 @@ void runClients(int clients, int pairsEach, Pair pair, Result& out) {
     out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void report(benchmark::State& st, const Result& r, int clients, bool longMode, bool echo) {
-    std::vector<double> ms = r.pairMs;
-    std::sort(ms.begin(), ms.end());
-    const double p99 = ms.empty() ? 0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
-    const double rps = 2.0 * double(ms.size()) / r.seconds;
-    st.SetIterationTime(r.seconds);
-    st.counters["req_per_s"] = rps;
-    st.counters["p99_pair_ms"] = p99;
-    if (echo) {
-        echoRates()[{clients, longMode}] = rps;
-    } else if (echoRates().count({clients, longMode})) {
-        st.counters["vs_echo"] = rps / echoRates()[{clients, longMode}];
-    }
-}
-
 QString deskOf(int client) { return QStringLiteral("B%1").arg(client, 3, 10, QLatin1Char('0')); }
 
-void BM_Echo(benchmark::State& st) {
-    const int clients = int(st.range(0));
-    const bool longMode = st.range(1) != 0;
-    EchoServer echo;
-    // The very bytes the server benchmark sends.
+// One round of the bare echo: the very bytes the server round sends.
+Result echoRound(const EchoServer& echo, int clients, bool longMode) {
     const QByteArray order = addDishRequest("bench", "B000", "1", "1001", {OrderLine("1", "601")}, 2, longMode).bytes();
     const QByteArray reread = updateMenuRequest("bench", "B000", "1", "1001", longMode).bytes();
-    for (auto _ : st) {
-        Result r;
-        std::vector<std::unique_ptr<WireClient>> conns;
-        for (int c = 0; c < clients; ++c) conns.push_back(std::make_unique<WireClient>(echo.port()));
-        runClients(clients, kTotalPairs / clients, [&](int c, int k) {
-            if (k < 0) return 0.0;
-            const auto t0 = Clock::now();
-            conns[size_t(c)]->exchange(order, longMode);
-            conns[size_t(c)]->exchange(reread, longMode);
-            return msSince(t0);
-        }, r);
-        report(st, r, clients, longMode, true);
-    }
+    Result r;
+    std::vector<std::unique_ptr<WireClient>> conns;
+    for (int c = 0; c < clients; ++c) conns.push_back(std::make_unique<WireClient>(echo.port()));
+    runClients(clients, kTotalPairs / clients, [&](int c, int k) {
+        if (k < 0) return 0.0;
+        const auto t0 = Clock::now();
+        conns[size_t(c)]->exchange(order, longMode);
+        conns[size_t(c)]->exchange(reread, longMode);
+        return msSince(t0);
+    }, r);
+    return r;
 }
 
-void BM_OrderAndReread(benchmark::State& st) {
-    const int clients = int(st.range(0));
-    const bool longMode = st.range(1) != 0;
+// One round of orders and re-reads; false when a request failed.
+bool serverRound(int clients, bool longMode, Result& r) {
     Restaurant& rest = restaurant();
     static int run = 0;
     const int thisRun = ++run;
@@ -218,61 +207,100 @@ void BM_OrderAndReread(benchmark::State& st) {
     static std::vector<std::unique_ptr<WireClient>> tablets;
     while (int(tablets.size()) < clients) {
         tablets.push_back(std::make_unique<WireClient>(rest.server->port(), QStringLiteral("bench-%1").arg(tablets.size())));
-        if (tablets.back()->login(QStringLiteral("1001"), QStringLiteral("1234")) != 0) st.SkipWithError("login failed");
+        if (tablets.back()->login(QStringLiteral("1001"), QStringLiteral("1234")) != 0) return false;
     }
-    for (auto _ : st) {
-        {
-            // Each run starts with its tables free.
-            StorePool::Lease db = rest.server->store().acquire();
-            db->exec("UPDATE desk SET bill_id = NULL WHERE room_id = '9'");
+    {
+        // Each round starts with its tables free.
+        StorePool::Lease db = rest.server->store().acquire();
+        db->exec("UPDATE desk SET bill_id = NULL WHERE room_id = '9'");
+    }
+    std::vector<WireClient*> conns;
+    std::vector<QString> bills(static_cast<size_t>(clients));
+    std::atomic<int> failures{0};
+    for (int c = 0; c < clients; ++c) conns.push_back(tablets[size_t(c)].get());
+    auto reopen = [&](int c) {
+        WireClient& w = *conns[size_t(c)];
+        if (!bills[size_t(c)].isEmpty()) {
+            WireRequest clear = WireRequest::typed(800013, w.uid());
+            clear.set("waiterid", QStringLiteral("1001"));
+            clear.set("deskid", deskOf(c));
+            clear.set("consumeid", bills[size_t(c)]);
+            w.exchange(clear);
         }
-        Result r;
-        std::vector<WireClient*> conns;
-        std::vector<QString> bills(static_cast<size_t>(clients));
-        std::atomic<int> failures{0};
-        for (int c = 0; c < clients; ++c) conns.push_back(tablets[size_t(c)].get());
-        auto reopen = [&](int c) {
-            WireClient& w = *conns[size_t(c)];
-            if (!bills[size_t(c)].isEmpty()) {
-                WireRequest clear = WireRequest::typed(800013, w.uid());
-                clear.set("waiterid", QStringLiteral("1001"));
-                clear.set("deskid", deskOf(c));
-                clear.set("consumeid", bills[size_t(c)]);
-                w.exchange(clear);
-            }
-            const QByteArray opened = w.exchange(openDeskRequest(w.uid(), deskOf(c), 2, QStringLiteral("1001")));
-            bills[size_t(c)] = Xml::childText(replyData(XMLDocument(opened)), "consumeid");
-        };
-        runClients(clients, kTotalPairs / clients, [&](int c, int k) {
-            WireClient& w = *conns[size_t(c)];
-            if (k < 0) {
-                reopen(c);
-                return 0.0;
-            }
-            const QByteArray order = addDishRequest(w.uid(), deskOf(c), bills[size_t(c)], QStringLiteral("1001"),
-                                                    {OrderLine(QString::number(thisRun * 100000 + k), "601")}, 2, longMode).bytes();
-            const QByteArray reread =
-                updateMenuRequest(w.uid(), deskOf(c), bills[size_t(c)], QStringLiteral("1001"), longMode).bytes();
-            const auto t0 = Clock::now();
-            const QByteArray a = w.exchange(order, longMode);
-            const QByteArray b = w.exchange(reread, longMode);
-            const double ms = msSince(t0);
-            if (a.isEmpty() || b.isEmpty() || WireClient::isError(a) || WireClient::isError(b)) ++failures;
-            if ((k + 1) % kLinesPerBill == 0) {
-                w.closeConnection();
-                reopen(c);
-            }
-            return ms;
-        }, r);
-        if (failures) st.SkipWithError("some requests failed");
-        report(st, r, clients, longMode, false);
+        const QByteArray opened = w.exchange(openDeskRequest(w.uid(), deskOf(c), 2, QStringLiteral("1001")));
+        bills[size_t(c)] = Xml::childText(replyData(XMLDocument(opened)), "consumeid");
+    };
+    runClients(clients, kTotalPairs / clients, [&](int c, int k) {
+        WireClient& w = *conns[size_t(c)];
+        if (k < 0) {
+            reopen(c);
+            return 0.0;
+        }
+        const QByteArray order = addDishRequest(w.uid(), deskOf(c), bills[size_t(c)], QStringLiteral("1001"),
+                                                {OrderLine(QString::number(thisRun * 100000 + k), "601")}, 2, longMode).bytes();
+        const QByteArray reread =
+            updateMenuRequest(w.uid(), deskOf(c), bills[size_t(c)], QStringLiteral("1001"), longMode).bytes();
+        const auto t0 = Clock::now();
+        const QByteArray a = w.exchange(order, longMode);
+        const QByteArray b = w.exchange(reread, longMode);
+        const double ms = msSince(t0);
+        if (a.isEmpty() || b.isEmpty() || WireClient::isError(a) || WireClient::isError(b)) ++failures;
+        if ((k + 1) % kLinesPerBill == 0) {
+            w.closeConnection();
+            reopen(c);
+        }
+        return ms;
+    }, r);
+    for (WireClient* w : conns) w->closeConnection();
+    return failures == 0;
+}
+
+// The server and the bare echo take turns, round after round, the one first
+// that went second the round before; the ratios are the medians of each
+// round's, so a change of the machine's load between rounds moves both.
+void BM_OrderAndReread(benchmark::State& st) {
+    const int clients = int(st.range(0));
+    const bool longMode = st.range(1) != 0;
+    const int rounds = int(st.range(2));
+    EchoServer echo;
+    // One untimed round of each first: threads, logins, caches.
+    {
+        Result warm;
+        echoRound(echo, clients, longMode);
+        if (!serverRound(clients, longMode, warm)) st.SkipWithError("some requests failed");
     }
+    std::vector<double> rates, p99s, echoRates, echoP99s, vsEcho, p99VsEcho;
+    for (auto _ : st) {
+        for (int i = 0; i < rounds; ++i) {
+            Result server, bare;
+            const bool echoFirst = i % 2 == 0;
+            if (echoFirst) bare = echoRound(echo, clients, longMode);
+            if (!serverRound(clients, longMode, server)) st.SkipWithError("some requests failed");
+            if (!echoFirst) bare = echoRound(echo, clients, longMode);
+            rates.push_back(server.rate() / 2);
+            p99s.push_back(server.p99());
+            echoRates.push_back(bare.rate() / 2);
+            echoP99s.push_back(bare.p99());
+            vsEcho.push_back(server.rate() / bare.rate());
+            p99VsEcho.push_back(server.p99() / bare.p99());
+            st.SetIterationTime(server.seconds + bare.seconds);
+        }
+    }
+    st.counters["pairs_per_s"] = median(rates);
+    st.counters["p99_pair_ms"] = median(p99s);
+    st.counters["echo_pairs_per_s"] = median(echoRates);
+    st.counters["echo_p99_ms"] = median(echoP99s);
+    st.counters["vs_echo"] = median(vsEcho);
+    st.counters["vs_echo_min"] = *std::min_element(vsEcho.begin(), vsEcho.end());
+    st.counters["vs_echo_max"] = *std::max_element(vsEcho.begin(), vsEcho.end());
+    st.counters["p99_vs_echo"] = median(p99VsEcho);
 }
 
 } // namespace
 
-#define RUNS ->Args({1, 0})->Args({10, 0})->Args({100, 0})->Args({1, 1})->Args({10, 1})->Args({100, 1}) \
-    ->ArgNames({"clients", "long"})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_Echo) RUNS;
-BENCHMARK(BM_OrderAndReread) RUNS;
+// Rounds of each (the third argument): five by default; more for steadier
+// medians with --benchmark_filter on one row.
+BENCHMARK(BM_OrderAndReread)
+    ->Args({1, 0, 5})->Args({10, 0, 5})->Args({100, 0, 5})->Args({1, 1, 5})->Args({10, 1, 5})->Args({100, 1, 5})
+    ->ArgNames({"clients", "long", "rounds"})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

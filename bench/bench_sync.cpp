@@ -1,19 +1,21 @@
 // A full master-data sync of the demo restaurant with 500 dish pictures from
 // a restaurant-server on loopback, into an empty documents folder each time,
 // beside a bare TCP transfer of the same bytes (one connection per stored
-// file, one after another, nothing written) in the same run. All report bytes
-// per second of stored data; "sync_vs_bare" is the sync's time over the bare
-// transfer's. The sync writes every file whole (temporary file, rename)
-// without a flush each and makes the files durable with flushes of the
-// filesystem before the version map names them, so the third row adds those
-// writes, one after another, to the bare transfer: "sync_vs_bare_saved" is
-// the sync over the network and the disk's own cost. The last row is the
-// disk alone: the same files written whole from memory and made durable the
-// way the sync does (data files, one flush, then the pictures through its
-// writer thread, named by a version map that a thread of its own flushes and
-// writes while they arrive); "disk_alone_vs_bare" is its time over the bare
-// transfer's, the share of the ratio no network can hide. Each row runs
-// once untimed first, and no folder is removed before the end.
+// file, one after another, nothing written). "sync_vs_bare" is the sync's
+// time over the bare transfer's. The sync writes every file whole (temporary
+// file, rename) without a flush each and makes the files durable with
+// flushes of the filesystem before the version map names them, so a third
+// run adds those writes, one after another, to the bare
+// transfer: "sync_vs_bare_saved" is the sync over the network and the disk's
+// own cost. The fourth is the disk alone: the same files written whole from
+// memory and made durable the way the sync does (data files, their flush,
+// then the pictures through its writer thread, named by a version map that a
+// thread of its own flushes and writes while they arrive);
+// "disk_alone_vs_bare" is its time over the bare transfer's, the share of
+// the ratio no network can hide. The four take turns in every round of one
+// benchmark loop, and each ratio is the median of the rounds' own. Each runs
+// once untimed first, and no folder is removed before the end. To repeat the
+// figures: taskset -c 2,3 ./build/bench/bench_sync
 #include "DurableVersionMap.h"
 #include "FileBatch.h"
 #include "FileWriter.h"
@@ -171,120 +173,74 @@ void settleDisk() {
     ::close(fd);
 }
 
-QList<qint64>& syncSizes() {
-    static QList<qint64> sizes;
-    return sizes;
-}
-int& syncMapped() {
-    static int n = 0;
-    return n;
-}
-double& syncSeconds() {
-    static double s = 0;
-    return s;
-}
-double& bareSeconds() {
-    static double s = 0;
-    return s;
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void BM_FullSync(benchmark::State& st) {
-    if (!restaurant().ok) {
-        st.SkipWithError("restaurant-server did not start");
-        return;
-    }
-    // Every run's folder stays until the end: files removed just before make
-    // the filesystem search longer for new ones, which a tablet's sync into
-    // its documents folder never meets.
-    std::vector<std::unique_ptr<QTemporaryDir>> folders;
-    // One sync first, untimed, as for the bare transfer below: a restaurant
-    // server that has run a while has the pictures in its caches.
-    {
-        const QString doc = folders.emplace_back(std::make_unique<QTemporaryDir>())->path();
-        pointStateAt(doc);
-        NSServer::createDir();
-        NSServer::loadCaipXml();
-        if (!NSServer().ayncCaip()) st.SkipWithError("sync failed");
-        NSServer::resetState();
-    }
-    qint64 bytes = 0;
-    double seconds = 0;
-    for (auto _ : st) {
-        st.PauseTiming();
-        const QString doc = folders.emplace_back(std::make_unique<QTemporaryDir>())->path();
-        pointStateAt(doc);
-        NSServer::createDir();
-        NSServer::loadCaipXml();
-        settleDisk();
-        st.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        const bool ok = NSServer().ayncCaip();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        st.PauseTiming();
-        if (!ok) st.SkipWithError("sync failed");
-        syncSizes() = storedSizes(doc, &syncMapped());
-        bytes += sum(syncSizes());
-        NSServer::resetState();
-        st.ResumeTiming();
-    }
-    syncSeconds() = seconds / double(std::max<int64_t>(1, st.iterations()));
-    st.SetBytesProcessed(bytes);
-    st.counters["files"] = double(syncSizes().size());
-    st.counters["MB"] = double(sum(syncSizes())) / 1e6;
+double secondsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The bare transfer; with `saved`, each file is also written whole, and the
-// files of the data step and of the picture step are made durable with one
-// flush before (for the pictures) the version map names them.
-void bareTransfer(benchmark::State& st, bool saved) {
-    if (syncSizes().isEmpty()) {
-        st.SkipWithError("no sync to compare with");
-        return;
-    }
-    BarePeer peer(syncSizes());
-    const QByteArray payload(qsizetype(*std::max_element(syncSizes().cbegin(), syncSizes().cend())), 'x');
-    const qsizetype firstPicture = peer.count() - syncMapped();
-    // The version map of the pictures, made before the clock runs: the floor
-    // writes its bytes and leaves the map's own writer out of it.
+// One full sync into a new documents folder; its time, or a negative one
+// when it failed. The folder stays until the end (see below).
+double timedSync(std::vector<std::unique_ptr<QTemporaryDir>>& folders, QList<qint64>* sizes = nullptr,
+                 int* mapped = nullptr) {
+    const QString doc = folders.emplace_back(std::make_unique<QTemporaryDir>())->path();
+    pointStateAt(doc);
+    NSServer::createDir();
+    NSServer::loadCaipXml();
+    settleDisk();
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = NSServer().ayncCaip();
+    const double seconds = secondsSince(t0);
+    if (ok && sizes) *sizes = storedSizes(doc, mapped);
+    NSServer::resetState();
+    return ok ? seconds : -1;
+}
+
+// The bare transfer of the files a sync stored; with `saved`, each file is
+// also written whole, and the files of the data step and of the picture
+// step are made durable (the same flushes as the sync's) before, for the
+// pictures, a version map names them.
+struct Bare {
+    QList<qint64> sizes;
+    qsizetype firstPicture;
+    BarePeer peer;
+    QByteArray payload;
     QByteArray mapBytes;
-    if (saved) {
+    Bare(const QList<qint64>& s, int mapped)
+        : sizes(s), firstPicture(s.size() - mapped), peer(s),
+          payload(qsizetype(*std::max_element(s.cbegin(), s.cend())), 'x') {
+        // The version map of the pictures, made before the clock runs.
         PropertyList::Dict map;
         for (qsizetype i = firstPicture; i < peer.count(); ++i)
             map.insert(QStringLiteral("F%1.BMP").arg(i), QStringLiteral("1"));
         mapBytes = PropertyList::dictDocument(map);
     }
-    for (qsizetype i = 0; i < peer.count(); ++i)
-        if (!fetchBare(peer.port(), peer.size(i))) st.SkipWithError("bare transfer failed");
-    qint64 bytes = 0;
-    double seconds = 0;
-    std::vector<std::unique_ptr<QTemporaryDir>> folders; // as for the sync
-    for (auto _ : st) {
-        FileBatch files(folders.emplace_back(std::make_unique<QTemporaryDir>())->path());
-        if (saved) settleDisk();
+    double run(std::vector<std::unique_ptr<QTemporaryDir>>& folders, bool saved) {
+        auto files = std::make_unique<FileBatch>(folders.emplace_back(std::make_unique<QTemporaryDir>())->path());
+        settleDisk();
+        bool ok = true;
         const auto t0 = std::chrono::steady_clock::now();
         for (qsizetype i = 0; i < peer.count(); ++i) {
-            if (!fetchBare(peer.port(), peer.size(i))) st.SkipWithError("bare transfer failed");
+            ok = fetchBare(peer.port(), peer.size(i)) && ok;
             if (!saved) continue;
-            const QString name = QStringLiteral("F%1.BMP").arg(i);
-            if (!files.write(name, payload.left(qsizetype(peer.size(i))))) st.SkipWithError("write failed");
-            if (i + 1 == firstPicture && !files.sync()) st.SkipWithError("flush failed");
+            ok = files->write(QStringLiteral("F%1.BMP").arg(i), payload.left(qsizetype(peer.size(i)))) && ok;
+            if (i + 1 == firstPicture) ok = files->sync() && ok;
         }
-        if (saved && (!files.sync() || !files.write(QStringLiteral("caippic.dat"), mapBytes)))
-            st.SkipWithError("write failed");
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        bytes += sum(syncSizes());
+        if (saved) ok = files->sync() && files->write(QStringLiteral("caippic.dat"), mapBytes) && ok;
+        const double seconds = secondsSince(t0);
+        return ok ? seconds : -1;
     }
-    st.SetBytesProcessed(bytes);
-    const double bare = seconds / double(std::max<int64_t>(1, st.iterations()));
-    if (!saved) bareSeconds() = bare;
-    if (bare > 0) st.counters[saved ? "sync_vs_bare_saved" : "sync_vs_bare"] = syncSeconds() / bare;
-}
+};
 
-// The sync's writes and flushes without its network: the data files, one
+// The sync's writes and flushes without its network: the data files, their
 // flush, then the pictures through its writer under a version map.
-bool storeAlone(const QString& doc, const QByteArray& payload) {
-    const QList<qint64>& sizes = syncSizes();
-    const qsizetype firstPicture = sizes.size() - syncMapped();
+bool storeAlone(const QString& doc, const QByteArray& payload, const QList<qint64>& sizes, int mapped) {
+    const qsizetype firstPicture = sizes.size() - mapped;
     FileBatch data(doc);
     for (qsizetype i = 0; i < firstPicture; ++i)
         if (!data.write(QStringLiteral("D%1.DAT").arg(i), payload.left(qsizetype(sizes[i])))) return false;
@@ -310,36 +266,77 @@ bool storeAlone(const QString& doc, const QByteArray& payload) {
     return ok && map.checkpoint();
 }
 
-void BM_DiskAlone(benchmark::State& st) {
-    if (syncSizes().isEmpty() || bareSeconds() <= 0) {
-        st.SkipWithError("no sync and bare transfer to compare with");
+// The four take turns within each round, each round starting with the next
+// one, and every ratio is the median of the rounds' own ratios.
+void BM_SyncBesideBare(benchmark::State& st) {
+    if (!restaurant().ok) {
+        st.SkipWithError("restaurant-server did not start");
         return;
     }
-    const QByteArray payload(qsizetype(*std::max_element(syncSizes().cbegin(), syncSizes().cend())), 'x');
-    std::vector<std::unique_ptr<QTemporaryDir>> folders; // as for the sync
-    if (!storeAlone(folders.emplace_back(std::make_unique<QTemporaryDir>())->path(), payload))
-        st.SkipWithError("write failed");
-    qint64 bytes = 0;
-    double seconds = 0;
-    for (auto _ : st) {
-        const QString doc = folders.emplace_back(std::make_unique<QTemporaryDir>())->path();
-        settleDisk();
-        const auto t0 = std::chrono::steady_clock::now();
-        if (!storeAlone(doc, payload)) st.SkipWithError("write failed");
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        bytes += sum(syncSizes());
+    const int rounds = int(st.range(0));
+    // Every run's folder stays until the end: files removed just before make
+    // the filesystem search longer for new ones, which a tablet's sync into
+    // its documents folder never meets.
+    std::vector<std::unique_ptr<QTemporaryDir>> folders;
+    // One sync first, untimed: a restaurant server that has run a while has
+    // the pictures in its caches; it also tells what the bare rows move.
+    QList<qint64> sizes;
+    int mapped = 0;
+    if (timedSync(folders, &sizes, &mapped) < 0 || sizes.isEmpty()) {
+        st.SkipWithError("sync failed");
+        return;
     }
-    st.SetBytesProcessed(bytes);
-    st.counters["disk_alone_vs_bare"] = seconds / double(std::max<int64_t>(1, st.iterations())) / bareSeconds();
+    Bare bare(sizes, mapped);
+    if (bare.run(folders, false) < 0 || bare.run(folders, true) < 0 ||
+        !storeAlone(folders.emplace_back(std::make_unique<QTemporaryDir>())->path(), bare.payload, sizes, mapped)) {
+        st.SkipWithError("bare transfer failed");
+        return;
+    }
+    std::vector<double> sync, plain, saved, alone, vsBare, vsSaved, aloneVsBare;
+    for (auto _ : st) {
+        for (int r = 0; r < rounds; ++r) {
+            double t[4] = {};
+            for (int k = 0; k < 4; ++k) {
+                switch ((r + k) % 4) {
+                case 0: t[0] = timedSync(folders); break;
+                case 1: t[1] = bare.run(folders, false); break;
+                case 2: t[2] = bare.run(folders, true); break;
+                case 3: {
+                    const QString doc = folders.emplace_back(std::make_unique<QTemporaryDir>())->path();
+                    settleDisk();
+                    const auto t0 = std::chrono::steady_clock::now();
+                    t[3] = storeAlone(doc, bare.payload, sizes, mapped) ? secondsSince(t0) : -1;
+                    break;
+                }
+                }
+            }
+            if (t[0] < 0 || t[1] < 0 || t[2] < 0 || t[3] < 0) {
+                st.SkipWithError("a run failed");
+                return;
+            }
+            sync.push_back(t[0]);
+            plain.push_back(t[1]);
+            saved.push_back(t[2]);
+            alone.push_back(t[3]);
+            vsBare.push_back(t[0] / t[1]);
+            vsSaved.push_back(t[0] / t[2]);
+            aloneVsBare.push_back(t[3] / t[1]);
+            st.SetIterationTime(t[0] + t[1] + t[2] + t[3]);
+        }
+    }
+    st.counters["files"] = double(sizes.size());
+    st.counters["MB"] = double(sum(sizes)) / 1e6;
+    st.counters["sync_ms"] = median(sync) * 1e3;
+    st.counters["bare_ms"] = median(plain) * 1e3;
+    st.counters["sync_vs_bare"] = median(vsBare);
+    st.counters["sync_vs_bare_min"] = *std::min_element(vsBare.begin(), vsBare.end());
+    st.counters["sync_vs_bare_max"] = *std::max_element(vsBare.begin(), vsBare.end());
+    st.counters["sync_vs_bare_saved"] = median(vsSaved);
+    st.counters["disk_alone_vs_bare"] = median(aloneVsBare);
 }
-
-void BM_BareTransfer(benchmark::State& st) { bareTransfer(st, false); }
-void BM_BareTransferSaved(benchmark::State& st) { bareTransfer(st, true); }
 
 } // namespace
 
-BENCHMARK(BM_FullSync)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_BareTransfer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_BareTransferSaved)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_DiskAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// Rounds (the argument): 9 by default.
+BENCHMARK(BM_SyncBesideBare)->Arg(9)->ArgName("rounds")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

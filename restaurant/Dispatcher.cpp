@@ -100,6 +100,9 @@ Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& p
     // a change of the same group: it goes out once that group is on disk.
     ctx.releaseDb();
     bool full = false;
+    // A request that changed nothing may have read a group committed but
+    // not yet flushed.
+    if (!ctx.group()) m_pool.writer().awaitSeenDurable();
     if (ctx.group() && !m_pool.writer().awaitDurable(ctx.group(), &full)) {
         Log::line(
             QStringLiteral("%1 %2: %3 failed: its group of changes was not stored%4")

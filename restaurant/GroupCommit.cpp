@@ -3,16 +3,76 @@
 #include "Log.h"
 #include "Store.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // A bound on a group, so a steady stream of changes still gets flushed.
 constexpr int kMaxGroup = 256;
 // Failed groups remembered for the changes still to ask about them.
 constexpr size_t kFailedKept = 1024;
+
+// The log file of a store in WAL mode, kept open between flushes. SQLite
+// keeps the file while any connection is open; should it be made anew, it
+// is opened again, and its folder flushed once so its name is durable too.
+class WalFile {
+public:
+    explicit WalFile(const QString& dbPath)
+        : m_path(QFile::encodeName(dbPath + QStringLiteral("-wal"))),
+          m_folder(QFile::encodeName(QFileInfo(dbPath).absolutePath())) {}
+    WalFile(const WalFile&) = delete;
+    WalFile& operator=(const WalFile&) = delete;
+    ~WalFile() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+
+    bool flush() {
+        struct stat st {};
+        if (::stat(m_path.constData(), &st) != 0) return fault("cannot find");
+        if (m_fd < 0 || st.st_ino != m_ino || st.st_dev != m_dev) {
+            if (m_fd >= 0) ::close(m_fd);
+            m_fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
+            if (m_fd < 0 || ::fstat(m_fd, &st) != 0) return fault("cannot open");
+            m_ino = st.st_ino;
+            m_dev = st.st_dev;
+            const int dir = ::open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const bool named = dir >= 0 && ::fsync(dir) == 0;
+            if (dir >= 0) ::close(dir);
+            if (!named) return fault("cannot flush the folder of");
+        }
+        return ::fdatasync(m_fd) == 0 || fault("cannot flush");
+    }
+
+private:
+    bool fault(const char* what) {
+        Log::line(QStringLiteral("store: %1 the log %2: %3")
+                      .arg(QLatin1String(what), QFile::decodeName(m_path), QString::fromLocal8Bit(std::strerror(errno))));
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+
+    const QByteArray m_path, m_folder;
+    int m_fd = -1;
+    ino_t m_ino = 0;
+    dev_t m_dev = 0;
+};
 } // namespace
 
-GroupCommit::GroupCommit(std::unique_ptr<Db> writer) : m_db(std::move(writer)) {
+GroupCommit::Flush GroupCommit::walFlush(const QString& dbPath) {
+    auto wal = std::make_shared<WalFile>(dbPath);
+    return [wal] { return wal->flush(); };
+}
+
+GroupCommit::GroupCommit(std::unique_ptr<Db> writer, Flush flush) : m_db(std::move(writer)), m_flush(std::move(flush)) {
     m_thread = std::thread([this] { run(); });
 }
 
@@ -47,32 +107,49 @@ quint64 GroupCommit::enter() {
 }
 
 void GroupCommit::leave() {
+    bool commitNow;
     {
         std::lock_guard<std::mutex> g(m_mutex);
         m_busy = false;
         ++m_members;
+        commitNow = m_waiting == 0 || m_members >= kMaxGroup;
     }
-    m_turn.notify_one();
-    m_commit.notify_one();
+    // The connection goes to the next change in the queue; the committing
+    // thread is woken only when the group is complete.
+    if (commitNow)
+        m_commit.notify_one();
+    else
+        m_turn.notify_one();
+}
+
+void GroupCommit::fail(quint64 group, bool diskFull) {
+    m_failed.emplace(group, diskFull);
+    if (m_failed.size() > kFailedKept) m_failed.erase(m_failed.begin());
 }
 
 void GroupCommit::abandonGroup(bool diskFull) {
     std::lock_guard<std::mutex> g(m_mutex);
     Log::line(QStringLiteral("store: a change ended the open transaction; its group of %1 is not stored").arg(m_members + 1));
-    m_failed.emplace(m_group, diskFull);
-    if (m_failed.size() > kFailedKept) m_failed.erase(m_failed.begin());
-    m_decided = m_group++;
+    // An earlier group may still be flushing: this one is decided apart.
+    fail(m_group, diskFull);
+    m_done[m_group % 2].notify_all();
+    ++m_group;
     m_txnOpen = false;
     m_members = 0;
-    m_done.notify_all();
 }
 
 bool GroupCommit::awaitDurable(quint64 group, bool* diskFull) {
     std::unique_lock<std::mutex> lk(m_mutex);
-    m_done.wait(lk, [&] { return m_decided >= group; });
+    m_done[group % 2].wait(lk, [&] { return decided(group); });
     const auto failed = m_failed.find(group);
     if (diskFull) *diskFull = failed != m_failed.end() && failed->second;
     return failed == m_failed.end();
+}
+
+void GroupCommit::awaitSeenDurable() {
+    std::unique_lock<std::mutex> lk(m_mutex);
+    const quint64 group = m_committing;
+    m_done[group % 2].wait(lk, [&] { return decided(group); });
 }
 
 int GroupCommit::waitingChanges() {
@@ -101,6 +178,8 @@ void GroupCommit::run() {
         m_busy = true;
         const quint64 group = m_group;
         const bool open = m_txnOpen;
+        // From here on readers may see the group.
+        m_committing = group;
         lk.unlock();
         bool ok = true, full = false;
         if (open) {
@@ -119,16 +198,20 @@ void GroupCommit::run() {
             }
         }
         lk.lock();
-        if (!ok) {
-            m_failed.emplace(group, full);
-            if (m_failed.size() > kFailedKept) m_failed.erase(m_failed.begin());
-        }
-        m_decided = group;
         ++m_group;
         m_txnOpen = false;
         m_members = 0;
         m_busy = false;
-        m_done.notify_all();
+        // The next group gathers while this one is flushed.
         m_turn.notify_all();
+        if (ok && open && m_flush) {
+            lk.unlock();
+            ok = m_flush();
+            lk.lock();
+            if (!ok) Log::line(QStringLiteral("store: a group of changes was committed but its flush failed"));
+        }
+        if (!ok) fail(group, full);
+        m_decided = group;
+        m_done[group % 2].notify_all();
     }
 }

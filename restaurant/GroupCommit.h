@@ -1,14 +1,22 @@
 #pragma once
 // The server's one writer connection and group commit. Changes that arrive
 // together run one after another on this connection, each inside a savepoint
-// of one open transaction, and one commit (one flush of the WAL) makes the
-// whole group durable. A thread of its own commits as soon as nobody is
-// waiting to add a change, so the next group gathers while the disk flushes
-// this one. A change's reply must wait for awaitDurable() of its group.
+// of one open transaction, and one commit makes the whole group durable. A
+// thread of its own commits as soon as nobody is waiting to add a change,
+// gives the connection back at once and only then flushes: the next group's
+// changes run while the disk takes this one. The commit itself writes the
+// log without waiting for the disk (the writer connection runs with
+// synchronous=NORMAL); the flush that follows (an fdatasync of the log) is
+// what makes the group durable, and a change's reply must wait for
+// awaitDurable() of its group.
+//
+// Other connections may read a group once it is committed, before its flush:
+// a reply that tells of anything read waits for awaitSeenDurable().
 
 #include <QtGlobal>
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,8 +26,11 @@ class Db;
 
 class GroupCommit {
 public:
-    explicit GroupCommit(std::unique_ptr<Db> writer);
-    // Commits what was gathered, then stops the thread.
+    // Makes every commit so far durable; false when that is not certain.
+    using Flush = std::function<bool()>;
+    // A null flush: the commits are as durable as the connection makes them.
+    GroupCommit(std::unique_ptr<Db> writer, Flush flush);
+    // Commits and flushes what was gathered, then stops the thread.
     ~GroupCommit();
     GroupCommit(const GroupCommit&) = delete;
     GroupCommit& operator=(const GroupCommit&) = delete;
@@ -35,31 +46,45 @@ public:
     void abandonGroup(bool diskFull = false);
     Db& db() { return *m_db; }
 
-    // Waits until the group is committed; false when its commit failed and
-    // none of its changes were kept (*diskFull then tells whether for want
-    // of room on the disk).
+    // Waits until the group is committed and flushed; false when its commit
+    // or flush failed (*diskFull then tells whether for want of room on the
+    // disk). A failed flush may leave the group's changes in the store: a
+    // repeat of the request finds them there.
     bool awaitDurable(quint64 group, bool* diskFull = nullptr);
+    // Waits until every group committed so far (whatever another connection
+    // may have read) is flushed or failed.
+    void awaitSeenDurable();
 
-    // Changes queued for the connection, and the last group committed or
-    // failed: what a test needs to gather a group on purpose.
+    // Changes queued for the connection, and the last group committed and
+    // flushed, or failed: what a test needs to gather a group on purpose.
     int waitingChanges();
     quint64 lastDecidedGroup();
 
+    // The flush of a store in WAL mode: an fdatasync of its log file.
+    static Flush walFlush(const QString& dbPath);
+
 private:
     void run();
+    void fail(quint64 group, bool diskFull);
+    bool decided(quint64 group) const { return m_decided >= group || m_failed.count(group); }
 
     std::unique_ptr<Db> m_db;
+    const Flush m_flush;
     std::mutex m_mutex;
-    std::condition_variable m_turn;   // changes waiting for the connection
-    std::condition_variable m_commit; // the committing thread
-    std::condition_variable m_done;   // changes waiting for their flush
-    bool m_busy = false;              // a change or the commit holds the connection
-    int m_waiting = 0;                // changes queued for the connection
-    bool m_txnOpen = false;           // BEGIN done for the open group
-    quint64 m_group = 1;              // the group being gathered
-    int m_members = 0;                // changes of the open group so far
-    quint64 m_decided = 0;            // every group up to this one is committed or failed
-    std::map<quint64, bool> m_failed; // recent groups whose commit failed: for want of room?
+    std::condition_variable m_turn;    // changes waiting for the connection
+    std::condition_variable m_commit;  // the committing thread
+    // Changes waiting for their flush, by the group's parity: only the group
+    // being flushed and the one being gathered have any, so a flush wakes
+    // only its own.
+    std::condition_variable m_done[2];
+    bool m_busy = false;               // a change or the commit holds the connection
+    int m_waiting = 0;                 // changes queued for the connection
+    bool m_txnOpen = false;            // BEGIN done for the open group
+    quint64 m_group = 1;               // the group being gathered
+    int m_members = 0;                 // changes of the open group so far
+    quint64 m_committing = 0;          // the last group whose commit began
+    quint64 m_decided = 0;             // the last group committed and flushed, or whose commit failed
+    std::map<quint64, bool> m_failed;  // recent groups that failed: for want of room?
     bool m_stop = false;
     std::thread m_thread;
 };

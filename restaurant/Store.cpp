@@ -107,7 +107,7 @@ bool Stmt::isNull(int col) const { return sqlite3_column_type(m_s, col) == SQLIT
 
 // ---------------------------------------------------------------- Db
 
-std::unique_ptr<Db> Db::open(const QString& path, bool durable, QString* error) {
+std::unique_ptr<Db> Db::open(const QString& path, bool durable, QString* error, bool flushedApart) {
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(utf8(path).constData(), &h,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -121,7 +121,9 @@ std::unique_ptr<Db> Db::open(const QString& path, bool durable, QString* error) 
     try {
         db->exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
         // FULL: an order acknowledged to a tablet survives a power cut too.
-        db->exec(durable ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
+        // The writer's commits are flushed apart, by GroupCommit, after it
+        // has given the connection to the next group.
+        db->exec(durable && !flushedApart ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
     } catch (const DbError& e) {
         if (error) *error = QString::fromStdString(e.what());
         return nullptr;
@@ -260,9 +262,10 @@ bool StorePool::init(bool seedDemo, QString* error, std::span<const char* const>
         if (error) *error = QString::fromStdString(e.what());
         return false;
     }
-    std::unique_ptr<Db> writer = Db::open(m_path, m_durable, error);
+    std::unique_ptr<Db> writer = Db::open(m_path, m_durable, error, m_durable);
     if (!writer) return false;
-    m_writer = std::make_unique<GroupCommit>(std::move(writer));
+    m_writer = std::make_unique<GroupCommit>(std::move(writer),
+                                             m_durable ? GroupCommit::walFlush(m_path) : GroupCommit::Flush());
     std::lock_guard<std::mutex> g(m_mutex);
     ++m_open;
     m_free.push_back(std::move(db));

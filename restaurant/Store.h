@@ -4,7 +4,7 @@
 // Every change runs on the one writer connection (GroupCommit), so writers
 // queue here instead of spinning on SQLite's busy handler, and changes that
 // arrive together share one flush; readers run beside them on WAL snapshots
-// of what is committed, and never wait for a flush.
+// of what is committed, and their replies wait only for a flush under way.
 
 #include <QByteArray>
 #include <QString>
@@ -81,8 +81,10 @@ private:
 class Db {
 public:
     // Opens (and creates) the database file with the server's connection
-    // settings; null and *error when that fails.
-    static std::unique_ptr<Db> open(const QString& path, bool durable, QString* error);
+    // settings; null and *error when that fails. `flushedApart`: the
+    // connection's commits do not wait for the disk; whoever commits makes
+    // them durable with a flush of the log (GroupCommit::walFlush).
+    static std::unique_ptr<Db> open(const QString& path, bool durable, QString* error, bool flushedApart = false);
     ~Db();
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;

@@ -41,6 +41,27 @@ QString attrValue(const xmlAttr* a) {
 
 } // namespace
 
+DataFile::Rows DataFile::rows(const QString& path, const char* rowName, int columns,
+                             const std::optional<QByteArray>& key) {
+    return rowsFromXml(NSServer().stringDataReadFromFile(path, key), rowName, columns);
+}
+
+DataFile::Rows DataFile::rowsFromXml(const QByteArray& xml, const char* rowName, int columns) {
+    Rows out;
+    if (xml.isEmpty()) return out;
+    const bool whole = XMLRows(xml, "data", rowName, [&](const XmlAttributes& attrs) {
+        QStringList row(columns);
+        for (const auto& [name, value] : attrs) {
+            const int n = columnNumber(name);
+            if (n >= 1 && n <= columns)
+                row[n - 1] = *value ? QString::fromUtf8(reinterpret_cast<const char*>(value)) : QStringLiteral("");
+        }
+        out.append(std::move(row));
+    });
+    if (!whole) return {};
+    return out;
+}
+
 QStringList DataFile::columns(int row, int columns) const {
     QStringList out(columns);
     if (row < 0 || row >= m_rows.size()) return out;

@@ -25,13 +25,20 @@ public:
     // The same from the deciphered XML.
     static DataFile fromXml(const QByteArray& xml, const char* rowName);
 
+    // One row per entry, f1 first; a null text leaves that attribute out.
+    using Rows = QList<QStringList>;
+    // The columns f1..f<columns> of every row of a protected file, read as a
+    // stream: no tree of the whole document is held, only the rows' texts.
+    // Rows as columns() gives them; none for a file read() gives none for.
+    static Rows rows(const QString& path, const char* rowName, int columns,
+                     const std::optional<QByteArray>& key = std::nullopt);
+    static Rows rowsFromXml(const QByteArray& xml, const char* rowName, int columns);
+
     int count() const { return int(m_rows.size()); }
     // The columns f1..f<columns> of a row: entry 0 holds f1. A column the row
     // lacks is a null text, so callers can tell a missing column from an empty one.
     QStringList columns(int row, int columns) const;
 
-    // One row per entry, f1 first; a null text leaves that attribute out.
-    using Rows = QList<QStringList>;
     static QByteArray build(const char* rowName, const Rows& rows);
     // build(), protected under the key and written whole. YES when written.
     static bool write(const QString& path, const char* rowName, const Rows& rows,

@@ -10,6 +10,10 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
+#include <utility>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -87,6 +91,11 @@ bool NSCaipDBClass::loadDB() {
     loadDBTuidyy();
     loadDBBom();
     m_SellOut->RemoveAll();
+#ifdef __GLIBC__
+    // What reading the files took and gave back stays with the allocator
+    // otherwise: the program would keep its size at the load's peak.
+    malloc_trim(0);
+#endif
     return true;
 }
 
@@ -152,16 +161,19 @@ bool NSCaipDBClass::loadDBCaip(QString caipuID) {
             path = menuFilePath(QString(), selectCaipuID);
         }
     }
-    const DataFile file = path.isEmpty() ? DataFile() : DataFile::read(path, "row");
+    // Only the rows' texts, never a tree of the whole file: a large menu's
+    // tree costs several times the dishes made from it.
+    DataFile::Rows rows = path.isEmpty() ? DataFile::Rows() : DataFile::rows(path, "row", 17);
 
     // The unit table and the category nodes are looked up once per distinct
     // text, which keeps a large menu linear in its size.
     QSet<QString> units(m_AllUnits->m_code.cbegin(), m_AllUnits->m_code.cend());
     QHash<QString, QList<NSCplbTreeClass*>> nodes;
-    m_CaipArray.reserve(file.count());
+    m_CaipArray.reserve(rows.size());
 
-    for (int i = 0; i < file.count(); ++i) {
-        const QStringList f = file.columns(i, 17);
+    for (QStringList& row : rows) {
+        // Each row's texts go with the dish made from it.
+        const QStringList f = std::exchange(row, QStringList());
         const CaipPtr c = dishFromRecord(f);
         m_CaipArray.append(c);
         if (!units.contains(c->m_strDanw)) {

@@ -2,9 +2,12 @@
 
 #include <QStringDecoder>
 
+#include <climits>
 #include <cstring>
+#include <optional>
 
 #include <libxml/parser.h>
+#include <libxml/xmlreader.h>
 #include <libxml/xmlsave.h>
 
 namespace {
@@ -72,10 +75,11 @@ QString fromXml(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cas
 
 } // namespace
 
-Xml::Doc XMLDocument(const QByteArray& bytes, int /*options*/, int* error) {
-    ensureSetup();
-    if (error) *error = -1;
+namespace {
 
+// The text to parse: a declared encoding="GBK" rewritten to UTF-8 (the text
+// is UTF-8); nothing when it declares markup of its own.
+std::optional<QByteArray> parseableText(const QByteArray& bytes) {
     QByteArray toParse = bytes;
     // Only text that holds the (ASCII) declaration needs decoding at all.
     if (bytes.contains("encoding=\"GBK\"")) {
@@ -92,10 +96,23 @@ Xml::Doc XMLDocument(const QByteArray& bytes, int /*options*/, int* error) {
             toParse = t.toUtf8();
         }
     }
-    if (toParse.size() > INT_MAX || declaresMarkup(toParse)) return {};
+    if (toParse.size() > INT_MAX || declaresMarkup(toParse)) return std::nullopt;
+    return toParse;
+}
 
-    const int opts = XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR |
-                     XML_PARSE_NOWARNING;
+constexpr int kParseOptions =
+    XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+} // namespace
+
+Xml::Doc XMLDocument(const QByteArray& bytes, int /*options*/, int* error) {
+    ensureSetup();
+    if (error) *error = -1;
+
+    const std::optional<QByteArray> text = parseableText(bytes);
+    if (!text) return {};
+    const QByteArray& toParse = *text;
+    const int opts = kParseOptions;
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) return {};
     ctxt->sax->internalSubset = stopAtDocumentType;
@@ -109,6 +126,71 @@ Xml::Doc XMLDocument(const QByteArray& bytes, int /*options*/, int* error) {
     if (!xmlDocGetRootElement(doc.get())) return {};
     if (error) *error = 0;
     return doc;
+}
+
+bool XMLRows(const QByteArray& bytes, const char* container, const char* rowName,
+             const std::function<void(const XmlAttributes&)>& onRow) {
+    ensureSetup();
+    const std::optional<QByteArray> text = parseableText(bytes);
+    if (!text) return false;
+    // The byte scan for declarations reads ASCII-compatible text only; other
+    // text goes through the tree, whose parse stops at a document type.
+    if (text->contains('\0')) {
+        const Xml::Doc doc = XMLDocument(*text);
+        if (!doc) return false;
+        XmlAttributes attrs;
+        for (xmlNode* row : Xml::children(Xml::child(Xml::root(doc), container), rowName)) {
+            attrs.clear();
+            std::vector<xmlChar*> values;
+            for (xmlAttr* a = row->properties; a; a = a->next) {
+                xmlChar* v = xmlNodeListGetString(doc.get(), a->children, 1);
+                values.push_back(v);
+                attrs.emplace_back(a->name, v ? v : X(""));
+            }
+            onRow(attrs);
+            for (xmlChar* v : values) xmlFree(v);
+        }
+        return true;
+    }
+    xmlTextReaderPtr reader = xmlReaderForMemory(text->constData(), int(text->size()), nullptr, nullptr, kParseOptions);
+    if (!reader) return false;
+    bool rootSeen = false, containerSeen = false, inContainer = false, ok = true;
+    XmlAttributes attrs;
+    int rc = -1;
+    while (ok && (rc = xmlTextReaderRead(reader)) == 1) {
+        const int type = xmlTextReaderNodeType(reader);
+        if (type == XML_READER_TYPE_DOCUMENT_TYPE) {
+            ok = false;
+            break;
+        }
+        if (type != XML_READER_TYPE_ELEMENT && type != XML_READER_TYPE_END_ELEMENT) continue;
+        const int depth = xmlTextReaderDepth(reader);
+        const xmlChar* name = xmlTextReaderConstLocalName(reader);
+        if (depth == 0) {
+            rootSeen = true;
+            continue;
+        }
+        if (depth == 1) {
+            if (type == XML_READER_TYPE_ELEMENT && !containerSeen && xmlStrEqual(name, X(container))) {
+                containerSeen = true;
+                inContainer = !xmlTextReaderIsEmptyElement(reader);
+            } else if (type == XML_READER_TYPE_END_ELEMENT) {
+                inContainer = false;
+            }
+            continue;
+        }
+        if (!inContainer || depth != 2 || type != XML_READER_TYPE_ELEMENT || !xmlStrEqual(name, X(rowName))) continue;
+        attrs.clear();
+        while (xmlTextReaderMoveToNextAttribute(reader) == 1) {
+            const xmlChar* value = xmlTextReaderConstValue(reader);
+            attrs.emplace_back(xmlTextReaderConstLocalName(reader), value ? value : X(""));
+        }
+        xmlTextReaderMoveToElement(reader);
+        onRow(attrs);
+    }
+    ok = ok && rc == 0 && rootSeen;
+    xmlFreeTextReader(reader);
+    return ok;
 }
 
 namespace Xml {

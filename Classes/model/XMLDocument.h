@@ -3,6 +3,9 @@
 // the restaurant server) goes through XMLDocument(), and every document is
 // built and written with the helpers below.
 
+#include <functional>
+#include <utility>
+#include <vector>
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -58,3 +61,14 @@ inline QByteArray dump(const Doc& doc, bool format = false) { return dump(doc.ge
 // the parser time out of all proportion to the bytes. `options` is not used;
 // *error gets -1 when no document results and 0 otherwise.
 Xml::Doc XMLDocument(const QByteArray& bytes, int options = 0, int* error = nullptr);
+
+// The rows of a document read as a stream, without a tree of the whole
+// document, with the same checks as XMLDocument(): `onRow` gets each element
+// named `rowName` that is a child of the root's first `container` element,
+// with its attributes (names and values, UTF-8, valid during the call only).
+// False when the bytes do not make a document that XMLDocument() would
+// give; `onRow` may have been called for rows before the fault, and the
+// caller discards what they made.
+using XmlAttributes = std::vector<std::pair<const xmlChar*, const xmlChar*>>;
+bool XMLRows(const QByteArray& bytes, const char* container, const char* rowName,
+             const std::function<void(const XmlAttributes&)>& onRow);

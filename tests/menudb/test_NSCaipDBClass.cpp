@@ -502,3 +502,40 @@ TEST_F(MenuDB, DishRecordsOutliveARebuild) {
 }
 
 } // namespace
+
+// The dish file is read as a stream of rows: each document gives the rows
+// the whole tree gives, and one the tree refuses gives none.
+TEST(DataFileRows, TheStreamGivesTheTreesRowsAndNothingForWhatTheTreeRefuses) {
+    const struct {
+        const char* name;
+        QByteArray xml;
+    } cases[] = {
+        {"plain", "<quorvin><data><row f1=\"1\" f2=\"鱼\" f4=\"\"/><row f3=\"x &amp; y\" f17=\"last\" f18=\"extra\"/></data></quorvin>"},
+        {"declaration and GBK", "<?xml version=\"1.0\" encoding=\"GBK\"?><quorvin><data><row f1=\"宫保\"/></data></quorvin>"},
+        {"only the first data, only its own rows",
+         "<quorvin><other><row f1=\"no\"/></other><data><row f1=\"a\"><row f1=\"nested\"/></row><record f1=\"no\"/>"
+         "<row f2=\"&#20013;\"/></data><data><row f1=\"second\"/></data></quorvin>"},
+        {"no data", "<quorvin><row f1=\"no\"/></quorvin>"},
+        {"empty data", "<quorvin><data/></quorvin>"},
+        {"cut off", "<quorvin><data><row f1=\"1\"/><row f1=\"2\"/><ro"},
+        {"trailing text", "<quorvin><data><row f1=\"1\"/></data></quorvin><more/>"},
+        {"a document type", "<!DOCTYPE q [<!ENTITY e \"x\">]><quorvin><data><row f1=\"&e;\"/></data></quorvin>"},
+        {"not XML", "hello"},
+        {"UTF-16", [] {
+             const QString text = QStringLiteral("\uFEFF<?xml version=\"1.0\" encoding=\"UTF-16\"?><quorvin><data><row f1=\"鱼\"/></data></quorvin>");
+             return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DataFile tree = DataFile::fromXml(c.xml, "row");
+        DataFile::Rows expected;
+        for (int i = 0; i < tree.count(); ++i) expected << tree.columns(i, 17);
+        const DataFile::Rows streamed = DataFile::rowsFromXml(c.xml, "row", 17);
+        EXPECT_EQ(streamed, expected);
+        for (int r = 0; r < std::min(streamed.size(), expected.size()); ++r)
+            for (int k = 0; k < 17; ++k)
+                EXPECT_EQ(streamed[r][k].isNull(), expected[r][k].isNull()) << r << " f" << k + 1;
+    }
+    EXPECT_EQ(DataFile::rowsFromXml("<quorvin><data><row f1=\"1\"/></data></quorvin>", "row", 17).size(), 1);
+}

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -107,6 +110,94 @@ TEST_F(GroupCommitTest, ARefusedRequestFailsAloneAndTheRestOfItsGroupIsStored) {
     EXPECT_EQ(value("SELECT count(*) FROM line WHERE bill_id = ?", bill.toLongLong()), "6");
     EXPECT_EQ(value("SELECT qty FROM line WHERE id = ?", lineId.toLongLong()).toDouble(), 1.0);
     EXPECT_EQ(value("SELECT count(*) FROM line_return WHERE line_id = ?", lineId.toLongLong()), "0");
+}
+
+// The flush that follows a group's commit is what its changes wait for: held
+// at a gate here, it keeps them from being told durable, while the next
+// group's changes already run on the writer connection; a failed flush fails
+// its group alone.
+TEST(GroupCommitFlush, TheNextGroupRunsWhileAGroupIsFlushedAndOnlyTheFlushMakesItDurable) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/flush.db");
+    QString error;
+    std::unique_ptr<Db> setup = Db::open(path, true, &error);
+    ASSERT_TRUE(setup) << qPrintable(error);
+    setup->exec("CREATE TABLE t (v INTEGER)");
+    std::unique_ptr<Db> writer = Db::open(path, true, &error, true);
+    ASSERT_TRUE(writer) << qPrintable(error);
+
+    std::mutex m;
+    std::condition_variable cv;
+    int flushesStarted = 0, flushesLet = 0;
+    bool failNext = false;
+    GroupCommit commits(std::move(writer), [&] {
+        std::unique_lock<std::mutex> lk(m);
+        const int mine = ++flushesStarted;
+        cv.notify_all();
+        cv.wait(lk, [&] { return flushesLet >= mine; });
+        const bool ok = !failNext;
+        failNext = false;
+        return ok;
+    });
+    auto change = [&](int v) {
+        const quint64 group = commits.enter();
+        Stmt s = commits.db().prepare("INSERT INTO t (v) VALUES (?)");
+        s.bind(1, v).run();
+        commits.leave();
+        return group;
+    };
+    auto awaitFlushStarted = [&](int n) {
+        std::unique_lock<std::mutex> lk(m);
+        cv.wait(lk, [&] { return flushesStarted >= n; });
+    };
+    auto letFlush = [&](bool fail = false) {
+        std::lock_guard<std::mutex> g(m);
+        failNext = fail;
+        ++flushesLet;
+        cv.notify_all();
+    };
+
+    const quint64 first = change(1);
+    awaitFlushStarted(1);
+    // Committed (another connection reads it) but not yet durable.
+    {
+        Stmt count = setup->prepare("SELECT count(*) FROM t");
+        ASSERT_TRUE(count.step());
+        EXPECT_EQ(count.integer(0), 1);
+    }
+    EXPECT_LT(commits.lastDecidedGroup(), first);
+    auto firstDurable = std::async(std::launch::async, [&] { return commits.awaitDurable(first); });
+    // The writer connection is free during the flush: a change of the next group runs.
+    const quint64 second = change(2);
+    EXPECT_GT(second, first);
+    EXPECT_LT(commits.lastDecidedGroup(), first);
+
+    letFlush();
+    EXPECT_TRUE(firstDurable.get());
+    EXPECT_EQ(commits.lastDecidedGroup(), first);
+
+    // The second group's flush fails: its changes are told so, not the first's.
+    awaitFlushStarted(2);
+    letFlush(true);
+    EXPECT_FALSE(commits.awaitDurable(second));
+    EXPECT_TRUE(commits.awaitDurable(first));
+
+    const quint64 third = change(3);
+    awaitFlushStarted(3);
+    letFlush();
+    EXPECT_TRUE(commits.awaitDurable(third));
+}
+
+// The flush of the real log: the store's commits reach the disk through it.
+TEST(GroupCommitFlush, TheLogFlushFindsTheLogAndFailsWithoutOne) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/wal.db");
+    QString error;
+    std::unique_ptr<Db> db = Db::open(path, true, &error, true);
+    ASSERT_TRUE(db) << qPrintable(error);
+    db->exec("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1)");
+    EXPECT_TRUE(GroupCommit::walFlush(path)());
+    EXPECT_FALSE(GroupCommit::walFlush(dir.path() + QStringLiteral("/none.db"))());
 }
 
 } // namespace
