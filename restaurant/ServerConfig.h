@@ -12,6 +12,9 @@ struct DocumentLimits {
     int maxAttributes = 20000; // in the whole request
     int maxAttributesPerElement = 64;
     int maxDepth = 16; // elements within elements
+    // Elements in all: with the attributes they bound what the parsed
+    // document takes in memory (about 500 for 500 order lines).
+    int maxElements = 20000;
 };
 
 // How failed logins hold back the next tries (LoginThrottle). A tablet is

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <atomic>
+
 #include <cerrno>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -54,6 +56,11 @@ TEST(Limits, ADocumentBeyondTheLimitsIsRefusedBeforeItIsParsed) {
          "不能含有文档类型或其他声明"},
         {"a declaration among the data", withInData(QByteArray(), "<!ENTITY a \"b\">"),
          "不能含有文档类型或其他声明"},
+        {"a bare entity before the root", QByteArray(plain).replace("<quorvin", "<!ENTITY a \"b\"><quorvin"),
+         "不能含有文档类型或其他声明"},
+        {"a bare attribute list before the root",
+         QByteArray(plain).replace("<quorvin", "<!ATTLIST data a CDATA \"x\"><quorvin"),
+         "不能含有文档类型或其他声明"},
     };
     ASSERT_LT(cases[0].request.size(), 1 << 20);
     const double cpuBefore = server.cpuSeconds();
@@ -77,6 +84,72 @@ TEST(Limits, ADocumentBeyondTheLimitsIsRefusedBeforeItIsParsed) {
                               "<x><![CDATA[<!ATTLIST x a CDATA \"\">]]></x></x></x>"
                               "</x></x></x></x></x></x></x></x></x></x></x>");
     EXPECT_FALSE(WireClient::isError(c.exchange(fine))) << qPrintable(WireClient::describe(c.exchange(fine)));
+    EXPECT_EQ(server.stop(), 0);
+}
+
+namespace {
+
+// The server's peak of memory in use so far (VmHWM), in bytes.
+qint64 peakBytes(const ServerProcess& server) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(server.pid()));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+} // namespace
+
+// A request is read in UTF-8 or GBK only: one in UTF-16 or UTF-7, whose
+// attributes a scan of its bytes cannot count, is refused before it is
+// parsed, alone or 48 at once, at no cost in processor time or memory; a
+// request declared GBK is served.
+TEST(Limits, ADocumentInAnotherEncodingIsRefusedBeforeItIsParsed) {
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--no-demo"})) << qPrintable(server.log());
+    struct Case {
+        const char* what;
+        QByteArray request;
+        const char* reason;
+    } const cases[] = {
+        {"UTF-16 declared, 50,000 attributes", utf16Request(50000), "格式错误"},
+        {"UTF-16 by a byte-order mark", utf16Request(50000, false), "格式错误"},
+        {"UTF-7, 30,000 attributes", utf7Request(30000), "编码"},
+    };
+    const double cpuBefore = server.cpuSeconds();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_LT(k.request.size(), 1 << 20);
+        const QByteArray reply = WireClient(server.port()).exchange(k.request);
+        ASSERT_TRUE(WireClient::isError(reply)) << reply.left(200).constData();
+        EXPECT_TRUE(WireClient::describe(reply).contains(QString::fromUtf8(k.reason)))
+            << qPrintable(WireClient::describe(reply));
+    }
+    // Parsed, each takes the parser seconds to minutes.
+    EXPECT_LT(server.cpuSeconds() - cpuBefore, 1.0);
+
+    // 48 at once: each costs its bytes, not the parser's copies of them.
+    const qint64 peakBefore = peakBytes(server);
+    const QByteArray wide = cases[0].request;
+    std::vector<std::thread> senders;
+    std::atomic<int> refused{0};
+    for (int i = 0; i < 48; ++i)
+        senders.emplace_back([&, i] {
+            WireClient c(server.port());
+            c.setSourceAddress(QStringLiteral("127.0.1.%1").arg(i + 1));
+            if (WireClient::isError(c.exchange(wide))) ++refused;
+        });
+    for (std::thread& t : senders)
+        t.join();
+    EXPECT_EQ(refused, 48);
+    EXPECT_LT(server.cpuSeconds() - cpuBefore, 3.0);
+    EXPECT_LT(peakBytes(server) - peakBefore, qint64(200) << 20);
+
+    WireRequest gbk = WireRequest::typed(800004);
+    QByteArray declaredGbk = gbk.bytes().replace("encoding=\"UTF-8\"", "encoding=\"GBK\"");
+    ASSERT_TRUE(declaredGbk.contains("GBK"));
+    const QByteArray served = WireClient(server.port()).exchange(declaredGbk);
+    EXPECT_FALSE(WireClient::isError(served)) << qPrintable(WireClient::describe(served));
     EXPECT_EQ(server.stop(), 0);
 }
 
