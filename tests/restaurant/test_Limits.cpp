@@ -435,6 +435,60 @@ TEST(Limits, ATabletThatLoggedInKeepsBeingServedWhileStrangersFillTheServer) {
     EXPECT_EQ(server.stop(), 0);
 }
 
+// Strangers whose requests are all being answered (files they never read)
+// fill every connection, and none of them is closed to make room: a tablet
+// of the house comes in all the same and its orders are stored, while
+// another stranger is refused; each stranger's file still arrives whole.
+TEST(Limits, ATabletOfTheHouseComesInWhenStrangersWorkFillsEveryConnection) {
+    ServerProcess server;
+    ASSERT_TRUE(startSmall(server, {"--max-connections", "4", "--max-connections-per-peer", "4",
+                                    "--request-timeout", "120"}))
+        << qPrintable(server.log());
+    constexpr int kFileBytes = 16 << 20;
+    dbExec(server.dbPath(), QStringLiteral("INSERT INTO file (kind, name, version, data) "
+                                           "VALUES ('media', 'BIG.AVI', 3, randomblob(%1))")
+                                .arg(kFileBytes));
+    const QString uid = QStringLiteral("house-ipad");
+    auto client = [&](int peer, const QString& id = QStringLiteral("null")) {
+        auto c = std::make_unique<WireClient>(server.port(), id);
+        c->setSourceAddress(QStringLiteral("127.0.0.%1").arg(peer));
+        return c;
+    };
+    ASSERT_EQ(client(2, uid)->login(QStringLiteral("1001"), QStringLiteral("1234")), 0);
+
+    WireRequest get = WireRequest::typed(800003);
+    get.set("param1", QStringLiteral("big.avi"));
+    get.set("param2", QStringLiteral("mpg"));
+    std::vector<int> strangers;
+    for (int peer = 3; peer < 7; ++peer) {
+        strangers.push_back(client(peer)->sendRaw(get.bytes()));
+        pollfd p{strangers.back(), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 60000), 1) << "the file has begun to arrive";
+    }
+
+    auto tablet = client(2, uid);
+    const QByteArray opened = tablet->exchange(openDeskRequest(uid, QStringLiteral("K1"), 2, QStringLiteral("1001")));
+    const QString bill = Xml::childText(replyData(XMLDocument(opened)), "consumeid");
+    ASSERT_FALSE(bill.isEmpty()) << qPrintable(WireClient::describe(opened));
+    for (int i = 1; i <= 3; ++i) {
+        const QByteArray stored = tablet->exchange(addDishRequest(uid, QStringLiteral("K1"), bill,
+                                                                  QStringLiteral("1001"), {OrderLine(QString::number(i), "D1")}));
+        EXPECT_FALSE(stored.isEmpty() || WireClient::isError(stored)) << i << qPrintable(WireClient::describe(stored));
+    }
+    EXPECT_EQ(dbValue(server.dbPath(), QStringLiteral("SELECT COUNT(*) FROM line")), QStringLiteral("3"));
+    const Ending refused = readToEnd(client(7)->sendRaw(WireRequest::typed(800004).bytes()));
+    EXPECT_TRUE(WireClient::describe(refused.reply).contains(QStringLiteral("服务器连接已满")))
+        << refused.reply.left(200).constData();
+
+    for (int fd : strangers) {
+        const Ending file = readToEnd(fd);
+        EXPECT_FALSE(file.reset);
+        EXPECT_GE(file.reply.size(), kFileBytes);
+        ::close(fd);
+    }
+    EXPECT_EQ(server.stop(), 0);
+}
+
 // Clients that ask for a large file and never read it cost the server a
 // piece of the file each, not a copy; a client that reads gets it whole.
 TEST(Limits, AClientThatNeverReadsHoldsNoCopyOfTheFile) {
