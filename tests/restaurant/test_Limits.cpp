@@ -466,13 +466,19 @@ TEST(Limits, ATabletOfTheHouseComesInWhenStrangersWorkFillsEveryConnection) {
         ASSERT_EQ(::poll(&p, 1, 60000), 1) << "the file has begun to arrive";
     }
 
+    // On one kept connection: a connection of the tablet's that just ended
+    // may still be counted for a moment.
     auto tablet = client(2, uid);
-    const QByteArray opened = tablet->exchange(openDeskRequest(uid, QStringLiteral("K1"), 2, QStringLiteral("1001")));
+    WireRequest open = openDeskRequest(uid, QStringLiteral("K1"), 2, QStringLiteral("1001"));
+    Xml::setAttr(open.data()->parent, "dnt", QStringLiteral("0"));
+    const QByteArray opened = tablet->exchange(open, true);
     const QString bill = Xml::childText(replyData(XMLDocument(opened)), "consumeid");
     ASSERT_FALSE(bill.isEmpty()) << qPrintable(WireClient::describe(opened));
     for (int i = 1; i <= 3; ++i) {
-        const QByteArray stored = tablet->exchange(addDishRequest(uid, QStringLiteral("K1"), bill,
-                                                                  QStringLiteral("1001"), {OrderLine(QString::number(i), "D1")}));
+        const QByteArray stored = tablet->exchange(
+            addDishRequest(uid, QStringLiteral("K1"), bill, QStringLiteral("1001"),
+                           {OrderLine(QString::number(i), "D1")}, 2, true),
+            true);
         EXPECT_FALSE(stored.isEmpty() || WireClient::isError(stored)) << i << qPrintable(WireClient::describe(stored));
     }
     EXPECT_EQ(dbValue(server.dbPath(), QStringLiteral("SELECT COUNT(*) FROM line")), QStringLiteral("3"));
