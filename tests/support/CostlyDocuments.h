@@ -3,6 +3,7 @@
 // for the tests of the terminal's and the server's readers alike.
 
 #include <QByteArray>
+#include <QString>
 
 // A request whose document type gives every <row> `defaults` default
 // attributes, with `rows` such rows in its data: the parser's time grows with
