@@ -186,7 +186,8 @@ TEST(Limits, AFullDiskIsRefusedAsAFullDisk) {
 }
 
 // Wrong passwords hold back the next tries of that waiter on that tablet, of
-// that tablet, and of that waiter on tablets it never logged in on, each for
+// that tablet, and of that waiter from that address under identifiers it
+// never logged in under there, each for
 // longer with every failure and with a reply that says why; a good login on
 // another tablet goes through at once.
 TEST(Limits, FailedLoginsHoldBackTheNextTriesWithoutSlowingOtherTablets) {
@@ -221,8 +222,8 @@ TEST(Limits, FailedLoginsHoldBackTheNextTriesWithoutSlowingOtherTablets) {
     EXPECT_EQ(held(a, "1001", good), onTablet.arg(1));
     EXPECT_EQ(b.login(QStringLiteral("1001"), good), 0) << "another tablet is not held back";
 
-    // The next failure holds the tablet back twice as long, and the waiter on
-    // every tablet it never logged in on.
+    // The next failure holds the tablet back twice as long, and the waiter
+    // from that address under every identifier it never logged in under.
     EXPECT_EQ(whenLetThrough(a, "1001", wrong), 2);
     EXPECT_GE(Clock::now() - firstLock, std::chrono::seconds(1));
     const auto secondLock = Clock::now();
@@ -230,7 +231,7 @@ TEST(Limits, FailedLoginsHoldBackTheNextTriesWithoutSlowingOtherTablets) {
     EXPECT_TRUE(longer == onTablet.arg(2) || longer == onTablet.arg(1)) << qPrintable(longer);
     WireClient fresh(server.port(), QStringLiteral("fresh-ipad"));
     EXPECT_TRUE(held(fresh, "1001", good).contains(QStringLiteral("工号 1001 登录失败次数过多")))
-        << "a tablet never used";
+        << "a tablet never used, at the same address";
     EXPECT_EQ(b.login(QStringLiteral("1001"), good), 0) << "where the waiter logged in before";
 
     // The tablet's failures over all its waiters.
