@@ -172,13 +172,9 @@ void LoginThrottle::makeRoom(Counts& counts, Clock::time_point now) {
     const qsizetype keep = m_limits.maxCounts - std::max(1, m_limits.maxCounts / 10);
     if (qsizetype(counts.size()) <= keep) return;
     // Unlocked before locked, failed longest ago first; never one being checked.
-    struct Candidate {
-        bool locked;
-        Clock::time_point last;
-        Key key;
-    };
-    std::vector<Candidate> order;
-    order.reserve(counts.size());
+    std::vector<Candidate>& order = m_candidates;
+    order.clear();
+    order.reserve(size_t(m_limits.maxCounts) + 1);
     for (const auto& [k, c] : counts)
         if (c.checking == 0) order.push_back({c.lockedUntil > now, c.last, k});
     const size_t goes = std::min(order.size(), size_t(qsizetype(counts.size()) - keep));

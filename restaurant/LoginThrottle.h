@@ -31,7 +31,8 @@
 // which the forgotten, then those not locked and failed longest ago, go
 // first. A count is a fixed-size digest of its key and its figures, in a
 // memory pool of the throttle's own that the counts that go leave to the
-// next: about 100 bytes a count, whatever the identifiers sent.
+// next: about 100 bytes a count, whatever the identifiers sent, all taken
+// when the counts first reach their bound and never more.
 
 #include "ServerConfig.h"
 
@@ -46,6 +47,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class LoginThrottle {
 public:
@@ -137,6 +139,15 @@ private:
     // One try of the count is over; an empty count goes.
     void release(Counts& counts, const std::optional<Key>& key, bool forgetFailures);
     void makeRoom(Counts& counts, Clock::time_point now);
+    // The counts that may go, in the order they go: kept from one making of
+    // room to the next, since a large block taken and freed by each thread
+    // in turn stays with each thread's heap.
+    struct Candidate {
+        bool locked;
+        Clock::time_point last;
+        Key key;
+    };
+    std::vector<Candidate> m_candidates;
     bool stale(const Count& c, Clock::time_point now) const;
     void end(Try& t, int outcome);
 
