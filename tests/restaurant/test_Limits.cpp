@@ -22,10 +22,10 @@
 #include <unistd.h>
 #include <vector>
 
-// A request of 100,000 attributes, nested deeper than any request of the
-// tablets, or declaring markup of its own (a document type, attribute
-// defaults, entities) is refused from its bytes: the parser never spends its
-// quadratic time on it, and the server goes on serving.
+// A request of 100,000 attributes or 20,001 elements, nested deeper than
+// any request of the tablets, or declaring markup of its own (a document
+// type, attribute defaults, entities) is refused from its bytes: the parser
+// never spends its quadratic time on it, and the server goes on serving.
 TEST(Limits, ADocumentBeyondTheLimitsIsRefusedBeforeItIsParsed) {
     ServerProcess server;
     ASSERT_TRUE(server.start({"--no-demo"})) << qPrintable(server.log());
@@ -50,6 +50,7 @@ TEST(Limits, ADocumentBeyondTheLimitsIsRefusedBeforeItIsParsed) {
         {"100,000 on one element", withInData(many), "属性过多（一个元素最多 64 个）"},
         {"20,010 on 2,001 elements", withInData(QByteArray(), spread), "属性过多（最多 20000 个）"},
         {"17 levels", withInData(QByteArray(), deep), "层次过深（最多 16 层）"},
+        {"20,001 elements", withInData(QByteArray(), QByteArray("<r/>").repeated(20001)), "元素过多（最多 20000 个）"},
         {"20,000 attribute defaults on 100 elements", attributeDefaultsRequest(), "不能含有文档类型或其他声明"},
         {"a document type without declarations",
          QByteArray(plain).replace("<quorvin", "<!DOCTYPE quorvin SYSTEM \"quorvin.dtd\"><quorvin"),
