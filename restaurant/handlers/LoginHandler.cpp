@@ -31,6 +31,28 @@ QStringList keyCandidates(Db& db) {
     return keys;
 }
 
+// How a try's source stands for the waiter it names. `known`: the waiter
+// has logged in from this tablet identifier at this address before, so its
+// failures there count on that tablet alone. `housePool`: its password
+// check runs in the house's pool, ahead of the others. This is the one
+// place that admits a try to that pool: only the waiter's own tablet, not
+// every identifier that has logged in as somebody (a client that logs in
+// under a new identifier each time would join the pool with each).
+struct Standing {
+    bool known = false;
+    bool housePool = false;
+};
+
+Standing standingOf(Db& db, const QString& tablet, const QString& address, const QString& waiter) {
+    Standing out;
+    if (waiter.isEmpty()) return out;
+    Stmt s = db.prepare("SELECT 1 FROM staff_session WHERE terminal = ?1 AND address = ?2 AND staff_id = ?3");
+    s.args(tablet, address, waiter);
+    out.known = s.step();
+    out.housePool = out.known;
+    return out;
+}
+
 } // namespace
 
 Answer Handlers::login(Context& ctx) {
@@ -60,18 +82,13 @@ Answer Handlers::login(Context& ctx) {
     // The tablet is its identifier at the address it sends from: another
     // machine sending the same identifier is another tablet.
     const QString waiter = staff ? staff->id : QString();
-    bool known = false, tabletKnown = false;
-    {
-        Stmt s = ctx.db().prepare("SELECT MAX(staff_id = ?3) FROM staff_session WHERE terminal = ?1 AND address = ?2");
-        s.args(ctx.req.uid, ctx.req.address(), waiter);
-        if (s.step() && !s.isNull(0)) {
-            tabletKnown = true;
-            known = staff && s.integer(0) != 0;
-        }
-    }
+    const Standing standing = standingOf(ctx.db(), ctx.req.uid, ctx.req.address(), waiter);
     QString why;
+    // A try may wait there for the outcome of others: it holds no database
+    // connection meanwhile, or a flood of tries would hold them all.
+    ctx.releaseDb();
     std::optional<LoginThrottle::Try> attempt =
-        ctx.logins.begin({ctx.req.uid, ctx.req.address()}, waiter, known, tabletKnown, &why);
+        ctx.logins.begin({ctx.req.uid, ctx.req.address()}, waiter, standing.known, standing.housePool, &why);
     if (!attempt) throw Refusal(why);
 
     int code = UnknownUser;

@@ -146,6 +146,32 @@ TEST_F(Prices, AUnitTheDishIsNotSoldInIsRefusedForEveryKindOfDish) {
                                      "101|份|0|0.0", "301|份|0|0.0"}));
 }
 
+// A unit refused for a space or a character one cannot see is shown as it
+// was sent, in quotes with the invisible ones written out, never as the
+// unit it looks like.
+TEST_F(Prices, ARefusedUnitIsShownAsItWasSent) {
+    struct Case {
+        const char* what;
+        QString unit;
+        const char* shown;
+    } const cases[] = {
+        {"a trailing space", QStringLiteral("份 "), "的单位 “份 ” 无效"},
+        {"a leading space", QStringLiteral(" 份"), "的单位 “ 份” 无效"},
+        {"a zero-width space", QStringLiteral("份\u200B"), "的单位 “份\\u{200B}” 无效"},
+        {"a full-width space", QStringLiteral("份\u3000"), "的单位 “份\\u{3000}” 无效"},
+        {"a no-break space inside", QStringLiteral("半\u00A0份"), "的单位 “半\\u{00A0}份” 无效"},
+        {"nothing hidden", QStringLiteral("箱"), "的单位 箱 无效"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        OrderLine l = priced("1", "101", "-1");
+        l.unit = k.unit;
+        const QString why = order({l});
+        EXPECT_TRUE(why.contains(QString::fromUtf8(k.shown))) << qPrintable(why);
+        EXPECT_TRUE(stored().isEmpty()) << "nothing of a refused request";
+    }
+}
+
 // Every price the terminal's screens make for the demo restaurant is taken
 // as it is; "-1" is the menu's own price, a component of a priced set "0".
 TEST_F(Prices, ThePricesTheMenuGivesAreTaken) {
