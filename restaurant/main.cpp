@@ -53,6 +53,8 @@ const char* kUsage =
     "                          tablets is always kept\n"
     "  --login-checks N        password checks at once for tablets no waiter has logged in on\n"
     "                          (default: half the processors)\n"
+    "  --session-idle SEC      a waiter's session ends after this long without a change\n"
+    "                          (default 43200); a login opens a new one\n"
     "  --verbose               log every request\n"
     "  --help                  show this text\n";
 
@@ -196,6 +198,8 @@ int main(int argc, char** argv) {
             config.login.forgetAfterMs = seconds(i);
         } else if (a == QLatin1String("--login-counts")) {
             config.login.maxCounts = count(i);
+        } else if (a == QLatin1String("--session-idle")) {
+            config.sessionIdleSeconds = count(i);
         } else if (a == QLatin1String("--login-checks")) {
             config.login.checksAtOnce = count(i);
         } else if (a == QLatin1String("--verbose")) {

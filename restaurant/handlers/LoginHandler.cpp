@@ -75,6 +75,10 @@ Answer Handlers::login(Context& ctx) {
     if (!attempt) throw Refusal(why);
 
     int code = UnknownUser;
+    // A session opened with a staff password makes its address a tablet of
+    // the house while it lives; the demo user's empty password and a preset
+    // tablet's secret, which anyone naming the tablet is handed, do not.
+    bool house = false;
     if (staff) {
         const QString password = QString::fromUtf8(NSEncDec().Encrypt(passBytes, key));
         if (!staff->active) {
@@ -87,19 +91,24 @@ Answer Handlers::login(Context& ctx) {
             ctx.releaseDb();
             code = attempt->check([&] { return Password::verify(password, staff->hash); }) ? Accepted
                                                                                            : WrongPassword;
+            house = code == Accepted && !password.isEmpty();
         }
     }
     if (code == UnknownUser || code == WrongPassword) attempt->failed();
     qint64 dishCount = 0;
+    Sessions::Opened session;
     if (code == Accepted) {
         ChangeTxn txn(ctx);
         Stmt s = ctx.db().prepare(
             "INSERT OR REPLACE INTO staff_session (terminal, staff_id, since, address) VALUES (?, ?, ?, ?)");
         s.args(ctx.req.uid, staff->id, ctx.timestamp(), ctx.req.address()).run();
+        const qint64 now = ctx.now.toSecsSinceEpoch();
+        session = Sessions::open(ctx.db(), ctx.req.uid, staff->id, ctx.req.address(), ctx.timestamp(), now, house,
+                                 ctx.config.sessionIdleSeconds);
         dishCount = Repeats::nextLineNumber(ctx.db(), staff->id);
         txn.commit();
         attempt->succeeded();
-        ctx.loggedIn.add(ctx.req.address());
+        if (house) ctx.loggedIn.add(session.hash, ctx.req.address(), now);
     }
     Log::line(QStringLiteral("%1 %2: login %3 %4")
                   .arg(ctx.req.peer, ctx.req.uid, staff ? staff->id : QStringLiteral("(unknown user)"),
@@ -115,5 +124,19 @@ Answer Handlers::login(Context& ctx) {
     xmlNode* opt = reply.add("opt");
     Xml::setAttr(opt, "SendClose", ctx.db().setting("send_close", QStringLiteral("0")));
     Xml::setAttr(opt, "LongSocket", ctx.db().setting("long_socket", QStringLiteral("0")));
+    // Every change of this waiter from this tablet carries it back.
+    if (code == Accepted) reply.add("session", session.token);
     return {reply.bytes()};
+}
+
+Answer Handlers::logout(Context& ctx) {
+    ChangeTxn txn(ctx);
+    const QString hash = Sessions::end(ctx.db(), ctx.req.uid, ctx.req.param("waiterid"), ctx.req.param("session"));
+    txn.commit();
+    if (!hash.isEmpty()) ctx.loggedIn.end(hash);
+    Log::line(QStringLiteral("%1 %2: logout %3%4")
+                  .arg(ctx.req.peer, ctx.req.uid, ctx.req.param("waiterid"),
+                       hash.isEmpty() ? QStringLiteral(" (no such session)") : QString()));
+    // A session already ended is ended: the same answer.
+    return {ReplyDoc::ok()};
 }
