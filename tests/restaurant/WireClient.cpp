@@ -189,7 +189,7 @@ QByteArray WireClient::readUntilClosed(int fd, int timeoutMs) {
 }
 
 QByteArray WireClient::withSession(const QByteArray& request) const {
-    if (m_sessions.isEmpty()) return request;
+    if (m_sessions.isEmpty() || request.contains("<session>")) return request;
     const Xml::Doc doc = XMLDocument(request);
     xmlNode* data = Xml::child(Xml::root(doc), "data");
     if (!data || Xml::child(data, "session")) return request;
