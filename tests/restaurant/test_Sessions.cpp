@@ -20,9 +20,9 @@
 
 namespace {
 
-const QString kWaiter = QStringLiteral("1001");
+const QString kSessionWaiter = QStringLiteral("1001");
 
-bool refusedForSession(const QByteArray& reply, const QString& waiter = kWaiter) {
+bool refusedForSession(const QByteArray& reply, const QString& waiter = kSessionWaiter) {
     return WireClient::isError(reply) && reply.contains("<relogin>" + waiter.toLatin1() + "</relogin>") &&
            WireClient::describe(reply).contains(QStringLiteral("登录"));
 }
@@ -49,7 +49,7 @@ QString fingerprint(const QString& db) {
 
 } // namespace
 
-class Sessions : public ServerSuite<> {
+class ChangeSessions : public ServerSuite<> {
 protected:
     struct Change {
         const char* name;
@@ -62,24 +62,24 @@ protected:
         auto custom = [&](const char* name, const QString& p1, const QString& p2, const QString& desk = "A01",
                           const QString& billId = QString()) {
             WireRequest r = WireRequest::custom(QString::fromLatin1(name), p1, p2, uid);
-            r.setCustom(kWaiter, desk, billId.isNull() ? bill : billId);
+            r.setCustom(kSessionWaiter, desk, billId.isNull() ? bill : billId);
             return r;
         };
         WireRequest gift = custom("rebatedish", lines[1], QStringLiteral("R11"));
         gift.add("qty", QStringLiteral("1"));
         WireRequest hasten = WireRequest::typed(800008, uid);
-        hasten.set("waiterid", kWaiter);
+        hasten.set("waiterid", kSessionWaiter);
         hasten.set("xiaofmxid", lines[2]);
         hasten.set("deskid", QStringLiteral("A01"));
         hasten.set("caipid", QStringLiteral("902"));
         hasten.set("type", QStringLiteral("9"));
         hasten.set("msg", QStringLiteral("起菜"));
         WireRequest clear = WireRequest::typed(800013, uid);
-        clear.set("waiterid", kWaiter);
+        clear.set("waiterid", kSessionWaiter);
         clear.set("deskid", QStringLiteral("A02"));
         clear.set("consumeid", bill);
         WireRequest change = WireRequest::typed(800012, uid);
-        change.set("waiterid", kWaiter);
+        change.set("waiterid", kSessionWaiter);
         change.set("deskid", QStringLiteral("A01"));
         change.set("consumeid", bill);
         change.set("tardeskid", QStringLiteral("A02"));
@@ -89,11 +89,11 @@ protected:
         WireRequest all = WireRequest::typed(800014, uid);
         all.set("deskid", QStringLiteral("A01"));
         all.set("consumeid", bill);
-        all.set("waiterid", kWaiter);
+        all.set("waiterid", kSessionWaiter);
         return {
-            {"open", openDeskRequest(uid, QStringLiteral("A03"), 2, kWaiter).bytes()},
-            {"order", addDishRequest(uid, QStringLiteral("A01"), bill, kWaiter, {OrderLine("90", "101")}).bytes()},
-            {"return", delDishRequest(uid, QStringLiteral("A01"), bill, kWaiter,
+            {"open", openDeskRequest(uid, QStringLiteral("A03"), 2, kSessionWaiter).bytes()},
+            {"order", addDishRequest(uid, QStringLiteral("A01"), bill, kSessionWaiter, {OrderLine("90", "101")}).bytes()},
+            {"return", delDishRequest(uid, QStringLiteral("A01"), bill, kSessionWaiter,
                                       {ReturnLine{lines[0], "91", "101", "-1", "R01"}}).bytes()},
             {"weighing", custom("modifyqty", lines[3], QStringLiteral("1.2")).bytes()},
             {"gift", gift.bytes()},
@@ -118,13 +118,13 @@ protected:
 // another tablet, or with a made-up token, each of the 15 kinds of change is
 // refused (the reply names the waiter to log in again) and nothing changes;
 // the tablet that logged in makes every one of them.
-TEST_F(Sessions, NoChangeWithoutTheLoginsSessionOfThatWaiterOnThatTablet) {
+TEST_F(ChangeSessions, NoChangeWithoutTheLoginsSessionOfThatWaiterOnThatTablet) {
     const QString db = server->dbPath();
     const QString uid = QStringLiteral("house-ipad");
     WireClient house(server->port(), uid);
-    ASSERT_EQ(house.login(kWaiter, QStringLiteral("1234")), 0);
-    ASSERT_EQ(house.session(kWaiter).size(), 64);
-    const QByteArray opened = house.exchange(openDeskRequest(uid, QStringLiteral("A01"), 4, kWaiter));
+    ASSERT_EQ(house.login(kSessionWaiter, QStringLiteral("1234")), 0);
+    ASSERT_EQ(house.session(kSessionWaiter).size(), 64);
+    const QByteArray opened = house.exchange(openDeskRequest(uid, QStringLiteral("A01"), 4, kSessionWaiter));
     const QString bill = Xml::childText(replyData(XMLDocument(opened)), "consumeid");
     ASSERT_FALSE(bill.isEmpty()) << opened.constData();
     OrderLine shrimp("4", "203", "1.5");
@@ -132,7 +132,7 @@ TEST_F(Sessions, NoChangeWithoutTheLoginsSessionOfThatWaiterOnThatTablet) {
     OrderLine held("3", "902");
     held.serve = 1;
     const QByteArray sent = house.exchange(addDishRequest(
-        uid, QStringLiteral("A01"), bill, kWaiter, {OrderLine("1", "101"), OrderLine("2", "102"), held, shrimp}));
+        uid, QStringLiteral("A01"), bill, kSessionWaiter, {OrderLine("1", "101"), OrderLine("2", "102"), held, shrimp}));
     ASSERT_FALSE(WireClient::isError(sent)) << sent.constData();
     QStringList lines = dbRows(db, QStringLiteral("SELECT id FROM line WHERE bill_id = %1 ORDER BY id").arg(bill), 1);
     ASSERT_EQ(lines.size(), 4);
@@ -142,13 +142,13 @@ TEST_F(Sessions, NoChangeWithoutTheLoginsSessionOfThatWaiterOnThatTablet) {
     stranger.setSourceAddress(QStringLiteral("127.0.0.7"));
     WireClient otherWaiter(server->port(), uid);
     ASSERT_EQ(otherWaiter.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
-    otherWaiter.setSession(kWaiter, otherWaiter.session(QStringLiteral("1002")));
+    otherWaiter.setSession(kSessionWaiter, otherWaiter.session(QStringLiteral("1002")));
     WireClient otherTablet(server->port(), QStringLiteral("second-ipad"));
-    ASSERT_EQ(otherTablet.login(kWaiter, QStringLiteral("1234")), 0);
+    ASSERT_EQ(otherTablet.login(kSessionWaiter, QStringLiteral("1234")), 0);
     WireClient borrowed(server->port(), uid);
-    borrowed.setSession(kWaiter, otherTablet.session(kWaiter));
+    borrowed.setSession(kSessionWaiter, otherTablet.session(kSessionWaiter));
     WireClient forged(server->port(), uid);
-    forged.setSession(kWaiter, QString(64, u'a'));
+    forged.setSession(kSessionWaiter, QString(64, u'a'));
     const struct {
         const char* who;
         WireClient& client;
@@ -179,7 +179,7 @@ TEST_F(Sessions, NoChangeWithoutTheLoginsSessionOfThatWaiterOnThatTablet) {
     EXPECT_EQ(dbValue(db, QStringLiteral("SELECT group_concat(DISTINCT address) FROM session")),
               QStringLiteral("127.0.0.1"));
     EXPECT_EQ(dbValue(db, QStringLiteral("SELECT COUNT(*) FROM session WHERE token_hash = '%1'")
-                              .arg(house.session(kWaiter))),
+                              .arg(house.session(kSessionWaiter))),
               QStringLiteral("0"));
 }
 
@@ -187,26 +187,26 @@ TEST_F(Sessions, NoChangeWithoutTheLoginsSessionOfThatWaiterOnThatTablet) {
 // session in the store, as a clock moved on would), and a change starts its
 // idle time again. A new login opens a new session; a login whose reply was
 // lost leaves the earlier one working.
-TEST_F(Sessions, ALogoutOrTheIdleTimeEndsASession) {
+TEST_F(ChangeSessions, ALogoutOrTheIdleTimeEndsASession) {
     const QString db = server->dbPath();
     const QString uid = QStringLiteral("idle-ipad");
     WireClient c(server->port(), uid);
     auto guests = [&](int n) {
-        return c.exchange(openDeskRequest(uid, QStringLiteral("A07"), n, kWaiter));
+        return c.exchange(openDeskRequest(uid, QStringLiteral("A07"), n, kSessionWaiter));
     };
     auto age = [&](int seconds) {
         dbExec(db, QStringLiteral("UPDATE session SET last_used = last_used - %1 WHERE terminal = '%2'")
                        .arg(seconds)
                        .arg(uid));
     };
-    ASSERT_EQ(c.login(kWaiter, QStringLiteral("1234")), 0);
-    const QString first = c.session(kWaiter);
+    ASSERT_EQ(c.login(kSessionWaiter, QStringLiteral("1234")), 0);
+    const QString first = c.session(kSessionWaiter);
     EXPECT_FALSE(WireClient::isError(guests(2)));
 
     // A second login (whose reply the tablet never read) leaves the first working.
     WireClient lost(server->port(), uid);
-    ASSERT_EQ(lost.login(kWaiter, QStringLiteral("1234")), 0);
-    EXPECT_NE(lost.session(kWaiter), first);
+    ASSERT_EQ(lost.login(kSessionWaiter, QStringLiteral("1234")), 0);
+    EXPECT_NE(lost.session(kSessionWaiter), first);
     EXPECT_FALSE(WireClient::isError(guests(2)));
 
     // Idle just short of 12 hours: the change starts the time again.
@@ -221,20 +221,20 @@ TEST_F(Sessions, ALogoutOrTheIdleTimeEndsASession) {
     EXPECT_TRUE(refusedForSession(reply)) << reply.constData();
     EXPECT_TRUE(WireClient::describe(reply).contains(QStringLiteral("已过期")));
 
-    ASSERT_EQ(c.login(kWaiter, QStringLiteral("1234")), 0);
+    ASSERT_EQ(c.login(kSessionWaiter, QStringLiteral("1234")), 0);
     EXPECT_FALSE(WireClient::isError(guests(3)));
     WireRequest logout = WireRequest::custom(QStringLiteral("logout"), QString(), QString(), uid);
-    logout.setCustom(kWaiter, QString(), QString());
+    logout.setCustom(kSessionWaiter, QString(), QString());
     EXPECT_FALSE(WireClient::isError(c.exchange(logout)));
     reply = guests(3);
     EXPECT_TRUE(refusedForSession(reply)) << reply.constData();
     EXPECT_FALSE(WireClient::isError(c.exchange(logout))) << "a logout asked again";
     // Another tablet's logout never ends this one's session.
-    ASSERT_EQ(c.login(kWaiter, QStringLiteral("1234")), 0);
+    ASSERT_EQ(c.login(kSessionWaiter, QStringLiteral("1234")), 0);
     WireClient other(server->port(), QStringLiteral("someone-else"));
-    other.setSession(kWaiter, c.session(kWaiter));
+    other.setSession(kSessionWaiter, c.session(kSessionWaiter));
     WireRequest theirs = WireRequest::custom(QStringLiteral("logout"), QString(), QString(), other.uid());
-    theirs.setCustom(kWaiter, QString(), QString());
+    theirs.setCustom(kSessionWaiter, QString(), QString());
     other.exchange(theirs);
     EXPECT_FALSE(WireClient::isError(guests(3)));
 }
@@ -247,22 +247,22 @@ TEST(SessionStore, TheIdleTimeIsAnOptionAndARestartEndsNoSession) {
     ASSERT_TRUE(startSmall(server, {"--session-idle", "600"})) << qPrintable(server.log());
     const QString uid = QStringLiteral("k-ipad");
     WireClient c(server.port(), uid);
-    ASSERT_EQ(c.login(kWaiter, QStringLiteral("1234")), 0);
+    ASSERT_EQ(c.login(kSessionWaiter, QStringLiteral("1234")), 0);
     WireClient d(server.port(), uid);
     ASSERT_EQ(d.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
-    const QString token = c.session(kWaiter);
+    const QString token = c.session(kSessionWaiter);
     auto open = [&](WireClient& client, const QString& desk, const QString& waiter) {
         return client.exchange(openDeskRequest(uid, desk, 2, waiter));
     };
-    EXPECT_FALSE(WireClient::isError(open(c, QStringLiteral("K1"), kWaiter)));
+    EXPECT_FALSE(WireClient::isError(open(c, QStringLiteral("K1"), kSessionWaiter)));
     dbExec(server.dbPath(), QStringLiteral("UPDATE session SET last_used = last_used - 601 WHERE staff_id = '1002'"));
 
     server.kill();
     ASSERT_TRUE(server.start({"--session-idle", "600"})) << qPrintable(server.log());
     WireClient again(server.port(), uid);
-    again.setSession(kWaiter, token);
+    again.setSession(kSessionWaiter, token);
     again.setSession(QStringLiteral("1002"), d.session(QStringLiteral("1002")));
-    EXPECT_FALSE(WireClient::isError(open(again, QStringLiteral("K2"), kWaiter)));
+    EXPECT_FALSE(WireClient::isError(open(again, QStringLiteral("K2"), kSessionWaiter)));
     const QByteArray aged = open(again, QStringLiteral("K3"), QStringLiteral("1002"));
     EXPECT_TRUE(refusedForSession(aged, QStringLiteral("1002"))) << aged.constData();
     EXPECT_EQ(dbValue(server.dbPath(), QStringLiteral("SELECT IFNULL(bill_id, 'free') FROM desk WHERE id = 'K3'")),
@@ -309,7 +309,7 @@ TEST(SessionStore, TheHouseIsTheLiveSessionsOpenedWithAPassword) {
     auto demo = client(2, QStringLiteral("demo-ipad"));
     ASSERT_EQ(demo->login(QStringLiteral("User"), QString()), 0);
     auto house = client(3, QStringLiteral("house-ipad"));
-    ASSERT_EQ(house->login(kWaiter, QStringLiteral("1234")), 0);
+    ASSERT_EQ(house->login(kSessionWaiter, QStringLiteral("1234")), 0);
     ASSERT_TRUE(keep(*demo));
     ASSERT_TRUE(keep(*house));
     auto idle = client(4, QStringLiteral("null"));
@@ -320,9 +320,9 @@ TEST(SessionStore, TheHouseIsTheLiveSessionsOpenedWithAPassword) {
 
     // Logged out, its address is a stranger's again.
     auto other = client(3, QStringLiteral("house-ipad"));
-    other->setSession(kWaiter, house->session(kWaiter));
+    other->setSession(kSessionWaiter, house->session(kSessionWaiter));
     WireRequest logout = WireRequest::custom(QStringLiteral("logout"), QString(), QString(), other->uid());
-    logout.setCustom(kWaiter, QString(), QString());
+    logout.setCustom(kSessionWaiter, QString(), QString());
     ASSERT_FALSE(WireClient::isError(other->exchange(logout)));
     auto idle2 = client(7, QStringLiteral("null"));
     ASSERT_TRUE(keep(*idle2));
