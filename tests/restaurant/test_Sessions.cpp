@@ -324,8 +324,12 @@ TEST(SessionStore, TheHouseIsTheLiveSessionsOpenedWithAPassword) {
     WireRequest logout = WireRequest::custom(QStringLiteral("logout"), QString(), QString(), other->uid());
     logout.setCustom(kSessionWaiter, QString(), QString());
     ASSERT_FALSE(WireClient::isError(other->exchange(logout)));
+    // Two more idle strangers and one served: whichever connections the
+    // server still counted meanwhile, it is full before the last one.
     auto idle2 = client(7, QStringLiteral("null"));
     ASSERT_TRUE(keep(*idle2));
+    auto idle3 = client(8, QStringLiteral("null"));
+    ASSERT_TRUE(keep(*idle3));
     ASSERT_TRUE(strangerServed(6));
     EXPECT_TRUE(closedByTheServer(house->keptSocket()));
     EXPECT_EQ(server.stop(), 0);
