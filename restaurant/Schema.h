@@ -309,7 +309,8 @@ inline constexpr const char* kUpgrades[] = {
     "  last_used  INTEGER NOT NULL,"
     "  house      INTEGER NOT NULL DEFAULT 0"
     ") WITHOUT ROWID;"
-    "CREATE INDEX session_owner ON session (terminal, staff_id, last_used);",
+    "CREATE INDEX session_owner ON session (terminal, staff_id, last_used);"
+    "CREATE INDEX session_age ON session (last_used);",
 };
 
 inline std::span<const char* const> upgrades() { return kUpgrades; }

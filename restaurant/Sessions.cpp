@@ -47,8 +47,13 @@ QString hashOf(const QString& token) {
 
 Opened open(Db& db, const QString& terminal, const QString& staffId, const QString& address, const QString& since,
             qint64 now, bool house, int idleSeconds) {
+    // Expired sessions go: the tablet's, and a few of any other tablet's, so
+    // identifiers that never log in again leave none behind for long.
     Stmt expired = db.prepare("DELETE FROM session WHERE terminal = ? AND last_used < ?");
     expired.args(terminal, now - idleSeconds).run();
+    Stmt others = db.prepare("DELETE FROM session WHERE token_hash IN (SELECT token_hash FROM session "
+                             "WHERE last_used < ? ORDER BY last_used LIMIT 8)");
+    others.bind(1, now - idleSeconds).run();
     Stmt older = db.prepare("DELETE FROM session WHERE token_hash IN (SELECT token_hash FROM session "
                             "WHERE terminal = ? AND staff_id = ? ORDER BY last_used DESC LIMIT -1 OFFSET ?)");
     older.args(terminal, staffId, kPerWaiter - 1).run();
