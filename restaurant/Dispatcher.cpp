@@ -15,6 +15,7 @@ using Handler = Answer (*)(Context&);
 const QHash<QString, Handler>& commands() {
     static const QHash<QString, Handler> table = {
         {QStringLiteral("login"), Handlers::login},
+        {QStringLiteral("logout"), Handlers::logout},
         {QStringLiteral("query"), Handlers::query},
         {QStringLiteral("treedata"), Handlers::treeData},
         {QStringLiteral("getfile"), Handlers::getFile},
@@ -48,10 +49,22 @@ const QHash<QString, Handler>& commands() {
 } // namespace
 
 void Context::requireLogin(const QString& staffId) {
-    Stmt s = db().prepare("SELECT 1 FROM staff_session s JOIN staff u ON u.id = s.staff_id "
-                        "WHERE s.terminal = ? AND s.staff_id = ? AND u.active = 1");
-    s.args(req.uid, staffId);
-    if (!s.step()) throw Refusal(QStringLiteral("请先登录（工号 %1 未在本机登录）").arg(staffId));
+    const qint64 seconds = now.toSecsSinceEpoch();
+    const Sessions::Found found =
+        Sessions::check(db(), req.uid, staffId, req.param("session"), seconds, config.sessionIdleSeconds);
+    switch (found.state) {
+    case Sessions::State::Live:
+        m_sessionHash = found.hash;
+        loggedIn.touch(found.hash, seconds);
+        return;
+    case Sessions::State::Missing:
+        throw SessionRefusal(QStringLiteral("请先登录（工号 %1 未在本机登录）").arg(staffId), staffId);
+    case Sessions::State::Unknown:
+    case Sessions::State::NotYours:
+        throw SessionRefusal(QStringLiteral("工号 %1 在本机的登录已失效，请重新登录").arg(staffId), staffId);
+    case Sessions::State::Expired:
+        throw SessionRefusal(QStringLiteral("工号 %1 的登录已过期，请重新登录").arg(staffId), staffId);
+    }
 }
 
 Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& peer) {
@@ -86,6 +99,9 @@ Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& p
         out.bytes = std::move(a.bytes);
         out.file = std::move(a.file);
         out.send = !a.none;
+    } catch (const SessionRefusal& r) {
+        Log::line(QStringLiteral("%1 %2: %3 refused: %4").arg(peer, req.uid, req.command, r.message()));
+        out.bytes = r.reply();
     } catch (const Refusal& r) {
         Log::line(QStringLiteral("%1 %2: %3 refused: %4").arg(peer, req.uid, req.command, r.message()));
         out.bytes = Reply::error(r.message());

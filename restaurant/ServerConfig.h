@@ -53,5 +53,7 @@ struct ServerConfig {
     qsizetype maxRequestBytes = 1 << 20;
     DocumentLimits document;
     LoginLimits login;
+    // A session ends when its waiter has made no change for this long.
+    int sessionIdleSeconds = 12 * 3600;
     bool verbose = false;          // log every request
 };

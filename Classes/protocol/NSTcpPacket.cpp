@@ -6,6 +6,7 @@
 #include "NSTcpNet.h"
 #include "ScreenHost.h"
 #include "TextUtil.h"
+#include "WaiterSessions.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>
@@ -224,8 +225,29 @@ bool NSTcpPacket::isExchangeRunning() { return g_exchangeRunning; }
 
 bool NSTcpPacket::sendPacketForNone(bool wantReply) {
     if (!m_doc) return false;
+    attachSession();
     serialiseRequest();
-    return runExchange([&] { return exchange(wantReply); });
+    const bool ok = runExchange([&] { return exchange(wantReply); });
+    if (m_refused) {
+        const QString waiter = reloginOf(m_receiveMessage);
+        if (!waiter.isEmpty()) WaiterSessions::end(waiter);
+    }
+    return ok;
+}
+
+void NSTcpPacket::attachSession() {
+    if (!m_doc || m_type == kLogin || dataChild("session")) return;
+    QString waiter = Xml::childText(data(), "waiterid");
+    if (waiter.isEmpty()) waiter = Xml::childText(dataChild("desk"), "waiterid");
+    const QString token = WaiterSessions::token(waiter);
+    if (!token.isEmpty()) addElement(QStringLiteral("session"), token);
+}
+
+QString NSTcpPacket::reloginOf(const QString& reply) {
+    if (!isErrorReply(reply)) return QString();
+    QStringEncoder encode(NSServer::getEnc());
+    const Xml::Doc doc = XMLDocument(encode(reply));
+    return Xml::childText(Xml::child(Xml::root(doc), "data"), "relogin");
 }
 
 bool NSTcpPacket::connectForExchange(NSTcpNet& tcp) {

@@ -129,6 +129,13 @@ public:
     static bool isErrorReply(const QString& reply);
     // The reason of an error reply ("describe" under "data").
     static QString describeOf(const QString& reply);
+    // The waiter whose session an error reply says has ended ("relogin"
+    // under "data"); empty for any other reply.
+    static QString reloginOf(const QString& reply);
+    // Adds the session the tablet holds for the waiter the request names
+    // (`waiterid`, or the table's for an opening) as `session` in `data`,
+    // once; the login carries none (WaiterSessions).
+    void attachSession();
 
     // For an exchange beside the screens (on a worker thread of the caller's,
     // outside runExchange): no toast and no alert, and the addresses and

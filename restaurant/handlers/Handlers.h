@@ -8,6 +8,7 @@
 
 #include "FilePieces.h"
 #include "Message.h"
+#include "Sessions.h"
 #include "Store.h"
 
 #include <QDateTime>
@@ -46,11 +47,14 @@ public:
     QDateTime now;
 
     QString timestamp() const { return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-    // Refuses unless this staff member has logged in from this terminal.
+    // Refuses (SessionRefusal) unless the request carries a live session of
+    // this staff member on this terminal (`session` in data). The change
+    // then restarts the session's idle time.
     void requireLogin(const QString& staffId);
 
 private:
     friend class ChangeTxn;
+    QString m_sessionHash; // the live session a change of this request restarts
     std::optional<StorePool::Lease> m_lease;
     Db* m_writing = nullptr;
     quint64 m_group = 0;
@@ -64,6 +68,7 @@ public:
     explicit ChangeTxn(Context& ctx) : m_ctx(ctx), m_txn((ctx.releaseDb(), ctx.pool)) {
         ctx.m_writing = &m_txn.db();
         ctx.m_group = m_txn.group();
+        if (!ctx.m_sessionHash.isEmpty()) Sessions::touch(m_txn.db(), ctx.m_sessionHash, ctx.now.toSecsSinceEpoch());
     }
     ~ChangeTxn() { m_ctx.m_writing = nullptr; }
     ChangeTxn(const ChangeTxn&) = delete;
@@ -86,8 +91,9 @@ struct Answer {
 
 namespace Handlers {
 
-// Login.
+// Login, and logout (ends the session the request carries).
 Answer login(Context& ctx);
+Answer logout(Context& ctx);
 // Master data, lists and files.
 Answer query(Context& ctx);
 Answer treeData(Context& ctx);

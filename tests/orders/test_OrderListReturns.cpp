@@ -4,6 +4,7 @@
 // database says what was booked. Screenshots of every question.
 #include "OrderListOnServer.h"
 #include "SendRoad.h"
+#include "WaiterSessions.h"
 
 using namespace cmdtest;
 using namespace orderlist;
@@ -315,7 +316,8 @@ TEST_F(OrderListReturns, AGiftGivesTheTickedSentLinesOnlyAndSaysSo) {
     ASSERT_EQ(gifts.size(), 2) << "the held, returned and unsent lines are skipped";
     EXPECT_EQ(gifts[0].params, QStringList({"waiterid=1001", "deskid=" + desk->m_strDeskID,
                                             "consumeid=" + desk->m_strConsumeID,
-                                            "param1=" + gifts[0].param("param1"), "param2=R11", "qty=2"}));
+                                            "param1=" + gifts[0].param("param1"), "param2=R11", "qty=2",
+                                            "session=" + WaiterSessions::token(QStringLiteral("1001"))}));
     EXPECT_EQ(gifts[1].param("qty"), QStringLiteral("1"));
     EXPECT_EQ(alertMessages(), QStringList{words("dishl6")});
     shot("gift-done");

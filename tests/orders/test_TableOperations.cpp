@@ -1146,3 +1146,38 @@ TEST_F(TableOperations, EveryPanelAndListInBothOrientations) {
         press(box(), 1);
     });
 }
+
+// The waiter's session ends on the server (idle past its time) while lines
+// wait: the send is refused and says why, every line stays, and the next
+// send asks for the waiter's login, after which it goes on and stores each
+// line once.
+TEST_F(TableOperations, AWaiterWhoseSessionEndedIsAskedToLogInAndTheSendGoesOnAfterIt) {
+    const DeskPtr desk = serverTable(QStringLiteral("A04"), 2);
+    desk->m_DishList << newLines(2);
+    list()->reloadData();
+    const QString mac = NSServer::getMacAdr();
+    ASSERT_TRUE(serverdb::exec(server.dbPath(),
+                               QStringLiteral("UPDATE session SET last_used = last_used - 43201 WHERE terminal = '%1'")
+                                   .arg(mac)
+                                   .toUtf8()
+                                   .constData()));
+    auto stored = [&] { return sql("SELECT COUNT(*) FROM line WHERE bill_id = ?", {desk->m_strConsumeID}); };
+
+    list()->sendAllDish();
+    AlertView* confirm = lastAlert();
+    ASSERT_TRUE(confirm && confirm->tag() == 6);
+    confirm->pressButton(1);
+    ASSERT_TRUE(waitFor([&] { return lastAlert() && lastAlert()->message().contains(QStringLiteral("已过期")); }, 5000));
+    EXPECT_EQ(stored(), QStringLiteral("0"));
+    EXPECT_EQ(desk->m_DishList.size(), 2);
+    dismissAll();
+
+    list()->sendAllDish();
+    ASSERT_TRUE(root()->loginViewController()) << "the send asks for the login first";
+    EXPECT_EQ(root()->loginViewController()->loginType(), 765003);
+    loginAs(QStringLiteral("张敏"), QStringLiteral("1234"));
+    ASSERT_TRUE(waitFor([&] { return stored() == QStringLiteral("2"); }, 5000)) << qPrintable(stored());
+    EXPECT_EQ(desk->m_DishList.size(), 2);
+    list()->sendAllDish();
+    EXPECT_EQ(stored(), QStringLiteral("2"));
+}

@@ -371,10 +371,9 @@ TEST(Limits, ATabletThatLoggedInKeepsBeingServedWhileStrangersFillTheServer) {
         const QByteArray reply = c.exchange(WireRequest::typed(800004, c.uid(), true), true);
         return !reply.isEmpty() && !WireClient::isError(reply);
     };
-    ASSERT_EQ(client(2, uid)->login(QStringLiteral("1001"), QStringLiteral("1234")), 0);
-
     // Its kept connection, idle longest of all, outlives strangers' idle ones.
     auto tablet = client(2, uid);
+    ASSERT_EQ(tablet->login(QStringLiteral("1001"), QStringLiteral("1234")), 0);
     ASSERT_TRUE(states(*tablet));
     fill({3, 4, 5}, QByteArray());
     EXPECT_FALSE(closedByServer(tablet->keptSocket()));
