@@ -92,6 +92,7 @@
 #include "OfflineOrderFile.h"
 #include "OrderListTags.h"
 #include "OrvexPadForIpadAppDelegate.h"
+#include "PlatformFont.h"
 #include "SelectDialogDriver.h"
 #include "SwitchViewController.h"
 #include "TableView.h"
@@ -950,6 +951,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
+    PlatformFont::install();
     Animator::setInstant(true);
     const QString doc = QString::fromLocal8Bit(argv[1]);
     const int port = QString::fromLatin1(argv[2]).toInt();

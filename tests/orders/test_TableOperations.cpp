@@ -985,10 +985,12 @@ TEST_F(TableOperations, APanelThatOnlyLookedLeavesAnotherTabletsDiscount) {
 // connection, no table). A print asked for goes even when the list closes
 // before its delay is over.
 TEST_F(TableOperations, EveryPrintShowsTheServersAnswer) {
-    auto toast = [&] {
-        auto* m = root()->toast().messageViewController();
-        return m ? m->message() : QString();
-    };
+    // The text the screen last asked the toast to show: a toast stays for
+    // seconds only, and a busy machine may let it go before a look at it.
+    auto toast = [&] { return root()->toast().style(); };
+    // Only gives up on a screen that never says; an exchange may take its
+    // whole time-out on a busy machine.
+    const int bound = 60000 + NSServer::getOutTime() * 1000;
     auto jobs = [&](const QString& bill, const char* kind) {
         return sql("SELECT count(*) FROM print_job WHERE bill_id = ? AND kind = ?", {bill, QString::fromLatin1(kind)})
             .toInt();
@@ -1005,7 +1007,7 @@ TEST_F(TableOperations, EveryPrintShowsTheServersAnswer) {
     const DeskPtr empty = serverTable(QStringLiteral("A02"), 2);
     list()->print();
     EXPECT_FALSE(box());
-    ASSERT_TRUE(waitFor([&] { return toast() == langText("printok1"); }, 5000)) << qPrintable(toast());
+    ASSERT_TRUE(waitFor([&] { return toast() == langText("printok1"); }, bound)) << qPrintable(toast());
     EXPECT_EQ(jobs(empty->m_strConsumeID, "statement"), 1);
 
     // The guest bill from the panel, with the list closed meanwhile.
@@ -1017,7 +1019,7 @@ TEST_F(TableOperations, EveryPrintShowsTheServersAnswer) {
     press(box(), 3);
     list()->backToSelectCaip();
     settle();
-    ASSERT_TRUE(waitFor([&] { return toast() == langText("printok2"); }, 5000)) << qPrintable(toast());
+    ASSERT_TRUE(waitFor([&] { return toast() == langText("printok2"); }, bound)) << qPrintable(toast());
     EXPECT_EQ(jobs(desk->m_strConsumeID, "guest"), 1);
 
     // The server refuses: its reason shows.
@@ -1026,7 +1028,7 @@ TEST_F(TableOperations, EveryPrintShowsTheServersAnswer) {
     ASSERT_TRUE(box());
     NSServer::getNowUser()->m_strUserID = QStringLiteral("1003"); // not logged in on this tablet
     press(box(), 2);
-    ASSERT_TRUE(waitFor([&] { return lastAlert() != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return lastAlert() != nullptr; }, bound));
     EXPECT_TRUE(lastAlert()->message().contains(QStringLiteral("请先登录"))) << qPrintable(lastAlert()->message());
     EXPECT_EQ(jobs(desk->m_strConsumeID, "statement"), 0);
     dismissAll();
@@ -1037,7 +1039,7 @@ TEST_F(TableOperations, EveryPrintShowsTheServersAnswer) {
     ASSERT_TRUE(box());
     server.stop();
     press(box(), 2);
-    ASSERT_TRUE(waitFor([&] { return toast() == QString::fromUtf8(NSTcpPacket::kNetworkFailed); }, 15000))
+    ASSERT_TRUE(waitFor([&] { return toast() == QString::fromUtf8(NSTcpPacket::kNetworkFailed); }, bound))
         << qPrintable(toast());
 }
 

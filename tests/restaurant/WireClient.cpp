@@ -230,8 +230,10 @@ QByteArray WireClient::exchange(const QByteArray& plain, bool keepOpen, int time
         if (n <= 0) break;
         reply.append(buf, n);
     }
-    if (!keepOpen || !reply.contains("</quorvin>")) closeConnection();
-    return reply.contains("</quorvin>") ? reply : QByteArray();
+    const bool whole = reply.contains("</quorvin>");
+    if (!keepOpen && whole && m_awaitClose) readUntilClosed(m_fd, msLeft(end));
+    if (!keepOpen || !whole) closeConnection();
+    return whole ? reply : QByteArray();
 }
 
 QByteArray WireClient::fetch(const QByteArray& request, qsizetype count, int timeoutMs) {

@@ -53,6 +53,10 @@ public:
     void setSourceAddress(const QString& address) { m_source = address; }
     // The connection kept after an exchange with keepOpen (-1: none).
     int keptSocket() const { return m_fd; }
+    // From now on an exchange without keepOpen reads on until the server has
+    // closed the connection: the server forgets a connection before it closes
+    // it, so a test counting the server's connections finds this one gone.
+    void setAwaitClose(bool await) { m_awaitClose = await; }
 
     // Sends the request and reads up to "</quorvin>"; keeps the connection for
     // the next request when keepOpen. Empty on any failure or time-out. A
@@ -95,6 +99,7 @@ private:
     QString m_source;
     int m_fd = -1;
     QHash<QString, QString> m_sessions;
+    bool m_awaitClose = false;
 };
 
 // Readable test failures.

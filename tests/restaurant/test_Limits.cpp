@@ -279,6 +279,14 @@ bool closedByServer(int fd) {
     return ::poll(&p, 1, 0) == 1 && ::recv(fd, &c, 1, MSG_PEEK) <= 0;
 }
 
+// The client is done with a connection; returns once the server has closed
+// it too (it forgets a connection before the close). The descriptor stays
+// the caller's.
+void leave(int fd) {
+    ::shutdown(fd, SHUT_WR);
+    WireClient::readUntilClosed(fd, 60000);
+}
+
 } // namespace
 
 // One peer holds no more than its share of connections, however it uses
@@ -286,7 +294,9 @@ bool closedByServer(int fd) {
 // for new ones, then the request arriving longest.
 TEST(Limits, OnePeerCannotShutTheOthersOut) {
     ServerProcess server;
-    ASSERT_TRUE(server.start({"--no-demo", "--max-connections", "6", "--max-connections-per-peer", "3"}))
+    // The half requests stay under way however slowly the test runs.
+    ASSERT_TRUE(server.start({"--no-demo", "--max-connections", "6", "--max-connections-per-peer", "3",
+                              "--request-timeout", "600"}))
         << qPrintable(server.log());
     const QByteArray half = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin UID=\"null\" ";
     const QByteArray states = WireRequest::typed(800004).bytes();
@@ -327,7 +337,12 @@ TEST(Limits, OnePeerCannotShutTheOthersOut) {
     for (int fd : busy)
         EXPECT_FALSE(closedByServer(fd)) << "a request under way keeps its room";
 
-    // Full of requests under way: the one arriving longest makes room.
+    // Full of requests under way: the one arriving longest makes room. The
+    // idle ones leave first (a kept one counts as answered until its thread
+    // has come back from the reply, however late a busy machine lets it).
+    for (const auto& c : kept)
+        leave(c->keptSocket());
+    leave(silent);
     for (int peer : {8, 9, 10})
         busy.push_back(from(peer)->sendRaw(half));
     const Ending full = served(11);
@@ -358,6 +373,8 @@ TEST(Limits, ATabletThatLoggedInKeepsBeingServedWhileStrangersFillTheServer) {
     auto client = [&](int peer, const QString& id = QStringLiteral("null")) {
         auto c = std::make_unique<WireClient>(server.port(), id);
         c->setSourceAddress(QStringLiteral("127.0.0.%1").arg(peer));
+        // A login's connection is gone before the next one comes.
+        c->setAwaitClose(true);
         return c;
     };
     std::vector<int> strangers;
