@@ -1,6 +1,7 @@
 #include "Bills.h"
 
 #include "MenuPrice.h"
+#include "NumberLimits.h"
 #include "OrderTotal.h"
 #include "StrictNumber.h"
 #include "TextUtil.h"
@@ -265,6 +266,19 @@ Totals totals(Db& db, const Bill& bill, const QList<Line>& lines) {
     t.amountOff = std::min(Money::fromValue(bill.discountAmount), std::max(Money(), t.total - t.discount));
     t.payable = std::max(Money(), t.total - t.discount - t.amountOff);
     return t;
+}
+
+Money largestBill() { return Money::fromCents(NumberLimits::largestHundredths(NumberLimits::Kind::MoneySum)); }
+
+void requireHoldable(Db& db, const Bill& bill, const QString& what) {
+    const Totals t = totals(db, bill, lines(db, bill.id));
+    // The sum of what each line adds, whatever its sign, bounds every
+    // partial sum and the total alike.
+    Money reach;
+    for (const Money& a : t.adds) reach += a.abs();
+    if (reach > largestBill())
+        throw Refusal(QStringLiteral("%1后账单合计将超过账单可记的最大金额 %2，未能收下：请分开结账")
+                          .arg(what, largestBill().text()));
 }
 
 QString money(double v) { return TextUtil::fmtNum(v); }

@@ -128,6 +128,13 @@ struct Totals {
     int rate = 100;
 };
 Totals totals(Db& db, const Bill& bill, const QList<Line>& lines);
+// The largest amount a bill holds: a sum of money of 13 whole digits
+// (NumberLimits::Kind::MoneySum), 9999999999999.99.
+Money largestBill();
+// Refuses (naming `what`, the change asked for) when the bill's lines would
+// add up past the largest amount a bill holds, on either side of 0, at any
+// point of their sum.
+void requireHoldable(Db& db, const Bill& bill, const QString& what);
 
 // A money or quantity value as the tablets write it (to the cent, never in
 // exponent form).

@@ -157,7 +157,7 @@ Answer open(Context& ctx, bool withDishes) {
             l.isMember = parent >= 0 || l.isSet;
             if (l.isMember && !l.isSet) l.headId = lineOfSeq.value(parent);
             l.unit = dish->unit;
-            l.price = PriceCheck::unitPrice(ctx.db(), *dish, l.unit, QString(), l.headId);
+            l.price = PriceCheck::unitPrice(ctx.db(), *dish, l.unit, QString(), PriceCheck::pricedSet(ctx.db(), l.headId));
             // The cooking methods it names cost what they cost ordered on a tablet.
             l.addAmount = MenuPrice::namedMethodsSurcharge(dish->methods, dish->methodPrices,
                                                            l.tastes.split(u',', Qt::SkipEmptyParts))
