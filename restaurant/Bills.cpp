@@ -397,21 +397,17 @@ void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId, const QS
     writeSellout(db, reply);
 }
 
-namespace {
-
-// The name a dish is printed under: a dish typed in when ordering goes by
-// the name typed, which travels as the first of its entries that is no taste.
-QString printedName(Db& db, const Line& l) {
-    if (!l.typedIn) return l.dishName;
-    for (const QString& entry : l.tastes.split(u',', Qt::SkipEmptyParts)) {
+QString printedName(Db& db, const QString& dishName, bool typedIn, const QString& tastes) {
+    if (!typedIn) return dishName;
+    for (const QString& entry : tastes.split(u',', Qt::SkipEmptyParts)) {
         Stmt s = db.prepare("SELECT 1 FROM taste WHERE id = ?");
         s.bind(1, entry);
         if (!s.step()) return entry;
     }
-    return l.dishName;
+    return dishName;
 }
 
-} // namespace
+QString printedName(Db& db, const Line& l) { return printedName(db, l.dishName, l.typedIn, l.tastes); }
 
 QString billText(Db& db, const Bill& bill, const QString& title) {
     const QList<Line> ls = lines(db, bill.id);

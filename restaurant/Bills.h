@@ -164,6 +164,12 @@ void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId, const QS
 // The sold-out rows (<sellout><gds .../></sellout>).
 void writeSellout(Db& db, ReplyDoc& reply);
 
+// The name a line's dish goes by on paper and in the reports: a dish typed
+// in when ordering goes by the name typed, which travels as the first of its
+// entries (`tastes`) that is no taste.
+QString printedName(Db& db, const QString& dishName, bool typedIn, const QString& tastes);
+QString printedName(Db& db, const Line& line);
+
 // The printed bill as plain text.
 QString billText(Db& db, const Bill& bill, const QString& title);
 
