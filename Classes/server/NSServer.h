@@ -387,8 +387,10 @@ public:
     bool XYuDingInfo2(const NSDeskClass& desk, NSYuDingClass& yuding);
     // Opens the reservation on the current table (with its dishes; the second
     // form imports it into the table); the reply sets guests, waiter and bill.
-    // `refused`, when given, tells whether the server answered NO.
-    bool OpenYudingDesk(const NSYuDingClass& yuding);
+    // `refused`, when given, tells whether the server answered NO; `soldOut`
+    // receives the booked groups the server left out for a dish sold out
+    // since the booking, named as the waiter knows them.
+    bool OpenYudingDesk(const NSYuDingClass& yuding, QStringList* soldOut = nullptr);
     bool OpenYudingDesk2(const NSYuDingClass& yuding, bool* refused = nullptr);
     // The import names the bill the tablet read on the target table ("" free).
     bool OpenYudingDesk2(const NSYuDingClass& yuding, const QString& billRead, bool* refused);
