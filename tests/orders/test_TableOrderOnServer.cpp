@@ -16,14 +16,19 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
+#include "NSKouwClass.h"
 #include "NSServer.h"
 #include "NSTcpPacket.h"
 #include "NSUserClass.h"
+#include "NSYuDingClass.h"
 #include "OrderSender.h"
+#include "ReservationImport.h"
+#include "ReservationImports.h"
 #include "SendRoad.h"
 #include "ServerDb.h"
 #include "ServerSteps.h"
 #include "ServerSuite.h"
+#include "SoldOutRefresh.h"
 #include "TableOrder.h"
 #include "TestSupport.h"
 #include "TextUtil.h"
@@ -679,5 +684,84 @@ TEST_F(TableOrderServerTest, AmountsAtTheKeypadsLimitsAreStoredBilledAndPrintedA
             EXPECT_TRUE(NSServer().clearDesk()) << "the table free for the next case";
             if (HasFatalFailure()) return;
         }
+    }
+}
+
+// A booking's dishes by either road, opened from the table map (the server
+// stores them) or imported on the tablet (the tablet sends them): the same
+// lines, bill and paper. A dish booked as given and one of the kitchen's
+// serving type go at once and are charged; a group holding a dish sold out
+// since stays out, named alike; a set comes with its dishes, a priced
+// method with its price.
+TEST_F(TableOrderServerTest, ABookingBecomesTheSameLinesByEitherRoad) {
+    db->m_CaipArray << cmdtest::dish("104", "水煮鱼", "份", "68") << cmdtest::dish("205", "香辣蟹", "份", "128");
+    // The method as a sync stores it: a booking names it by its text.
+    NSKouwClass garlic;
+    garlic.m_strKouw = QStringLiteral("蒜蓉炒");
+    garlic.m_strKouwid = QStringLiteral("Z08");
+    garlic.m_bZuof = true;
+    db->m_KwzfArray << garlic;
+    const QString imported = freeTable();
+    for (const char* id : {"Y8001", "Y8002"}) {
+        const QString r = QString::fromLatin1(id);
+        ASSERT_TRUE(serverdb::exec(
+            server->dbPath(),
+            QStringLiteral("INSERT INTO reservation (id, guest, phone, booked_at, dining_at, guests, amount, remark) "
+                           "VALUES ('%1', '郑先生', '5', '2020-01-01 10:00:00', '2099-01-01 18:00:00', 2, '', ''); "
+                           "INSERT INTO reservation_dish (reservation_id, seq, dish_id, qty, tastes, serve_type, "
+                           "is_set, parent_seq) VALUES ('%1', 1, '104', 2, '', 7, 0, NULL), "
+                           "('%1', 2, '103', 1, '', 3, 0, NULL), ('%1', 3, '301', 2, 'Z08', 0, 0, NULL), "
+                           "('%1', 4, '804', 1, '', 0, 1, NULL), ('%1', 5, '103', 1, '', 0, 0, 4), "
+                           "('%1', 6, '302', 1, '', 0, 0, 4), ('%1', 7, '804', 1, '', 0, 1, NULL), "
+                           "('%1', 8, '302', 1, '', 0, 0, 7), ('%1', 9, '205', 1, '', 0, 0, 7)")
+                .arg(r)
+                .toUtf8()
+                .constData()));
+    }
+    ASSERT_TRUE(serverdb::exec(server->dbPath(), "INSERT INTO reservation_desk (reservation_id, desk_id, guests) "
+                                                 "VALUES ('Y8001', 'T03', 2), ('Y8002', 'T04', 2)"));
+    const QStringList leftOut{QStringLiteral("家常套餐（香辣蟹）")};
+
+    // From the table map: the server opens the reserved table with its dishes.
+    Table byServer;
+    byServer.desk = std::make_shared<NSDeskClass>();
+    byServer.desk->m_strDeskID = byServer.desk->m_strDeskName = QStringLiteral("T03");
+    byServer.desk->m_strConsumeID = QStringLiteral("Y8001");
+    NSServer::setNowDesk(byServer.desk);
+    NSYuDingClass booking;
+    ASSERT_TRUE(NSServer().XYuDingInfo(*byServer.desk, booking));
+    QStringList soldOut;
+    ASSERT_TRUE(NSServer().OpenYudingDesk(booking, &soldOut));
+    EXPECT_EQ(soldOut, leftOut);
+    ASSERT_TRUE(NSServer().XDeskDetail(*byServer.desk));
+
+    // Imported on the tablet, which knows what is sold out, then sent.
+    ASSERT_TRUE(SoldOutRefresh::now());
+    Table byTablet;
+    byTablet.desk = std::make_shared<NSDeskClass>();
+    byTablet.desk->m_strDeskID = byTablet.desk->m_strDeskName = imported;
+    byTablet.desk->m_strConsumeID = QStringLiteral("Y8002");
+    NSYuDingClass record;
+    ASSERT_TRUE(NSServer().XYuDingInfo2(*byTablet.desk, record));
+    ReservationImports::Entry entry;
+    entry.listed.m_strOrderid = QStringLiteral("Y8002");
+    entry.deskId = entry.deskName = imported;
+    soldOut.clear();
+    ASSERT_EQ(ReservationImport::run(byTablet.desk, record, entry, &soldOut), ReservationImport::Outcome::Done);
+    EXPECT_EQ(soldOut, leftOut);
+    send(byTablet.desk);
+
+    const QStringList lines{"104×2@68",    "103×1@38",    "301×2@28+2", "804×1@58",
+                            "103×1@0^804", "302×1@0^804"};
+    for (Table* t : {&byServer, &byTablet}) {
+        SCOPED_TRACE(qPrintable(t->desk->m_strDeskID));
+        EXPECT_EQ(stored(*t), lines);
+        EXPECT_EQ(billed(*t), QStringLiteral("290"));
+        EXPECT_EQ(t->desk->GetAllDishPrice().text(), QStringLiteral("290")) << "the tablet's total as read back";
+        const auto [total, printedLines] = printed(*t);
+        EXPECT_EQ(total, QStringLiteral("290"));
+        EXPECT_EQ(printedLines, QStringLiteral("290"));
+        NSServer::setNowDesk(t->desk);
+        EXPECT_TRUE(NSServer().clearDesk());
     }
 }
