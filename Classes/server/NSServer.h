@@ -426,7 +426,13 @@ public:
     std::optional<QString> getNowRebate(const std::optional<QString>& templateId, float amount);
     // The same exchange with the amount as text ("" for none), answering the
     // whole preview: the page, the figures and the discount the bill holds.
-    std::optional<BillPreview> billPreview(const std::optional<QString>& templateId, const QString& amount);
+    // `expected`, when given, is the discount (its template and amount) the
+    // change expects the bill to hold: the server refuses the change, saying
+    // what the bill holds now, when another tablet has changed it since
+    // (`refused` tells so).
+    std::optional<BillPreview> billPreview(const std::optional<QString>& templateId, const QString& amount,
+                                           const std::optional<std::pair<QString, QString>>& expected = std::nullopt,
+                                           bool* refused = nullptr);
     // Rebuilds the menu database's discount list from the server, ending
     // with the cancelling entry "取消折扣"; a failure leaves the list empty.
     bool getRebate();
