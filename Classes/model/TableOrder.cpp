@@ -5,6 +5,7 @@
 #include "NSDishClass.h"
 #include "NSServer.h"
 #include "NumberLimits.h"
+#include "ReservedLines.h"
 #include "SendRoad.h"
 #include "ServingType.h"
 #include "SetComponents.h"
@@ -507,8 +508,7 @@ QList<QList<DishPtr>> groupsOf(const QList<DishPtr>& lines) {
 // dish, or the set or dish that would have brought it ("商务套餐（米饭）").
 QString soldOutName(const QList<DishPtr>& group, const NSDishClass& sold) {
     const NSDishClass& first = *group.first();
-    return &sold == &first ? sold.m_strCaipName
-                           : first.m_strCaipName + QStringLiteral("（%1）").arg(sold.m_strCaipName);
+    return &sold == &first ? sold.m_strCaipName : ReservedLines::soldOutName(first.m_strCaipName, sold.m_strCaipName);
 }
 
 bool heldByKeypads(const QList<DishPtr>& group) {
@@ -600,7 +600,7 @@ TableOrder::LeftOut TableOrder::importReserved(const QList<DishPtr>& lines, cons
         // this tablet: the line is numbered when it is sent.
         SendRoad::newLine(*line);
         line->m_bisChoose = false;
-        line->m_iType = ServingType::forNewLine(line->m_iType);
+        line->m_iType = ReservedLines::servingType(line->m_iType);
         if (line->m_parentpos >= 0) line->m_parentpos += base;
         m_desk.m_DishList.append(line);
     }

@@ -386,8 +386,10 @@ public:
     bool XYuDingInfo2(const NSDeskClass& desk, NSYuDingClass& yuding);
     // Opens the reservation on the current table (with its dishes; the second
     // form imports it into the table); the reply sets guests, waiter and bill.
-    // `refused`, when given, tells whether the server answered NO.
-    bool OpenYudingDesk(const NSYuDingClass& yuding);
+    // `refused`, when given, tells whether the server answered NO; `soldOut`
+    // receives the booked groups the server left out for a dish sold out
+    // since the booking, named as the waiter knows them.
+    bool OpenYudingDesk(const NSYuDingClass& yuding, QStringList* soldOut = nullptr);
     bool OpenYudingDesk2(const NSYuDingClass& yuding, bool* refused = nullptr);
     // The import names the bill the tablet read on the target table ("" free).
     bool OpenYudingDesk2(const NSYuDingClass& yuding, const QString& billRead, bool* refused);
@@ -423,7 +425,13 @@ public:
     std::optional<QString> getNowRebate(const std::optional<QString>& templateId, float amount);
     // The same exchange with the amount as text ("" for none), answering the
     // whole preview: the page, the figures and the discount the bill holds.
-    std::optional<BillPreview> billPreview(const std::optional<QString>& templateId, const QString& amount);
+    // `expected`, when given, is the discount (its template and amount) the
+    // change expects the bill to hold: the server refuses the change, saying
+    // what the bill holds now, when another tablet has changed it since
+    // (`refused` tells so).
+    std::optional<BillPreview> billPreview(const std::optional<QString>& templateId, const QString& amount,
+                                           const std::optional<std::pair<QString, QString>>& expected = std::nullopt,
+                                           bool* refused = nullptr);
     // Rebuilds the menu database's discount list from the server, ending
     // with the cancelling entry "取消折扣"; a failure leaves the list empty.
     bool getRebate();

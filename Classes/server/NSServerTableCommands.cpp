@@ -15,6 +15,7 @@
 #include "SendRoad.h"
 #include "ScreenHost.h"
 #include "TextUtil.h"
+#include "XMLDocument.h"
 
 #include <algorithm>
 
@@ -70,13 +71,19 @@ bool reservationInfo(const char* name, const NSDeskClass& desk, NSYuDingClass& y
     return filled && packet.sendPacketForYuDing(yuding);
 }
 
-bool openReservation(const char* name, const NSYuDingClass& yuding, const QString* billRead, bool* refused) {
+bool openReservation(const char* name, const NSYuDingClass& yuding, const QString* billRead, bool* refused,
+                     QStringList* soldOut = nullptr) {
     const DeskPtr desk = NSServer::getNowDesk();
     bool filled = false;
     NSTcpPacket packet = custom(name, desk->m_strConsumeID, desk->m_strDeskID, *desk, filled);
     if (billRead) packet.addElement(QStringLiteral("param3"), *billRead);
     const bool done = filled && packet.setYuDing(yuding) && packet.sendPacketForYuding(*desk);
     if (refused) *refused = packet.refused();
+    if (done && soldOut) {
+        const Xml::Doc reply = XMLDocument(packet.receiveMessage().toUtf8());
+        const QString names = Xml::childText(Xml::child(Xml::root(reply), "data"), "soldout");
+        *soldOut = names.split(QStringLiteral("、"), Qt::SkipEmptyParts);
+    }
     return done;
 }
 
@@ -198,8 +205,8 @@ bool NSServer::XYuDingInfo2(const NSDeskClass& desk, NSYuDingClass& yuding) {
     return reservationInfo("yudinfo2", desk, yuding);
 }
 
-bool NSServer::OpenYudingDesk(const NSYuDingClass& yuding) {
-    return openReservation("yudopen", yuding, nullptr, nullptr);
+bool NSServer::OpenYudingDesk(const NSYuDingClass& yuding, QStringList* soldOut) {
+    return openReservation("yudopen", yuding, nullptr, nullptr, soldOut);
 }
 
 bool NSServer::OpenYudingDesk2(const NSYuDingClass& yuding, bool* refused) {

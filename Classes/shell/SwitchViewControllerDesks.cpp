@@ -19,6 +19,7 @@
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
 #include "OfflineMove.h"
+#include "ScreenHost.h"
 #include "ScreenSize.h"
 #include "SendRoad.h"
 #include "TableChange.h"
@@ -401,9 +402,16 @@ void SwitchViewController::chooseSetDesk(const QString& marker) {
 // ---- reservations --------------------------------------------------------------------------------
 
 void SwitchViewController::yudingOpen(const NSYuDingClass& yuding) {
-    NSServer().OpenYudingDesk(yuding);
+    QStringList soldOut;
+    const bool opened = NSServer().OpenYudingDesk(yuding, &soldOut);
     NSServer().XDeskDetail(*NSServer::getNowDesk());
     reloadList();
+    // What is sold out since the booking stayed out, as on an import.
+    if (opened && !soldOut.isEmpty())
+        if (ScreenHost* host = NSServer::getRootController())
+            host->showAlert(langText("tishi"),
+                            TextUtil::formatArgs(langText("soldout2"), soldOut.join(langText("namesep"))),
+                            langText("onok"));
 }
 
 

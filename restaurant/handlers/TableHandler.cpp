@@ -220,6 +220,7 @@ Answer Handlers::deskUnion(Context& ctx) {
         guests.args(from.guests, target->id).run();
         Stmt close = ctx.db().prepare("UPDATE bill SET status = 'joined', joined_into = ?, closed_at = ? WHERE id = ?");
         close.args(target->id, ctx.timestamp(), from.id).run();
+        requireHoldable(ctx.db(), *target, QStringLiteral("并台"));
     } else {
         // A free table joins the bill with the guests typed for it.
         const int guests = guestCount(ctx.req.param("consumeid"), 0, 0.0);

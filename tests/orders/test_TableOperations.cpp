@@ -981,6 +981,73 @@ TEST_F(TableOperations, APanelThatOnlyLookedLeavesAnotherTabletsDiscount) {
     EXPECT_EQ(total.captured(1), printed) << "营业汇总 takes what was printed";
 }
 
+// Two tablets at one bill, each with its print panel: this panel's 取消
+// undoes only its own change, and only while the bill still holds it. A
+// change made over another tablet's print, or an undo after another tablet
+// printed, is refused; the waiter reads what the bill holds now, and the
+// bill keeps the discount the other's paper asked.
+TEST_F(TableOperations, APanelsCancelUndoesOnlyItsOwnChange) {
+    const QString bill = sentTable()->m_strConsumeID;
+    auto discount = [&] { return discountOf(bill); };
+    WireClient other(server.port(), QStringLiteral("other-panel"));
+    ASSERT_EQ(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
+    auto otherPrints = [&](const char* templateId, const char* amount) {
+        WireRequest preview = WireRequest::custom(QStringLiteral("rebatexiaof"), QString::fromLatin1(templateId),
+                                                  QString::fromLatin1(amount), other.uid());
+        preview.setCustom(QStringLiteral("1002"), QStringLiteral("A01"), bill);
+        const QByteArray answer = other.exchange(preview);
+        ASSERT_FALSE(answer.isEmpty() || WireClient::isError(answer)) << qPrintable(WireClient::describe(answer));
+        WireRequest print = WireRequest::custom(QStringLiteral("print"), QString(), QString(), other.uid());
+        print.setCustom(QStringLiteral("1002"), QStringLiteral("A01"), bill);
+        ASSERT_FALSE(WireClient::isError(other.exchange(print)));
+    };
+    auto told = [](const char* part) {
+        for (AlertView* a : AlertView::openAlerts())
+            if (a->message().contains(QString::fromUtf8(part))) return true;
+        return false;
+    };
+
+    // This panel opens on a bill without a discount; the other prints 九折;
+    // this panel's 八八折 is refused, it shows the bill's 九折, and 取消
+    // leaves it.
+    list()->print();
+    ASSERT_TRUE(box());
+    otherPrints("D90", "");
+    press(box(), 1);
+    choose(listDialog(), QStringLiteral("D88"));
+    EXPECT_TRUE(told("九折")) << "the waiter reads what the bill holds now";
+    EXPECT_EQ(discount(), QStringLiteral("D90|0.0"));
+    EXPECT_TRUE(list()->tvZhek() && list()->tvZhek()->text().contains(QStringLiteral("九折")))
+        << qPrintable(list()->tvZhek() ? list()->tvZhek()->text() : QString());
+    for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+    settle();
+    press(box(), 0);
+    EXPECT_EQ(discount(), QStringLiteral("D90|0.0")) << "the other's print stands";
+    dismissAll();
+
+    // This panel types an amount; the other prints 八八折 less 12; 取消 is
+    // refused and says so.
+    list()->print();
+    ASSERT_TRUE(box());
+    typeAmount("30");
+    ASSERT_EQ(discount(), QStringLiteral("D90|30.0"));
+    otherPrints("D88", "12");
+    press(box(), 0);
+    EXPECT_TRUE(told("八八折")) << "the undo is refused, saying why";
+    EXPECT_EQ(discount(), QStringLiteral("D88|12.0"));
+    dismissAll();
+
+    // Its own change, the bill untouched since: 取消 puts back what it found.
+    list()->print();
+    ASSERT_TRUE(box());
+    typeAmount("40");
+    ASSERT_EQ(discount(), QStringLiteral("D88|40.0"));
+    press(box(), 0);
+    EXPECT_EQ(discount(), QStringLiteral("D88|12.0"));
+    EXPECT_FALSE(told("其他点菜机"));
+    dismissAll();
+}
+
 // Every print tells how it went: done, or why not (the server's reason, no
 // connection, no table). A print asked for goes even when the list closes
 // before its delay is over.

@@ -16,14 +16,19 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
+#include "NSKouwClass.h"
 #include "NSServer.h"
 #include "NSTcpPacket.h"
 #include "NSUserClass.h"
+#include "NSYuDingClass.h"
 #include "OrderSender.h"
+#include "ReservationImport.h"
+#include "ReservationImports.h"
 #include "SendRoad.h"
 #include "ServerDb.h"
 #include "ServerSteps.h"
 #include "ServerSuite.h"
+#include "SoldOutRefresh.h"
 #include "TableOrder.h"
 #include "TestSupport.h"
 #include "TextUtil.h"
@@ -277,10 +282,12 @@ protected:
         ASSERT_EQ(OrderSender::updateMenu(desk), OrderSender::Reread::Done);
         NSServer::saveSelectDish();
     }
-    // The order list's weighing of the sent line: 2.5 of it.
+    // The order list's weighing of the sent line: 2.5 of it. The server
+    // weighs only a dish sold by weight whose quantity is provisional; any
+    // other line keeps its quantity (the rows say which).
     static void weigh(const DeskPtr& desk, const DishPtr& line) {
         ASSERT_TRUE(line);
-        ASSERT_TRUE(NSServer().XModifyDishQty(*line, *desk, QStringLiteral("2.5")));
+        if (!NSServer().XModifyDishQty(*line, *desk, QStringLiteral("2.5"))) return;
         QList<DishPtr> none;
         TableOrder(*desk, none).weighed(line, 2.5f);
     }
@@ -434,29 +441,26 @@ TEST_P(TableOrderOnServer, EveryChangeIsStoredBilledAndPrintedAsTheTabletShowsIt
     const Case cases[] = {
         {Kind::Plain,
          {{"101×2@48"}, {"101×3@48"}, {"101×1@48"}, {}, {"101×1@48"}, {"101×3@48"}, {"101×2@48"}, {"101×1@48"},
-          {"101×0@48"}, {"101×2@48/7"}, {"101×2@48"}, {"101×2.5@48"}, {"101×2@48"}, {"101×2@48"}, {"101×2.5@48"}},
-         {"96", "144", "48", "0", "48", "144", "96", "48", "0", "0", "96", "120", "96", "96", "120"}},
+          {"101×0@48"}, {"101×2@48/7"}, {"101×2@48"}, {"101×2@48"}, {"101×2@48"}, {"101×2@48"}, {"101×2@48"}},
+         {"96", "144", "48", "0", "48", "144", "96", "48", "0", "0", "96", "96", "96", "96", "96"}},
         {Kind::Set,
          {set2, {"804×3@58", "103×3@0^804", "302×3@0^804"}, set1, {}, set1,
           {"804×3@58", "302×3@0^804", "103×3@0^804"}, set2, set1, set0,
-          {"804×2@58/7", "103×2@0^804", "302×2@0^804"}, set2, {"804×2.5@58", "103×2@0^804", "302×2@0^804"}, set2,
-          set2, {"804×2.5@58", "103×2@0^804", "302×2@0^804"}},
-         {"116", "174", "58", "0", "58", "174", "116", "58", "0", "0", "116", "145", "116", "116", "145"}},
+          {"804×2@58/7", "103×2@0^804", "302×2@0^804"}, set2, set2, set2, set2, set2},
+         {"116", "174", "58", "0", "58", "174", "116", "58", "0", "0", "116", "116", "116", "116", "116"}},
         {Kind::AddOns,
          {noodles2, {"501×3@32", "505×3@4^501"}, noodles1, {}, noodles1, {"501×3@32", "505×3@4^501"}, noodles2,
-          noodles1, noodles0, {"501×2@32/7", "505×2@4^501"}, noodles2, {"501×2.5@32", "505×2@4^501"}, noodles2,
-          noodles2, {"501×2.5@32", "505×2@4^501"}},
-         {"64", "96", "32", "0", "32", "96", "64", "32", "0", "0", "64", "80", "64", "64", "80"}},
+          noodles1, noodles0, {"501×2@32/7", "505×2@4^501"}, noodles2, noodles2, noodles2, noodles2, noodles2},
+         {"64", "96", "32", "0", "32", "96", "64", "32", "0", "0", "64", "64", "64", "64", "64"}},
         {Kind::Member,
          {set2, set2, set2, set2, set2 + QStringList{"103×1@38"}, set2, set2,
           {"804×2@58", "103×1@0^804", "302×2@0^804"}, {"804×2@58", "103×0@0^804", "302×2@0^804"},
-          {"804×2@58", "103×2@0/7^804", "302×2@0^804"}, set2, {"804×2@58", "103×2.5@0^804", "302×2@0^804"}, {},
-          set2, {"804×2@58", "103×2.5@0^804", "302×2@0^804"}},
+          {"804×2@58", "103×2@0/7^804", "302×2@0^804"}, set2, set2, {}, set2, set2},
          {"116", "116", "116", "116", "154", "116", "116", "116", "116", "116", "116", "116", "0", "116", "116"}},
         {Kind::AddOn,
          {noodles2, noodles2, noodles2, noodles2, noodles2 + QStringList{"505×1@4"}, noodles2, noodles2,
           {"501×2@32", "505×1@4^501"}, {"501×2@32", "505×0@4^501"}, {"501×2@32", "505×2@4/7^501"}, noodles2,
-          {"501×2@32", "505×2.5@4^501"}, {}, noodles2, {"501×2@32", "505×2.5@4^501"}},
+          noodles2, {}, noodles2, noodles2},
          {"64", "64", "64", "64", "68", "64", "64", "64", "64", "64", "64", "64", "0", "64", "64"}},
         {Kind::Weighed,
          {shrimp(2), shrimp(3), shrimp(1), {}, shrimp(1), shrimp(3), shrimp(2), shrimp(1), shrimp(0),
@@ -464,24 +468,24 @@ TEST_P(TableOrderOnServer, EveryChangeIsStoredBilledAndPrintedAsTheTabletShowsIt
          {"176", "264", "88", "0", "88", "264", "176", "88", "0", "0", "176", "220", "176", "176", "220"}},
         {Kind::MarketPrice,
          {wine(2), wine(3), wine(1), {}, wine(1), wine(3), wine(2), wine(1), wine(0), {"952×2@1888.5/7"}, wine(2),
-          wine(2.5), wine(2), wine(2), wine(2.5)},
-         {"3777", "5665.5", "1888.5", "0", "1888.5", "5665.5", "3777", "1888.5", "0", "0", "3777", "4721.25",
-          "3777", "3777", "4721.25"}},
+          wine(2), wine(2), wine(2), wine(2)},
+         {"3777", "5665.5", "1888.5", "0", "1888.5", "5665.5", "3777", "1888.5", "0", "0", "3777", "3777",
+          "3777", "3777", "3777"}},
         // Taken off, a custom dish's line is dropped: picked again, it asks for its name.
         {Kind::Custom,
          {fish(2), fish(3), fish(1), {}, {}, fish(3), fish(2), fish(1), fish(0), {"999×2@35.5/7"}, fish(2),
-          fish(2.5), fish(2), fish(2), fish(2.5)},
-         {"71", "106.5", "35.5", "0", "0", "106.5", "71", "35.5", "0", "0", "71", "88.75", "71", "71", "88.75"}},
+          fish(2), fish(2), fish(2), fish(2)},
+         {"71", "106.5", "35.5", "0", "0", "106.5", "71", "35.5", "0", "0", "71", "71", "71", "71", "71"}},
         // The method costs 2 for the whole line, whatever its quantity.
         {Kind::PricedMethod,
          {greens(2), greens(3), greens(1), {}, greens(1), greens(3), greens(2), greens(1), greens(0),
-          {"301×2@28+2/7"}, greens(2), greens(2.5), greens(2), greens(2), greens(2.5)},
-         {"58", "86", "30", "0", "30", "86", "58", "30", "0", "0", "58", "72", "58", "58", "72"}},
+          {"301×2@28+2/7"}, greens(2), greens(2), greens(2), greens(2), greens(2)},
+         {"58", "86", "30", "0", "30", "86", "58", "30", "0", "0", "58", "58", "58", "58", "58"}},
         // Priced as a whole, the set carries its add-on.
         {Kind::SetWithAddOn,
          {kids2, kids(3), kids(1), {}, kids(1), kids(3), kids2, kids(1), kids(0), {"803×2@38/7", "505×2@4^803"},
-          kids2, {"803×2.5@38", "505×2@4^803"}, kids2, kids2, {"803×2.5@38", "505×2@4^803"}},
-         {"76", "114", "38", "0", "38", "114", "76", "38", "0", "0", "76", "95", "76", "76", "95"}},
+          kids2, kids2, kids2, kids2, kids2},
+         {"76", "114", "38", "0", "38", "114", "76", "38", "0", "0", "76", "76", "76", "76", "76"}},
     };
     // clang-format on
     const Case* c = nullptr;
@@ -601,6 +605,10 @@ TEST_F(TableOrderServerTest, AmountsAtTheKeypadsLimitsAreStoredBilledAndPrintedA
         Members components, addOns;
         const char* totals[4]; // added, one more, returned in part (one), given
     };
+    // 红烧肉 takes a cooking method of the largest price the menu may give,
+    // so the largest method surcharge is one the server takes for it.
+    ASSERT_TRUE(serverdb::exec(server->dbPath(), "UPDATE dish SET methods = 'Z01', method_prices = "
+                                                 "'9999999.99;1' WHERE id = '101'"));
     const Row rows[] = {
         {"9999.99 of a plain dish", "101", 9999.99f, nullptr, nullptr, nullptr, {}, {},
          {"479999.52", "479999.52", "479951.52", "0"}},
@@ -676,5 +684,84 @@ TEST_F(TableOrderServerTest, AmountsAtTheKeypadsLimitsAreStoredBilledAndPrintedA
             EXPECT_TRUE(NSServer().clearDesk()) << "the table free for the next case";
             if (HasFatalFailure()) return;
         }
+    }
+}
+
+// A booking's dishes by either road, opened from the table map (the server
+// stores them) or imported on the tablet (the tablet sends them): the same
+// lines, bill and paper. A dish booked as given and one of the kitchen's
+// serving type go at once and are charged; a group holding a dish sold out
+// since stays out, named alike; a set comes with its dishes, a priced
+// method with its price.
+TEST_F(TableOrderServerTest, ABookingBecomesTheSameLinesByEitherRoad) {
+    db->m_CaipArray << cmdtest::dish("104", "水煮鱼", "份", "68") << cmdtest::dish("205", "香辣蟹", "份", "128");
+    // The method as a sync stores it: a booking names it by its text.
+    NSKouwClass garlic;
+    garlic.m_strKouw = QStringLiteral("蒜蓉炒");
+    garlic.m_strKouwid = QStringLiteral("Z08");
+    garlic.m_bZuof = true;
+    db->m_KwzfArray << garlic;
+    const QString imported = freeTable();
+    for (const char* id : {"Y8001", "Y8002"}) {
+        const QString r = QString::fromLatin1(id);
+        ASSERT_TRUE(serverdb::exec(
+            server->dbPath(),
+            QStringLiteral("INSERT INTO reservation (id, guest, phone, booked_at, dining_at, guests, amount, remark) "
+                           "VALUES ('%1', '郑先生', '5', '2020-01-01 10:00:00', '2099-01-01 18:00:00', 2, '', ''); "
+                           "INSERT INTO reservation_dish (reservation_id, seq, dish_id, qty, tastes, serve_type, "
+                           "is_set, parent_seq) VALUES ('%1', 1, '104', 2, '', 7, 0, NULL), "
+                           "('%1', 2, '103', 1, '', 3, 0, NULL), ('%1', 3, '301', 2, 'Z08', 0, 0, NULL), "
+                           "('%1', 4, '804', 1, '', 0, 1, NULL), ('%1', 5, '103', 1, '', 0, 0, 4), "
+                           "('%1', 6, '302', 1, '', 0, 0, 4), ('%1', 7, '804', 1, '', 0, 1, NULL), "
+                           "('%1', 8, '302', 1, '', 0, 0, 7), ('%1', 9, '205', 1, '', 0, 0, 7)")
+                .arg(r)
+                .toUtf8()
+                .constData()));
+    }
+    ASSERT_TRUE(serverdb::exec(server->dbPath(), "INSERT INTO reservation_desk (reservation_id, desk_id, guests) "
+                                                 "VALUES ('Y8001', 'T03', 2), ('Y8002', 'T04', 2)"));
+    const QStringList leftOut{QStringLiteral("家常套餐（香辣蟹）")};
+
+    // From the table map: the server opens the reserved table with its dishes.
+    Table byServer;
+    byServer.desk = std::make_shared<NSDeskClass>();
+    byServer.desk->m_strDeskID = byServer.desk->m_strDeskName = QStringLiteral("T03");
+    byServer.desk->m_strConsumeID = QStringLiteral("Y8001");
+    NSServer::setNowDesk(byServer.desk);
+    NSYuDingClass booking;
+    ASSERT_TRUE(NSServer().XYuDingInfo(*byServer.desk, booking));
+    QStringList soldOut;
+    ASSERT_TRUE(NSServer().OpenYudingDesk(booking, &soldOut));
+    EXPECT_EQ(soldOut, leftOut);
+    ASSERT_TRUE(NSServer().XDeskDetail(*byServer.desk));
+
+    // Imported on the tablet, which knows what is sold out, then sent.
+    ASSERT_TRUE(SoldOutRefresh::now());
+    Table byTablet;
+    byTablet.desk = std::make_shared<NSDeskClass>();
+    byTablet.desk->m_strDeskID = byTablet.desk->m_strDeskName = imported;
+    byTablet.desk->m_strConsumeID = QStringLiteral("Y8002");
+    NSYuDingClass record;
+    ASSERT_TRUE(NSServer().XYuDingInfo2(*byTablet.desk, record));
+    ReservationImports::Entry entry;
+    entry.listed.m_strOrderid = QStringLiteral("Y8002");
+    entry.deskId = entry.deskName = imported;
+    soldOut.clear();
+    ASSERT_EQ(ReservationImport::run(byTablet.desk, record, entry, &soldOut), ReservationImport::Outcome::Done);
+    EXPECT_EQ(soldOut, leftOut);
+    send(byTablet.desk);
+
+    const QStringList lines{"104×2@68",    "103×1@38",    "301×2@28+2", "804×1@58",
+                            "103×1@0^804", "302×1@0^804"};
+    for (Table* t : {&byServer, &byTablet}) {
+        SCOPED_TRACE(qPrintable(t->desk->m_strDeskID));
+        EXPECT_EQ(stored(*t), lines);
+        EXPECT_EQ(billed(*t), QStringLiteral("290"));
+        EXPECT_EQ(t->desk->GetAllDishPrice().text(), QStringLiteral("290")) << "the tablet's total as read back";
+        const auto [total, printedLines] = printed(*t);
+        EXPECT_EQ(total, QStringLiteral("290"));
+        EXPECT_EQ(printedLines, QStringLiteral("290"));
+        NSServer::setNowDesk(t->desk);
+        EXPECT_TRUE(NSServer().clearDesk());
     }
 }
