@@ -295,6 +295,13 @@ inline constexpr const char* kUpgrades[] = {
     // 4: the address a waiter last logged in from on each tablet: the tablet
     // is its identifier at that address (the identifier travels in clear).
     "ALTER TABLE staff_session ADD COLUMN address TEXT NOT NULL DEFAULT '';",
+    // 5: the answer to each changing request that carries an identity
+    // (RequestOutcomes): a repeat gets it again.
+    "CREATE TABLE request_outcome ("
+    " terminal TEXT NOT NULL, number INTEGER NOT NULL, command TEXT NOT NULL, fingerprint TEXT NOT NULL,"
+    " reply BLOB NOT NULL, refused INTEGER NOT NULL DEFAULT 0, stored_at TEXT NOT NULL,"
+    " PRIMARY KEY (terminal, number));"
+    "CREATE INDEX request_outcome_by_time ON request_outcome (stored_at);",
 };
 
 inline std::span<const char* const> upgrades() { return kUpgrades; }

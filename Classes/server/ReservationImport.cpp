@@ -3,6 +3,7 @@
 #include "NSDeskClass.h"
 #include "NSServer.h"
 #include "NSYuDingClass.h"
+#include "RequestNumbers.h"
 #include "SoldOutList.h"
 #include "TableOrder.h"
 
@@ -16,14 +17,25 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
         target->m_strConsumeID = reservationId;
         return Outcome::Failed;
     }
-    const QString billRead = target->m_strLinesBill;
     target->m_strConsumeID = reservationId;
-
-    ReservationImports::asked(folder, entry);
+    // A retry of an import into the same table is the first try asked
+    // again: the same request, naming the bill read then. The server answers
+    // what it did, whatever happened to the party since; one it never saw is
+    // refused when another party sits there now, never joined.
+    ReservationImports::Entry kept = entry;
+    const std::optional<ReservationImports::Entry> before = ReservationImports::entryOf(folder, reservationId);
+    if (before && before->deskId == entry.deskId && !before->request.isEmpty()) {
+        kept.request = before->request;
+        kept.billRead = before->billRead;
+    } else {
+        kept.request = RequestNumbers::nextText();
+        kept.billRead = target->m_strLinesBill;
+    }
+    ReservationImports::asked(folder, kept);
     const DeskPtr previous = NSServer::getNowDesk();
     NSServer::setNowDesk(target);
     bool refused = false;
-    if (!NSServer().OpenYudingDesk2(reservation, billRead, &refused)) {
+    if (!NSServer().OpenYudingDesk2(reservation, kept.billRead, &refused, kept.request)) {
         // A refusal took nothing; without an answer the server may have taken
         // the import, and the search offers it again.
         if (refused) ReservationImports::forget(folder, reservationId);

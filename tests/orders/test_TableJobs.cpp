@@ -8,6 +8,7 @@
 #include "NSYuDingClass.h"
 #include "OrderListOnServer.h"
 #include "Orders.h"
+#include "RequestNumbers.h"
 #include "ReservationImport.h"
 #include "SendRoad.h"
 #include "TableChange.h"
@@ -337,4 +338,77 @@ TEST_F(TableJobsOnServer, AClearStoppedAfterTheServerActedTakesTheLinesTheTableK
         NSServer::delSaveDish(there);
         freshTable();
     }
+}
+
+// A line ordered on a table read free, after another tablet cleared it; the
+// other tablet then seats a party there, and this tablet's clear is refused
+// but the refusal is lost (or the tablet stops once the server answered).
+// The server says the request was refused: the line stays, nothing is
+// cleared, and no job waits for a party that never was.
+TEST_F(TableJobsOnServer, ARefusedClearWhoseAnswerIsLostLeavesTheLinesOrderedOnTheTableReadFree) {
+    for (bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped after the server answered" : "the refusal lost");
+        const QString table = desk->m_strDeskID;
+        WireRequest clear = WireRequest::typed(800013, other->uid());
+        clear.set("waiterid", QStringLiteral("1002"));
+        clear.set("deskid", table);
+        clear.set("deskstate", QStringLiteral("6"));
+        clear.set("consumeid", desk->m_strConsumeID);
+        ASSERT_EQ(otherSays(clear), QString(""));
+        ASSERT_TRUE(NSServer().XDeskDetail(*desk));
+        ASSERT_EQ(desk->m_strDeskState, DeskState::kFree);
+        orderUnsent({line("101", 1)});
+        const QString seated = otherOpens(table, 2);
+        ASSERT_FALSE(seated.isEmpty());
+
+        if (stopped) {
+            TableJobs::Job job;
+            job.kind = TableJobs::Job::Clear;
+            job.deskId = job.deskName = table;
+            job.bill = desk->m_strConsumeID;
+            job.request = RequestNumbers::nextText();
+            ASSERT_TRUE(TableJobs::begin(job));
+            bool refused = false;
+            EXPECT_FALSE(NSServer().clearDesk(&refused, job.request));
+            EXPECT_TRUE(refused);
+            dismissAlerts();
+            ASSERT_TRUE(TableJobs::settle());
+        } else {
+            decide = [](const QByteArray& r) {
+                return r.contains("<deskstate>") ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass;
+            };
+            EXPECT_EQ(TableClear::run(), TableClear::Outcome::Refused);
+            decide = nullptr;
+        }
+        dismissAlerts();
+        EXPECT_FALSE(TableJobs::anyUnderWay()) << "no follow job for an empty bill";
+        EXPECT_EQ(savedAt(table), QStringList{QStringLiteral("101")}) << "the line is still the table's";
+        EXPECT_EQ(billAt(table), seated) << "the other party's bill stays open";
+        clear.set("consumeid", seated);
+        ASSERT_EQ(otherSays(clear), QString(""));
+        NSServer::delSaveDish(table);
+        freshTable();
+    }
+}
+
+// Another tablet moved the party this tablet holds unsent lines for; this
+// tablet's clear of the table left is refused, saying where the party is,
+// and the lines are not dropped as if the bill had ended.
+TEST_F(TableJobsOnServer, AClearAfterAnotherTabletMovedThePartyIsRefusedAndKeepsItsLines) {
+    const QString from = desk->m_strDeskID, bill = desk->m_strConsumeID, to = freeTable();
+    orderUnsent({line("101", 1), line("102", 1)});
+    WireRequest change = WireRequest::typed(800012, other->uid());
+    change.set("waiterid", QStringLiteral("1002"));
+    change.set("deskid", from);
+    change.set("consumeid", bill);
+    change.set("tardeskid", to);
+    ASSERT_EQ(otherSays(change), QString(""));
+    EXPECT_EQ(TableClear::run(), TableClear::Outcome::Refused);
+    EXPECT_TRUE(anAlertSays(QStringLiteral("现在在桌台 %1").arg(nameOf(to)))) << qPrintable(alertMessages().join(u'|'));
+    dismissAlerts();
+    EXPECT_EQ(billAt(to), bill) << "the bill stays open where it went";
+    QStringList kept = savedAt(from) + savedAt(to);
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("101"), QStringLiteral("102")})) << "no line dropped";
+    NSServer::delSaveDish(to);
 }
