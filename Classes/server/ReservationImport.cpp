@@ -47,7 +47,13 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
         }
         return refused ? Outcome::Refused : Outcome::Failed;
     }
+    // The answer names the bill the import went to. Asked again, it may have
+    // moved on with its party since (another tablet changed or joined the
+    // table): the dishes are that party's, and follow it from the table.
+    const QString answered = target->m_strConsumeID;
     NSServer().XDeskDetail(*target);
+    const bool partyLeft = !answered.isEmpty() && target->m_strLinesBill != answered;
+    if (partyLeft) target->m_strLinesBill = answered;
     if (!reservation.m_DishList.isEmpty()) {
         // The order file as the table holds it, then the count it will hold
         // with the dishes: a stop in between tells which it holds.
@@ -63,5 +69,7 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
     reservation.m_DishList.clear();
     NSServer::saveSelectDish();
     ReservationImports::forget(folder, reservationId);
+    // Their party's table is read: the dishes go there (PartyLines).
+    if (partyLeft) NSServer().XDeskDetail(*target);
     return Outcome::Done;
 }

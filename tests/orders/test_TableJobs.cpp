@@ -14,6 +14,7 @@
 #include "TableChange.h"
 #include "TableClear.h"
 #include "TableJobs.h"
+#include "TableJoin.h"
 #include "WireClient.h"
 
 #include <QFile>
@@ -411,4 +412,26 @@ TEST_F(TableJobsOnServer, AClearAfterAnotherTabletMovedThePartyIsRefusedAndKeeps
     kept.sort();
     EXPECT_EQ(kept, (QStringList{QStringLiteral("101"), QStringLiteral("102")})) << "no line dropped";
     NSServer::delSaveDish(to);
+}
+
+// A join whose answer was lost: asked again under its number, the server
+// answers that it joined, and the tablet says so.
+TEST_F(TableJobsOnServer, AJoinWhoseAnswerIsLostIsDoneWhenTheServerJoined) {
+    const QString bill = desk->m_strConsumeID;
+    NSDeskClass free;
+    free.m_strDeskID = free.m_strDeskName = freeTable();
+    free.m_strLinesBill = QString("");
+    std::atomic<int> joins{0};
+    decide = [&](const QByteArray& r) {
+        return r.contains("<param1>" + free.m_strDeskID.toUtf8()) && joins++ == 0 ? LoopbackRelay::Mode::DropReply
+                                                                                  : LoopbackRelay::Mode::Pass;
+    };
+    EXPECT_EQ(TableJoin::run(free, QStringLiteral("2")), TableJoin::Outcome::Done);
+    decide = nullptr;
+    dismissAlerts();
+    EXPECT_EQ(joins.load(), 2);
+    EXPECT_EQ(billAt(free.m_strDeskID), bill);
+    EXPECT_EQ(serverdb::value(server->dbPath(), "SELECT guests FROM bill WHERE id = ?", {bill}),
+              QStringLiteral("4"))
+        << "its guests joined once";
 }
