@@ -399,16 +399,19 @@ void SwitchViewController::chooseSetDesk(const QString& marker) {
 
 // ---- reservations --------------------------------------------------------------------------------
 
-void SwitchViewController::yudingOpen(const NSYuDingClass& yuding) {
-    NSServer().OpenYudingDesk(yuding);
+bool SwitchViewController::yudingOpen(const NSYuDingClass& yuding) {
+    const bool opened = NSServer().OpenYudingDesk(yuding);
     NSServer().XDeskDetail(*NSServer::getNowDesk());
     reloadList();
+    return opened;
 }
 
 
 void SwitchViewController::yudingBackOK() {
     forgetSendAwaitingDesk();
-    if (m_yuding && m_yuding->m_yuDing()) yudingOpen(*m_yuding->m_yuDing());
+    // Refused or unanswered (the exchange said why): the view stays, for the
+    // waiter to try again or go back.
+    if (m_yuding && m_yuding->m_yuDing() && !yudingOpen(*m_yuding->m_yuDing())) return;
     fadeOutAndRelease(m_yuding, AnimationName::kYudingBack);
 }
 

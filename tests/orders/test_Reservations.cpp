@@ -800,3 +800,19 @@ TEST_F(ReservationTest, AnImportAskedAgainAfterAnotherTabletActedGoesToItsOwnPar
         NSServer::delSaveDish(QStringLiteral("A08"));
     }
 }
+
+// The server refuses the opening (the reservation was cancelled meanwhile):
+// the view stays, for the waiter to go back, and the table is not opened.
+TEST_F(ReservedTableTest, AnOpeningTheServerRefusesKeepsTheView) {
+    UIYuDingViewController* v = chooseReserved(QStringLiteral("V01"));
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(serverdb::exec(server.dbPath(), "UPDATE reservation SET status = 'cancelled' WHERE id = 'Y0001'"));
+    click(v->bt_ok);
+    dismissAlerts();
+    settle();
+    EXPECT_TRUE(root()->yudingViewController()) << "no table opened: the view stays";
+    EXPECT_TRUE(billOf(QStringLiteral("V01")).isEmpty());
+    click(v->bt_back);
+    EXPECT_TRUE(waitFor([&] { return !root()->yudingViewController(); }));
+    serverdb::exec(server.dbPath(), "UPDATE reservation SET status = 'booked' WHERE id = 'Y0001'");
+}
