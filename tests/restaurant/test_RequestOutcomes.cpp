@@ -297,3 +297,38 @@ TEST_F(RequestOutcomes, AClearOfABillMovedAwaySaysWhereItIsAndClearsNothing) {
         EXPECT_EQ(deskOf(bill), QStringLiteral("A10"));
     }
 }
+
+// An import naming the bill it read on a table cleared since: refused, saying
+// so, and the reservation stays booked; asked with no identity after its
+// party moved on, it is this tablet's and names the bill where it is.
+TEST_F(RequestOutcomes, AnImportNamingABillClearedSinceIsRefusedAndOneMovedOnIsAnsweredWhereItIs) {
+    const QString w = QStringLiteral("1001");
+    const QString bill = open(*mine, QStringLiteral("A09"), w);
+    WireRequest clear = WireRequest::typed(800013, kTheirs);
+    clear.set("waiterid", QStringLiteral("1002"));
+    clear.set("deskid", QStringLiteral("A09"));
+    clear.set("consumeid", bill);
+    ASSERT_EQ(says(*theirs, clear), QString(""));
+    WireRequest import = custom(kMine, "yudopen2", "Y0003", "A09", w, QStringLiteral("A09"), QStringLiteral("Y0003"));
+    import.add("param3", bill);
+    EXPECT_TRUE(says(*mine, import).contains(QStringLiteral("已清台"))) << qPrintable(says(*mine, import));
+    EXPECT_EQ(dbValue(db(), QStringLiteral("SELECT status FROM reservation WHERE id = 'Y0003'")),
+              QStringLiteral("booked"));
+
+    import.set("param3", QString(""));
+    const Xml::Doc first = XMLDocument(mine->exchange(import));
+    const QString arrived = Xml::childText(replyData(first), "xiaofid");
+    ASSERT_FALSE(arrived.isEmpty());
+    WireRequest change = WireRequest::typed(800012, kTheirs);
+    change.set("waiterid", QStringLiteral("1002"));
+    change.set("deskid", QStringLiteral("A09"));
+    change.set("consumeid", arrived);
+    change.set("tardeskid", QStringLiteral("A10"));
+    ASSERT_EQ(says(*theirs, change), QString(""));
+    const QByteArray again = mine->exchange(import);
+    ASSERT_FALSE(WireClient::isError(again)) << qPrintable(WireClient::describe(again));
+    EXPECT_EQ(Xml::childText(replyData(XMLDocument(again)), "xiaofid"), arrived);
+    EXPECT_TRUE(WireClient::isError(theirs->exchange(custom(kTheirs, "yudopen2", "Y0003", "A09", "1002",
+                                                             QStringLiteral("A09"), QStringLiteral("Y0003")))))
+        << "another tablet's import would add the dishes again";
+}
