@@ -435,3 +435,37 @@ TEST_F(TableJobsOnServer, AJoinWhoseAnswerIsLostIsDoneWhenTheServerJoined) {
               QStringLiteral("4"))
         << "its guests joined once";
 }
+
+// A change a stop left under way, while another tablet moved the bill to a
+// third table: at the start it is not finished into its target (whose order
+// file would take the party's lines); the lines follow the bill.
+TEST_F(TableJobsOnServer, AChangeIsFinishedAtStartOnlyWhenItsBillIsOpenAtItsTarget) {
+    const QString from = desk->m_strDeskID, bill = desk->m_strConsumeID, target = freeTable();
+    const QString elsewhere = serverdb::value(server->dbPath(),
+                                              "SELECT id FROM desk WHERE bill_id IS NULL AND id <> ? AND id NOT IN "
+                                              "(SELECT desk_id FROM reservation_desk) ORDER BY sort DESC LIMIT 1",
+                                              {target});
+    ASSERT_FALSE(elsewhere.isEmpty());
+    orderUnsent({line("101", 1)});
+    TableJobs::Job job;
+    job.kind = TableJobs::Job::Change;
+    job.deskId = job.deskName = from;
+    job.bill = bill;
+    job.targetId = job.targetName = target;
+    ASSERT_TRUE(TableJobs::begin(job));
+    WireRequest change = WireRequest::typed(800012, other->uid());
+    change.set("waiterid", QStringLiteral("1002"));
+    change.set("deskid", from);
+    change.set("consumeid", bill);
+    change.set("tardeskid", elsewhere);
+    ASSERT_EQ(otherSays(change), QString(""));
+
+    NSServer::setNowDesk(std::make_shared<NSDeskClass>()); // the start
+    ASSERT_TRUE(TableJobs::settle());
+    dismissAlerts();
+    EXPECT_FALSE(TableJobs::anyUnderWay());
+    EXPECT_TRUE(savedAt(target).isEmpty()) << "not the target's";
+    EXPECT_TRUE(savedAt(from).isEmpty());
+    EXPECT_EQ(savedAt(elsewhere), QStringList{QStringLiteral("101")}) << "with its party";
+    NSServer::delSaveDish(elsewhere);
+}
