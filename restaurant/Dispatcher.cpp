@@ -3,6 +3,7 @@
 #include "GroupCommit.h"
 #include "Log.h"
 #include "Message.h"
+#include "RequestOutcomes.h"
 #include "Store.h"
 #include "handlers/Handlers.h"
 
@@ -44,6 +45,31 @@ const QHash<QString, Handler>& commands() {
         {QStringLiteral("htmcx"), Handlers::reportQuery},
     };
     return table;
+}
+
+// A request with an identity: answered from its stored outcome when it was
+// seen before, else handled and its outcome kept with its change.
+Answer identified(Context& ctx, Handler handler, const RequestOutcomes::Identity& id) {
+    RequestTxn txn(ctx);
+    if (std::optional<QByteArray> before = RequestOutcomes::repeat(txn.db(), id)) {
+        txn.commit();
+        return {*before};
+    }
+    Answer a;
+    try {
+        a = handler(ctx);
+    } catch (const Refusal& r) {
+        // Decided against the store: a repeat must hear the same, whatever
+        // the table holds by then.
+        if (txn.decided()) {
+            RequestOutcomes::store(txn.db(), id, Reply::error(r.message()), true, ctx.timestamp());
+            txn.commit();
+        }
+        throw;
+    }
+    RequestOutcomes::store(txn.db(), id, a.bytes, false, ctx.timestamp());
+    txn.commit();
+    return a;
 }
 
 } // namespace
@@ -95,7 +121,9 @@ Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& p
     const QString diskFull = QStringLiteral("服务器磁盘已满，无法保存，请通知管理员");
     Context ctx(m_pool, m_config, req, m_logins, m_loggedIn);
     try {
-        Answer a = handler(ctx);
+        const std::optional<RequestOutcomes::Identity> id =
+            RequestOutcomes::kept(req.command) ? RequestOutcomes::of(req) : std::nullopt;
+        Answer a = id ? identified(ctx, handler, *id) : handler(ctx);
         out.bytes = std::move(a.bytes);
         out.file = std::move(a.file);
         out.send = !a.none;

@@ -311,6 +311,13 @@ inline constexpr const char* kUpgrades[] = {
     ") WITHOUT ROWID;"
     "CREATE INDEX session_owner ON session (terminal, staff_id, last_used);"
     "CREATE INDEX session_age ON session (last_used);",
+    // 6: the answer to each changing request that carries an identity
+    // (RequestOutcomes): a repeat gets it again.
+    "CREATE TABLE request_outcome ("
+    " terminal TEXT NOT NULL, number INTEGER NOT NULL, command TEXT NOT NULL, fingerprint TEXT NOT NULL,"
+    " reply BLOB NOT NULL, refused INTEGER NOT NULL DEFAULT 0, stored_at TEXT NOT NULL,"
+    " PRIMARY KEY (terminal, number));"
+    "CREATE INDEX request_outcome_by_time ON request_outcome (stored_at);",
 };
 
 inline std::span<const char* const> upgrades() { return kUpgrades; }

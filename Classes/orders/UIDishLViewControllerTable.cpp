@@ -194,7 +194,15 @@ void UIDishLViewController::changeRens() {
 
 void UIDishLViewController::setGuests(int count) {
     const DeskPtr desk = NSServer::getNowDesk();
-    if (!desk->m_strDeskID.isEmpty()) NSServer().setDeskPeoples(count);
+    if (!desk->m_strDeskID.isEmpty() && desk->m_strDeskState == DeskState::kOpen &&
+        !NSServer().setDeskPeoples(count)) {
+        // Refused or unanswered: the list shows what the server holds.
+        NumDlgCancel();
+        updateMenu();
+        reloadData();
+        return;
+    }
+    if (!desk->m_strDeskID.isEmpty() && desk->m_strDeskState != DeskState::kOpen) NSServer().setDeskPeoples(count);
     desk->m_iClientNum = count;
     NumDlgCancel();
     reloadData();

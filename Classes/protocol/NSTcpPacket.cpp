@@ -1,9 +1,11 @@
 #include "NSTcpPacket.h"
 
 #include "AccessRules.h"
+#include "ChangingRequests.h"
 #include "NSEncDec.h"
 #include "NSServer.h"
 #include "NSTcpNet.h"
+#include "RequestNumbers.h"
 #include "ScreenHost.h"
 #include "TextUtil.h"
 #include "WaiterSessions.h"
@@ -96,11 +98,13 @@ NSTcpPacket::NSTcpPacket(int type) : NSTcpPacket() {
     if (type == kCustom) return;
     m_doc = createDocument(type);
     if (m_doc) m_type = type;
+    m_command = commandName(type);
 }
 
 NSTcpPacket::NSTcpPacket(const QString& name, const QString& param1, const QString& param2) : NSTcpPacket() {
     m_doc = createDocument(kCustom, name, param1, param2);
     m_type = kCustom;
+    m_command = name;
 }
 
 QString NSTcpPacket::commandName(int type) {
@@ -223,8 +227,19 @@ bool NSTcpPacket::runExchange(const std::function<bool()>& work) {
 
 bool NSTcpPacket::isExchangeRunning() { return g_exchangeRunning; }
 
+bool NSTcpPacket::setRequest(const QString& number) {
+    if (number.isEmpty()) return true;
+    return dataChild("request") ? setElement("request", number) : addElement(QStringLiteral("request"), number);
+}
+
 bool NSTcpPacket::sendPacketForNone(bool wantReply) {
     if (!m_doc) return false;
+    // Without a number to keep (no data folder to write), it goes as before:
+    // the server's rules that read the table's state take its repeats.
+    if (ChangingRequests::carriesIdentity(m_command) && !dataChild("request")) {
+        const QString number = RequestNumbers::nextText();
+        if (!number.isEmpty()) addElement(QStringLiteral("request"), number);
+    }
     attachSession();
     serialiseRequest();
     const bool ok = runExchange([&] { return exchange(wantReply); });

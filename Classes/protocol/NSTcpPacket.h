@@ -120,7 +120,11 @@ public:
 
     // The exchange; YES when the request was written and, when a reply is
     // wanted, a complete reply without "error" came back.
+    // A changing request goes with an identity (`<request>` in `<data>`):
+    // the number given with setRequest, else a new one (RequestNumbers).
     bool sendPacketForNone(bool wantReply);
+    // The identity of a request asked again: the number of its first try.
+    bool setRequest(const QString& number);
     bool sendPacketForDelCaip() { return sendPacketForNone(true); }
     // A reply containing "error": shows the server's `describe` text in an
     // alert and answers YES.
@@ -233,6 +237,7 @@ private:
     QString m_refusal;
     bool m_tellsRefusal = false;
     int m_type = 0;
+    QString m_command; // the command's name
     bool m_isUseIP2 = false;
     bool m_quiet = false;
     bool m_pinned = false;

@@ -363,6 +363,10 @@ public:
     // The table as the server holds it, naming `named` as the bill the tablet
     // knows there; nothing completed, nothing settled.
     bool readDesk(NSDeskClass& desk, const QString& named);
+    // The same read, asking also what became of this tablet's request
+    // `request` (a job's, whose answer was lost): `outcome` is "done",
+    // "refused", "none" (never seen), or "" when the server does not say.
+    bool readDesk(NSDeskClass& desk, const QString& named, const QString& request, QString* outcome);
     // The bill a read of the table names: that of the unsent lines the tablet
     // holds or saved for it, else the bill it read.
     static QString billNamedFor(const NSDeskClass& desk);
@@ -376,10 +380,12 @@ public:
     bool setDeskPeoples(int guests);
     // Moves the current table's bill to the target table; `refused`, when
     // given, tells whether the server answered NO.
-    bool XDeskChange(const NSDeskClass& target, bool* refused = nullptr);
+    // `request`, when given, is the request's number (a job's, kept in its
+    // record before the first try), else a new one.
+    bool XDeskChange(const NSDeskClass& target, bool* refused = nullptr, const QString& request = QString());
     // Clears the current table's bill on the server (the bill it names);
     // `refused`, when given, tells whether the server answered NO.
-    bool clearDesk(bool* refused = nullptr);
+    bool clearDesk(bool* refused = nullptr, const QString& request = QString());
     // The reservation of the table's bill, into a fresh record; the second
     // form for a reservation picked from the list (its id in m_strConsumeID).
     bool XYuDingInfo(const NSDeskClass& desk, NSYuDingClass& yuding);
@@ -392,7 +398,9 @@ public:
     bool OpenYudingDesk(const NSYuDingClass& yuding, QStringList* soldOut = nullptr);
     bool OpenYudingDesk2(const NSYuDingClass& yuding, bool* refused = nullptr);
     // The import names the bill the tablet read on the target table ("" free).
-    bool OpenYudingDesk2(const NSYuDingClass& yuding, const QString& billRead, bool* refused);
+    // `request`, when given, is the number of the import's first try.
+    bool OpenYudingDesk2(const NSYuDingClass& yuding, const QString& billRead, bool* refused,
+                         const QString& request = QString());
 
     // ---- Server commands: order lines, printing, discounts and calls (NSServerOrderCommands.cpp) ----
     // Sends the table's lines in state 102 that order something; NO without

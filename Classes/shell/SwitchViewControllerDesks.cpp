@@ -401,7 +401,7 @@ void SwitchViewController::chooseSetDesk(const QString& marker) {
 
 // ---- reservations --------------------------------------------------------------------------------
 
-void SwitchViewController::yudingOpen(const NSYuDingClass& yuding) {
+bool SwitchViewController::yudingOpen(const NSYuDingClass& yuding) {
     QStringList soldOut;
     const bool opened = NSServer().OpenYudingDesk(yuding, &soldOut);
     NSServer().XDeskDetail(*NSServer::getNowDesk());
@@ -412,12 +412,15 @@ void SwitchViewController::yudingOpen(const NSYuDingClass& yuding) {
             host->showAlert(langText("tishi"),
                             TextUtil::formatArgs(langText("soldout2"), soldOut.join(langText("namesep"))),
                             langText("onok"));
+    return opened;
 }
 
 
 void SwitchViewController::yudingBackOK() {
     forgetSendAwaitingDesk();
-    if (m_yuding && m_yuding->m_yuDing()) yudingOpen(*m_yuding->m_yuDing());
+    // Refused or unanswered (the exchange said why): the view stays, for the
+    // waiter to try again or go back.
+    if (m_yuding && m_yuding->m_yuDing() && !yudingOpen(*m_yuding->m_yuDing())) return;
     fadeOutAndRelease(m_yuding, AnimationName::kYudingBack);
 }
 

@@ -99,9 +99,14 @@ Answer open(Context& ctx, bool withDishes) {
     if (res.status == QLatin1String("arrived")) {
         // Asked again by the tablet whose answer was lost: the same answer.
         // Another tablet that imports it would add its dishes a second time.
-        if (desk.billId && desk.billId == res.billId && res.arrivedBy == ctx.req.uid)
-            return {openedReply(desk.id, *findBill(ctx.db(), res.billId))};
+        // Its party may have moved on or been joined since: the answer names
+        // the bill it is on now. An import made before the importing tablet
+        // was recorded is this tablet's when it opened the bill.
         const Fate fate = fateOf(ctx.db(), QString::number(res.billId));
+        const std::optional<Bill> first = findBill(ctx.db(), res.billId);
+        const bool ours = res.arrivedBy == ctx.req.uid ||
+                          (res.arrivedBy.isEmpty() && first && first->openedBy == ctx.req.uid);
+        if (ours && fate.state == Fate::Open) return {openedReply(desk.id, *findBill(ctx.db(), fate.bill))};
         if (fate.state == Fate::Open && !withDishes)
             throw Refusal(QStringLiteral("预订 %1 已由另一台点菜机导入桌台 %2，预订的菜品由那台点菜机送出：本机未导入")
                               .arg(res.id, fate.deskName));

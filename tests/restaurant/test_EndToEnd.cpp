@@ -759,8 +759,8 @@ TEST_F(EndToEnd, RepeatsAndClearsAreRefusedForABillTheTableDoesNotHold) {
         const char* says;
     } clears[] = {
         {"held as free", QString(""), "空台"},
-        {"the older bill", old, "账单已变更"},
-        {"a bill of another table", QStringLiteral("1"), "账单已变更"},
+        {"the older bill", old, "已清台：未清台"},
+        {"a bill of another table", QStringLiteral("1"), "未清台"},
     };
     for (const Clear& k : clears) {
         SCOPED_TRACE(k.name);
