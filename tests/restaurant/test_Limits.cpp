@@ -472,7 +472,8 @@ TEST(Limits, ATabletOfTheHouseComesInWhenStrangersWorkFillsEveryConnection) {
         c->setSourceAddress(QStringLiteral("127.0.0.%1").arg(peer));
         return c;
     };
-    ASSERT_EQ(client(2, uid)->login(QStringLiteral("1001"), QStringLiteral("1234")), 0);
+    auto tablet = client(2, uid);
+    ASSERT_EQ(tablet->login(QStringLiteral("1001"), QStringLiteral("1234")), 0);
 
     WireRequest get = WireRequest::typed(800003);
     get.set("param1", QStringLiteral("big.avi"));
@@ -486,7 +487,6 @@ TEST(Limits, ATabletOfTheHouseComesInWhenStrangersWorkFillsEveryConnection) {
 
     // On one kept connection: a connection of the tablet's that just ended
     // may still be counted for a moment.
-    auto tablet = client(2, uid);
     WireRequest open = openDeskRequest(uid, QStringLiteral("K1"), 2, QStringLiteral("1001"));
     Xml::setAttr(open.data()->parent, "dnt", QStringLiteral("0"));
     const QByteArray opened = tablet->exchange(open, true);

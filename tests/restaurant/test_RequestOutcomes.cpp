@@ -122,7 +122,7 @@ TEST_F(RequestOutcomes, ARepeatGetsItsFirstAnswerAndChangesNothingWhateverTheTab
          [&](const QString& b) {
              return delDishRequest(kMine, table, b, w, {ReturnLine{lineOf(b, "103"), "77", "103", "-1", "R01"}});
          }},
-        {"modifyqty", [&](const QString& b) { return custom(kMine, "modifyqty", lineOf(b, "103"), "2", w, table, b); }},
+        {"modifyqty", [&](const QString& b) { return custom(kMine, "modifyqty", lineOf(b, "203"), "2", w, table, b); }},
         {"hasten",
          [&](const QString& b) {
              WireRequest r = WireRequest::typed(800008, kMine);
@@ -198,10 +198,15 @@ TEST_F(RequestOutcomes, ARepeatGetsItsFirstAnswerAndChangesNothingWhateverTheTab
             if (!k.opensTable) {
                 bill = open(*mine, table, w);
                 ASSERT_FALSE(bill.isEmpty());
-                ASSERT_EQ(says(*mine, addDishRequest(kMine, table, bill, w,
-                                                     {OrderLine(QString::number(++number), "103"),
-                                                      OrderLine(QString::number(++number), "101")})),
-                          QString(""));
+                QList<OrderLine> lines = {OrderLine(QString::number(++number), "103"),
+                                          OrderLine(QString::number(++number), "101")};
+                // Only a weighed dish's provisional quantity may be weighed.
+                if (QLatin1String(k.name) == QLatin1String("modifyqty")) {
+                    OrderLine shrimp(QString::number(++number), "203");
+                    shrimp.varQty = true;
+                    lines << shrimp;
+                }
+                ASSERT_EQ(says(*mine, addDishRequest(kMine, table, bill, w, lines)), QString(""));
             }
             WireRequest r = k.request(bill);
             r.add("request", QString::number(++number));
