@@ -29,13 +29,24 @@ std::optional<QString> menuPrice(Db& db, const Bills::Dish& dish, const QString&
     return std::nullopt;
 }
 
-// The line heads a set meal with a price of its own: its components are in
-// that price.
-bool pricedSet(Db& db, qint64 headId) {
+// The line heads a set meal with a price of its own that names the dish
+// among its components (alone, or among those to choose from): the dish is
+// in that price. A dish the set does not name is charged beside it, at its
+// menu price; a set without components names whatever it holds.
+bool inPricedSet(Db& db, qint64 headId, const QString& dishId) {
     if (!headId) return false;
-    Stmt s = db.prepare("SELECT is_set, is_addon, price FROM line WHERE id = ?");
+    Stmt s = db.prepare("SELECT is_set, is_addon, price, dish_id FROM line WHERE id = ?");
     s.bind(1, headId);
-    return s.step() && s.integer(0) && !s.integer(1) && !MenuPrice::isZero(s.text(2));
+    if (!s.step() || !s.integer(0) || s.integer(1) || MenuPrice::isZero(s.text(2))) return false;
+    Stmt g = db.prepare("SELECT components FROM set_group WHERE set_id = ?");
+    g.bind(1, s.text(3));
+    bool rows = false;
+    while (g.step()) {
+        rows = true;
+        for (const QString& item : g.text(0).split(u';'))
+            if (item.section(u',', 0, 0).trimmed() == dishId) return true;
+    }
+    return !rows;
 }
 
 } // namespace
@@ -51,7 +62,7 @@ QString unitPrice(Db& db, const Bills::Dish& dish, const QString& unit, const QS
     if (!listed && !(dish.flags & kTypedIn))
         StrictNumber::refuse(QStringLiteral("%1 的单位").arg(dish.name), unit,
                              QStringLiteral("该菜品没有这个单位"));
-    const bool component = pricedSet(db, headId);
+    const bool component = inPricedSet(db, headId, dish.id);
     if (price.isEmpty() || price == QLatin1String("-1"))
         return component ? QStringLiteral("0") : listed.value_or(dish.price);
     if (const QString why = StrictNumber::why(price, NumberLimits::Kind::Money); !why.isEmpty())

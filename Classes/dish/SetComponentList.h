@@ -41,14 +41,15 @@ public:
     // The menu items of the rows, in row order (null where the menu lacks one).
     QList<CaipPtr> caips() const;
 
-    // Appends a component to the set line (priced inside it), with the menu
-    // item it came from.
+    // Appends a component to the set line (priced inside it when the set
+    // names it, else at its own price), with the menu item it came from.
     void add(const DishPtr& line, const CaipPtr& caip);
     // Removes row `index`'s own line from the set line.
     bool remove(int index);
 
-    // The count and sum of the components as they are billed: a set with a
-    // price of its own leaves only their extra charges.
+    // The count and sum of the components as they stand: in a set with a
+    // price of its own the dishes it names cost 0 (their extra charges
+    // remain), a dish it does not name its menu price.
     Totals totals() const;
 
 private:

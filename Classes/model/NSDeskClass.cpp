@@ -1,6 +1,7 @@
 #include "NSDeskClass.h"
 
 #include "DeskStates.h"
+#include "MenuPrice.h"
 #include "NSDishClass.h"
 #include "OrderTotal.h"
 #include "SendRoad.h"
@@ -41,6 +42,7 @@ Money NSDeskClass::GetAllDishPrice() {
                       .membersFollow = p->isGroupHead(),
                       .isMember = p->isGroupMember(),
                       .isAddOn = p->m_bAddOn,
+                      .ownPrice = !MenuPrice::isZero(p->m_strPrice),
                       .serveType = p->m_iType,
                       .isVoid = p->m_iState == NSDishClass::kStateVoid});
     }
