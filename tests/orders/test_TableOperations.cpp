@@ -25,6 +25,7 @@
 #include "ServerProcess.h"
 #include "TableOrder.h"
 #include "TextField.h"
+#include "TextFit.h"
 #include "TextUtil.h"
 #include "TextView.h"
 #include "ToastPresenter.h"
@@ -411,6 +412,7 @@ TEST_F(TableOperations, ClearingFreesTheServerTableAndAsksForTheNext) {
 TEST_F(TableOperations, ClearingAddsNoEmptyOfflineTable) {
     const DeskPtr kept = offlineTable();
     kept->m_DishList << newLines(1);
+    kept->m_DishList[0]->m_strPrice = QStringLiteral("200410.5");
     NSServer::saveSelectDish();
     for (int i = 0; i < 3; ++i) {
         serverTable(QStringLiteral("A01"), 2);
@@ -426,6 +428,10 @@ TEST_F(TableOperations, ClearingAddsNoEmptyOfflineTable) {
     for (int i = 1; i < picker->m_tree()->m_length; ++i) entries << picker->m_tree()->m_name.value(i);
     EXPECT_EQ(entries, (QStringList{langText("outdesk1"), TextUtil::formatArgs(langText("outdesk3"), 0, 1)}));
     shot(QStringLiteral("offline-picker"));
+    // The table's tile reads its amount whole.
+    const auto* tile = dynamic_cast<const TextFit::Shown*>(picker->m_bt(1)->ladel());
+    ASSERT_TRUE(tile);
+    for (const TextFit::Fitted& f : tile->shownTexts()) EXPECT_FALSE(f.cut) << qPrintable(picker->m_bt(1)->ladel()->text());
     pick(picker, 2);
     ok(picker);
     EXPECT_EQ(NSServer::getNowDesk(), kept);
