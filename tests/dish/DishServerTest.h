@@ -30,7 +30,10 @@ protected:
         NSServer::setNowUser(user);
         const std::vector<const char*> list(tables);
         // Each suite (a server of its own) takes its tables from the first.
-        if (tablet != s_suite) s_suite = tablet, s_next = 0;
+        if (tablet != s_suite) {
+            s_suite = tablet;
+            s_next = 0;
+        }
         desk = std::make_shared<NSDeskClass>();
         desk->m_strDeskID = QString::fromLatin1(list[s_next++ % list.size()]);
         ASSERT_TRUE(NSServer().XDeskDetail(*desk));
