@@ -243,6 +243,7 @@ Totals totals(Db& db, const Bill& bill, const QList<Line>& lines) {
                      .membersFollow = l.isSet && l.isMember,
                      .isMember = l.isMember && !l.isSet,
                      .isAddOn = l.isAddOn,
+                     .ownPrice = !MenuPrice::isZero(l.price),
                      .serveType = l.serveType,
                      .isVoid = l.state == Void});
     const OrderTotal::Sum sum = OrderTotal::sum(rule);

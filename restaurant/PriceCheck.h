@@ -2,7 +2,8 @@
 // The prices the server takes from an order, checked against its own menu so
 // that the bill never differs from what the tablet showed: a line carries the
 // dish's price in its unit (a medium or large portion at the login's factor),
-// a component of a priced set carries 0, and only a dish the menu leaves
+// a dish a priced set names carries 0 inside it (one the set does not name
+// carries its own price), and only a dish the menu leaves
 // open (market price, typed in when ordering) takes the price typed, within
 // the keypads' limits. A line that disagrees is refused, naming the dish;
 // nothing is re-priced in silence.

@@ -115,7 +115,7 @@ void TableOrder::asComponentOf(const NSDishClass& set, NSDishClass& line) {
     line.m_bisExp = true;
     line.m_bisSet = false;
     line.m_parentpos = set.m_parentpos;
-    line.m_strPrice = SetComponents::componentPrice(set, line.m_strPrice);
+    line.m_strPrice = SetComponents::componentPrice(set, line, NSServer::getCaipDB().get());
 }
 
 void TableOrder::expandSet(NSDishClass& set, const NSCaipDBClass* db) {
@@ -569,6 +569,13 @@ TableOrder::LeftOut TableOrder::paste(const QList<DishPtr>& copies, const QStrin
             noteOnce(out.beyondLimits, first->m_strCaipName);
             continue;
         }
+        // Every dish of the set returned: the set alone orders nothing.
+        const CaipPtr caip = db ? db->GetCaipFromAnyMenu(first->m_strCaipID()) : nullptr;
+        if (caip && SetComponents::comesWithDishes(*caip, db) &&
+            std::none_of(group.cbegin() + 1, group.cend(), [](const DishPtr& m) { return !m->m_bAddOn; })) {
+            noteOnce(out.emptySets, first->m_strCaipName);
+            continue;
+        }
         DishPtr head;
         for (const DishPtr& source : group) {
             // A line of its own: the source table, still held when it is an
@@ -583,7 +590,7 @@ TableOrder::LeftOut TableOrder::paste(const QList<DishPtr>& copies, const QStrin
             if (!head)
                 head = line;
             else
-                line->m_strPrice = SetComponents::componentPrice(*head, line->m_strPrice);
+                line->m_strPrice = SetComponents::componentPrice(*head, *line, db);
             m_desk.m_DishList.append(line);
         }
     }

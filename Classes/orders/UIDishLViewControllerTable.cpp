@@ -250,9 +250,7 @@ void UIDishLViewController::clearDesk() {
         case TableClear::Outcome::Done: {
             // The party has left: what it took off goes with it.
             NSServer::endRubbishs(NSServer::getNowDesk());
-            auto fresh = std::make_shared<NSDeskClass>();
-            NSServer::setNowDesk(fresh);
-            NSServer::getOutDesk()->append(fresh);
+            NSServer::startOutDesk();
             chooseDesk();
             break;
         }
@@ -363,6 +361,7 @@ void UIDishLViewController::pasteDeskDishs(bool ask) {
     if (!left.alone.isEmpty()) why << TextUtil::formatArgs(langText("paste1"), left.alone.join(sep));
     if (!left.soldOut.isEmpty()) why << TextUtil::formatArgs(langText("soldout2"), left.soldOut.join(sep));
     if (!left.beyondLimits.isEmpty()) why << TextUtil::formatArgs(langText("paste2"), left.beyondLimits.join(sep));
+    if (!left.emptySets.isEmpty()) why << TextUtil::formatArgs(langText("paste3"), left.emptySets.join(sep));
     showAlert(langText("tishi"), why.join(u'\n'), langText("onok"), {}, kAlertNotice);
 }
 

@@ -218,6 +218,17 @@ public:
     // The offline list (tables with id ""); created empty on first use.
     static std::shared_ptr<QList<DeskPtr>> getOutDesk();
     static void setOutDesk(std::shared_ptr<QList<DeskPtr>> list);
+    // An offline table that holds nothing to come back to: no line, no
+    // guests, no remark, nothing on its deleted list. The pickers do not
+    // offer it and the offline file does not keep it.
+    static bool isEmptyOutDesk(const DeskPtr& desk);
+    // The offline tables the pickers offer, in the list's order: those not
+    // empty. A picker's k-th offline entry is the k-th of them (the list
+    // dialog writes its marks over the entries' m_uint).
+    static QList<DeskPtr> offeredOutDesks();
+    // A new empty offline table becomes current (the next party after a
+    // clear, a new offline order); the empty ones it replaces leave the list.
+    static DeskPtr startOutDesk();
     // The lines taken off the current table unsent (of the given table) by
     // the party at it, which only that party takes back; created empty on
     // first use (DeletedLines).
@@ -420,7 +431,9 @@ public:
     // The new quantity (as text) of a sent line of the table.
     bool XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, const QString& qty);
     // Hastens (or with type "2" marks as served) a sent line of the current table.
-    bool XHastenDish(const NSDishClass& line, const QString& waiterId, const QString& type, const QString& msg);
+    // `refused`, when given, tells whether the server answered NO.
+    bool XHastenDish(const NSDishClass& line, const QString& waiterId, const QString& type, const QString& msg,
+                     bool* refused = nullptr);
     // The bill of the current table; the guest list of every line; a waiter call.
     bool XPrint();
     bool XPrint2();

@@ -68,9 +68,11 @@ bool NSServer::XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, 
 }
 
 bool NSServer::XHastenDish(const NSDishClass& line, const QString& waiterId, const QString& type,
-                           const QString& msg) {
+                           const QString& msg, bool* refused) {
     NSTcpPacket packet(NSTcpPacket::kHasten);
-    return packet.setHasten(line, waiterId, type, msg) && packet.sendPacketForNone(true);
+    const bool done = packet.setHasten(line, waiterId, type, msg) && packet.sendPacketForNone(true);
+    if (refused) *refused = packet.refused();
+    return done;
 }
 
 bool NSServer::XPrint() { return acknowledged("print"); }

@@ -3,6 +3,8 @@
 // real restaurant-server (through a relay that can lose a reply); the server's
 // database says what was booked. Screenshots of every question.
 #include "OrderListOnServer.h"
+#include "Orders.h"
+#include "WireClient.h"
 #include "SendRoad.h"
 #include "WaiterSessions.h"
 
@@ -469,6 +471,32 @@ TEST_F(OrderListReturns, HasteningOffersTheKitchenNoticesAndConfirmsByKind) {
     EXPECT_FALSE(screen->selectViewController());
     EXPECT_TRUE(AlertView::openAlerts().isEmpty());
     EXPECT_TRUE(sent().empty());
+}
+
+// Another tablet returned the dish meanwhile: the server refuses the
+// hastening and says why, and the list reads the table again, so it shows
+// the dish returned and the total without it.
+TEST_F(OrderListReturns, ARefusedHasteningReadsTheTableAgain) {
+    order({line("101", 1), line("103", 1)});
+    ASSERT_EQ(screen->lb_money->text(), QStringLiteral("86"));
+    WireClient other(server->port(), QStringLiteral("the-other-tablet"));
+    ASSERT_GE(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
+    const QByteArray returned = other.exchange(
+        delDishRequest(other.uid(), desk->m_strDeskID, desk->m_strConsumeID, QStringLiteral("1002"),
+                       {ReturnLine{desk->m_DishList[0]->m_strXfmxID, QStringLiteral("1"), QStringLiteral("101"),
+                                   QStringLiteral("-1"), QStringLiteral("R01")}}));
+    ASSERT_FALSE(WireClient::isError(returned)) << qPrintable(WireClient::describe(returned));
+
+    host.clear();
+    tap(0, "hastenButton");
+    choose(QString::fromUtf8("催菜"));
+    ASSERT_EQ(host.alerts().size(), 1) << "the exchange tells the server's reason";
+    EXPECT_TRUE(host.alerts()[0].contains(QString::fromUtf8("已退"))) << qPrintable(host.alerts()[0]);
+    EXPECT_TRUE(alertMessages().isEmpty()) << "and the list nothing more";
+    EXPECT_FALSE(screen->selectViewController());
+    EXPECT_EQ(desk->m_DishList[0]->m_iState, NSDishClass::kStateVoid) << "the return the other tablet made";
+    EXPECT_EQ(screen->lb_money->text(), QStringLiteral("38"));
+    EXPECT_EQ(text(0, "state"), words("dishvoid"));
 }
 
 TEST_F(OrderListReturns, WithoutKitchenReasonsTheBuiltInNoticesAreOfferedAndZeroQuantityIsNotHastened) {

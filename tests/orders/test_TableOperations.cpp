@@ -17,6 +17,7 @@
 #include "NSTcpNet.h"
 #include "NSTcpPacket.h"
 #include "NSUserClass.h"
+#include "OfflineOrderFile.h"
 #include "OrderListTerminal.h"
 #include "OrderSender.h"
 #include "OrderTestData.h"
@@ -24,6 +25,7 @@
 #include "ServerProcess.h"
 #include "TableOrder.h"
 #include "TextField.h"
+#include "TextFit.h"
 #include "TextUtil.h"
 #include "TextView.h"
 #include "ToastPresenter.h"
@@ -406,6 +408,43 @@ TEST_F(TableOperations, ClearingFreesTheServerTableAndAsksForTheNext) {
     EXPECT_FALSE(root()->selectViewController());
 }
 
+// 清台 starts the next party on an empty offline table, which the offline
+// tables' picker (titled as the menu entry that opens it) does not offer:
+// it lists the tables that hold an order, however often tables were
+// cleared, and the offline file keeps only those.
+TEST_F(TableOperations, ClearingAddsNoEmptyOfflineTable) {
+    const DeskPtr kept = offlineTable();
+    kept->m_DishList << newLines(1);
+    kept->m_DishList[0]->m_strPrice = QStringLiteral("200410.5");
+    NSServer::saveSelectDish();
+    for (int i = 0; i < 3; ++i) {
+        serverTable(QStringLiteral("A01"), 2);
+        list()->clearDesk();
+        dismissAll();
+        EXPECT_TRUE(NSServer::getNowDesk()->m_DishList.isEmpty()) << "the next party starts empty";
+    }
+    otherFunction(4);
+    UISelectViewController* picker = root()->selectViewController();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->m_title()->text(), langText("dishl53"));
+    QStringList entries;
+    for (int i = 1; i < picker->m_tree()->m_length; ++i) entries << picker->m_tree()->m_name.value(i);
+    EXPECT_EQ(entries, (QStringList{langText("outdesk1"), TextUtil::formatArgs(langText("outdesk3"), 0, 1)}));
+    shot(QStringLiteral("offline-picker"));
+    // The table's tile reads its amount whole.
+    const auto* tile = dynamic_cast<const TextFit::Shown*>(picker->m_bt(1)->ladel());
+    ASSERT_TRUE(tile);
+    for (const TextFit::Fitted& f : tile->shownTexts()) EXPECT_FALSE(f.cut) << qPrintable(picker->m_bt(1)->ladel()->text());
+    pick(picker, 2);
+    ok(picker);
+    EXPECT_EQ(NSServer::getNowDesk(), kept);
+    NSServer::saveSelectDish();
+    const QList<DeskPtr> saved =
+        OfflineOrderFile::read(testutil::readFile(NSServer::outDeskPath()), OfflineOrderFile::Kind::OfflineTables);
+    ASSERT_EQ(saved.size(), 1) << "no empty table survives a restart";
+    EXPECT_EQ(saved[0]->m_DishList.size(), 1);
+}
+
 // ---- joining ----
 
 TEST_F(TableOperations, JoiningAnotherTablesBill) {
@@ -501,6 +540,37 @@ TEST_F(TableOperations, JoiningAnotherTablesBill) {
     ok(listDialog());
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(langText("dishl55"), DeskState::kOpen, DeskState::kFree));
+}
+
+// After a join the table seats both parties: chosen again, the list shows
+// the guests the server counts, not those its saved order file was written
+// with, and the opening panel confirmed as it opens keeps them.
+TEST_F(TableOperations, AChosenTableShowsTheGuestsTheServerCountsNow) {
+    const DeskPtr a02 = serverTable(QStringLiteral("A02"), 4);
+    a02->m_DishList << newLines(1);
+    ASSERT_TRUE(send(a02));
+    serverTable(QStringLiteral("A01"), 2);
+    NSServer::saveSelectDish(); // the table's file, written while two sat there
+    otherFunction(7);
+    choose(listDialog(), QStringLiteral("A02"));
+    ASSERT_TRUE(lastAlert());
+    lastAlert()->pressButton(1);
+    settle();
+    dismissAll();
+    ASSERT_EQ(bill(QStringLiteral("A01")).section(u'|', 0, 0), QStringLiteral("6"));
+
+    auto* guests = list()->findChild<QLabel*>(QStringLiteral("l_rens"));
+    ASSERT_TRUE(guests);
+    list()->chooseDesk();
+    choose(root()->selectViewController(), QStringLiteral("A01"));
+    EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, QStringLiteral("A01"));
+    EXPECT_EQ(NSServer::getNowDesk()->m_iClientNum, 6);
+    EXPECT_EQ(guests->text(), langText("rens") + QStringLiteral("6"));
+    otherFunction(10);
+    ASSERT_TRUE(box());
+    EXPECT_EQ(field(box(), "tf_rens")->text(), QStringLiteral("6"));
+    press(box(), 2);
+    EXPECT_EQ(bill(QStringLiteral("A01")).section(u'|', 0, 0), QStringLiteral("6")) << "nobody left";
 }
 
 TEST_F(TableOperations, AJoinOfATableReadFreeThatAnotherTabletOpenedMeanwhileIsRefused) {
@@ -662,6 +732,42 @@ TEST_F(TableOperations, APasteTakesWholeSetsAndNamesADishCopiedWithoutItsSet) {
     EXPECT_EQ(sql("SELECT group_concat(dish_id || '@' || price, ' ') FROM line WHERE bill_id = ?",
                   {a01->m_strConsumeID}),
               QStringLiteral("804@58 103@0 302@0"));
+}
+
+// A set whose dishes were all returned orders nothing the kitchen makes:
+// pasted, it stays out and the waiter is told, and the rest of the copy goes
+// to the server, which takes it.
+TEST_F(TableOperations, APasteLeavesOutASetWhoseDishesWereAllReturned) {
+    const DeskPtr a02 = serverTable(QStringLiteral("A02"), 2);
+    QList<DishPtr> deleted;
+    TableOrder(*a02, deleted)
+        .add(testdata::line("804", 1), {testdata::line("103", 1), testdata::line("302", 1)});
+    a02->m_DishList << testdata::line("101", 1);
+    ASSERT_TRUE(send(a02));
+    ASSERT_EQ(a02->m_DishList.size(), 4);
+    // Both dishes of the set returned whole.
+    const TableOrder order(*a02, deleted);
+    QList<DishPtr> returns;
+    for (int i : {1, 2}) returns << order.returnOf(a02->m_DishList[i], 1, QStringLiteral("R01")).line;
+    a02->m_DishList << returns;
+    ASSERT_TRUE(OrderSender::sendReturns(a02, *NSServer::getNowUser()));
+    ASSERT_EQ(OrderSender::updateMenu(a02), OrderSender::Reread::Done);
+    list()->reloadData();
+
+    otherFunction(2);
+    const DeskPtr a01 = serverTable(QStringLiteral("A01"), 2);
+    otherFunction(3);
+    lastAlert()->pressButton(1);
+    settle();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(langText("paste3"), QStringLiteral("家常套餐")));
+    dismissAll();
+    QStringList pasted;
+    for (const DishPtr& l : a01->m_DishList) pasted << l->m_strCaipID();
+    EXPECT_EQ(pasted, QStringList{"101"});
+    ASSERT_TRUE(send(a01)) << "the server takes the rest";
+    EXPECT_EQ(sql("SELECT group_concat(dish_id, ' ') FROM line WHERE bill_id = ?", {a01->m_strConsumeID}),
+              QStringLiteral("101"));
 }
 
 // ---- waiter mode ----

@@ -2,8 +2,9 @@
 // checked against what the real restaurant-server stores, bills and prints:
 // a plain line, a set with its dishes, a dish with an add-on line, a set's
 // dish, an add-on line, a weighed dish, a market-price and a custom dish, a
-// dish with a priced cooking method and a priced set whose method adds an
-// add-on line. Each is added, given one portion more, one less, the last
+// dish with a priced cooking method, a priced set whose method adds an
+// add-on line, a dish with two add-on dishes of its own counts and a set
+// holding a dish it does not name (charged at its menu price). Each is added, given one portion more, one less, the last
 // one off, brought back, modified, imported from a reservation, pasted from
 // another table (unsent; once sent, weighed and given; its line ticked
 // alone) or ordered on an offline table, then sent; or sent, then returned
@@ -52,7 +53,9 @@ enum class Kind {
     MarketPrice,
     Custom,
     PricedMethod,
-    SetWithAddOn
+    SetWithAddOn,
+    TwoAddOns,
+    SetExtra
 };
 
 // How the case's lines reach its table.
@@ -96,7 +99,8 @@ protected:
                         << cmdtest::dish("203", "基围虾", "斤", "88")
                         << cmdtest::dish("952", "飞天茅台", "瓶", "0", 1)
                         << cmdtest::dish("999", "临时菜", "份", "0", 1)
-                        << cmdtest::dish("803", "儿童套餐", "套", "38", 0, "505");
+                        << cmdtest::dish("803", "儿童套餐", "套", "38", 0, "505")
+                        << cmdtest::dish("506", "加牛肉", "份", "12");
         db->GetCaipFromID(QStringLiteral("804"))->m_bisSet = 1;
         db->GetCaipFromID(QStringLiteral("501"))->m_bAddOn = 1;
         db->GetCaipFromID(QStringLiteral("203"))->m_bVarQty = 1;
@@ -106,6 +110,12 @@ protected:
         const CaipPtr greens = db->GetCaipFromID(QStringLiteral("301"));
         greens->m_strZuofID = QStringLiteral("Z07,Z08");
         greens->m_strZfjiag = QStringLiteral("0;1,2;1");
+        // 家常套餐 names its dishes as the set-meal table gives them.
+        for (const char* component : {"103", "302", "601"}) {
+            const int row = db->m_Bom->AddChild(0, QString(""), QStringLiteral("1"), QString(""));
+            db->m_Bom->m_str1[row] = QStringLiteral("804");
+            db->m_Bom->m_str2[row] = QString::fromLatin1(component);
+        }
         // 宫保鸡丁 has a unit of its own with its own price; 儿童套餐 takes 卤蛋.
         ASSERT_TRUE(serverdb::exec(
             server->dbPath(),
@@ -113,9 +123,9 @@ protected:
             "WHERE NOT EXISTS (SELECT 1 FROM dish_unit WHERE dish_id = '103' AND name = '大份')"));
         ASSERT_TRUE(serverdb::exec(server->dbPath(), "UPDATE dish SET flags = flags | 128, methods = '505', "
                                                      "method_prices = '0;1' WHERE id = '803'"));
-        // Enough 基围虾 for every case.
-        ASSERT_TRUE(
-            serverdb::exec(server->dbPath(), "UPDATE sellout SET remaining = 1000 WHERE dish_id = '203'"));
+        // Enough 基围虾 and 北京烤鸭 for every case.
+        ASSERT_TRUE(serverdb::exec(server->dbPath(),
+                                   "UPDATE sellout SET remaining = 1000 WHERE dish_id IN ('203', '102')"));
         NSServer::setMacAdr(QStringLiteral("table-order"));
         NSServer::setWifiCheck([] { return true; });
         NSServer::setIP(QStringLiteral("127.0.0.1"));
@@ -164,6 +174,12 @@ protected:
         }
         case Kind::SetWithAddOn:
             return {line("803", 2), line("505", 1)};
+        case Kind::TwoAddOns:
+            // Two 卤蛋 and one 加牛肉 in each bowl.
+            return {line("501", 2), line("505", 2), line("506", 1)};
+        case Kind::SetExtra:
+            // 北京烤鸭 added to the set's list: 家常套餐 does not name it.
+            return {line("804", 2), line("103", 1), line("302", 1), line("102", 1)};
         }
         return {};
     }
@@ -171,7 +187,7 @@ protected:
     void addTo(NSDeskClass& desk, QList<DishPtr>& deleted, Kind kind) const {
         const QList<DishPtr> lines = linesOf(kind);
         TableOrder order(desk, deleted);
-        if (kind == Kind::Set || kind == Kind::Member)
+        if (kind == Kind::Set || kind == Kind::Member || kind == Kind::SetExtra)
             order.add(lines[0], lines.mid(1));
         else if (lines.size() > 1)
             order.add(lines[0], {}, lines.mid(1));
@@ -437,6 +453,17 @@ TEST_P(TableOrderOnServer, EveryChangeIsStoredBilledAndPrintedAsTheTabletShowsIt
         return QStringList{QStringLiteral("803×%1@38").arg(TextUtil::fmtNum(q)),
                            QStringLiteral("505×%1@4^803").arg(TextUtil::fmtNum(q))};
     };
+    const auto bowls = [&](double q) {
+        return QStringList{QStringLiteral("501×%1@32").arg(TextUtil::fmtNum(q)),
+                           QStringLiteral("505×%1@4^501").arg(TextUtil::fmtNum(2 * q)),
+                           QStringLiteral("506×%1@12^501").arg(TextUtil::fmtNum(q))};
+    };
+    const auto family = [&](double q) {
+        QStringList lines{QStringLiteral("804×%1@58").arg(TextUtil::fmtNum(q))};
+        for (const char* member : {"103×%1@0^804", "302×%1@0^804", "102×%1@168^804"})
+            lines << QString::fromUtf8(member).arg(TextUtil::fmtNum(q));
+        return lines;
+    };
     // clang-format off
     const Case cases[] = {
         {Kind::Plain,
@@ -448,10 +475,12 @@ TEST_P(TableOrderOnServer, EveryChangeIsStoredBilledAndPrintedAsTheTabletShowsIt
           {"804×3@58", "302×3@0^804", "103×3@0^804"}, set2, set1, set0,
           {"804×2@58/7", "103×2@0^804", "302×2@0^804"}, set2, set2, set2, set2, set2},
          {"116", "174", "58", "0", "58", "174", "116", "58", "0", "0", "116", "116", "116", "116", "116"}},
+        // An add-on line is charged for its dish, whatever its head costs;
+        // given with its dish, it is given too.
         {Kind::AddOns,
          {noodles2, {"501×3@32", "505×3@4^501"}, noodles1, {}, noodles1, {"501×3@32", "505×3@4^501"}, noodles2,
           noodles1, noodles0, {"501×2@32/7", "505×2@4^501"}, noodles2, noodles2, noodles2, noodles2, noodles2},
-         {"64", "96", "32", "0", "32", "96", "64", "32", "0", "0", "64", "64", "64", "64", "64"}},
+         {"72", "108", "36", "0", "36", "108", "72", "36", "0", "0", "72", "72", "72", "72", "72"}},
         {Kind::Member,
          {set2, set2, set2, set2, set2 + QStringList{"103×1@38"}, set2, set2,
           {"804×2@58", "103×1@0^804", "302×2@0^804"}, {"804×2@58", "103×0@0^804", "302×2@0^804"},
@@ -461,7 +490,7 @@ TEST_P(TableOrderOnServer, EveryChangeIsStoredBilledAndPrintedAsTheTabletShowsIt
          {noodles2, noodles2, noodles2, noodles2, noodles2 + QStringList{"505×1@4"}, noodles2, noodles2,
           {"501×2@32", "505×1@4^501"}, {"501×2@32", "505×0@4^501"}, {"501×2@32", "505×2@4/7^501"}, noodles2,
           noodles2, {}, noodles2, noodles2},
-         {"64", "64", "64", "64", "68", "64", "64", "64", "64", "64", "64", "64", "0", "64", "64"}},
+         {"72", "72", "72", "72", "76", "72", "72", "68", "64", "64", "72", "72", "0", "72", "72"}},
         {Kind::Weighed,
          {shrimp(2), shrimp(3), shrimp(1), {}, shrimp(1), shrimp(3), shrimp(2), shrimp(1), shrimp(0),
           {"203×2@88~/7"}, shrimp(2), shrimp(2.5), shrimp(2), shrimp(2), {"203×2.5@88"}},
@@ -481,11 +510,23 @@ TEST_P(TableOrderOnServer, EveryChangeIsStoredBilledAndPrintedAsTheTabletShowsIt
          {greens(2), greens(3), greens(1), {}, greens(1), greens(3), greens(2), greens(1), greens(0),
           {"301×2@28+2/7"}, greens(2), greens(2), greens(2), greens(2), greens(2)},
          {"58", "86", "30", "0", "30", "86", "58", "30", "0", "0", "58", "58", "58", "58", "58"}},
-        // Priced as a whole, the set carries its add-on.
+        // Priced as a whole, the set carries its dishes; its add-on is charged.
         {Kind::SetWithAddOn,
          {kids2, kids(3), kids(1), {}, kids(1), kids(3), kids2, kids(1), kids(0), {"803×2@38/7", "505×2@4^803"},
           kids2, kids2, kids2, kids2, kids2},
-         {"76", "114", "38", "0", "38", "114", "76", "38", "0", "0", "76", "76", "76", "76", "76"}},
+         {"84", "126", "42", "0", "42", "126", "84", "42", "0", "0", "84", "84", "84", "84", "84"}},
+        // Modified, the bowl takes one 卤蛋 for each of its three portions.
+        {Kind::TwoAddOns,
+         {bowls(2), bowls(3), bowls(1), {}, bowls(1), {"501×3@32", "505×3@4^501"}, bowls(2), bowls(1), bowls(0),
+          {"501×2@32/7", "505×4@4^501", "506×2@12^501"}, bowls(2), bowls(2), bowls(2), bowls(2), bowls(2)},
+         {"104", "156", "52", "0", "52", "108", "104", "52", "0", "0", "104", "104", "104", "104", "104"}},
+        // The duck the set does not name costs its menu price beside the set's.
+        {Kind::SetExtra,
+         {family(2), family(3), family(1), {}, family(1),
+          {"804×3@58", "102×3@168^804", "302×3@0^804", "103×3@0^804"}, family(2), family(1), family(0),
+          {"804×2@58/7", "103×2@0^804", "302×2@0^804", "102×2@168^804"}, family(2), family(2), family(2), family(2),
+          family(2)},
+         {"452", "678", "226", "0", "226", "678", "452", "226", "0", "0", "452", "452", "452", "452", "452"}},
     };
     // clang-format on
     const Case* c = nullptr;
@@ -523,8 +564,9 @@ TEST_P(TableOrderOnServer, EveryChangeIsStoredBilledAndPrintedAsTheTabletShowsIt
 namespace {
 
 std::string kindName(const ::testing::TestParamInfo<Kind>& info) {
-    static const char* const names[] = {"Plain",   "Set",         "AddOns", "Member",       "AddOn",
-                                        "Weighed", "MarketPrice", "Custom", "PricedMethod", "SetWithAddOn"};
+    static const char* const names[] = {"Plain",  "Set",          "AddOns",       "Member",    "AddOn",
+                                        "Weighed", "MarketPrice", "Custom",       "PricedMethod", "SetWithAddOn",
+                                        "TwoAddOns", "SetExtra"};
     return names[int(info.param)];
 }
 
@@ -533,7 +575,7 @@ std::string kindName(const ::testing::TestParamInfo<Kind>& info) {
 INSTANTIATE_TEST_SUITE_P(EveryKindOfLine, TableOrderOnServer,
                          ::testing::Values(Kind::Plain, Kind::Set, Kind::AddOns, Kind::Member, Kind::AddOn,
                                            Kind::Weighed, Kind::MarketPrice, Kind::Custom, Kind::PricedMethod,
-                                           Kind::SetWithAddOn),
+                                           Kind::SetWithAddOn, Kind::TwoAddOns, Kind::SetExtra),
                          kindName);
 
 // A pasted line is a new line, numbered when it is sent by the waiter who
@@ -621,7 +663,7 @@ TEST_F(TableOrderServerTest, AmountsAtTheKeypadsLimitsAreStoredBilledAndPrintedA
         {"a set of 4999.99 with two of a dish each", "804", 4999.99f, nullptr, nullptr, nullptr,
          {{"103", 1}, {"302", 2}}, {}, {"289999.42", "289999.42", "289941.42", "0"}},
         {"a dish of 4999.99 with two add-ons each", "501", 4999.99f, nullptr, nullptr, nullptr, {}, {{"505", 2}},
-         {"159999.68", "159999.68", "159967.68", "0"}},
+         {"199999.6", "199999.6", "199959.6", "0"}},
     };
     // The row's line as the screens make it, with its members, on the table.
     const auto order = [this](TableOrder& o, const Row& r) {
