@@ -53,6 +53,19 @@ void layoutColumnCaptions(QLabel* title, const QWidget* rows, const QString& cap
     }
 }
 
+// The caption around the count and the total: the language text holds its
+// parts parted by two or more blanks, the first before the count, the last
+// before the total, any between after the count.
+void showTotalsCaption(QLabel* beforeCount, QLabel* afterCount, QLabel* beforeTotal) {
+    // The texts part them with no-break spaces.
+    static const QRegularExpression parting(QStringLiteral("\\s{2,}"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    const QStringList parts = langText("allfensallmoney").trimmed().split(parting, Qt::SkipEmptyParts);
+    beforeTotal->setText(parts.value(parts.size() - 1));
+    beforeCount->setText(parts.size() > 1 ? parts.first() : QString());
+    afterCount->setText(parts.size() > 2 ? parts.mid(1, parts.size() - 2).join(QLatin1Char(' ')) : QString());
+}
+
 } // namespace
 
 UIDishLViewController::UIDishLViewController(QWidget* parent) : QWidget(parent) {
@@ -66,9 +79,10 @@ UIDishLViewController::UIDishLViewController(QWidget* parent) : QWidget(parent) 
     m_dishTable->setSeparatorStyle(TableView::SeparatorStyle::None);
     iv_moneytitle = new ImageView(this);
     iv_moneytitle->setObjectName(QStringLiteral("iv_moneytitle"));
-    // Right-aligned: the count and the total keep the same distance from the
-    // caption's right end in both layouts.
-    lb_moneytitle = label(this, {}, langText("allfensallmoney"), kGrey, Qt::AlignRight, 18, "lb_moneytitle");
+    lb_counttitle = label(this, {}, QString(), kGrey, Qt::AlignRight, 18, "lb_counttitle");
+    lb_countunit = label(this, {}, QString(), kGrey, Qt::AlignLeft, 18, "lb_countunit");
+    lb_moneytitle = label(this, {}, QString(), kGrey, Qt::AlignRight, 18, "lb_moneytitle");
+    showTotalsCaption(lb_counttitle, lb_countunit, lb_moneytitle);
     lb_quality = label(this, {}, QString(), QColor(0x8E, 0x2B, 0x1F), Qt::AlignHCenter, 18, "lb_quality");
     lb_money = label(this, {}, QString(), QColor(0x8E, 0x2B, 0x1F), Qt::AlignLeft, 18, "lb_money");
     lb_user = label(this, {}, QString(), kGrey, Qt::AlignLeft, 18, "lb_user");
@@ -182,10 +196,19 @@ void UIDishLViewController::showInterface(bool withImages) {
     m_dishTable->setGeometry(landscape ? QRect(40, 99, 950, 531) : QRect(20, 94, 734, 786));
     iv_moneytitle->setGeometry(landscape ? QRect(42, 630, 945, 37) : QRect(22, 881, 729, 37));
     // The caption and the count stand further left than the tablet's
-    // frames, so the total has room for every amount a bill holds.
-    lb_moneytitle->setGeometry(landscape ? QRect(425, 630, 455, 37) : QRect(282, 881, 376, 37));
-    lb_quality->setGeometry(landscape ? QRect(622, 630, 35, 37) : QRect(400, 881, 35, 37));
-    lb_money->setGeometry(landscape ? QRect(780, 630, 205, 37) : QRect(558, 881, 190, 37));
+    // frames, so the total has room for every amount a bill holds. Each part
+    // of the caption ends (or starts) where its number's frame starts (or
+    // ends): no part leans on the width of a blank.
+    const QRect count = landscape ? QRect(622, 630, 35, 37) : QRect(400, 881, 35, 37);
+    const QRect total = landscape ? QRect(780, 630, 205, 37) : QRect(558, 881, 190, 37);
+    const int captionLeft = landscape ? 425 : 282;
+    const int unitWidth = 40;
+    lb_quality->setGeometry(count);
+    lb_money->setGeometry(total);
+    lb_counttitle->setGeometry(captionLeft, count.y(), count.left() - captionLeft, count.height());
+    lb_countunit->setGeometry(count.right() + 1, count.y(), unitWidth, count.height());
+    lb_moneytitle->setGeometry(count.right() + 1 + unitWidth, total.y(), total.left() - count.right() - 1 - unitWidth,
+                               total.height());
     layoutColumnCaptions(tableTitle, m_dishTable->viewport(),
                          landscape ? langText("dishltitles") : langText("dishltitleh"), landscape);
     const QString back = interfaceName(landscape ? 53 : 4);
@@ -225,7 +248,7 @@ bool UIDishLViewController::shouldAutorotateToInterfaceOrientation(int orientati
     else if (orientation == 1 || orientation == 2) resize(768, 1004);
     if (m_num) m_num->shouldAutorotateToInterfaceOrientation(orientation);
     if (m_select) m_select->shouldAutorotateToInterfaceOrientation(orientation);
-    lb_moneytitle->setText(langText("allfensallmoney"));
+    showTotalsCaption(lb_counttitle, lb_countunit, lb_moneytitle);
     showInterface(false);
     return true;
 }

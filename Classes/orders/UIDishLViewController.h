@@ -202,6 +202,10 @@ public:
     QLabel* tableTitle = nullptr;
     ImageView* im_back = nullptr;
     ImageView* iv_moneytitle = nullptr;
+    // The caption around the count and the total, each part a label of its
+    // own: before the count, after it, before the total.
+    QLabel* lb_counttitle = nullptr;
+    QLabel* lb_countunit = nullptr;
     QLabel* lb_moneytitle = nullptr;
     QLabel* lb_quality = nullptr;
     QLabel* lb_money = nullptr;

@@ -92,13 +92,27 @@ Fitted fit(const QString& text, const QFont& font, const QRect& frame, Qt::Align
 
     QFont f = font;
     const int size = QFontInfo(font).pixelSize();
-    for (int s = size; s >= leastPixelSize(font); --s) {
+    // A line taller than the frame runs out of it whatever its width: first
+    // the size whose line the frame's height holds, however small that is.
+    int tallest = size;
+    auto tooTall = [&](int s) {
+        f.setPixelSize(s);
+        return QFontMetrics(f).height() > box.height();
+    };
+    if (box.height() > 0 && tooTall(tallest)) {
+        tallest = qMax(1, size * box.height() / QFontMetrics(f).height());
+        while (tallest > 1 && tooTall(tallest)) --tallest;
+        while (tallest < size && !tooTall(tallest + 1)) ++tallest;
+    }
+    const int least = qMin(tallest, leastPixelSize(font));
+    for (int s = tallest; s >= least; --s) {
         f.setPixelSize(s);
         const Layout l = layOut(text, f, width, wrap);
         if (l.fits && (!wrap || l.lines.size() <= allowed(f))) return place(l.lines, f, box, align, false);
     }
 
     // Even the smallest size is too wide: cut with an ellipsis.
+    f.setPixelSize(least);
     const QFontMetrics fm(f);
     Layout l = layOut(text, f, width, wrap, true);
     if (wrap && l.lines.size() > allowed(f)) {

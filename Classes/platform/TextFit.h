@@ -2,7 +2,9 @@
 // The one rule for drawing a text into a fixed frame: the text keeps a small
 // inset from the frame's sides (so the texts of neighbouring frames never run
 // together), shrinks its font a little when it is too wide, and is cut with
-// an ellipsis when even the smallest size does not fit. Frames are the
+// an ellipsis when even the smallest size does not fit. A text never stands
+// taller than its frame: a line the frame's height cannot hold is drawn at
+// the size it can, below the least size if it must. Frames are the
 // screens' fixed frames; what does not fit is never drawn outside them.
 
 #include <QFont>

@@ -34,7 +34,9 @@ constexpr int kSearchDelayMs = 100;
 
 QRectF entryFrame(int k) { return QRectF(29 + 91.5 * (k % 5), 85 + 55 * (k / 5), 80, 47); }
 
-QFont entryFont() { return PlatformFont::named(QStringLiteral("Helvetica"), 16); }
+// 15 may shrink to the least size (11), where an open table's tile holds
+// its name, its guests and an amount up to "999999.99元" on three lines.
+QFont entryFont() { return PlatformFont::named(QStringLiteral("Helvetica"), 15); }
 
 // The initials of a name: the pinyin initial of each character in turn.
 QString initialsOf(const QString& name) {

@@ -7,11 +7,13 @@
 #include "PageTurn.h"
 #include "ScriptedMoviePlayer.h"
 #include "SwitchViewController.h"
+#include "TextFit.h"
 #include "TextView.h"
 #include "UINumViewController.h"
 #include "UITaoCanViewController.h"
 #include "ViewProps.h"
 
+#include <QFontMetrics>
 #include <QPointer>
 
 namespace {
@@ -44,6 +46,15 @@ TEST_F(DishScreen, ShowsPictureNamesPriceAndTextInBothLayouts) {
         EXPECT_EQ(labelText(s, "caipName2"), QStringLiteral("Dish 101"));
         EXPECT_EQ(labelText(s, "caipPrice"), QStringLiteral("48"));
         EXPECT_EQ(s->caipPrice->font().pixelSize(), 62);
+        // The large price is drawn as high as its frame holds, never taller.
+        auto* price = dynamic_cast<TextFit::Shown*>(s->caipPrice);
+        ASSERT_TRUE(price);
+        const TextFit::Fitted drawn = price->shownTexts().constFirst();
+        ASSERT_EQ(drawn.lines.size(), 1);
+        EXPECT_EQ(drawn.lines[0].text, QStringLiteral("48"));
+        EXPECT_TRUE(s->caipPrice->rect().contains(drawn.lines[0].rect))
+            << drawn.font.pixelSize() << " px in " << s->caipPrice->height() << " px";
+        EXPECT_LE(QFontMetrics(drawn.font).height(), s->caipPrice->height());
         EXPECT_EQ(labelText(s, "caipDanw"), QStringLiteral("元/份"));
         EXPECT_EQ(s->text->text(), QStringLiteral("冰糖慢炖两小时，肥而不腻。"));
         EXPECT_EQ(ViewProps::alpha(s->text), 1.0);

@@ -90,8 +90,19 @@ TEST_F(OrderListScreen, HeaderShowsTotalCountTableGuestsAndWaiter) {
     EXPECT_EQ(labelText("lb_money"), QStringLiteral("128.5"));
     EXPECT_EQ(labelText("lb_quality"), QStringLiteral("2"));
     // Two dishes, three portions: the caption reads the count as dishes.
-    EXPECT_TRUE(labelText("lb_moneytitle").contains(QString::fromUtf8("道"))) << qPrintable(labelText("lb_moneytitle"));
-    EXPECT_FALSE(labelText("lb_moneytitle").contains(QString::fromUtf8("份")));
+    EXPECT_EQ(labelText("lb_countunit"), QString::fromUtf8("道"));
+    // The caption's parts stand around the numbers, each in a label of its own.
+    EXPECT_EQ(labelText("lb_counttitle"), QString::fromUtf8("共"));
+    EXPECT_EQ(labelText("lb_moneytitle"), QString::fromUtf8("合计金额"));
+    const auto* counttitle = screen->findChild<QLabel*>(QStringLiteral("lb_counttitle"));
+    const auto* count = screen->findChild<QLabel*>(QStringLiteral("lb_quality"));
+    const auto* unit = screen->findChild<QLabel*>(QStringLiteral("lb_countunit"));
+    const auto* moneytitle = screen->findChild<QLabel*>(QStringLiteral("lb_moneytitle"));
+    const auto* money = screen->findChild<QLabel*>(QStringLiteral("lb_money"));
+    EXPECT_LE(counttitle->geometry().right(), count->geometry().left());
+    EXPECT_LE(count->geometry().right(), unit->geometry().left());
+    EXPECT_LE(unit->geometry().right(), moneytitle->geometry().left());
+    EXPECT_LE(moneytitle->geometry().right(), money->geometry().left());
     EXPECT_EQ(labelText("l_zuot"), words("desk") + QStringLiteral("A01"));
     EXPECT_EQ(labelText("l_rens"), words("rens") + QStringLiteral("4"));
     EXPECT_EQ(labelText("lb_user"), QString::fromUtf8("张敏"));

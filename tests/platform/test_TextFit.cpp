@@ -66,6 +66,35 @@ TEST(TextFit, AlignmentPlacesTheLineInsideTheInsets) {
     EXPECT_EQ(left.lines[0].rect.left(), frame.left() + TextFit::kInset);
 }
 
+TEST(TextFit, ATextTallerThanItsFrameShrinksUntilItsLineFits) {
+    // The dish screen's price: a large face in a frame lower than its line.
+    struct Case {
+        const char* what;
+        QFont font;
+        QString text;
+        QRect frame;
+        int maxLines;
+    } const cases[] = {
+        {"the price in its frame", PlatformFont::named(QStringLiteral("TimesNewRomanPS-BoldMT"), 62),
+         QStringLiteral("48"), QRect(93, 89, 183, 47), 1},
+        {"a Chinese caption", PlatformFont::boldSystem(30), QString::fromUtf8("合计金额"), QRect(0, 0, 200, 20), 1},
+        {"a wrapped label lower than one line", PlatformFont::system(24), QStringLiteral("New dishes"),
+         QRect(0, 0, 200, 16), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TextFit::Fitted f = TextFit::fit(c.text, c.font, c.frame, Qt::AlignCenter, c.maxLines);
+        ASSERT_FALSE(f.lines.isEmpty());
+        EXPECT_LE(QFontMetrics(f.font).height(), c.frame.height());
+        for (const TextFit::Line& l : f.lines) EXPECT_TRUE(c.frame.contains(l.rect)) << l.rect.y() << " " << l.rect.height();
+        EXPECT_EQ(linesOf(f).join(QLatin1Char(' ')), c.text) << "shrunk, not cut";
+    }
+    // A frame that holds the line keeps the size asked for.
+    const QFont price = PlatformFont::named(QStringLiteral("TimesNewRomanPS-BoldMT"), 62);
+    const TextFit::Fitted tall = TextFit::fit(QStringLiteral("48"), price, QRect(0, 0, 183, 100), Qt::AlignCenter);
+    EXPECT_EQ(tall.font.pixelSize(), 62);
+}
+
 TEST(TextFit, WrappedTextBreaksBetweenWordsAndCutsItsLastLine) {
     const QFont font = PlatformFont::boldSystem(17);
     // Two words on two lines at full size; a word is never split while a

@@ -1,10 +1,12 @@
 // The selection dialog driven as a person would: taps on its buttons, typing
 // into its field, OK and "up", read back by the owner.
 #include "ImageView.h"
+#include "LayoutCheck.h"
 #include "DialogTags.h"
 #include "NSATreeClass.h"
 #include "NSSelectDlg.h"
 #include "PinyinFirstLetter.h"
+#include "TextFit.h"
 #include "ShellTest.h"
 #include "UISelectViewController.h"
 
@@ -229,6 +231,42 @@ TEST_F(SelectTest, TableStatesChooseTheEntryImage) {
         EXPECT_EQ(b->imageView() && b->imageView()->hasImage(), !expected.isEmpty());
         EXPECT_EQ(d->m_bt(1)->upImageView(), QString()) << "an emptied button shows nothing";
         EXPECT_FALSE(d->m_bt(1)->ladel());
+        delete d;
+    }
+}
+
+// An open table's tile shows its guests and its amount whole, amounts of six
+// whole digits too, in both orientations.
+TEST_F(SelectTest, ATablesTileShowsItsWholeAmount) {
+    auto tables = std::make_shared<NSATreeClass>();
+    const char* seconds[] = {"2人 200048.01元", "12人 999999.99元", "4人 128元", "6人"};
+    for (const char* second : seconds) {
+        const int k = tables->AddItem(QStringLiteral("t%1").arg(tables->m_length),
+                                      QStringLiteral("A%1").arg(tables->m_length, 2, 10, QLatin1Char('0')), "6");
+        tables->m_str2[k] = QString::fromUtf8(second);
+    }
+    for (bool landscape : {true, false}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        stand(landscape);
+        Dlg* d = open(tables, SelectTag::kOpenDesk);
+        d->m_title()->setText(QStringLiteral("请选择桌台"));
+        settle();
+        for (int n = 1; n <= int(std::size(seconds)); ++n) {
+            const QString second = QString::fromUtf8(seconds[n - 1]);
+            SCOPED_TRACE(qPrintable(second));
+            auto* shown = dynamic_cast<TextFit::Shown*>(d->m_bt(n - 1)->ladel());
+            ASSERT_TRUE(shown);
+            const TextFit::Fitted f = shown->shownTexts().constFirst();
+            QStringList lines;
+            for (const TextFit::Line& l : f.lines) lines << l.text;
+            EXPECT_FALSE(f.cut) << qPrintable(lines.join(QLatin1Char('|')));
+            // The amount stands on one line, whole.
+            const QString amount = second.section(QLatin1Char(' '), -1);
+            EXPECT_TRUE(lines.contains(amount) || lines.contains(second)) << qPrintable(lines.join(QLatin1Char('|')));
+            EXPECT_EQ(lines.value(0), QStringLiteral("A%1").arg(n, 2, 10, QLatin1Char('0')));
+        }
+        layoutcheck::expectTidy(d, landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+        shot(QStringLiteral("select-amounts"), d, aboveMiddle(QSize(508, 363)));
         delete d;
     }
 }
