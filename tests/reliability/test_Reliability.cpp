@@ -1843,9 +1843,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     // the server has since closed the bill or taken the table off it; a bill
     // that had left the table before (moved, joined, cleared by the other
     // tablet) was cleared by nobody here, whatever the screen says.
-    // The tablet whose clear took, by bill it closed or by bill and table
-    // it took off a bill that stays open at its other tables.
-    std::map<QString, int> clearedBy;
+    // The tablet whose clear took and its step, by bill it closed or by
+    // bill and table it took off a bill that stays open at its other tables:
+    // the other tablet's clear in the middle of this one's (a cut-in) is
+    // not this one's.
+    std::map<QString, std::pair<int, int>> clearedBy;
     auto clearKey = [&](const QString& bill, const QString& table) {
         return sql("SELECT status FROM bill WHERE id = ?", {bill}) == QLatin1String("cleared")
                    ? bill
@@ -1853,7 +1855,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     };
     auto clearTook = [&](const QString& bill, const QString& table, bool heldBefore) {
         if (bill.isEmpty() || !heldBefore) return false;
-        if (auto it = clearedBy.find(clearKey(bill, table)); it != clearedBy.end() && it->second != t->index)
+        if (auto it = clearedBy.find(clearKey(bill, table));
+            it != clearedBy.end() && it->second.first != t->index && it->second.second == int(step))
             return false;
         const QString status = sql("SELECT status FROM bill WHERE id = ?", {bill});
         return status == QLatin1String("cleared") ||
@@ -1872,7 +1875,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                            sql("SELECT status FROM bill WHERE id = ?", {bill})));
             return;
         }
-        clearedBy[clearKey(bill, table)] = t->index;
+        clearedBy[clearKey(bill, table)] = {t->index, int(step)};
         clearedSeen.insert(bill);
         // A line whose send was never confirmed and that the server stored
         // leaves with the bill: the clear reads the table first.
