@@ -4,6 +4,7 @@
 #include "KeychainStore.h"
 #include "NSServer.h"
 #include "OrvexPadForIpadAppDelegate.h"
+#include "PlatformFont.h"
 
 #include <QApplication>
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvexpad"));
     QApplication::setOrganizationName(QStringLiteral("orvex"));
+    // The program's own faces, whatever the machine's fonts.
+    PlatformFont::install();
     // The preset waiter password lives in the desktop keyring.
     NSServer::setCredentialStore(std::make_shared<CredentialStoreOver<KeychainStore>>(QStringLiteral("orvexpad")));
 

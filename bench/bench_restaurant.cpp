@@ -236,10 +236,13 @@ bool serverRound(int clients, bool longMode, Result& r) {
             reopen(c);
             return 0.0;
         }
-        const QByteArray order = addDishRequest(w.uid(), deskOf(c), bills[size_t(c)], QStringLiteral("1001"),
-                                                {OrderLine(QString::number(thisRun * 100000 + k), "601")}, 2, longMode).bytes();
-        const QByteArray reread =
-            updateMenuRequest(w.uid(), deskOf(c), bills[size_t(c)], QStringLiteral("1001"), longMode).bytes();
+        // With the login's session, added before the clock starts.
+        const QByteArray order = w.withSession(
+            addDishRequest(w.uid(), deskOf(c), bills[size_t(c)], QStringLiteral("1001"),
+                           {OrderLine(QString::number(thisRun * 100000 + k), "601")}, 2, longMode)
+                .bytes());
+        const QByteArray reread = w.withSession(
+            updateMenuRequest(w.uid(), deskOf(c), bills[size_t(c)], QStringLiteral("1001"), longMode).bytes());
         const auto t0 = Clock::now();
         const QByteArray a = w.exchange(order, longMode);
         const QByteArray b = w.exchange(reread, longMode);

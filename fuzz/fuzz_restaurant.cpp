@@ -4,6 +4,7 @@
 // and every 16th input is taken as raw request bytes instead.
 #include "Dispatcher.h"
 #include "NSEncDec.h"
+#include "Sessions.h"
 #include "Store.h"
 
 #include <QTemporaryDir>
@@ -19,10 +20,14 @@ const char* const kCommands[] = {
     "print", "printalldish", "call", "yudquery", "yudinfo", "yudinfo2", "yudopen", "yudopen2", "htmcx", "nosuch",
 };
 
+// The fuzzing tablet's session of waiter 1001, which every request but the
+// raw ones carries first in its data, so changes reach their handlers.
+const QByteArray kToken(64, 'f');
+
 QByteArray requestOf(const char* command, const QByteArray& data) {
     const QByteArray cmd = NSEncDec::encodeBase64(NSEncDec().Decrypt(QByteArray(command), "null"));
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin UID=\"null\" dev=\"tavqen\" cmd=\"" + cmd +
-           "\" seq=\"0\" dnt=\"1\"><data>" + data + "</data></quorvin>\n";
+           "\" seq=\"0\" dnt=\"1\"><data><session>" + kToken + "</session>" + data + "</data></quorvin>\n";
 }
 
 struct Server {
@@ -36,11 +41,15 @@ struct Server {
         pool = std::make_unique<StorePool>(config.dbPath, false, 2);
         QString error;
         if (!pool->init(true, &error)) qFatal("%s", qPrintable(error));
-        // The fuzzing tablet is logged in, so changes reach their handlers.
+        // The fuzzing tablet is logged in, so changes reach their handlers:
+        // its session is used "in the future" and never ends while it runs.
         {
             StorePool::Lease db = pool->acquire();
             db->exec("INSERT INTO staff_session (terminal, staff_id, since) VALUES ('null', '1001', '');"
                      "UPDATE desk SET bill_id = NULL;");
+            Stmt s = db->prepare("INSERT INTO session (token_hash, terminal, staff_id, address, since, last_used) "
+                                 "VALUES (?, 'null', '1001', 'fuzz', '', 4102444800)");
+            s.bind(1, Sessions::hashOf(QString::fromLatin1(kToken))).run();
         }
         dispatcher = std::make_unique<Dispatcher>(*pool, config);
         // Table A01 is open with lines 1..6, so the seeds' returns, gifts,

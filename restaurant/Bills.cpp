@@ -1,6 +1,7 @@
 #include "Bills.h"
 
 #include "MenuPrice.h"
+#include "NumberLimits.h"
 #include "OrderTotal.h"
 #include "StrictNumber.h"
 #include "TextUtil.h"
@@ -242,6 +243,7 @@ Totals totals(Db& db, const Bill& bill, const QList<Line>& lines) {
                      .membersFollow = l.isSet && l.isMember,
                      .isMember = l.isMember && !l.isSet,
                      .isAddOn = l.isAddOn,
+                     .ownPrice = !MenuPrice::isZero(l.price),
                      .serveType = l.serveType,
                      .isVoid = l.state == Void});
     const OrderTotal::Sum sum = OrderTotal::sum(rule);
@@ -265,6 +267,19 @@ Totals totals(Db& db, const Bill& bill, const QList<Line>& lines) {
     t.amountOff = std::min(Money::fromValue(bill.discountAmount), std::max(Money(), t.total - t.discount));
     t.payable = std::max(Money(), t.total - t.discount - t.amountOff);
     return t;
+}
+
+Money largestBill() { return Money::fromCents(NumberLimits::largestHundredths(NumberLimits::Kind::MoneySum)); }
+
+void requireHoldable(Db& db, const Bill& bill, const QString& what) {
+    const Totals t = totals(db, bill, lines(db, bill.id));
+    // The sum of what each line adds, whatever its sign, bounds every
+    // partial sum and the total alike.
+    Money reach;
+    for (const Money& a : t.adds) reach += a.abs();
+    if (reach > largestBill())
+        throw Refusal(QStringLiteral("%1后账单合计将超过账单可记的最大金额 %2，未能收下：请分开结账")
+                          .arg(what, largestBill().text()));
 }
 
 QString money(double v) { return TextUtil::fmtNum(v); }
@@ -383,21 +398,17 @@ void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId, const QS
     writeSellout(db, reply);
 }
 
-namespace {
-
-// The name a dish is printed under: a dish typed in when ordering goes by
-// the name typed, which travels as the first of its entries that is no taste.
-QString printedName(Db& db, const Line& l) {
-    if (!l.typedIn) return l.dishName;
-    for (const QString& entry : l.tastes.split(u',', Qt::SkipEmptyParts)) {
+QString printedName(Db& db, const QString& dishName, bool typedIn, const QString& tastes) {
+    if (!typedIn) return dishName;
+    for (const QString& entry : tastes.split(u',', Qt::SkipEmptyParts)) {
         Stmt s = db.prepare("SELECT 1 FROM taste WHERE id = ?");
         s.bind(1, entry);
         if (!s.step()) return entry;
     }
-    return l.dishName;
+    return dishName;
 }
 
-} // namespace
+QString printedName(Db& db, const Line& l) { return printedName(db, l.dishName, l.typedIn, l.tastes); }
 
 QString staffName(Db& db, const QString& id) {
     Stmt s = db.prepare("SELECT name FROM staff WHERE id = ?");

@@ -128,6 +128,13 @@ struct Totals {
     int rate = 100;
 };
 Totals totals(Db& db, const Bill& bill, const QList<Line>& lines);
+// The largest amount a bill holds: a sum of money of 13 whole digits
+// (NumberLimits::Kind::MoneySum), 9999999999999.99.
+Money largestBill();
+// Refuses (naming `what`, the change asked for) when the bill's lines would
+// add up past the largest amount a bill holds, on either side of 0, at any
+// point of their sum.
+void requireHoldable(Db& db, const Bill& bill, const QString& what);
 
 // A money or quantity value as the tablets write it (to the cent, never in
 // exponent form).
@@ -160,6 +167,12 @@ void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId, const QS
                         const QString& named = QString());
 // The sold-out rows (<sellout><gds .../></sellout>).
 void writeSellout(Db& db, ReplyDoc& reply);
+
+// The name a line's dish goes by on paper and in the reports: a dish typed
+// in when ordering goes by the name typed, which travels as the first of its
+// entries (`tastes`) that is no taste.
+QString printedName(Db& db, const QString& dishName, bool typedIn, const QString& tastes);
+QString printedName(Db& db, const Line& line);
 
 // The printed bill as plain text.
 QString billText(Db& db, const Bill& bill, const QString& title);

@@ -3,6 +3,7 @@
 #include "GroupCommit.h"
 #include "Log.h"
 #include "Message.h"
+#include "RequestOutcomes.h"
 #include "Store.h"
 #include "handlers/Handlers.h"
 
@@ -15,6 +16,7 @@ using Handler = Answer (*)(Context&);
 const QHash<QString, Handler>& commands() {
     static const QHash<QString, Handler> table = {
         {QStringLiteral("login"), Handlers::login},
+        {QStringLiteral("logout"), Handlers::logout},
         {QStringLiteral("query"), Handlers::query},
         {QStringLiteral("treedata"), Handlers::treeData},
         {QStringLiteral("getfile"), Handlers::getFile},
@@ -45,13 +47,50 @@ const QHash<QString, Handler>& commands() {
     return table;
 }
 
+// A request with an identity: answered from its stored outcome when it was
+// seen before, else handled and its outcome kept with its change.
+Answer identified(Context& ctx, Handler handler, const RequestOutcomes::Identity& id) {
+    RequestTxn txn(ctx);
+    if (std::optional<QByteArray> before = RequestOutcomes::repeat(txn.db(), id)) {
+        txn.commit();
+        return {*before};
+    }
+    Answer a;
+    try {
+        a = handler(ctx);
+    } catch (const Refusal& r) {
+        // Decided against the store: a repeat must hear the same, whatever
+        // the table holds by then.
+        if (txn.decided()) {
+            RequestOutcomes::store(txn.db(), id, Reply::error(r.message()), true, ctx.timestamp());
+            txn.commit();
+        }
+        throw;
+    }
+    RequestOutcomes::store(txn.db(), id, a.bytes, false, ctx.timestamp());
+    txn.commit();
+    return a;
+}
+
 } // namespace
 
 void Context::requireLogin(const QString& staffId) {
-    Stmt s = db().prepare("SELECT 1 FROM staff_session s JOIN staff u ON u.id = s.staff_id "
-                        "WHERE s.terminal = ? AND s.staff_id = ? AND u.active = 1");
-    s.args(req.uid, staffId);
-    if (!s.step()) throw Refusal(QStringLiteral("请先登录（工号 %1 未在本机登录）").arg(staffId));
+    const qint64 seconds = now.toSecsSinceEpoch();
+    const Sessions::Found found =
+        Sessions::check(db(), req.uid, staffId, req.param("session"), seconds, config.sessionIdleSeconds);
+    switch (found.state) {
+    case Sessions::State::Live:
+        m_sessionHash = found.hash;
+        loggedIn.touch(found.hash, seconds);
+        return;
+    case Sessions::State::Missing:
+        throw SessionRefusal(QStringLiteral("请先登录（工号 %1 未在本机登录）").arg(staffId), staffId);
+    case Sessions::State::Unknown:
+    case Sessions::State::NotYours:
+        throw SessionRefusal(QStringLiteral("工号 %1 在本机的登录已失效，请重新登录").arg(staffId), staffId);
+    case Sessions::State::Expired:
+        throw SessionRefusal(QStringLiteral("工号 %1 的登录已过期，请重新登录").arg(staffId), staffId);
+    }
 }
 
 Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& peer) {
@@ -82,10 +121,15 @@ Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& p
     const QString diskFull = QStringLiteral("服务器磁盘已满，无法保存，请通知管理员");
     Context ctx(m_pool, m_config, req, m_logins, m_loggedIn);
     try {
-        Answer a = handler(ctx);
+        const std::optional<RequestOutcomes::Identity> id =
+            RequestOutcomes::kept(req.command) ? RequestOutcomes::of(req) : std::nullopt;
+        Answer a = id ? identified(ctx, handler, *id) : handler(ctx);
         out.bytes = std::move(a.bytes);
         out.file = std::move(a.file);
         out.send = !a.none;
+    } catch (const SessionRefusal& r) {
+        Log::line(QStringLiteral("%1 %2: %3 refused: %4").arg(peer, req.uid, req.command, r.message()));
+        out.bytes = r.reply();
     } catch (const Refusal& r) {
         Log::line(QStringLiteral("%1 %2: %3 refused: %4").arg(peer, req.uid, req.command, r.message()));
         out.bytes = Reply::error(r.message());

@@ -198,10 +198,17 @@ void Listener::acceptLoop() {
     }
 }
 
+bool Listener::isHouse(const QString& address) const { return m_dispatcher.loggedIn().contains(address); }
+
+int Listener::houseReserve() const { return std::max(1, m_config.maxConnections / 4); }
+
 QString Listener::admit(const QString& address) {
     if (m_perAddress.value(address) >= m_config.maxConnectionsPerPeer && !makeRoom(&address))
         return QStringLiteral("本机与服务器的连接过多，请稍后重试");
-    if (m_active >= m_config.maxConnections && !makeRoom(nullptr))
+    // When every connection is being answered, none can make room: a tablet
+    // of the house comes in all the same, into room kept for it.
+    if (m_active >= m_config.maxConnections && !makeRoom(nullptr) &&
+        !(m_active < m_config.maxConnections + houseReserve() && isHouse(address)))
         return QStringLiteral("服务器连接已满，请稍后重试");
     ++m_active;
     ++m_perAddress[address];
@@ -211,7 +218,7 @@ QString Listener::admit(const QString& address) {
 bool Listener::makeRoom(const QString* address) {
     auto mayGo = [&](const Conn& c) {
         if (c.evicted || c.stage == Stage::Answering) return false;
-        return address ? c.address == *address : !m_dispatcher.loggedIn().contains(c.address);
+        return address ? c.address == *address : !isHouse(c.address);
     };
     // Waiting ones whose request has begun to arrive all the same.
     std::vector<Conns::iterator> arriving;

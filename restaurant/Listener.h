@@ -13,8 +13,10 @@
 // waiter has logged in from) keep their connections: a stranger's connection
 // makes room, the one idle longest, else the one whose request has been
 // arriving longest. A connection whose request is being answered is never
-// closed. A connection refused all the same gets an error reply before the
-// close (read to its end on a thread of its own, so the close is no reset).
+// closed; when every one is, a tablet of the house still comes in, beyond
+// the limit by at most a quarter of it. A connection refused all the same
+// gets an error reply before the close (read to its end on a thread of its
+// own, so the close is no reset).
 
 #include "ServerConfig.h"
 
@@ -75,6 +77,11 @@ private:
     // Under m_mutex: counts the new connection in, closing another when a
     // limit is reached; "" or why it is refused.
     QString admit(const QString& address);
+    // Whether the address is a tablet of the house: its connections keep
+    // their room, and it may come in beyond the limit of all.
+    bool isHouse(const QString& address) const;
+    // Connections a tablet of the house may have beyond the limit of all.
+    int houseReserve() const;
     // Under m_mutex: closes a connection to make room: the one of that
     // address idle longest, or (no address given) a stranger's, idle longest
     // or else receiving longest. False when there is none.

@@ -21,9 +21,13 @@ bool plainCommandName(const QString& s) {
 // its square, and no tablet sends one. A text the parser would refuse
 // anyway may pass.
 QString beyondLimits(const QByteArray& bytes, const DocumentLimits& limits) {
+    // Read in any other encoding, the bytes counted here would not be the
+    // markup the parser reads (a UTF-16 character may hold a quote's byte).
+    if (Xml::readEncoding(bytes).isEmpty())
+        return QStringLiteral("请求的编码无法识别（只收 UTF-8 或 GBK）");
     const char* p = bytes.constData();
     const qsizetype n = bytes.size();
-    int depth = 0, total = 0;
+    int depth = 0, total = 0, elements = 0;
     qsizetype i = 0;
     auto startsHere = [&](const char* text) {
         const size_t k = std::strlen(text);
@@ -52,6 +56,8 @@ QString beyondLimits(const QByteArray& bytes, const DocumentLimits& limits) {
         } else {
             if (++depth > limits.maxDepth)
                 return QStringLiteral("请求的层次过深（最多 %1 层）").arg(limits.maxDepth);
+            if (++elements > limits.maxElements)
+                return QStringLiteral("请求的元素过多（最多 %1 个）").arg(limits.maxElements);
             int attributes = 0;
             char quote = 0;
             for (; i < n; ++i) {

@@ -9,7 +9,7 @@ RestaurantServer::~RestaurantServer() { stop(); }
 bool RestaurantServer::start(QString* error) {
     if (!m_pool.init(m_config.seedDemo, error)) return false;
     try {
-        m_dispatcher.loggedIn().load(m_pool);
+        m_dispatcher.loggedIn().load(m_pool, m_config.sessionIdleSeconds);
     } catch (const DbError& e) {
         *error = QString::fromStdString(e.what());
         return false;

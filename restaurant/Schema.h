@@ -295,6 +295,29 @@ inline constexpr const char* kUpgrades[] = {
     // 4: the address a waiter last logged in from on each tablet: the tablet
     // is its identifier at that address (the identifier travels in clear).
     "ALTER TABLE staff_session ADD COLUMN address TEXT NOT NULL DEFAULT '';",
+    // 5: the sessions a login opens. A change needs one: its token goes with
+    // the request, and only the token's SHA-256 is kept. Several per waiter
+    // and tablet, so a login whose reply was lost leaves the earlier one
+    // working. `last_used` is in seconds since the epoch (the login, or the
+    // last change); `house` marks one opened with a staff password.
+    "CREATE TABLE session ("
+    "  token_hash TEXT PRIMARY KEY,"
+    "  terminal   TEXT NOT NULL,"
+    "  staff_id   TEXT NOT NULL REFERENCES staff(id) ON DELETE CASCADE,"
+    "  address    TEXT NOT NULL,"
+    "  since      TEXT NOT NULL,"
+    "  last_used  INTEGER NOT NULL,"
+    "  house      INTEGER NOT NULL DEFAULT 0"
+    ") WITHOUT ROWID;"
+    "CREATE INDEX session_owner ON session (terminal, staff_id, last_used);"
+    "CREATE INDEX session_age ON session (last_used);",
+    // 6: the answer to each changing request that carries an identity
+    // (RequestOutcomes): a repeat gets it again.
+    "CREATE TABLE request_outcome ("
+    " terminal TEXT NOT NULL, number INTEGER NOT NULL, command TEXT NOT NULL, fingerprint TEXT NOT NULL,"
+    " reply BLOB NOT NULL, refused INTEGER NOT NULL DEFAULT 0, stored_at TEXT NOT NULL,"
+    " PRIMARY KEY (terminal, number));"
+    "CREATE INDEX request_outcome_by_time ON request_outcome (stored_at);",
 };
 
 inline std::span<const char* const> upgrades() { return kUpgrades; }

@@ -12,6 +12,9 @@ struct DocumentLimits {
     int maxAttributes = 20000; // in the whole request
     int maxAttributesPerElement = 64;
     int maxDepth = 16; // elements within elements
+    // Elements in all: with the attributes they bound what the parsed
+    // document takes in memory (about 500 for 500 order lines).
+    int maxElements = 20000;
 };
 
 // How failed logins hold back the next tries (LoginThrottle). A tablet is
@@ -19,15 +22,14 @@ struct DocumentLimits {
 struct LoginLimits {
     int failures = 5;           // free failures of one waiter on one tablet
     int failuresPerTablet = 10; // of one tablet, whichever waiters
-    int failuresPerWaiter = 20; // of one waiter, on tablets it never logged in on
+    int failuresPerWaiter = 20; // of one waiter from one address, under identifiers it never logged in under
     int delayMs = 1000;         // the first delay, doubled with every further failure
     int longestDelayMs = 300000;
     int forgetAfterMs = 15 * 60 * 1000; // a count without a failure this long is forgotten
-    // Counts of tablets, and of a waiter on one tablet, kept at most (each);
-    // a waiter's count over all tablets is always kept.
+    // Counts kept at most of each kind (about 100 bytes each).
     int maxCounts = 100000;
-    // Password checks at once for tablets no waiter has logged in on (0:
-    // half the processors); the others have as many as there are processors.
+    // Password checks at once outside the house's pool (0: half the
+    // processors); the house's have as many as there are processors.
     int checksAtOnce = 0;
 };
 
@@ -51,5 +53,7 @@ struct ServerConfig {
     qsizetype maxRequestBytes = 1 << 20;
     DocumentLimits document;
     LoginLimits login;
+    // A session ends when its waiter has made no change for this long.
+    int sessionIdleSeconds = 12 * 3600;
     bool verbose = false;          // log every request
 };

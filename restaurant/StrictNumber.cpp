@@ -2,18 +2,36 @@
 
 #include "Message.h"
 
+#include <algorithm>
+
 namespace StrictNumber {
 namespace {
 
-// A sent text as a refusal shows it: short, and without characters an XML
-// reply cannot carry.
+// Characters a reader of the refusal would not see: spaces other than the
+// plain one, controls, and format characters (zero-width ones).
+bool invisible(QChar c) {
+    return c.unicode() < 0x20 || c.unicode() == 0x7F || (c.isSpace() && c != u' ') ||
+           c.category() == QChar::Other_Format || c.category() == QChar::Other_Control ||
+           c.category() == QChar::Other_NotAssigned || c.isSurrogate() || c.unicode() >= 0xFFFE;
+}
+
+// A sent text as a refusal shows it: short, and as it was sent. A text with
+// a space at an end or a character one cannot see goes in quotes, the
+// invisible ones written as \u{...}, so "份 " is not shown as the "份" it
+// was taken for.
 QString shown(const QString& text) {
     constexpr qsizetype kShown = 24;
-    QString out = text.trimmed().left(kShown);
-    for (QChar& c : out)
-        if (c.unicode() < 0x20 || c.category() == QChar::Other_Surrogate || c.unicode() >= 0xFFFE) c = u'?';
-    if (text.trimmed().size() > kShown) out += u'…';
-    return out;
+    const bool plain = !text.startsWith(u' ') && !text.endsWith(u' ') &&
+                       std::none_of(text.cbegin(), text.cend(), invisible);
+    QString out;
+    for (const QChar c : text.left(kShown)) {
+        if (invisible(c))
+            out += QStringLiteral("\\u{%1}").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+        else
+            out += c;
+    }
+    if (text.size() > kShown) out += u'…';
+    return plain ? out : u'“' + out + u'”';
 }
 
 } // namespace

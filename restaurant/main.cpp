@@ -36,23 +36,26 @@ const char* kUsage =
     "  --max-connections N     connections served at once (default 512)\n"
     "  --max-connections-per-peer N   connections from one address at once (default 32);\n"
     "                          at an address's limit its connection idle longest makes room;\n"
-    "                          at the limit of all, a stranger's (of an address no waiter has\n"
-    "                          logged in from): the one idle longest, else the one whose\n"
-    "                          request has been arriving longest\n"
+    "                          at the limit of all, a stranger's (of an address without a live\n"
+    "                          session a waiter opened with a password): the one idle longest,\n"
+    "                          else the one whose request has been arriving longest\n"
     "  --login-failures N      failed logins of a waiter on one tablet (a tablet identifier at\n"
     "                          one address) before each further one holds the next tries back\n"
     "                          (default 5)\n"
     "  --login-failures-tablet N   the same for one tablet, whichever waiters (default 10)\n"
-    "  --login-failures-waiter N   the same for one waiter on tablets it never logged in on (default 20)\n"
+    "  --login-failures-waiter N   the same for one waiter from one address, under identifiers it\n"
+    "                          never logged in under there (default 20)\n"
     "  --login-delay SEC       the first such delay, doubled with every further failure (default 1)\n"
     "  --login-delay-max SEC   the longest delay (default 300)\n"
     "  --login-forget SEC      a count of failures without a new one this long is forgotten\n"
     "                          (default 900)\n"
-    "  --login-counts N        counts of failures kept at most for tablets, and for a waiter on\n"
-    "                          one tablet, each (default 100000); a waiter's count over all\n"
-    "                          tablets is always kept\n"
-    "  --login-checks N        password checks at once for tablets no waiter has logged in on\n"
-    "                          (default: half the processors)\n"
+    "  --login-counts N        counts of failures kept at most of each kind: of a tablet, of a\n"
+    "                          waiter on one tablet, of a waiter from one address (default\n"
+    "                          100000; about 100 bytes a count)\n"
+    "  --login-checks N        password checks at once for tries outside the house's pool\n"
+    "                          (default: half the processors); one at a time per address\n"
+    "  --session-idle SEC      a waiter's session ends after this long without a change\n"
+    "                          (default 43200); a login opens a new one\n"
     "  --verbose               log every request\n"
     "  --help                  show this text\n";
 
@@ -196,6 +199,8 @@ int main(int argc, char** argv) {
             config.login.forgetAfterMs = seconds(i);
         } else if (a == QLatin1String("--login-counts")) {
             config.login.maxCounts = count(i);
+        } else if (a == QLatin1String("--session-idle")) {
+            config.sessionIdleSeconds = count(i);
         } else if (a == QLatin1String("--login-checks")) {
             config.login.checksAtOnce = count(i);
         } else if (a == QLatin1String("--verbose")) {

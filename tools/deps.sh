@@ -5,7 +5,7 @@ ORVEX_PACKAGES=(
     qt6-base-dev qt6-multimedia-dev qtkeychain-qt6-dev
     libxml2-dev libsqlite3-dev sqlite3 libcrypt-dev libicu-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-wqy-microhei locales
+    fonts-dejavu-core fonts-wqy-microhei locales
 )
 
 orvex_install_deps() {

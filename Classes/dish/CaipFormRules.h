@@ -46,7 +46,7 @@ public:
     // method's price times its count. A method named like a dish of the menu,
     // on a line that takes add-ons, costs that dish's price per portion of
     // the line, or nothing without `addOnDishes` (its add-on line carries
-    // it, and the bill counts it only under a head priced 0).
+    // it, and the bill charges it there).
     static Money surcharge(const NSDishClass& line, const NSATreeClass& methods, const NSCaipDBClass* menu,
                            bool addOnDishes = true);
     // "A,B*2": the chosen methods with their counts.

@@ -30,8 +30,8 @@ OptionsCommit::Result OptionsCommit::apply(NSDishClass& line, const QStringList&
         r.addOns << addOn;
     }
     line.m_strZuofShul = counts.join(u',');
-    // The add-on dishes are on lines of their own, outside this surcharge:
-    // under a head priced above 0 they add nothing (OrderTotal).
+    // The add-on dishes are on lines of their own, charged there
+    // (OrderTotal): this surcharge leaves them out.
     line.m_fPrice2 = CaipFormRules::surcharge(line, methods, db, false);
     return r;
 }

@@ -3,8 +3,8 @@
 // detail and the quick-order dialog: the marked tastes and the chosen cooking
 // methods go into the line's taste list, each method's count into its count
 // list, a method that is itself a menu dish becomes an add-on line (at that
-// dish's price, which the bill counts only under a head priced 0), and the
-// surcharge of the other methods is price x count. Then the checks both
+// dish's price, which the bill charges with the line), and the surcharge of
+// the other methods is price x count. Then the checks both
 // screens make before the line joins the table (TableOrder), each answered
 // with the screen's own message.
 

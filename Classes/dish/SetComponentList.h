@@ -41,14 +41,15 @@ public:
     // The menu items of the rows, in row order (null where the menu lacks one).
     QList<CaipPtr> caips() const;
 
-    // Appends a component to the set line (priced inside it), with the menu
-    // item it came from.
+    // Appends a component to the set line (priced inside it when the set
+    // names it, else at its own price), with the menu item it came from.
     void add(const DishPtr& line, const CaipPtr& caip);
     // Removes row `index`'s own line from the set line.
     bool remove(int index);
 
     // The count of the components and what the set adds to the bill: its
-    // own price, or for a set priced 0 its components' prices.
+    // own price, or for a set priced 0 its components' prices; a dish a
+    // priced set does not name adds its menu price.
     Totals totals() const;
 
 private:

@@ -4,6 +4,7 @@
 #include "ImageButton.h"
 #include "ImageView.h"
 #include "NSLangueManager.h"
+#include "PlatformFont.h"
 #include "ResourceImage.h"
 #include "TextView.h"
 
@@ -13,10 +14,7 @@ namespace {
 
 QLabel* cellLabel(const QString& family, int pt, const QColor& color, bool bold = false) {
     auto* l = new FitLabel;
-    QFont f(family);
-    f.setPixelSize(pt);
-    f.setBold(bold);
-    l->setFont(f);
+    l->setFont(PlatformFont::named(family + (bold ? QStringLiteral("-Bold") : QString()), pt));
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, color);
     l->setPalette(pal);
@@ -43,18 +41,14 @@ NSCaipViewCell::NSCaipViewCell() {
     m_textL->setEditable(false);
     m_textL->setTextColor(QColor(86, 100, 139));
     m_textL->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont tf(QStringLiteral("Helvetica"));
-    tf.setPixelSize(17);
-    m_textL->setFont(tf);
+    m_textL->setFont(PlatformFont::named(QStringLiteral("Helvetica"), 17));
     m_shulL = cellLabel(QStringLiteral("Helvetica"), 13, Qt::white, true);
     m_shulL->setGeometry(10, 10, 28, 18);
     m_shulL->setAlignment(Qt::AlignCenter);
     m_shulL->setText(QString()); // no text, not an empty one
     m_showCaipB = new ImageButton;
     m_selCaipB = new ImageButton;
-    QFont bf(QStringLiteral("Helvetica"));
-    bf.setPixelSize(17);
-    m_selCaipB->setFont(bf);
+    m_selCaipB->setFont(PlatformFont::named(QStringLiteral("Helvetica"), 17));
     m_selCaipB->setBackgroundImage(ResourceImage::load(ResourceImage::interfaceName(86)));
     m_selCaipB->setText(langText("select"));
     m_cancelCaipB = new ImageButton;

@@ -2,18 +2,16 @@
 
 #include "TextUtil.h"
 
-#include <cmath>
 
 QString MenuPrice::portionPrice(const QString& menuPrice, float factor) {
-    const float price = TextUtil::floatValue(menuPrice) * factor;
-    return TextUtil::fmtNum(price);
+    // In cents, the factor at the hundredth it is written as: a float holds
+    // a price's cents only up to 131072.
+    return Money::times(Money::fromText(menuPrice), double(factor)).text();
 }
 
-bool MenuPrice::samePrice(const QString& a, const QString& b) {
-    return std::llround(TextUtil::doubleValue(a) * 100.0) == std::llround(TextUtil::doubleValue(b) * 100.0);
-}
+bool MenuPrice::samePrice(const QString& a, const QString& b) { return Money::fromText(a) == Money::fromText(b); }
 
-bool MenuPrice::isZero(const QString& price) { return std::llround(TextUtil::doubleValue(price) * 100.0) == 0; }
+bool MenuPrice::isZero(const QString& price) { return Money::fromText(price).isZero(); }
 
 QString MenuPrice::methodPriceText(const QString& priceText) {
     const qsizetype semi = priceText.indexOf(u';');

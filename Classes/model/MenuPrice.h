@@ -1,8 +1,8 @@
 #pragma once
 // The unit prices the menu sets, computed alike by the tablets' screens and
 // by the restaurant server that checks them: a medium or large portion costs
-// the menu price times the login's factor (single precision, written as a
-// price), two price texts are the same price when they agree to the cent,
+// the menu price times the login's factor (the factor at its hundredth, to
+// the cent, like a line's amount), two price texts are the same price when they agree to the cent,
 // and a cooking method's price text ("price;flag") reads alike everywhere.
 
 #include "Money.h"

@@ -10,7 +10,6 @@ namespace {
 
 // Far beyond any bill, and a product of two such numbers still fits 128 bits.
 constexpr double kLargest = 1e15;
-constexpr qint64 kLargestCents = 100'000'000'000'000'000;
 
 } // namespace
 
@@ -45,7 +44,7 @@ Money Money::times(Money unitPrice, double quantity) {
     __int128 cents = (product < 0 ? -product : product);
     cents = (cents + 50) / 100;
     if (product < 0) cents = -cents;
-    return Money(qint64(std::clamp<__int128>(cents, -kLargestCents, kLargestCents)));
+    return Money(qint64(std::clamp<__int128>(cents, -kLimitCents, kLimitCents)));
 }
 
 QString Money::text() const {

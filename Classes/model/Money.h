@@ -40,20 +40,25 @@ public:
     QString text() const;
     constexpr bool isZero() const { return m_cents == 0; }
 
+    // Every figure stays within this many cents (10^17, far beyond the
+    // largest bill): sums and products stop there instead of wrapping
+    // around to a figure of the other sign.
+    static constexpr qint64 kLimitCents = 100'000'000'000'000'000;
+
     constexpr Money operator-() const { return Money(-m_cents); }
-    constexpr Money operator+(Money o) const { return Money(m_cents + o.m_cents); }
-    constexpr Money operator-(Money o) const { return Money(m_cents - o.m_cents); }
-    constexpr Money& operator+=(Money o) {
-        m_cents += o.m_cents;
-        return *this;
-    }
-    constexpr Money& operator-=(Money o) {
-        m_cents -= o.m_cents;
-        return *this;
-    }
+    constexpr Money operator+(Money o) const { return Money(bounded(m_cents, o.m_cents)); }
+    constexpr Money operator-(Money o) const { return Money(bounded(m_cents, -o.m_cents)); }
+    constexpr Money& operator+=(Money o) { return *this = *this + o; }
+    constexpr Money& operator-=(Money o) { return *this = *this - o; }
+    constexpr Money abs() const { return m_cents < 0 ? -*this : *this; }
     constexpr auto operator<=>(const Money&) const = default;
 
 private:
-    constexpr explicit Money(qint64 cents) : m_cents(cents) {}
+    constexpr explicit Money(qint64 cents) : m_cents(cents < -kLimitCents ? -kLimitCents : cents > kLimitCents ? kLimitCents : cents) {}
+    // a + b within the limit; both are within it, so the sum fits 64 bits.
+    static constexpr qint64 bounded(qint64 a, qint64 b) {
+        const qint64 sum = a + b;
+        return sum < -kLimitCents ? -kLimitCents : sum > kLimitCents ? kLimitCents : sum;
+    }
     qint64 m_cents = 0;
 };

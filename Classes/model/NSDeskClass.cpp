@@ -1,6 +1,7 @@
 #include "NSDeskClass.h"
 
 #include "DeskStates.h"
+#include "MenuPrice.h"
 #include "NSDishClass.h"
 #include "OrderTotal.h"
 #include "SendRoad.h"

@@ -207,6 +207,7 @@ OrderTotal::Line NSDishClass::totalLine() const {
             .membersFollow = isGroupHead(),
             .isMember = isGroupMember(),
             .isAddOn = m_bAddOn,
+            .ownPrice = !MenuPrice::isZero(m_strPrice),
             .serveType = m_iType,
             .isVoid = m_iState == kStateVoid};
 }

@@ -54,6 +54,12 @@ int NumberLimits::wholeDigits(Kind kind) {
 
 int NumberLimits::decimals(Kind kind) { return kind == Kind::Count ? 0 : 2; }
 
+qint64 NumberLimits::largestHundredths(Kind kind) {
+    qint64 whole = 1;
+    for (int i = 0; i < wholeDigits(kind); ++i) whole *= 10;
+    return whole * 100 - (decimals(kind) == 2 ? 1 : 100);
+}
+
 NumberLimits::Verdict NumberLimits::check(const QString& text, Kind kind, bool negative) {
     return read(text, kind, negative, false);
 }

@@ -13,6 +13,7 @@
 // so every sum of amounts within the limits passes and stays exact.
 
 #include <QString>
+#include <QtGlobal>
 
 class NumberLimits {
 public:
@@ -28,6 +29,9 @@ public:
 
     static int wholeDigits(Kind kind);
     static int decimals(Kind kind);
+    // The largest number of the kind, in hundredths (a price: 999999999, for
+    // 9999999.99; a sum of money: 999999999999999, for 9999999999999.99).
+    static qint64 largestHundredths(Kind kind);
 
     // A whole text: an optional "-" (only where `negative` allows it), digits,
     // and at most one point with decimals after it. White space around it is

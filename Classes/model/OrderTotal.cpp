@@ -21,18 +21,20 @@ OrderTotal::Sum OrderTotal::sum(const QList<Line>& lines) {
     Sum s;
     s.charged.fill(false, lines.size());
     bool membersCount = false; // the last head is a set priced 0
+    bool headGiven = false;    // the last head was given free
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
         if (!l.isVoid && isDish(l)) ++s.count;
         const bool given = l.serveType == kNotChargedType;
         bool charged;
         if (l.isSet) {
+            headGiven = given;
             membersCount = !given && l.amount.isZero();
             charged = !given && !membersCount;
         } else if (l.isMember) {
-            charged = !given && membersCount;
+            charged = !given && !headGiven && (membersCount || l.isAddOn || l.ownPrice);
         } else {
-            membersCount = false;
+            membersCount = headGiven = false;
             charged = !given;
         }
         if (charged) {

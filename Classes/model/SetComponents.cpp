@@ -17,12 +17,36 @@ bool SetComponents::needsChoice(const NSCaipClass& caip, const NSCaipDBClass* db
     return false;
 }
 
+bool SetComponents::comesWithDishes(const NSCaipClass& caip, const NSCaipDBClass* db) {
+    if (!caip.m_bisSet || caip.m_bAddOn || !db) return false;
+    for (int i = 0; i < db->bomRows(); ++i)
+        if (db->bomRow(i).set == caip.m_strID) return true;
+    return false;
+}
+
 bool SetComponents::chargedWhole(const NSDishClass& set) {
     return !set.m_bAddOn && TextUtil::floatValue(set.m_strPrice) > 0.0f;
 }
 
-QString SetComponents::componentPrice(const NSDishClass& set, const QString& price) {
-    return chargedWhole(set) ? QStringLiteral("0") : price;
+bool SetComponents::names(const NSDishClass& set, const QString& dishId, const NSCaipDBClass* db) {
+    if (!db) return true;
+    bool rows = false;
+    for (int i = 0; i < db->bomRows(); ++i) {
+        const NSCaipDBClass::BomRow row = db->bomRow(i);
+        if (row.set != set.m_strCaipID()) continue;
+        rows = true;
+        // One dish id, or items "id,...;" to choose from.
+        const QStringList items = row.components.split(u';');
+        for (const QString& item : items)
+            if (item.section(u',', 0, 0).trimmed() == dishId) return true;
+    }
+    return !rows;
+}
+
+QString SetComponents::componentPrice(const NSDishClass& set, const NSDishClass& component,
+                                      const NSCaipDBClass* db) {
+    return chargedWhole(set) && names(set, component.m_strCaipID(), db) ? QStringLiteral("0")
+                                                                          : component.m_strPrice;
 }
 
 QList<DishPtr> SetComponents::fromSetTable(const NSDishClass& set, const NSCaipDBClass* db) {

@@ -3,11 +3,11 @@
 // the set-meal panel, the components a set takes from the set-meal table,
 // the components a set line has on a table, and what a component costs.
 //
-// A set with a price of its own is charged as a whole: its components cost
-// "0", whichever screen or reply made them. The lines a dish with add-on
-// methods carries (its head is flagged add-on) keep their price, but the
-// bill, like a set's, counts them only under a head priced 0: a dish priced
-// above 0 carries its add-ons (OrderTotal).
+// A set with a price of its own is charged as a whole: the dishes it names
+// cost "0" inside it, whichever screen or reply made them; a dish added to
+// it that it does not name keeps its menu price and is charged beside the
+// set. The lines a dish with add-on methods carries (its head is flagged
+// add-on) keep their price and are charged for their dishes (OrderTotal).
 
 #include "ModelTypes.h"
 #include "NSCaipClass.h"
@@ -23,12 +23,22 @@ public:
     // set-meal panel. Any other set goes through the dish detail.
     static bool needsChoice(const NSCaipClass& caip, const NSCaipDBClass* db);
 
+    // A set meal (no add-on dish) the set-meal table gives rows: it is
+    // ordered with its dishes, and the restaurant server refuses it alone.
+    static bool comesWithDishes(const NSCaipClass& caip, const NSCaipDBClass* db);
+
     // The set is charged as a whole: it is no add-on head and its own price
     // is above 0.
     static bool chargedWhole(const NSDishClass& set);
 
-    // What a component of the set costs when the dish alone costs `price`.
-    static QString componentPrice(const NSDishClass& set, const QString& price);
+    // The set-meal table names the dish among the set's components, alone
+    // or among those to choose from. A set the menu gives no rows (or no
+    // menu at all) tells nothing apart: it names every dish it holds.
+    static bool names(const NSDishClass& set, const QString& dishId, const NSCaipDBClass* db);
+
+    // What `component` of the set costs as it stands now: "0" for a dish
+    // the set names when the set is charged as a whole, else its price.
+    static QString componentPrice(const NSDishClass& set, const NSDishClass& component, const NSCaipDBClass* db);
 
     // The dishes the set-meal table gives the set, one line per row naming a
     // dish of the menu (a dish the menu lacks adds nothing), with the row's

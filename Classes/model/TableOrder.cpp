@@ -5,6 +5,7 @@
 #include "NSDishClass.h"
 #include "NSServer.h"
 #include "NumberLimits.h"
+#include "ReservedLines.h"
 #include "SendRoad.h"
 #include "ServingType.h"
 #include "SetComponents.h"
@@ -114,7 +115,7 @@ void TableOrder::asComponentOf(const NSDishClass& set, NSDishClass& line) {
     line.m_bisExp = true;
     line.m_bisSet = false;
     line.m_parentpos = set.m_parentpos;
-    line.m_strPrice = SetComponents::componentPrice(set, line.m_strPrice);
+    line.m_strPrice = SetComponents::componentPrice(set, line, NSServer::getCaipDB().get());
 }
 
 void TableOrder::expandSet(NSDishClass& set, const NSCaipDBClass* db) {
@@ -507,8 +508,7 @@ QList<QList<DishPtr>> groupsOf(const QList<DishPtr>& lines) {
 // dish, or the set or dish that would have brought it ("商务套餐（米饭）").
 QString soldOutName(const QList<DishPtr>& group, const NSDishClass& sold) {
     const NSDishClass& first = *group.first();
-    return &sold == &first ? sold.m_strCaipName
-                           : first.m_strCaipName + QStringLiteral("（%1）").arg(sold.m_strCaipName);
+    return &sold == &first ? sold.m_strCaipName : ReservedLines::soldOutName(first.m_strCaipName, sold.m_strCaipName);
 }
 
 bool heldByKeypads(const QList<DishPtr>& group) {
@@ -569,6 +569,13 @@ TableOrder::LeftOut TableOrder::paste(const QList<DishPtr>& copies, const QStrin
             noteOnce(out.beyondLimits, first->m_strCaipName);
             continue;
         }
+        // Every dish of the set returned: the set alone orders nothing.
+        const CaipPtr caip = db ? db->GetCaipFromAnyMenu(first->m_strCaipID()) : nullptr;
+        if (caip && SetComponents::comesWithDishes(*caip, db) &&
+            std::none_of(group.cbegin() + 1, group.cend(), [](const DishPtr& m) { return !m->m_bAddOn; })) {
+            noteOnce(out.emptySets, first->m_strCaipName);
+            continue;
+        }
         DishPtr head;
         for (const DishPtr& source : group) {
             // A line of its own: the source table, still held when it is an
@@ -583,7 +590,7 @@ TableOrder::LeftOut TableOrder::paste(const QList<DishPtr>& copies, const QStrin
             if (!head)
                 head = line;
             else
-                line->m_strPrice = SetComponents::componentPrice(*head, line->m_strPrice);
+                line->m_strPrice = SetComponents::componentPrice(*head, *line, db);
             m_desk.m_DishList.append(line);
         }
     }
@@ -600,7 +607,7 @@ TableOrder::LeftOut TableOrder::importReserved(const QList<DishPtr>& lines, cons
         // this tablet: the line is numbered when it is sent.
         SendRoad::newLine(*line);
         line->m_bisChoose = false;
-        line->m_iType = ServingType::forNewLine(line->m_iType);
+        line->m_iType = ReservedLines::servingType(line->m_iType);
         if (line->m_parentpos >= 0) line->m_parentpos += base;
         m_desk.m_DishList.append(line);
     }

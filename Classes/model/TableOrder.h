@@ -11,9 +11,9 @@
 // members. A member carries its share of the head: its quantity for one
 // portion of the head, times the head's quantity. A portion more or less on
 // a head moves each member by its share, a head leaves the table and comes
-// back with its members, and a component of a set with a price of its own
-// costs 0 (SetComponents) whichever road it came by; an add-on line keeps
-// its own dish's price. No road makes a quantity the keypads would refuse
+// back with its members, and a dish a set with a price of its own names
+// costs 0 inside it (SetComponents) whichever road it came by; a dish the
+// set does not name and an add-on line keep their own dishes' prices. No road makes a quantity the keypads would refuse
 // (NumberLimits), a member's share times its head's included: the restaurant
 // server refuses the table's whole send for one.
 //
@@ -236,12 +236,16 @@ public:
         QStringList soldOut; // a sold-out dish, as "set（dish）" when its set or dish stays out with it
         QStringList alone;   // a set's dish or an add-on copied without its set or dish
         QStringList beyondLimits; // a quantity no keypad takes
-        bool isEmpty() const { return soldOut.isEmpty() && alone.isEmpty() && beyondLimits.isEmpty(); }
+        QStringList emptySets;    // a set whose dishes were all returned
+        bool isEmpty() const {
+            return soldOut.isEmpty() && alone.isEmpty() && beyondLimits.isEmpty() && emptySets.isEmpty();
+        }
     };
     // `copies` (another table's lines, each head followed by its members)
     // join as new lines of their own, a group whole or not at all: a member
     // without its head is left out, as is a group holding a dish sold out
-    // or a quantity beyond the keypads' limits. Each line is as the menu
+    // or a quantity beyond the keypads' limits, and a set meal none of
+    // whose dishes is left (all returned: it would order nothing). Each line is as the menu
     // would order it now: unnumbered, not given, not weighed (a dish sold by
     // weight is provisional again), at the menu's price for its dish and
     // unit (a set's dish at its set's price; a price typed when ordering

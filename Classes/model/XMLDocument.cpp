@@ -71,6 +71,8 @@ void stopAtDocumentType(void* ctx, const xmlChar*, const xmlChar*, const xmlChar
     xmlStopParser(ctxt);
 }
 
+bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 QString fromXml(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(""); }
 
 } // namespace
@@ -100,8 +102,10 @@ std::optional<QByteArray> parseableText(const QByteArray& bytes) {
     return toParse;
 }
 
-constexpr int kParseOptions =
-    XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// The parser reads the bytes in the encoding the scans above read them in,
+// whatever the document says further in.
+constexpr int kParseOptions = XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR |
+                              XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
 
 } // namespace
 
@@ -112,11 +116,13 @@ Xml::Doc XMLDocument(const QByteArray& bytes, int /*options*/, int* error) {
     const std::optional<QByteArray> text = parseableText(bytes);
     if (!text) return {};
     const QByteArray& toParse = *text;
+    const QByteArray encoding = Xml::readEncoding(toParse);
+    if (encoding.isEmpty()) return {};
     const int opts = kParseOptions;
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) return {};
     ctxt->sax->internalSubset = stopAtDocumentType;
-    Xml::Doc doc(xmlCtxtReadMemory(ctxt, toParse.constData(), int(toParse.size()), nullptr, nullptr, opts));
+    Xml::Doc doc(xmlCtxtReadMemory(ctxt, toParse.constData(), int(toParse.size()), nullptr, encoding.constData(), opts));
     const bool wellFormed = ctxt->wellFormed && !ctxt->_private;
     xmlFreeParserCtxt(ctxt);
     if (!doc || !wellFormed) return {};
@@ -152,7 +158,10 @@ bool XMLRows(const QByteArray& bytes, const char* container, const char* rowName
         }
         return true;
     }
-    xmlTextReaderPtr reader = xmlReaderForMemory(text->constData(), int(text->size()), nullptr, nullptr, kParseOptions);
+    const QByteArray encoding = Xml::readEncoding(*text);
+    if (encoding.isEmpty()) return false;
+    xmlTextReaderPtr reader =
+        xmlReaderForMemory(text->constData(), int(text->size()), nullptr, encoding.constData(), kParseOptions);
     if (!reader) return false;
     bool rootSeen = false, containerSeen = false, inContainer = false, ok = true;
     XmlAttributes attrs;
@@ -194,6 +203,37 @@ bool XMLRows(const QByteArray& bytes, const char* container, const char* rowName
 }
 
 namespace Xml {
+
+QByteArray readEncoding(const QByteArray& bytes) {
+    static const QByteArray utf8 = QByteArrayLiteral("UTF-8");
+    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const bool utf8Mark = i == 3;
+    // Without a declaration the parser's own guess (UTF-16 from a "<" and a
+    // zero, EBCDIC...) is not taken: the bytes are read as UTF-8.
+    if (bytes.mid(i, 5) != "<?xml" || bytes.size() <= i + 5 || !isXmlSpace(bytes[i + 5])) return utf8;
+    const qsizetype end = bytes.indexOf("?>", i);
+    if (end < 0) return utf8; // not well-formed: the parser refuses it
+    const QByteArray declaration = bytes.mid(i, end - i);
+    i = declaration.indexOf("encoding");
+    if (i < 0) return utf8;
+    i += 8;
+    auto skipSpace = [&] {
+        while (i < declaration.size() && isXmlSpace(declaration[i])) ++i;
+    };
+    skipSpace();
+    if (i >= declaration.size() || declaration[i] != '=') return {};
+    ++i;
+    skipSpace();
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\'')) return {};
+    const char quote = declaration[i++];
+    const qsizetype close = declaration.indexOf(quote, i);
+    if (close < 0) return {};
+    const QByteArray name = declaration.mid(i, close - i).toUpper();
+    if (name == "UTF-8" || name == "UTF8") return utf8;
+    if (utf8Mark) return {};
+    if (name == "GBK" || name == "GB2312" || name == "GB18030") return name;
+    return {};
+}
 
 xmlNode* root(const xmlDoc* doc) { return doc ? xmlDocGetRootElement(doc) : nullptr; }
 

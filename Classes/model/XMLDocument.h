@@ -50,11 +50,20 @@ void setAttr(xmlNode* node, const char* name, const QString& value);
 QByteArray dump(const xmlDoc* doc, bool format = false);
 inline QByteArray dump(const Doc& doc, bool format = false) { return dump(doc.get(), format); }
 
+// The encoding a document's bytes are read in: UTF-8 when its declaration
+// names none (or there is none), else the one it names when that is UTF-8 or
+// GBK, GB2312, GB18030; "" for every other (UTF-16, UCS-4, UTF-7, EBCDIC...)
+// and for a byte-order mark other than UTF-8's. In the encodings read, the
+// bytes of markup ("<", ">", "=", quotes) are never part of another
+// character, so a scan of the bytes sees the markup the parser will see.
+QByteArray readEncoding(const QByteArray& bytes);
+
 } // namespace Xml
 
 // Turns received or stored bytes into a document: the text is decoded as UTF-8,
 // a declared encoding="GBK" is rewritten to UTF-8, then parsed with CDATA
-// merged and blank text dropped. No network, no external entities and no
+// merged and blank text dropped, in the encoding readEncoding() names and no
+// other (a document in another encoding gives none). No network, no external entities and no
 // document type: a document that declares markup of its own (<!DOCTYPE,
 // <!ENTITY, <!ATTLIST... outside comments and CDATA) gives no document
 // without being parsed, since entity expansion and attribute defaults cost

@@ -32,18 +32,20 @@ QLabel* label(QWidget* parent, const QRect& r, const QString& text, const QColor
 
 QRect columnRect(Column c, bool land) {
     // Each column ends where the next begins; in portrait the time ends
-    // where the hasten key begins.
+    // where the hasten key begins. The amount and the quantity take what
+    // the keypads allow (9999.99 portions at 9999999.99) whole, from the
+    // tastes' room (a row's pop-up shows its tastes whole).
     switch (c) {
     case Column::Number:
         return {5, 0, 25, 40};
     case Column::Name:
-        return land ? QRect(60, 0, 210, 40) : QRect(50, 0, 140, 40);
+        return land ? QRect(60, 0, 210, 40) : QRect(50, 0, 120, 40);
     case Column::Tastes:
-        return land ? QRect(270, 0, 235, 40) : QRect(190, 0, 140, 40);
+        return land ? QRect(270, 0, 150, 40) : QRect(170, 0, 100, 40);
     case Column::Quantity:
-        return land ? QRect(505, 0, 80, 40) : QRect(330, 0, 67, 40);
+        return land ? QRect(420, 0, 110, 40) : QRect(270, 0, 90, 40);
     case Column::Price:
-        return land ? QRect(585, 0, 75, 40) : QRect(397, 0, 75, 40);
+        return land ? QRect(530, 0, 130, 40) : QRect(360, 0, 118, 40);
     case Column::State:
         return land ? QRect(663, 0, 55, 40) : QRect(480, 0, 55, 40);
     case Column::Waiter:

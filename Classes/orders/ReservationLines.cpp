@@ -2,6 +2,7 @@
 
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
+#include "ReservedLines.h"
 #include "SendRoad.h"
 #include "TableOrder.h"
 #include "TextUtil.h"
@@ -47,6 +48,6 @@ bool ReservationLines::allOnMenu(const QList<DishPtr>& lines) {
 
 bool ReservationLines::withinLimits(const QList<DishPtr>& lines) {
     for (const DishPtr& line : lines)
-        if (line && !TableOrder::holds(line->m_fQuantity)) return false;
+        if (line && !ReservedLines::quantityHeld(line->m_fQuantity)) return false;
     return true;
 }

@@ -70,7 +70,7 @@ UIDishLViewController::UIDishLViewController(QWidget* parent) : QWidget(parent) 
     // caption's right end in both layouts.
     lb_moneytitle = label(this, {}, langText("allfensallmoney"), kGrey, Qt::AlignRight, 18, "lb_moneytitle");
     lb_quality = label(this, {}, QString(), QColor(0x8E, 0x2B, 0x1F), Qt::AlignHCenter, 18, "lb_quality");
-    lb_money = label(this, {}, QString(), QColor(0x8E, 0x2B, 0x1F), Qt::AlignRight, 18, "lb_money");
+    lb_money = label(this, {}, QString(), QColor(0x8E, 0x2B, 0x1F), Qt::AlignLeft, 18, "lb_money");
     lb_user = label(this, {}, QString(), kGrey, Qt::AlignLeft, 18, "lb_user");
     l_zuot = label(this, {}, QString(), QColor(0xFF, 0xF8, 0xEE), Qt::AlignLeft, 20, "l_zuot");
     l_rens = label(this, {}, QString(), QColor(0xFF, 0xF8, 0xEE), Qt::AlignLeft, 20, "l_rens");
@@ -181,9 +181,11 @@ void UIDishLViewController::showInterface(bool withImages) {
     tableTitle->setGeometry(landscape ? QRect(40, 62, 950, 29) : QRect(20, 57, 734, 29));
     m_dishTable->setGeometry(landscape ? QRect(40, 99, 950, 531) : QRect(20, 94, 734, 786));
     iv_moneytitle->setGeometry(landscape ? QRect(42, 630, 945, 37) : QRect(22, 881, 729, 37));
-    lb_moneytitle->setGeometry(landscape ? QRect(495, 630, 455, 37) : QRect(372, 881, 376, 37));
-    lb_quality->setGeometry(landscape ? QRect(692, 630, 35, 37) : QRect(490, 881, 35, 37));
-    lb_money->setGeometry(landscape ? QRect(850, 630, 74, 37) : QRect(648, 881, 74, 37));
+    // The caption and the count stand further left than the tablet's
+    // frames, so the total has room for every amount a bill holds.
+    lb_moneytitle->setGeometry(landscape ? QRect(425, 630, 455, 37) : QRect(282, 881, 376, 37));
+    lb_quality->setGeometry(landscape ? QRect(622, 630, 35, 37) : QRect(400, 881, 35, 37));
+    lb_money->setGeometry(landscape ? QRect(780, 630, 205, 37) : QRect(558, 881, 190, 37));
     layoutColumnCaptions(tableTitle, m_dishTable->viewport(),
                          landscape ? langText("dishltitles") : langText("dishltitleh"), landscape);
     const QString back = interfaceName(landscape ? 53 : 4);

@@ -20,6 +20,7 @@
 
 #include "AccessRules.h"
 #include "AlertViewDelegate.h"
+#include "BillPreview.h"
 #include "IndexPath.h"
 #include "ModelTypes.h"
 #include "NSLoginDlg.h"
@@ -307,8 +308,12 @@ private:
     // Sends the panel's template and amount; the preview shows the answer.
     void applyDiscount();
     // The print ends without a print: the bill gets back the template and
-    // amount it held when the panel opened, if this print changed them.
+    // amount it held when the panel opened, if this print changed them and
+    // the bill still holds that change.
     void restoreDiscount();
+    // The panel starts from the discount the bill holds (`preview`, as read),
+    // with nothing of its own to undo; `inPanel`: the open panel shows it.
+    void adoptBillDiscount(const std::optional<BillPreview>& preview, bool inPanel);
     bool loginBackForTable(int loginType, bool success);
 
     SwitchViewController* m_root = nullptr; // not owned
@@ -338,6 +343,11 @@ private:
         QString amount;
     };
     std::optional<OpenedDiscount> m_discountAtOpening;
+    // What the bill holds after this panel's last change: each change and
+    // the undo name it as the discount they replace.
+    std::optional<OpenedDiscount> m_discountSeen;
+    // The discount a change names as the one it replaces.
+    std::optional<std::pair<QString, QString>> discountExpected() const;
     bool m_discountChanged = false; // this print has sent a template or an amount
     QString m_previewText;          // what the next print panel shows
     QTimer m_amountTimer; // runs from a key typed in tf_zhek to the preview's refresh

@@ -178,9 +178,19 @@ void UIDishLViewController::hastenWithNotice(int entry) {
     }
     const DishPtr line = desk->m_DishList[m_lineRow];
     const QString code = m_select->m_tree()->m_code.value(entry), text = m_select->m_tree()->m_name.value(entry);
-    if (!desk->HasDishRemain(*line) ||
-        !NSServer().XHastenDish(*line, NSServer::getNowUser()->m_strUserID, code, text)) {
+    if (!desk->HasDishRemain(*line)) {
         SelectDlgCancel();
+        return;
+    }
+    bool refused = false;
+    if (!NSServer().XHastenDish(*line, NSServer::getNowUser()->m_strUserID, code, text, &refused)) {
+        SelectDlgCancel();
+        // The table changed under the list (a line returned on another
+        // tablet): the server said why, the list shows the table as it is.
+        if (refused) {
+            updateMenu();
+            reloadData();
+        }
         return;
     }
     const QString message = code == QLatin1String(kHastenHurry)

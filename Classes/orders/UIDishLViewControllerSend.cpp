@@ -92,11 +92,7 @@ void UIDishLViewController::applySendOutcome(int o, const QString& refusal) {
     switch (outcome) {
     case Outcome::Sent:
     case Outcome::UnknownDish:
-        if (NSServer::isSendClose()) {
-            auto fresh = std::make_shared<NSDeskClass>();
-            NSServer::setNowDesk(fresh);
-            NSServer::getOutDesk()->append(fresh);
-        }
+        if (NSServer::isSendClose()) NSServer::startOutDesk();
         reloadData();
         // Every line went; a dish none of the tablet's menus knows is to be synced.
         if (outcome == Outcome::UnknownDish)

@@ -194,7 +194,15 @@ void UIDishLViewController::changeRens() {
 
 void UIDishLViewController::setGuests(int count) {
     const DeskPtr desk = NSServer::getNowDesk();
-    if (!desk->m_strDeskID.isEmpty()) NSServer().setDeskPeoples(count);
+    if (!desk->m_strDeskID.isEmpty() && desk->m_strDeskState == DeskState::kOpen &&
+        !NSServer().setDeskPeoples(count)) {
+        // Refused or unanswered: the list shows what the server holds.
+        NumDlgCancel();
+        updateMenu();
+        reloadData();
+        return;
+    }
+    if (!desk->m_strDeskID.isEmpty() && desk->m_strDeskState != DeskState::kOpen) NSServer().setDeskPeoples(count);
     desk->m_iClientNum = count;
     NumDlgCancel();
     reloadData();
@@ -242,9 +250,7 @@ void UIDishLViewController::clearDesk() {
         case TableClear::Outcome::Done: {
             // The party has left: what it took off goes with it.
             NSServer::endRubbishs(NSServer::getNowDesk());
-            auto fresh = std::make_shared<NSDeskClass>();
-            NSServer::setNowDesk(fresh);
-            NSServer::getOutDesk()->append(fresh);
+            NSServer::startOutDesk();
             chooseDesk();
             break;
         }
@@ -355,6 +361,7 @@ void UIDishLViewController::pasteDeskDishs(bool ask) {
     if (!left.alone.isEmpty()) why << TextUtil::formatArgs(langText("paste1"), left.alone.join(sep));
     if (!left.soldOut.isEmpty()) why << TextUtil::formatArgs(langText("soldout2"), left.soldOut.join(sep));
     if (!left.beyondLimits.isEmpty()) why << TextUtil::formatArgs(langText("paste2"), left.beyondLimits.join(sep));
+    if (!left.emptySets.isEmpty()) why << TextUtil::formatArgs(langText("paste3"), left.emptySets.join(sep));
     showAlert(langText("tishi"), why.join(u'\n'), langText("onok"), {}, kAlertNotice);
 }
 
@@ -435,19 +442,55 @@ void UIDishLViewController::discountAmountTyped() {
     applyDiscount();
 }
 
+std::optional<std::pair<QString, QString>> UIDishLViewController::discountExpected() const {
+    if (!m_discountSeen) return std::nullopt;
+    return std::make_pair(m_discountSeen->templateId, m_discountSeen->amount);
+}
+
 void UIDishLViewController::applyDiscount() {
+    bool refused = false;
+    const std::optional<BillPreview> preview =
+        NSServer().billPreview(rebateid, rebatemoney == 0.0f ? QString("") : TextUtil::fmtNum(rebatemoney),
+                               discountExpected(), &refused);
+    if (refused) {
+        // Another tablet changed the bill's discount since this panel saw it
+        // (the server's answer says to what): the panel starts again from
+        // the bill as it is now, with nothing of its own to undo.
+        adoptBillDiscount(NSServer().billPreview(std::nullopt, QString("")), true);
+        return;
+    }
     m_discountChanged = true;
-    m_previewText = NSServer().getNowRebate(rebateid, rebatemoney).value_or(QString(""));
+    if (preview && preview->hasFigures) m_discountSeen = OpenedDiscount{preview->discountId, preview->amount};
+    m_previewText = preview ? preview->text() : QString("");
     if (tv_zhek) tv_zhek->setText(m_previewText);
+}
+
+void UIDishLViewController::adoptBillDiscount(const std::optional<BillPreview>& preview, bool inPanel) {
+    m_discountChanged = false;
+    m_discountAtOpening.reset();
+    m_discountSeen.reset();
+    rebateid.reset();
+    rebatemoney = 0.0f;
+    if (preview && preview->hasFigures) {
+        rebateid = preview->discountId;
+        rebatemoney = TextUtil::floatValue(preview->amount);
+        m_discountAtOpening = m_discountSeen = OpenedDiscount{preview->discountId, preview->amount};
+    }
+    m_previewText = preview ? preview->text() : QString("");
+    if (!inPanel) return;
+    if (tv_zhek) tv_zhek->setText(m_previewText);
+    if (tf_zhek) tf_zhek->setText(rebatemoney == 0.0f ? QStringLiteral("0") : TextUtil::fmtNum(rebatemoney));
 }
 
 void UIDishLViewController::restoreDiscount() {
     m_amountTimer.stop();
     const bool changed = std::exchange(m_discountChanged, false);
     // A panel that only looked sends nothing: another tablet may have
-    // printed with a discount meanwhile.
+    // printed with a discount meanwhile. One that changed the discount puts
+    // back what it found only while the bill still holds its change; the
+    // server refuses otherwise and the waiter reads why.
     if (!changed || !m_discountAtOpening) return;
-    NSServer().billPreview(m_discountAtOpening->templateId, m_discountAtOpening->amount);
+    NSServer().billPreview(m_discountAtOpening->templateId, m_discountAtOpening->amount, discountExpected());
 }
 
 // ---- printing with a discount ----
@@ -473,25 +516,17 @@ void UIDishLViewController::print(const QString& marker) {
     }
     if (marker != QLatin1String(kLoggedIn) && stopsGuest(AccessRules::WaiterAct::Print)) return;
     NSServer().getRebate();
-    rebateid.reset();
-    rebatemoney = 0.0f;
-    m_discountAtOpening.reset();
-    m_discountChanged = false;
     m_amountTimer.stop();
     // No template and no amount only reads the bill: opening the panel
     // changes nothing of a discount an earlier print applied.
-    const std::optional<BillPreview> preview = NSServer().billPreview(rebateid, QString(""));
+    const std::optional<BillPreview> preview = NSServer().billPreview(std::nullopt, QString(""));
     if (preview && preview->page.isEmpty()) {
+        adoptBillDiscount(std::nullopt, false);
         printLater(false);
         return;
     }
-    if (preview && preview->hasFigures) {
-        // The panel starts from the bill's discount.
-        rebateid = preview->discountId;
-        rebatemoney = TextUtil::floatValue(preview->amount);
-        m_discountAtOpening = OpenedDiscount{preview->discountId, preview->amount};
-    }
-    m_previewText = preview ? preview->text() : QString("");
+    // The panel starts from the bill's discount.
+    adoptBillDiscount(preview, false);
     showPrintPanel();
     NSServer::setCanR(false);
 }

@@ -1,11 +1,14 @@
 #include "NSTcpPacket.h"
 
 #include "AccessRules.h"
+#include "ChangingRequests.h"
 #include "NSEncDec.h"
 #include "NSServer.h"
 #include "NSTcpNet.h"
+#include "RequestNumbers.h"
 #include "ScreenHost.h"
 #include "TextUtil.h"
+#include "WaiterSessions.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>
@@ -95,11 +98,13 @@ NSTcpPacket::NSTcpPacket(int type) : NSTcpPacket() {
     if (type == kCustom) return;
     m_doc = createDocument(type);
     if (m_doc) m_type = type;
+    m_command = commandName(type);
 }
 
 NSTcpPacket::NSTcpPacket(const QString& name, const QString& param1, const QString& param2) : NSTcpPacket() {
     m_doc = createDocument(kCustom, name, param1, param2);
     m_type = kCustom;
+    m_command = name;
 }
 
 QString NSTcpPacket::commandName(int type) {
@@ -222,10 +227,42 @@ bool NSTcpPacket::runExchange(const std::function<bool()>& work) {
 
 bool NSTcpPacket::isExchangeRunning() { return g_exchangeRunning; }
 
+bool NSTcpPacket::setRequest(const QString& number) {
+    if (number.isEmpty()) return true;
+    return dataChild("request") ? setElement("request", number) : addElement(QStringLiteral("request"), number);
+}
+
 bool NSTcpPacket::sendPacketForNone(bool wantReply) {
     if (!m_doc) return false;
+    // Without a number to keep (no data folder to write), it goes as before:
+    // the server's rules that read the table's state take its repeats.
+    if (ChangingRequests::carriesIdentity(m_command) && !dataChild("request")) {
+        const QString number = RequestNumbers::nextText();
+        if (!number.isEmpty()) addElement(QStringLiteral("request"), number);
+    }
+    attachSession();
     serialiseRequest();
-    return runExchange([&] { return exchange(wantReply); });
+    const bool ok = runExchange([&] { return exchange(wantReply); });
+    if (m_refused) {
+        const QString waiter = reloginOf(m_receiveMessage);
+        if (!waiter.isEmpty()) WaiterSessions::end(waiter);
+    }
+    return ok;
+}
+
+void NSTcpPacket::attachSession() {
+    if (!m_doc || m_type == kLogin || dataChild("session")) return;
+    QString waiter = Xml::childText(data(), "waiterid");
+    if (waiter.isEmpty()) waiter = Xml::childText(dataChild("desk"), "waiterid");
+    const QString token = WaiterSessions::token(waiter);
+    if (!token.isEmpty()) addElement(QStringLiteral("session"), token);
+}
+
+QString NSTcpPacket::reloginOf(const QString& reply) {
+    if (!isErrorReply(reply)) return QString();
+    QStringEncoder encode(NSServer::getEnc());
+    const Xml::Doc doc = XMLDocument(encode(reply));
+    return Xml::childText(Xml::child(Xml::root(doc), "data"), "relogin");
 }
 
 bool NSTcpPacket::connectForExchange(NSTcpNet& tcp) {

@@ -120,7 +120,11 @@ public:
 
     // The exchange; YES when the request was written and, when a reply is
     // wanted, a complete reply without "error" came back.
+    // A changing request goes with an identity (`<request>` in `<data>`):
+    // the number given with setRequest, else a new one (RequestNumbers).
     bool sendPacketForNone(bool wantReply);
+    // The identity of a request asked again: the number of its first try.
+    bool setRequest(const QString& number);
     bool sendPacketForDelCaip() { return sendPacketForNone(true); }
     // A reply containing "error": shows the server's `describe` text in an
     // alert and answers YES.
@@ -129,6 +133,13 @@ public:
     static bool isErrorReply(const QString& reply);
     // The reason of an error reply ("describe" under "data").
     static QString describeOf(const QString& reply);
+    // The waiter whose session an error reply says has ended ("relogin"
+    // under "data"); empty for any other reply.
+    static QString reloginOf(const QString& reply);
+    // Adds the session the tablet holds for the waiter the request names
+    // (`waiterid`, or the table's for an opening) as `session` in `data`,
+    // once; the login carries none (WaiterSessions).
+    void attachSession();
 
     // For an exchange beside the screens (on a worker thread of the caller's,
     // outside runExchange): no toast and no alert, and the addresses and
@@ -226,6 +237,7 @@ private:
     QString m_refusal;
     bool m_tellsRefusal = false;
     int m_type = 0;
+    QString m_command; // the command's name
     bool m_isUseIP2 = false;
     bool m_quiet = false;
     bool m_pinned = false;

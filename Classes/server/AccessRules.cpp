@@ -4,6 +4,7 @@
 #include "NSServer.h"
 #include "NSUserClass.h"
 #include "TextUtil.h"
+#include "WaiterSessions.h"
 
 bool AccessRules::isDemoCompany(const QString& companyNumber) { return TextUtil::intValue(companyNumber) <= 1; }
 
@@ -17,6 +18,21 @@ bool AccessRules::isAdministrator() {
 bool AccessRules::mayStoreConnection() { return isAdministrator() || isDemoConfiguration(); }
 
 AccessRules::GuestAnswer AccessRules::forGuest(WaiterAct act) {
+    // The server ended the current waiter's session: the acts that ask for a
+    // login ask for it again, whatever the mode.
+    if (WaiterSessions::ended(NSServer::nowUserId())) {
+        switch (act) {
+        case WaiterAct::Send:
+        case WaiterAct::Return:
+        case WaiterAct::Gift:
+        case WaiterAct::ChooseTable:
+        case WaiterAct::Print:
+        case WaiterAct::WaiterMode:
+            return GuestAnswer::Login;
+        default:
+            break;
+        }
+    }
     if (NSServer::isWaiterUser()) return GuestAnswer::Allowed;
     switch (act) {
     case WaiterAct::Send:

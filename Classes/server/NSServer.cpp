@@ -4,6 +4,7 @@
 #include "NSUserClass.h"
 #include "ScreenHost.h"
 #include "SoldOutRefresh.h"
+#include "WaiterSessions.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -15,6 +16,7 @@ void NSServer::resetState() {
     // A list asked for under the old state must not land in the new one.
     SoldOutRefresh::stop();
     s = State{};
+    WaiterSessions::reset();
 }
 NSServer::State& NSServer::state() { return s; }
 

@@ -218,6 +218,17 @@ public:
     // The offline list (tables with id ""); created empty on first use.
     static std::shared_ptr<QList<DeskPtr>> getOutDesk();
     static void setOutDesk(std::shared_ptr<QList<DeskPtr>> list);
+    // An offline table that holds nothing to come back to: no line, no
+    // guests, no remark, nothing on its deleted list. The pickers do not
+    // offer it and the offline file does not keep it.
+    static bool isEmptyOutDesk(const DeskPtr& desk);
+    // The offline tables the pickers offer, in the list's order: those not
+    // empty. A picker's k-th offline entry is the k-th of them (the list
+    // dialog writes its marks over the entries' m_uint).
+    static QList<DeskPtr> offeredOutDesks();
+    // A new empty offline table becomes current (the next party after a
+    // clear, a new offline order); the empty ones it replaces leave the list.
+    static DeskPtr startOutDesk();
     // The lines taken off the current table unsent (of the given table) by
     // the party at it, which only that party takes back; created empty on
     // first use (DeletedLines).
@@ -363,6 +374,10 @@ public:
     // The table as the server holds it, naming `named` as the bill the tablet
     // knows there; nothing completed, nothing settled.
     bool readDesk(NSDeskClass& desk, const QString& named);
+    // The same read, asking also what became of this tablet's request
+    // `request` (a job's, whose answer was lost): `outcome` is "done",
+    // "refused", "none" (never seen), or "" when the server does not say.
+    bool readDesk(NSDeskClass& desk, const QString& named, const QString& request, QString* outcome);
     // The bill a read of the table names: that of the unsent lines the tablet
     // holds or saved for it, else the bill it read.
     static QString billNamedFor(const NSDeskClass& desk);
@@ -376,21 +391,27 @@ public:
     bool setDeskPeoples(int guests);
     // Moves the current table's bill to the target table; `refused`, when
     // given, tells whether the server answered NO.
-    bool XDeskChange(const NSDeskClass& target, bool* refused = nullptr);
+    // `request`, when given, is the request's number (a job's, kept in its
+    // record before the first try), else a new one.
+    bool XDeskChange(const NSDeskClass& target, bool* refused = nullptr, const QString& request = QString());
     // Clears the current table's bill on the server (the bill it names);
     // `refused`, when given, tells whether the server answered NO.
-    bool clearDesk(bool* refused = nullptr);
+    bool clearDesk(bool* refused = nullptr, const QString& request = QString());
     // The reservation of the table's bill, into a fresh record; the second
     // form for a reservation picked from the list (its id in m_strConsumeID).
     bool XYuDingInfo(const NSDeskClass& desk, NSYuDingClass& yuding);
     bool XYuDingInfo2(const NSDeskClass& desk, NSYuDingClass& yuding);
     // Opens the reservation on the current table (with its dishes; the second
     // form imports it into the table); the reply sets guests, waiter and bill.
-    // `refused`, when given, tells whether the server answered NO.
-    bool OpenYudingDesk(const NSYuDingClass& yuding);
+    // `refused`, when given, tells whether the server answered NO; `soldOut`
+    // receives the booked groups the server left out for a dish sold out
+    // since the booking, named as the waiter knows them.
+    bool OpenYudingDesk(const NSYuDingClass& yuding, QStringList* soldOut = nullptr);
     bool OpenYudingDesk2(const NSYuDingClass& yuding, bool* refused = nullptr);
     // The import names the bill the tablet read on the target table ("" free).
-    bool OpenYudingDesk2(const NSYuDingClass& yuding, const QString& billRead, bool* refused);
+    // `request`, when given, is the number of the import's first try.
+    bool OpenYudingDesk2(const NSYuDingClass& yuding, const QString& billRead, bool* refused,
+                         const QString& request = QString());
 
     // ---- Server commands: order lines, printing, discounts and calls (NSServerOrderCommands.cpp) ----
     // Sends the table's lines in state 102 that order something; NO without
@@ -410,7 +431,9 @@ public:
     // The new quantity (as text) of a sent line of the table.
     bool XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, const QString& qty);
     // Hastens (or with type "2" marks as served) a sent line of the current table.
-    bool XHastenDish(const NSDishClass& line, const QString& waiterId, const QString& type, const QString& msg);
+    // `refused`, when given, tells whether the server answered NO.
+    bool XHastenDish(const NSDishClass& line, const QString& waiterId, const QString& type, const QString& msg,
+                     bool* refused = nullptr);
     // The bill of the current table; the guest list of every line; a waiter call.
     bool XPrint();
     bool XPrint2();
@@ -423,7 +446,13 @@ public:
     std::optional<QString> getNowRebate(const std::optional<QString>& templateId, float amount);
     // The same exchange with the amount as text ("" for none), answering the
     // whole preview: the page, the figures and the discount the bill holds.
-    std::optional<BillPreview> billPreview(const std::optional<QString>& templateId, const QString& amount);
+    // `expected`, when given, is the discount (its template and amount) the
+    // change expects the bill to hold: the server refuses the change, saying
+    // what the bill holds now, when another tablet has changed it since
+    // (`refused` tells so).
+    std::optional<BillPreview> billPreview(const std::optional<QString>& templateId, const QString& amount,
+                                           const std::optional<std::pair<QString, QString>>& expected = std::nullopt,
+                                           bool* refused = nullptr);
     // Rebuilds the menu database's discount list from the server, ending
     // with the cancelling entry "取消折扣"; a failure leaves the list empty.
     bool getRebate();

@@ -44,6 +44,27 @@ std::shared_ptr<QList<DeskPtr>> NSServer::getOutDesk() {
 
 void NSServer::setOutDesk(std::shared_ptr<QList<DeskPtr>> list) { s.deskArray = std::move(list); }
 
+bool NSServer::isEmptyOutDesk(const DeskPtr& desk) {
+    return desk && desk->m_strDeskID.isEmpty() && desk->m_DishList.isEmpty() && desk->m_iClientNum == 0 &&
+           desk->m_strZTBZ.isEmpty() && getRubbishs(desk)->isEmpty();
+}
+
+QList<DeskPtr> NSServer::offeredOutDesks() {
+    QList<DeskPtr> offered;
+    for (const DeskPtr& d : *getOutDesk())
+        if (d && !isEmptyOutDesk(d)) offered << d;
+    return offered;
+}
+
+DeskPtr NSServer::startOutDesk() {
+    const auto list = getOutDesk();
+    list->removeIf([](const DeskPtr& d) { return !d || isEmptyOutDesk(d); });
+    auto desk = std::make_shared<NSDeskClass>();
+    setNowDesk(desk);
+    list->append(desk);
+    return desk;
+}
+
 std::shared_ptr<QList<DishPtr>> NSServer::getRubbishs() { return getRubbishs(getNowDesk()); }
 
 std::shared_ptr<QList<DishPtr>> NSServer::getRubbishs(const DeskPtr& desk) {

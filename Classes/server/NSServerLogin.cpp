@@ -3,8 +3,11 @@
 #include "NSServer.h"
 #include "NSTcpPacket.h"
 #include "NSUserClass.h"
+#include "WaiterSessions.h"
+#include "XMLDocument.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QSaveFile>
 #include <QUuid>
 
@@ -47,5 +50,11 @@ int NSServer::login(NSUserClass& user, bool* answered) {
     int code = -1;
     const bool read = packet.sendPacketForLogin(code, user);
     if (answered) *answered = !packet.receiveMessage().isNull();
+    if (read && code == 0) {
+        // The session this login opened: the waiter's changes carry it.
+        QStringEncoder encode(getEnc());
+        const Xml::Doc doc = XMLDocument(encode(packet.receiveMessage()));
+        WaiterSessions::keep(user.m_strUserID, Xml::childText(Xml::child(Xml::root(doc), "data"), "session"));
+    }
     return read ? code : -1;
 }

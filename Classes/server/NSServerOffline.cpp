@@ -42,6 +42,15 @@ void NSServer::loadOutDesk() {
 
 namespace {
 
+// The offline tables the file keeps: those holding lines, guests or a
+// remark (a deleted list lives only as long as the program).
+QList<DeskPtr> keptOutDesks() {
+    QList<DeskPtr> kept;
+    for (const DeskPtr& d : *NSServer::getOutDesk())
+        if (d && (!d->m_DishList.isEmpty() || d->m_iClientNum != 0 || !d->m_strZTBZ.isEmpty())) kept << d;
+    return kept;
+}
+
 // A table's order file and its waiters file: written one by one, never to be
 // overwritten by an older move's note.
 bool releaseTableFiles(const QString& orderFilePath) {
@@ -54,7 +63,7 @@ bool releaseTableFiles(const QString& orderFilePath) {
 
 void NSServer::saveOutDesk() {
     if (!FilesTogether::release(getDataPath(), {QFileInfo(outDeskPath()).fileName()})) return;
-    OfflineOrderFile::save(outDeskPath(), OfflineOrderFile::write(*getOutDesk(), Kind::OfflineTables));
+    OfflineOrderFile::save(outDeskPath(), OfflineOrderFile::write(keptOutDesks(), Kind::OfflineTables));
 }
 
 void NSServer::saveSelectDish(const DeskPtr& desk) {
@@ -69,10 +78,15 @@ void NSServer::saveNowDesk() {
 }
 
 void NSServer::saveSelectDish() {
-    if (getNowDesk()->m_strDeskID.isEmpty())
-        saveOutDesk();
-    else
+    const DeskPtr now = getNowDesk();
+    if (!now->m_strDeskID.isEmpty()) {
         saveNowDesk();
+        return;
+    }
+    // An offline table put back as current after its empty record left the
+    // list is written with the others.
+    if (!getOutDesk()->contains(now)) getOutDesk()->append(now);
+    saveOutDesk();
 }
 
 QList<FilesTogether::Change> NSServer::filesOf(const NSDeskClass& desk) {
@@ -96,7 +110,7 @@ QList<FilesTogether::Change> NSServer::filesOf(const QList<DeskPtr>& desks, bool
         if (desk) files << filesOf(*desk);
     if (withOutDesk)
         files << FilesTogether::Change{QFileInfo(outDeskPath()).fileName(),
-                                       OfflineOrderFile::write(*getOutDesk(), Kind::OfflineTables)};
+                                       OfflineOrderFile::write(keptOutDesks(), Kind::OfflineTables)};
     return files;
 }
 
@@ -139,8 +153,12 @@ void NSServer::loadSelectDish(const DeskPtr& desk) {
     FilesTogether::finish(getDataPath());
     if (!QFileInfo(path).isFile()) return;
     const qsizetype from = desk->m_DishList.size();
+    const int guests = desk->m_iClientNum;
     QString party;
     if (!OfflineOrderFile::readInto(dataReadFromFile(path), *desk, &party)) return;
+    // A table read from the server seats the guests it counts now (a join,
+    // another tablet): the file's count is that of its last save.
+    if (desk->m_bBillRead) desk->m_iClientNum = guests;
     NumberingWaiters::apply(path, *desk, from);
     if (!desk->m_bBillRead) {
         if (desk->m_strLinesBill.isEmpty()) desk->m_strLinesBill = party;

@@ -68,9 +68,11 @@ bool NSServer::XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, 
 }
 
 bool NSServer::XHastenDish(const NSDishClass& line, const QString& waiterId, const QString& type,
-                           const QString& msg) {
+                           const QString& msg, bool* refused) {
     NSTcpPacket packet(NSTcpPacket::kHasten);
-    return packet.setHasten(line, waiterId, type, msg) && packet.sendPacketForNone(true);
+    const bool done = packet.setHasten(line, waiterId, type, msg) && packet.sendPacketForNone(true);
+    if (refused) *refused = packet.refused();
+    return done;
 }
 
 bool NSServer::XPrint() { return acknowledged("print"); }
@@ -89,13 +91,21 @@ std::optional<QString> NSServer::getNowRebate(const std::optional<QString>& temp
     return preview->text();
 }
 
-std::optional<BillPreview> NSServer::billPreview(const std::optional<QString>& templateId, const QString& amount) {
+std::optional<BillPreview> NSServer::billPreview(const std::optional<QString>& templateId, const QString& amount,
+                                                 const std::optional<std::pair<QString, QString>>& expected,
+                                                 bool* refused) {
+    if (refused) *refused = false;
     const DeskPtr desk = getNowDesk();
     const QString param1 = templateId ? (templateId->isNull() ? QString("") : *templateId) : QStringLiteral("get");
     NSTcpPacket packet(QStringLiteral("rebatexiaof"), param1, amount.isNull() ? QString("") : amount);
-    if (!packet.SetCustom(NSServer::nowUserId(), desk->m_strDeskID, desk->m_strConsumeID) ||
-        !packet.sendPacketForNone(true))
+    if (!packet.SetCustom(NSServer::nowUserId(), desk->m_strDeskID, desk->m_strConsumeID)) return std::nullopt;
+    if (expected && !(packet.addElement(QStringLiteral("expectid"), TextUtil::nonNull(expected->first)) &&
+                      packet.addElement(QStringLiteral("expectamount"), TextUtil::nonNull(expected->second))))
         return std::nullopt;
+    if (!packet.sendPacketForNone(true)) {
+        if (refused) *refused = packet.refused();
+        return std::nullopt;
+    }
     BillPreview preview;
     ReplyParser::billPreview(packet.receiveMessage().toUtf8(), preview);
     return preview;

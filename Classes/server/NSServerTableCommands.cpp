@@ -15,6 +15,9 @@
 #include "SendRoad.h"
 #include "ScreenHost.h"
 #include "TextUtil.h"
+#include "XMLDocument.h"
+
+#include <QStringEncoder>
 
 #include <algorithm>
 
@@ -70,13 +73,20 @@ bool reservationInfo(const char* name, const NSDeskClass& desk, NSYuDingClass& y
     return filled && packet.sendPacketForYuDing(yuding);
 }
 
-bool openReservation(const char* name, const NSYuDingClass& yuding, const QString* billRead, bool* refused) {
+bool openReservation(const char* name, const NSYuDingClass& yuding, const QString* billRead, bool* refused,
+                     QStringList* soldOut = nullptr, const QString& request = QString()) {
     const DeskPtr desk = NSServer::getNowDesk();
     bool filled = false;
     NSTcpPacket packet = custom(name, desk->m_strConsumeID, desk->m_strDeskID, *desk, filled);
     if (billRead) packet.addElement(QStringLiteral("param3"), *billRead);
+    filled = filled && packet.setRequest(request);
     const bool done = filled && packet.setYuDing(yuding) && packet.sendPacketForYuding(*desk);
     if (refused) *refused = packet.refused();
+    if (done && soldOut) {
+        const Xml::Doc reply = XMLDocument(packet.receiveMessage().toUtf8());
+        const QString names = Xml::childText(Xml::child(Xml::root(reply), "data"), "soldout");
+        *soldOut = names.split(QStringLiteral("、"), Qt::SkipEmptyParts);
+    }
     return done;
 }
 
@@ -98,6 +108,21 @@ bool NSServer::readDesk(NSDeskClass& desk, const QString& named) {
     bool filled = false;
     NSTcpPacket packet = custom("deskdetail", QString(""), QString(""), desk, filled);
     return filled && packet.setElement("consumeid", named) && packet.sendPacketForDeskDetail(desk);
+}
+
+bool NSServer::readDesk(NSDeskClass& desk, const QString& named, const QString& request, QString* outcome) {
+    if (outcome) outcome->clear();
+    bool filled = false;
+    NSTcpPacket packet = custom("deskdetail", QString(""), QString(""), desk, filled);
+    if (!filled || !packet.setElement("consumeid", named) || !packet.setRequest(request) ||
+        !packet.sendPacketForDeskDetail(desk))
+        return false;
+    if (outcome && !request.isEmpty()) {
+        QStringEncoder encode(getEnc());
+        const Xml::Doc reply = XMLDocument(encode(packet.receiveMessage()));
+        *outcome = Xml::attr(Xml::child(Xml::child(Xml::root(reply), "data"), "outcome"), "state");
+    }
+    return true;
 }
 
 bool NSServer::XDeskDetail(NSDeskClass& desk) {
@@ -176,16 +201,18 @@ bool NSServer::changeDesk(const QString& guests, const QString& waiter, const QS
 
 bool NSServer::setDeskPeoples(int guests) { return deskSetPeoples(QString::number(guests), nullptr, nullptr); }
 
-bool NSServer::XDeskChange(const NSDeskClass& target, bool* refused) {
+bool NSServer::XDeskChange(const NSDeskClass& target, bool* refused, const QString& request) {
     NSTcpPacket packet(NSTcpPacket::kChangeDesk);
-    const bool done = packet.setChangeDesk(*getNowDesk(), target) && packet.sendPacketForNone(true);
+    const bool done = packet.setChangeDesk(*getNowDesk(), target) && packet.setRequest(request) &&
+                      packet.sendPacketForNone(true);
     if (refused) *refused = packet.refused();
     return done;
 }
 
-bool NSServer::clearDesk(bool* refused) {
+bool NSServer::clearDesk(bool* refused, const QString& request) {
     NSTcpPacket packet(NSTcpPacket::kClearDesk);
-    const bool done = packet.setClearDesk(*getNowDesk()) && packet.sendPacketForNone(true);
+    const bool done =
+        packet.setClearDesk(*getNowDesk()) && packet.setRequest(request) && packet.sendPacketForNone(true);
     if (refused) *refused = packet.refused();
     return done;
 }
@@ -198,14 +225,15 @@ bool NSServer::XYuDingInfo2(const NSDeskClass& desk, NSYuDingClass& yuding) {
     return reservationInfo("yudinfo2", desk, yuding);
 }
 
-bool NSServer::OpenYudingDesk(const NSYuDingClass& yuding) {
-    return openReservation("yudopen", yuding, nullptr, nullptr);
+bool NSServer::OpenYudingDesk(const NSYuDingClass& yuding, QStringList* soldOut) {
+    return openReservation("yudopen", yuding, nullptr, nullptr, soldOut);
 }
 
 bool NSServer::OpenYudingDesk2(const NSYuDingClass& yuding, bool* refused) {
     return openReservation("yudopen2", yuding, nullptr, refused);
 }
 
-bool NSServer::OpenYudingDesk2(const NSYuDingClass& yuding, const QString& billRead, bool* refused) {
-    return openReservation("yudopen2", yuding, &billRead, refused);
+bool NSServer::OpenYudingDesk2(const NSYuDingClass& yuding, const QString& billRead, bool* refused,
+                               const QString& request) {
+    return openReservation("yudopen2", yuding, &billRead, refused, nullptr, request);
 }

@@ -118,10 +118,9 @@ void NSServer::loadDesks(const std::optional<QString>& reply, bool addOffline) {
         const int group =
             addEntry(*tree, 0, TextUtil::emptyText(), langText("outdesk1"), DeskState::kNewOffline);
         tree->m_str2[group] = langText("outdesk2");
-        const auto offline = getOutDesk();
-        for (qsizetype i = 0; i < offline->size(); ++i) {
-            const DeskPtr& desk = offline->at(i);
-            if (!desk) continue;
+        const QList<DeskPtr> offline = offeredOutDesks();
+        for (qsizetype i = 0; i < offline.size(); ++i) {
+            const DeskPtr& desk = offline.at(i);
             const QString name =
                 TextUtil::formatArgs(langText("outdesk3"), desk->m_iClientNum, int(desk->m_DishList.size()));
             const int e = addEntry(*tree, 0, desk->m_strKongjID, name, DeskState::kOffline);

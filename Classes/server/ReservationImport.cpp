@@ -3,6 +3,7 @@
 #include "NSDeskClass.h"
 #include "NSServer.h"
 #include "NSYuDingClass.h"
+#include "RequestNumbers.h"
 #include "SoldOutList.h"
 #include "TableOrder.h"
 
@@ -16,14 +17,25 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
         target->m_strConsumeID = reservationId;
         return Outcome::Failed;
     }
-    const QString billRead = target->m_strLinesBill;
     target->m_strConsumeID = reservationId;
-
-    ReservationImports::asked(folder, entry);
+    // A retry of an import into the same table is the first try asked
+    // again: the same request, naming the bill read then. The server answers
+    // what it did, whatever happened to the party since; one it never saw is
+    // refused when another party sits there now, never joined.
+    ReservationImports::Entry kept = entry;
+    const std::optional<ReservationImports::Entry> before = ReservationImports::entryOf(folder, reservationId);
+    if (before && before->deskId == entry.deskId && !before->request.isEmpty()) {
+        kept.request = before->request;
+        kept.billRead = before->billRead;
+    } else {
+        kept.request = RequestNumbers::nextText();
+        kept.billRead = target->m_strLinesBill;
+    }
+    ReservationImports::asked(folder, kept);
     const DeskPtr previous = NSServer::getNowDesk();
     NSServer::setNowDesk(target);
     bool refused = false;
-    if (!NSServer().OpenYudingDesk2(reservation, billRead, &refused)) {
+    if (!NSServer().OpenYudingDesk2(reservation, kept.billRead, &refused, kept.request)) {
         // A refusal took nothing; without an answer the server may have taken
         // the import, and the search offers it again.
         if (refused) ReservationImports::forget(folder, reservationId);
@@ -35,7 +47,13 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
         }
         return refused ? Outcome::Refused : Outcome::Failed;
     }
+    // The answer names the bill the import went to. Asked again, it may have
+    // moved on with its party since (another tablet changed or joined the
+    // table): the dishes are that party's, and follow it from the table.
+    const QString answered = target->m_strConsumeID;
     NSServer().XDeskDetail(*target);
+    const bool partyLeft = !answered.isEmpty() && target->m_strLinesBill != answered;
+    if (partyLeft) target->m_strLinesBill = answered;
     if (!reservation.m_DishList.isEmpty()) {
         // The order file as the table holds it, then the count it will hold
         // with the dishes: a stop in between tells which it holds.
@@ -51,5 +69,7 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
     reservation.m_DishList.clear();
     NSServer::saveSelectDish();
     ReservationImports::forget(folder, reservationId);
+    // Their party's table is read: the dishes go there (PartyLines).
+    if (partyLeft) NSServer().XDeskDetail(*target);
     return Outcome::Done;
 }

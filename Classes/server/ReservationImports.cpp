@@ -63,6 +63,10 @@ QByteArray write(const QList<Entry>& entries) {
         putAttr(n, "guest", r.m_strUserName);
         putAttr(n, "phone", r.m_strUserTel);
         if (e.landing >= 0) putAttr(n, "landing", QString::number(e.landing));
+        if (!e.request.isEmpty()) {
+            putAttr(n, "request", e.request);
+            putAttr(n, "billread", e.billRead);
+        }
     }
     return Xml::dump(doc);
 }
@@ -85,6 +89,10 @@ QList<Entry> read(const QByteArray& bytes) {
         e.listed.m_strUserName = Xml::attr(n, "guest");
         e.listed.m_strUserTel = Xml::attr(n, "phone");
         if (Xml::hasAttr(n, "landing")) e.landing = TextUtil::intValue(Xml::attr(n, "landing"));
+        e.request = Xml::attr(n, "request");
+        e.billRead = Xml::attr(n, "billread");
+        for (const QChar c : std::as_const(e.request))
+            if (c < u'0' || c > u'9') e.request.clear();
         out << e;
     }
     return out;
@@ -93,6 +101,12 @@ QList<Entry> read(const QByteArray& bytes) {
 QList<Entry> entries(const QString& dataFolder) {
     const QString path = pathIn(dataFolder);
     return QFileInfo(path).isFile() ? read(fileBytes(path)) : QList<Entry>();
+}
+
+std::optional<Entry> entryOf(const QString& dataFolder, const QString& reservationId) {
+    for (const Entry& e : entries(dataFolder))
+        if (e.listed.m_strOrderid == reservationId) return e;
+    return std::nullopt;
 }
 
 bool asked(const QString& dataFolder, const Entry& entry) {

@@ -25,6 +25,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace ReservationImports {
 
 struct Entry {
@@ -33,7 +35,14 @@ struct Entry {
     // The lines the table's order file holds once the dishes are in; -1
     // until the server's answer came back.
     int landing = -1;
+    // The import's request (RequestNumbers) and the bill the tablet read on
+    // the table at its first try ("" free): a retry asks under both, so the
+    // server answers what it did, or refuses when another party sits there
+    // now; "" request before the first try.
+    QString request, billRead;
 };
+// The entry kept for a reservation; none when there is none.
+std::optional<Entry> entryOf(const QString& dataFolder, const QString& reservationId);
 
 QString pathIn(const QString& dataFolder);
 

@@ -2,6 +2,7 @@
 
 #include "NSServer.h"
 #include "PartyLines.h"
+#include "RequestNumbers.h"
 
 #include <utility>
 
@@ -14,16 +15,21 @@ TableChange::Outcome TableChange::run(const NSDeskClass& target) {
     job.bill = now->m_strConsumeID;
     job.targetId = target.m_strDeskID;
     job.targetName = target.m_strDeskName;
+    job.request = RequestNumbers::nextText();
     const TableJobs::Asked asked =
-        TableJobs::ask(job, [&](bool* refused) { return NSServer().XDeskChange(target, refused); });
+        TableJobs::ask(job, [&](bool* refused) { return NSServer().XDeskChange(target, refused, job.request); });
     switch (asked.what) {
     case TableJobs::Asked::Answered:
-        finish(job, target.m_strResName);
-        return Outcome::Done;
+        // The files not written: the job stays under way for the next start.
+        return finish(job, target.m_strResName) ? Outcome::Done : Outcome::Unknown;
     case TableJobs::Asked::Refused:
         return Outcome::Refused;
     case TableJobs::Asked::Settled:
-        // The answer was lost; the server's tables tell whether it moved the bill.
+        // The answer was lost; the server tells what became of the request,
+        // else its tables tell whether it moved the bill.
+        if (asked.seen->request == TableJobs::Seen::Request::Refused ||
+            asked.seen->request == TableJobs::Seen::Request::Unseen)
+            return Outcome::Refused;
         return asked.seen->fate.state == NSDeskClass::BillFate::Open && asked.seen->fate.deskId == job.targetId
                    ? Outcome::Done
                    : Outcome::Refused;

@@ -2,6 +2,7 @@
 
 #include "NSServer.h"
 #include "PartyLines.h"
+#include "RequestNumbers.h"
 
 TableClear::Outcome TableClear::run() {
     const DeskPtr now = NSServer::getNowDesk();
@@ -10,15 +11,22 @@ TableClear::Outcome TableClear::run() {
     job.deskId = now->m_strDeskID;
     job.deskName = now->m_strDeskName;
     job.bill = now->m_strConsumeID;
-    const TableJobs::Asked asked = TableJobs::ask(job, [](bool* refused) { return NSServer().clearDesk(refused); });
+    job.request = RequestNumbers::nextText();
+    const TableJobs::Asked asked =
+        TableJobs::ask(job, [&](bool* refused) { return NSServer().clearDesk(refused, job.request); });
     switch (asked.what) {
     case TableJobs::Asked::Answered:
-        settle(job, QString(""), {NSDeskClass::BillFate::Closed, job.bill, QString(), QString(), QString()});
-        return Outcome::Done;
+        // The files not written: the job stays under way for the next start.
+        return settle(job, QString(""), {NSDeskClass::BillFate::Closed, job.bill, QString(), QString(), QString()})
+                   ? Outcome::Done
+                   : Outcome::Unknown;
     case TableJobs::Asked::Refused:
         return Outcome::Refused;
     case TableJobs::Asked::Settled:
-        // The answer was lost; the table tells whether the server closed the bill.
+        // The answer was lost; the server tells what became of the request,
+        // else the table tells whether the server closed the bill.
+        if (asked.seen->request != TableJobs::Seen::Request::Untold)
+            return asked.seen->request == TableJobs::Seen::Request::Done ? Outcome::Done : Outcome::Refused;
         return asked.seen->here == job.bill ? Outcome::Refused : Outcome::Done;
     case TableJobs::Asked::Unreached:
         break;

@@ -37,8 +37,12 @@ std::optional<Seen> look(const Job& job) {
     NSDeskClass table;
     table.m_strDeskID = job.deskId;
     table.m_strDeskName = job.deskName;
-    if (!NSServer().readDesk(table, job.bill)) return std::nullopt;
-    Seen seen{table.m_strLinesBill, table.m_namedFate};
+    QString outcome;
+    if (!NSServer().readDesk(table, job.bill, job.request, &outcome)) return std::nullopt;
+    Seen seen{table.m_strLinesBill, table.m_namedFate, Seen::Request::Untold};
+    if (outcome == QLatin1String("done")) seen.request = Seen::Request::Done;
+    else if (outcome == QLatin1String("refused")) seen.request = Seen::Request::Refused;
+    else if (outcome == QLatin1String("none")) seen.request = Seen::Request::Unseen;
     if (seen.here == job.bill)
         seen.fate = {NSDeskClass::BillFate::Open, job.bill, job.bill, job.deskId, job.deskName};
     else if (seen.fate.named != job.bill)
@@ -48,6 +52,11 @@ std::optional<Seen> look(const Job& job) {
 }
 
 bool finish(const Job& job, const Seen& seen) {
+    // The server says it refused the request, or never saw it: nothing
+    // changed on its side, whatever another tablet did to the table since.
+    if (job.kind != Job::Follow &&
+        (seen.request == Seen::Request::Refused || seen.request == Seen::Request::Unseen))
+        return end(job);
     switch (job.kind) {
     case Job::Change: return TableChange::settle(job, seen.here, seen.fate);
     case Job::Clear: return TableClear::settle(job, seen.here, seen.fate);
@@ -71,6 +80,7 @@ QByteArray write(const QList<Job>& list) {
             Xml::setAttr(n, "target", XmlText::validChars(j.targetId));
             Xml::setAttr(n, "targetname", XmlText::validChars(j.targetName));
         }
+        if (!j.request.isEmpty()) Xml::setAttr(n, "request", j.request);
         if (j.kind == Job::Follow) {
             Xml::addChild(n, "lines", QString::fromLatin1(NSEncDec::encodeBase64(j.lines)));
             Xml::addChild(n, "waiters", QString::fromLatin1(NSEncDec::encodeBase64(j.waiters)));
@@ -92,6 +102,10 @@ QList<Job> read(const QByteArray& bytes) {
         j.deskId = Xml::attr(n, "desk");
         j.deskName = Xml::attr(n, "deskname");
         j.bill = Xml::attr(n, "bill");
+        j.request = Xml::attr(n, "request");
+        // A number is plain digits; anything else asks under none.
+        for (const QChar c : std::as_const(j.request))
+            if (c < u'0' || c > u'9') j.request.clear();
         // A table id names files: one that cannot is no job of ours.
         if (!TextUtil::isSafeFileName(j.deskId)) continue;
         if (j.kind == Job::Change) {
@@ -139,6 +153,8 @@ Asked ask(const Job& job, const std::function<bool(bool* refused)>& request) {
     if (!begin(job)) return {};
     bool refused = false;
     if (request(&refused)) return {Asked::Answered, std::nullopt};
+    // Asked again under its number: the server answers what it did.
+    if (!refused && !job.request.isEmpty() && request(&refused)) return {Asked::Answered, std::nullopt};
     if (refused) {
         end(job);
         return {Asked::Refused, std::nullopt};

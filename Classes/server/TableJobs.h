@@ -34,6 +34,10 @@ struct Job {
     QString deskId, deskName, bill;
     // A change: the table the party moves to.
     QString targetId, targetName;
+    // A change or a clear: its request's number (RequestNumbers), kept here
+    // before the first try, so every try and the reading that settles it
+    // name the same request.
+    QString request;
     // A follow job: the lines, as the table order file and waiters file of
     // the table they left would hold them.
     QByteArray lines, waiters;
@@ -68,14 +72,20 @@ qint64 highestUid();
 struct Seen {
     QString here;
     NSDeskClass::BillFate fate;
+    // What the server says became of the job's request; Untold when the job
+    // has no number or the server does not say (then the table's state
+    // decides).
+    enum class Request { Untold, Unseen, Done, Refused } request = Request::Untold;
 };
 std::optional<Seen> look(const Job& job);
 // Finishes or rolls the job back from what the server holds.
 bool finish(const Job& job, const Seen& seen);
 
 // A job's request between its record and its end: the job is written under
-// way first; a refusal ends it; an answer lost on the way is settled at once
-// by reading the server. Answered: the caller finishes the job.
+// way first; a refusal ends it; an answer lost on the way is asked once more
+// under the same number (the server answers a request it carried out as it
+// did the first time), then settled by reading the server. Answered: the
+// caller finishes the job.
 struct Asked {
     enum What { Answered, Refused, Settled, Unreached } what = Unreached;
     std::optional<Seen> seen; // Settled: what the server held

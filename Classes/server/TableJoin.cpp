@@ -2,6 +2,7 @@
 
 #include "NSServer.h"
 #include "NSTcpPacket.h"
+#include "RequestNumbers.h"
 
 TableJoin::Outcome TableJoin::run(const NSDeskClass& other, const std::optional<QString>& guests) {
     const DeskPtr desk = NSServer::getNowDesk();
@@ -10,7 +11,11 @@ TableJoin::Outcome TableJoin::run(const NSDeskClass& other, const std::optional<
     // table read free brings its guests instead.
     const bool filled = guests ? packet.SetCustom(NSServer::nowUserId(), QString(""), *guests)
                                : packet.SetCustom(NSServer::nowUserId(), other.m_strLinesBill, QString(""));
-    if (!filled) return Outcome::Failed;
-    if (!packet.sendPacketForNone(true)) return packet.refused() ? Outcome::Refused : Outcome::Failed;
-    return Outcome::Done;
+    if (!filled || !packet.setRequest(RequestNumbers::nextText())) return Outcome::Failed;
+    if (packet.sendPacketForNone(true)) return Outcome::Done;
+    if (packet.refused()) return Outcome::Refused;
+    // The answer was lost: asked again under the same number, the server
+    // answers what it did the first time, whatever the tables hold now.
+    if (packet.sendPacketForNone(true)) return Outcome::Done;
+    return packet.refused() ? Outcome::Refused : Outcome::Failed;
 }

@@ -135,7 +135,8 @@ public:
     void NumDlgOk() override;
     void NumDlgCancel() override;
     void outDeskAddToDesk(const std::optional<QString>& marker);
-    void yudingOpen(const NSYuDingClass& yuding);
+    // Opens the reserved table; whether the server opened it.
+    bool yudingOpen(const NSYuDingClass& yuding);
     void yudingBack();
     void yudingBackOK();
     // An import went through (ReservationImport): the list shows the table,

@@ -19,6 +19,7 @@
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
 #include "OfflineMove.h"
+#include "ScreenHost.h"
 #include "ScreenSize.h"
 #include "SendRoad.h"
 #include "TableChange.h"
@@ -113,9 +114,9 @@ void SwitchViewController::chooseOutDesk() {
     auto tree = std::make_shared<NSATreeClass>();
     int entry = tree->AddChild(0, QString(""), langText("outdesk1"), DeskState::kNewOffline);
     tree->m_str2[entry] = langText("outdesk2");
-    const auto outDesks = NSServer::getOutDesk();
-    for (int i = 0; i < outDesks->size(); ++i) {
-        const DeskPtr& desk = outDesks->at(i);
+    const QList<DeskPtr> outDesks = NSServer::offeredOutDesks();
+    for (int i = 0; i < outDesks.size(); ++i) {
+        const DeskPtr& desk = outDesks.at(i);
         entry = tree->AddChild(
             0, desk->m_strKongjID,
             TextUtil::formatArgs(langText("outdesk3"), desk->m_iClientNum, int(desk->m_DishList.size())),
@@ -123,7 +124,7 @@ void SwitchViewController::chooseOutDesk() {
         tree->m_str2[entry] = TextUtil::formatArgs(langText("outdesk4"), desk->GetAllDishPrice().toDouble());
         tree->m_uint[entry] = i;
     }
-    openSelectDlg(tree, SelectTag::kOutDesk, QString(""));
+    openSelectDlg(tree, SelectTag::kOutDesk, langText("dishl53"));
 }
 
 DeskPtr SwitchViewController::deskFromEntry(int p) const {
@@ -177,14 +178,11 @@ void SwitchViewController::SelectDlgOk() {
     case SelectTag::kOutDesk: {
         const auto tree = m_select->m_tree();
         if (p >= 1 && p < tree->m_length && tree->m_state.value(p) == DeskState::kNewOffline) {
-            auto desk = std::make_shared<NSDeskClass>();
-            NSServer::setNowDesk(desk);
-            NSServer::getOutDesk()->append(desk);
+            NSServer::startOutDesk();
             closeSelectDlg();
             reloadList();
         } else if (p >= 1 && p < tree->m_length && tree->m_state.value(p) == DeskState::kOffline) {
-            const auto outDesks = NSServer::getOutDesk();
-            if (p - 2 >= 0 && p - 2 < outDesks->size()) NSServer::setNowDesk(outDesks->at(p - 2));
+            if (const DeskPtr desk = NSServer::offeredOutDesks().value(p - 2)) NSServer::setNowDesk(desk);
             closeSelectDlg();
             reloadList();
         } else {
@@ -205,17 +203,16 @@ void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
     // An offline table current again: a send waiting for a server table is over.
     if (map->m_state.value(p) == DeskState::kNewOffline) {
         forgetSendAwaitingDesk();
-        auto desk = std::make_shared<NSDeskClass>();
-        NSServer::setNowDesk(desk);
-        NSServer::getOutDesk()->append(desk);
+        NSServer::startOutDesk();
         if (!fromSetDesk) closeSelectDlg(), reloadList();
         return;
     }
     if (map->m_state.value(p) == DeskState::kOffline) {
         forgetSendAwaitingDesk();
-        const auto outDesks = NSServer::getOutDesk();
-        const int i = map->m_uint.value(p);
-        if (i >= 0 && i < outDesks->size()) NSServer::setNowDesk(outDesks->at(i));
+        // The k-th offline entry (the list dialog marks over m_uint).
+        int k = 0;
+        for (int e = 0; e < p; ++e) k += map->m_state.value(e) == DeskState::kOffline;
+        if (const DeskPtr desk = NSServer::offeredOutDesks().value(k)) NSServer::setNowDesk(desk);
         if (!fromSetDesk) closeSelectDlg(), reloadList();
         return;
     }
@@ -400,16 +397,26 @@ void SwitchViewController::chooseSetDesk(const QString& marker) {
 
 // ---- reservations --------------------------------------------------------------------------------
 
-void SwitchViewController::yudingOpen(const NSYuDingClass& yuding) {
-    NSServer().OpenYudingDesk(yuding);
+bool SwitchViewController::yudingOpen(const NSYuDingClass& yuding) {
+    QStringList soldOut;
+    const bool opened = NSServer().OpenYudingDesk(yuding, &soldOut);
     NSServer().XDeskDetail(*NSServer::getNowDesk());
     reloadList();
+    // What is sold out since the booking stayed out, as on an import.
+    if (opened && !soldOut.isEmpty())
+        if (ScreenHost* host = NSServer::getRootController())
+            host->showAlert(langText("tishi"),
+                            TextUtil::formatArgs(langText("soldout2"), soldOut.join(langText("namesep"))),
+                            langText("onok"));
+    return opened;
 }
 
 
 void SwitchViewController::yudingBackOK() {
     forgetSendAwaitingDesk();
-    if (m_yuding && m_yuding->m_yuDing()) yudingOpen(*m_yuding->m_yuDing());
+    // Refused or unanswered (the exchange said why): the view stays, for the
+    // waiter to try again or go back.
+    if (m_yuding && m_yuding->m_yuDing() && !yudingOpen(*m_yuding->m_yuDing())) return;
     fadeOutAndRelease(m_yuding, AnimationName::kYudingBack);
 }
 

@@ -43,6 +43,25 @@ Answer Handlers::rebateXiaof(Context& ctx) {
     if (!readOnly) txn.emplace(ctx);
     const Bill before = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
     const qint64 billId = before.id;
+    // A print panel names the discount it expects to replace (the one it
+    // last saw on the bill): another tablet may have printed with its own
+    // since, which a change or an undo made from the older sight would
+    // silently replace.
+    if (!readOnly && Xml::child(ctx.req.data, "expectamount")) {
+        const QString expectedId = ctx.req.param("expectid");
+        const Money expectedAmount = Money::fromValue(StrictNumber::read(
+            ctx.req.param("expectamount"), NumberLimits::Kind::Money, QStringLiteral("原折扣金额"), false, 0.0));
+        if (before.discountId != expectedId || Money::fromValue(before.discountAmount) != expectedAmount) {
+            QString name = before.discountId;
+            Stmt t = ctx.db().prepare("SELECT name FROM discount WHERE id = ?");
+            t.bind(1, before.discountId);
+            if (t.step()) name = t.text(0);
+            throw Refusal(QStringLiteral("账单 %1 的折扣已由其他点菜机改为%2、优惠 %3 元：本次未更改，请看过新的预览后重新选择")
+                              .arg(before.id)
+                              .arg(name.isEmpty() ? QStringLiteral("无折扣") : name,
+                                   money(Money::fromValue(before.discountAmount))));
+        }
+    }
     if (!readOnly) {
         // "get": keep the template the bill has; "": no template; else that template.
         if (templateId != QLatin1String("get")) {

@@ -8,6 +8,7 @@
 
 #include "FilePieces.h"
 #include "Message.h"
+#include "Sessions.h"
 #include "Store.h"
 
 #include <QDateTime>
@@ -46,28 +47,88 @@ public:
     QDateTime now;
 
     QString timestamp() const { return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-    // Refuses unless this staff member has logged in from this terminal.
+    // Refuses (SessionRefusal) unless the request carries a live session of
+    // this staff member on this terminal (`session` in data). The change
+    // then restarts the session's idle time.
     void requireLogin(const QString& staffId);
 
 private:
     friend class ChangeTxn;
+    friend class RequestTxn;
+    QString m_sessionHash; // the live session a change of this request restarts
     std::optional<StorePool::Lease> m_lease;
     Db* m_writing = nullptr;
     quint64 m_group = 0;
+    bool m_inRequestTxn = false;
+    bool m_decided = false; // the handler opened its change: what it answers rests on the store
 };
 
 // A handler's change: a WriteTxn whose connection ctx.db() answers while it
 // lasts. Reads after commit() still see the change, which is not yet
-// committed for the other connections.
+// committed for the other connections. Inside a RequestTxn it is a savepoint
+// of that one, so a refusal takes back the handler's writes alone.
 class ChangeTxn {
 public:
-    explicit ChangeTxn(Context& ctx) : m_ctx(ctx), m_txn((ctx.releaseDb(), ctx.pool)) {
-        ctx.m_writing = &m_txn.db();
-        ctx.m_group = m_txn.group();
+    explicit ChangeTxn(Context& ctx) : m_ctx(ctx) {
+        ctx.m_decided = true;
+        if (ctx.m_inRequestTxn) {
+            ctx.m_writing->exec("SAVEPOINT handler");
+        } else {
+            ctx.releaseDb();
+            m_txn.emplace(ctx.pool);
+            ctx.m_writing = &m_txn->db();
+            ctx.m_group = m_txn->group();
+        }
+        // Within the change: a refused change does not restart the idle time.
+        if (!ctx.m_sessionHash.isEmpty())
+            Sessions::touch(*ctx.m_writing, ctx.m_sessionHash, ctx.now.toSecsSinceEpoch());
     }
-    ~ChangeTxn() { m_ctx.m_writing = nullptr; }
+    ~ChangeTxn() {
+        if (!m_txn) {
+            if (!m_done) try {
+                    m_ctx.m_writing->exec("ROLLBACK TO handler; RELEASE handler");
+                } catch (const DbError&) {
+                }
+            return;
+        }
+        m_ctx.m_writing = nullptr;
+    }
     ChangeTxn(const ChangeTxn&) = delete;
     ChangeTxn& operator=(const ChangeTxn&) = delete;
+    void commit() {
+        if (m_txn) {
+            m_txn->commit();
+        } else {
+            m_ctx.m_writing->exec("RELEASE handler");
+            m_done = true;
+        }
+    }
+
+private:
+    Context& m_ctx;
+    std::optional<WriteTxn> m_txn;
+    bool m_done = false;
+};
+
+// A request that carries an identity runs whole in one change, with its
+// outcome (RequestOutcomes): the lookup of an earlier answer, the handler
+// and the answer kept, so a repeat arriving meanwhile waits and then finds it.
+class RequestTxn {
+public:
+    explicit RequestTxn(Context& ctx) : m_ctx(ctx), m_txn((ctx.releaseDb(), ctx.pool)) {
+        ctx.m_writing = &m_txn.db();
+        ctx.m_group = m_txn.group();
+        ctx.m_inRequestTxn = true;
+    }
+    ~RequestTxn() {
+        m_ctx.m_writing = nullptr;
+        m_ctx.m_inRequestTxn = false;
+    }
+    RequestTxn(const RequestTxn&) = delete;
+    RequestTxn& operator=(const RequestTxn&) = delete;
+    Db& db() { return m_txn.db(); }
+    // Whether the handler opened its change (ChangeTxn) before it answered.
+    bool decided() const { return m_ctx.m_decided; }
     void commit() { m_txn.commit(); }
 
 private:
@@ -86,8 +147,9 @@ struct Answer {
 
 namespace Handlers {
 
-// Login.
+// Login, and logout (ends the session the request carries).
 Answer login(Context& ctx);
+Answer logout(Context& ctx);
 // Master data, lists and files.
 Answer query(Context& ctx);
 Answer treeData(Context& ctx);

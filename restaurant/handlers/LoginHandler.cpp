@@ -31,6 +31,33 @@ QStringList keyCandidates(Db& db) {
     return keys;
 }
 
+// How a try's source stands for the waiter it names. `known`: the waiter
+// has logged in from this tablet identifier at this address before, so its
+// failures there count on that tablet alone. `housePool`: its password
+// check runs in the house's pool, ahead of the others. This is the one
+// place that admits a try to that pool: only the waiter's own tablet while
+// it holds a live session opened with the waiter's password there, not
+// every identifier that once logged in as somebody (a client that logs in
+// under a new identifier each time would join the pool with each).
+struct Standing {
+    bool known = false;
+    bool housePool = false;
+};
+
+Standing standingOf(Db& db, const QString& tablet, const QString& address, const QString& waiter, qint64 now,
+                    int idleSeconds) {
+    Standing out;
+    if (waiter.isEmpty()) return out;
+    Stmt s = db.prepare("SELECT 1 FROM staff_session WHERE terminal = ?1 AND address = ?2 AND staff_id = ?3");
+    s.args(tablet, address, waiter);
+    out.known = s.step();
+    Stmt h = db.prepare("SELECT 1 FROM session WHERE terminal = ?1 AND address = ?2 AND staff_id = ?3 "
+                        "AND house = 1 AND last_used >= ?4 LIMIT 1");
+    h.args(tablet, address, waiter, now - idleSeconds);
+    out.housePool = h.step();
+    return out;
+}
+
 } // namespace
 
 Answer Handlers::login(Context& ctx) {
@@ -60,21 +87,21 @@ Answer Handlers::login(Context& ctx) {
     // The tablet is its identifier at the address it sends from: another
     // machine sending the same identifier is another tablet.
     const QString waiter = staff ? staff->id : QString();
-    bool known = false, tabletKnown = false;
-    {
-        Stmt s = ctx.db().prepare("SELECT MAX(staff_id = ?3) FROM staff_session WHERE terminal = ?1 AND address = ?2");
-        s.args(ctx.req.uid, ctx.req.address(), waiter);
-        if (s.step() && !s.isNull(0)) {
-            tabletKnown = true;
-            known = staff && s.integer(0) != 0;
-        }
-    }
+    const Standing standing = standingOf(ctx.db(), ctx.req.uid, ctx.req.address(), waiter,
+                                         ctx.now.toSecsSinceEpoch(), ctx.config.sessionIdleSeconds);
     QString why;
+    // A try may wait there for the outcome of others: it holds no database
+    // connection meanwhile, or a flood of tries would hold them all.
+    ctx.releaseDb();
     std::optional<LoginThrottle::Try> attempt =
-        ctx.logins.begin({ctx.req.uid, ctx.req.address()}, waiter, known, tabletKnown, &why);
+        ctx.logins.begin({ctx.req.uid, ctx.req.address()}, waiter, standing.known, standing.housePool, &why);
     if (!attempt) throw Refusal(why);
 
     int code = UnknownUser;
+    // A session opened with a staff password makes its address a tablet of
+    // the house while it lives; the demo user's empty password and a preset
+    // tablet's secret, which anyone naming the tablet is handed, do not.
+    bool house = false;
     if (staff) {
         const QString password = QString::fromUtf8(NSEncDec().Encrypt(passBytes, key));
         if (!staff->active) {
@@ -87,19 +114,24 @@ Answer Handlers::login(Context& ctx) {
             ctx.releaseDb();
             code = attempt->check([&] { return Password::verify(password, staff->hash); }) ? Accepted
                                                                                            : WrongPassword;
+            house = code == Accepted && !password.isEmpty();
         }
     }
     if (code == UnknownUser || code == WrongPassword) attempt->failed();
     qint64 dishCount = 0;
+    Sessions::Opened session;
     if (code == Accepted) {
         ChangeTxn txn(ctx);
         Stmt s = ctx.db().prepare(
             "INSERT OR REPLACE INTO staff_session (terminal, staff_id, since, address) VALUES (?, ?, ?, ?)");
         s.args(ctx.req.uid, staff->id, ctx.timestamp(), ctx.req.address()).run();
+        const qint64 now = ctx.now.toSecsSinceEpoch();
+        session = Sessions::open(ctx.db(), ctx.req.uid, staff->id, ctx.req.address(), ctx.timestamp(), now, house,
+                                 ctx.config.sessionIdleSeconds);
         dishCount = Repeats::nextLineNumber(ctx.db(), staff->id);
         txn.commit();
         attempt->succeeded();
-        ctx.loggedIn.add(ctx.req.address());
+        if (house) ctx.loggedIn.add(session.hash, ctx.req.address(), now);
     }
     Log::line(QStringLiteral("%1 %2: login %3 %4")
                   .arg(ctx.req.peer, ctx.req.uid, staff ? staff->id : QStringLiteral("(unknown user)"),
@@ -115,5 +147,19 @@ Answer Handlers::login(Context& ctx) {
     xmlNode* opt = reply.add("opt");
     Xml::setAttr(opt, "SendClose", ctx.db().setting("send_close", QStringLiteral("0")));
     Xml::setAttr(opt, "LongSocket", ctx.db().setting("long_socket", QStringLiteral("0")));
+    // Every change of this waiter from this tablet carries it back.
+    if (code == Accepted) reply.add("session", session.token);
     return {reply.bytes()};
+}
+
+Answer Handlers::logout(Context& ctx) {
+    ChangeTxn txn(ctx);
+    const QString hash = Sessions::end(ctx.db(), ctx.req.uid, ctx.req.param("waiterid"), ctx.req.param("session"));
+    txn.commit();
+    if (!hash.isEmpty()) ctx.loggedIn.end(hash);
+    Log::line(QStringLiteral("%1 %2: logout %3%4")
+                  .arg(ctx.req.peer, ctx.req.uid, ctx.req.param("waiterid"),
+                       hash.isEmpty() ? QStringLiteral(" (no such session)") : QString()));
+    // A session already ended is ended: the same answer.
+    return {ReplyDoc::ok()};
 }

@@ -6,6 +6,7 @@
 #include "Handlers.h"
 
 #include "Bills.h"
+#include "MenuGroups.h"
 #include "PriceCheck.h"
 #include "Repeats.h"
 #include "ServingType.h"
@@ -70,15 +71,30 @@ struct StoredLine {
     double qty = 0;
     int state = Waiting, serveType = 0;
     bool isSet = false;
+    bool isMember = false; // a set's dish or an add-on line (a head is stored with the flag too)
+    bool varQty = false;   // sold by weight, its quantity provisional until weighed
 };
 
 std::optional<StoredLine> lineOfBill(Db& db, qint64 lineId, qint64 billId) {
-    Stmt s = db.prepare("SELECT id, IFNULL(head_id, 0), dish_id, qty, state, serve_type, is_set FROM line "
-                        "WHERE id = ? AND bill_id = ?");
+    Stmt s = db.prepare("SELECT id, IFNULL(head_id, 0), dish_id, qty, state, serve_type, is_set, is_member, var_qty "
+                        "FROM line WHERE id = ? AND bill_id = ?");
     s.args(lineId, billId);
     if (!s.step()) return std::nullopt;
-    return StoredLine{s.integer(0), s.integer(1), s.text(2), s.real(3), int(s.integer(4)), int(s.integer(5)),
-                      s.integer(6) != 0};
+    return StoredLine{s.integer(0),       s.integer(1),       s.text(2),          s.real(3),         int(s.integer(4)),
+                      int(s.integer(5)), s.integer(6) != 0, s.integer(7) != 0, s.integer(8) != 0};
+}
+
+// Why the weighing request may not change the line's quantity ("" when it
+// may): only a dish sold by weight whose quantity is still provisional is
+// weighed. Any other change of a sent line goes by a return or a new line,
+// which keep their records.
+QString whyNotWeighed(const StoredLine& l, const QString& name) {
+    if (l.state == Void) return QStringLiteral("%1 已退，不能称重").arg(name);
+    if (l.serveType == kGiftServeType) return QStringLiteral("%1 已赠送，不能再称重改数量").arg(name);
+    if (l.isSet) return QStringLiteral("%1 是套餐或带配菜的菜品，不能称重改数量：请退菜或加点").arg(name);
+    if (l.headId || l.isMember) return QStringLiteral("%1 是套餐内的菜品或配菜，不能称重改数量").arg(name);
+    if (!l.varQty) return QStringLiteral("%1 不是待称重的菜品，不能修改数量：请退菜或加点").arg(name);
+    return QString();
 }
 
 StoredLine requireLine(Db& db, qint64 lineId, qint64 billId) {
@@ -186,17 +202,25 @@ Answer Handlers::addDish(Context& ctx) {
         l.isSet = isSet;
         l.isMember = Xml::hasAttr(row, "Exp");
         l.isAddOn = isAddOn;
+        // What the line is in its group, as the menu says (MenuGroups).
+        std::optional<MenuGroups::Head> head;
+        std::optional<Dish> headDish;
+        auto memberKind = MenuGroups::Member::Component;
         if (isMember) {
             // A set's dish comes with its set, an add-on behind its dish: in
             // this request, or named by the stored line id of the same bill.
             if (expLine) {
-                const std::optional<StoredLine> head = lineOfBill(ctx.db(), expLine, b.id);
-                l.headId = head && head->isSet ? head->id : 0;
+                const std::optional<StoredLine> stored = lineOfBill(ctx.db(), expLine, b.id);
+                l.headId = stored && stored->isSet ? stored->id : 0;
             } else {
                 l.headId = lastHead;
             }
             if (!l.headId) refuseAlone(n, dishName, isAddOn);
             if (l.headId == bareSet.id) bareSet = {};
+            head = MenuGroups::head(ctx.db(), l.headId);
+            headDish = head ? findDish(ctx.db(), head->dishId) : std::nullopt;
+            if (!headDish) refuseAlone(n, dishName, isAddOn);
+            memberKind = MenuGroups::memberOf(ctx.db(), *headDish, *dish, isAddOn);
         }
         l.qty = qty;
         l.qty2 = qty2;
@@ -207,7 +231,14 @@ Answer Handlers::addDish(Context& ctx) {
         l.serveType = serveType;
         l.unit = Xml::attr(row, "danw");
         if (l.unit.isEmpty()) l.unit = dish->unit;
-        l.price = PriceCheck::unitPrice(ctx.db(), *dish, l.unit, Xml::attr(row, "price"), l.headId);
+        const QString sentPrice = Xml::attr(row, "price");
+        if (isMember) MenuGroups::checkMember(n, *dish, *headDish, memberKind);
+        if (isMember)
+            MenuGroups::checkPrice(n, *dish, *headDish, memberKind, sentPrice,
+                                   PriceCheck::listedPrice(ctx.db(), *dish, l.unit).value_or(dish->price));
+        const bool insideSet =
+            isMember && memberKind == MenuGroups::Member::Component && PriceCheck::pricedSet(ctx.db(), l.headId);
+        l.price = PriceCheck::unitPrice(ctx.db(), *dish, l.unit, sentPrice, insideSet);
         l.addAmount = addAmount;
         l.waiterId = b.waiterId;
         l.enteredBy = waiterId;
@@ -228,6 +259,10 @@ Answer Handlers::addDish(Context& ctx) {
                     .arg(dishName)
                     .arg(serveType));
 
+        // A head is one the menu makes, and a member one its head may hold.
+        if (isSet) MenuGroups::checkHead(ctx.db(), n, *dish, isAddOn);
+        if (isMember) MenuGroups::checkHeadKept(n, *dish, *headDish, *head);
+
         // A set meal is ordered as a set, and its dishes follow it.
         const bool withDishes = setOfDishes(ctx.db(), *dish);
         if (withDishes && !isSet) refuseBareSet(n, dishName);
@@ -240,6 +275,7 @@ Answer Handlers::addDish(Context& ctx) {
         }
     }
     setWithoutDishes();
+    requireHoldable(ctx.db(), b, QStringLiteral("点菜"));
     txn.commit();
     return {ReplyDoc::ok()};
 }
@@ -323,8 +359,10 @@ Answer Handlers::modifyQty(Context& ctx) {
     ChangeTxn txn(ctx);
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
     const StoredLine line = requireLine(ctx.db(), ctx.req.param("param1"), bill.id);
-    if (line.state == Void) throw Refusal(QStringLiteral("已退的菜品不能修改数量"));
-    if (auto dish = findDish(ctx.db(), line.dishId)) takeFromSellout(ctx.db(), *dish, qty - line.qty);
+    const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
+    if (const QString why = whyNotWeighed(line, dish ? dish->name : line.dishId); !why.isEmpty())
+        throw Refusal(why);
+    if (dish) takeFromSellout(ctx.db(), *dish, qty - line.qty);
     // A weighed quantity is exact from now on.
     Stmt u = ctx.db().prepare("UPDATE line SET qty = ?, var_qty = 0 WHERE id = ?");
     u.args(qty, line.id).run();

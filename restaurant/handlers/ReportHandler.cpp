@@ -139,11 +139,13 @@ void dishReport(Context& ctx, Page& page) {
         for (qsizetype i = 0; i < ls.size(); ++i) {
             const Line& l = ls[i];
             if (l.state == Void) continue;
-            const auto key = std::make_pair(l.dishId, l.unit);
+            // A dish typed in when ordering counts under the name typed.
+            const QString name = printedName(ctx.db(), l);
+            const auto key = std::make_pair(l.dishId + u'\n' + name, l.unit);
             auto at = index.constFind(key);
             if (at == index.cend()) {
                 at = index.insert(key, dishes.size());
-                dishes.append({l.dishName, l.unit, 0, Money()});
+                dishes.append({name, l.unit, 0, Money()});
             }
             Sold& d = dishes[*at];
             d.hundredths += Money::hundredths(l.qty);
@@ -163,19 +165,27 @@ void dishReport(Context& ctx, Page& page) {
 }
 
 void tableReport(Context& ctx, Page& page) {
-    Stmt s = ctx.db().prepare("SELECT d.id, d.bill_id FROM desk d JOIN room r ON r.id = d.room_id "
+    Stmt s = ctx.db().prepare("SELECT d.name, d.bill_id FROM desk d JOIN room r ON r.id = d.room_id "
                             "WHERE d.bill_id IS NOT NULL ORDER BY r.sort, d.sort, d.id");
+    // One row per bill: a joined bill names all its tables and counts once.
+    QList<qint64> bills;
+    QHash<qint64, QStringList> tablesOf;
+    int tables = 0;
+    while (s.step()) {
+        const qint64 billId = s.integer(1);
+        if (!tablesOf.contains(billId)) bills << billId;
+        tablesOf[billId] << s.text(0);
+        ++tables;
+    }
     QList<QStringList> rows;
-    QList<std::pair<QString, qint64>> open;
-    while (s.step()) open << std::make_pair(s.text(0), s.integer(1));
-    for (const auto& [deskId, billId] : open) {
-        const Desk desk = requireDesk(ctx.db(), deskId);
+    for (qint64 billId : bills) {
         const Bill b = *findBill(ctx.db(), billId);
         const Totals t = totals(ctx.db(), b, lines(ctx.db(), billId));
-        rows << QStringList{desk.name, QString::number(b.id), QString::number(b.guests), b.openedAt.left(16),
-                            staffName(ctx.db(), b.waiterId), money(t.total), money(t.payable)};
+        rows << QStringList{tablesOf.value(billId).join(QStringLiteral("、")), QString::number(b.id),
+                            QString::number(b.guests), b.openedAt.left(16), staffName(ctx.db(), b.waiterId),
+                            money(t.total), money(t.payable)};
     }
-    page.para(QStringLiteral("在台 %1 桌").arg(rows.size()));
+    page.para(QStringLiteral("在台 %1 桌").arg(tables));
     page.table({QStringLiteral("桌台"), QStringLiteral("账单"), QStringLiteral("人数"), QStringLiteral("开台时间"),
                 QStringLiteral("服务员"), QStringLiteral("消费"), QStringLiteral("应收")},
                rows);
@@ -187,20 +197,25 @@ void serviceReport(Context& ctx, Page& page) {
     const QString to = day.addDays(1).toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
     page.para(day.toString(Qt::ISODate));
     Stmt s = ctx.db().prepare(
-        "SELECT at, '呼叫服务员', desk_id, '', waiter_id FROM waiter_call WHERE at >= ?1 AND at < ?2 "
+        "SELECT at, '呼叫服务员', desk_id, '', waiter_id, 0, '' FROM waiter_call WHERE at >= ?1 AND at < ?2 "
         "UNION ALL SELECT e.at, CASE e.kind WHEN 'hasten' THEN '催菜' WHEN 'serve' THEN '划菜' "
         "WHEN 'release' THEN '起菜' WHEN 'gift' THEN '赠菜' ELSE '改数量' END, b.desk_id, IFNULL(d.name, ''), "
-        "e.waiter_id FROM line_event e LEFT JOIN line l ON l.id = e.line_id LEFT JOIN dish d ON d.id = l.dish_id "
+        "e.waiter_id, IFNULL(d.flags, 0), IFNULL(l.tastes, '') FROM line_event e LEFT JOIN line l ON l.id = e.line_id "
+        "LEFT JOIN dish d ON d.id = l.dish_id "
         "LEFT JOIN bill b ON b.id = e.bill_id WHERE e.at >= ?1 AND e.at < ?2 "
-        "UNION ALL SELECT r.at, '退菜', b.desk_id, IFNULL(d.name, ''), r.waiter_id FROM line_return r "
+        "UNION ALL SELECT r.at, '退菜', b.desk_id, IFNULL(d.name, ''), r.waiter_id, IFNULL(d.flags, 0), l.tastes "
+        "FROM line_return r "
         "JOIN line l ON l.id = r.line_id JOIN bill b ON b.id = l.bill_id LEFT JOIN dish d ON d.id = l.dish_id "
         "WHERE r.at >= ?1 AND r.at < ?2 "
-        "UNION ALL SELECT at, CASE kind WHEN 'guest' THEN '打印客用单' ELSE '打印对账单' END, desk_id, '', waiter_id "
-        "FROM print_job WHERE at >= ?1 AND at < ?2 ORDER BY 1 LIMIT 500");
+        "UNION ALL SELECT at, CASE kind WHEN 'guest' THEN '打印客用单' ELSE '打印对账单' END, desk_id, '', waiter_id, "
+        "0, '' FROM print_job WHERE at >= ?1 AND at < ?2 ORDER BY 1 LIMIT 500");
     s.args(from, to);
     QList<QStringList> rows;
+    // A dish typed in when ordering goes by the name typed.
     while (s.step())
-        rows << QStringList{s.text(0).mid(11, 8), s.text(1), s.text(2), s.text(3), staffName(ctx.db(), s.text(4))};
+        rows << QStringList{s.text(0).mid(11, 8), s.text(1), s.text(2),
+                            printedName(ctx.db(), s.text(3), s.integer(5) & kTypedInDish, s.text(6)),
+                            staffName(ctx.db(), s.text(4))};
     page.table({QStringLiteral("时间"), QStringLiteral("事项"), QStringLiteral("桌台"), QStringLiteral("菜品"),
                 QStringLiteral("员工")},
                rows);

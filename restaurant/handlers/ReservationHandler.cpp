@@ -6,10 +6,13 @@
 #include "Bills.h"
 #include "MenuPrice.h"
 #include "PriceCheck.h"
+#include "ReservedLines.h"
 #include "StrictNumber.h"
 #include "TextUtil.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 using namespace Bills;
 
@@ -71,12 +74,14 @@ void writeSummaryAttrs(xmlNode* n, const Reservation& r) {
     Xml::setAttr(n, "rens", QString::number(r.guests));
 }
 
-QByteArray openedReply(const QString& deskId, const Bill& bill) {
+// `soldOut`: the booked groups left out for a dish sold out since, named.
+QByteArray openedReply(const QString& deskId, const Bill& bill, const QStringList& soldOut = {}) {
     ReplyDoc reply;
     reply.add("deskid", deskId);
     reply.add("rens", QString::number(bill.guests));
     reply.add("waiterid", bill.waiterId);
     reply.add("xiaofid", QString::number(bill.id));
+    if (!soldOut.isEmpty()) reply.add("soldout", soldOut.join(QStringLiteral("、")));
     return reply.bytes();
 }
 
@@ -94,9 +99,14 @@ Answer open(Context& ctx, bool withDishes) {
     if (res.status == QLatin1String("arrived")) {
         // Asked again by the tablet whose answer was lost: the same answer.
         // Another tablet that imports it would add its dishes a second time.
-        if (desk.billId && desk.billId == res.billId && res.arrivedBy == ctx.req.uid)
-            return {openedReply(desk.id, *findBill(ctx.db(), res.billId))};
+        // Its party may have moved on or been joined since: the answer names
+        // the bill it is on now. An import made before the importing tablet
+        // was recorded is this tablet's when it opened the bill.
         const Fate fate = fateOf(ctx.db(), QString::number(res.billId));
+        const std::optional<Bill> first = findBill(ctx.db(), res.billId);
+        const bool ours = res.arrivedBy == ctx.req.uid ||
+                          (res.arrivedBy.isEmpty() && first && first->openedBy == ctx.req.uid);
+        if (ours && fate.state == Fate::Open) return {openedReply(desk.id, *findBill(ctx.db(), fate.bill))};
         if (fate.state == Fate::Open && !withDishes)
             throw Refusal(QStringLiteral("预订 %1 已由另一台点菜机导入桌台 %2，预订的菜品由那台点菜机送出：本机未导入")
                               .arg(res.id, fate.deskName));
@@ -122,17 +132,18 @@ Answer open(Context& ctx, bool withDishes) {
     Stmt link = ctx.db().prepare("UPDATE bill SET reservation_id = IFNULL(reservation_id, ?) WHERE id = ?");
     link.args(res.id, billId).run();
 
+    QStringList soldOut; // booked groups left out, named
     if (withDishes) {
         // The reservation's other tables join the bill where they are free.
         Stmt others = ctx.db().prepare("UPDATE desk SET bill_id = ? WHERE bill_id IS NULL AND id IN "
                                      "(SELECT desk_id FROM reservation_desk WHERE reservation_id = ?)");
         others.args(billId, res.id).run();
         const Bill bill = *findBill(ctx.db(), billId);
-        QHash<qint64, qint64> lineOfSeq;
         Stmt s = ctx.db().prepare("SELECT seq, dish_id, qty, tastes, serve_type, var_qty, is_set, IFNULL(parent_seq, -1) "
                                 "FROM reservation_dish WHERE reservation_id = ? ORDER BY seq");
         s.bind(1, res.id);
         QList<NewLine> pending;
+        QList<Dish> dishes;
         QList<std::pair<qint64, qint64>> seqs; // (seq, parent seq)
         while (s.step()) {
             NewLine l;
@@ -140,7 +151,9 @@ Answer open(Context& ctx, bool withDishes) {
             l.dishId = s.text(1);
             l.qty = s.real(2);
             l.tastes = s.text(3);
-            l.serveType = int(s.integer(4));
+            // A booked dish is a new line: a gift's or the kitchen's type
+            // becomes "at once", as on the tablet's import.
+            l.serveType = ReservedLines::servingType(int(s.integer(4)));
             l.varQty = s.integer(5);
             l.isSet = s.integer(6);
             l.waiterId = bill.waiterId;
@@ -148,28 +161,59 @@ Answer open(Context& ctx, bool withDishes) {
             pending << l;
             seqs << std::make_pair(s.integer(0), s.integer(7));
         }
+        // The booking's lines by the rule the tablets import them by: a
+        // quantity no keypad takes refuses the opening; a group holding a
+        // dish sold out since stays out, named.
+        QHash<qint64, int> indexOfSeq;
+        QList<ReservedLines::Booked> booked;
         for (int i = 0; i < pending.size(); ++i) {
+            const std::optional<Dish> dish = findDish(ctx.db(), pending[i].dishId);
+            if (!dish) throw Refusal(QStringLiteral("预订的菜品 %1 已不存在").arg(pending[i].dishId));
+            dishes << *dish;
+            indexOfSeq.insert(seqs[i].first, i);
+            ReservedLines::Booked b{dish->name, pending[i].qty, -1, false};
+            if (seqs[i].second >= 0) b.head = indexOfSeq.value(seqs[i].second, -1);
+            // Sold out: listed with nothing left (a count too small still
+            // refuses the opening when the line is stored, as it refuses a send).
+            Stmt sold = ctx.db().prepare("SELECT 1 FROM sellout WHERE dish_id = ? AND remaining <= 1e-6");
+            sold.bind(1, dish->id);
+            b.soldOut = sold.step();
+            booked << b;
+        }
+        const ReservedLines::Outcome taken = ReservedLines::take(booked);
+        if (!taken.tooLarge.isEmpty()) {
+            const int i = int(std::find_if(booked.cbegin(), booked.cend(),
+                                           [](const ReservedLines::Booked& b) {
+                                               return !ReservedLines::quantityHeld(b.quantity);
+                                           }) -
+                              booked.cbegin());
+            throw Refusal(ReservedLines::beyondLimits(booked[i].name, booked[i].quantity) +
+                          QStringLiteral("，未开台：请修改预订"));
+        }
+        soldOut = taken.soldOut;
+        QHash<qint64, qint64> lineOfSeq;
+        for (const int i : taken.kept) {
             NewLine& l = pending[i];
-            const std::optional<Dish> dish = findDish(ctx.db(), l.dishId);
-            if (!dish) throw Refusal(QStringLiteral("预订的菜品 %1 已不存在").arg(l.dishId));
+            const Dish& dish = dishes[i];
             const qint64 parent = seqs[i].second;
             // A reserved set is always followed by its component lines.
             l.isMember = parent >= 0 || l.isSet;
             if (l.isMember && !l.isSet) l.headId = lineOfSeq.value(parent);
-            l.unit = dish->unit;
-            l.price = PriceCheck::unitPrice(ctx.db(), *dish, l.unit, QString(), l.headId);
+            l.unit = dish.unit;
+            l.price = PriceCheck::unitPrice(ctx.db(), dish, l.unit, QString(), PriceCheck::pricedSet(ctx.db(), l.headId));
             // The cooking methods it names cost what they cost ordered on a tablet.
-            l.addAmount = MenuPrice::namedMethodsSurcharge(dish->methods, dish->methodPrices,
+            l.addAmount = MenuPrice::namedMethodsSurcharge(dish.methods, dish.methodPrices,
                                                            l.tastes.split(u',', Qt::SkipEmptyParts))
                               .toDouble();
             l.tasteText = tasteNames(ctx.db(), l.tastes);
-            lineOfSeq.insert(seqs[i].first, insertLine(ctx, *dish, l));
+            lineOfSeq.insert(seqs[i].first, insertLine(ctx, dish, l));
         }
+        requireHoldable(ctx.db(), bill, QStringLiteral("开台"));
     }
     Stmt done = ctx.db().prepare("UPDATE reservation SET status = 'arrived', bill_id = ?, arrived_by = ? WHERE id = ?");
     done.args(billId, ctx.req.uid, res.id).run();
     txn.commit();
-    return {openedReply(desk.id, *findBill(ctx.db(), billId))};
+    return {openedReply(desk.id, *findBill(ctx.db(), billId), soldOut)};
 }
 
 } // namespace

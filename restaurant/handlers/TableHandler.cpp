@@ -4,6 +4,7 @@
 #include "Handlers.h"
 
 #include "Bills.h"
+#include "RequestOutcomes.h"
 #include "StrictNumber.h"
 
 using namespace Bills;
@@ -160,7 +161,21 @@ Answer Handlers::clearDesk(Context& ctx) {
     const QString billText = ctx.req.param("consumeid");
     ChangeTxn txn(ctx);
     const Desk desk = requireDesk(ctx.db(), ctx.req.param("deskid"));
-    if (!desk.billId) return {ReplyDoc::ok(desk.id)}; // already free: a repeat, or nothing to clear
+    if (!desk.billId) {
+        // A clear naming no bill finds nothing to clear. One naming a bill
+        // that went on elsewhere (moved, joined) would drop that party's
+        // lines on the tablet: refused, saying where it is. A closed bill is
+        // taken as a repeat only from a request without an identity; one
+        // with an identity that was carried out gets its stored answer.
+        if (!billText.isEmpty()) {
+            const Fate fate = fateOf(ctx.db(), billText, desk.id);
+            const bool identified = Xml::child(ctx.req.data, "request") != nullptr;
+            if (fate.state != Fate::Closed || identified)
+                throw Refusal(QStringLiteral("桌台 %1 的账单 %2 %3：未清台，请重新选择桌台")
+                                  .arg(desk.name, billText, whereText(fate)));
+        }
+        return {ReplyDoc::ok(desk.id)};
+    }
     // A clear names the bill it clears: a tablet that holds the table as free,
     // or an older bill of it, must not close the bill another tablet opened.
     if (billText.isEmpty())
@@ -168,7 +183,8 @@ Answer Handlers::clearDesk(Context& ctx) {
                           .arg(desk.name)
                           .arg(desk.billId));
     if (billText != QString::number(desk.billId))
-        throw Refusal(QStringLiteral("桌台 %1 的账单已变更，请重新选择桌台").arg(desk.name));
+        throw Refusal(QStringLiteral("桌台 %1 的账单 %2 %3：未清台，请重新选择桌台")
+                          .arg(desk.name, billText, whereText(fateOf(ctx.db(), billText, desk.id))));
     Stmt detach = ctx.db().prepare("UPDATE desk SET bill_id = NULL WHERE id = ?");
     detach.bind(1, desk.id).run();
     // A bill spread over several tables stays open on the others.
@@ -220,6 +236,7 @@ Answer Handlers::deskUnion(Context& ctx) {
         guests.args(from.guests, target->id).run();
         Stmt close = ctx.db().prepare("UPDATE bill SET status = 'joined', joined_into = ?, closed_at = ? WHERE id = ?");
         close.args(target->id, ctx.timestamp(), from.id).run();
+        requireHoldable(ctx.db(), *target, QStringLiteral("并台"));
     } else {
         // A free table joins the bill with the guests typed for it.
         const int guests = guestCount(ctx.req.param("consumeid"), 0, 0.0);
@@ -237,6 +254,20 @@ Answer Handlers::deskDetail(Context& ctx) {
     ReplyDoc reply;
     ReadTxn txn(ctx.db());
     writeTableContents(ctx.db(), reply, ctx.req.param("deskid"), ctx.req.uid, ctx.req.param("consumeid"));
+    // A read that names a request of this tablet (a job settling after its
+    // answer was lost) hears what became of it: carried out, refused, or
+    // never seen.
+    if (Xml::child(ctx.req.data, "request")) {
+        bool ok = false;
+        const qint64 number = ctx.req.param("request").toLongLong(&ok);
+        const std::optional<RequestOutcomes::Stored> stored =
+            ok ? RequestOutcomes::find(ctx.db(), ctx.req.uid, number) : std::nullopt;
+        xmlNode* o = reply.add("outcome");
+        Xml::setAttr(o, "state", !stored ? QStringLiteral("none")
+                                 : stored->refused ? QStringLiteral("refused")
+                                                   : QStringLiteral("done"));
+        if (stored) Xml::setAttr(o, "command", stored->command);
+    }
     return {reply.bytes()};
 }
 

@@ -30,10 +30,12 @@ inline QByteArray errorReply(const char* message) {
 }
 
 // One request as the server reads it: its command name (deciphered under
-// the terminal identifier) and the children of `data` as "name=text", in order.
+// the terminal identifier) and the children of `data` as "name=text", in order,
+// but the request's number (a new one each time), which stands apart.
 struct Request {
     QString command;
     QStringList params;
+    QString number;
     Xml::Doc doc;
     xmlNode* data() const { return Xml::child(Xml::root(doc), "data"); }
     QString param(const char* name) const { return Xml::childText(data(), name); }
@@ -44,8 +46,10 @@ inline Request readRequest(const QByteArray& bytes) {
     r.doc = XMLDocument(bytes);
     xmlNode* root = Xml::root(r.doc);
     r.command = QString::fromUtf8(NSEncDec::unprotect(Xml::attr(root, "cmd").toLatin1(), NSServer::getMacAdr()));
-    for (xmlNode* c : Xml::children(r.data()))
-        r.params << Xml::name(c) + QLatin1Char('=') + Xml::text(c);
+    for (xmlNode* c : Xml::children(r.data())) {
+        if (Xml::name(c) == QLatin1String("request")) r.number = Xml::text(c);
+        else r.params << Xml::name(c) + QLatin1Char('=') + Xml::text(c);
+    }
     return r;
 }
 

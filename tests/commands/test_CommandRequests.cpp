@@ -1,5 +1,6 @@
 // What the server commands send and how they take replies, against a
 // scripted restaurant server on 127.0.0.1.
+#include "ChangingRequests.h"
 #include "CommandTestData.h"
 #include "DeskStates.h"
 #include "NSATreeClass.h"
@@ -9,6 +10,7 @@
 #include "TestSupport.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 using namespace cmdtest;
 
@@ -116,6 +118,15 @@ TEST_F(CommandRequests, FailedCommandsAnswerNoAndLeaveTheTableAsItWas) {
             EXPECT_EQ(snapshot(*now), before) << c.name;
         }
         EXPECT_EQ(peer.requests().size(), qsizetype(std::size(cases)));
+        // Each changing request carries a number of its own; a read none.
+        QSet<QString> numbers;
+        for (const QByteArray& bytes : peer.requests()) {
+            const Request r = readRequest(bytes);
+            EXPECT_EQ(r.number.isEmpty(), !ChangingRequests::carriesIdentity(r.command)) << qPrintable(r.command);
+            if (r.number.isEmpty()) continue;
+            EXPECT_FALSE(numbers.contains(r.number)) << qPrintable(r.command);
+            numbers.insert(r.number);
+        }
     }
     // No server at all: the network toast, nothing else.
     NSServer::setPort(ScriptedPeer::closedPort());

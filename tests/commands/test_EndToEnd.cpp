@@ -159,7 +159,7 @@ TEST_F(CommandsEndToEnd, OrderLinesGoToTheBillAndComeBack) {
     head->m_bisSet = head->m_bisExp = true;
     meat->m_bisExp = greens->m_bisExp = true;
     meat->m_strPrice = greens->m_strPrice = QStringLiteral("0");
-    DishPtr duck = line("102", 1), juice = line("902", 2);
+    DishPtr duck = line("102", 2), juice = line("902", 2);
     juice->m_strRemark = QStringLiteral("少冰");
     d->m_DishList = {duck, head, meat, greens, juice};
     d->RenumberParentPos();
@@ -169,16 +169,16 @@ TEST_F(CommandsEndToEnd, OrderLinesGoToTheBillAndComeBack) {
                    "IFNULL((SELECT dish_id FROM line h WHERE h.id = line.head_id), '') || '|' || remark "
                    "FROM line WHERE bill_id = ? ORDER BY id",
                    {bill}),
-              QStringList({"102|1.0|0|0||", "801|1.0|1|1||", "101|1.0|0|1|801|", "301|1.0|0|1|801|",
+              QStringList({"102|2.0|0|0||", "801|1.0|1|1||", "101|1.0|0|1|801|", "301|1.0|0|1|801|",
                            QString::fromUtf8("902|2.0|0|0||少冰")}));
     // Read back: every line now holds the server's id, in the server's order.
     ASSERT_EQ(d->m_DishList.size(), 5);
     for (const DishPtr& l : d->m_DishList) EXPECT_FALSE(l->m_strXfmxID.isEmpty()) << qPrintable(l->m_strCaipID());
     EXPECT_EQ(d->m_DishList[2]->m_parentpos, 1);
 
-    // Quantity of a sent line, hastening, serving.
+    // Hastening, serving; a weighing only of a dish sold by weight.
     const DishPtr sentDuck = sentLine(d, "102");
-    ASSERT_TRUE(NSServer().XModifyDishQty(*sentDuck, *d, QStringLiteral("2")));
+    EXPECT_FALSE(NSServer().XModifyDishQty(*sentDuck, *d, QStringLiteral("3")));
     EXPECT_EQ(value("SELECT qty FROM line WHERE id = ?", {sentDuck->m_strXfmxID}), QStringLiteral("2.0"));
     ASSERT_TRUE(NSServer().XHastenDish(*sentDuck, QStringLiteral("1001"), QStringLiteral("3"), QStringLiteral("催菜")));
     const DishPtr sentJuice = sentLine(d, "902");

@@ -29,6 +29,11 @@ protected:
         ASSERT_EQ(NSServer().login(*user), 0);
         NSServer::setNowUser(user);
         const std::vector<const char*> list(tables);
+        // Each suite (a server of its own) takes its tables from the first.
+        if (tablet != s_suite) {
+            s_suite = tablet;
+            s_next = 0;
+        }
         desk = std::make_shared<NSDeskClass>();
         desk->m_strDeskID = QString::fromLatin1(list[s_next++ % list.size()]);
         ASSERT_TRUE(NSServer().XDeskDetail(*desk));
@@ -41,4 +46,5 @@ protected:
 
 private:
     static inline int s_next = 0;
+    static inline QString s_suite;
 };

@@ -64,7 +64,7 @@ protected:
     void SetUp() override {
         DishServerTest::SetUp();
         qApp->installEventFilter(&m_hold);
-        start(QStringLiteral("setmeal-"), {"A09", "A10", "A03", "A04"});
+        start(QStringLiteral("setmeal-"), {"A09", "A10", "A03", "A04", "A05"});
     }
     void TearDown() override {
         qApp->removeEventFilter(&m_hold);
@@ -275,6 +275,47 @@ TEST_F(SetMealEndToEnd, TheHomeStyleSetGoesThroughItsComponentList) {
     QStringList bill = send();
     std::sort(bill.begin(), bill.end());
     EXPECT_EQ(bill, (QStringList{"103 1.0 0 804", "302 1.0 0 804", "804 1.0 58 -"}));
+}
+
+// 红烧肉 added to 家常套餐 through its list's 加菜 is no dish the set names:
+// it costs its menu price on the list, the order list, the stored bill and
+// the paper, while the set's own dishes stay inside the set's price.
+TEST_F(SetMealEndToEnd, ADishAddedToASetThatDoesNotNameItCostsItsMenuPrice) {
+    const CaipPtr caip = NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("804"));
+    ASSERT_TRUE(caip);
+    EXPECT_TRUE(root()->showBigCaip(caip));
+    root()->showBigCaip();
+    settle();
+    ASSERT_TRUE(waitFor([&] { return root()->taoCanViewController() != nullptr; }, 60000));
+    UITaoCanViewController* list = root()->taoCanViewController();
+    settle();
+    tap(list->bt_add());
+    UISelectCaipViewController* picker = root()->bom_selectCaipViewController();
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->addToBom(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("101"))));
+    root()->bomAddCaipBack();
+    ASSERT_TRUE(waitFor([&] { return !root()->bom_selectCaipViewController(); }));
+    settle();
+    ASSERT_EQ(list->tb_dishs()->numberOfRows(0), 4);
+    EXPECT_EQ(tile(list, 0)->priceL()->text(), TextUtil::formatArgs(langText("taocan1"), 0.0, langText("yuan")));
+    EXPECT_EQ(tile(list, 3)->priceL()->text(), TextUtil::formatArgs(langText("taocan1"), 48.0, langText("yuan")));
+    EXPECT_EQ(list->lb_money()->text(), QStringLiteral("48"));
+    tap(list->bt_back());
+    ASSERT_TRUE(waitFor([&] { return !root()->taoCanViewController(); }));
+    ASSERT_TRUE(root()->caipViewController());
+    tap(root()->caipViewController(), "bt_select");
+    for (AlertView* a : AlertView::openAlerts()) a->pressButton(a->buttonTitleAtIndex(1).isEmpty() ? 0 : 1);
+    settle();
+    EXPECT_EQ(desk->GetAllDishPrice().text(), QStringLiteral("106")) << "the order list's total";
+    QStringList bill = send();
+    std::sort(bill.begin(), bill.end());
+    EXPECT_EQ(bill, (QStringList{"101 1.0 48 804", "103 1.0 0 804", "302 1.0 0 804", "601 1.0 0 804",
+                                 "804 1.0 58 -"}));
+    ASSERT_TRUE(NSServer().XPrint());
+    const QString paper = serverdb::value(server->dbPath(),
+                                          "SELECT text FROM print_job WHERE bill_id = ? ORDER BY id DESC LIMIT 1",
+                                          {desk->m_strConsumeID});
+    EXPECT_TRUE(paper.contains(QStringLiteral("合计: 106"))) << qPrintable(paper);
 }
 
 TEST_F(SetMealEndToEnd, EveryRoadBillsASetAtItsPriceWithItsDishesOnce) {

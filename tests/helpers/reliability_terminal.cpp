@@ -92,6 +92,7 @@
 #include "OfflineOrderFile.h"
 #include "OrderListTags.h"
 #include "OrvexPadForIpadAppDelegate.h"
+#include "PlatformFont.h"
 #include "SelectDialogDriver.h"
 #include "SwitchViewController.h"
 #include "TableView.h"
@@ -112,10 +113,13 @@
 #include "VirtualButton.h"
 #include "InterfaceOrientation.h"
 
+#include "CredentialStore.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,6 +136,37 @@ using namespace OrderListTags;
 namespace {
 
 std::unique_ptr<OrvexPadForIpadAppDelegate> g_app;
+
+// The tablet's keyring, kept in a file of its test folder: the waiters'
+// sessions outlive a stop as they do in a real keyring. Test-only; the
+// program never writes a secret to a file.
+class FileKeyring : public CredentialStore {
+public:
+    explicit FileKeyring(QString path) : m_path(std::move(path)) {
+        QFile f(m_path);
+        if (!f.open(QIODevice::ReadOnly)) return;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const qsizetype tab = line.indexOf('\t');
+            if (tab > 0) m_secrets.insert(QString::fromUtf8(line.left(tab)), QString::fromUtf8(line.mid(tab + 1)));
+        }
+    }
+    QString readSecret(const QString& name) override { return m_secrets.value(name); }
+    bool writeSecret(const QString& name, const QString& secret) override {
+        if (secret.isEmpty())
+            m_secrets.remove(name);
+        else
+            m_secrets.insert(name, secret);
+        QSaveFile out(m_path);
+        if (!out.open(QIODevice::WriteOnly)) return false;
+        for (auto it = m_secrets.cbegin(); it != m_secrets.cend(); ++it)
+            out.write(it.key().toUtf8() + '\t' + it.value().toUtf8() + '\n');
+        return out.commit();
+    }
+
+private:
+    QString m_path;
+    QHash<QString, QString> m_secrets;
+};
 
 SwitchViewController* root() { return g_app->switchViewController(); }
 
@@ -916,6 +951,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
+    PlatformFont::install();
     Animator::setInstant(true);
     const QString doc = QString::fromLocal8Bit(argv[1]);
     const int port = QString::fromLatin1(argv[2]).toInt();
@@ -928,6 +964,7 @@ int main(int argc, char** argv) {
     }
 
     NSServer::setWifiCheck([] { return true; });
+    NSServer::setCredentialStore(std::make_shared<FileKeyring>(doc + QStringLiteral("/test-keyring")));
     g_app = std::make_unique<OrvexPadForIpadAppDelegate>(doc);
     NSServer::setIP(QStringLiteral("127.0.0.1"));
     NSServer::setOutTime(timeout);

@@ -35,6 +35,11 @@ TEST(NumberLimits, WholeTexts) {
         {"1234", K::Count, false, V::Ok},
         {"12345", K::Count, false, V::TooManyDigits},
         {"2.5", K::Count, false, V::WholeOnly},
+        // A sum of money takes thirteen whole digits, not twelve nor fourteen.
+        {"9999999999999.99", K::MoneySum, false, V::Ok},
+        {"1000000000000", K::MoneySum, false, V::Ok},
+        {"10000000000000", K::MoneySum, false, V::TooManyDigits},
+        {"1.001", K::MoneySum, false, V::TooManyDecimals},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NumberLimits::check(QString::fromUtf8(c.text), c.kind, c.negative), c.verdict) << c.text;
@@ -47,4 +52,11 @@ TEST(NumberLimits, TextsBeingTypedMayStillBecomeNumbers) {
     EXPECT_EQ(NumberLimits::checkTyping(QStringLiteral("12345678"), K::Money), V::TooManyDigits);
     EXPECT_EQ(NumberLimits::checkTyping(QStringLiteral("1.234"), K::Money), V::TooManyDecimals);
     EXPECT_EQ(NumberLimits::checkTyping(QStringLiteral("3."), K::Count), V::WholeOnly);
+}
+
+TEST(NumberLimits, TheLargestNumberOfEachKind) {
+    EXPECT_EQ(NumberLimits::largestHundredths(K::Money), 999'999'999);
+    EXPECT_EQ(NumberLimits::largestHundredths(K::Quantity), 999'999);
+    EXPECT_EQ(NumberLimits::largestHundredths(K::MoneySum), 999'999'999'999'999);
+    EXPECT_EQ(NumberLimits::largestHundredths(K::Count), 999'900);
 }

@@ -107,6 +107,8 @@ TEST(XMLDocument, ADocumentTypeIsRefusedBeforeItsDeclarationsAreRead) {
         {"a document type alone", "<!DOCTYPE quorvin><quorvin><data/></quorvin>"},
         {"after the declaration line", "<?xml version=\"1.0\"?><!DOCTYPE q SYSTEM \"q.dtd\"><q/>"},
         {"a declaration outside a document type", "<q><!ENTITY a \"b\"></q>"},
+        {"a bare entity before the root", "<?xml version=\"1.0\"?><!ENTITY a \"b\"><q>&a;</q>"},
+        {"a bare attribute list before the root", "<!ATTLIST q a CDATA \"x\"><q/>"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -120,6 +122,53 @@ TEST(XMLDocument, ADocumentTypeIsRefusedBeforeItsDeclarationsAreRead) {
     auto doc = XMLDocument("<r><!-- <!DOCTYPE r> --><a><![CDATA[<!ENTITY x \"y\">]]></a><?note <!ATTLIST r?></r>");
     ASSERT_TRUE(doc);
     EXPECT_EQ(Xml::childText(Xml::root(doc), "a"), QStringLiteral("<!ENTITY x \"y\">"));
+}
+
+// A document is read in UTF-8 or a GB encoding only, the encodings whose
+// markup bytes every scan of the bytes sees: one that declares another, or
+// that only a byte-order mark says is UTF-16, gives no document, at once.
+// UTF-8 and the GB encodings read as before, whatever the case of the name.
+TEST(XMLDocument, OnlyTheEncodingsOfTheProtocolAreRead) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    } const refused[] = {
+        {"UTF-16 declared, 20,000 attributes", utf16Request(20000)},
+        {"UTF-16 by its byte-order mark", utf16Request(20000, false)},
+        {"UTF-7, 20,000 attributes", utf7Request(20000)},
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><q/>"},
+        {"EBCDIC", "<?xml version=\"1.0\" encoding=\"IBM037\"?><q/>"},
+        {"a UTF-8 mark declaring GBK", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"GB2312\"?><q/>"},
+        {"a UTF-8 mark, then UTF-16 inside", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-16\"?><q/>"},
+    };
+    for (const Case& k : refused) {
+        SCOPED_TRACE(k.what);
+        int err = 0;
+        const double before = threadCpuSeconds();
+        EXPECT_FALSE(XMLDocument(k.bytes, 0, &err));
+        EXPECT_EQ(err, -1);
+        EXPECT_LT(threadCpuSeconds() - before, 0.5) << "parsed, the first takes the parser seconds";
+    }
+    QStringEncoder gbk("GB18030");
+    const QByteArray dish = gbk.encode(QStringLiteral("红烧肉"));
+    struct Read {
+        const char* what;
+        QByteArray bytes;
+        QString text;
+    } const read[] = {
+        {"no declaration", "<q>x</q>", QStringLiteral("x")},
+        {"UTF-8 in lower case", "<?xml version=\"1.0\" encoding=\"utf-8\"?><q>x</q>", QStringLiteral("x")},
+        {"a UTF-8 mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><q>\xE9\xB1\xBC</q>",
+         QStringLiteral("鱼")},
+        {"GB2312 bytes", "<?xml version=\"1.0\" encoding=\"GB2312\"?><q>" + dish + "</q>", QStringLiteral("红烧肉")},
+        {"GB18030 bytes", "<?xml version='1.0' encoding='gb18030'?><q>" + dish + "</q>", QStringLiteral("红烧肉")},
+    };
+    for (const Read& k : read) {
+        SCOPED_TRACE(k.what);
+        const Xml::Doc doc = XMLDocument(k.bytes);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(Xml::text(Xml::root(doc)), k.text);
+    }
 }
 
 TEST(XmlHelpers, MissingElementsAndAttributesReadEmpty) {

@@ -3,7 +3,10 @@
 // real restaurant-server (through a relay that can lose a reply); the server's
 // database says what was booked. Screenshots of every question.
 #include "OrderListOnServer.h"
+#include "Orders.h"
+#include "WireClient.h"
 #include "SendRoad.h"
+#include "WaiterSessions.h"
 
 using namespace cmdtest;
 using namespace orderlist;
@@ -315,7 +318,8 @@ TEST_F(OrderListReturns, AGiftGivesTheTickedSentLinesOnlyAndSaysSo) {
     ASSERT_EQ(gifts.size(), 2) << "the held, returned and unsent lines are skipped";
     EXPECT_EQ(gifts[0].params, QStringList({"waiterid=1001", "deskid=" + desk->m_strDeskID,
                                             "consumeid=" + desk->m_strConsumeID,
-                                            "param1=" + gifts[0].param("param1"), "param2=R11", "qty=2"}));
+                                            "param1=" + gifts[0].param("param1"), "param2=R11", "qty=2",
+                                            "session=" + WaiterSessions::token(QStringLiteral("1001"))}));
     EXPECT_EQ(gifts[1].param("qty"), QStringLiteral("1"));
     EXPECT_EQ(alertMessages(), QStringList{words("dishl6")});
     shot("gift-done");
@@ -467,6 +471,32 @@ TEST_F(OrderListReturns, HasteningOffersTheKitchenNoticesAndConfirmsByKind) {
     EXPECT_FALSE(screen->selectViewController());
     EXPECT_TRUE(AlertView::openAlerts().isEmpty());
     EXPECT_TRUE(sent().empty());
+}
+
+// Another tablet returned the dish meanwhile: the server refuses the
+// hastening and says why, and the list reads the table again, so it shows
+// the dish returned and the total without it.
+TEST_F(OrderListReturns, ARefusedHasteningReadsTheTableAgain) {
+    order({line("101", 1), line("103", 1)});
+    ASSERT_EQ(screen->lb_money->text(), QStringLiteral("86"));
+    WireClient other(server->port(), QStringLiteral("the-other-tablet"));
+    ASSERT_GE(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
+    const QByteArray returned = other.exchange(
+        delDishRequest(other.uid(), desk->m_strDeskID, desk->m_strConsumeID, QStringLiteral("1002"),
+                       {ReturnLine{desk->m_DishList[0]->m_strXfmxID, QStringLiteral("1"), QStringLiteral("101"),
+                                   QStringLiteral("-1"), QStringLiteral("R01")}}));
+    ASSERT_FALSE(WireClient::isError(returned)) << qPrintable(WireClient::describe(returned));
+
+    host.clear();
+    tap(0, "hastenButton");
+    choose(QString::fromUtf8("催菜"));
+    ASSERT_EQ(host.alerts().size(), 1) << "the exchange tells the server's reason";
+    EXPECT_TRUE(host.alerts()[0].contains(QString::fromUtf8("已退"))) << qPrintable(host.alerts()[0]);
+    EXPECT_TRUE(alertMessages().isEmpty()) << "and the list nothing more";
+    EXPECT_FALSE(screen->selectViewController());
+    EXPECT_EQ(desk->m_DishList[0]->m_iState, NSDishClass::kStateVoid) << "the return the other tablet made";
+    EXPECT_EQ(screen->lb_money->text(), QStringLiteral("38"));
+    EXPECT_EQ(text(0, "state"), words("dishvoid"));
 }
 
 TEST_F(OrderListReturns, WithoutKitchenReasonsTheBuiltInNoticesAreOfferedAndZeroQuantityIsNotHastened) {

@@ -12,6 +12,7 @@
 #include "OrderListOnShell.h"
 #include "TableView.h"
 #include "TableViewCell.h"
+#include "TextFit.h"
 #include "TextUtil.h"
 #include "UIDishLViewController.h"
 #include "UINumViewController.h"
@@ -288,6 +289,50 @@ TEST_F(OrderListScreen, EachCaptionStandsOverItsColumn) {
                     << captions[i].rect.left() << ".." << captions[i].rect.right() << ", its column "
                     << columns[i] << " at " << column.left() << ".." << column.right();
             }
+        }
+    }
+}
+
+// Amounts of six digits and more (the keypads' largest price, 9999.99
+// portions of it) are read whole on the rows and in the total, in both
+// languages and orientations: no amount is cut.
+TEST_F(OrderListScreen, LargeAmountsAreShownWhole) {
+    struct Line {
+        const char* dish;
+        float qty;
+        const char* price;
+    } const lines[] = {{"101", 1, "200248.01"}, {"102", 2, "9999999.99"}, {"103", 9999.99f, "9999999.99"}};
+    for (const Line& l : lines) {
+        DishPtr d = std::make_shared<NSDishClass>();
+        d->CopyCaip(db->GetCaipFromID(QString::fromLatin1(l.dish)));
+        d->m_fQuantity = l.qty;
+        d->m_strPrice = QString::fromLatin1(l.price);
+        desk->m_DishList << d;
+    }
+    desk->RenumberParentPos();
+    const auto cut = [](const QLabel* label) {
+        const auto* shown = dynamic_cast<const TextFit::Shown*>(label);
+        if (!shown) return true;
+        for (const TextFit::Fitted& f : shown->shownTexts())
+            if (f.cut) return true;
+        return false;
+    };
+    for (const QString& language : testlang::all()) {
+        testlang::use(language);
+        open();
+        for (bool landscape : {true, false}) {
+            turn(landscape);
+            const QString where = testlang::name(language) +
+                                  (landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait"));
+            for (int r = 0; r < int(std::size(lines)); ++r) {
+                auto* price = row(r)->findChild<QLabel*>(QStringLiteral("price"));
+                ASSERT_TRUE(price);
+                EXPECT_FALSE(cut(price)) << qPrintable(where) << ": " << qPrintable(price->text());
+            }
+            EXPECT_EQ(screen->lb_money->text(), desk->GetAllDishPrice().text());
+            EXPECT_FALSE(cut(screen->lb_money)) << qPrintable(where) << ": " << qPrintable(screen->lb_money->text());
+            langcheck::expectTidy(screen.get(), where);
+            testutil::shot(root.get(), QStringLiteral("orders-amounts"), testlang::name(language));
         }
     }
 }

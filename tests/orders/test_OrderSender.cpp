@@ -10,6 +10,9 @@
 #include "ServerSteps.h"
 #include "ServerSuite.h"
 #include "TestSupport.h"
+#include "AccessRules.h"
+#include "CredentialStore.h"
+#include "WaiterSessions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -326,6 +329,59 @@ TEST_F(OrderSendEndToEnd, AnUnconfirmedLineGoesAgainUnderTheWaiterThatNumberedIt
     ASSERT_EQ(send(), Outcome::Sent);
     EXPECT_EQ(stored(), QStringList({"902 1.0 1001", "103 2.0 1001", "601 1.0 1002"}));
     EXPECT_EQ(desk->m_DishList.size(), 3);
+}
+
+// The waiter's session ends (idle past the server's time) while the tablet
+// holds lines, some of them stored already under a lost reply: the send is
+// refused, nothing is lost, the next send asks for a login, and after it
+// every line is stored once.
+TEST_F(OrderSendEndToEnd, AWaiterWhoseSessionEndedLogsInAgainAndSendsWhatItHeldEachLineOnce) {
+    NSServer::setIsWaiterUser(true); // waiter mode: a send asks for no login, unless the session ended
+    append(desk, {line("902", 1), line("103", 2)});
+    relay->setMode(LoopbackRelay::Mode::DropReply);
+    ASSERT_EQ(send(), Outcome::OrderFailed);
+    relay->setMode(LoopbackRelay::Mode::Pass);
+    ASSERT_EQ(stored().size(), 2) << "the server stored them; the tablet never heard";
+
+    const QByteArray age = "UPDATE session SET last_used = last_used - 43201 WHERE terminal = '" +
+                           NSServer::getMacAdr().toUtf8() + "'";
+    ASSERT_TRUE(serverdb::exec(server->dbPath(), age.constData()));
+    append(desk, {line("601", 1)});
+    EXPECT_EQ(send(), Outcome::Refused);
+    EXPECT_EQ(stored().size(), 2);
+    EXPECT_EQ(desk->m_DishList.size(), 3) << "every line stays";
+    EXPECT_TRUE(WaiterSessions::ended(QStringLiteral("1001")));
+    EXPECT_TRUE(WaiterSessions::token(QStringLiteral("1001")).isEmpty()) << "the ended session is forgotten";
+    EXPECT_EQ(AccessRules::forGuest(AccessRules::WaiterAct::Send), AccessRules::GuestAnswer::Login);
+
+    serversteps::logIn("1001");
+    EXPECT_FALSE(WaiterSessions::ended(QStringLiteral("1001")));
+    EXPECT_EQ(AccessRules::forGuest(AccessRules::WaiterAct::Send), AccessRules::GuestAnswer::Allowed);
+    ASSERT_EQ(send(), Outcome::Sent);
+    EXPECT_EQ(stored(), QStringList({"902 1.0 1001", "103 2.0 1001", "601 1.0 1001"}));
+    EXPECT_EQ(desk->m_DishList.size(), 3);
+    EXPECT_EQ(count(1), 3);
+}
+
+// Each line goes under the waiter who numbered it, so the sessions of
+// several waiters live side by side; they come back from the credential
+// store (the keyring) when the tablet starts again.
+TEST_F(OrderSendEndToEnd, SessionsOfSeveralWaitersLiveSideBySideAndOutliveARestartInTheKeyring) {
+    append(desk, {line("902", 1)});
+    relay->setMode(LoopbackRelay::Mode::DropReply);
+    ASSERT_EQ(send(), Outcome::OrderFailed);
+    relay->setMode(LoopbackRelay::Mode::Pass);
+    serversteps::logIn("1002");
+    const QString first = WaiterSessions::token(QStringLiteral("1001"));
+    ASSERT_EQ(first.size(), 64);
+    EXPECT_NE(WaiterSessions::token(QStringLiteral("1002")), first);
+
+    // A new process: nothing in memory, the keyring keeps both.
+    WaiterSessions::reset();
+    EXPECT_EQ(NSServer::getCredentialStore()->readSecret(WaiterSessions::secretName(QStringLiteral("1001"))), first);
+    append(desk, {line("601", 1)});
+    ASSERT_EQ(send(), Outcome::Sent);
+    EXPECT_EQ(stored(), QStringList({"902 1.0 1001", "601 1.0 1002"}));
 }
 
 TEST_F(OrderSendEndToEnd, AReturnWhoseReplyIsLostSurvivesAReReadAndIsBookedOnce) {

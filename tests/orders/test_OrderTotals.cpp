@@ -189,6 +189,7 @@ TEST_F(OrderTotals, ALineReadBackKeepsItsSurcharges) {
 
     openList();
     const QString withEgg = listTotal();
+    EXPECT_EQ(withEgg, QStringLiteral("36")) << "the noodles and their egg";
     send();
     EXPECT_EQ(serverdb::rows(
                   server.dbPath(),
@@ -196,6 +197,45 @@ TEST_F(OrderTotals, ALineReadBackKeepsItsSurcharges) {
                   {noodleTable->m_strConsumeID}),
               QStringList({"501@32|1", "505@4|1"}));
     expectTotals(noodleTable, withEgg);
+}
+
+// 牛肉面 with two 卤蛋 chosen on its detail reads 40元 there, and with two
+// 加牛肉 56元: each add-on dish is charged at its own price, so the list,
+// the table's button and the printed bill, read back from the server after
+// the send, show what the detail showed.
+TEST_F(OrderTotals, AnAddOnChosenOnTheDetailCostsWhatTheDetailShowed) {
+    // Both methods ask for their count.
+    ASSERT_TRUE(serverdb::exec(server.dbPath(), "UPDATE dish SET method_prices = '0;0,0;0' WHERE id = '501'"));
+    ASSERT_TRUE(NSServer().ayncCaip());
+    struct Case {
+        const char* table;
+        const char* method;
+        const char* total;
+    } const cases[] = {{"A05", "505", "40"}, {"A06", "506", "56"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        const DeskPtr desk = serverTable(QString::fromLatin1(c.table), 2);
+        UICaipViewController* s = detail("501");
+        ASSERT_TRUE(s);
+        UICaipFormViewController* form = s->caipFormController();
+        ASSERT_TRUE(form);
+        const int method = s->m_zuofs()->FindID(QString::fromLatin1(c.method));
+        ASSERT_GT(method, 0);
+        tapOn(form->findChild<QPushButton*>(QStringLiteral("zuof%1").arg(method)));
+        enter(form->numController(), QStringLiteral("2"));
+        const QString total = QString::fromLatin1(c.total);
+        EXPECT_TRUE(form->tx_buttom->text().contains(total + langText("yuan")))
+            << qPrintable(form->tx_buttom->text());
+        tapOn(s->findChild<QPushButton*>(QStringLiteral("bt_select")));
+        ASSERT_EQ(desk->m_DishList.size(), 2) << "the noodles and their add-on line";
+        EXPECT_EQ(desk->m_DishList[1]->m_fQuantity, 2.0f);
+
+        openList();
+        EXPECT_EQ(listTotal(), total);
+        send();
+        EXPECT_EQ(desk->m_DishList.size(), 2);
+        expectTotals(desk, total);
+    }
 }
 
 // Portions, extra charges, market prices typed and never typed, a set, a dish
@@ -230,11 +270,11 @@ TEST_F(OrderTotals, EveryLineKindAddsUpAlikeOnTheListTheButtonAndTheBill) {
                        QList<DishPtr>{noodles, egg, halfDuck, pork, juice, rice};
     desk->RenumberParentPos();
     openList();
-    // 145 + 138 + 8 + 88 (the set, its components in it) + 32 (the add-on in
-    // the noodles) + 88 + 102 + 25 + 42
-    EXPECT_EQ(listTotal(), QStringLiteral("668"));
+    // 145 + 138 + 8 + 88 (the set, its components in it) + 32 + 4 (the
+    // noodles and their egg) + 88 + 102 + 25 + 42
+    EXPECT_EQ(listTotal(), QStringLiteral("672"));
     send();
-    expectTotals(desk, QStringLiteral("668"));
+    expectTotals(desk, QStringLiteral("672"));
     EXPECT_TRUE(lastBill.contains(QStringLiteral("活石斑鱼  2条  时价+8"))) << qPrintable(lastBill);
 
     // The row of the dish as a line of its own (not a set's component).
@@ -245,7 +285,7 @@ TEST_F(OrderTotals, EveryLineKindAddsUpAlikeOnTheListTheButtonAndTheBill) {
     };
     // Returns: one of the two 红烧肉 (its extra charge stays with the rest),
     // then the 腊味煲仔饭 whole (its extra charge goes with it).
-    for (const auto& [id, qty, total] : {std::tuple{"101", "1", "620"}, {"603", "1", "578"}}) {
+    for (const auto& [id, qty, total] : {std::tuple{"101", "1", "624"}, {"603", "1", "582"}}) {
         SCOPED_TRACE(id);
         TableViewCell* row = list()->m_dishTable->cellForRow(IndexPath{0, rowOf(id)});
         ASSERT_TRUE(row);
@@ -271,7 +311,7 @@ TEST_F(OrderTotals, EveryLineKindAddsUpAlikeOnTheListTheButtonAndTheBill) {
     reasons->OnButtonOK();
     settle();
     dismissAll();
-    expectTotals(desk, QStringLiteral("553"));
+    expectTotals(desk, QStringLiteral("557"));
 }
 
 // The largest amounts the keypads take, typed where a waiter types them: an

@@ -22,12 +22,14 @@
 #include "OfflineOrderFile.h"
 #include "OrderListTags.h"
 #include "OrderTestData.h"
+#include "Orders.h"
 #include "ReservationImports.h"
 #include "ReservationLines.h"
 #include "ReservationSearch.h"
 #include "ServerDb.h"
 #include "ServerProcess.h"
 #include "SoldOutList.h"
+#include "WireClient.h"
 #include "SoldOutRefresh.h"
 #include "TableOrder.h"
 #include "TableView.h"
@@ -715,4 +717,102 @@ TEST_F(ReservedTableTest, CancellingLeavesTheTableCurrentAndNotOpened) {
     EXPECT_TRUE(waitFor([&] { return !root()->yudingViewController(); }));
     EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, QStringLiteral("V01"));
     EXPECT_EQ(billOf(QStringLiteral("V01")), QString(""));
+}
+
+// An import whose answer was lost, after which another tablet moves the
+// party on (or, before the import ever arrived, seats a party there): the
+// retry from the search is the first try asked again, under its number and
+// naming the bill read then. The server answers what it did, so the dishes
+// come to the party wherever it is, never to another party's bill.
+TEST_F(ReservationTest, AnImportAskedAgainAfterAnotherTabletActedGoesToItsOwnPartyOnly) {
+    LoopbackRelay relay(server.port());
+    NSServer::setPort(relay.port());
+    NSTcpPacket::sharedTcp()->close();
+    WireClient other(server.port(), QStringLiteral("reservations-other"));
+    ASSERT_GE(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
+    const struct {
+        const char* name;
+        LoopbackRelay::Mode lost;
+    } cases[] = {{"the answer lost, then the party moved", LoopbackRelay::Mode::DropReply},
+                 {"the request lost, then another party seated", LoopbackRelay::Mode::DropRequest}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const bool answered = k.lost == LoopbackRelay::Mode::DropReply;
+        std::atomic<bool> lose{true};
+        relay.setOnRequest([&](const QByteArray& request) {
+            relay.setMode(request.contains("<caip") && lose ? k.lost : LoopbackRelay::Mode::Pass);
+        });
+        loadImport(QStringLiteral("Y0003"), QStringLiteral("A02"));
+        click(view()->bt_ok);
+        dismissAlerts();
+        ASSERT_TRUE(view());
+        click(view()->bt_back);
+        ASSERT_TRUE(waitFor([&] { return !view(); }));
+        lose = false;
+        QString bill = billOf(QStringLiteral("A02"));
+        QString seated;
+        ASSERT_EQ(bill.isEmpty(), !answered);
+        if (answered) {
+            WireRequest change = WireRequest::typed(800012, other.uid());
+            change.set("waiterid", QStringLiteral("1002"));
+            change.set("deskid", QStringLiteral("A02"));
+            change.set("consumeid", bill);
+            change.set("tardeskid", QStringLiteral("A08"));
+            ASSERT_FALSE(WireClient::isError(other.exchange(change)));
+        } else {
+            seated = Xml::childText(
+                replyData(XMLDocument(other.exchange(openDeskRequest(other.uid(), QStringLiteral("A02"), 2,
+                                                                     QStringLiteral("1002"))))),
+                "consumeid");
+            ASSERT_FALSE(seated.isEmpty());
+        }
+
+        search(QString(""));
+        ASSERT_EQ(rowOf(QStringLiteral("Y0003")), 0) << "offered again";
+        chooseRow(QStringLiteral("Y0003"));
+        click(screen()->bt_onOk);
+        ASSERT_TRUE(view());
+        click(view()->bt_ok);
+        EXPECT_FALSE(alertSaying(QStringLiteral("已由另一台点菜机导入")));
+        dismissAlerts();
+        if (view()) click(view()->bt_back);
+        settle();
+        if (root()->yuDingChooseViewController()) click(screen()->bt_back);
+        settle();
+        if (answered) {
+            // The party's table now holds its dishes, sent on its bill.
+            EXPECT_TRUE(ReservationImports::entries(NSServer::getDataPath()).isEmpty());
+            NSServer::setNowDesk(serversteps::openTable(QStringLiteral("A08"), 0));
+            list()->reloadData();
+            sendAll();
+            EXPECT_EQ(billLines(bill), QStringList({"201", "301"}));
+        } else {
+            EXPECT_TRUE(billLines(seated).isEmpty()) << "nothing on the other party's bill";
+            EXPECT_EQ(serverdb::value(server.dbPath(), "SELECT status FROM reservation WHERE id = 'Y0003'"),
+                      QStringLiteral("booked"));
+        }
+        // The next case starts from a booked reservation and free tables.
+        serverdb::exec(server.dbPath(), "UPDATE desk SET bill_id = NULL WHERE id IN ('A02', 'A08')");
+        serverdb::exec(server.dbPath(),
+                       "UPDATE reservation SET status = 'booked', bill_id = NULL, arrived_by = NULL WHERE id = 'Y0003'");
+        ReservationImports::forget(NSServer::getDataPath(), QStringLiteral("Y0003"));
+        NSServer::delSaveDish(QStringLiteral("A02"));
+        NSServer::delSaveDish(QStringLiteral("A08"));
+    }
+}
+
+// The server refuses the opening (the reservation was cancelled meanwhile):
+// the view stays, for the waiter to go back, and the table is not opened.
+TEST_F(ReservedTableTest, AnOpeningTheServerRefusesKeepsTheView) {
+    UIYuDingViewController* v = chooseReserved(QStringLiteral("V01"));
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(serverdb::exec(server.dbPath(), "UPDATE reservation SET status = 'cancelled' WHERE id = 'Y0001'"));
+    click(v->bt_ok);
+    dismissAlerts();
+    settle();
+    EXPECT_TRUE(root()->yudingViewController()) << "no table opened: the view stays";
+    EXPECT_TRUE(billOf(QStringLiteral("V01")).isEmpty());
+    click(v->bt_back);
+    EXPECT_TRUE(waitFor([&] { return !root()->yudingViewController(); }));
+    serverdb::exec(server.dbPath(), "UPDATE reservation SET status = 'booked' WHERE id = 'Y0001'");
 }

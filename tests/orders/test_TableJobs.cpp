@@ -8,11 +8,13 @@
 #include "NSYuDingClass.h"
 #include "OrderListOnServer.h"
 #include "Orders.h"
+#include "RequestNumbers.h"
 #include "ReservationImport.h"
 #include "SendRoad.h"
 #include "TableChange.h"
 #include "TableClear.h"
 #include "TableJobs.h"
+#include "TableJoin.h"
 #include "WireClient.h"
 
 #include <QFile>
@@ -337,4 +339,133 @@ TEST_F(TableJobsOnServer, AClearStoppedAfterTheServerActedTakesTheLinesTheTableK
         NSServer::delSaveDish(there);
         freshTable();
     }
+}
+
+// A line ordered on a table read free, after another tablet cleared it; the
+// other tablet then seats a party there, and this tablet's clear is refused
+// but the refusal is lost (or the tablet stops once the server answered).
+// The server says the request was refused: the line stays, nothing is
+// cleared, and no job waits for a party that never was.
+TEST_F(TableJobsOnServer, ARefusedClearWhoseAnswerIsLostLeavesTheLinesOrderedOnTheTableReadFree) {
+    for (bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped after the server answered" : "the refusal lost");
+        const QString table = desk->m_strDeskID;
+        WireRequest clear = WireRequest::typed(800013, other->uid());
+        clear.set("waiterid", QStringLiteral("1002"));
+        clear.set("deskid", table);
+        clear.set("deskstate", QStringLiteral("6"));
+        clear.set("consumeid", desk->m_strConsumeID);
+        ASSERT_EQ(otherSays(clear), QString(""));
+        ASSERT_TRUE(NSServer().XDeskDetail(*desk));
+        ASSERT_EQ(desk->m_strDeskState, DeskState::kFree);
+        orderUnsent({line("101", 1)});
+        const QString seated = otherOpens(table, 2);
+        ASSERT_FALSE(seated.isEmpty());
+
+        if (stopped) {
+            TableJobs::Job job;
+            job.kind = TableJobs::Job::Clear;
+            job.deskId = job.deskName = table;
+            job.bill = desk->m_strConsumeID;
+            job.request = RequestNumbers::nextText();
+            ASSERT_TRUE(TableJobs::begin(job));
+            bool refused = false;
+            EXPECT_FALSE(NSServer().clearDesk(&refused, job.request));
+            EXPECT_TRUE(refused);
+            dismissAlerts();
+            ASSERT_TRUE(TableJobs::settle());
+        } else {
+            decide = [](const QByteArray& r) {
+                return r.contains("<deskstate>") ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass;
+            };
+            EXPECT_EQ(TableClear::run(), TableClear::Outcome::Refused);
+            decide = nullptr;
+        }
+        dismissAlerts();
+        EXPECT_FALSE(TableJobs::anyUnderWay()) << "no follow job for an empty bill";
+        EXPECT_EQ(savedAt(table), QStringList{QStringLiteral("101")}) << "the line is still the table's";
+        EXPECT_EQ(billAt(table), seated) << "the other party's bill stays open";
+        clear.set("consumeid", seated);
+        ASSERT_EQ(otherSays(clear), QString(""));
+        NSServer::delSaveDish(table);
+        freshTable();
+    }
+}
+
+// Another tablet moved the party this tablet holds unsent lines for; this
+// tablet's clear of the table left is refused, saying where the party is,
+// and the lines are not dropped as if the bill had ended.
+TEST_F(TableJobsOnServer, AClearAfterAnotherTabletMovedThePartyIsRefusedAndKeepsItsLines) {
+    const QString from = desk->m_strDeskID, bill = desk->m_strConsumeID, to = freeTable();
+    orderUnsent({line("101", 1), line("102", 1)});
+    WireRequest change = WireRequest::typed(800012, other->uid());
+    change.set("waiterid", QStringLiteral("1002"));
+    change.set("deskid", from);
+    change.set("consumeid", bill);
+    change.set("tardeskid", to);
+    ASSERT_EQ(otherSays(change), QString(""));
+    EXPECT_EQ(TableClear::run(), TableClear::Outcome::Refused);
+    EXPECT_TRUE(anAlertSays(QStringLiteral("现在在桌台 %1").arg(nameOf(to)))) << qPrintable(alertMessages().join(u'|'));
+    dismissAlerts();
+    EXPECT_EQ(billAt(to), bill) << "the bill stays open where it went";
+    QStringList kept = savedAt(from) + savedAt(to);
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("101"), QStringLiteral("102")})) << "no line dropped";
+    NSServer::delSaveDish(to);
+}
+
+// A join whose answer was lost: asked again under its number, the server
+// answers that it joined, and the tablet says so.
+TEST_F(TableJobsOnServer, AJoinWhoseAnswerIsLostIsDoneWhenTheServerJoined) {
+    const QString bill = desk->m_strConsumeID;
+    NSDeskClass free;
+    free.m_strDeskID = free.m_strDeskName = freeTable();
+    free.m_strLinesBill = QString("");
+    std::atomic<int> joins{0};
+    decide = [&](const QByteArray& r) {
+        return r.contains("<param1>" + free.m_strDeskID.toUtf8()) && joins++ == 0 ? LoopbackRelay::Mode::DropReply
+                                                                                  : LoopbackRelay::Mode::Pass;
+    };
+    EXPECT_EQ(TableJoin::run(free, QStringLiteral("2")), TableJoin::Outcome::Done);
+    decide = nullptr;
+    dismissAlerts();
+    EXPECT_EQ(joins.load(), 2);
+    EXPECT_EQ(billAt(free.m_strDeskID), bill);
+    EXPECT_EQ(serverdb::value(server->dbPath(), "SELECT guests FROM bill WHERE id = ?", {bill}),
+              QStringLiteral("4"))
+        << "its guests joined once";
+}
+
+// A change a stop left under way, while another tablet moved the bill to a
+// third table: at the start it is not finished into its target (whose order
+// file would take the party's lines); the lines follow the bill.
+TEST_F(TableJobsOnServer, AChangeIsFinishedAtStartOnlyWhenItsBillIsOpenAtItsTarget) {
+    const QString from = desk->m_strDeskID, bill = desk->m_strConsumeID, target = freeTable();
+    const QString elsewhere = serverdb::value(server->dbPath(),
+                                              "SELECT id FROM desk WHERE bill_id IS NULL AND id <> ? AND id NOT IN "
+                                              "(SELECT desk_id FROM reservation_desk) ORDER BY sort DESC LIMIT 1",
+                                              {target});
+    ASSERT_FALSE(elsewhere.isEmpty());
+    orderUnsent({line("101", 1)});
+    TableJobs::Job job;
+    job.kind = TableJobs::Job::Change;
+    job.deskId = job.deskName = from;
+    job.bill = bill;
+    job.targetId = job.targetName = target;
+    ASSERT_TRUE(TableJobs::begin(job));
+    WireRequest change = WireRequest::typed(800012, other->uid());
+    change.set("waiterid", QStringLiteral("1002"));
+    change.set("deskid", from);
+    change.set("consumeid", bill);
+    change.set("tardeskid", elsewhere);
+    ASSERT_EQ(otherSays(change), QString(""));
+
+    NSServer::setNowDesk(std::make_shared<NSDeskClass>()); // the start
+    ASSERT_TRUE(TableJobs::settle());
+    dismissAlerts();
+    EXPECT_FALSE(TableJobs::anyUnderWay());
+    EXPECT_TRUE(savedAt(target).isEmpty()) << "not the target's";
+    EXPECT_TRUE(savedAt(from).isEmpty());
+    EXPECT_EQ(savedAt(elsewhere), QStringList{QStringLiteral("101")}) << "with its party";
+    NSServer::delSaveDish(elsewhere);
 }

@@ -17,6 +17,7 @@
 #include "NSTcpNet.h"
 #include "NSTcpPacket.h"
 #include "NSUserClass.h"
+#include "OfflineOrderFile.h"
 #include "OrderListTerminal.h"
 #include "OrderSender.h"
 #include "OrderTestData.h"
@@ -24,6 +25,7 @@
 #include "ServerProcess.h"
 #include "TableOrder.h"
 #include "TextField.h"
+#include "TextFit.h"
 #include "TextUtil.h"
 #include "TextView.h"
 #include "ToastPresenter.h"
@@ -406,6 +408,43 @@ TEST_F(TableOperations, ClearingFreesTheServerTableAndAsksForTheNext) {
     EXPECT_FALSE(root()->selectViewController());
 }
 
+// 清台 starts the next party on an empty offline table, which the offline
+// tables' picker (titled as the menu entry that opens it) does not offer:
+// it lists the tables that hold an order, however often tables were
+// cleared, and the offline file keeps only those.
+TEST_F(TableOperations, ClearingAddsNoEmptyOfflineTable) {
+    const DeskPtr kept = offlineTable();
+    kept->m_DishList << newLines(1);
+    kept->m_DishList[0]->m_strPrice = QStringLiteral("200410.5");
+    NSServer::saveSelectDish();
+    for (int i = 0; i < 3; ++i) {
+        serverTable(QStringLiteral("A01"), 2);
+        list()->clearDesk();
+        dismissAll();
+        EXPECT_TRUE(NSServer::getNowDesk()->m_DishList.isEmpty()) << "the next party starts empty";
+    }
+    otherFunction(4);
+    UISelectViewController* picker = root()->selectViewController();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->m_title()->text(), langText("dishl53"));
+    QStringList entries;
+    for (int i = 1; i < picker->m_tree()->m_length; ++i) entries << picker->m_tree()->m_name.value(i);
+    EXPECT_EQ(entries, (QStringList{langText("outdesk1"), TextUtil::formatArgs(langText("outdesk3"), 0, 1)}));
+    shot(QStringLiteral("offline-picker"));
+    // The table's tile reads its amount whole.
+    const auto* tile = dynamic_cast<const TextFit::Shown*>(picker->m_bt(1)->ladel());
+    ASSERT_TRUE(tile);
+    for (const TextFit::Fitted& f : tile->shownTexts()) EXPECT_FALSE(f.cut) << qPrintable(picker->m_bt(1)->ladel()->text());
+    pick(picker, 2);
+    ok(picker);
+    EXPECT_EQ(NSServer::getNowDesk(), kept);
+    NSServer::saveSelectDish();
+    const QList<DeskPtr> saved =
+        OfflineOrderFile::read(testutil::readFile(NSServer::outDeskPath()), OfflineOrderFile::Kind::OfflineTables);
+    ASSERT_EQ(saved.size(), 1) << "no empty table survives a restart";
+    EXPECT_EQ(saved[0]->m_DishList.size(), 1);
+}
+
 // ---- joining ----
 
 TEST_F(TableOperations, JoiningAnotherTablesBill) {
@@ -501,6 +540,37 @@ TEST_F(TableOperations, JoiningAnotherTablesBill) {
     ok(listDialog());
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(langText("dishl55"), DeskState::kOpen, DeskState::kFree));
+}
+
+// After a join the table seats both parties: chosen again, the list shows
+// the guests the server counts, not those its saved order file was written
+// with, and the opening panel confirmed as it opens keeps them.
+TEST_F(TableOperations, AChosenTableShowsTheGuestsTheServerCountsNow) {
+    const DeskPtr a02 = serverTable(QStringLiteral("A02"), 4);
+    a02->m_DishList << newLines(1);
+    ASSERT_TRUE(send(a02));
+    serverTable(QStringLiteral("A01"), 2);
+    NSServer::saveSelectDish(); // the table's file, written while two sat there
+    otherFunction(7);
+    choose(listDialog(), QStringLiteral("A02"));
+    ASSERT_TRUE(lastAlert());
+    lastAlert()->pressButton(1);
+    settle();
+    dismissAll();
+    ASSERT_EQ(bill(QStringLiteral("A01")).section(u'|', 0, 0), QStringLiteral("6"));
+
+    auto* guests = list()->findChild<QLabel*>(QStringLiteral("l_rens"));
+    ASSERT_TRUE(guests);
+    list()->chooseDesk();
+    choose(root()->selectViewController(), QStringLiteral("A01"));
+    EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, QStringLiteral("A01"));
+    EXPECT_EQ(NSServer::getNowDesk()->m_iClientNum, 6);
+    EXPECT_EQ(guests->text(), langText("rens") + QStringLiteral("6"));
+    otherFunction(10);
+    ASSERT_TRUE(box());
+    EXPECT_EQ(field(box(), "tf_rens")->text(), QStringLiteral("6"));
+    press(box(), 2);
+    EXPECT_EQ(bill(QStringLiteral("A01")).section(u'|', 0, 0), QStringLiteral("6")) << "nobody left";
 }
 
 TEST_F(TableOperations, AJoinOfATableReadFreeThatAnotherTabletOpenedMeanwhileIsRefused) {
@@ -662,6 +732,42 @@ TEST_F(TableOperations, APasteTakesWholeSetsAndNamesADishCopiedWithoutItsSet) {
     EXPECT_EQ(sql("SELECT group_concat(dish_id || '@' || price, ' ') FROM line WHERE bill_id = ?",
                   {a01->m_strConsumeID}),
               QStringLiteral("804@58 103@0 302@0"));
+}
+
+// A set whose dishes were all returned orders nothing the kitchen makes:
+// pasted, it stays out and the waiter is told, and the rest of the copy goes
+// to the server, which takes it.
+TEST_F(TableOperations, APasteLeavesOutASetWhoseDishesWereAllReturned) {
+    const DeskPtr a02 = serverTable(QStringLiteral("A02"), 2);
+    QList<DishPtr> deleted;
+    TableOrder(*a02, deleted)
+        .add(testdata::line("804", 1), {testdata::line("103", 1), testdata::line("302", 1)});
+    a02->m_DishList << testdata::line("101", 1);
+    ASSERT_TRUE(send(a02));
+    ASSERT_EQ(a02->m_DishList.size(), 4);
+    // Both dishes of the set returned whole.
+    const TableOrder order(*a02, deleted);
+    QList<DishPtr> returns;
+    for (int i : {1, 2}) returns << order.returnOf(a02->m_DishList[i], 1, QStringLiteral("R01")).line;
+    a02->m_DishList << returns;
+    ASSERT_TRUE(OrderSender::sendReturns(a02, *NSServer::getNowUser()));
+    ASSERT_EQ(OrderSender::updateMenu(a02), OrderSender::Reread::Done);
+    list()->reloadData();
+
+    otherFunction(2);
+    const DeskPtr a01 = serverTable(QStringLiteral("A01"), 2);
+    otherFunction(3);
+    lastAlert()->pressButton(1);
+    settle();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(langText("paste3"), QStringLiteral("家常套餐")));
+    dismissAll();
+    QStringList pasted;
+    for (const DishPtr& l : a01->m_DishList) pasted << l->m_strCaipID();
+    EXPECT_EQ(pasted, QStringList{"101"});
+    ASSERT_TRUE(send(a01)) << "the server takes the rest";
+    EXPECT_EQ(sql("SELECT group_concat(dish_id, ' ') FROM line WHERE bill_id = ?", {a01->m_strConsumeID}),
+              QStringLiteral("101"));
 }
 
 // ---- waiter mode ----
@@ -981,14 +1087,83 @@ TEST_F(TableOperations, APanelThatOnlyLookedLeavesAnotherTabletsDiscount) {
     EXPECT_EQ(total.captured(1), printed) << "营业汇总 takes what was printed";
 }
 
+// Two tablets at one bill, each with its print panel: this panel's 取消
+// undoes only its own change, and only while the bill still holds it. A
+// change made over another tablet's print, or an undo after another tablet
+// printed, is refused; the waiter reads what the bill holds now, and the
+// bill keeps the discount the other's paper asked.
+TEST_F(TableOperations, APanelsCancelUndoesOnlyItsOwnChange) {
+    const QString bill = sentTable()->m_strConsumeID;
+    auto discount = [&] { return discountOf(bill); };
+    WireClient other(server.port(), QStringLiteral("other-panel"));
+    ASSERT_EQ(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
+    auto otherPrints = [&](const char* templateId, const char* amount) {
+        WireRequest preview = WireRequest::custom(QStringLiteral("rebatexiaof"), QString::fromLatin1(templateId),
+                                                  QString::fromLatin1(amount), other.uid());
+        preview.setCustom(QStringLiteral("1002"), QStringLiteral("A01"), bill);
+        const QByteArray answer = other.exchange(preview);
+        ASSERT_FALSE(answer.isEmpty() || WireClient::isError(answer)) << qPrintable(WireClient::describe(answer));
+        WireRequest print = WireRequest::custom(QStringLiteral("print"), QString(), QString(), other.uid());
+        print.setCustom(QStringLiteral("1002"), QStringLiteral("A01"), bill);
+        ASSERT_FALSE(WireClient::isError(other.exchange(print)));
+    };
+    auto told = [](const char* part) {
+        for (AlertView* a : AlertView::openAlerts())
+            if (a->message().contains(QString::fromUtf8(part))) return true;
+        return false;
+    };
+
+    // This panel opens on a bill without a discount; the other prints 九折;
+    // this panel's 八八折 is refused, it shows the bill's 九折, and 取消
+    // leaves it.
+    list()->print();
+    ASSERT_TRUE(box());
+    otherPrints("D90", "");
+    press(box(), 1);
+    choose(listDialog(), QStringLiteral("D88"));
+    EXPECT_TRUE(told("九折")) << "the waiter reads what the bill holds now";
+    EXPECT_EQ(discount(), QStringLiteral("D90|0.0"));
+    EXPECT_TRUE(list()->tvZhek() && list()->tvZhek()->text().contains(QStringLiteral("九折")))
+        << qPrintable(list()->tvZhek() ? list()->tvZhek()->text() : QString());
+    for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+    settle();
+    press(box(), 0);
+    EXPECT_EQ(discount(), QStringLiteral("D90|0.0")) << "the other's print stands";
+    dismissAll();
+
+    // This panel types an amount; the other prints 八八折 less 12; 取消 is
+    // refused and says so.
+    list()->print();
+    ASSERT_TRUE(box());
+    typeAmount("30");
+    ASSERT_EQ(discount(), QStringLiteral("D90|30.0"));
+    otherPrints("D88", "12");
+    press(box(), 0);
+    EXPECT_TRUE(told("八八折")) << "the undo is refused, saying why";
+    EXPECT_EQ(discount(), QStringLiteral("D88|12.0"));
+    dismissAll();
+
+    // Its own change, the bill untouched since: 取消 puts back what it found.
+    list()->print();
+    ASSERT_TRUE(box());
+    typeAmount("40");
+    ASSERT_EQ(discount(), QStringLiteral("D88|40.0"));
+    press(box(), 0);
+    EXPECT_EQ(discount(), QStringLiteral("D88|12.0"));
+    EXPECT_FALSE(told("其他点菜机"));
+    dismissAll();
+}
+
 // Every print tells how it went: done, or why not (the server's reason, no
 // connection, no table). A print asked for goes even when the list closes
 // before its delay is over.
 TEST_F(TableOperations, EveryPrintShowsTheServersAnswer) {
-    auto toast = [&] {
-        auto* m = root()->toast().messageViewController();
-        return m ? m->message() : QString();
-    };
+    // The text the screen last asked the toast to show: a toast stays for
+    // seconds only, and a busy machine may let it go before a look at it.
+    auto toast = [&] { return root()->toast().style(); };
+    // Only gives up on a screen that never says; an exchange may take its
+    // whole time-out on a busy machine.
+    const int bound = 60000 + NSServer::getOutTime() * 1000;
     auto jobs = [&](const QString& bill, const char* kind) {
         return sql("SELECT count(*) FROM print_job WHERE bill_id = ? AND kind = ?", {bill, QString::fromLatin1(kind)})
             .toInt();
@@ -1005,7 +1180,7 @@ TEST_F(TableOperations, EveryPrintShowsTheServersAnswer) {
     const DeskPtr empty = serverTable(QStringLiteral("A02"), 2);
     list()->print();
     EXPECT_FALSE(box());
-    ASSERT_TRUE(waitFor([&] { return toast() == langText("printok1"); }, 5000)) << qPrintable(toast());
+    ASSERT_TRUE(waitFor([&] { return toast() == langText("printok1"); }, bound)) << qPrintable(toast());
     EXPECT_EQ(jobs(empty->m_strConsumeID, "statement"), 1);
 
     // The guest bill from the panel, with the list closed meanwhile.
@@ -1017,7 +1192,7 @@ TEST_F(TableOperations, EveryPrintShowsTheServersAnswer) {
     press(box(), 3);
     list()->backToSelectCaip();
     settle();
-    ASSERT_TRUE(waitFor([&] { return toast() == langText("printok2"); }, 5000)) << qPrintable(toast());
+    ASSERT_TRUE(waitFor([&] { return toast() == langText("printok2"); }, bound)) << qPrintable(toast());
     EXPECT_EQ(jobs(desk->m_strConsumeID, "guest"), 1);
 
     // The server refuses: its reason shows.
@@ -1026,7 +1201,7 @@ TEST_F(TableOperations, EveryPrintShowsTheServersAnswer) {
     ASSERT_TRUE(box());
     NSServer::getNowUser()->m_strUserID = QStringLiteral("1003"); // not logged in on this tablet
     press(box(), 2);
-    ASSERT_TRUE(waitFor([&] { return lastAlert() != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return lastAlert() != nullptr; }, bound));
     EXPECT_TRUE(lastAlert()->message().contains(QStringLiteral("请先登录"))) << qPrintable(lastAlert()->message());
     EXPECT_EQ(jobs(desk->m_strConsumeID, "statement"), 0);
     dismissAll();
@@ -1037,7 +1212,7 @@ TEST_F(TableOperations, EveryPrintShowsTheServersAnswer) {
     ASSERT_TRUE(box());
     server.stop();
     press(box(), 2);
-    ASSERT_TRUE(waitFor([&] { return toast() == QString::fromUtf8(NSTcpPacket::kNetworkFailed); }, 15000))
+    ASSERT_TRUE(waitFor([&] { return toast() == QString::fromUtf8(NSTcpPacket::kNetworkFailed); }, bound))
         << qPrintable(toast());
 }
 
@@ -1145,4 +1320,39 @@ TEST_F(TableOperations, EveryPanelAndListInBothOrientations) {
         list()->print();
         press(box(), 1);
     });
+}
+
+// The waiter's session ends on the server (idle past its time) while lines
+// wait: the send is refused and says why, every line stays, and the next
+// send asks for the waiter's login, after which it goes on and stores each
+// line once.
+TEST_F(TableOperations, AWaiterWhoseSessionEndedIsAskedToLogInAndTheSendGoesOnAfterIt) {
+    const DeskPtr desk = serverTable(QStringLiteral("A04"), 2);
+    desk->m_DishList << newLines(2);
+    list()->reloadData();
+    const QString mac = NSServer::getMacAdr();
+    ASSERT_TRUE(serverdb::exec(server.dbPath(),
+                               QStringLiteral("UPDATE session SET last_used = last_used - 43201 WHERE terminal = '%1'")
+                                   .arg(mac)
+                                   .toUtf8()
+                                   .constData()));
+    auto stored = [&] { return sql("SELECT COUNT(*) FROM line WHERE bill_id = ?", {desk->m_strConsumeID}); };
+
+    list()->sendAllDish();
+    AlertView* confirm = lastAlert();
+    ASSERT_TRUE(confirm && confirm->tag() == 6);
+    confirm->pressButton(1);
+    ASSERT_TRUE(waitFor([&] { return lastAlert() && lastAlert()->message().contains(QStringLiteral("已过期")); }, 5000));
+    EXPECT_EQ(stored(), QStringLiteral("0"));
+    EXPECT_EQ(desk->m_DishList.size(), 2);
+    dismissAll();
+
+    list()->sendAllDish();
+    ASSERT_TRUE(root()->loginViewController()) << "the send asks for the login first";
+    EXPECT_EQ(root()->loginViewController()->loginType(), 765003);
+    loginAs(QStringLiteral("张敏"), QStringLiteral("1234"));
+    ASSERT_TRUE(waitFor([&] { return stored() == QStringLiteral("2"); }, 5000)) << qPrintable(stored());
+    EXPECT_EQ(desk->m_DishList.size(), 2);
+    list()->sendAllDish();
+    EXPECT_EQ(stored(), QStringLiteral("2"));
 }

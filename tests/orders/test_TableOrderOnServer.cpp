@@ -2,8 +2,9 @@
 // checked against what the real restaurant-server stores, bills and prints:
 // a plain line, a set with its dishes, a dish with an add-on line, a set's
 // dish, an add-on line, a weighed dish, a market-price and a custom dish, a
-// dish with a priced cooking method and a priced set whose method adds an
-// add-on line. Each is added, given one portion more, one less, the last
+// dish with a priced cooking method, a priced set whose method adds an
+// add-on line, a dish with two add-on dishes of its own counts and a set
+// holding a dish it does not name (charged at its menu price). Each is added, given one portion more, one less, the last
 // one off, brought back, modified, imported from a reservation, pasted from
 // another table (unsent; once sent, weighed and given; its line ticked
 // alone) or ordered on an offline table, then sent; or sent, then returned
@@ -16,14 +17,19 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
+#include "NSKouwClass.h"
 #include "NSServer.h"
 #include "NSTcpPacket.h"
 #include "NSUserClass.h"
+#include "NSYuDingClass.h"
 #include "OrderSender.h"
+#include "ReservationImport.h"
+#include "ReservationImports.h"
 #include "SendRoad.h"
 #include "ServerDb.h"
 #include "ServerSteps.h"
 #include "ServerSuite.h"
+#include "SoldOutRefresh.h"
 #include "TableOrder.h"
 #include "TestSupport.h"
 #include "TextUtil.h"
@@ -47,7 +53,9 @@ enum class Kind {
     MarketPrice,
     Custom,
     PricedMethod,
-    SetWithAddOn
+    SetWithAddOn,
+    TwoAddOns,
+    SetExtra
 };
 
 // How the case's lines reach its table.
@@ -91,7 +99,8 @@ protected:
                         << cmdtest::dish("203", "基围虾", "斤", "88")
                         << cmdtest::dish("952", "飞天茅台", "瓶", "0", 1)
                         << cmdtest::dish("999", "临时菜", "份", "0", 1)
-                        << cmdtest::dish("803", "儿童套餐", "套", "38", 0, "505");
+                        << cmdtest::dish("803", "儿童套餐", "套", "38", 0, "505")
+                        << cmdtest::dish("506", "加牛肉", "份", "12");
         db->GetCaipFromID(QStringLiteral("804"))->m_bisSet = 1;
         db->GetCaipFromID(QStringLiteral("501"))->m_bAddOn = 1;
         db->GetCaipFromID(QStringLiteral("203"))->m_bVarQty = 1;
@@ -101,6 +110,12 @@ protected:
         const CaipPtr greens = db->GetCaipFromID(QStringLiteral("301"));
         greens->m_strZuofID = QStringLiteral("Z07,Z08");
         greens->m_strZfjiag = QStringLiteral("0;1,2;1");
+        // 家常套餐 names its dishes as the set-meal table gives them.
+        for (const char* component : {"103", "302", "601"}) {
+            const int row = db->m_Bom->AddChild(0, QString(""), QStringLiteral("1"), QString(""));
+            db->m_Bom->m_str1[row] = QStringLiteral("804");
+            db->m_Bom->m_str2[row] = QString::fromLatin1(component);
+        }
         // 宫保鸡丁 has a unit of its own with its own price; 儿童套餐 takes 卤蛋.
         ASSERT_TRUE(serverdb::exec(
             server->dbPath(),
@@ -108,9 +123,9 @@ protected:
             "WHERE NOT EXISTS (SELECT 1 FROM dish_unit WHERE dish_id = '103' AND name = '大份')"));
         ASSERT_TRUE(serverdb::exec(server->dbPath(), "UPDATE dish SET flags = flags | 128, methods = '505', "
                                                      "method_prices = '0;1' WHERE id = '803'"));
-        // Enough 基围虾 for every case.
-        ASSERT_TRUE(
-            serverdb::exec(server->dbPath(), "UPDATE sellout SET remaining = 1000 WHERE dish_id = '203'"));
+        // Enough 基围虾 and 北京烤鸭 for every case.
+        ASSERT_TRUE(serverdb::exec(server->dbPath(),
+                                   "UPDATE sellout SET remaining = 1000 WHERE dish_id IN ('203', '102')"));
         NSServer::setMacAdr(QStringLiteral("table-order"));
         NSServer::setWifiCheck([] { return true; });
         NSServer::setIP(QStringLiteral("127.0.0.1"));
@@ -159,6 +174,12 @@ protected:
         }
         case Kind::SetWithAddOn:
             return {line("803", 2), line("505", 1)};
+        case Kind::TwoAddOns:
+            // Two 卤蛋 and one 加牛肉 in each bowl.
+            return {line("501", 2), line("505", 2), line("506", 1)};
+        case Kind::SetExtra:
+            // 北京烤鸭 added to the set's list: 家常套餐 does not name it.
+            return {line("804", 2), line("103", 1), line("302", 1), line("102", 1)};
         }
         return {};
     }
@@ -166,7 +187,7 @@ protected:
     void addTo(NSDeskClass& desk, QList<DishPtr>& deleted, Kind kind) const {
         const QList<DishPtr> lines = linesOf(kind);
         TableOrder order(desk, deleted);
-        if (kind == Kind::Set || kind == Kind::Member)
+        if (kind == Kind::Set || kind == Kind::Member || kind == Kind::SetExtra)
             order.add(lines[0], lines.mid(1));
         else if (lines.size() > 1)
             order.add(lines[0], {}, lines.mid(1));
@@ -277,10 +298,12 @@ protected:
         ASSERT_EQ(OrderSender::updateMenu(desk), OrderSender::Reread::Done);
         NSServer::saveSelectDish();
     }
-    // The order list's weighing of the sent line: 2.5 of it.
+    // The order list's weighing of the sent line: 2.5 of it. The server
+    // weighs only a dish sold by weight whose quantity is provisional; any
+    // other line keeps its quantity (the rows say which).
     static void weigh(const DeskPtr& desk, const DishPtr& line) {
         ASSERT_TRUE(line);
-        ASSERT_TRUE(NSServer().XModifyDishQty(*line, *desk, QStringLiteral("2.5")));
+        if (!NSServer().XModifyDishQty(*line, *desk, QStringLiteral("2.5"))) return;
         QList<DishPtr> none;
         TableOrder(*desk, none).weighed(line, 2.5f);
     }
@@ -430,58 +453,80 @@ TEST_P(TableOrderOnServer, EveryChangeIsStoredBilledAndPrintedAsTheTabletShowsIt
         return QStringList{QStringLiteral("803×%1@38").arg(TextUtil::fmtNum(q)),
                            QStringLiteral("505×%1@4^803").arg(TextUtil::fmtNum(q))};
     };
+    const auto bowls = [&](double q) {
+        return QStringList{QStringLiteral("501×%1@32").arg(TextUtil::fmtNum(q)),
+                           QStringLiteral("505×%1@4^501").arg(TextUtil::fmtNum(2 * q)),
+                           QStringLiteral("506×%1@12^501").arg(TextUtil::fmtNum(q))};
+    };
+    const auto family = [&](double q) {
+        QStringList lines{QStringLiteral("804×%1@58").arg(TextUtil::fmtNum(q))};
+        for (const char* member : {"103×%1@0^804", "302×%1@0^804", "102×%1@168^804"})
+            lines << QString::fromUtf8(member).arg(TextUtil::fmtNum(q));
+        return lines;
+    };
     // clang-format off
     const Case cases[] = {
         {Kind::Plain,
          {{"101×2@48"}, {"101×3@48"}, {"101×1@48"}, {}, {"101×1@48"}, {"101×3@48"}, {"101×2@48"}, {"101×1@48"},
-          {"101×0@48"}, {"101×2@48/7"}, {"101×2@48"}, {"101×2.5@48"}, {"101×2@48"}, {"101×2@48"}, {"101×2.5@48"}},
-         {"96", "144", "48", "0", "48", "144", "96", "48", "0", "0", "96", "120", "96", "96", "120"}},
+          {"101×0@48"}, {"101×2@48/7"}, {"101×2@48"}, {"101×2@48"}, {"101×2@48"}, {"101×2@48"}, {"101×2@48"}},
+         {"96", "144", "48", "0", "48", "144", "96", "48", "0", "0", "96", "96", "96", "96", "96"}},
         {Kind::Set,
          {set2, {"804×3@58", "103×3@0^804", "302×3@0^804"}, set1, {}, set1,
           {"804×3@58", "302×3@0^804", "103×3@0^804"}, set2, set1, set0,
-          {"804×2@58/7", "103×2@0^804", "302×2@0^804"}, set2, {"804×2.5@58", "103×2@0^804", "302×2@0^804"}, set2,
-          set2, {"804×2.5@58", "103×2@0^804", "302×2@0^804"}},
-         {"116", "174", "58", "0", "58", "174", "116", "58", "0", "0", "116", "145", "116", "116", "145"}},
+          {"804×2@58/7", "103×2@0^804", "302×2@0^804"}, set2, set2, set2, set2, set2},
+         {"116", "174", "58", "0", "58", "174", "116", "58", "0", "0", "116", "116", "116", "116", "116"}},
+        // An add-on line is charged for its dish, whatever its head costs;
+        // given with its dish, it is given too.
         {Kind::AddOns,
          {noodles2, {"501×3@32", "505×3@4^501"}, noodles1, {}, noodles1, {"501×3@32", "505×3@4^501"}, noodles2,
-          noodles1, noodles0, {"501×2@32/7", "505×2@4^501"}, noodles2, {"501×2.5@32", "505×2@4^501"}, noodles2,
-          noodles2, {"501×2.5@32", "505×2@4^501"}},
-         {"64", "96", "32", "0", "32", "96", "64", "32", "0", "0", "64", "80", "64", "64", "80"}},
+          noodles1, noodles0, {"501×2@32/7", "505×2@4^501"}, noodles2, noodles2, noodles2, noodles2, noodles2},
+         {"72", "108", "36", "0", "36", "108", "72", "36", "0", "0", "72", "72", "72", "72", "72"}},
         {Kind::Member,
          {set2, set2, set2, set2, set2 + QStringList{"103×1@38"}, set2, set2,
           {"804×2@58", "103×1@0^804", "302×2@0^804"}, {"804×2@58", "103×0@0^804", "302×2@0^804"},
-          {"804×2@58", "103×2@0/7^804", "302×2@0^804"}, set2, {"804×2@58", "103×2.5@0^804", "302×2@0^804"}, {},
-          set2, {"804×2@58", "103×2.5@0^804", "302×2@0^804"}},
+          {"804×2@58", "103×2@0/7^804", "302×2@0^804"}, set2, set2, {}, set2, set2},
          {"116", "116", "116", "116", "154", "116", "116", "116", "116", "116", "116", "116", "0", "116", "116"}},
         {Kind::AddOn,
          {noodles2, noodles2, noodles2, noodles2, noodles2 + QStringList{"505×1@4"}, noodles2, noodles2,
           {"501×2@32", "505×1@4^501"}, {"501×2@32", "505×0@4^501"}, {"501×2@32", "505×2@4/7^501"}, noodles2,
-          {"501×2@32", "505×2.5@4^501"}, {}, noodles2, {"501×2@32", "505×2.5@4^501"}},
-         {"64", "64", "64", "64", "68", "64", "64", "64", "64", "64", "64", "64", "0", "64", "64"}},
+          noodles2, {}, noodles2, noodles2},
+         {"72", "72", "72", "72", "76", "72", "72", "68", "64", "64", "72", "72", "0", "72", "72"}},
         {Kind::Weighed,
          {shrimp(2), shrimp(3), shrimp(1), {}, shrimp(1), shrimp(3), shrimp(2), shrimp(1), shrimp(0),
           {"203×2@88~/7"}, shrimp(2), shrimp(2.5), shrimp(2), shrimp(2), {"203×2.5@88"}},
          {"176", "264", "88", "0", "88", "264", "176", "88", "0", "0", "176", "220", "176", "176", "220"}},
         {Kind::MarketPrice,
          {wine(2), wine(3), wine(1), {}, wine(1), wine(3), wine(2), wine(1), wine(0), {"952×2@1888.5/7"}, wine(2),
-          wine(2.5), wine(2), wine(2), wine(2.5)},
-         {"3777", "5665.5", "1888.5", "0", "1888.5", "5665.5", "3777", "1888.5", "0", "0", "3777", "4721.25",
-          "3777", "3777", "4721.25"}},
+          wine(2), wine(2), wine(2), wine(2)},
+         {"3777", "5665.5", "1888.5", "0", "1888.5", "5665.5", "3777", "1888.5", "0", "0", "3777", "3777",
+          "3777", "3777", "3777"}},
         // Taken off, a custom dish's line is dropped: picked again, it asks for its name.
         {Kind::Custom,
          {fish(2), fish(3), fish(1), {}, {}, fish(3), fish(2), fish(1), fish(0), {"999×2@35.5/7"}, fish(2),
-          fish(2.5), fish(2), fish(2), fish(2.5)},
-         {"71", "106.5", "35.5", "0", "0", "106.5", "71", "35.5", "0", "0", "71", "88.75", "71", "71", "88.75"}},
+          fish(2), fish(2), fish(2), fish(2)},
+         {"71", "106.5", "35.5", "0", "0", "106.5", "71", "35.5", "0", "0", "71", "71", "71", "71", "71"}},
         // The method costs 2 for the whole line, whatever its quantity.
         {Kind::PricedMethod,
          {greens(2), greens(3), greens(1), {}, greens(1), greens(3), greens(2), greens(1), greens(0),
-          {"301×2@28+2/7"}, greens(2), greens(2.5), greens(2), greens(2), greens(2.5)},
-         {"58", "86", "30", "0", "30", "86", "58", "30", "0", "0", "58", "72", "58", "58", "72"}},
-        // Priced as a whole, the set carries its add-on.
+          {"301×2@28+2/7"}, greens(2), greens(2), greens(2), greens(2), greens(2)},
+         {"58", "86", "30", "0", "30", "86", "58", "30", "0", "0", "58", "58", "58", "58", "58"}},
+        // Priced as a whole, the set carries its dishes; its add-on is charged.
         {Kind::SetWithAddOn,
          {kids2, kids(3), kids(1), {}, kids(1), kids(3), kids2, kids(1), kids(0), {"803×2@38/7", "505×2@4^803"},
-          kids2, {"803×2.5@38", "505×2@4^803"}, kids2, kids2, {"803×2.5@38", "505×2@4^803"}},
-         {"76", "114", "38", "0", "38", "114", "76", "38", "0", "0", "76", "95", "76", "76", "95"}},
+          kids2, kids2, kids2, kids2, kids2},
+         {"84", "126", "42", "0", "42", "126", "84", "42", "0", "0", "84", "84", "84", "84", "84"}},
+        // Modified, the bowl takes one 卤蛋 for each of its three portions.
+        {Kind::TwoAddOns,
+         {bowls(2), bowls(3), bowls(1), {}, bowls(1), {"501×3@32", "505×3@4^501"}, bowls(2), bowls(1), bowls(0),
+          {"501×2@32/7", "505×4@4^501", "506×2@12^501"}, bowls(2), bowls(2), bowls(2), bowls(2), bowls(2)},
+         {"104", "156", "52", "0", "52", "108", "104", "52", "0", "0", "104", "104", "104", "104", "104"}},
+        // The duck the set does not name costs its menu price beside the set's.
+        {Kind::SetExtra,
+         {family(2), family(3), family(1), {}, family(1),
+          {"804×3@58", "102×3@168^804", "302×3@0^804", "103×3@0^804"}, family(2), family(1), family(0),
+          {"804×2@58/7", "103×2@0^804", "302×2@0^804", "102×2@168^804"}, family(2), family(2), family(2), family(2),
+          family(2)},
+         {"452", "678", "226", "0", "226", "678", "452", "226", "0", "0", "452", "452", "452", "452", "452"}},
     };
     // clang-format on
     const Case* c = nullptr;
@@ -519,8 +564,9 @@ TEST_P(TableOrderOnServer, EveryChangeIsStoredBilledAndPrintedAsTheTabletShowsIt
 namespace {
 
 std::string kindName(const ::testing::TestParamInfo<Kind>& info) {
-    static const char* const names[] = {"Plain",   "Set",         "AddOns", "Member",       "AddOn",
-                                        "Weighed", "MarketPrice", "Custom", "PricedMethod", "SetWithAddOn"};
+    static const char* const names[] = {"Plain",  "Set",          "AddOns",       "Member",    "AddOn",
+                                        "Weighed", "MarketPrice", "Custom",       "PricedMethod", "SetWithAddOn",
+                                        "TwoAddOns", "SetExtra"};
     return names[int(info.param)];
 }
 
@@ -529,7 +575,7 @@ std::string kindName(const ::testing::TestParamInfo<Kind>& info) {
 INSTANTIATE_TEST_SUITE_P(EveryKindOfLine, TableOrderOnServer,
                          ::testing::Values(Kind::Plain, Kind::Set, Kind::AddOns, Kind::Member, Kind::AddOn,
                                            Kind::Weighed, Kind::MarketPrice, Kind::Custom, Kind::PricedMethod,
-                                           Kind::SetWithAddOn),
+                                           Kind::SetWithAddOn, Kind::TwoAddOns, Kind::SetExtra),
                          kindName);
 
 // A pasted line is a new line, numbered when it is sent by the waiter who
@@ -601,6 +647,10 @@ TEST_F(TableOrderServerTest, AmountsAtTheKeypadsLimitsAreStoredBilledAndPrintedA
         Members components, addOns;
         const char* totals[4]; // added, one more, returned in part (one), given
     };
+    // 红烧肉 takes a cooking method of the largest price the menu may give,
+    // so the largest method surcharge is one the server takes for it.
+    ASSERT_TRUE(serverdb::exec(server->dbPath(), "UPDATE dish SET methods = 'Z01', method_prices = "
+                                                 "'9999999.99;1' WHERE id = '101'"));
     const Row rows[] = {
         {"9999.99 of a plain dish", "101", 9999.99f, nullptr, nullptr, nullptr, {}, {},
          {"479999.52", "479999.52", "479951.52", "0"}},
@@ -613,7 +663,7 @@ TEST_F(TableOrderServerTest, AmountsAtTheKeypadsLimitsAreStoredBilledAndPrintedA
         {"a set of 4999.99 with two of a dish each", "804", 4999.99f, nullptr, nullptr, nullptr,
          {{"103", 1}, {"302", 2}}, {}, {"289999.42", "289999.42", "289941.42", "0"}},
         {"a dish of 4999.99 with two add-ons each", "501", 4999.99f, nullptr, nullptr, nullptr, {}, {{"505", 2}},
-         {"159999.68", "159999.68", "159967.68", "0"}},
+         {"199999.6", "199999.6", "199959.6", "0"}},
     };
     // The row's line as the screens make it, with its members, on the table.
     const auto order = [this](TableOrder& o, const Row& r) {
@@ -676,5 +726,84 @@ TEST_F(TableOrderServerTest, AmountsAtTheKeypadsLimitsAreStoredBilledAndPrintedA
             EXPECT_TRUE(NSServer().clearDesk()) << "the table free for the next case";
             if (HasFatalFailure()) return;
         }
+    }
+}
+
+// A booking's dishes by either road, opened from the table map (the server
+// stores them) or imported on the tablet (the tablet sends them): the same
+// lines, bill and paper. A dish booked as given and one of the kitchen's
+// serving type go at once and are charged; a group holding a dish sold out
+// since stays out, named alike; a set comes with its dishes, a priced
+// method with its price.
+TEST_F(TableOrderServerTest, ABookingBecomesTheSameLinesByEitherRoad) {
+    db->m_CaipArray << cmdtest::dish("104", "水煮鱼", "份", "68") << cmdtest::dish("205", "香辣蟹", "份", "128");
+    // The method as a sync stores it: a booking names it by its text.
+    NSKouwClass garlic;
+    garlic.m_strKouw = QStringLiteral("蒜蓉炒");
+    garlic.m_strKouwid = QStringLiteral("Z08");
+    garlic.m_bZuof = true;
+    db->m_KwzfArray << garlic;
+    const QString imported = freeTable();
+    for (const char* id : {"Y8001", "Y8002"}) {
+        const QString r = QString::fromLatin1(id);
+        ASSERT_TRUE(serverdb::exec(
+            server->dbPath(),
+            QStringLiteral("INSERT INTO reservation (id, guest, phone, booked_at, dining_at, guests, amount, remark) "
+                           "VALUES ('%1', '郑先生', '5', '2020-01-01 10:00:00', '2099-01-01 18:00:00', 2, '', ''); "
+                           "INSERT INTO reservation_dish (reservation_id, seq, dish_id, qty, tastes, serve_type, "
+                           "is_set, parent_seq) VALUES ('%1', 1, '104', 2, '', 7, 0, NULL), "
+                           "('%1', 2, '103', 1, '', 3, 0, NULL), ('%1', 3, '301', 2, 'Z08', 0, 0, NULL), "
+                           "('%1', 4, '804', 1, '', 0, 1, NULL), ('%1', 5, '103', 1, '', 0, 0, 4), "
+                           "('%1', 6, '302', 1, '', 0, 0, 4), ('%1', 7, '804', 1, '', 0, 1, NULL), "
+                           "('%1', 8, '302', 1, '', 0, 0, 7), ('%1', 9, '205', 1, '', 0, 0, 7)")
+                .arg(r)
+                .toUtf8()
+                .constData()));
+    }
+    ASSERT_TRUE(serverdb::exec(server->dbPath(), "INSERT INTO reservation_desk (reservation_id, desk_id, guests) "
+                                                 "VALUES ('Y8001', 'T03', 2), ('Y8002', 'T04', 2)"));
+    const QStringList leftOut{QStringLiteral("家常套餐（香辣蟹）")};
+
+    // From the table map: the server opens the reserved table with its dishes.
+    Table byServer;
+    byServer.desk = std::make_shared<NSDeskClass>();
+    byServer.desk->m_strDeskID = byServer.desk->m_strDeskName = QStringLiteral("T03");
+    byServer.desk->m_strConsumeID = QStringLiteral("Y8001");
+    NSServer::setNowDesk(byServer.desk);
+    NSYuDingClass booking;
+    ASSERT_TRUE(NSServer().XYuDingInfo(*byServer.desk, booking));
+    QStringList soldOut;
+    ASSERT_TRUE(NSServer().OpenYudingDesk(booking, &soldOut));
+    EXPECT_EQ(soldOut, leftOut);
+    ASSERT_TRUE(NSServer().XDeskDetail(*byServer.desk));
+
+    // Imported on the tablet, which knows what is sold out, then sent.
+    ASSERT_TRUE(SoldOutRefresh::now());
+    Table byTablet;
+    byTablet.desk = std::make_shared<NSDeskClass>();
+    byTablet.desk->m_strDeskID = byTablet.desk->m_strDeskName = imported;
+    byTablet.desk->m_strConsumeID = QStringLiteral("Y8002");
+    NSYuDingClass record;
+    ASSERT_TRUE(NSServer().XYuDingInfo2(*byTablet.desk, record));
+    ReservationImports::Entry entry;
+    entry.listed.m_strOrderid = QStringLiteral("Y8002");
+    entry.deskId = entry.deskName = imported;
+    soldOut.clear();
+    ASSERT_EQ(ReservationImport::run(byTablet.desk, record, entry, &soldOut), ReservationImport::Outcome::Done);
+    EXPECT_EQ(soldOut, leftOut);
+    send(byTablet.desk);
+
+    const QStringList lines{"104×2@68",    "103×1@38",    "301×2@28+2", "804×1@58",
+                            "103×1@0^804", "302×1@0^804"};
+    for (Table* t : {&byServer, &byTablet}) {
+        SCOPED_TRACE(qPrintable(t->desk->m_strDeskID));
+        EXPECT_EQ(stored(*t), lines);
+        EXPECT_EQ(billed(*t), QStringLiteral("290"));
+        EXPECT_EQ(t->desk->GetAllDishPrice().text(), QStringLiteral("290")) << "the tablet's total as read back";
+        const auto [total, printedLines] = printed(*t);
+        EXPECT_EQ(total, QStringLiteral("290"));
+        EXPECT_EQ(printedLines, QStringLiteral("290"));
+        NSServer::setNowDesk(t->desk);
+        EXPECT_TRUE(NSServer().clearDesk());
     }
 }

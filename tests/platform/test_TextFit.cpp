@@ -190,6 +190,14 @@ TEST(LayoutCheck, FindsCutTextsTextsRunTogetherAndPicturesOverTexts) {
              count->setGeometry(badge->rect());
          },
          ""},
+        {"a text in a face the machine chose",
+         [&](QWidget* p) {
+             auto* l = plain(p, {10, 10, 200, 30}, QStringLiteral("Braised Pork Belly"));
+             QFont machine(QStringLiteral("DejaVu Sans Mono"));
+             machine.setPixelSize(17);
+             l->setFont(machine);
+         },
+         "not with the program's faces"},
         {"a picture over the whole of a text hides it",
          [&](QWidget* p) {
              plain(p, {10, 10, 60, 30}, QStringLiteral("48"));

@@ -190,7 +190,9 @@ TEST_F(Exchange, LargeRequestIsWrittenWhole) {
     p.addElement("remark", QString(4 << 20, QLatin1Char('x')) + QString::fromUtf8("尾"));
     ASSERT_TRUE(p.sendPacketForNone(true));
     EXPECT_EQ(got.size(), p.sendBytes().size());
-    EXPECT_TRUE(got.endsWith(QByteArray("尾</remark></data></quorvin>\n")));
+    // The request's number follows the remark.
+    EXPECT_TRUE(got.contains(QByteArray("尾</remark>")));
+    EXPECT_TRUE(got.endsWith(QByteArray("</data></quorvin>\n")));
 }
 
 TEST_F(Exchange, DemoConfigurationConnectsToTheDefaultHost) {

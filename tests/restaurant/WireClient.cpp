@@ -188,7 +188,23 @@ QByteArray WireClient::readUntilClosed(int fd, int timeoutMs) {
     return out;
 }
 
-QByteArray WireClient::exchange(const QByteArray& request, bool keepOpen, int timeoutMs) {
+QByteArray WireClient::withSession(const QByteArray& request) const {
+    if (m_sessions.isEmpty() || request.contains("<session>")) return request;
+    const Xml::Doc doc = XMLDocument(request);
+    xmlNode* data = Xml::child(Xml::root(doc), "data");
+    if (!data || Xml::child(data, "session")) return request;
+    QString waiter = Xml::childText(data, "waiterid");
+    if (waiter.isEmpty()) waiter = Xml::childText(Xml::child(data, "desk"), "waiterid");
+    const QString token = m_sessions.value(waiter);
+    const qsizetype at = request.indexOf("<data>");
+    if (token.isEmpty() || at < 0) return request;
+    QByteArray out = request;
+    out.insert(at + 6, "<session>" + token.toLatin1() + "</session>");
+    return out;
+}
+
+QByteArray WireClient::exchange(const QByteArray& plain, bool keepOpen, int timeoutMs) {
+    const QByteArray request = withSession(plain);
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     if (m_fd < 0) m_fd = connectSocket(timeoutMs);
     if (m_fd < 0) return {};
@@ -214,8 +230,10 @@ QByteArray WireClient::exchange(const QByteArray& request, bool keepOpen, int ti
         if (n <= 0) break;
         reply.append(buf, n);
     }
-    if (!keepOpen || !reply.contains("</quorvin>")) closeConnection();
-    return reply.contains("</quorvin>") ? reply : QByteArray();
+    const bool whole = reply.contains("</quorvin>");
+    if (!keepOpen && whole && m_awaitClose) readUntilClosed(m_fd, msLeft(end));
+    if (!keepOpen || !whole) closeConnection();
+    return whole ? reply : QByteArray();
 }
 
 QByteArray WireClient::fetch(const QByteArray& request, qsizetype count, int timeoutMs) {
@@ -249,7 +267,9 @@ int WireClient::login(const QString& userId, const QString& password, const QStr
     xmlNode* data = Xml::child(Xml::root(doc), "data");
     if (QString::fromUtf8(unprotectValue(Xml::childText(data, "waiterid").toLatin1(), companyKey)) != userId) return -1;
     if (dishCount) *dishCount = Xml::childText(data, "dishcount").toInt();
-    return Xml::childText(data, "code").toInt();
+    const int code = Xml::childText(data, "code").toInt();
+    if (code == 0) m_sessions.insert(userId, Xml::childText(data, "session"));
+    return code;
 }
 
 Xml::Doc WireClient::query(const QString& table, const QStringList& fields, const QString& menuId, QByteArray* raw) {

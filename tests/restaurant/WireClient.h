@@ -6,6 +6,7 @@
 #include "XMLDocument.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -52,9 +53,15 @@ public:
     void setSourceAddress(const QString& address) { m_source = address; }
     // The connection kept after an exchange with keepOpen (-1: none).
     int keptSocket() const { return m_fd; }
+    // From now on an exchange without keepOpen reads on until the server has
+    // closed the connection: the server forgets a connection before it closes
+    // it, so a test counting the server's connections finds this one gone.
+    void setAwaitClose(bool await) { m_awaitClose = await; }
 
     // Sends the request and reads up to "</quorvin>"; keeps the connection for
-    // the next request when keepOpen. Empty on any failure or time-out.
+    // the next request when keepOpen. Empty on any failure or time-out. A
+    // request naming a waiter this client logged in carries the login's
+    // session, as a tablet's does (unless it has a `session` of its own).
     QByteArray exchange(const QByteArray& request, bool keepOpen = false, int timeoutMs = 60000);
     QByteArray exchange(const WireRequest& r, bool keepOpen = false) { return exchange(r.bytes(), keepOpen); }
     // Sends the request and reads exactly `count` bytes (a file).
@@ -65,8 +72,15 @@ public:
     static QByteArray readUntilClosed(int fd, int timeoutMs);
     void closeConnection();
 
+    // The sessions this client's logins opened, by waiter.
+    QString session(const QString& waiterId) const { return m_sessions.value(waiterId); }
+    void setSession(const QString& waiterId, const QString& token) { m_sessions.insert(waiterId, token); }
+    void forgetSessions() { m_sessions.clear(); }
+    // The request as it goes out: with the session of the waiter it names.
+    QByteArray withSession(const QByteArray& request) const;
+
     // The requests of a working tablet. A login answers -1 for an error reply,
-    // whose message goes to *refused.
+    // whose message goes to *refused; an accepted one keeps its session.
     int login(const QString& userId, const QString& password, const QString& companyKey = QStringLiteral("1"),
               int* dishCount = nullptr, QString* refused = nullptr);
     // A master-data table as its deciphered document (null when refused).
@@ -84,6 +98,8 @@ private:
     QString m_uid;
     QString m_source;
     int m_fd = -1;
+    QHash<QString, QString> m_sessions;
+    bool m_awaitClose = false;
 };
 
 // Readable test failures.

@@ -498,16 +498,16 @@ TEST_F(EndToEnd, OrderReturnChangePrintAndClearATable) {
     EXPECT_EQ(table(*c, QStringLiteral("A02")).rows.size(), 11);
 
     // The discount preview: 九折 on the discountable dishes and 10 off.
-    //   set 801 returned; 501 32 + 505 (member, not counted) ; duck given; shrimp 1.2 x 88 = 105.6; juice 22
+    //   set 801 returned; 501 32 + 505 4 (an add-on, charged); duck given; shrimp 1.2 x 88 = 105.6; juice 22
     WireRequest preview = WireRequest::custom(QStringLiteral("rebatexiaof"), QStringLiteral("D90"), QStringLiteral("10"), uid);
     preview.setCustom(QStringLiteral("1001"), QStringLiteral("A02"), bill);
     const QByteArray page = c->exchange(preview);
     ASSERT_FALSE(WireClient::isError(page)) << qPrintable(WireClient::describe(page));
     const qsizetype from = page.indexOf("<html>") + 6;
     const QString text = QString::fromUtf8(page.mid(from, page.indexOf("</html>") - from));
-    EXPECT_TRUE(text.contains(QStringLiteral("消费合计: 159.6 元"))) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("折扣: 九折 (90%) -13.76 元"))) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("应付金额: 135.84 元"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("消费合计: 163.6 元"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("折扣: 九折 (90%) -14.16 元"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("应付金额: 139.44 元"))) << qPrintable(text);
     WireRequest print = WireRequest::custom(QStringLiteral("print"), QString(), QString(), uid);
     print.setCustom(QStringLiteral("1001"), QStringLiteral("A02"), bill);
     good(*c, print);
@@ -520,7 +520,7 @@ TEST_F(EndToEnd, OrderReturnChangePrintAndClearATable) {
     ASSERT_EQ(prints.size(), 2);
     EXPECT_TRUE(prints[0].startsWith(QStringLiteral("statement|")));
     EXPECT_TRUE(prints[0].contains(QStringLiteral("北京烤鸭(赠)")));
-    EXPECT_TRUE(prints[0].contains(QStringLiteral("应付: 135.84")));
+    EXPECT_TRUE(prints[0].contains(QStringLiteral("应付: 139.44")));
     EXPECT_TRUE(prints[1].startsWith(QStringLiteral("guest|")));
 
     WireRequest call = WireRequest::custom(QStringLiteral("call"), QString(), QString(), QStringLiteral("guest-ipad"));
@@ -759,8 +759,8 @@ TEST_F(EndToEnd, RepeatsAndClearsAreRefusedForABillTheTableDoesNotHold) {
         const char* says;
     } clears[] = {
         {"held as free", QString(""), "空台"},
-        {"the older bill", old, "账单已变更"},
-        {"a bill of another table", QStringLiteral("1"), "账单已变更"},
+        {"the older bill", old, "已清台：未清台"},
+        {"a bill of another table", QStringLiteral("1"), "未清台"},
     };
     for (const Clear& k : clears) {
         SCOPED_TRACE(k.name);

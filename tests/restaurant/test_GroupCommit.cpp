@@ -65,17 +65,19 @@ TEST_F(GroupCommitTest, ARefusedRequestFailsAloneAndTheRestOfItsGroupIsStored) {
     const QString lineId = value("SELECT min(id) FROM line WHERE bill_id = ?", bill.toLongLong());
     ASSERT_FALSE(lineId.isEmpty());
 
-    // Five orders and a return of five portions of the line that has one.
+    // Five orders and a return of five portions of the line that has one,
+    // each with the login's session.
     std::vector<QByteArray> requests;
     for (int k = 0; k < 5; ++k)
-        requests.push_back(addDishRequest(first.uid(), QStringLiteral("A01"), bill, waiter,
-                                          {OrderLine(QString::number(10 + k), "601")})
-                               .bytes());
+        requests.push_back(first.withSession(addDishRequest(first.uid(), QStringLiteral("A01"), bill, waiter,
+                                                            {OrderLine(QString::number(10 + k), "601")})
+                                                 .bytes()));
     const int refused = 2;
     requests.insert(requests.begin() + refused,
-                    delDishRequest(first.uid(), QStringLiteral("A01"), bill, waiter,
-                                   {{lineId, QStringLiteral("20"), QStringLiteral("601"), QStringLiteral("-5"), QString()}})
-                        .bytes());
+                    first.withSession(delDishRequest(first.uid(), QStringLiteral("A01"), bill, waiter,
+                                                     {{lineId, QStringLiteral("20"), QStringLiteral("601"),
+                                                       QStringLiteral("-5"), QString()}})
+                                          .bytes()));
 
     std::vector<QByteArray> replies(requests.size());
     std::vector<std::thread> tablets;

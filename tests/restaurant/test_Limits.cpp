@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <atomic>
+
 #include <cerrno>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -20,10 +22,10 @@
 #include <unistd.h>
 #include <vector>
 
-// A request of 100,000 attributes, nested deeper than any request of the
-// tablets, or declaring markup of its own (a document type, attribute
-// defaults, entities) is refused from its bytes: the parser never spends its
-// quadratic time on it, and the server goes on serving.
+// A request of 100,000 attributes or 20,001 elements, nested deeper than
+// any request of the tablets, or declaring markup of its own (a document
+// type, attribute defaults, entities) is refused from its bytes: the parser
+// never spends its quadratic time on it, and the server goes on serving.
 TEST(Limits, ADocumentBeyondTheLimitsIsRefusedBeforeItIsParsed) {
     ServerProcess server;
     ASSERT_TRUE(server.start({"--no-demo"})) << qPrintable(server.log());
@@ -48,11 +50,17 @@ TEST(Limits, ADocumentBeyondTheLimitsIsRefusedBeforeItIsParsed) {
         {"100,000 on one element", withInData(many), "属性过多（一个元素最多 64 个）"},
         {"20,010 on 2,001 elements", withInData(QByteArray(), spread), "属性过多（最多 20000 个）"},
         {"17 levels", withInData(QByteArray(), deep), "层次过深（最多 16 层）"},
+        {"20,001 elements", withInData(QByteArray(), QByteArray("<r/>").repeated(20001)), "元素过多（最多 20000 个）"},
         {"20,000 attribute defaults on 100 elements", attributeDefaultsRequest(), "不能含有文档类型或其他声明"},
         {"a document type without declarations",
          QByteArray(plain).replace("<quorvin", "<!DOCTYPE quorvin SYSTEM \"quorvin.dtd\"><quorvin"),
          "不能含有文档类型或其他声明"},
         {"a declaration among the data", withInData(QByteArray(), "<!ENTITY a \"b\">"),
+         "不能含有文档类型或其他声明"},
+        {"a bare entity before the root", QByteArray(plain).replace("<quorvin", "<!ENTITY a \"b\"><quorvin"),
+         "不能含有文档类型或其他声明"},
+        {"a bare attribute list before the root",
+         QByteArray(plain).replace("<quorvin", "<!ATTLIST data a CDATA \"x\"><quorvin"),
          "不能含有文档类型或其他声明"},
     };
     ASSERT_LT(cases[0].request.size(), 1 << 20);
@@ -77,6 +85,72 @@ TEST(Limits, ADocumentBeyondTheLimitsIsRefusedBeforeItIsParsed) {
                               "<x><![CDATA[<!ATTLIST x a CDATA \"\">]]></x></x></x>"
                               "</x></x></x></x></x></x></x></x></x></x></x>");
     EXPECT_FALSE(WireClient::isError(c.exchange(fine))) << qPrintable(WireClient::describe(c.exchange(fine)));
+    EXPECT_EQ(server.stop(), 0);
+}
+
+namespace {
+
+// The server's peak of memory in use so far (VmHWM), in bytes.
+qint64 peakBytes(const ServerProcess& server) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(server.pid()));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+} // namespace
+
+// A request is read in UTF-8 or GBK only: one in UTF-16 or UTF-7, whose
+// attributes a scan of its bytes cannot count, is refused before it is
+// parsed, alone or 48 at once, at no cost in processor time or memory; a
+// request declared GBK is served.
+TEST(Limits, ADocumentInAnotherEncodingIsRefusedBeforeItIsParsed) {
+    ServerProcess server;
+    ASSERT_TRUE(server.start({"--no-demo"})) << qPrintable(server.log());
+    struct Case {
+        const char* what;
+        QByteArray request;
+        const char* reason;
+    } const cases[] = {
+        {"UTF-16 declared, 50,000 attributes", utf16Request(50000), "格式错误"},
+        {"UTF-16 by a byte-order mark", utf16Request(50000, false), "格式错误"},
+        {"UTF-7, 30,000 attributes", utf7Request(30000), "编码"},
+    };
+    const double cpuBefore = server.cpuSeconds();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_LT(k.request.size(), 1 << 20);
+        const QByteArray reply = WireClient(server.port()).exchange(k.request);
+        ASSERT_TRUE(WireClient::isError(reply)) << reply.left(200).constData();
+        EXPECT_TRUE(WireClient::describe(reply).contains(QString::fromUtf8(k.reason)))
+            << qPrintable(WireClient::describe(reply));
+    }
+    // Parsed, each takes the parser seconds to minutes.
+    EXPECT_LT(server.cpuSeconds() - cpuBefore, 1.0);
+
+    // 48 at once: each costs its bytes, not the parser's copies of them.
+    const qint64 peakBefore = peakBytes(server);
+    const QByteArray wide = cases[0].request;
+    std::vector<std::thread> senders;
+    std::atomic<int> refused{0};
+    for (int i = 0; i < 48; ++i)
+        senders.emplace_back([&, i] {
+            WireClient c(server.port());
+            c.setSourceAddress(QStringLiteral("127.0.1.%1").arg(i + 1));
+            if (WireClient::isError(c.exchange(wide))) ++refused;
+        });
+    for (std::thread& t : senders)
+        t.join();
+    EXPECT_EQ(refused, 48);
+    EXPECT_LT(server.cpuSeconds() - cpuBefore, 3.0);
+    EXPECT_LT(peakBytes(server) - peakBefore, qint64(200) << 20);
+
+    WireRequest gbk = WireRequest::typed(800004);
+    QByteArray declaredGbk = gbk.bytes().replace("encoding=\"UTF-8\"", "encoding=\"GBK\"");
+    ASSERT_TRUE(declaredGbk.contains("GBK"));
+    const QByteArray served = WireClient(server.port()).exchange(declaredGbk);
+    EXPECT_FALSE(WireClient::isError(served)) << qPrintable(WireClient::describe(served));
     EXPECT_EQ(server.stop(), 0);
 }
 
@@ -113,7 +187,8 @@ TEST(Limits, AFullDiskIsRefusedAsAFullDisk) {
 }
 
 // Wrong passwords hold back the next tries of that waiter on that tablet, of
-// that tablet, and of that waiter on tablets it never logged in on, each for
+// that tablet, and of that waiter from that address under identifiers it
+// never logged in under there, each for
 // longer with every failure and with a reply that says why; a good login on
 // another tablet goes through at once.
 TEST(Limits, FailedLoginsHoldBackTheNextTriesWithoutSlowingOtherTablets) {
@@ -148,8 +223,8 @@ TEST(Limits, FailedLoginsHoldBackTheNextTriesWithoutSlowingOtherTablets) {
     EXPECT_EQ(held(a, "1001", good), onTablet.arg(1));
     EXPECT_EQ(b.login(QStringLiteral("1001"), good), 0) << "another tablet is not held back";
 
-    // The next failure holds the tablet back twice as long, and the waiter on
-    // every tablet it never logged in on.
+    // The next failure holds the tablet back twice as long, and the waiter
+    // from that address under every identifier it never logged in under.
     EXPECT_EQ(whenLetThrough(a, "1001", wrong), 2);
     EXPECT_GE(Clock::now() - firstLock, std::chrono::seconds(1));
     const auto secondLock = Clock::now();
@@ -157,7 +232,7 @@ TEST(Limits, FailedLoginsHoldBackTheNextTriesWithoutSlowingOtherTablets) {
     EXPECT_TRUE(longer == onTablet.arg(2) || longer == onTablet.arg(1)) << qPrintable(longer);
     WireClient fresh(server.port(), QStringLiteral("fresh-ipad"));
     EXPECT_TRUE(held(fresh, "1001", good).contains(QStringLiteral("工号 1001 登录失败次数过多")))
-        << "a tablet never used";
+        << "a tablet never used, at the same address";
     EXPECT_EQ(b.login(QStringLiteral("1001"), good), 0) << "where the waiter logged in before";
 
     // The tablet's failures over all its waiters.
@@ -204,6 +279,14 @@ bool closedByServer(int fd) {
     return ::poll(&p, 1, 0) == 1 && ::recv(fd, &c, 1, MSG_PEEK) <= 0;
 }
 
+// The client is done with a connection; returns once the server has closed
+// it too (it forgets a connection before the close). The descriptor stays
+// the caller's.
+void leave(int fd) {
+    ::shutdown(fd, SHUT_WR);
+    WireClient::readUntilClosed(fd, 60000);
+}
+
 } // namespace
 
 // One peer holds no more than its share of connections, however it uses
@@ -211,7 +294,9 @@ bool closedByServer(int fd) {
 // for new ones, then the request arriving longest.
 TEST(Limits, OnePeerCannotShutTheOthersOut) {
     ServerProcess server;
-    ASSERT_TRUE(server.start({"--no-demo", "--max-connections", "6", "--max-connections-per-peer", "3"}))
+    // The half requests stay under way however slowly the test runs.
+    ASSERT_TRUE(server.start({"--no-demo", "--max-connections", "6", "--max-connections-per-peer", "3",
+                              "--request-timeout", "600"}))
         << qPrintable(server.log());
     const QByteArray half = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin UID=\"null\" ";
     const QByteArray states = WireRequest::typed(800004).bytes();
@@ -252,7 +337,12 @@ TEST(Limits, OnePeerCannotShutTheOthersOut) {
     for (int fd : busy)
         EXPECT_FALSE(closedByServer(fd)) << "a request under way keeps its room";
 
-    // Full of requests under way: the one arriving longest makes room.
+    // Full of requests under way: the one arriving longest makes room. The
+    // idle ones leave first (a kept one counts as answered until its thread
+    // has come back from the reply, however late a busy machine lets it).
+    for (const auto& c : kept)
+        leave(c->keptSocket());
+    leave(silent);
     for (int peer : {8, 9, 10})
         busy.push_back(from(peer)->sendRaw(half));
     const Ending full = served(11);
@@ -283,6 +373,8 @@ TEST(Limits, ATabletThatLoggedInKeepsBeingServedWhileStrangersFillTheServer) {
     auto client = [&](int peer, const QString& id = QStringLiteral("null")) {
         auto c = std::make_unique<WireClient>(server.port(), id);
         c->setSourceAddress(QStringLiteral("127.0.0.%1").arg(peer));
+        // A login's connection is gone before the next one comes.
+        c->setAwaitClose(true);
         return c;
     };
     std::vector<int> strangers;
@@ -296,10 +388,9 @@ TEST(Limits, ATabletThatLoggedInKeepsBeingServedWhileStrangersFillTheServer) {
         const QByteArray reply = c.exchange(WireRequest::typed(800004, c.uid(), true), true);
         return !reply.isEmpty() && !WireClient::isError(reply);
     };
-    ASSERT_EQ(client(2, uid)->login(QStringLiteral("1001"), QStringLiteral("1234")), 0);
-
     // Its kept connection, idle longest of all, outlives strangers' idle ones.
     auto tablet = client(2, uid);
+    ASSERT_EQ(tablet->login(QStringLiteral("1001"), QStringLiteral("1234")), 0);
     ASSERT_TRUE(states(*tablet));
     fill({3, 4, 5}, QByteArray());
     EXPECT_FALSE(closedByServer(tablet->keptSocket()));
@@ -359,6 +450,66 @@ TEST(Limits, ATabletThatLoggedInKeepsBeingServedWhileStrangersFillTheServer) {
     for (int fd : strangers)
         ::close(fd);
     again.reset();
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// Strangers whose requests are all being answered (files they never read)
+// fill every connection, and none of them is closed to make room: a tablet
+// of the house comes in all the same and its orders are stored, while
+// another stranger is refused; each stranger's file still arrives whole.
+TEST(Limits, ATabletOfTheHouseComesInWhenStrangersWorkFillsEveryConnection) {
+    ServerProcess server;
+    ASSERT_TRUE(startSmall(server, {"--max-connections", "4", "--max-connections-per-peer", "4",
+                                    "--request-timeout", "120"}))
+        << qPrintable(server.log());
+    constexpr int kFileBytes = 16 << 20;
+    dbExec(server.dbPath(), QStringLiteral("INSERT INTO file (kind, name, version, data) "
+                                           "VALUES ('media', 'BIG.AVI', 3, randomblob(%1))")
+                                .arg(kFileBytes));
+    const QString uid = QStringLiteral("house-ipad");
+    auto client = [&](int peer, const QString& id = QStringLiteral("null")) {
+        auto c = std::make_unique<WireClient>(server.port(), id);
+        c->setSourceAddress(QStringLiteral("127.0.0.%1").arg(peer));
+        return c;
+    };
+    auto tablet = client(2, uid);
+    ASSERT_EQ(tablet->login(QStringLiteral("1001"), QStringLiteral("1234")), 0);
+
+    WireRequest get = WireRequest::typed(800003);
+    get.set("param1", QStringLiteral("big.avi"));
+    get.set("param2", QStringLiteral("mpg"));
+    std::vector<int> strangers;
+    for (int peer = 3; peer < 7; ++peer) {
+        strangers.push_back(client(peer)->sendRaw(get.bytes()));
+        pollfd p{strangers.back(), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 60000), 1) << "the file has begun to arrive";
+    }
+
+    // On one kept connection: a connection of the tablet's that just ended
+    // may still be counted for a moment.
+    WireRequest open = openDeskRequest(uid, QStringLiteral("K1"), 2, QStringLiteral("1001"));
+    Xml::setAttr(open.data()->parent, "dnt", QStringLiteral("0"));
+    const QByteArray opened = tablet->exchange(open, true);
+    const QString bill = Xml::childText(replyData(XMLDocument(opened)), "consumeid");
+    ASSERT_FALSE(bill.isEmpty()) << qPrintable(WireClient::describe(opened));
+    for (int i = 1; i <= 3; ++i) {
+        const QByteArray stored = tablet->exchange(
+            addDishRequest(uid, QStringLiteral("K1"), bill, QStringLiteral("1001"),
+                           {OrderLine(QString::number(i), "D1")}, 2, true),
+            true);
+        EXPECT_FALSE(stored.isEmpty() || WireClient::isError(stored)) << i << qPrintable(WireClient::describe(stored));
+    }
+    EXPECT_EQ(dbValue(server.dbPath(), QStringLiteral("SELECT COUNT(*) FROM line")), QStringLiteral("3"));
+    const Ending refused = readToEnd(client(7)->sendRaw(WireRequest::typed(800004).bytes()));
+    EXPECT_TRUE(WireClient::describe(refused.reply).contains(QStringLiteral("服务器连接已满")))
+        << refused.reply.left(200).constData();
+
+    for (int fd : strangers) {
+        const Ending file = readToEnd(fd);
+        EXPECT_FALSE(file.reset);
+        EXPECT_GE(file.reply.size(), kFileBytes);
+        ::close(fd);
+    }
     EXPECT_EQ(server.stop(), 0);
 }
 

@@ -31,11 +31,14 @@ struct Shared {
 
 // Sends until a complete reply arrives, as a tablet retries a request whose
 // reply never came; the server may be down or on a new port meanwhile.
-// Each tablet connects from an address of its own, as on the restaurant's network.
-QByteArray persist(Shared& s, const QString& uid, int n, const QByteArray& request, int timeoutMs = 5000) {
+// Each tablet connects from an address of its own, as on the restaurant's network,
+// and carries its waiter's session.
+QByteArray persist(Shared& s, const QString& uid, int n, const QByteArray& request, int timeoutMs = 5000,
+                   const QString& staff = QString(), const QString& session = QString()) {
     while (Clock::now() < s.deadline && !s.giveUp) {
         WireClient c(s.port.load(), uid);
         c.setSourceAddress(QStringLiteral("127.0.1.%1").arg(n + 1));
+        if (!session.isEmpty()) c.setSession(staff, session);
         const QByteArray reply = c.exchange(request, false, timeoutMs);
         if (!reply.isEmpty()) return reply;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -63,7 +66,8 @@ void tablet(Shared& s, int n) {
     open.set("deskid", desk, open.el("desk"));
     open.set("rens", QStringLiteral("2"), open.el("desk"));
     open.set("waiterid", staff, open.el("desk"));
-    const QByteArray opened = persist(s, uid, n, open.bytes());
+    const QString session = Xml::childText(replyData(XMLDocument(loggedIn)), "session");
+    const QByteArray opened = persist(s, uid, n, open.bytes(), 5000, staff, session);
     if (opened.isEmpty() || WireClient::isError(opened)) {
         s.errorReplies++;
         return;
@@ -74,14 +78,14 @@ void tablet(Shared& s, int n) {
         const QByteArray order = addDishRequest(uid, desk, bill, staff,
                                                 {OrderLine(QString::number(k), QString::fromLatin1(dishes[(n + k) % 10]))})
                                      .bytes();
-        const QByteArray ack = persist(s, uid, n, order);
+        const QByteArray ack = persist(s, uid, n, order, 5000, staff, session);
         if (ack.isEmpty()) return; // out of time
         if (WireClient::isError(ack)) {
             s.errorReplies++;
             continue;
         }
         s.acknowledged++;
-        const QByteArray table = persist(s, uid, n, updateMenuRequest(uid, desk, bill, staff).bytes());
+        const QByteArray table = persist(s, uid, n, updateMenuRequest(uid, desk, bill, staff).bytes(), 5000, staff, session);
         if (table.isEmpty()) return;
         if (WireClient::isError(table)) {
             s.errorReplies++;

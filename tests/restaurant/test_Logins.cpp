@@ -43,7 +43,8 @@ bool heldBack(const LoginResult& r, const char* reason) {
 // Anyone may send a tablet's identifier, which travels in clear: failures
 // sent under it from another machine hold back that machine, never the
 // tablet. Nor do they pass for the tablet's: they count against the waiter
-// over the tablets it never logged in on.
+// from that machine under every identifier, and never hold the waiter back
+// on another machine, nor on its own tablet once that has a new address.
 TEST(Logins, WhatAnotherMachineSendsUnderATabletsIdentifierNeverHoldsTheTabletBack) {
     ServerProcess server;
     ASSERT_TRUE(startSmall(server, {"--login-failures", "2", "--login-failures-tablet", "3",
@@ -59,11 +60,15 @@ TEST(Logins, WhatAnotherMachineSendsUnderATabletsIdentifierNeverHoldsTheTabletBa
     EXPECT_TRUE(heldBack(logIn(*copy, "1001", "1234"), "工号 1001 在本机登录失败次数过多"));
     EXPECT_EQ(logIn(*copy, "1002", "0000").code, 2);
     EXPECT_TRUE(heldBack(logIn(*copy, "1002", "1234"), "本机登录失败次数过多"));
-    // The third failure of 1001 away from the tablets it logged in on.
+    // The third failure of 1001 from that machine, under any identifier.
     auto other = tabletAt(server, 3, QStringLiteral("other-ipad"));
     EXPECT_EQ(logIn(*other, "1001", "0000").code, 2);
-    auto fresh = tabletAt(server, 4, QStringLiteral("fresh-ipad"));
-    EXPECT_TRUE(heldBack(logIn(*fresh, "1001", "1234"), "或在该工号登录过的设备上登录"));
+    EXPECT_TRUE(heldBack(logIn(*tabletAt(server, 3, QStringLiteral("new-ipad")), "1001", "1234"),
+                         "或在该工号登录过的设备上登录"));
+    // Elsewhere the waiter logs in: on a tablet it never used, and on its
+    // own tablet at a new address.
+    EXPECT_EQ(logIn(*tabletAt(server, 4, QStringLiteral("fresh-ipad")), "1001", "1234").code, 0);
+    EXPECT_EQ(logIn(*tabletAt(server, 5, ipad), "1001", "1234").code, 0);
 
     EXPECT_EQ(logIn(*tablet, "1001", "1234").code, 0);
     EXPECT_EQ(logIn(*tablet, "1002", "1234").code, 0);
@@ -115,7 +120,7 @@ TEST(Logins, TriesSentAtOnceAreCheckedNoFasterThanOneAfterAnother) {
 
 // Tries for users that do not exist, each under a new identifier, fill the
 // counts of tablets past their bound: the server keeps what holds guessers
-// back, a waiter's failures over all tablets (locked or not yet) and a tablet
+// back, a waiter's failures from an address (locked or not yet) and a tablet
 // that is locked, and forgets the rest first.
 TEST(Logins, AFloodOfTriesForUnknownUsersForgetsNoWaitersFailures) {
     ServerProcess server;
@@ -130,9 +135,9 @@ TEST(Logins, AFloodOfTriesForUnknownUsersForgetsNoWaitersFailures) {
     EXPECT_EQ(logIn(*locked, "9999", "0000").code, 1);
     for (int i = 0; i < 200; ++i)
         ASSERT_EQ(logIn(*tabletAt(server, 4, QStringLiteral("flood-%1").arg(i)), "9999", "0000").code, 1);
-    // The third failure is the third still: it locks the waiter.
+    // The third failure is the third still: it locks the waiter from there.
     EXPECT_EQ(guess(3).code, 2);
-    EXPECT_TRUE(heldBack(logIn(*tabletAt(server, 5, QStringLiteral("fresh-ipad")), "1001", "1234"),
+    EXPECT_TRUE(heldBack(logIn(*tabletAt(server, 2, QStringLiteral("fresh-ipad")), "1001", "1234"),
                          "工号 1001 登录失败次数过多"));
     EXPECT_TRUE(heldBack(logIn(*locked, "1002", "1234"), "本机登录失败次数过多"));
     EXPECT_EQ(server.stop(), 0);
@@ -169,5 +174,57 @@ TEST(Logins, AGoodLoginOfAKnownTabletNeverWaitsBehindStrangersGuesses) {
     EXPECT_LT(answered, kGuesses / 2) << "the good login waited for the guesses";
     for (std::thread& t : guesses) t.join();
     EXPECT_EQ(answered, kGuesses);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// A tablet some waiter has logged in on, trying a waiter it never logged in
+// as, is counted as any other machine is for that waiter: its failures lock
+// that waiter there after the free failures of a waiter, not of a tablet.
+TEST(Logins, ATabletKnownAtAnAddressStillCountsItsFailuresForAWaiterItNeverLoggedInAs) {
+    ServerProcess server;
+    ASSERT_TRUE(startSmall(server, {"--login-failures", "10", "--login-failures-tablet", "100",
+                                    "--login-failures-waiter", "3", "--login-delay", "120"}))
+        << qPrintable(server.log());
+    auto tablet = tabletAt(server, 2, QStringLiteral("bar-ipad"));
+    ASSERT_EQ(logIn(*tablet, "1002", "1234").code, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(logIn(*tablet, "1001", "0000").code, 2) << i;
+    EXPECT_TRUE(heldBack(logIn(*tablet, "1001", "1234"), "或在该工号登录过的设备上登录"));
+    // The waiter it did log in as is not held back there.
+    EXPECT_EQ(logIn(*tablet, "1002", "1234").code, 0);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// A flood of good logins of one user from a stranger's machine, under an
+// identifier that has logged in before and under new ones, has one check
+// under way at a time: a tablet of the house logs in without waiting for
+// the checks sent ahead of it.
+TEST(Logins, AFloodOfGoodLoginsNeverHoldsUpATabletOfTheHouse) {
+    ServerProcess server;
+    ASSERT_TRUE(startSmall(server, {"--login-checks", "1", "--max-connections-per-peer", "64"}))
+        << qPrintable(server.log());
+    auto house = tabletAt(server, 2, QStringLiteral("house-ipad"));
+    ASSERT_EQ(logIn(*house, "1001", "1234").code, 0);
+    ASSERT_EQ(logIn(*tabletAt(server, 3, QStringLiteral("flood-ipad")), "1002", "1234").code, 0);
+
+    constexpr int kLogins = 48;
+    std::atomic<int> answered{0};
+    std::vector<std::thread> flood;
+    for (int i = 0; i < kLogins; ++i) {
+        flood.emplace_back([&, i] {
+            const QString uid = i % 2 ? QStringLiteral("flood-ipad") : QStringLiteral("flood-%1").arg(i);
+            EXPECT_EQ(logIn(*tabletAt(server, 3, uid), "1002", "1234").code, 0);
+            ++answered;
+        });
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (answered == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(answered, 0);
+    EXPECT_EQ(logIn(*house, "1001", "1234").code, 0);
+    EXPECT_LT(answered, kLogins / 4) << "the house's login waited for the flood's checks";
+    for (std::thread& t : flood)
+        t.join();
+    EXPECT_EQ(answered, kLogins);
     EXPECT_EQ(server.stop(), 0);
 }

@@ -146,6 +146,32 @@ TEST_F(Prices, AUnitTheDishIsNotSoldInIsRefusedForEveryKindOfDish) {
                                      "101|份|0|0.0", "301|份|0|0.0"}));
 }
 
+// A unit refused for a space or a character one cannot see is shown as it
+// was sent, in quotes with the invisible ones written out, never as the
+// unit it looks like.
+TEST_F(Prices, ARefusedUnitIsShownAsItWasSent) {
+    struct Case {
+        const char* what;
+        QString unit;
+        const char* shown;
+    } const cases[] = {
+        {"a trailing space", QStringLiteral("份 "), "的单位 “份 ” 无效"},
+        {"a leading space", QStringLiteral(" 份"), "的单位 “ 份” 无效"},
+        {"a zero-width space", QStringLiteral("份\u200B"), "的单位 “份\\u{200B}” 无效"},
+        {"a full-width space", QStringLiteral("份\u3000"), "的单位 “份\\u{3000}” 无效"},
+        {"a no-break space inside", QStringLiteral("半\u00A0份"), "的单位 “半\\u{00A0}份” 无效"},
+        {"nothing hidden", QStringLiteral("箱"), "的单位 箱 无效"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        OrderLine l = priced("1", "101", "-1");
+        l.unit = k.unit;
+        const QString why = order({l});
+        EXPECT_TRUE(why.contains(QString::fromUtf8(k.shown))) << qPrintable(why);
+        EXPECT_TRUE(stored().isEmpty()) << "nothing of a refused request";
+    }
+}
+
 // Every price the terminal's screens make for the demo restaurant is taken
 // as it is; "-1" is the menu's own price, a component of a priced set "0".
 TEST_F(Prices, ThePricesTheMenuGivesAreTaken) {
@@ -194,4 +220,75 @@ TEST_F(Prices, ReportsWriteLargeSumsWhole) {
         EXPECT_FALSE(html.contains(QStringLiteral("e+"))) << report << qPrintable(html);
     }
     EXPECT_TRUE(page("tables").contains(QStringLiteral(">29999999.97<"))) << "the bill's sum, to the cent";
+}
+
+// A portion of a dish sold by the 例 costs its price times the factor to the
+// cent, however large: the exact figure is taken, the single-precision one
+// refused.
+TEST_F(Prices, APortionIsExactToTheCent) {
+    dbExec(server->dbPath(), QStringLiteral("INSERT OR IGNORE INTO dish (id, quick_code, name, unit, price, "
+                                            "category_id, flags) VALUES ('305', 'DJX', '大拼盘', '例', "
+                                            "'1234567.89', '1030', 0)"));
+    EXPECT_TRUE(order({priced("1", "305", "2469135.75", "中")}).contains(QStringLiteral("2469135.78")));
+    EXPECT_EQ(order({priced("2", "305", "2469135.78", "中"), priced("3", "305", "3703703.67", "大"),
+                     priced("4", "305", "-1", "中")}),
+              QString());
+    EXPECT_EQ(stored(), (QStringList{"305|中|2469135.78|0.0", "305|大|3703703.67|0.0", "305|中|2469135.78|0.0"}));
+}
+
+// A line's surcharges are at most its dish's methods at the largest count a
+// keypad takes plus the largest extra charge, and below 0 only as far as the
+// keypad of a dish typed in when ordering goes.
+TEST_F(Prices, ASurchargeStaysWithinWhatTheKeypadsAllow) {
+    const auto with = [](const char* uid, const char* dish, const char* surcharge) {
+        OrderLine l = priced(uid, dish, dish == QLatin1String("999") ? "12" : "-1");
+        l.addAmount = QString::fromLatin1(surcharge);
+        return l;
+    };
+    struct Case {
+        const char* what;
+        OrderLine line;
+        QStringList reason;
+    } const cases[] = {
+        {"13 digits on a dish without methods", with("1", "101", "9999999999999.99"), {"红烧肉", "加价", "9999999.99"}},
+        {"a cent beyond the largest extra charge", with("2", "101", "10000000"), {"红烧肉", "10000000"}},
+        {"a cent beyond the methods and the extra charge", with("3", "301", "10019999.98"), {"清炒时蔬", "10019999.97"}},
+        {"far below 0 on a typed-in dish", with("4", "999", "-9999999999999"), {"临时菜", "-9999999.99"}},
+        {"a cent below the keypad on a typed-in dish", with("5", "999", "-10000000"), {"临时菜", "-10000000"}},
+        {"below 0 on a dish of the menu", with("6", "101", "-0.01"), {"红烧肉", "加价"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString why = order({priced("ok", "902", "-1"), k.line});
+        for (const QString& part : k.reason) EXPECT_TRUE(why.contains(part)) << qPrintable(why);
+        EXPECT_TRUE(stored().isEmpty()) << "nothing of a refused request";
+    }
+    EXPECT_EQ(order({with("7", "101", "9999999.99"), with("8", "301", "10019999.97"),
+                     with("9", "999", "-9999999.99")}),
+              QString());
+    EXPECT_EQ(stored(), (QStringList{"101|份|48|9999999.99", "301|份|28|10019999.97", "999|份|12|-9999999.99"}));
+}
+
+// No bill's sum passes the largest amount a bill holds (13 whole digits):
+// the order that would take it there is refused, and the bill keeps its sum.
+TEST_F(Prices, NoBillPassesTheLargestAmountItHolds) {
+    QList<OrderLine> largest;
+    for (int i = 0; i < 100; ++i) {
+        OrderLine l = priced(QByteArray::number(i + 1).constData(), "952", "9999999.99");
+        l.qty = QStringLiteral("9999.99");
+        largest << l;
+    }
+    ASSERT_EQ(order(largest), QString());
+    OrderLine more = priced("101", "952", "9999999.99");
+    more.addAmount = QStringLiteral("9999999.99");
+    const QString why = order({more});
+    EXPECT_TRUE(why.contains(QStringLiteral("9999999999999.99"))) << qPrintable(why);
+    EXPECT_EQ(stored().size(), 100) << "nothing of the refused order";
+    // The bill's sum as printed: whole and positive.
+    WireRequest print = WireRequest::custom(QStringLiteral("print"), QString(), QString(), c->uid());
+    print.setCustom(QStringLiteral("1001"), desk, bill);
+    ASSERT_FALSE(WireClient::isError(c->exchange(print)));
+    const QString paper = dbValue(server->dbPath(),
+                                  QStringLiteral("SELECT text FROM print_job WHERE bill_id = %1 ORDER BY id DESC").arg(bill));
+    EXPECT_TRUE(paper.contains(QStringLiteral("应付: 9999989990000"))) << qPrintable(paper);
 }

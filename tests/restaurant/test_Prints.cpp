@@ -170,9 +170,9 @@ TEST_F(Prints, ThePrintedLinesAddUpToThePrintedTotalWhichIsTheBill) {
          {0}, {}, "get", "",
          {"家常套餐(赠)  1套  0", "  宫保鸡丁  1份  0", "  干煸四季豆  1份  0", "  米饭  1碗  0", "鲜榨橙汁  1杯  22"},
          "22", "22"},
-        {"a dish with an add-on: the add-on is in the dish's price",
+        {"a dish with an add-on: the add-on is charged for its dish",
          {line("18", "501").head("32", true), line("19", "505").member("4", true)}, {}, {}, {}, "get", "",
-         {"牛肉面  1碗  32", "  卤蛋  1个  0"}, "32", "32"},
+         {"牛肉面  1碗  32", "  卤蛋  1个  4"}, "36", "36"},
         {"returned in part and whole",
          {line("20", "101", "2"), with(line("21", "902"), "3")}, {}, {}, {{0, "1"}, {1, "1"}}, "get", "",
          {"红烧肉  1份  48"}, "48", "48"},
@@ -289,9 +289,54 @@ TEST_F(Prints, ThePapersAndTheOpenTablesReportNameTheWaiter) {
 
     bool found = false;
     for (const QStringList& r : report("tables")) {
-        if (r.value(0) != desk) continue;
+        if (r.value(1) != bill) continue;
         found = true;
         EXPECT_EQ(r.value(4), QStringLiteral("张敏")) << qPrintable(r.join(u'|'));
     }
     EXPECT_TRUE(found);
+}
+
+// The reports read a bill as the papers do: a joined bill is one row of the
+// open bills with both its tables, counted once, and a dish typed in when
+// ordering goes by the name typed, in the dishes report and the service
+// record alike.
+TEST_F(Prints, ReportsCountAJoinedBillOnceAndNameATypedInDishAsTyped) {
+    const auto open = [&](const char* desk) {
+        const Xml::Doc opened = XMLDocument(
+            c->exchange(openDeskRequest(c->uid(), QString::fromLatin1(desk), 2, QStringLiteral("1001"))));
+        return Xml::childText(replyData(opened), "consumeid");
+    };
+    const QString main = open("V03"), other = open("V04");
+    good(addDishRequest(c->uid(), QStringLiteral("V03"), main, QStringLiteral("1001"),
+                        {with(line("j1", "999", "1", "61.5"), "", "醉蟹拼盘", "醉蟹拼盘")}));
+    good(addDishRequest(c->uid(), QStringLiteral("V04"), other, QStringLiteral("1001"), {line("j2", "101")}));
+    WireRequest join = WireRequest::custom(QStringLiteral("deskunion"), QStringLiteral("V04"), main, c->uid());
+    join.setCustom(QStringLiteral("1001"), other, QString());
+    good(join);
+    const QStringList ids = rowIds(QStringLiteral("V03"));
+    ASSERT_EQ(ids.size(), 2);
+    good(delDishRequest(c->uid(), QStringLiteral("V03"), main, QStringLiteral("1001"),
+                        {ReturnLine{ids[0], "j3", "999", "-0.5", "R01"}}));
+
+    const QList<QStringList> tables = report("tables");
+    QList<QStringList> ofBill;
+    for (const QStringList& r : tables)
+        if (r.value(1) == main) ofBill << r;
+    ASSERT_EQ(ofBill.size(), 1) << "one row for the joined bill";
+    EXPECT_EQ(ofBill[0].value(0), QStringLiteral("兰亭、竹轩"));
+    EXPECT_EQ(ofBill[0].value(5), QStringLiteral("78.75")) << "half of 61.5 and 48, once";
+    for (const QStringList& r : tables) EXPECT_NE(r.value(1), other) << "the joined bill has no row of its own";
+
+    bool named = false;
+    for (const QStringList& r : report("dishes")) {
+        EXPECT_NE(r.value(1), QStringLiteral("临时菜"));
+        named = named || r.value(1) == QStringLiteral("醉蟹拼盘");
+    }
+    EXPECT_TRUE(named) << "the dishes report names the dish as typed";
+    bool returned = false;
+    for (const QStringList& r : report("service")) {
+        EXPECT_NE(r.value(3), QStringLiteral("临时菜"));
+        returned = returned || (r.value(1) == QStringLiteral("退菜") && r.value(3) == QStringLiteral("醉蟹拼盘"));
+    }
+    EXPECT_TRUE(returned) << "the service record names the returned dish as typed";
 }

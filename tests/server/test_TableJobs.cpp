@@ -32,10 +32,12 @@ TEST(TableJobsFile, WhatIsWrittenIsReadBack) {
     change.bill = QStringLiteral("12");
     change.targetId = QStringLiteral("A08");
     change.targetName = QStringLiteral("A08 <&\"'>");
+    change.request = QStringLiteral("1765800000000123");
     TableJobs::Job clear;
     clear.kind = TableJobs::Job::Clear;
     clear.deskId = QStringLiteral("V01");
     clear.bill = QStringLiteral("13");
+    clear.request = QStringLiteral("7");
     const TableJobs::Job follow = TableJobs::follow(from, QStringLiteral("12"), {numbered, fresh});
 
     const QList<TableJobs::Job> jobs{change, clear, follow};
@@ -58,4 +60,11 @@ TEST(TableJobsFile, DamagedJobsAreNoneToActOn) {
                     .isEmpty());
     EXPECT_TRUE(TableJobs::read("not a document").isEmpty());
     EXPECT_TRUE(TableJobs::read(QByteArray()).isEmpty());
+}
+
+TEST(TableJobsFile, ARequestNumberThatIsNoNumberIsDropped) {
+    const QList<TableJobs::Job> jobs =
+        TableJobs::read("<quorvin><job kind=\"clear\" desk=\"A01\" bill=\"1\" request=\"12x\"/></quorvin>");
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_TRUE(jobs[0].request.isEmpty()) << "asked under none: the table's state decides";
 }

@@ -79,8 +79,9 @@ TEST_F(TableMap, OfflineTablesFollowWithTheirLabels) {
     twoRooms();
     auto a = desk("", 2);
     a->m_DishList = {line("A", "a", 1, "20"), line("B", "b", 1, "10.5"), line("C", "c", 1, "5")};
-    auto b = desk("", 0);
-    NSServer::getOutDesk()->append({a, b});
+    auto b = desk("", 0); // holds nothing: not offered
+    auto c = desk("", 3);
+    NSServer::getOutDesk()->append({a, b, c});
 
     NSServer::loadDesks(reply(""), false);
     EXPECT_EQ(NSServer::getDesks()->m_length, 7);
@@ -93,7 +94,7 @@ TEST_F(TableMap, OfflineTablesFollowWithTheirLabels) {
     ASSERT_EQ(e.size(), 9);
     EXPECT_EQ(e[6], "0||离线点菜|新建||新建|0|0");
     EXPECT_EQ(e[7], "0||2人 3菜|离线新建||35.5元|0|0");
-    EXPECT_EQ(e[8], "0||0人 0菜|离线新建||0元|1|0");
+    EXPECT_EQ(e[8], "0||3人 0菜|离线新建||0元|1|0");
 }
 
 TEST_F(TableMap, WithoutDataFilesAPlaceholderStandsIn) {

@@ -6,15 +6,21 @@
 // count as whole. Works on any widget tree:
 // views that draw by the fitting rule say what they show, plain labels and
 // buttons are measured as Qt draws them.
+// Every text must be drawn with the program's own faces (PlatformFont), not
+// with what the machine's font configuration put in their place; each test
+// says once in its output which faces drew its texts ("[ faces ] ...").
 
 #include "ImageButton.h"
 #include "ImageView.h"
+#include "PlatformFont.h"
 #include "TextFit.h"
 #include "ViewProps.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QLabel>
 #include <QList>
 #include <QPlainTextEdit>
@@ -24,6 +30,8 @@
 #include <QStringList>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <string>
 
 namespace layoutcheck {
 
@@ -36,6 +44,7 @@ struct Run {
     const QWidget* view;
     QString text;
     QRect rect; // in the root's coordinates
+    QFont font;
 };
 
 inline QString nameOf(const QWidget* w) {
@@ -90,7 +99,7 @@ inline void addLine(QList<Run>& out, const QWidget* w, const QWidget* root, cons
         const auto m = it.next();
         const int x = line.left() + fm.horizontalAdvance(text.left(m.capturedStart()));
         const QRect r(x, line.top(), fm.horizontalAdvance(m.captured()), line.height());
-        out << Run{w, m.captured(), inRoot(w, r, root)};
+        out << Run{w, m.captured(), inRoot(w, r, root), font};
     }
 }
 
@@ -109,7 +118,7 @@ inline QList<Run> runsOf(const QWidget* w, const QWidget* root) {
         const QFontMetrics fm(label->font());
         if (label->wordWrap()) {
             const QRect block = fm.boundingRect(box, int(label->alignment()) | Qt::TextWordWrap, text);
-            out << Run{w, text, inRoot(w, block, root)};
+            out << Run{w, text, inRoot(w, block, root), label->font()};
             return out;
         }
         const QStringList lines = text.split(QLatin1Char('\n'));
@@ -160,6 +169,44 @@ inline QList<Run> runsOf(const QWidget* w, const QWidget* root) {
     return out;
 }
 
+// The faces that draw `text` in `font`, as Qt lays it out: a face that lacks
+// a character hands it on to the next family, then to the machine's fonts.
+inline QStringList facesOf(const QFont& font, const QString& text) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) line.setLineWidth(1e6);
+    layout.endLayout();
+    QStringList out;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QString family = run.rawFont().familyName();
+        if (!out.contains(family)) out << family;
+    }
+    return out;
+}
+
+// Says in the test's output (once per test and face) which faces drew its
+// texts, and records them with the test's result.
+inline void sayFaces(const QStringList& faces) {
+    static std::string test;
+    static QStringList said;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string now = info ? std::string(info->test_suite_name()) + '.' + info->name() : std::string();
+    if (now != test) {
+        test = now;
+        said.clear();
+    }
+    bool fresh = false;
+    for (const QString& f : faces)
+        if (!said.contains(f)) {
+            said << f;
+            fresh = true;
+        }
+    if (!fresh) return;
+    const std::string line = said.join(QStringLiteral(", ")).toStdString();
+    std::cout << "[ faces    ] texts drawn with " << line << std::endl;
+    if (info) ::testing::Test::RecordProperty("faces", line);
+}
+
 // Whether `b` is drawn after (over) `a`.
 inline bool drawnOver(const QWidget* b, const QWidget* a) {
     if (a->isAncestorOf(b)) return true;
@@ -178,8 +225,9 @@ inline QString describe(const Run& r) {
     return QStringLiteral("%1 \"%2\"").arg(nameOf(r.view), r.text);
 }
 
-// What a person would find wrong with the texts under `root`.
-inline QStringList problems(const QWidget* root) {
+// What a person would find wrong with the texts under `root`; the faces that
+// drew them go to `faces` as well.
+inline QStringList problems(const QWidget* root, QStringList* faces = nullptr) {
     QList<const QWidget*> views{root};
     for (const QWidget* w : root->findChildren<QWidget*>()) views << w;
 
@@ -227,6 +275,20 @@ inline QStringList problems(const QWidget* root) {
             seen << r;
         }
     }
+    // Drawn with the program's faces, whatever the machine has.
+    const QStringList own = PlatformFont::families();
+    QStringList drew;
+    for (const Run& r : std::as_const(seen)) {
+        const QStringList used = facesOf(r.font, r.text);
+        for (const QString& f : used) {
+            if (!drew.contains(f)) drew << f;
+            if (!own.contains(f))
+                found << QStringLiteral("%1 is drawn with %2, not with the program's faces (%3)")
+                             .arg(describe(r), f, own.join(QStringLiteral(", ")));
+        }
+    }
+    sayFaces(drew);
+    if (faces) *faces = drew;
     // A picture drawn over part of a text spoils it; one over the whole of it
     // hides it (the enlarged dish picture covers the screen).
     QList<Run> runs;
@@ -273,9 +335,10 @@ inline QStringList problems(const QWidget* root) {
 // Fails the test with every problem found in `view`, named by `what`.
 inline void expectTidy(const QWidget* view, const QString& what) {
     ASSERT_TRUE(view) << qPrintable(what);
-    const QStringList found = problems(view);
-    EXPECT_TRUE(found.isEmpty()) << qPrintable(what) << ":\n  "
-                                 << qPrintable(found.join(QStringLiteral("\n  ")));
+    QStringList faces;
+    const QStringList found = problems(view, &faces);
+    EXPECT_TRUE(found.isEmpty()) << qPrintable(what) << " (drawn with " << qPrintable(faces.join(QStringLiteral(", ")))
+                                 << "):\n  " << qPrintable(found.join(QStringLiteral("\n  ")));
 }
 
 } // namespace layoutcheck

@@ -1,6 +1,7 @@
 // The main of the test programs whose tests need a QApplication: screens and
 // the platform stand-ins.
 #include "Animator.h"
+#include "PlatformFont.h"
 #include "SoundPlayer.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     // As the program does: the GStreamer media backend crashes without its plugins.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
+    // As the program does: its own faces, whatever the machine's fonts.
+    PlatformFont::install();
     Animator::setInstant(true);
     SoundPlayer::setRecording(true);
     return RUN_ALL_TESTS();

@@ -1,0 +1,91 @@
+#include "RequestOutcomes.h"
+
+#include "ChangingRequests.h"
+#include "XMLDocument.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+
+#include <libxml/tree.h>
+
+namespace RequestOutcomes {
+namespace {
+
+// The request's content: the command and every child of <data> but the
+// identity and the session (a tablet that logged in again between the two
+// tries sends another session).
+QByteArray fingerprintOf(const Request& req) {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(req.command.toUtf8());
+    xmlBufferPtr buf = xmlBufferCreate();
+    for (xmlNode* n = req.data ? req.data->children : nullptr; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        const QString name = Xml::name(n);
+        if (name == QLatin1String("request") || name == QLatin1String("session")) continue;
+        xmlBufferEmpty(buf);
+        xmlNodeDump(buf, req.doc.get(), n, 0, 0);
+        h.addData(QByteArrayView("\n", 1));
+        h.addData(QByteArrayView(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf)));
+    }
+    xmlBufferFree(buf);
+    return h.result().toHex();
+}
+
+qint64 numberOf(const QString& text) {
+    // Plain digits only, within what a 64-bit number holds.
+    bool ok = !text.isEmpty() && text.size() <= 18;
+    for (const QChar c : text) ok = ok && c >= u'0' && c <= u'9';
+    const qint64 n = ok ? text.toLongLong(&ok) : 0;
+    if (!ok || n <= 0) throw Refusal(QStringLiteral("请求编号 %1 无效").arg(text.left(40)));
+    return n;
+}
+
+} // namespace
+
+std::optional<Identity> of(const Request& req) {
+    if (!Xml::child(req.data, "request")) return std::nullopt;
+    Identity id;
+    id.terminal = req.uid;
+    id.number = numberOf(req.param("request").trimmed());
+    id.command = req.command;
+    id.fingerprint = fingerprintOf(req);
+    return id;
+}
+
+bool kept(const QString& command) { return ChangingRequests::carriesIdentity(command); }
+
+std::optional<Stored> find(Db& db, const QString& terminal, qint64 number) {
+    Stmt s = db.prepare("SELECT command, reply, refused FROM request_outcome WHERE terminal = ? AND number = ?");
+    s.args(terminal, number);
+    if (!s.step()) return std::nullopt;
+    return Stored{s.text(0), s.blob(1), s.integer(2) != 0};
+}
+
+std::optional<QByteArray> repeat(Db& db, const Identity& id) {
+    Stmt s = db.prepare("SELECT command, fingerprint, reply FROM request_outcome WHERE terminal = ? AND number = ?");
+    s.args(id.terminal, id.number);
+    if (!s.step()) return std::nullopt;
+    if (s.text(0) != id.command || s.text(1).toLatin1() != id.fingerprint)
+        throw Refusal(QStringLiteral("本机的请求编号 %1 已用于另一个请求（%2），本次请求未执行，请重试")
+                          .arg(id.number)
+                          .arg(s.text(0)));
+    return s.blob(2);
+}
+
+void store(Db& db, const Identity& id, const QByteArray& reply, bool refused, const QString& timestamp) {
+    Stmt put = db.prepare("INSERT INTO request_outcome (terminal, number, command, fingerprint, reply, refused, "
+                          "stored_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    put.args(id.terminal, id.number, id.command, QString::fromLatin1(id.fingerprint));
+    put.bindBlob(5, reply).bind(6, refused ? 1 : 0).bind(7, timestamp).run();
+    // Bounded: the old go, and each tablet keeps its newest.
+    const QString before = QDateTime::fromString(timestamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                               .addDays(-kKeepDays)
+                               .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    Stmt old = db.prepare("DELETE FROM request_outcome WHERE stored_at < ?");
+    old.args(before).run();
+    Stmt many = db.prepare("DELETE FROM request_outcome WHERE terminal = ?1 AND number < (SELECT number FROM "
+                           "request_outcome WHERE terminal = ?1 ORDER BY number DESC LIMIT 1 OFFSET ?2)");
+    many.args(id.terminal, kKeepPerTablet).run();
+}
+
+} // namespace RequestOutcomes

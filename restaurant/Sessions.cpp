@@ -1,0 +1,103 @@
+#include "Sessions.h"
+
+#include "Store.h"
+
+#include <QCryptographicHash>
+
+#include <cerrno>
+#include <stdexcept>
+#include <sys/random.h>
+
+namespace {
+
+// Sessions of one waiter on one tablet kept at most: enough for logins whose
+// replies were lost, never a pile.
+constexpr int kPerWaiter = 4;
+
+} // namespace
+
+QByteArray SessionRefusal::reply() const {
+    ReplyDoc doc;
+    doc.add("result", QStringLiteral("error"));
+    doc.add("describe", message());
+    doc.add("relogin", m_waiter);
+    // Not escaped: this reply is meant to be recognised as an error.
+    return Xml::dump(doc.data()->doc);
+}
+
+namespace Sessions {
+
+QString newToken() {
+    unsigned char bytes[32];
+    size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error("no random source for a session token");
+        }
+        got += size_t(n);
+    }
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes).toHex());
+}
+
+QString hashOf(const QString& token) {
+    return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+Opened open(Db& db, const QString& terminal, const QString& staffId, const QString& address, const QString& since,
+            qint64 now, bool house, int idleSeconds) {
+    // Expired sessions go: the tablet's, and a few of any other tablet's, so
+    // identifiers that never log in again leave none behind for long.
+    Stmt expired = db.prepare("DELETE FROM session WHERE terminal = ? AND last_used < ?");
+    expired.args(terminal, now - idleSeconds).run();
+    Stmt others = db.prepare("DELETE FROM session WHERE token_hash IN (SELECT token_hash FROM session "
+                             "WHERE last_used < ? ORDER BY last_used LIMIT 8)");
+    others.bind(1, now - idleSeconds).run();
+    Stmt older = db.prepare("DELETE FROM session WHERE token_hash IN (SELECT token_hash FROM session "
+                            "WHERE terminal = ? AND staff_id = ? ORDER BY last_used DESC LIMIT -1 OFFSET ?)");
+    older.args(terminal, staffId, kPerWaiter - 1).run();
+    Opened o;
+    o.token = newToken();
+    o.hash = hashOf(o.token);
+    Stmt s = db.prepare("INSERT INTO session (token_hash, terminal, staff_id, address, since, last_used, house) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    s.args(o.hash, terminal, staffId, address, since, now, house ? 1 : 0).run();
+    return o;
+}
+
+Found check(Db& db, const QString& terminal, const QString& staffId, const QString& token, qint64 now,
+            int idleSeconds) {
+    Found f;
+    if (token.isEmpty()) return f;
+    const QString hash = hashOf(token);
+    Stmt s = db.prepare("SELECT s.terminal, s.staff_id, s.last_used, IFNULL(u.active, 0) FROM session s "
+                        "LEFT JOIN staff u ON u.id = s.staff_id WHERE s.token_hash = ?");
+    s.bind(1, hash);
+    if (!s.step()) {
+        f.state = State::Unknown;
+    } else if (s.text(0) != terminal || s.text(1) != staffId) {
+        f.state = State::NotYours;
+    } else if (s.integer(2) < now - idleSeconds || s.integer(3) == 0) {
+        f.state = State::Expired;
+    } else {
+        f.state = State::Live;
+        f.hash = hash;
+    }
+    return f;
+}
+
+void touch(Db& db, const QString& hash, qint64 now) {
+    Stmt s = db.prepare("UPDATE session SET last_used = ?1 WHERE token_hash = ?2 AND last_used < ?1");
+    s.args(now, hash).run();
+}
+
+QString end(Db& db, const QString& terminal, const QString& staffId, const QString& token) {
+    if (token.isEmpty()) return QString();
+    const QString hash = hashOf(token);
+    Stmt s = db.prepare("DELETE FROM session WHERE token_hash = ? AND terminal = ? AND staff_id = ?");
+    s.args(hash, terminal, staffId).run();
+    return db.changes() > 0 ? hash : QString();
+}
+
+} // namespace Sessions

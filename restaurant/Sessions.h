@@ -1,0 +1,62 @@
+#pragma once
+// The sessions a login opens. A change needs one: the login answers a token
+// nobody can guess, the tablet sends it with every change of that waiter,
+// and the session ends at logout or after the idle time of the server's
+// options. Only the token's SHA-256 is stored (table `session`), so the
+// database alone logs nobody in, and a restart of the server ends none.
+
+#include "Message.h"
+
+#include <QByteArray>
+#include <QString>
+
+class Db;
+
+// A change refused for want of a live session: the reply names the waiter
+// (`relogin`), so the tablet forgets that session and logs the waiter in
+// again before the next change; it keeps every line it holds.
+class SessionRefusal : public Refusal {
+public:
+    SessionRefusal(const QString& message, const QString& waiter) : Refusal(message), m_waiter(waiter) {}
+    const QString& waiter() const { return m_waiter; }
+    QByteArray reply() const;
+
+private:
+    QString m_waiter;
+};
+
+namespace Sessions {
+
+// 256 bits of the kernel's random source as hex.
+QString newToken();
+QString hashOf(const QString& token);
+
+struct Opened {
+    QString token, hash;
+};
+// Opens a session of the waiter on the tablet. Expired sessions of the
+// tablet go, and of the waiter's on it only the newest few stay. Runs
+// inside a write transaction.
+Opened open(Db& db, const QString& terminal, const QString& staffId, const QString& address,
+            const QString& since, qint64 now, bool house, int idleSeconds);
+
+enum class State {
+    Live,
+    Missing,  // the request carries no token
+    Unknown,  // a token no session has (never issued, or ended at logout)
+    NotYours, // the session of another tablet or waiter
+    Expired,  // idle longer than the server allows, or the waiter was disabled since
+};
+struct Found {
+    State state = State::Missing;
+    QString hash; // of a live session
+};
+Found check(Db& db, const QString& terminal, const QString& staffId, const QString& token, qint64 now,
+            int idleSeconds);
+// A change in it: its idle time starts again. Inside the change's transaction.
+void touch(Db& db, const QString& hash, qint64 now);
+// Logout: ends the session when it is this tablet's and waiter's; its hash,
+// or a null text when there was none.
+QString end(Db& db, const QString& terminal, const QString& staffId, const QString& token);
+
+} // namespace Sessions
