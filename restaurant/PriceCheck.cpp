@@ -30,18 +30,9 @@ std::optional<QString> listedPrice(Db& db, const Bills::Dish& dish, const QStrin
 
 bool pricedSet(Db& db, qint64 headId) {
     if (!headId) return false;
-    Stmt s = db.prepare("SELECT is_set, is_addon, price, dish_id FROM line WHERE id = ?");
+    Stmt s = db.prepare("SELECT is_set, is_addon, price FROM line WHERE id = ?");
     s.bind(1, headId);
-    if (!s.step() || !s.integer(0) || s.integer(1) || MenuPrice::isZero(s.text(2))) return false;
-    Stmt g = db.prepare("SELECT components FROM set_group WHERE set_id = ?");
-    g.bind(1, s.text(3));
-    bool rows = false;
-    while (g.step()) {
-        rows = true;
-        for (const QString& item : g.text(0).split(u';'))
-            if (item.section(u',', 0, 0).trimmed() == dishId) return true;
-    }
-    return !rows;
+    return s.step() && s.integer(0) && !s.integer(1) && !MenuPrice::isZero(s.text(2));
 }
 
 // Without a setting, the tablets' own defaults.
