@@ -2114,6 +2114,23 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             bool landed = false;
             for (const Row& r : t->view.rows)
                 landed = landed || r.remark.startsWith(remark + u'.');
+            // Taken by the server for a party that has since left the table
+            // (moved or joined): the dishes follow it, and the waiter names
+            // them where they went.
+            const QString went = t->view.bill;
+            if (!landed && t->view.ok() && !went.isEmpty() && tableBill(code) != went) {
+                for (const QString& c : kTables) {
+                    if (c == code || tableBill(c) != went) continue;
+                    named();
+                    if (!run(QStringLiteral("look %1").arg(c))) return false;
+                    bool unnamed = false;
+                    for (const Row& r : t->view.rows)
+                        unnamed = unnamed || (r.pending() && r.remark.isEmpty() && r.id.isEmpty());
+                    if (unnamed && !run(QStringLiteral("name %1").arg(remark))) return false;
+                    beforeObserving[me] = {};
+                    shown();
+                }
+            }
             if (before && landed)
                 fault(QStringLiteral("reservation %1, imported on tablet %2, landed on tablet %3 as well")
                           .arg(id, tablets[im.shownBy].name, t->name));
@@ -2175,11 +2192,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             otherActed = true;
             ++other.ops["between a lost answer and the retry"];
         }
-        const QString seated = cutInOpened;
+        QString seated = cutInOpened;
         const bool wasFaulty = t->faulty;
         for (int i = 0; i < 4 && !imports[id].shown; ++i) {
             t->faulty = i > 0 ? false : bool(t->faulty);
             ++t->ops["retry"];
+            const int faultsBeforeTry = t->faultCount;
             if (!importOnce(id, code, Stop::None)) return false;
             bool landed = false;
             for (const Row& r : t->view.rows)
@@ -2188,6 +2206,16 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 fault(QStringLiteral("reservation %1, retried onto %2, put its dishes on bill %3 that tablet %4 "
                                      "seated there meanwhile")
                           .arg(id, code, seated, tablets[1 - t->index].name));
+            // A refusal heard (no fault of the network on this try): the
+            // table has another party now, and the waiter takes a free one
+            // rather than import onto that party's bill on purpose.
+            const bool heard = t->faultCount == faultsBeforeTry && !t->view.ok() && !landed && !imports[id].shown;
+            if (heard && !seated.isEmpty() && tableBill(code) == seated) {
+                const QStringList free = freeTables();
+                if (free.isEmpty()) break;
+                code = any(free);
+                seated.clear();
+            }
         }
         t->faulty = wasFaulty;
         // Nobody else works the table or the reservation meanwhile: the
