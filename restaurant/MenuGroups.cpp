@@ -44,9 +44,13 @@ bool namesComponent(Db& db, const QString& setId, const QString& dishId) {
     static const QRegularExpression separators(QStringLiteral("[,;]"));
     Stmt s = db.prepare("SELECT components FROM set_group WHERE set_id = ?");
     s.bind(1, setId);
-    while (s.step())
+    bool rows = false;
+    while (s.step()) {
+        rows = true;
         if (s.text(0).split(separators, Qt::SkipEmptyParts).contains(dishId)) return true;
-    return false;
+    }
+    // A set the menu gives no rows names whatever it holds, as on the tablet.
+    return !rows;
 }
 
 bool namesAddOn(Db& db, const Bills::Dish& head, const Bills::Dish& addOn) {

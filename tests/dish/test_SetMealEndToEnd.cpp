@@ -299,7 +299,7 @@ TEST_F(SetMealEndToEnd, ADishAddedToASetThatDoesNotNameItCostsItsMenuPrice) {
     ASSERT_EQ(list->tb_dishs()->numberOfRows(0), 4);
     EXPECT_EQ(tile(list, 0)->priceL()->text(), TextUtil::formatArgs(langText("taocan1"), 0.0, langText("yuan")));
     EXPECT_EQ(tile(list, 3)->priceL()->text(), TextUtil::formatArgs(langText("taocan1"), 48.0, langText("yuan")));
-    EXPECT_EQ(list->lb_money()->text(), QStringLiteral("48"));
+    EXPECT_EQ(list->lb_money()->text(), QStringLiteral("106")) << "the set's 58 and the pork's 48";
     tap(list->bt_back());
     ASSERT_TRUE(waitFor([&] { return !root()->taoCanViewController(); }));
     ASSERT_TRUE(root()->caipViewController());

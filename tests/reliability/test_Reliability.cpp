@@ -336,7 +336,9 @@ bool unreadable(const QString& path) {
     if (!root || Xml::name(root) != QLatin1String("quorvin")) return true;
     if (path.endsWith(QLatin1String(".NOTE"))) return Xml::children(root, "file").isEmpty();
     if (path.endsWith(QLatin1String("TABLE.JOBS"))) return Xml::children(root, "job").isEmpty();
-    return path.endsWith(QLatin1String(".ATD")) && !Xml::child(root, "desk");
+    // The offline tables' file keeps no empty table, so it may hold none.
+    return path.endsWith(QLatin1String(".ATD")) && !path.endsWith(QLatin1String("OUTDESK.ATD")) &&
+           !Xml::child(root, "desk");
 }
 
 // The waiter's operations, and how the terminal is stopped in the course of
