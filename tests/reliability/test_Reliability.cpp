@@ -2128,6 +2128,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                     bool unnamed = false;
                     for (const Row& r : t->view.rows)
                         unnamed = unnamed || (r.pending() && r.remark.isEmpty() && r.id.isEmpty());
+                    named();
                     if (unnamed && !run(QStringLiteral("name %1").arg(remark))) return false;
                     beforeObserving[me] = {};
                     shown();
@@ -2196,8 +2197,24 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         }
         QString seated = cutInOpened;
         const bool wasFaulty = t->faulty;
+        // Whether the tablet keeps the first try, to ask it again: a stop
+        // before its first file leaves nothing, and the retry is a new import.
+        auto remembers = [&] {
+            QFile f(t->doc + QStringLiteral("/data/RESERVATION.IMPORTS"));
+            return f.open(QIODevice::ReadOnly) && f.readAll().contains(QStringLiteral("id=\"%1\"").arg(id).toUtf8());
+        };
+        bool refusalHeard = false;
         for (int i = 0; i < 4 && !imports[id].shown; ++i) {
             t->faulty = i > 0 ? false : bool(t->faulty);
+            // A table another party took, and no first try to repeat (none
+            // kept, or its refusal heard): the waiter takes a free table
+            // rather than import onto that party's bill on purpose.
+            if (!seated.isEmpty() && tableBill(code) == seated && (refusalHeard || !remembers())) {
+                const QStringList free = freeTables();
+                if (free.isEmpty()) break;
+                code = any(free);
+                seated.clear();
+            }
             ++t->ops["retry"];
             const int faultsBeforeTry = t->faultCount;
             if (!importOnce(id, code, Stop::None)) return false;
@@ -2208,16 +2225,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 fault(QStringLiteral("reservation %1, retried onto %2, put its dishes on bill %3 that tablet %4 "
                                      "seated there meanwhile")
                           .arg(id, code, seated, tablets[1 - t->index].name));
-            // A refusal heard (no fault of the network on this try): the
-            // table has another party now, and the waiter takes a free one
-            // rather than import onto that party's bill on purpose.
-            const bool heard = t->faultCount == faultsBeforeTry && !t->view.ok() && !landed && !imports[id].shown;
-            if (heard && !seated.isEmpty() && tableBill(code) == seated) {
-                const QStringList free = freeTables();
-                if (free.isEmpty()) break;
-                code = any(free);
-                seated.clear();
-            }
+            // No fault of the network on this try: the refusal was heard.
+            refusalHeard = t->faultCount == faultsBeforeTry && !t->view.ok() && !landed;
         }
         t->faulty = wasFaulty;
         // Nobody else works the table or the reservation meanwhile: the
