@@ -68,11 +68,13 @@
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <vector>
 #include <thread>
 #include <utility>
 
@@ -488,6 +490,16 @@ const QList<Planned> kRound = {
     {A, Op::Import, Stop::BeforeServer},
     {A, Op::Send, Stop::BeforeServer},
     {A, Op::Send, Stop::AfterServer, CutIn::None, 0, true},
+    // The writes on sent lines and at the bill, each stopped once in its request.
+    {A, Op::Return, Stop::AfterServer},
+    {A, Op::WholeReturn, Stop::BeforeServer},
+    {A, Op::Gift, Stop::AfterServer},
+    {A, Op::Weigh, Stop::AfterServer},
+    {A, Op::Hasten, Stop::AfterServer},
+    {A, Op::Served, Stop::BeforeServer},
+    {A, Op::Print, Stop::AfterServer},
+    {A, Op::Discount, Stop::AfterServer},
+    {A, Op::Call, Stop::AfterServer},
     {A, Op::Send, Stop::EachFile},
     {A, Op::Change, Stop::EachFile},
     {A, Op::Join, Stop::EachFile},
@@ -538,7 +550,8 @@ const QList<Op> kDeck[] = {
      Op::CutIn,
      Op::CutIn},
     {Op::OthersTable, Op::OthersTable, Op::Table, Op::Order, Op::Order, Op::Order, Op::Send, Op::Send,
-     Op::Change, Op::Change, Op::Join, Op::Join, Op::Clear, Op::Import, Op::Import, Op::KillIdle},
+     Op::Change, Op::Change, Op::Join, Op::Join, Op::Join, Op::Clear, Op::Import, Op::Import, Op::Import,
+     Op::KillIdle},
 };
 
 // What the waiter knows of one line, named by its remark.
@@ -556,6 +569,15 @@ struct Line {
         QString tastes;
         double surcharge = 0;
     } unsent, sentAs; // last shown unsent; when first shown sent
+    // The judge's record: what the waiter's commands made of the line while
+    // it waits unsent (the order's quantity, taste and serving type, then
+    // each edit), never what a list showed. A line the menu makes (a set's
+    // head, a reservation's dish) starts from its first showing; a set's
+    // member or an add-on follows its head.
+    bool recorded = false, follows = false;
+    Values asked;
+    QList<Values> mayBecome; // what the edit under way may make of it; a refused edit leaves it as it was
+    int orderedAt = -1;      // the step that ordered it
     bool deleted = false;
     bool dropped = false;        // its party's bill was cleared while it was unsent
     bool waitersLost = false;    // its waiters file was gone at a start while it waited numbered
@@ -578,6 +600,26 @@ struct Line {
     int shownType = 0, shownState = 0;
     bool unsentGone() const { return deleted || dropped || !serverId.isEmpty(); }
 };
+
+// Tastes as a set: the list may show them in another order.
+bool sameTastes(const QString& a, const QString& b) {
+    QStringList x = a.split(u',', Qt::SkipEmptyParts), y = b.split(u',', Qt::SkipEmptyParts);
+    x.sort();
+    y.sort();
+    return x == y;
+}
+bool sameValues(const Line::Values& a, const Line::Values& b) {
+    return same(a.qty, b.qty) && a.type == b.type && sameTastes(a.tastes, b.tastes);
+}
+QString valuesText(const Line::Values& v) {
+    return QStringLiteral("x%1 type %2 tastes '%3'").arg(v.qty).arg(v.type).arg(v.tastes);
+}
+// A taste the form or the dialog for all lines switches on or off.
+QString toggledTaste(const QString& tastes, const QString& taste) {
+    QStringList list = tastes.split(u',', Qt::SkipEmptyParts);
+    if (!list.removeAll(taste)) list << taste;
+    return list.join(u',');
+}
 
 Line newLine(const QString& dish, int tablet, const QString& table, const QString& party) {
     Line l;
@@ -686,11 +728,12 @@ struct Tablet {
 // a file as it goes, so that a run cut short still leaves it.
 class Trail {
 public:
-    explicit Trail(const QString& path) : m_file(path) {
+    Trail(const QString& path, const std::atomic<int>& step) : m_file(path), m_step(step) {
         m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     }
     Trail& operator<<(const QString& line) {
         m_lines << line;
+        m_steps.push_back(int(m_step));
         if (m_file.isOpen()) {
             m_file.write(line.toUtf8() + '\n');
             m_file.flush();
@@ -702,11 +745,20 @@ public:
         if (m_file.isOpen()) m_file.write(line.toUtf8() + '\n');
     }
     QString text() const { return m_lines.join(u'\n'); }
+    // What happened from step `from` on.
+    QString since(int from) const {
+        QStringList out;
+        for (qsizetype i = 0; i < m_lines.size(); ++i)
+            if (m_steps[size_t(i)] >= from) out << m_lines[i];
+        return out.join(u'\n');
+    }
     QString path() const { return m_file.fileName(); }
 
 private:
     QStringList m_lines;
+    std::vector<int> m_steps;
     QFile m_file;
+    const std::atomic<int>& m_step;
 };
 
 // The tail of a log file.
@@ -759,10 +811,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    Trail trail(testutil::buildDir() + QStringLiteral("/reliability-%1.trail").arg(seed));
+    std::atomic<int> step{0};
+    Trail trail(testutil::buildDir() + QStringLiteral("/reliability-%1.trail").arg(seed), step);
+    // The earliest step that ordered a line the run judges lost.
+    int lostSince = std::numeric_limits<int>::max();
     auto sql = [&](const char* query, const QStringList& args = {}) { return serverdb::value(server.dbPath(), query, args); };
 
-    std::atomic<int> step{0};
     Tablet tablets[2];
     // The tablet that acts now: every command below goes to it.
     Tablet* t = &tablets[A];
@@ -830,7 +884,13 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     } report{[&] {
         const bool failedRun = ::testing::Test::HasFailure();
         if (!failedRun && !qEnvironmentVariableIsSet("ORVEX_RELIABILITY_TRAIL")) return;
-        std::printf("%s\n", trail.text().toUtf8().constData());
+        // A failure whose lines were lost prints the steps since the first
+        // of them was ordered (the whole trail is in its file).
+        if (failedRun && lostSince != std::numeric_limits<int>::max())
+            std::printf("---- the steps since the lines judged lost were ordered (step %d on):\n%s\n", lostSince,
+                        trail.since(lostSince).toUtf8().constData());
+        else
+            std::printf("%s\n", trail.text().toUtf8().constData());
         if (!failedRun) return;
         dir.setAutoRemove(false);
         for (Tablet& tb : tablets)
@@ -1033,7 +1093,25 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                         fault(QStringLiteral("%1 numbered %2 by %3 waits under %4").arg(remark, l.uid, l.numberer, r.numberer));
                     }
                 }
-                l.unsent = {r.qty, r.type, r.tastes, r.surcharge};
+                const Line::Values shownNow{r.qty, r.type, r.tastes, r.surcharge};
+                if (r.kind == QLatin1String("C") || r.kind == QLatin1String("A")) l.follows = true;
+                if (!l.recorded || l.follows) {
+                    l.asked = shownNow;
+                    l.recorded = true;
+                } else if (!sameValues(l.asked, shownNow)) {
+                    bool mayBe = false;
+                    for (const Line::Values& m : l.mayBecome)
+                        if (sameValues(m, shownNow)) {
+                            l.asked = m;
+                            mayBe = true;
+                        }
+                    if (!mayBe) {
+                        ++editsLost;
+                        fault(QStringLiteral("%1 (%2) shows unsent on %3 as %4, the waiter's commands made it %5")
+                                  .arg(remark, l.dish, v.desk, valuesText(shownNow), valuesText(l.asked)));
+                    }
+                }
+                l.unsent = shownNow;
                 continue;
             }
             if (l.serverId.isEmpty()) {
@@ -1047,16 +1125,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 }
                 if (l.numberer.isEmpty())
                     l.numberer = l.mayNumber.contains(r.numberer) ? r.numberer : tb.lastSendWaiter[v.desk];
-                if (!same(r.qty, l.unsent.qty) || r.type != l.unsent.type || r.tastes != l.unsent.tastes) {
+                const Line::Values stored{r.qty, r.type, r.tastes, r.surcharge};
+                if (l.recorded && !sameValues(l.asked, stored)) {
                     ++editsLost;
-                    fault(QStringLiteral("%1 shown unsent as %2 x%3 type %4 tastes '%5', stored as x%6 type %7 tastes '%8'")
-                              .arg(remark, l.dish)
-                              .arg(l.unsent.qty)
-                              .arg(l.unsent.type)
-                              .arg(l.unsent.tastes)
-                              .arg(r.qty)
-                              .arg(r.type)
-                              .arg(r.tastes));
+                    fault(QStringLiteral("%1 (%2): the waiter's commands made it %3, stored as %4")
+                              .arg(remark, l.dish, valuesText(l.asked), valuesText(stored)));
                 }
                 // Reported once: from here on the server's values are the line's.
                 l.sentAs = {r.qty, r.type, r.tastes, l.unsent.surcharge};
@@ -1097,6 +1170,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                                  .arg(remark, l.dish, now, billTables(now).join(u','));
                 } else {
                     ++vanished;
+                    if (l.orderedAt >= 0) lostSince = std::min(lostSince, l.orderedAt);
                     fault(QStringLiteral("%1 (%2) is gone from %3 unsent (its bill %4 is %5 %6)")
                               .arg(remark, l.dish, v.desk, l.party, now, status));
                     l.deleted = true;
@@ -1408,7 +1482,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (dish.isEmpty()) dish = any(kDishes);
         const QString taste = any(kTastes);
         const int qty = 1 + int(rng() % 3), type = chance(20) ? 1 : 0;
-        lines[remark] = newLine(dish, t->index, t->view.desk, partyHere());
+        Line& l = lines[remark] = newLine(dish, t->index, t->view.desk, partyHere());
+        l.recorded = true;
+        l.asked = {double(qty), type, taste == QLatin1String("-") ? QString() : taste, 0};
+        l.orderedAt = int(step);
         ++t->ops["order"];
         return run(QStringLiteral("order %1 %2 %3 %4 %5").arg(dish).arg(qty).arg(taste).arg(type).arg(remark));
     };
@@ -1418,11 +1495,13 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         ++t->ops["set"];
         const qsizetype before = t->view.rows.size();
         lines[remark] = newLine(dish, t->index, t->view.desk, partyHere());
+        lines[remark].orderedAt = int(step);
         // Its components, not known before the answer shows them.
         for (int c = 1; c <= 6; ++c) {
             Line& component = lines[QStringLiteral("%1.%2").arg(remark).arg(c)] =
                 newLine({}, t->index, t->view.desk, partyHere());
             component.deleted = true;
+            component.orderedAt = int(step);
         }
         const bool answered = run(QStringLiteral("set %1 %2").arg(dish, remark));
         for (int c = 1; c <= 6; ++c) {
@@ -1470,11 +1549,42 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (r.qty > 1) whats << QStringLiteral("-");
         if (r.dish == QLatin1String("301")) whats << QStringLiteral("method=Z08") << QStringLiteral("method=Z08");
         ++t->ops["edit"];
-        return run(QStringLiteral("edit %1 %2").arg(row).arg(any(whats)));
+        const QString what = any(whats);
+        // What the edit makes of the line, unless the form refuses it.
+        Line& l = lineAt(row);
+        Line::Values next = l.asked;
+        if (what == QLatin1String("+")) next.qty += 1;
+        else if (what == QLatin1String("-")) next.qty -= 1;
+        else if (what == QLatin1String("hold")) next.type = next.type == 0 ? 1 : next.type == 1 ? 4 : next.type == 4 ? 0 : next.type;
+        else if (what.startsWith(QLatin1String("taste="))) next.tastes = toggledTaste(next.tastes, what.mid(6));
+        l.mayBecome = {next};
+        const bool answered = run(QStringLiteral("edit %1 %2").arg(row).arg(what));
+        for (auto& [remark, each] : lines)
+            each.mayBecome.clear();
+        return answered;
     };
     auto editAll = [&] {
         ++t->ops["edit all"];
-        return run(QStringLiteral("all %1").arg(any({QStringLiteral("hold"), QStringLiteral("serve"), QStringLiteral("taste=T22")})));
+        const QString what = any({QStringLiteral("hold"), QStringLiteral("serve"), QStringLiteral("taste=T22")});
+        for (int row : unsentRows()) {
+            Line& l = lineAt(row);
+            Line::Values next = l.asked, off = l.asked;
+            if (what == QLatin1String("hold")) next.type = 1;
+            else if (what == QLatin1String("serve")) next.type = 0;
+            else {
+                // The dialog starts from what the lines hold: the taste may go on or off.
+                QStringList without = l.asked.tastes.split(u',', Qt::SkipEmptyParts);
+                without.removeAll(QStringLiteral("T22"));
+                off.tastes = without.join(u',');
+                next.tastes = (without << QStringLiteral("T22")).join(u',');
+                l.mayBecome << off;
+            }
+            l.mayBecome << next;
+        }
+        const bool answered = run(QStringLiteral("all %1").arg(what));
+        for (auto& [remark, each] : lines)
+            each.mayBecome.clear();
+        return answered;
     };
     auto deleteLine = [&] {
         const int row = pick(unsentRows());
@@ -1731,7 +1841,43 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             ++t->tally.changesNotDone;
         return true;
     };
-    auto clearShown = [&](const QString& bill, const QString& table) {
+    // A clear took when the bill it named held the table as it went out and
+    // the server has since closed the bill or taken the table off it; a bill
+    // that had left the table before (moved, joined, cleared by the other
+    // tablet) was cleared by nobody here, whatever the screen says.
+    // The tablet whose clear took and its step, by bill it closed or by
+    // bill and table it took off a bill that stays open at its other tables:
+    // the other tablet's clear in the middle of this one's (a cut-in) is
+    // not this one's.
+    std::map<QString, std::pair<int, int>> clearedBy;
+    auto clearKey = [&](const QString& bill, const QString& table) {
+        return sql("SELECT status FROM bill WHERE id = ?", {bill}) == QLatin1String("cleared")
+                   ? bill
+                   : bill + u'@' + table;
+    };
+    auto clearTook = [&](const QString& bill, const QString& table, bool heldBefore) {
+        if (bill.isEmpty() || !heldBefore) return false;
+        if (auto it = clearedBy.find(clearKey(bill, table));
+            it != clearedBy.end() && it->second.first != t->index && it->second.second == int(step))
+            return false;
+        const QString status = sql("SELECT status FROM bill WHERE id = ?", {bill});
+        return status == QLatin1String("cleared") ||
+               (status == QLatin1String("open") && !billTables(bill).contains(table));
+    };
+    // `claimed`: the screen said the clear took (a look after a stop that
+    // finds the table free says nothing of whose clear it was).
+    auto clearShown = [&](const QString& bill, const QString& table, bool heldBefore, bool claimed) {
+        if (!clearTook(bill, table, heldBefore)) {
+            ++t->tally.clearsNotDone;
+            if (!claimed) return;
+            ++t->tally.clears.lost;
+            fault(QStringLiteral("the clear of %1 shown done took nothing: bill %2 %3 before it (now %4)")
+                      .arg(table, bill,
+                           heldBefore ? QStringLiteral("was there") : QStringLiteral("had left the table"),
+                           sql("SELECT status FROM bill WHERE id = ?", {bill})));
+            return;
+        }
+        clearedBy[clearKey(bill, table)] = {t->index, int(step)};
         clearedSeen.insert(bill);
         // A line whose send was never confirmed and that the server stored
         // leaves with the bill: the clear reads the table first.
@@ -1746,8 +1892,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 {remark, bill});
             if (id.isEmpty()) continue;
             l.serverId = id;
-            l.sentAs = l.unsent;
-            l.qty = l.unsent.qty;
+            l.sentAs = l.recorded ? Line::Values{l.asked.qty, l.asked.type, l.asked.tastes, l.unsent.surcharge}
+                                  : l.unsent;
+            l.qty = l.sentAs.qty;
         }
         // The party's unsent lines at the table go with the bill when it
         // stays open at another table, or are dropped with the table.
@@ -1763,15 +1910,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                     l.droppedOrMoved = true;
                 }
             }
-        if (!billTables(bill).contains(table)) {
-            ++t->tally.clears.once;
-        } else {
-            ++t->tally.clears.lost;
-            fault(QStringLiteral("bill %1 shown cleared from %2 is still there").arg(bill, table));
-        }
+        ++t->tally.clears.once;
     };
     auto clear = [&](Stop stop, CutIn cut = CutIn::None) {
         const QString table = t->view.desk, bill = t->view.bill, who = t->view.user;
+        bool heldBefore = !bill.isEmpty() && billTables(bill).contains(table);
         ++t->ops["clear"];
         if (cut == CutIn::None) stop = jobStop(Job::Clear, stop);
         const bool answered = cut != CutIn::None
@@ -1780,14 +1923,15 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                                   : runJob(Job::Clear, QStringLiteral("clear"), stop);
         if (answered) {
             if (t->view.ok()) {
-                clearShown(bill, table);
+                clearShown(bill, table, heldBefore, true);
                 return true;
             }
             ++t->tally.clearsNotDone;
             if (cut != CutIn::None || t->view.desk != table || t->view.bill != bill) return !failed;
+            heldBefore = !bill.isEmpty() && billTables(bill).contains(table);
             if (!run(QStringLiteral("clear"))) return false;
             if (t->view.ok())
-                clearShown(bill, table);
+                clearShown(bill, table, heldBefore, true);
             else
                 ++t->tally.clearsNotDone;
             return true;
@@ -1803,13 +1947,14 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                     l.droppedOrMoved = true;
         if (!logInAgain(who) || !run(QStringLiteral("look %1").arg(table))) return false;
         if (t->view.desk == table && !t->view.open()) {
-            clearShown(bill, table);
+            clearShown(bill, table, heldBefore, false);
             return true;
         }
         if (t->view.desk != table || t->view.bill != bill) return true;
+        heldBefore = !bill.isEmpty() && billTables(bill).contains(table);
         if (!run(QStringLiteral("clear"))) return false;
         if (t->view.ok())
-            clearShown(bill, table);
+            clearShown(bill, table, heldBefore, true);
         else
             ++t->tally.clearsNotDone;
         return true;
@@ -1943,10 +2088,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const QString text = QStringLiteral("import %1 %2 %3").arg(id, code, remark);
         const QString who = t->view.user;
         auto named = [&] {
-            beforeObserving[me] = [&lines, remark, me](const View& v) {
+            beforeObserving[me] = [&lines, &step, remark, me](const View& v) {
                 for (const Row& r : v.rows)
-                    if (r.remark.startsWith(remark + u'.') && !lines.count(r.remark))
+                    if (r.remark.startsWith(remark + u'.') && !lines.count(r.remark)) {
                         lines[r.remark] = newLine(r.dish, me, v.desk, v.open() ? v.bill : QString());
+                        lines[r.remark].orderedAt = int(step);
+                    }
             };
         };
         auto shown = [&] {
@@ -1969,6 +2116,24 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             bool landed = false;
             for (const Row& r : t->view.rows)
                 landed = landed || r.remark.startsWith(remark + u'.');
+            // Taken by the server for a party that has since left the table
+            // (moved or joined): the dishes follow it, and the waiter names
+            // them where they went.
+            const QString went = t->view.bill;
+            if (!landed && t->view.ok() && !went.isEmpty() && tableBill(code) != went) {
+                for (const QString& c : kTables) {
+                    if (c == code || tableBill(c) != went) continue;
+                    named();
+                    if (!run(QStringLiteral("look %1").arg(c))) return false;
+                    bool unnamed = false;
+                    for (const Row& r : t->view.rows)
+                        unnamed = unnamed || (r.pending() && r.remark.isEmpty() && r.id.isEmpty());
+                    named();
+                    if (unnamed && !run(QStringLiteral("name %1").arg(remark))) return false;
+                    beforeObserving[me] = {};
+                    shown();
+                }
+            }
             if (before && landed)
                 fault(QStringLiteral("reservation %1, imported on tablet %2, landed on tablet %3 as well")
                           .arg(id, tablets[im.shownBy].name, t->name));
@@ -2001,20 +2166,72 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (id.isEmpty()) return true;
         ++t->ops["import"];
         if (cut == CutIn::None) stop = jobStop(Job::Import, stop);
+        const int faultsBefore = t->faultCount;
         if (!importOnce(id, code, stop, cut)) return false;
         // In the middle of the other tablet's import of it, a refusal is the
         // answer: the reservation is the other tablet's.
         if (cut != CutIn::None || noStops) return true;
+        // An answer lost (a fault met or a stop): the other tablet acts
+        // before the waiter tries again. It seats a party at the table the
+        // import read as free, or moves or joins the party the import opened.
+        bool otherActed = false;
+        cutInOpened.clear();
+        if (!imports[id].shown && (t->faultCount > faultsBefore || stop != Stop::None) && !healed) {
+            const CutIn cutBetween = tableBill(code).isEmpty() ? CutIn::OpensTable
+                                     : chance(50)              ? CutIn::ChangesTable
+                                                               : CutIn::JoinsTable;
+            Tablet& me = *t;
+            Tablet& other = tablets[1 - me.index];
+            const bool otherFaulty = other.faulty;
+            other.faulty = false;
+            trail << QStringLiteral("%1 %2: the answer to the import of %3 was lost; tablet %4 acts on %5")
+                         .arg(int(step))
+                         .arg(me.name, id, other.name, code);
+            t = &other;
+            const bool ok = reaction(cutBetween, code, {})();
+            t = &me;
+            other.faulty = otherFaulty;
+            if (!ok) return false;
+            otherActed = true;
+            ++other.ops["between a lost answer and the retry"];
+        }
+        QString seated = cutInOpened;
         const bool wasFaulty = t->faulty;
+        // Whether the tablet keeps the first try, to ask it again: a stop
+        // before its first file leaves nothing, and the retry is a new import.
+        auto remembers = [&] {
+            QFile f(t->doc + QStringLiteral("/data/RESERVATION.IMPORTS"));
+            return f.open(QIODevice::ReadOnly) && f.readAll().contains(QStringLiteral("id=\"%1\"").arg(id).toUtf8());
+        };
+        bool refusalHeard = false;
         for (int i = 0; i < 4 && !imports[id].shown; ++i) {
             t->faulty = i > 0 ? false : bool(t->faulty);
+            // A table another party took, and no first try to repeat (none
+            // kept, or its refusal heard): the waiter takes a free table
+            // rather than import onto that party's bill on purpose.
+            if (!seated.isEmpty() && tableBill(code) == seated && (refusalHeard || !remembers())) {
+                const QStringList free = freeTables();
+                if (free.isEmpty()) break;
+                code = any(free);
+                seated.clear();
+            }
             ++t->ops["retry"];
+            const int faultsBeforeTry = t->faultCount;
             if (!importOnce(id, code, Stop::None)) return false;
+            bool landed = false;
+            for (const Row& r : t->view.rows)
+                landed = landed || r.remark.startsWith(imports[id].remarks[t->index] + u'.');
+            if (landed && !seated.isEmpty() && t->view.bill == seated)
+                fault(QStringLiteral("reservation %1, retried onto %2, put its dishes on bill %3 that tablet %4 "
+                                     "seated there meanwhile")
+                          .arg(id, code, seated, tablets[1 - t->index].name));
+            // No fault of the network on this try: the refusal was heard.
+            refusalHeard = t->faultCount == faultsBeforeTry && !t->view.ok() && !landed;
         }
         t->faulty = wasFaulty;
         // Nobody else works the table or the reservation meanwhile: the
         // server has no reason to refuse it.
-        if (!imports[id].shown &&
+        if (!imports[id].shown && !otherActed &&
             sql("SELECT status FROM reservation WHERE id = ?", {id}) == QLatin1String("booked"))
             fault(QStringLiteral("reservation %1 onto %2 refused, though no other tablet worked either")
                       .arg(id, code));
@@ -2556,6 +2773,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         }
         if (rows.isEmpty()) {
             ++lineTally.lost;
+            if (l.orderedAt >= 0) lostSince = std::min(lostSince, l.orderedAt);
             fault(QStringLiteral("%1 (%2) lost").arg(remark, l.dish));
             continue;
         }
