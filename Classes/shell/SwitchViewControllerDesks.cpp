@@ -19,6 +19,7 @@
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
 #include "OfflineMove.h"
+#include "ReservationImport.h"
 #include "ScreenHost.h"
 #include "ScreenSize.h"
 #include "SendRoad.h"
@@ -220,6 +221,7 @@ void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
     // A table job a stop or a lost answer left is finished before a table's
     // lines are read (the server was out of reach at the start).
     if (TableJobs::anyUnderWay()) TableJobs::settle();
+    if (!ReservationImports::entries(NSServer::getDataPath()).isEmpty()) ReservationImport::finishUnfinished();
 
     DeskPtr desk = deskFromEntry(p);
     const QString noted = map->m_state.value(p);

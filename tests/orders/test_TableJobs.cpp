@@ -18,6 +18,7 @@
 #include "WireClient.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace cmdtest;
 using namespace orderlist;
@@ -468,4 +469,80 @@ TEST_F(TableJobsOnServer, AChangeIsFinishedAtStartOnlyWhenItsBillIsOpenAtItsTarg
     EXPECT_TRUE(savedAt(from).isEmpty());
     EXPECT_EQ(savedAt(elsewhere), QStringList{QStringLiteral("101")}) << "with its party";
     NSServer::delSaveDish(elsewhere);
+}
+
+// An import stopped once its request left: the next start asks it again
+// under its number and the bill it read, the server answers what it did, and
+// the dishes land on their table once, the waiter told; stopped before any
+// of its files after the first, whatever the files then held.
+TEST_F(TableJobsOnServer, AnImportStoppedAfterItsRequestLeftIsFinishedAtTheNextStart) {
+    const QString reservation = QStringLiteral("Y6401"), table = freeTable();
+    ASSERT_TRUE(serverdb::exec(
+        server->dbPath(),
+        QStringLiteral("INSERT INTO reservation (id, guest, phone, booked_at, dining_at, guests, amount, remark) "
+                       "VALUES ('%1', '郑先生', '5', '2020-01-01 10:00:00', '2099-01-01 18:00:00', 2, '', ''); "
+                       "INSERT INTO reservation_dish (reservation_id, seq, dish_id, qty, tastes, serve_type, "
+                       "is_set, parent_seq) VALUES ('%1', 1, '201', 1, '', 0, 0, NULL), "
+                       "('%1', 2, '301', 2, '', 0, 0, NULL)")
+            .arg(reservation)
+            .toUtf8()
+            .constData()));
+    const QString folder = NSServer::getDataPath();
+    const QString orderPath = NSServer::deskFilePath(table), importsPath = ReservationImports::pathIn(folder);
+    struct Stop {
+        QString before;
+        QByteArray orderFile, imports;
+    };
+    QList<Stop> stops;
+    OfflineOrderFile::setBeforeSave([&](const QString& path, const QByteArray&) {
+        if (path == orderPath || path == importsPath)
+            stops << Stop{QFileInfo(path).fileName(), testutil::readFile(orderPath), testutil::readFile(importsPath)};
+    });
+    auto target = std::make_shared<NSDeskClass>();
+    target->m_strDeskID = target->m_strDeskName = table;
+    target->m_strConsumeID = reservation;
+    auto record = std::make_shared<NSYuDingClass>();
+    ASSERT_TRUE(NSServer().XYuDingInfo2(*target, *record));
+    ReservationImports::Entry entry;
+    entry.listed.m_strOrderid = reservation;
+    entry.deskId = entry.deskName = table;
+    const DeskPtr current = NSServer::getNowDesk();
+    ASSERT_EQ(ReservationImport::run(target, *record, entry), ReservationImport::Outcome::Done);
+    OfflineOrderFile::setBeforeSave({});
+    NSServer::setNowDesk(current);
+    const QString bill = billAt(table);
+    ASSERT_FALSE(bill.isEmpty());
+    ASSERT_GE(stops.size(), 4);
+    ASSERT_EQ(stops.first().before, QStringLiteral("RESERVATION.IMPORTS")) << "kept before the request left";
+    // The entry's removal is the last write.
+    stops << Stop{QStringLiteral("the entry's removal"), testutil::readFile(orderPath), stops.last().imports};
+
+    const auto restore = [](const QString& path, const QByteArray& bytes) {
+        if (bytes.isEmpty())
+            QFile::remove(path);
+        else
+            ASSERT_TRUE(testutil::writeFile(path, bytes));
+    };
+    const QStringList reserved{QStringLiteral("201"), QStringLiteral("301")};
+    ASSERT_TRUE(ReservationImports::entries(folder).isEmpty());
+    for (int i = 1; i < stops.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "stopped before write " << i << " (" << qPrintable(stops[i].before) << ")");
+        restore(orderPath, stops[i].orderFile);
+        restore(importsPath, stops[i].imports);
+        dismissAlerts();
+        host.clear();
+        NSServer::setNowDesk(std::make_shared<NSDeskClass>()); // the start
+        NSServer::loadOutDesk();
+        const bool left = !ReservationImports::entries(folder).isEmpty();
+        EXPECT_TRUE(ReservationImport::finishUnfinished());
+        EXPECT_TRUE(ReservationImports::entries(folder).isEmpty());
+        EXPECT_EQ(savedAt(table), reserved) << "once";
+        EXPECT_EQ(anAlertSays(TextUtil::formatArgs(words("yudresumed"), reservation, table)), left);
+        EXPECT_EQ(billAt(table), bill);
+        // A second start finds nothing to do.
+        EXPECT_TRUE(ReservationImport::finishUnfinished());
+        EXPECT_EQ(savedAt(table), reserved);
+    }
+    EXPECT_TRUE(linesOf(bill).isEmpty()) << "the dishes wait unsent on the table, as after any import";
+    NSServer::delSaveDish(table);
 }
