@@ -5,6 +5,7 @@
 // cleared, with the waiter told which). The other tablet speaks the protocol
 // itself, under an identifier of its own.
 #include "DeskStates.h"
+#include "FilesTogether.h"
 #include "NSYuDingClass.h"
 #include "OrderListOnServer.h"
 #include "Orders.h"
@@ -17,7 +18,9 @@
 #include "TableJoin.h"
 #include "WireClient.h"
 
+#include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QFileInfo>
 
 using namespace cmdtest;
@@ -545,4 +548,118 @@ TEST_F(TableJobsOnServer, AnImportStoppedAfterItsRequestLeftIsFinishedAtTheNextS
     }
     EXPECT_TRUE(linesOf(bill).isEmpty()) << "the dishes wait unsent on the table, as after any import";
     NSServer::delSaveDish(table);
+}
+
+namespace {
+
+// The files of the data folder a table change writes, by name.
+QMap<QString, QByteArray> changeFiles(const QString& folder, const QStringList& tables) {
+    QMap<QString, QByteArray> out;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files)) {
+        const QString name = f.fileName();
+        const bool ofTable = std::any_of(tables.begin(), tables.end(),
+                                         [&](const QString& t) { return name.startsWith(t + QStringLiteral(".ATD")); });
+        if (ofTable || name == TableJobs::fileName() || name == FilesTogether::noteName())
+            out[name] = testutil::readFile(f.filePath());
+    }
+    return out;
+}
+
+void removeDamaged(const QString& folder) {
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        if (f.fileName().contains(QStringLiteral(".DAMAGED"))) {
+            if (f.isDir()) QDir(f.filePath()).removeRecursively();
+            else QFile::remove(f.filePath());
+        }
+}
+
+} // namespace
+
+// A table change stopped between its files whose note was then damaged: the
+// note is kept aside and the waiter told, and the change settles by reading
+// the server and the tables' files, never by swapping the lines again.
+TEST_F(TableJobsOnServer, AChangeWhoseNoteCannotBeReadIsNeverSwappedAgain) {
+    const QString from = desk->m_strDeskID, target = freeTable(), folder = NSServer::getDataPath();
+    orderUnsent({line("101", 1)});
+    QList<QMap<QString, QByteArray>> stops;
+    OfflineOrderFile::setBeforeSave([&](const QString& path, const QByteArray&) {
+        if (QFileInfo(path).absolutePath() == QFileInfo(folder).absoluteFilePath())
+            stops << changeFiles(folder, {from, target});
+    });
+    auto to = std::make_shared<NSDeskClass>();
+    to->m_strDeskID = to->m_strDeskName = target;
+    ASSERT_EQ(TableChange::run(*to), TableChange::Outcome::Done);
+    OfflineOrderFile::setBeforeSave({});
+    dismissAlerts();
+    ASSERT_EQ(savedAt(target), QStringList{QStringLiteral("101")});
+    int damaged = 0;
+    // The first stop is before the request left.
+    for (int i = 1; i < stops.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "stopped before write " << i);
+        for (const QString& name : changeFiles(folder, {from, target}).keys())
+            QFile::remove(folder + u'/' + name);
+        for (auto it = stops[i].cbegin(); it != stops[i].cend(); ++it)
+            ASSERT_TRUE(testutil::writeFile(folder + u'/' + it.key(), it.value()));
+        const bool withNote = stops[i].contains(FilesTogether::noteName());
+        if (withNote) {
+            ++damaged;
+            const QByteArray& note = stops[i][FilesTogether::noteName()];
+            ASSERT_TRUE(testutil::writeFile(folder + u'/' + FilesTogether::noteName(), note.left(note.size() / 2)));
+        }
+        host.clear();
+        NSServer::setNowDesk(std::make_shared<NSDeskClass>()); // the start
+        NSServer::loadOutDesk();
+        EXPECT_TRUE(TableJobs::settle());
+        EXPECT_FALSE(TableJobs::anyUnderWay());
+        EXPECT_EQ(savedAt(target), QStringList{QStringLiteral("101")}) << "once, at the party's table";
+        EXPECT_TRUE(savedAt(from).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(folder + u'/' + FilesTogether::noteName()));
+        EXPECT_EQ(QFileInfo::exists(folder + u'/' + FilesTogether::noteName() + QStringLiteral(".DAMAGED")), withNote)
+            << "kept aside, not deleted";
+        EXPECT_EQ(anAlertSays(TextUtil::formatArgs(words("filedamaged"), FilesTogether::noteName(),
+                                                   FilesTogether::noteName() + QStringLiteral(".DAMAGED"))),
+                  withNote);
+        removeDamaged(folder);
+    }
+    EXPECT_GE(damaged, 1) << "a stop with the note written";
+    NSServer::delSaveDish(target);
+}
+
+// A journal that cannot be read is kept aside with a word, and the jobs
+// after it are recorded as usual.
+TEST_F(TableJobsOnServer, AJournalThatCannotBeReadIsKeptAsideAndToldOf) {
+    const QString folder = NSServer::getDataPath(), journal = folder + u'/' + TableJobs::fileName();
+    TableJobs::Job job;
+    job.kind = TableJobs::Job::Clear;
+    job.deskId = job.deskName = desk->m_strDeskID;
+    job.bill = desk->m_strConsumeID;
+    job.request = QStringLiteral("7");
+    const QByteArray whole = TableJobs::write({job});
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+    } cases[] = {
+        {"cut short", [&] { ASSERT_TRUE(testutil::writeFile(journal, whole.left(whole.size() - 12))); }},
+        {"garbage", [&] { ASSERT_TRUE(testutil::writeFile(journal, QByteArray("\x01\x02 not a journal", 17))); }},
+        {"empty", [&] { ASSERT_TRUE(testutil::writeFile(journal, QByteArray())); }},
+        {"a folder in its place", [&] { ASSERT_TRUE(QDir(folder).mkdir(TableJobs::fileName())); }},
+    };
+    const QString kept = TableJobs::fileName() + QStringLiteral(".DAMAGED");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.clear();
+        c.damage();
+        EXPECT_FALSE(TableJobs::anyUnderWay());
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_TRUE(QFileInfo::exists(folder + u'/' + kept)) << "kept aside, not deleted";
+        EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(words("filedamaged"), TableJobs::fileName(), kept)));
+        removeDamaged(folder);
+    }
+    // A clear after a folder took the journal's place records and does its job.
+    ASSERT_TRUE(QDir(folder).mkdir(TableJobs::fileName()));
+    EXPECT_EQ(TableClear::run(), TableClear::Outcome::Done);
+    dismissAlerts();
+    EXPECT_FALSE(TableJobs::anyUnderWay());
+    EXPECT_EQ(billAt(desk->m_strDeskID), QString(""));
+    removeDamaged(folder);
 }
