@@ -19,7 +19,6 @@
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
 #include "OfflineMove.h"
-#include "ReservationImport.h"
 #include "ScreenHost.h"
 #include "ScreenSize.h"
 #include "SendRoad.h"
@@ -221,7 +220,6 @@ void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
     // A table job a stop or a lost answer left is finished before a table's
     // lines are read (the server was out of reach at the start).
     if (TableJobs::anyUnderWay()) TableJobs::settle();
-    if (!ReservationImports::entries(NSServer::getDataPath()).isEmpty()) ReservationImport::finishUnfinished();
 
     DeskPtr desk = deskFromEntry(p);
     const QString noted = map->m_state.value(p);
@@ -327,7 +325,9 @@ void SwitchViewController::outDeskAddToDesk(const std::optional<QString>& marker
         return;
     }
     if (*t == kNoAlert && m_chooseDeskBuffer) {
-        OfflineMove::run(m_chooseDeskBuffer, now);
+        if (!OfflineMove::run(m_chooseDeskBuffer, now))
+            raiseAlert(langText("tishi"), TextUtil::formatArgs(langText("outmovefailed"), now->m_strDeskName), this,
+                       langText("onok"), {}, 0, this);
         m_chooseDeskBuffer.reset();
     }
     refreshAfterDeskChange();

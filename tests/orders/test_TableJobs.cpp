@@ -7,6 +7,7 @@
 #include "DeskStates.h"
 #include "FilesTogether.h"
 #include "NSYuDingClass.h"
+#include "OfflineMove.h"
 #include "OrderListOnServer.h"
 #include "Orders.h"
 #include "RequestNumbers.h"
@@ -662,4 +663,45 @@ TEST_F(TableJobsOnServer, AJournalThatCannotBeReadIsKeptAsideAndToldOf) {
     EXPECT_FALSE(TableJobs::anyUnderWay());
     EXPECT_EQ(billAt(desk->m_strDeskID), QString(""));
     removeDamaged(folder);
+}
+
+// An offline table's lines moved onto a server table whose file cannot be
+// written: the move says so, and the lines stay on the offline table, in
+// memory and in its file, never under both tables; once the file can be
+// written they move once.
+TEST_F(TableJobsOnServer, AnOfflineMoveThatCannotBeSavedFailsAndKeepsItsLinesOffline) {
+    auto offline = std::make_shared<NSDeskClass>();
+    offline->m_strDeskName = QStringLiteral("离线1");
+    offline->m_DishList << line("101", 1);
+    NSServer::getOutDesk()->append(offline);
+    const QString tableFile = NSServer::deskFilePath(desk->m_strDeskID);
+    QFile::remove(tableFile);
+    ASSERT_TRUE(QDir().mkdir(tableFile)) << "a file that cannot be written";
+    const auto offlineSaved = [] {
+        QStringList out;
+        for (const DeskPtr& d : OfflineOrderFile::read(testutil::readFile(NSServer::outDeskPath()),
+                                                       OfflineOrderFile::Kind::OfflineTables))
+            for (const DishPtr& l : d->m_DishList)
+                out << l->m_strCaipID();
+        return out;
+    };
+
+    EXPECT_FALSE(OfflineMove::run(offline, desk));
+    EXPECT_TRUE(NSServer::getOutDesk()->contains(offline));
+    EXPECT_EQ(pendingOf(offline), QStringList{QStringLiteral("101")});
+    EXPECT_TRUE(pendingOf(desk).isEmpty());
+    EXPECT_EQ(offlineSaved(), QStringList{QStringLiteral("101")});
+
+    // A note left for the file that could not be written moves nothing later.
+    ASSERT_TRUE(QDir().rmdir(tableFile));
+    FilesTogether::finish(NSServer::getDataPath());
+    EXPECT_TRUE(savedAt(desk->m_strDeskID).isEmpty());
+    EXPECT_EQ(offlineSaved(), QStringList{QStringLiteral("101")});
+    EXPECT_TRUE(OfflineMove::run(offline, desk));
+    EXPECT_FALSE(NSServer::getOutDesk()->contains(offline));
+    EXPECT_EQ(pendingOf(desk), QStringList{QStringLiteral("101")});
+    EXPECT_EQ(savedAt(desk->m_strDeskID), QStringList{QStringLiteral("101")});
+    EXPECT_TRUE(offlineSaved().isEmpty());
+    desk->m_DishList.clear();
+    NSServer::saveSelectDish();
 }
