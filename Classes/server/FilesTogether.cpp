@@ -1,11 +1,14 @@
 #include "FilesTogether.h"
 
 #include "NSEncDec.h"
+#include "NSLangueManager.h"
 #include "NSServer.h"
 #include "OfflineOrderFile.h"
+#include "ScreenHost.h"
 #include "TextUtil.h"
 #include "XMLDocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -29,16 +32,18 @@ QByteArray noteOf(const QList<Change>& changes) {
 
 // The changes of a note; none for bytes that are not one, or that name a
 // file outside the folder.
-QList<Change> changesOf(const QByteArray& note) {
-    const Xml::Doc doc = XMLDocument(note);
+std::optional<QList<Change>> changesOf(const QByteArray& note) {
+    int error = 0;
+    const Xml::Doc doc = XMLDocument(note, 0, &error);
+    if (error != 0 || !Xml::root(doc)) return std::nullopt;
     QList<Change> out;
     for (xmlNode* n : Xml::children(Xml::root(doc), "file")) {
         Change c{Xml::attr(n, "name"), std::nullopt};
-        if (!TextUtil::isSafeFileName(c.name)) return {};
+        if (!TextUtil::isSafeFileName(c.name)) return std::nullopt;
         if (Xml::attr(n, "remove") != QLatin1String("1")) {
             bool ok = false;
             c.bytes = NSEncDec::decodeBase64(Xml::text(n).toLatin1(), &ok);
-            if (!ok) return {};
+            if (!ok) return std::nullopt;
         }
         out << c;
     }
@@ -57,11 +62,19 @@ bool apply(const QString& folder, const QList<Change>& changes) {
     return whole;
 }
 
-// The changes a note in the folder holds; none when there is no note.
+// The changes a note in the folder holds; none when there is no note. A
+// note that cannot be read is kept aside: its files stay as they are (the
+// jobs they finish settle by reading the server), never half rewritten.
 QList<Change> noted(const QString& folder) {
-    QFile f(folder + u'/' + noteName());
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return changesOf(f.readAll());
+    const QString path = folder + u'/' + noteName();
+    const QFileInfo info(path);
+    if (!info.exists()) return {};
+    QFile f(path);
+    std::optional<QList<Change>> changes;
+    if (info.isFile() && f.open(QIODevice::ReadOnly)) changes = changesOf(f.readAll());
+    if (changes) return *changes;
+    keepAside(folder, noteName());
+    return {};
 }
 
 bool namesAny(const QList<Change>& changes, const QStringList& names) {
@@ -91,20 +104,36 @@ bool save(const QString& folder, const QList<Change>& changes) {
 
 void finish(const QString& folder) {
     const QString note = folder + u'/' + noteName();
-    if (!QFileInfo(note).isFile()) return;
-    if (apply(folder, noted(folder))) QFile::remove(note);
+    if (!QFileInfo::exists(note)) return;
+    const QList<Change> changes = noted(folder);
+    if (QFileInfo(note).isFile() && apply(folder, changes)) QFile::remove(note);
 }
 
 bool release(const QString& folder, const QStringList& names) {
     const QString note = folder + u'/' + noteName();
-    if (!QFileInfo(note).isFile()) return true;
+    if (!QFileInfo::exists(note)) return true;
     finish(folder);
-    if (!QFileInfo(note).isFile()) return true;
+    if (!QFileInfo::exists(note)) return true;
     QList<Change> left = noted(folder);
     if (!namesAny(left, names)) return true;
     left.removeIf([&](const Change& c) { return names.contains(c.name); });
     if (left.isEmpty()) return QFile::remove(note);
     return OfflineOrderFile::save(note, noteOf(left));
+}
+
+bool keepAside(const QString& folder, const QString& name) {
+    const QString path = folder + u'/' + name;
+    QString kept = name + QStringLiteral(".DAMAGED");
+    for (int n = 2; QFileInfo::exists(folder + u'/' + kept); ++n)
+        kept = name + QStringLiteral(".DAMAGED.") + QString::number(n);
+    const bool moved = QDir(folder).rename(name, kept);
+    qWarning("%s cannot be read; %s", qPrintable(path),
+             moved ? qPrintable(QStringLiteral("kept as ") + kept) : "and it could not be renamed aside");
+    if (ScreenHost* host = NSServer::getRootController())
+        host->showAlert(langText("tishi"),
+                        TextUtil::formatArgs(langText(moved ? "filedamaged" : "filedamaged2"), name, kept),
+                        langText("onok"));
+    return moved;
 }
 
 } // namespace FilesTogether

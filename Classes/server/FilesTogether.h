@@ -45,4 +45,10 @@ void finish(const QString& folder);
 // the files must then stay as they are, or the note would overwrite them.
 bool release(const QString& folder, const QStringList& names);
 
+// A file of the folder that cannot be read (cut short, garbage, a folder in
+// its place): it is renamed aside ("NAME.DAMAGED", then "NAME.DAMAGED.2"...)
+// rather than removed, logged, and the waiter is told where it is kept.
+// Answers whether the name is free again.
+bool keepAside(const QString& folder, const QString& name);
+
 } // namespace FilesTogether

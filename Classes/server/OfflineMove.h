@@ -9,5 +9,8 @@
 
 class OfflineMove {
 public:
-    static void run(const DeskPtr& offline, const DeskPtr& table);
+    // False when the files could not be written: the lines stay on the
+    // offline table, in memory and (as far as the disk lets) in the files,
+    // so they are neither lost nor under both tables.
+    static bool run(const DeskPtr& offline, const DeskPtr& table);
 };

@@ -45,6 +45,15 @@ bool TableChange::finish(const TableJobs::Job& job, const QString& targetRoom) {
     DeskPtr reached = PartyLines::tableNamed(job.targetId, job.targetName);
     if (reached == left) reached = NSServer::savedDesk(job.targetId, job.targetName);
     if (!targetRoom.isEmpty()) reached->m_strResName = targetRoom;
+    // The target's file already holds the party's lines: a save of the
+    // change's files was cut short and its note lost. Swapped again, the
+    // lines would be under both tables; the table left keeps none of them.
+    if (!current && reached->m_strLinesBill == job.bill && !job.bill.isEmpty() && !reached->m_DishList.isEmpty()) {
+        PartyLines::takeOut(*left, job.bill);
+        QList<FilesTogether::Change> files = NSServer::filesOf(*left);
+        files << TableJobs::changed({}, {job});
+        return NSServer::saveTogether(files);
+    }
     // The two tables change places: the party's record (the current table,
     // when it is the one left) takes the target's identity, and the target's
     // saved lines take the table left.

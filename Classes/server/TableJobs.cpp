@@ -125,12 +125,23 @@ QList<Job> read(const QByteArray& bytes) {
 }
 
 QList<Job> jobs() {
+    const QFileInfo info(path());
+    if (!info.exists()) return {};
     QFile f(path());
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return read(f.readAll());
+    if (info.isFile() && f.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = f.readAll();
+        int error = 0;
+        const Xml::Doc doc = XMLDocument(bytes, 0, &error);
+        if (error == 0 && Xml::root(doc)) return read(bytes);
+    }
+    // A journal cut short, garbage or a folder: kept aside, never taken for
+    // "nothing under way" without a word. Its jobs settle no more; what they
+    // left stays in the order files as the last whole save wrote them.
+    FilesTogether::keepAside(NSServer::getDataPath(), fileName());
+    return {};
 }
 
-bool anyUnderWay() { return QFileInfo(path()).isFile() && !jobs().isEmpty(); }
+bool anyUnderWay() { return QFileInfo::exists(path()) && !jobs().isEmpty(); }
 
 FilesTogether::Change changed(const QList<Job>& add, const QList<Job>& done) {
     QList<Job> list = jobs();

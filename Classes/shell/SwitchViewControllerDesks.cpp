@@ -325,7 +325,9 @@ void SwitchViewController::outDeskAddToDesk(const std::optional<QString>& marker
         return;
     }
     if (*t == kNoAlert && m_chooseDeskBuffer) {
-        OfflineMove::run(m_chooseDeskBuffer, now);
+        if (!OfflineMove::run(m_chooseDeskBuffer, now))
+            raiseAlert(langText("tishi"), TextUtil::formatArgs(langText("outmovefailed"), now->m_strDeskName), this,
+                       langText("onok"), {}, 0, this);
         m_chooseDeskBuffer.reset();
     }
     refreshAfterDeskChange();

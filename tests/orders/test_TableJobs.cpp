@@ -5,7 +5,9 @@
 // cleared, with the waiter told which). The other tablet speaks the protocol
 // itself, under an identifier of its own.
 #include "DeskStates.h"
+#include "FilesTogether.h"
 #include "NSYuDingClass.h"
+#include "OfflineMove.h"
 #include "OrderListOnServer.h"
 #include "Orders.h"
 #include "RequestNumbers.h"
@@ -17,7 +19,10 @@
 #include "TableJoin.h"
 #include "WireClient.h"
 
+#include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QFileInfo>
 
 using namespace cmdtest;
 using namespace orderlist;
@@ -468,4 +473,235 @@ TEST_F(TableJobsOnServer, AChangeIsFinishedAtStartOnlyWhenItsBillIsOpenAtItsTarg
     EXPECT_TRUE(savedAt(from).isEmpty());
     EXPECT_EQ(savedAt(elsewhere), QStringList{QStringLiteral("101")}) << "with its party";
     NSServer::delSaveDish(elsewhere);
+}
+
+// An import stopped once its request left: the next start asks it again
+// under its number and the bill it read, the server answers what it did, and
+// the dishes land on their table once, the waiter told; stopped before any
+// of its files after the first, whatever the files then held.
+TEST_F(TableJobsOnServer, AnImportStoppedAfterItsRequestLeftIsFinishedAtTheNextStart) {
+    const QString reservation = QStringLiteral("Y6401"), table = freeTable();
+    ASSERT_TRUE(serverdb::exec(
+        server->dbPath(),
+        QStringLiteral("INSERT INTO reservation (id, guest, phone, booked_at, dining_at, guests, amount, remark) "
+                       "VALUES ('%1', '郑先生', '5', '2020-01-01 10:00:00', '2099-01-01 18:00:00', 2, '', ''); "
+                       "INSERT INTO reservation_dish (reservation_id, seq, dish_id, qty, tastes, serve_type, "
+                       "is_set, parent_seq) VALUES ('%1', 1, '201', 1, '', 0, 0, NULL), "
+                       "('%1', 2, '301', 2, '', 0, 0, NULL)")
+            .arg(reservation)
+            .toUtf8()
+            .constData()));
+    const QString folder = NSServer::getDataPath();
+    const QString orderPath = NSServer::deskFilePath(table), importsPath = ReservationImports::pathIn(folder);
+    struct Stop {
+        QString before;
+        QByteArray orderFile, imports;
+    };
+    QList<Stop> stops;
+    OfflineOrderFile::setBeforeSave([&](const QString& path, const QByteArray&) {
+        if (path == orderPath || path == importsPath)
+            stops << Stop{QFileInfo(path).fileName(), testutil::readFile(orderPath), testutil::readFile(importsPath)};
+    });
+    auto target = std::make_shared<NSDeskClass>();
+    target->m_strDeskID = target->m_strDeskName = table;
+    target->m_strConsumeID = reservation;
+    auto record = std::make_shared<NSYuDingClass>();
+    ASSERT_TRUE(NSServer().XYuDingInfo2(*target, *record));
+    ReservationImports::Entry entry;
+    entry.listed.m_strOrderid = reservation;
+    entry.deskId = entry.deskName = table;
+    const DeskPtr current = NSServer::getNowDesk();
+    ASSERT_EQ(ReservationImport::run(target, *record, entry), ReservationImport::Outcome::Done);
+    OfflineOrderFile::setBeforeSave({});
+    NSServer::setNowDesk(current);
+    const QString bill = billAt(table);
+    ASSERT_FALSE(bill.isEmpty());
+    ASSERT_GE(stops.size(), 4);
+    ASSERT_EQ(stops.first().before, QStringLiteral("RESERVATION.IMPORTS")) << "kept before the request left";
+    // The entry's removal is the last write.
+    stops << Stop{QStringLiteral("the entry's removal"), testutil::readFile(orderPath), stops.last().imports};
+
+    const auto restore = [](const QString& path, const QByteArray& bytes) {
+        if (bytes.isEmpty())
+            QFile::remove(path);
+        else
+            ASSERT_TRUE(testutil::writeFile(path, bytes));
+    };
+    const QStringList reserved{QStringLiteral("201"), QStringLiteral("301")};
+    ASSERT_TRUE(ReservationImports::entries(folder).isEmpty());
+    for (int i = 1; i < stops.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "stopped before write " << i << " (" << qPrintable(stops[i].before) << ")");
+        restore(orderPath, stops[i].orderFile);
+        restore(importsPath, stops[i].imports);
+        dismissAlerts();
+        host.clear();
+        NSServer::setNowDesk(std::make_shared<NSDeskClass>()); // the start
+        NSServer::loadOutDesk();
+        const bool left = !ReservationImports::entries(folder).isEmpty();
+        EXPECT_TRUE(ReservationImport::finishUnfinished());
+        EXPECT_TRUE(ReservationImports::entries(folder).isEmpty());
+        EXPECT_EQ(savedAt(table), reserved) << "once";
+        EXPECT_EQ(anAlertSays(TextUtil::formatArgs(words("yudresumed"), reservation, table)), left);
+        EXPECT_EQ(billAt(table), bill);
+        // A second start finds nothing to do.
+        EXPECT_TRUE(ReservationImport::finishUnfinished());
+        EXPECT_EQ(savedAt(table), reserved);
+    }
+    EXPECT_TRUE(linesOf(bill).isEmpty()) << "the dishes wait unsent on the table, as after any import";
+    NSServer::delSaveDish(table);
+}
+
+namespace {
+
+// The files of the data folder a table change writes, by name.
+QMap<QString, QByteArray> changeFiles(const QString& folder, const QStringList& tables) {
+    QMap<QString, QByteArray> out;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files)) {
+        const QString name = f.fileName();
+        const bool ofTable = std::any_of(tables.begin(), tables.end(),
+                                         [&](const QString& t) { return name.startsWith(t + QStringLiteral(".ATD")); });
+        if (ofTable || name == TableJobs::fileName() || name == FilesTogether::noteName())
+            out[name] = testutil::readFile(f.filePath());
+    }
+    return out;
+}
+
+void removeDamaged(const QString& folder) {
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        if (f.fileName().contains(QStringLiteral(".DAMAGED"))) {
+            if (f.isDir()) QDir(f.filePath()).removeRecursively();
+            else QFile::remove(f.filePath());
+        }
+}
+
+} // namespace
+
+// A table change stopped between its files whose note was then damaged: the
+// note is kept aside and the waiter told, and the change settles by reading
+// the server and the tables' files, never by swapping the lines again.
+TEST_F(TableJobsOnServer, AChangeWhoseNoteCannotBeReadIsNeverSwappedAgain) {
+    const QString from = desk->m_strDeskID, target = freeTable(), folder = NSServer::getDataPath();
+    orderUnsent({line("101", 1)});
+    QList<QMap<QString, QByteArray>> stops;
+    OfflineOrderFile::setBeforeSave([&](const QString& path, const QByteArray&) {
+        if (QFileInfo(path).absolutePath() == QFileInfo(folder).absoluteFilePath())
+            stops << changeFiles(folder, {from, target});
+    });
+    auto to = std::make_shared<NSDeskClass>();
+    to->m_strDeskID = to->m_strDeskName = target;
+    ASSERT_EQ(TableChange::run(*to), TableChange::Outcome::Done);
+    OfflineOrderFile::setBeforeSave({});
+    dismissAlerts();
+    ASSERT_EQ(savedAt(target), QStringList{QStringLiteral("101")});
+    int damaged = 0;
+    // The first stop is before the request left.
+    for (int i = 1; i < stops.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "stopped before write " << i);
+        for (const QString& name : changeFiles(folder, {from, target}).keys())
+            QFile::remove(folder + u'/' + name);
+        for (auto it = stops[i].cbegin(); it != stops[i].cend(); ++it)
+            ASSERT_TRUE(testutil::writeFile(folder + u'/' + it.key(), it.value()));
+        const bool withNote = stops[i].contains(FilesTogether::noteName());
+        if (withNote) {
+            ++damaged;
+            const QByteArray& note = stops[i][FilesTogether::noteName()];
+            ASSERT_TRUE(testutil::writeFile(folder + u'/' + FilesTogether::noteName(), note.left(note.size() / 2)));
+        }
+        host.clear();
+        NSServer::setNowDesk(std::make_shared<NSDeskClass>()); // the start
+        NSServer::loadOutDesk();
+        EXPECT_TRUE(TableJobs::settle());
+        EXPECT_FALSE(TableJobs::anyUnderWay());
+        EXPECT_EQ(savedAt(target), QStringList{QStringLiteral("101")}) << "once, at the party's table";
+        EXPECT_TRUE(savedAt(from).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(folder + u'/' + FilesTogether::noteName()));
+        EXPECT_EQ(QFileInfo::exists(folder + u'/' + FilesTogether::noteName() + QStringLiteral(".DAMAGED")), withNote)
+            << "kept aside, not deleted";
+        EXPECT_EQ(anAlertSays(TextUtil::formatArgs(words("filedamaged"), FilesTogether::noteName(),
+                                                   FilesTogether::noteName() + QStringLiteral(".DAMAGED"))),
+                  withNote);
+        removeDamaged(folder);
+    }
+    EXPECT_GE(damaged, 1) << "a stop with the note written";
+    NSServer::delSaveDish(target);
+}
+
+// A journal that cannot be read is kept aside with a word, and the jobs
+// after it are recorded as usual.
+TEST_F(TableJobsOnServer, AJournalThatCannotBeReadIsKeptAsideAndToldOf) {
+    const QString folder = NSServer::getDataPath(), journal = folder + u'/' + TableJobs::fileName();
+    TableJobs::Job job;
+    job.kind = TableJobs::Job::Clear;
+    job.deskId = job.deskName = desk->m_strDeskID;
+    job.bill = desk->m_strConsumeID;
+    job.request = QStringLiteral("7");
+    const QByteArray whole = TableJobs::write({job});
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+    } cases[] = {
+        {"cut short", [&] { ASSERT_TRUE(testutil::writeFile(journal, whole.left(whole.size() - 12))); }},
+        {"garbage", [&] { ASSERT_TRUE(testutil::writeFile(journal, QByteArray("\x01\x02 not a journal", 17))); }},
+        {"empty", [&] { ASSERT_TRUE(testutil::writeFile(journal, QByteArray())); }},
+        {"a folder in its place", [&] { ASSERT_TRUE(QDir(folder).mkdir(TableJobs::fileName())); }},
+    };
+    const QString kept = TableJobs::fileName() + QStringLiteral(".DAMAGED");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.clear();
+        c.damage();
+        EXPECT_FALSE(TableJobs::anyUnderWay());
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_TRUE(QFileInfo::exists(folder + u'/' + kept)) << "kept aside, not deleted";
+        EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(words("filedamaged"), TableJobs::fileName(), kept)));
+        removeDamaged(folder);
+    }
+    // A clear after a folder took the journal's place records and does its job.
+    ASSERT_TRUE(QDir(folder).mkdir(TableJobs::fileName()));
+    EXPECT_EQ(TableClear::run(), TableClear::Outcome::Done);
+    dismissAlerts();
+    EXPECT_FALSE(TableJobs::anyUnderWay());
+    EXPECT_EQ(billAt(desk->m_strDeskID), QString(""));
+    removeDamaged(folder);
+}
+
+// An offline table's lines moved onto a server table whose file cannot be
+// written: the move says so, and the lines stay on the offline table, in
+// memory and in its file, never under both tables; once the file can be
+// written they move once.
+TEST_F(TableJobsOnServer, AnOfflineMoveThatCannotBeSavedFailsAndKeepsItsLinesOffline) {
+    auto offline = std::make_shared<NSDeskClass>();
+    offline->m_strDeskName = QStringLiteral("离线1");
+    offline->m_DishList << line("101", 1);
+    NSServer::getOutDesk()->append(offline);
+    const QString tableFile = NSServer::deskFilePath(desk->m_strDeskID);
+    QFile::remove(tableFile);
+    ASSERT_TRUE(QDir().mkdir(tableFile)) << "a file that cannot be written";
+    const auto offlineSaved = [] {
+        QStringList out;
+        for (const DeskPtr& d : OfflineOrderFile::read(testutil::readFile(NSServer::outDeskPath()),
+                                                       OfflineOrderFile::Kind::OfflineTables))
+            for (const DishPtr& l : d->m_DishList)
+                out << l->m_strCaipID();
+        return out;
+    };
+
+    EXPECT_FALSE(OfflineMove::run(offline, desk));
+    EXPECT_TRUE(NSServer::getOutDesk()->contains(offline));
+    EXPECT_EQ(pendingOf(offline), QStringList{QStringLiteral("101")});
+    EXPECT_TRUE(pendingOf(desk).isEmpty());
+    EXPECT_EQ(offlineSaved(), QStringList{QStringLiteral("101")});
+
+    // A note left for the file that could not be written moves nothing later.
+    ASSERT_TRUE(QDir().rmdir(tableFile));
+    FilesTogether::finish(NSServer::getDataPath());
+    EXPECT_TRUE(savedAt(desk->m_strDeskID).isEmpty());
+    EXPECT_EQ(offlineSaved(), QStringList{QStringLiteral("101")});
+    EXPECT_TRUE(OfflineMove::run(offline, desk));
+    EXPECT_FALSE(NSServer::getOutDesk()->contains(offline));
+    EXPECT_EQ(pendingOf(desk), QStringList{QStringLiteral("101")});
+    EXPECT_EQ(savedAt(desk->m_strDeskID), QStringList{QStringLiteral("101")});
+    EXPECT_TRUE(offlineSaved().isEmpty());
+    desk->m_DishList.clear();
+    NSServer::saveSelectDish();
 }
