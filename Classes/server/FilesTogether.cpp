@@ -131,7 +131,8 @@ bool keepAside(const QString& folder, const QString& name) {
              moved ? qPrintable(QStringLiteral("kept as ") + kept) : "and it could not be renamed aside");
     if (ScreenHost* host = NSServer::getRootController())
         host->showAlert(langText("tishi"),
-                        TextUtil::formatArgs(langText(moved ? "filedamaged" : "filedamaged2"), name, kept),
+                        moved ? TextUtil::formatArgs(langText("filedamaged"), name, kept)
+                              : TextUtil::formatArgs(langText("filedamaged2"), name, kept),
                         langText("onok"));
     return moved;
 }

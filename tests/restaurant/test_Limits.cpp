@@ -2,6 +2,7 @@
 // built to be costly, more connections than a tablet needs, half requests,
 // guessed passwords, clients that never read, and a full disk. Each case
 // starts a server of its own with small limits, so it runs in seconds.
+#include "Sanitized.h"
 #include "CostlyDocuments.h"
 #include "Orders.h"
 #include "SmallRestaurant.h"
@@ -127,7 +128,7 @@ TEST(Limits, ADocumentInAnotherEncodingIsRefusedBeforeItIsParsed) {
             << qPrintable(WireClient::describe(reply));
     }
     // Parsed, each takes the parser seconds to minutes.
-    EXPECT_LT(server.cpuSeconds() - cpuBefore, 1.0);
+    EXPECT_LT(server.cpuSeconds() - cpuBefore, 1.0 * sanitized::kCostFactor);
 
     // 48 at once: each costs its bytes, not the parser's copies of them.
     const qint64 peakBefore = peakBytes(server);
@@ -143,8 +144,8 @@ TEST(Limits, ADocumentInAnotherEncodingIsRefusedBeforeItIsParsed) {
     for (std::thread& t : senders)
         t.join();
     EXPECT_EQ(refused, 48);
-    EXPECT_LT(server.cpuSeconds() - cpuBefore, 3.0);
-    EXPECT_LT(peakBytes(server) - peakBefore, qint64(200) << 20);
+    EXPECT_LT(server.cpuSeconds() - cpuBefore, 3.0 * sanitized::kCostFactor);
+    EXPECT_LT(peakBytes(server) - peakBefore, (qint64(200) << 20) * sanitized::kCostFactor);
 
     WireRequest gbk = WireRequest::typed(800004);
     QByteArray declaredGbk = gbk.bytes().replace("encoding=\"UTF-8\"", "encoding=\"GBK\"");

@@ -1,5 +1,6 @@
 // The login throttle on its own: what a try that ends unanswered leaves, and
 // the bound of its counts under a flood of identifiers.
+#include "Sanitized.h"
 #include "LoginThrottle.h"
 
 #include <QFile>
@@ -105,6 +106,8 @@ TEST(LoginThrottle, AFloodOfIdentifiersKeepsTheCountsWithinTheirBound) {
         failOnce(throttle, {QStringLiteral("flood-%1").arg(i), QStringLiteral("10.0.%1.%2").arg(i / 250 % 250).arg(i % 250)},
                  QStringLiteral("1001"));
     EXPECT_LE(throttle.countsKept(), 3 * kBound);
-    EXPECT_LT(residentBytes() - before, qint64(4) << 20);
+    if (!sanitized::kOn) {
+        EXPECT_LT(residentBytes() - before, qint64(4) << 20);
+    }
     EXPECT_FALSE(begin(throttle, locked, QString()).isEmpty()) << "a locked tablet is kept";
 }
