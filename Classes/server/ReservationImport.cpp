@@ -1,11 +1,7 @@
 #include "ReservationImport.h"
 
 #include "NSDeskClass.h"
-#include "NSLangueManager.h"
 #include "NSServer.h"
-#include "NSUserClass.h"
-#include "ScreenHost.h"
-#include "TextUtil.h"
 #include "NSYuDingClass.h"
 #include "RequestNumbers.h"
 #include "SoldOutList.h"
@@ -76,37 +72,4 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
     // Their party's table is read: the dishes go there (PartyLines).
     if (partyLeft) NSServer().XDeskDetail(*target);
     return Outcome::Done;
-}
-
-bool ReservationImport::finishUnfinished() {
-    const QString folder = NSServer::getDataPath();
-    bool none = true;
-    for (const ReservationImports::Entry& e : ReservationImports::entries(folder)) {
-        // One kept before imports were numbered is left to the search.
-        if (e.request.isEmpty()) continue;
-        auto target = std::make_shared<NSDeskClass>();
-        target->Init();
-        target->m_strDeskID = e.deskId;
-        target->m_strDeskName = e.deskName;
-        target->m_strResName = e.roomName;
-        target->m_strWaiterID = NSServer::getNowUser()->m_strUserID;
-        target->m_strConsumeID = e.listed.m_strOrderid;
-        NSYuDingClass record;
-        const DeskPtr previous = NSServer::getNowDesk();
-        QStringList soldOut;
-        const Outcome o = NSServer().XYuDingInfo2(*target, record) ? run(target, record, e, &soldOut) : Outcome::Failed;
-        if (NSServer::getNowDesk() != previous) NSServer::restoreNowDesk(previous);
-        if (o == Outcome::Failed) {
-            none = false;
-            continue;
-        }
-        if (o != Outcome::Done) continue; // the server said why
-        ScreenHost* host = NSServer::getRootController();
-        if (!host) continue;
-        QString told = TextUtil::formatArgs(langText("yudresumed"), e.listed.m_strOrderid, e.deskName);
-        if (!soldOut.isEmpty())
-            told += u'\n' + TextUtil::formatArgs(langText("soldout2"), soldOut.join(langText("namesep")));
-        host->showAlert(langText("tishi"), told, langText("onok"));
-    }
-    return none;
 }

@@ -40,11 +40,4 @@ public:
     // `soldOut` receives those (TableOrder::importReserved).
     static Outcome run(const DeskPtr& target, NSYuDingClass& reservation, const ReservationImports::Entry& entry,
                        QStringList* soldOut = nullptr);
-    // Imports a stop or a lost answer left unfinished ("RESERVATION.IMPORTS"),
-    // asked again under their own numbers and the bill read at their first
-    // try, so the server answers what it did and the dishes land once. Run at
-    // the start, before a table is read; the current table stays current.
-    // Answers whether none is left (one the server did not answer stays for
-    // next time, and the search still offers it).
-    static bool finishUnfinished();
 };

@@ -1,6 +1,5 @@
 #include "SwitchViewController.h"
 
-#include "ReservationImport.h"
 #include "TableJobs.h"
 
 #include "AccessRules.h"
@@ -78,7 +77,6 @@ void SwitchViewController::viewDidLoad() {
     QTimer::singleShot(500, this, [this] {
         // A table job a stop left is finished first, by reading the server.
         if (TableJobs::anyUnderWay()) TableJobs::settle();
-        ReservationImport::finishUnfinished();
         chooseSetDesk(QString());
     });
     downloadData(false);
