@@ -17,37 +17,34 @@ bool AccessRules::isAdministrator() {
 
 bool AccessRules::mayStoreConnection() { return isAdministrator() || isDemoConfiguration(); }
 
+namespace {
+
+// The acts a guest may ask for after a waiter's login.
+bool asksForLogin(AccessRules::WaiterAct act) {
+    switch (act) {
+    case AccessRules::WaiterAct::Send:
+    case AccessRules::WaiterAct::Return:
+    case AccessRules::WaiterAct::Gift:
+    case AccessRules::WaiterAct::ChooseTable:
+    case AccessRules::WaiterAct::Print:
+    case AccessRules::WaiterAct::WaiterMode:
+        return true;
+    case AccessRules::WaiterAct::Weigh:
+    case AccessRules::WaiterAct::Hasten:
+    case AccessRules::WaiterAct::CustomDish:
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
 AccessRules::GuestAnswer AccessRules::forGuest(WaiterAct act) {
     // The server ended the current waiter's session: the acts that ask for a
     // login ask for it again, whatever the mode.
-    if (WaiterSessions::ended(NSServer::nowUserId())) {
-        switch (act) {
-        case WaiterAct::Send:
-        case WaiterAct::Return:
-        case WaiterAct::Gift:
-        case WaiterAct::ChooseTable:
-        case WaiterAct::Print:
-        case WaiterAct::WaiterMode:
-            return GuestAnswer::Login;
-        default:
-            break;
-        }
-    }
+    if (WaiterSessions::ended(NSServer::nowUserId()) && asksForLogin(act)) return GuestAnswer::Login;
     if (NSServer::isWaiterUser()) return GuestAnswer::Allowed;
-    switch (act) {
-    case WaiterAct::Send:
-    case WaiterAct::Return:
-    case WaiterAct::Gift:
-    case WaiterAct::ChooseTable:
-    case WaiterAct::Print:
-    case WaiterAct::WaiterMode:
-        return GuestAnswer::Login;
-    case WaiterAct::Weigh:
-    case WaiterAct::Hasten:
-    case WaiterAct::CustomDish:
-        return GuestAnswer::Refused;
-    }
-    return GuestAnswer::Refused;
+    return asksForLogin(act) ? GuestAnswer::Login : GuestAnswer::Refused;
 }
 
 AccessRules::GuestAnswer AccessRules::forGuest(const NSCaipClass& dish) {

@@ -17,6 +17,9 @@ constexpr qint64 kBlock = 64;
 std::mutex g_mutex;
 QString g_folder;
 qint64 g_next = 0, g_end = 0;
+// The highest number this process gave: a start within the clock's
+// millisecond of the last one, with its file lost or older, stays past it.
+qint64 g_given = 0;
 
 qint64 stored(const QString& path) {
     QFile f(path);
@@ -40,13 +43,15 @@ qint64 next() {
     }
     if (g_next == 0 || g_next >= g_end) {
         const QString path = folder + u'/' + fileName();
-        const qint64 start = std::max(stored(path), QDateTime::currentMSecsSinceEpoch() * 1000);
+        const qint64 start =
+            std::max({stored(path), QDateTime::currentMSecsSinceEpoch() * 1000, g_given + 1});
         QSaveFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(start + kBlock) + '\n') < 0 || !f.commit())
             return 0;
         g_next = start;
         g_end = start + kBlock;
     }
+    g_given = std::max(g_given, g_next);
     return g_next++;
 }
 

@@ -16,6 +16,30 @@
 
 namespace {
 
+// Logins answered by the threads that sent them; the test waits for the
+// first answer itself, not for a time.
+class AnsweredLogins {
+public:
+    void add() {
+        const std::lock_guard lock(m_mutex);
+        ++m_count;
+        m_changed.notify_all();
+    }
+    int count() {
+        const std::lock_guard lock(m_mutex);
+        return m_count;
+    }
+    bool awaitFirst() {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(120), [&] { return m_count > 0; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_count = 0;
+};
+
 // A tablet identifier at an address of the loopback net.
 std::unique_ptr<WireClient> tabletAt(const ServerProcess& server, int peer, const QString& uid) {
     auto c = std::make_unique<WireClient>(server.port(), uid);
@@ -156,24 +180,21 @@ TEST(Logins, AGoodLoginOfAKnownTabletNeverWaitsBehindStrangersGuesses) {
 
     // Each guess takes the one check of its kind in turn.
     constexpr int kGuesses = 30;
-    std::atomic<int> answered{0};
+    AnsweredLogins answered;
     std::vector<std::thread> guesses;
     for (int i = 0; i < kGuesses; ++i) {
         guesses.emplace_back([&, i] {
             auto c = tabletAt(server, 3, QStringLiteral("stranger-%1").arg(i));
             EXPECT_EQ(logIn(*c, "1001", "0000").code, 2);
-            ++answered;
+            answered.add();
         });
     }
     // The first guess is answered: the others sent with it wait their turn.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (answered == 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_GT(answered, 0);
+    ASSERT_TRUE(answered.awaitFirst());
     EXPECT_EQ(logIn(*known, "1002", "1234").code, 0);
-    EXPECT_LT(answered, kGuesses / 2) << "the good login waited for the guesses";
+    EXPECT_LT(answered.count(), kGuesses / 2) << "the good login waited for the guesses";
     for (std::thread& t : guesses) t.join();
-    EXPECT_EQ(answered, kGuesses);
+    EXPECT_EQ(answered.count(), kGuesses);
     EXPECT_EQ(server.stop(), 0);
 }
 
@@ -208,23 +229,20 @@ TEST(Logins, AFloodOfGoodLoginsNeverHoldsUpATabletOfTheHouse) {
     ASSERT_EQ(logIn(*tabletAt(server, 3, QStringLiteral("flood-ipad")), "1002", "1234").code, 0);
 
     constexpr int kLogins = 48;
-    std::atomic<int> answered{0};
+    AnsweredLogins answered;
     std::vector<std::thread> flood;
     for (int i = 0; i < kLogins; ++i) {
         flood.emplace_back([&, i] {
             const QString uid = i % 2 ? QStringLiteral("flood-ipad") : QStringLiteral("flood-%1").arg(i);
             EXPECT_EQ(logIn(*tabletAt(server, 3, uid), "1002", "1234").code, 0);
-            ++answered;
+            answered.add();
         });
     }
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (answered == 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_GT(answered, 0);
+    ASSERT_TRUE(answered.awaitFirst());
     EXPECT_EQ(logIn(*house, "1001", "1234").code, 0);
-    EXPECT_LT(answered, kLogins / 4) << "the house's login waited for the flood's checks";
+    EXPECT_LT(answered.count(), kLogins / 4) << "the house's login waited for the flood's checks";
     for (std::thread& t : flood)
         t.join();
-    EXPECT_EQ(answered, kLogins);
+    EXPECT_EQ(answered.count(), kLogins);
     EXPECT_EQ(server.stop(), 0);
 }

@@ -7,9 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
-#include <algorithm>
-#include <QThread>
-#include <QDateTime>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -36,10 +33,6 @@ TEST(RequestNumbers, NoNumberComesTwiceWhateverBecomesOfItsFile) {
     for (const auto& s : starts) {
         SCOPED_TRACE(s.name);
         s.between();
-        // A tablet starts again later than a millisecond after its last
-        // number: the clock then stands past every number it gave.
-        const qint64 last = seen.isEmpty() ? 0 : *std::max_element(seen.begin(), seen.end());
-        while (QDateTime::currentMSecsSinceEpoch() * 1000 <= last) QThread::usleep(200);
         RequestNumbers::restart();
         for (int i = 0; i < 150; ++i) { // past a block or two
             const qint64 n = RequestNumbers::next();
