@@ -232,7 +232,10 @@ void UIYuDingChooseViewController::onOK() {
     view->yudType = UIYuDingViewController::kImport;
     view->setM_selectDesk(target);
     view->setM_yuDing(yuding);
-    view->setSearchEntry(*entry);
+    ReservationImports::Entry row;
+    if (const ReservationImports::Entry* unfinished = m_search.unfinished()) row = *unfinished;
+    row.listed = *entry;
+    view->setSearchEntry(row);
     view->setRootController(root());
     view->setGeometry(rect());
     view->show();

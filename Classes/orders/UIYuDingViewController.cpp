@@ -136,10 +136,9 @@ void UIYuDingViewController::import() {
     // The reservation commands carry the reservation's id as the table's
     // bill id, until the answer names the bill.
     const QString reservation = m_desk->m_strConsumeID;
-    ReservationImports::Entry entry;
-    entry.listed = m_listed;
+    ReservationImports::Entry entry = m_listed;
     if (entry.listed.m_strOrderid != reservation) {
-        entry.listed = NSDingDClass();
+        entry = ReservationImports::Entry();
         entry.listed.m_strTogoName = m_record->CompanyName;
         entry.listed.m_strOrderTime = m_record->YuDingTime;
         entry.listed.m_strSendTime = m_record->DiningTime;

@@ -16,6 +16,7 @@
 
 #include "ModelTypes.h"
 #include "NSDingDClass.h"
+#include "ReservationImports.h"
 #include "TableViewDataSource.h"
 
 #include <QPixmap>
@@ -47,9 +48,9 @@ public:
     void setM_yuDing(std::shared_ptr<NSYuDingClass> yuding);
     const std::shared_ptr<NSYuDingClass>& m_yuDing() const { return m_record; }
     void setRootController(SwitchViewController* root) { m_root = root; }
-    // The search's row of the reservation being imported: what the search
-    // shows of it while its dishes have not reached the table.
-    void setSearchEntry(const NSDingDClass& entry) { m_listed = entry; }
+    // The search's row of the reservation being imported, with this
+    // tablet's unfinished import of it when the row offered one.
+    void setSearchEntry(const ReservationImports::Entry& entry) { m_listed = entry; }
     SwitchViewController* rootController() const { return m_root; }
 
     // The finish and back buttons.
@@ -83,7 +84,7 @@ private:
 
     DeskPtr m_desk;
     std::shared_ptr<NSYuDingClass> m_record;
-    NSDingDClass m_listed;
+    ReservationImports::Entry m_listed;
     SwitchViewController* m_root = nullptr; // not owned
     QPixmap levelI1, levelI2, levelI3, levelI4, levelI6;
 };

@@ -1,16 +1,91 @@
 #include "ReservationImport.h"
 
 #include "NSDeskClass.h"
+#include "NSLangueManager.h"
 #include "NSServer.h"
+#include "NSUserClass.h"
 #include "NSYuDingClass.h"
 #include "RequestNumbers.h"
+#include "ScreenHost.h"
 #include "SoldOutList.h"
 #include "TableOrder.h"
+#include "TextUtil.h"
+#include "WaiterSessions.h"
+
+#include <QSet>
+
+namespace {
+
+// The reservations whose import runs now in this process.
+QSet<QString>& reservationImportsRunning() {
+    static QSet<QString> running;
+    return running;
+}
+
+class ReservationImportRunning {
+public:
+    explicit ReservationImportRunning(const QString& id) : m_id(id) { reservationImportsRunning().insert(id); }
+    ~ReservationImportRunning() { reservationImportsRunning().remove(m_id); }
+    ReservationImportRunning(const ReservationImportRunning&) = delete;
+    ReservationImportRunning& operator=(const ReservationImportRunning&) = delete;
+
+private:
+    QString m_id;
+};
+
+// The import's waiter is the current user while this lives: the request
+// names the current user.
+class ReservationImportWaiter {
+public:
+    explicit ReservationImportWaiter(const QString& waiter) : m_before(NSServer::getNowUser()) {
+        if (waiter.isEmpty() || waiter == m_before->m_strUserID) return;
+        auto user = std::make_shared<NSUserClass>();
+        user->m_strUserID = waiter;
+        NSServer::setNowUser(user);
+        m_swapped = true;
+    }
+    ~ReservationImportWaiter() {
+        if (m_swapped) NSServer::setNowUser(m_before);
+    }
+    ReservationImportWaiter(const ReservationImportWaiter&) = delete;
+    ReservationImportWaiter& operator=(const ReservationImportWaiter&) = delete;
+
+private:
+    std::shared_ptr<NSUserClass> m_before;
+    bool m_swapped = false;
+};
+
+void tellAboutImport(const QString& text) {
+    if (ScreenHost* host = NSServer::getRootController()) host->showAlert(langText("tishi"), text, langText("onok"));
+}
+
+} // namespace
 
 ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDingClass& reservation,
                                                   const ReservationImports::Entry& entry, QStringList* soldOut) {
     const QString folder = NSServer::getDataPath();
     const QString reservationId = target->m_strConsumeID;
+    // The other import of it finishes it (the start's, while the waiter's
+    // own waits for its answer, or the other way round).
+    if (reservationImportsRunning().contains(reservationId)) return Outcome::Failed;
+    const ReservationImportRunning running(reservationId);
+    // A retry of a kept import is the first try asked again: the same
+    // request, table, waiter and bill read. The server answers what it did,
+    // whatever happened to the party since; one it never saw is refused when
+    // another party sits there now, never joined.
+    const std::optional<ReservationImports::Entry> before = ReservationImports::entryOf(folder, reservationId);
+    const bool again = before && !before->request.isEmpty();
+    if (!again && !entry.request.isEmpty()) {
+        // The row offered a kept import finished or refused since: the
+        // search no longer offers it.
+        tellAboutImport(TextUtil::formatArgs(langText("yudsettled"), reservationId));
+        return Outcome::Refused;
+    }
+    if (again && before->deskId != target->m_strDeskID) {
+        target->m_strDeskID = before->deskId;
+        target->m_strDeskName = before->deskName;
+        target->m_strResName = before->roomName;
+    }
     // The reservation commands carry the reservation's id where a bill id
     // goes; the read puts the table's there.
     if (!NSServer().XDeskDetail(*target)) {
@@ -18,34 +93,43 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
         return Outcome::Failed;
     }
     target->m_strConsumeID = reservationId;
-    // A retry of an import into the same table is the first try asked
-    // again: the same request, naming the bill read then. The server answers
-    // what it did, whatever happened to the party since; one it never saw is
-    // refused when another party sits there now, never joined.
     ReservationImports::Entry kept = entry;
-    const std::optional<ReservationImports::Entry> before = ReservationImports::entryOf(folder, reservationId);
-    if (before && before->deskId == entry.deskId && !before->request.isEmpty()) {
+    kept.deskId = target->m_strDeskID;
+    kept.deskName = target->m_strDeskName;
+    kept.roomName = target->m_strResName;
+    if (again) {
         kept.request = before->request;
         kept.billRead = before->billRead;
+        kept.waiter = before->waiter.isEmpty() ? NSServer::nowUserId() : before->waiter;
     } else {
         kept.request = RequestNumbers::nextText();
         kept.billRead = target->m_strLinesBill;
+        kept.waiter = NSServer::nowUserId();
     }
     ReservationImports::asked(folder, kept);
     const DeskPtr previous = NSServer::getNowDesk();
     NSServer::setNowDesk(target);
-    bool refused = false;
-    if (!NSServer().OpenYudingDesk2(reservation, kept.billRead, &refused, kept.request)) {
+    bool refused = false, done = false, loginRefused = false;
+    {
+        const ReservationImportWaiter as(kept.waiter);
+        // The reserved tables go under the import's waiter, as at the first try.
+        for (const DeskPtr& d : reservation.m_DeskList)
+            if (d) d->m_strWaiterID = kept.waiter;
+        done = NSServer().OpenYudingDesk2(reservation, kept.billRead, &refused, kept.request);
+        // Refused for want of the waiter's login: the server looked at nothing else.
+        loginRefused = refused && WaiterSessions::ended(kept.waiter);
+    }
+    if (!done) {
         // A refusal took nothing; without an answer the server may have taken
-        // the import, and the search offers it again.
-        if (refused) ReservationImports::forget(folder, reservationId);
+        // the import, and it is finished later.
+        if (refused && !loginRefused) ReservationImports::forget(folder, reservationId);
         // The table that was current comes back as it was; the target drops
         // the saved lines it took, so a second try takes them once.
         if (previous != target) {
             NSServer::restoreNowDesk(previous);
             target->m_DishList.clear();
         }
-        return refused ? Outcome::Refused : Outcome::Failed;
+        return refused && !loginRefused ? Outcome::Refused : Outcome::Failed;
     }
     // The answer names the bill the import went to. Asked again, it may have
     // moved on with its party since (another tablet changed or joined the
@@ -72,4 +156,52 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
     // Their party's table is read: the dishes go there (PartyLines).
     if (partyLeft) NSServer().XDeskDetail(*target);
     return Outcome::Done;
+}
+
+bool ReservationImport::finishUnfinished() {
+    const QString folder = NSServer::getDataPath();
+    bool none = true;
+    for (const ReservationImports::Entry& e : ReservationImports::entries(folder)) {
+        // One kept before imports were numbered is left to the search.
+        if (e.request.isEmpty()) continue;
+        const QString id = e.listed.m_strOrderid;
+        if (reservationImportsRunning().contains(id)) {
+            none = false;
+            continue;
+        }
+        // Asked again under its own waiter, whose login the tablet must
+        // still hold; else the waiter imports it again from the search.
+        const QString waiter = e.waiter.isEmpty() ? NSServer::nowUserId() : e.waiter;
+        if (waiter.isEmpty() || WaiterSessions::token(waiter).isEmpty() || WaiterSessions::ended(waiter)) {
+            none = false;
+            continue;
+        }
+        auto target = std::make_shared<NSDeskClass>();
+        target->Init();
+        target->m_strDeskID = e.deskId;
+        target->m_strDeskName = e.deskName;
+        target->m_strResName = e.roomName;
+        target->m_strWaiterID = waiter;
+        target->m_strConsumeID = id;
+        NSYuDingClass record;
+        const DeskPtr previous = NSServer::getNowDesk();
+        QStringList soldOut;
+        Outcome o = Outcome::Failed;
+        {
+            // The reservation's tables as the first try named them.
+            const ReservationImportWaiter as(waiter);
+            if (NSServer().XYuDingInfo2(*target, record)) o = run(target, record, e, &soldOut);
+        }
+        if (NSServer::getNowDesk() != previous) NSServer::restoreNowDesk(previous);
+        if (o == Outcome::Failed) {
+            none = false;
+            continue;
+        }
+        if (o != Outcome::Done) continue; // the server said why
+        QString told = TextUtil::formatArgs(langText("yudresumed"), id, target->m_strDeskName);
+        if (!soldOut.isEmpty())
+            told += u'\n' + TextUtil::formatArgs(langText("soldout2"), soldOut.join(langText("namesep")));
+        tellAboutImport(told);
+    }
+    return none;
 }

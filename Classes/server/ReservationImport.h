@@ -14,10 +14,18 @@
 //    file as the table holds it, the entry marked landing, the order file
 //    with the dishes, the entry's end (ReservationImports says why).
 //
-// A refusal forgets the import (the server took nothing); a lost answer
-// keeps it for the search to offer again. The server answers a repeat only to
-// the tablet that made the import: another tablet is refused, so the dishes
-// are never added twice.
+// A refusal forgets the import (the server took nothing); a lost answer, or
+// a refusal for want of the waiter's login, keeps it: the next start finishes
+// it (finishUnfinished), and until then the search offers it again. The
+// server answers a repeat only to the tablet that made the import: another
+// tablet is refused, so the dishes are never added twice.
+//
+// A kept import is only ever asked again under its own number: a search row
+// that offered it, chosen after the import was finished or refused since, is
+// refused here ("yudsettled"), never asked under a new number (the server
+// would take that as this tablet's repeat and the dishes would land twice).
+// One import of a reservation runs at a time: the start's finishing may come
+// while the waiter's own import waits for its answer.
 
 #include "ModelTypes.h"
 #include "ReservationImports.h"
@@ -38,6 +46,16 @@ public:
     // record's lines belong to the table and leave the record, but a set or
     // dish holding a dish sold out since the booking, which stays out:
     // `soldOut` receives those (TableOrder::importReserved).
+    // `entry` is the search's row; its request is set when the row offered
+    // this tablet's unfinished import. A kept import goes to its own table.
     static Outcome run(const DeskPtr& target, NSYuDingClass& reservation, const ReservationImports::Entry& entry,
                        QStringList* soldOut = nullptr);
+    // Imports a stop or a lost answer left unfinished ("RESERVATION.IMPORTS"),
+    // asked again under their own numbers, waiters and the bills read at
+    // their first tries, so the server answers what it did and the dishes
+    // land once; the waiter is told which. Run at the start, after the table
+    // jobs; the current table stays current. One whose waiter's login the
+    // tablet no longer holds waits for the search. Answers whether none is
+    // left.
+    static bool finishUnfinished();
 };

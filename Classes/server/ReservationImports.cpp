@@ -66,6 +66,7 @@ QByteArray write(const QList<Entry>& entries) {
         if (!e.request.isEmpty()) {
             putAttr(n, "request", e.request);
             putAttr(n, "billread", e.billRead);
+            if (!e.waiter.isEmpty()) putAttr(n, "waiter", e.waiter);
         }
     }
     return Xml::dump(doc);
@@ -91,6 +92,7 @@ QList<Entry> read(const QByteArray& bytes) {
         if (Xml::hasAttr(n, "landing")) e.landing = TextUtil::intValue(Xml::attr(n, "landing"));
         e.request = Xml::attr(n, "request");
         e.billRead = Xml::attr(n, "billread");
+        e.waiter = Xml::attr(n, "waiter");
         for (const QChar c : std::as_const(e.request))
             if (c < u'0' || c > u'9') e.request.clear();
         out << e;

@@ -40,6 +40,9 @@ struct Entry {
     // server answers what it did, or refuses when another party sits there
     // now; "" request before the first try.
     QString request, billRead;
+    // The waiter the first try went under: a retry goes under the same one,
+    // or the server takes it for another request under a used number.
+    QString waiter;
 };
 // The entry kept for a reservation; none when there is none.
 std::optional<Entry> entryOf(const QString& dataFolder, const QString& reservationId);

@@ -1,5 +1,6 @@
 #include "SwitchViewController.h"
 
+#include "ReservationImport.h"
 #include "TableJobs.h"
 
 #include "AccessRules.h"
@@ -77,6 +78,8 @@ void SwitchViewController::viewDidLoad() {
     QTimer::singleShot(500, this, [this] {
         // A table job a stop left is finished first, by reading the server.
         if (TableJobs::anyUnderWay()) TableJobs::settle();
+        ReservationImport::finishUnfinished();
+        m_startJobsDone = true;
         chooseSetDesk(QString());
     });
     downloadData(false);

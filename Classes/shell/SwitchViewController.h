@@ -113,6 +113,8 @@ public:
     void downloadData(bool download);
     // What downloads the demo data; the sync's downloadCSH unless a test sets another.
     void setDemoDownload(std::function<bool()> fn) { m_demoDownload = std::move(fn); }
+    // The start's own jobs (table jobs and imports a stop left) have run.
+    bool startJobsDone() const { return m_startJobsDone; }
 
     // ---- Table workflow ----
     // The table dialog, titled "请选择桌台" unless a title is given; it
@@ -248,6 +250,7 @@ private:
     };
     std::optional<SendAwaitingDesk> m_sendAwaitingDesk;
     std::function<bool()> m_demoDownload;
+    bool m_startJobsDone = false;
 };
 
 template <class T> inline void SwitchViewController::fadeOutAndRelease(QPointer<T>& ref, const QString& name) {

@@ -23,6 +23,7 @@
 #include "OrderListTags.h"
 #include "OrderTestData.h"
 #include "Orders.h"
+#include "ReservationImport.h"
 #include "ReservationImports.h"
 #include "ReservationLines.h"
 #include "ReservationSearch.h"
@@ -206,6 +207,8 @@ protected:
         root()->welShowDishList();
         settle();
         ASSERT_TRUE(list());
+        // The start finishes imports a stop left: past it, the tests make their own.
+        ASSERT_TRUE(waitFor([&] { return root()->startJobsDone(); }));
     }
     void TearDown() override {
         OrderListTerminal::TearDown();
@@ -606,6 +609,101 @@ TEST_F(ReservationTest, AnUnfinishedImportIsOfferedAgainUntilItsDishesAreOnTheTa
     ASSERT_TRUE(waitFor([&] { return !root()->yuDingChooseViewController(); }));
     sendAll();
     EXPECT_EQ(billLines(bill), QStringList({"201", "301"}));
+}
+
+// A search read while this tablet kept an unfinished import offers it, and
+// the start's finishing of that import comes meanwhile: before the row's
+// import is pressed, while the reservation view is up, or while the waiter's
+// own retry waits for its answer. The dishes land once on the table the
+// server opened, the waiter told; a row read before the finishing is never
+// imported again under a new number (the server would take that for this
+// tablet's repeat): the waiter is asked to search again, and the new search
+// no longer lists it. One send stores each dish once.
+TEST_F(ReservationTest, AnImportFinishedAtTheStartIsNeverImportedAgainFromAnEarlierSearch) {
+    LoopbackRelay relay(server.port());
+    NSServer::setPort(relay.port());
+    NSTcpPacket::sharedTcp()->close();
+    const QString folder = NSServer::getDataPath();
+    std::atomic<bool> lose{false}, finishInTheRetry{false};
+    // The finishing run while the retry waits: it found the import under way.
+    std::atomic<int> keptDuringTheRetry{-1};
+    relay.setOnRequest([&](const QByteArray& request) {
+        const bool import = request.contains("<caip");
+        relay.setMode(import && lose ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass);
+        if (import && !lose && finishInTheRetry.exchange(false))
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    keptDuringTheRetry = int(ReservationImports::entries(folder).size());
+                    ReservationImport::finishUnfinished();
+                },
+                Qt::QueuedConnection);
+    });
+    const QString settledText = TextUtil::formatArgs(langText("yudsettled"), QStringLiteral("Y0003"));
+    const QString resumedText =
+        TextUtil::formatArgs(langText("yudresumed"), QStringLiteral("Y0003"), QStringLiteral("A02"));
+    enum class When { BeforeImportIsPressed, WhileTheViewIsUp, WhileTheRetryWaits };
+    for (const When when : {When::BeforeImportIsPressed, When::WhileTheViewIsUp, When::WhileTheRetryWaits}) {
+        SCOPED_TRACE(testing::Message() << "the start's finishing " << int(when));
+        // The answer to the first try is lost; the waiter leaves the view.
+        lose = true;
+        loadImport(QStringLiteral("Y0003"), QStringLiteral("A02"));
+        click(view()->bt_ok);
+        dismissAlerts();
+        ASSERT_TRUE(view());
+        click(view()->bt_back);
+        ASSERT_TRUE(waitFor([&] { return !view(); }));
+        lose = false;
+        const QString bill = billOf(QStringLiteral("A02"));
+        ASSERT_FALSE(bill.isEmpty()) << "the server took the import";
+
+        search(QString(""));
+        ASSERT_EQ(rowOf(QStringLiteral("Y0003")), 0) << "offered as unfinished";
+        chooseRow(QStringLiteral("Y0003"));
+        const auto finishAtTheStart = [&] {
+            EXPECT_TRUE(ReservationImport::finishUnfinished());
+            EXPECT_TRUE(alertSaying(resumedText)) << "the waiter is told";
+            dismissAlerts();
+        };
+        if (when == When::BeforeImportIsPressed) finishAtTheStart();
+        click(screen()->bt_onOk);
+        ASSERT_TRUE(view());
+        if (when == When::WhileTheViewIsUp) finishAtTheStart();
+        finishInTheRetry = when == When::WhileTheRetryWaits;
+        click(view()->bt_ok);
+        if (when == When::WhileTheRetryWaits) {
+            EXPECT_EQ(keptDuringTheRetry, 1) << "the finishing came while the retry waited";
+            EXPECT_FALSE(root()->yuDingChooseViewController()) << "the retry brought the dishes";
+            EXPECT_FALSE(alertSaying(resumedText));
+        } else {
+            EXPECT_TRUE(alertSaying(settledText));
+            dismissAlerts();
+            ASSERT_TRUE(view()) << "nothing imported: the view stays";
+            click(view()->bt_back);
+            ASSERT_TRUE(waitFor([&] { return !view(); }));
+            search(QString(""));
+            EXPECT_EQ(rowOf(QStringLiteral("Y0003")), -1) << "its dishes are on the table";
+            click(screen()->bt_back);
+            ASSERT_TRUE(waitFor([&] { return !root()->yuDingChooseViewController(); }));
+        }
+        dismissAlerts();
+        EXPECT_TRUE(ReservationImports::entries(folder).isEmpty());
+        EXPECT_EQ(billOf(QStringLiteral("A02")), bill);
+
+        NSServer::setNowDesk(serversteps::openTable(QStringLiteral("A02"), 0));
+        list()->reloadData();
+        EXPECT_EQ(listRows(), QStringList({"201:101", "301:101"})) << "once";
+        sendAll();
+        EXPECT_EQ(billLines(bill), QStringList({"201", "301"}));
+
+        // The next case starts from a booked reservation and a free table.
+        serverdb::exec(server.dbPath(), "UPDATE desk SET bill_id = NULL WHERE id = 'A02'");
+        serverdb::exec(server.dbPath(),
+                       "UPDATE reservation SET status = 'booked', bill_id = NULL, arrived_by = NULL WHERE id = 'Y0003'");
+        NSServer::delSaveDish(QStringLiteral("A02"));
+        NSServer::setNowDesk(std::make_shared<NSDeskClass>());
+        list()->reloadData();
+    }
 }
 
 TEST_F(ReservationTest, AReservedDishMissingFromTheMenuOpensNothing) {

@@ -17,6 +17,7 @@
 #include "TableClear.h"
 #include "TableJobs.h"
 #include "TableJoin.h"
+#include "WaiterSessions.h"
 #include "WireClient.h"
 
 #include <QDir>
@@ -104,6 +105,19 @@ protected:
         for (const QString& m : alertMessages() + host.alerts())
             if (m.contains(part)) return true;
         return false;
+    }
+    // A reservation for no table, of 活石斑鱼 and two 清炒时蔬.
+    bool book(const QString& id) const {
+        return serverdb::exec(
+            server->dbPath(),
+            QStringLiteral("INSERT INTO reservation (id, guest, phone, booked_at, dining_at, guests, amount, remark) "
+                           "VALUES ('%1', '郑先生', '5', '2020-01-01 10:00:00', '2099-01-01 18:00:00', 2, '', ''); "
+                           "INSERT INTO reservation_dish (reservation_id, seq, dish_id, qty, tastes, serve_type, "
+                           "is_set, parent_seq) VALUES ('%1', 1, '201', 1, '', 0, 0, NULL), "
+                           "('%1', 2, '301', 2, '', 0, 0, NULL)")
+                .arg(id)
+                .toUtf8()
+                .constData());
     }
     // A line number of the other tablet's waiter not used before on this server.
     static QString nextUid() {
@@ -473,6 +487,140 @@ TEST_F(TableJobsOnServer, AChangeIsFinishedAtStartOnlyWhenItsBillIsOpenAtItsTarg
     EXPECT_TRUE(savedAt(from).isEmpty());
     EXPECT_EQ(savedAt(elsewhere), QStringList{QStringLiteral("101")}) << "with its party";
     NSServer::delSaveDish(elsewhere);
+}
+
+// An import stopped once its request left (the server opened the table and
+// marked the reservation arrived): the next start asks it again under its
+// number, waiter and the bill it read, the server answers what it did, and
+// the dishes land on their table once, the waiter told; stopped before any
+// of its files after the first, whatever the files then held. The other
+// tablet no longer finds the reservation, and its import is refused.
+TEST_F(TableJobsOnServer, AnImportStoppedAfterItsRequestLeftIsFinishedAtTheNextStart) {
+    const QString reservation = QStringLiteral("Y6401"), table = freeTable();
+    ASSERT_TRUE(book(reservation));
+    const QString folder = NSServer::getDataPath();
+    const QString orderPath = NSServer::deskFilePath(table), importsPath = ReservationImports::pathIn(folder);
+    struct Stop {
+        QString before;
+        QByteArray orderFile, imports;
+    };
+    QList<Stop> stops;
+    OfflineOrderFile::setBeforeSave([&](const QString& path, const QByteArray&) {
+        if (path == orderPath || path == importsPath)
+            stops << Stop{QFileInfo(path).fileName(), testutil::readFile(orderPath), testutil::readFile(importsPath)};
+    });
+    auto target = std::make_shared<NSDeskClass>();
+    target->m_strDeskID = target->m_strDeskName = table;
+    target->m_strConsumeID = reservation;
+    auto record = std::make_shared<NSYuDingClass>();
+    ASSERT_TRUE(NSServer().XYuDingInfo2(*target, *record));
+    ReservationImports::Entry entry;
+    entry.listed.m_strOrderid = reservation;
+    entry.deskId = entry.deskName = table;
+    const DeskPtr current = NSServer::getNowDesk();
+    ASSERT_EQ(ReservationImport::run(target, *record, entry), ReservationImport::Outcome::Done);
+    OfflineOrderFile::setBeforeSave({});
+    NSServer::setNowDesk(current);
+    const QString bill = billAt(table);
+    ASSERT_FALSE(bill.isEmpty());
+    ASSERT_GE(stops.size(), 4);
+    ASSERT_EQ(stops.first().before, QStringLiteral("RESERVATION.IMPORTS")) << "kept before the request left";
+    // The entry's removal is the last write.
+    stops << Stop{QStringLiteral("the entry's removal"), testutil::readFile(orderPath), stops.last().imports};
+
+    const auto restore = [](const QString& path, const QByteArray& bytes) {
+        if (bytes.isEmpty())
+            QFile::remove(path);
+        else
+            ASSERT_TRUE(testutil::writeFile(path, bytes));
+    };
+    const QStringList reserved{QStringLiteral("201"), QStringLiteral("301")};
+    const QString told = TextUtil::formatArgs(words("yudresumed"), reservation, table);
+    ASSERT_TRUE(ReservationImports::entries(folder).isEmpty());
+    for (int i = 1; i < stops.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "stopped before write " << i << " (" << qPrintable(stops[i].before) << ")");
+        restore(orderPath, stops[i].orderFile);
+        restore(importsPath, stops[i].imports);
+        dismissAlerts();
+        host.clear();
+        const DeskPtr atStart = std::make_shared<NSDeskClass>();
+        NSServer::setNowDesk(atStart); // the start
+        NSServer::loadOutDesk();
+        const bool left = !ReservationImports::entries(folder).isEmpty();
+        EXPECT_TRUE(ReservationImport::finishUnfinished());
+        EXPECT_TRUE(ReservationImports::entries(folder).isEmpty());
+        EXPECT_EQ(savedAt(table), reserved) << "once";
+        EXPECT_EQ(anAlertSays(told), left) << qPrintable((alertMessages() + host.alerts()).join(u'|'));
+        EXPECT_EQ(billAt(table), bill);
+        EXPECT_EQ(NSServer::getNowDesk(), atStart) << "the table current at the start stays current";
+        // A second start finds nothing to do.
+        EXPECT_TRUE(ReservationImport::finishUnfinished());
+        EXPECT_EQ(savedAt(table), reserved);
+    }
+    EXPECT_TRUE(linesOf(bill).isEmpty()) << "the dishes wait unsent on the table, as after any import";
+
+    // The other tablet: its search no longer lists the reservation, and an
+    // import from a list it read before is refused, saying who has it.
+    WireRequest query = otherCustom("yudquery", QString(""), QString(""), QString(""), QString(""));
+    EXPECT_FALSE(other->exchange(query).contains(reservation.toUtf8()));
+    WireRequest import = otherCustom("yudopen2", reservation, table, table, reservation);
+    import.add("param3", bill);
+    EXPECT_TRUE(otherSays(import).contains(QStringLiteral("已由另一台点菜机导入")));
+    EXPECT_EQ(savedAt(table), reserved);
+    NSServer::delSaveDish(table);
+}
+
+// An import kept for a waiter whose login the tablet no longer holds waits
+// at the start (the search offers it); asked again and refused for that
+// login, it is kept as well: the server looked at nothing else, and the
+// dishes are still to come. (A repeat the server took is answered whatever
+// the login.)
+TEST_F(TableJobsOnServer, AnImportWithoutItsWaitersLoginIsKeptForLater) {
+    const QString reservation = QStringLiteral("Y6402"), table = freeTable();
+    ASSERT_TRUE(book(reservation));
+    // The first try never reaches the server.
+    decide = [](const QByteArray& request) {
+        return request.contains("<caip") ? LoopbackRelay::Mode::DropRequest : LoopbackRelay::Mode::Pass;
+    };
+    auto target = std::make_shared<NSDeskClass>();
+    target->m_strDeskID = target->m_strDeskName = table;
+    target->m_strConsumeID = reservation;
+    auto record = std::make_shared<NSYuDingClass>();
+    ASSERT_TRUE(NSServer().XYuDingInfo2(*target, *record));
+    ReservationImports::Entry entry;
+    entry.listed.m_strOrderid = reservation;
+    entry.deskId = entry.deskName = table;
+    const DeskPtr current = NSServer::getNowDesk();
+    ASSERT_EQ(ReservationImport::run(target, *record, entry), ReservationImport::Outcome::Failed);
+    decide = [](const QByteArray&) { return LoopbackRelay::Mode::Pass; };
+    dismissAlerts();
+    ASSERT_EQ(ReservationImports::entries(dataPath()).size(), 1);
+
+    // The server ended the waiter's session: the start leaves it.
+    ASSERT_TRUE(serverdb::exec(server->dbPath(),
+                               QStringLiteral("DELETE FROM session WHERE terminal = '%1'")
+                                   .arg(NSServer::getMacAdr())
+                                   .toUtf8()
+                                   .constData()));
+    WaiterSessions::end(QStringLiteral("1001"));
+    EXPECT_FALSE(ReservationImport::finishUnfinished());
+    EXPECT_EQ(ReservationImports::entries(dataPath()).size(), 1);
+    EXPECT_TRUE(savedAt(table).isEmpty());
+    // Asked from the search while the tablet still sends the old session.
+    WaiterSessions::keep(QStringLiteral("1001"), QStringLiteral("gone"));
+    EXPECT_EQ(ReservationImport::run(target, *record, entry), ReservationImport::Outcome::Failed);
+    dismissAlerts();
+    EXPECT_EQ(ReservationImports::entries(dataPath()).size(), 1) << "refused for the login: kept";
+    EXPECT_TRUE(savedAt(table).isEmpty());
+
+    // Logged in again, the next start finishes it.
+    serversteps::logIn("1001", QString::fromUtf8("张敏"));
+    NSServer::setNowDesk(current);
+    EXPECT_TRUE(ReservationImport::finishUnfinished());
+    EXPECT_EQ(savedAt(table), (QStringList{QStringLiteral("201"), QStringLiteral("301")}));
+    EXPECT_TRUE(ReservationImports::entries(dataPath()).isEmpty());
+    EXPECT_FALSE(billAt(table).isEmpty());
+    NSServer::delSaveDish(table);
 }
 
 namespace {
