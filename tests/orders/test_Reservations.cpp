@@ -485,15 +485,23 @@ TEST_F(ReservationTest, TwoImportsFromOneTabletStoreEveryDishOnBothBills) {
         QStringLiteral("28+2.0"));
 }
 
+// A failed import: refused, its answer lost, or no server at all. The view
+// stays, the previous table stays current with its own lines, and neither
+// the target table nor the current one holds any of the reservation's lines,
+// in the list or in an order file.
 TEST_F(ReservationTest, AFailedImportKeepsTheViewAndThePreviousTable) {
     const DeskPtr a03 = serversteps::openTable(QStringLiteral("A03"), 2);
     a03->m_DishList = {testdata::line("103", 1)};
     NSServer::saveSelectDish();
     const QString bill = a03->m_strConsumeID;
-    loadImport(QStringLiteral("Y0003"), QStringLiteral("A02"));
-    server.stop();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        click(view()->bt_ok);
+    const auto savedAt = [](const QString& desk) {
+        QStringList out;
+        for (const DeskPtr& d : OfflineOrderFile::read(testutil::readFile(NSServer::deskFilePath(desk)),
+                                                       OfflineOrderFile::Kind::TableOrder))
+            for (const DishPtr& l : d->m_DishList) out << l->m_strCaipID();
+        return out;
+    };
+    const auto keptAsItWas = [&] {
         dismissAlerts();
         ASSERT_TRUE(view());
         EXPECT_TRUE(view()->isVisible());
@@ -501,7 +509,48 @@ TEST_F(ReservationTest, AFailedImportKeepsTheViewAndThePreviousTable) {
         EXPECT_EQ(a03->m_strConsumeID, bill);
         EXPECT_EQ(a03->m_iClientNum, 2);
         EXPECT_EQ(listRows(), QStringList{"103:101"});
+        EXPECT_EQ(savedAt(QStringLiteral("A03")), QStringList{"103"});
         EXPECT_TRUE(view()->m_selectDesk()->m_DishList.isEmpty());
+        EXPECT_TRUE(savedAt(QStringLiteral("A02")).isEmpty());
+    };
+
+    LoopbackRelay relay(server.port());
+    NSServer::setPort(relay.port());
+    NSTcpPacket::sharedTcp()->close();
+    std::atomic<LoopbackRelay::Mode> onImport{LoopbackRelay::Mode::Pass};
+    relay.setOnRequest([&](const QByteArray& request) {
+        relay.setMode(request.contains("<caip") ? onImport.load() : LoopbackRelay::Mode::Pass);
+    });
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "the answer lost");
+        loadImport(QStringLiteral("Y0003"), QStringLiteral("A02"));
+        if (refused)
+            ASSERT_TRUE(serverdb::exec(server.dbPath(), "UPDATE reservation SET status = 'cancelled' WHERE id = 'Y0003'"));
+        onImport = refused ? LoopbackRelay::Mode::Pass : LoopbackRelay::Mode::DropReply;
+        click(view()->bt_ok);
+        onImport = LoopbackRelay::Mode::Pass;
+        keptAsItWas();
+        if (!refused) {
+            const QString opened = billOf(QStringLiteral("A02"));
+            ASSERT_FALSE(opened.isEmpty()) << "the server took it";
+            EXPECT_TRUE(billLines(opened).isEmpty());
+        }
+        click(view()->bt_back);
+        ASSERT_TRUE(waitFor([&] { return !view(); }));
+        click(screen()->bt_back);
+        ASSERT_TRUE(waitFor([&] { return !root()->yuDingChooseViewController(); }));
+        serverdb::exec(server.dbPath(), "UPDATE desk SET bill_id = NULL WHERE id = 'A02'");
+        serverdb::exec(server.dbPath(),
+                       "UPDATE reservation SET status = 'booked', bill_id = NULL, arrived_by = NULL WHERE id = 'Y0003'");
+        ReservationImports::forget(NSServer::getDataPath(), QStringLiteral("Y0003"));
+    }
+
+    loadImport(QStringLiteral("Y0003"), QStringLiteral("A02"));
+    server.stop();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(testing::Message() << "no server, attempt " << attempt);
+        click(view()->bt_ok);
+        keptAsItWas();
     }
     EXPECT_EQ(billOf(QStringLiteral("A02")), QString(""));
 }
