@@ -764,3 +764,24 @@ TEST_F(TableJobsOnServer, AnOfflineMoveWritesTheOfflineTablesWithTheTablesLinesO
     desk->m_DishList.clear();
     NSServer::saveSelectDish();
 }
+
+// A read of the table finds that another tablet moved the party: its unsent
+// lines leave the table in the same save that gives them to the party's new
+// table, so a stop right after the read finds them under one table only.
+TEST_F(TableJobsOnServer, LinesThatFollowTheirPartyLeaveTheTableTheyLeft) {
+    const QString from = desk->m_strDeskID, bill = desk->m_strConsumeID, to = freeTable();
+    orderUnsent({line("101", 1), line("505", 2)});
+    WireRequest change = WireRequest::typed(800012, other->uid());
+    change.set("waiterid", QStringLiteral("1002"));
+    change.set("deskid", from);
+    change.set("consumeid", bill);
+    change.set("tardeskid", to);
+    ASSERT_EQ(otherSays(change), QString(""));
+
+    ASSERT_TRUE(NSServer().XDeskDetail(*desk));
+    dismissAlerts();
+    EXPECT_TRUE(pendingOf(desk).isEmpty());
+    EXPECT_TRUE(savedAt(from).isEmpty()) << "not under the table left as well";
+    EXPECT_EQ(savedAt(to), (QStringList{QStringLiteral("101"), QStringLiteral("505")}));
+    NSServer::delSaveDish(to);
+}
