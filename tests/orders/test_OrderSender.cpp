@@ -6,6 +6,7 @@
 #include "OfflineOrderFile.h"
 #include "OrderSender.h"
 #include "SendRoad.h"
+#include "TableJobs.h"
 #include "ServerDb.h"
 #include "ServerSteps.h"
 #include "ServerSuite.h"
@@ -106,6 +107,22 @@ TEST_F(OrderMarking, NoTickMarksEveryPendingLineAndOneRowOnlyWhenTicked) {
     EXPECT_EQ(OrderSender::mark(desk, -1, *NSServer::getNowUser()), 2);
     EXPECT_EQ(desk->m_DishList[1]->m_struid, QStringLiteral("40")) << "a numbered line keeps its number";
     EXPECT_EQ(desk->m_DishList[0]->m_struid, QStringLiteral("41"));
+}
+
+// A line of a party that left its table waits in a follow job for the server
+// to say where the party went; its number is still that line's on the server.
+TEST_F(OrderMarking, ANewLineNeverTakesTheNumberOfALineWaitingInAFollowJob) {
+    DishPtr waiting = line("101", 1);
+    waiting->m_struid = QStringLiteral("57");
+    waiting->m_strUserID = QStringLiteral("1001");
+    NSDeskClass left;
+    left.m_strDeskID = left.m_strDeskName = QStringLiteral("T02");
+    ASSERT_TRUE(TableJobs::begin(TableJobs::follow(left, QStringLiteral("9"), {waiting})));
+    ASSERT_EQ(TableJobs::highestUid(), 57);
+
+    append(desk, {line("103", 1)});
+    ASSERT_EQ(OrderSender::mark(desk, -1, *NSServer::getNowUser()), 1);
+    EXPECT_GT(desk->m_DishList[0]->m_struid.toLongLong(), 57);
 }
 
 TEST_F(OrderMarking, PriceWarningLooksAtTheTickedLinesOrElseAtAllPending) {

@@ -412,8 +412,9 @@ TEST_F(TableJobsOnServer, ARefusedClearWhoseAnswerIsLostLeavesTheLinesOrderedOnT
 }
 
 // Another tablet moved the party this tablet holds unsent lines for; this
-// tablet's clear of the table left is refused, saying where the party is,
-// and the lines are not dropped as if the bill had ended.
+// tablet's change and clear of the table left are refused, the clear saying
+// where the party is, the lines are not dropped as if the bill had ended, and
+// neither request stays under way.
 TEST_F(TableJobsOnServer, AClearAfterAnotherTabletMovedThePartyIsRefusedAndKeepsItsLines) {
     const QString from = desk->m_strDeskID, bill = desk->m_strConsumeID, to = freeTable();
     orderUnsent({line("101", 1), line("102", 1)});
@@ -423,7 +424,13 @@ TEST_F(TableJobsOnServer, AClearAfterAnotherTabletMovedThePartyIsRefusedAndKeeps
     change.set("consumeid", bill);
     change.set("tardeskid", to);
     ASSERT_EQ(otherSays(change), QString(""));
+    NSDeskClass elsewhere;
+    elsewhere.m_strDeskID = elsewhere.m_strDeskName = freeTable();
+    EXPECT_EQ(TableChange::run(elsewhere), TableChange::Outcome::Refused);
+    EXPECT_FALSE(TableJobs::anyUnderWay()) << "a refused change ends its record";
+    dismissAlerts();
     EXPECT_EQ(TableClear::run(), TableClear::Outcome::Refused);
+    EXPECT_FALSE(TableJobs::anyUnderWay()) << "a refused clear ends its record";
     EXPECT_TRUE(anAlertSays(QStringLiteral("现在在桌台 %1").arg(nameOf(to)))) << qPrintable(alertMessages().join(u'|'));
     dismissAlerts();
     EXPECT_EQ(billAt(to), bill) << "the bill stays open where it went";
@@ -776,4 +783,153 @@ TEST_F(TableJobsOnServer, AnOfflineMoveThatCannotBeSavedFailsAndKeepsItsLinesOff
     EXPECT_TRUE(offlineSaved().isEmpty());
     desk->m_DishList.clear();
     NSServer::saveSelectDish();
+}
+
+// A job stopped after the server acted, while another tablet seated a new
+// party at the table the job began at: the reading that settles it takes
+// what became of the job's own bill, never the bill now at its table.
+TEST_F(TableJobsOnServer, AJobSettledByReadingTakesItsOwnBillsFateNotTheNewPartysAtItsTable) {
+    for (const TableJobs::Job::Kind kind : {TableJobs::Job::Clear, TableJobs::Job::Change}) {
+        const bool change = kind == TableJobs::Job::Change;
+        SCOPED_TRACE(change ? "a change" : "a clear");
+        const QString table = desk->m_strDeskID, bill = desk->m_strConsumeID, target = freeTable();
+        orderUnsent({line("101", 1)});
+        TableJobs::Job job;
+        job.kind = kind;
+        job.deskId = job.deskName = table;
+        job.bill = bill;
+        if (change) job.targetId = job.targetName = target;
+        job.request = RequestNumbers::nextText();
+        ASSERT_TRUE(TableJobs::begin(job));
+        NSDeskClass to;
+        to.m_strDeskID = to.m_strDeskName = target;
+        bool refused = false;
+        ASSERT_TRUE(change ? NSServer().XDeskChange(to, &refused, job.request)
+                           : NSServer().clearDesk(&refused, job.request));
+        const QString seated = otherOpens(table, 3);
+        ASSERT_FALSE(seated.isEmpty());
+
+        NSServer::setNowDesk(std::make_shared<NSDeskClass>()); // the start
+        ASSERT_TRUE(TableJobs::settle());
+        EXPECT_FALSE(TableJobs::anyUnderWay());
+        EXPECT_TRUE(savedAt(table).isEmpty()) << "nothing of the party waits for the new one";
+        if (change) {
+            EXPECT_EQ(savedAt(target), QStringList{QStringLiteral("101")}) << "the lines went with their party";
+        } else {
+            EXPECT_TRUE(
+                anAlertSays(TextUtil::formatArgs(words("partyleft"), table, QString::fromUtf8("红烧肉"))))
+                << qPrintable(alertMessages().join(u'|'));
+        }
+        dismissAlerts();
+        NSServer::delSaveDish(table);
+        NSServer::delSaveDish(target);
+        freshTable();
+    }
+}
+
+// A job that cannot be finished now (the file of the table its party is at
+// cannot be written: the save's note keeps the lines for the next start)
+// holds up none of the jobs after it.
+TEST_F(TableJobsOnServer, SettlingGoesOnToEveryJobAfterOneThatCannotBeFinished) {
+    const QString left = freeTable(), bill = desk->m_strConsumeID;
+    DishPtr waiting = line("101", 1);
+    SendRoad::newLine(*waiting);
+    NSDeskClass from;
+    from.m_strDeskID = from.m_strDeskName = left;
+    const TableJobs::Job follow = TableJobs::follow(from, bill, {waiting});
+    TableJobs::Job clear;
+    clear.kind = TableJobs::Job::Clear;
+    clear.deskId = clear.deskName = left;
+    clear.bill = QString("");
+    clear.request = RequestNumbers::nextText(); // never asked
+    ASSERT_TRUE(TableJobs::begin(follow));
+    ASSERT_TRUE(TableJobs::begin(clear));
+    const QString tableFile = NSServer::deskFilePath(desk->m_strDeskID);
+    QFile::remove(tableFile);
+    ASSERT_TRUE(QDir().mkdir(tableFile)) << "a file that cannot be written";
+
+    NSServer::setNowDesk(std::make_shared<NSDeskClass>()); // the start
+    EXPECT_FALSE(TableJobs::settle());
+    EXPECT_FALSE(TableJobs::jobs().contains(clear)) << "the job after it settled";
+
+    ASSERT_TRUE(QDir().rmdir(tableFile));
+    FilesTogether::finish(NSServer::getDataPath()); // the next start
+    EXPECT_TRUE(TableJobs::settle());
+    dismissAlerts();
+    EXPECT_FALSE(TableJobs::anyUnderWay());
+    EXPECT_EQ(savedAt(desk->m_strDeskID), QStringList{QStringLiteral("101")}) << "with its party, once";
+    NSServer::delSaveDish(desk->m_strDeskID);
+}
+
+// After this tablet's clear the table's order file names no bill: a line
+// ordered on the table, now free, belongs to the next party seated there
+// (here by another tablet), not to the one that left.
+TEST_F(TableJobsOnServer, AClearedTablesOrderFileNamesNoBillAfterwards) {
+    const QString table = desk->m_strDeskID;
+    orderUnsent({line("101", 1)});
+    ASSERT_EQ(TableClear::run(), TableClear::Outcome::Done);
+    dismissAlerts();
+    EXPECT_EQ(NSServer::savedLinesBill(table), QString(""));
+
+    orderUnsent({line("103", 1)});
+    EXPECT_EQ(NSServer::savedLinesBill(table), QString(""));
+    const QString seated = otherOpens(table, 2);
+    ASSERT_FALSE(seated.isEmpty());
+    ASSERT_TRUE(NSServer().XDeskDetail(*desk));
+    EXPECT_FALSE(anAlertSays(QString::fromUtf8("宫保鸡丁"))) << qPrintable(alertMessages().join(u'|'));
+    dismissAlerts();
+    EXPECT_EQ(pendingOf(desk), QStringList{QStringLiteral("103")}) << "the new party's line";
+    EXPECT_EQ(savedAt(table), QStringList{QStringLiteral("103")});
+    desk->m_DishList.clear();
+    NSServer::saveSelectDish();
+}
+
+// The offline tables file that cannot be written: the move writes nothing,
+// so the lines are never under the server table and the offline one at once.
+TEST_F(TableJobsOnServer, AnOfflineMoveWritesTheOfflineTablesWithTheTablesLinesOrNeither) {
+    auto offline = std::make_shared<NSDeskClass>();
+    offline->m_strDeskName = QStringLiteral("离线1");
+    offline->m_DishList << line("101", 1);
+    NSServer::getOutDesk()->append(offline);
+    NSServer::saveOutDesk();
+    const QString outFile = NSServer::outDeskPath();
+    const QByteArray offlineBefore = testutil::readFile(outFile);
+    ASSERT_TRUE(QFile::remove(outFile));
+    ASSERT_TRUE(QDir().mkdir(outFile)) << "a file that cannot be written";
+
+    EXPECT_FALSE(OfflineMove::run(offline, desk));
+    EXPECT_TRUE(NSServer::getOutDesk()->contains(offline));
+    EXPECT_EQ(pendingOf(offline), QStringList{QStringLiteral("101")});
+    EXPECT_TRUE(pendingOf(desk).isEmpty());
+    EXPECT_TRUE(savedAt(desk->m_strDeskID).isEmpty()) << "the lines stay where the offline file has them";
+
+    ASSERT_TRUE(QDir().rmdir(outFile));
+    ASSERT_TRUE(testutil::writeFile(outFile, offlineBefore));
+    FilesTogether::finish(NSServer::getDataPath());
+    EXPECT_TRUE(savedAt(desk->m_strDeskID).isEmpty());
+    EXPECT_TRUE(OfflineMove::run(offline, desk));
+    EXPECT_EQ(savedAt(desk->m_strDeskID), QStringList{QStringLiteral("101")});
+    desk->m_DishList.clear();
+    NSServer::saveSelectDish();
+}
+
+// A read of the table finds that another tablet moved the party: its unsent
+// lines leave the table in the same save that gives them to the party's new
+// table, so a stop right after the read finds them under one table only.
+TEST_F(TableJobsOnServer, LinesThatFollowTheirPartyLeaveTheTableTheyLeft) {
+    const QString from = desk->m_strDeskID, bill = desk->m_strConsumeID, to = freeTable();
+    orderUnsent({line("101", 1), line("505", 2)});
+    WireRequest change = WireRequest::typed(800012, other->uid());
+    change.set("waiterid", QStringLiteral("1002"));
+    change.set("deskid", from);
+    change.set("consumeid", bill);
+    change.set("tardeskid", to);
+    ASSERT_EQ(otherSays(change), QString(""));
+
+    ASSERT_TRUE(NSServer().XDeskDetail(*desk));
+    dismissAlerts();
+    EXPECT_TRUE(pendingOf(desk).isEmpty());
+    EXPECT_TRUE(savedAt(from).isEmpty()) << "not under the table left as well";
+    EXPECT_EQ(savedAt(to), (QStringList{QStringLiteral("101"), QStringLiteral("505")}));
+    NSServer::delSaveDish(to);
 }

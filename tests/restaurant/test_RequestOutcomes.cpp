@@ -84,13 +84,15 @@ protected:
 TEST_F(RequestOutcomes, ARepeatGetsItsFirstAnswerAndChangesNothingWhateverTheTableWentThrough) {
     // The table the request works on, a free one to move to and one to join.
     const QString table = QStringLiteral("A01"), spare = QStringLiteral("A02"), joined = QStringLiteral("A03"),
-                  away = QStringLiteral("A04"), theirsAt = QStringLiteral("A06");
+                  away = QStringLiteral("A04"), theirsAt = QStringLiteral("A06"), reserved = QStringLiteral("A05");
     const QString w = QStringLiteral("1001");
     struct Kind {
         const char* name;
         // The request, on the table's bill `bill` (empty when the request opens it).
         std::function<WireRequest(const QString& bill)> request;
         bool opensTable = false;
+        // The table it opens, when not `table`.
+        QString opens = QString();
     };
     const QList<Kind> kinds = {
         {"opendesk", [&](const QString&) { return openDeskRequest(kMine, table, 3, w); }, true},
@@ -130,6 +132,17 @@ TEST_F(RequestOutcomes, ARepeatGetsItsFirstAnswerAndChangesNothingWhateverTheTab
              r.set("xiaofmxid", lineOf(b, "103"));
              r.set("deskid", table);
              r.set("caipid", QStringLiteral("103"));
+             r.set("type", QStringLiteral("1"));
+             r.set("msg", QStringLiteral("催菜"));
+             return r;
+         }},
+        {"hasten, served",
+         [&](const QString& b) {
+             WireRequest r = WireRequest::typed(800008, kMine);
+             r.set("waiterid", w);
+             r.set("xiaofmxid", lineOf(b, "103"));
+             r.set("deskid", table);
+             r.set("caipid", QStringLiteral("103"));
              r.set("type", QStringLiteral("2"));
              return r;
          }},
@@ -150,15 +163,26 @@ TEST_F(RequestOutcomes, ARepeatGetsItsFirstAnswerAndChangesNothingWhateverTheTab
              return r;
          }},
         {"call", [&](const QString& b) { return custom(kMine, "call", QString(), QString(), w, table, b); }},
+        // A reserved table opened with its booked dishes, and a reservation
+        // imported into a table read free.
+        {"yudopen", [&](const QString&) { return custom(kMine, "yudopen", "Y0003", reserved, w, reserved, "Y0003"); },
+         true, reserved},
+        {"yudopen2",
+         [&](const QString&) {
+             WireRequest r = custom(kMine, "yudopen2", "Y0003", table, w, table, "Y0003");
+             r.add("param3", QString(""));
+             return r;
+         },
+         true},
     };
     // What the other tablet does between the first try and the repeat, to
     // the party's bill wherever it is now and to the table.
     const struct {
         const char* name;
-        std::function<void(const QString& bill)> act;
+        std::function<void(const QString& bill, const QString& at)> act;
     } others[] = {
         {"cleared and opened again",
-         [&](const QString& bill) {
+         [&](const QString& bill, const QString& opened) {
              const QString at = deskOf(bill);
              if (!at.isEmpty()) {
                  WireRequest clear = WireRequest::typed(800013, kTheirs);
@@ -167,13 +191,13 @@ TEST_F(RequestOutcomes, ARepeatGetsItsFirstAnswerAndChangesNothingWhateverTheTab
                  clear.set("consumeid", bill);
                  ASSERT_EQ(says(*theirs, clear), QString(""));
              }
-             if (dbValue(db(), QStringLiteral("SELECT ifnull(bill_id, '') FROM desk WHERE id = '%1'").arg(table))
+             if (dbValue(db(), QStringLiteral("SELECT ifnull(bill_id, '') FROM desk WHERE id = '%1'").arg(opened))
                      .isEmpty()) {
-                 ASSERT_FALSE(open(*theirs, table, QStringLiteral("1002")).isEmpty());
+                 ASSERT_FALSE(open(*theirs, opened, QStringLiteral("1002")).isEmpty());
              }
          }},
         {"changed",
-         [&](const QString& bill) {
+         [&](const QString& bill, const QString&) {
              const QString at = deskOf(bill);
              if (at.isEmpty()) return;
              WireRequest change = WireRequest::typed(800012, kTheirs);
@@ -184,7 +208,7 @@ TEST_F(RequestOutcomes, ARepeatGetsItsFirstAnswerAndChangesNothingWhateverTheTab
              ASSERT_EQ(says(*theirs, change), QString(""));
          }},
         {"joined",
-         [&](const QString& bill) {
+         [&](const QString& bill, const QString&) {
              const QString at = deskOf(bill);
              if (at.isEmpty()) return;
              const QString into = open(*theirs, theirsAt, QStringLiteral("1002"));
@@ -212,8 +236,11 @@ TEST_F(RequestOutcomes, ARepeatGetsItsFirstAnswerAndChangesNothingWhateverTheTab
             r.add("request", QString::number(++number));
             const QByteArray first = mine->exchange(r);
             ASSERT_FALSE(WireClient::isError(first)) << qPrintable(WireClient::describe(first));
-            if (k.opensTable) bill = Xml::childText(replyData(XMLDocument(first)), "consumeid");
-            o.act(bill);
+            const QString at = k.opens.isEmpty() ? table : k.opens;
+            if (k.opensTable)
+                bill = dbValue(db(), QStringLiteral("SELECT ifnull(bill_id, '') FROM desk WHERE id = '%1'").arg(at));
+            ASSERT_FALSE(bill.isEmpty());
+            o.act(bill, at);
             const QStringList before = restaurantState(db());
             EXPECT_EQ(mine->exchange(r), first);
             EXPECT_EQ(restaurantState(db()), before);
