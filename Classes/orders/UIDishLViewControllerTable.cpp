@@ -16,6 +16,7 @@
 #include "NSTcpPacket.h"
 #include "NSUserClass.h"
 #include "OrderListTags.h"
+#include "OrderSender.h"
 #include "ResourceImage.h"
 #include "ScreenHost.h"
 #include "SoldOutList.h"
@@ -234,34 +235,13 @@ void UIDishLViewController::chooseDesk(const QString& marker) {
 }
 
 void UIDishLViewController::clearDesk() {
-    const DeskPtr desk = NSServer::getNowDesk();
-    if (!desk->m_strDeskID.isEmpty()) {
-        // A line whose send was never confirmed may be on the bill: a read of
-        // the table first tells, so it leaves with the bill instead of coming
-        // back pending to the next party, whose send the server would take as
-        // its repeat and drop.
-        const bool unconfirmed = std::any_of(desk->m_DishList.cbegin(), desk->m_DishList.cend(),
-                                             [](const DishPtr& l) { return l && l->isUnconfirmed(); });
-        if (unconfirmed && !updateMenu()) {
-            reloadData();
-            return;
-        }
-        switch (TableClear::run()) {
-        case TableClear::Outcome::Done: {
-            // The party has left: what it took off goes with it.
-            NSServer::endRubbishs(NSServer::getNowDesk());
-            NSServer::startOutDesk();
-            chooseDesk();
-            break;
-        }
-        case TableClear::Outcome::Refused:
-            // The server holds another bill on the table than this tablet
-            // knew (its alert says so): the list shows the table as it is.
-            updateMenu();
-            break;
-        case TableClear::Outcome::Unknown:
-            break;
-        }
+    if (!NSServer::getNowDesk()->m_strDeskID.isEmpty()) {
+        OrderSender::Reread read = OrderSender::Reread::Done;
+        const TableClear::Outcome outcome = TableClear::run(&read);
+        if (read == OrderSender::Reread::UnknownDish)
+            showAlert(langText("tishi"), langText("dishl49"), langText("onok"), {}, kAlertNotice);
+        // The party has left: the next one's table is chosen.
+        if (outcome == TableClear::Outcome::Done) chooseDesk();
     }
     reloadData();
 }
