@@ -23,6 +23,7 @@
 #include "SwitchViewController.h"
 #include "TableClear.h"
 #include "TableJoin.h"
+#include "TableOpening.h"
 #include "TableOrder.h"
 #include "TextField.h"
 #include "TextUtil.h"
@@ -75,10 +76,6 @@ TextField* panelField(QWidget* parent, const QRect& r, TextField::Keyboard keybo
 
 QString userId() { return NSServer::getNowUser()->m_strUserID; }
 
-// The opening panel changes a table open on the server and opens any other.
-bool changesOpenTable(const NSDeskClass& desk) {
-    return !desk.m_strDeskID.isEmpty() && desk.m_strDeskState == DeskState::kOpen;
-}
 
 } // namespace
 
@@ -100,7 +97,7 @@ void UIDishLViewController::showOpenPanel() {
     box->setObjectName(QStringLiteral("openPanel"));
     // The panel opens a free table and changes an open one: its title says which.
     const DeskPtr desk = NSServer::getNowDesk();
-    const char* title = changesOpenTable(*desk) ? "修改开台，桌台:[%@]" : "开台，桌台:[%@]";
+    const char* title = TableOpening::changesOpenTable(*desk) ? "修改开台，桌台:[%@]" : "开台，桌台:[%@]";
     box->updateWithTitle(TextUtil::formatArgs(QString::fromUtf8(title), desk->m_strDeskName), QString(""), this,
                          langText("cancel"), {QString::fromUtf8("选择服务员"), langText("onok")});
     box->setTag(kAlertOpenPanel);
@@ -169,7 +166,7 @@ void UIDishLViewController::openPanelConfirmed() {
     const QString guests = tf_rens ? tf_rens->text() : QString("");
     const QString waiter = tf_fwy ? tf_fwy->text() : QString("");
     const QString remark = tf_beiz ? tf_beiz->text() : QString("");
-    if (changesOpenTable(*desk)) {
+    if (TableOpening::changesOpenTable(*desk)) {
         NSServer().changeDesk(guests, waiter, remark);
         dropOpenPanelFields();
         // The server's values, whatever became of the change.
@@ -177,10 +174,7 @@ void UIDishLViewController::openPanelConfirmed() {
         reloadData();
         return;
     }
-    desk->m_iClientNum = TextUtil::intValue(guests);
-    desk->m_strZTBZ = remark;
-    if (!NSServer().OpenDesk(*desk, waiter, remark)) return;
-    desk->m_strDeskState = DeskState::kOpen;
+    if (!TableOpening::open(*desk, guests, waiter, remark)) return;
     dropOpenPanelFields();
     if (m_root) m_root->outDeskAddToDesk(std::nullopt);
     else reloadData();
