@@ -43,10 +43,11 @@ TableClear::Outcome TableClear::ask(const NSDeskClass& now) {
     job.kind = TableJobs::Job::Clear;
     job.deskId = now.m_strDeskID;
     job.deskName = now.m_strDeskName;
-    job.bill = now.m_strConsumeID;
+    // The bill read there: a reserved table's reservation is no bill.
+    job.bill = now.m_strLinesBill;
     job.request = RequestNumbers::nextText();
     const TableJobs::Asked asked =
-        TableJobs::ask(job, [&](bool* refused) { return NSServer().clearDesk(refused, job.request); });
+        TableJobs::ask(job, [&](bool* refused) { return NSServer().clearDesk(refused, job.request, job.bill); });
     switch (asked.what) {
     case TableJobs::Asked::Answered:
         // The files not written: the job stays under way for the next start.
