@@ -20,7 +20,7 @@
 
 #include "AccessRules.h"
 #include "AlertViewDelegate.h"
-#include "BillPreview.h"
+#include "BillDiscount.h"
 #include "IndexPath.h"
 #include "ModelTypes.h"
 #include "NSLoginDlg.h"
@@ -171,8 +171,8 @@ public:
     // The print panel's amount field and preview while it is shown.
     TextField* tfZhek() const;
     TextView* tvZhek() const;
-    const std::optional<QString>& rebateId() const { return rebateid; }
-    float rebateMoney() const { return rebatemoney; }
+    const std::optional<QString>& rebateId() const { return m_discount.templateId(); }
+    float rebateMoney() const { return m_discount.amount(); }
     const std::shared_ptr<NSDeskClass>& joinTable() const { return bufferoutDesk; }
     // The return key of any of the screen's fields closes the keyboard.
     bool textFieldShouldReturn(TextField* field);
@@ -311,13 +311,8 @@ private:
     void printLater(bool guestBill);
     // Sends the panel's template and amount; the preview shows the answer.
     void applyDiscount();
-    // The print ends without a print: the bill gets back the template and
-    // amount it held when the panel opened, if this print changed them and
-    // the bill still holds that change.
+    // The print ends without a print (BillDiscount::restore).
     void restoreDiscount();
-    // The panel starts from the discount the bill holds (`preview`, as read),
-    // with nothing of its own to undo; `inPanel`: the open panel shows it.
-    void adoptBillDiscount(const std::optional<BillPreview>& preview, bool inPanel);
     bool loginBackForTable(int loginType, bool success);
 
     SwitchViewController* m_root = nullptr; // not owned
@@ -338,22 +333,8 @@ private:
     // The print panel's views, owned by the panel.
     QPointer<TextField> tf_zhek;
     QPointer<TextView> tv_zhek;
-    std::optional<QString> rebateid;
-    float rebatemoney = 0.0f;
-    // The bill's template ("" none) and amount, as the server wrote them,
-    // when the print panel opened; nothing when the server did not say.
-    struct OpenedDiscount {
-        QString templateId;
-        QString amount;
-    };
-    std::optional<OpenedDiscount> m_discountAtOpening;
-    // What the bill holds after this panel's last change: each change and
-    // the undo name it as the discount they replace.
-    std::optional<OpenedDiscount> m_discountSeen;
-    // The discount a change names as the one it replaces.
-    std::optional<std::pair<QString, QString>> discountExpected() const;
-    bool m_discountChanged = false; // this print has sent a template or an amount
-    QString m_previewText;          // what the next print panel shows
+    // The bill's discount while the print panel is open.
+    BillDiscount m_discount;
     QTimer m_amountTimer; // runs from a key typed in tf_zhek to the preview's refresh
     std::shared_ptr<NSDeskClass> bufferoutDesk;
     QPixmap tableI1, tableI2, checkI, levelI1, levelI2, levelI3, levelI4, levelI6;

@@ -62,7 +62,11 @@ bool UIDishLViewController::onSendCaip(const QString& marker, int index) {
     QList<DishPtr> numbered;
     OrderSender::mark(desk, m_sendIndex, user, &numbered);
     QString refusal;
-    const OrderSender::Outcome outcome = OrderSender::transmit(desk, user, numbered, &refusal);
+    OrderSender::Reread reread = OrderSender::Reread::Done;
+    const OrderSender::Outcome outcome = OrderSender::transmit(desk, user, numbered, &refusal, &reread);
+    // A refused send read the table again: a dish no menu knows is told.
+    if (outcome == OrderSender::Outcome::Refused && reread == OrderSender::Reread::UnknownDish)
+        showAlert(langText("tishi"), langText("dishl49"), langText("onok"), {}, kAlertNotice);
     applySendOutcome(int(outcome), refusal);
     return outcome == OrderSender::Outcome::Sent;
 }
@@ -103,9 +107,6 @@ void UIDishLViewController::applySendOutcome(int o, const QString& refusal) {
         // A dish the server has run out of meanwhile gets its mark from the
         // new list, and the next press names it before anything is sent.
         SoldOutRefresh::request();
-        // The table as the server holds it: a bill another tablet moved or
-        // cleared takes the party's lines where the party went.
-        if (outcome == Outcome::Refused) updateMenu();
         reloadData();
         // Without a connection the exchange has said so. The server stores
         // a request whole or not at all: refused first, nothing went.

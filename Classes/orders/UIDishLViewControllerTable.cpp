@@ -16,12 +16,14 @@
 #include "NSTcpPacket.h"
 #include "NSUserClass.h"
 #include "OrderListTags.h"
+#include "OrderSender.h"
 #include "ResourceImage.h"
 #include "ScreenHost.h"
 #include "SoldOutList.h"
 #include "SwitchViewController.h"
 #include "TableClear.h"
 #include "TableJoin.h"
+#include "TableOpening.h"
 #include "TableOrder.h"
 #include "TextField.h"
 #include "TextUtil.h"
@@ -74,10 +76,8 @@ TextField* panelField(QWidget* parent, const QRect& r, TextField::Keyboard keybo
 
 QString userId() { return NSServer::getNowUser()->m_strUserID; }
 
-// The opening panel changes a table open on the server and opens any other.
-bool changesOpenTable(const NSDeskClass& desk) {
-    return !desk.m_strDeskID.isEmpty() && desk.m_strDeskState == DeskState::kOpen;
-}
+// The discount amount as the print panel's field shows it.
+QString amountText(float amount) { return amount == 0.0f ? QStringLiteral("0") : TextUtil::fmtNum(amount); }
 
 } // namespace
 
@@ -99,7 +99,7 @@ void UIDishLViewController::showOpenPanel() {
     box->setObjectName(QStringLiteral("openPanel"));
     // The panel opens a free table and changes an open one: its title says which.
     const DeskPtr desk = NSServer::getNowDesk();
-    const char* title = changesOpenTable(*desk) ? "修改开台，桌台:[%@]" : "开台，桌台:[%@]";
+    const char* title = TableOpening::changesOpenTable(*desk) ? "修改开台，桌台:[%@]" : "开台，桌台:[%@]";
     box->updateWithTitle(TextUtil::formatArgs(QString::fromUtf8(title), desk->m_strDeskName), QString(""), this,
                          langText("cancel"), {QString::fromUtf8("选择服务员"), langText("onok")});
     box->setTag(kAlertOpenPanel);
@@ -168,7 +168,7 @@ void UIDishLViewController::openPanelConfirmed() {
     const QString guests = tf_rens ? tf_rens->text() : QString("");
     const QString waiter = tf_fwy ? tf_fwy->text() : QString("");
     const QString remark = tf_beiz ? tf_beiz->text() : QString("");
-    if (changesOpenTable(*desk)) {
+    if (TableOpening::changesOpenTable(*desk)) {
         NSServer().changeDesk(guests, waiter, remark);
         dropOpenPanelFields();
         // The server's values, whatever became of the change.
@@ -176,10 +176,7 @@ void UIDishLViewController::openPanelConfirmed() {
         reloadData();
         return;
     }
-    desk->m_iClientNum = TextUtil::intValue(guests);
-    desk->m_strZTBZ = remark;
-    if (!NSServer().OpenDesk(*desk, waiter, remark)) return;
-    desk->m_strDeskState = DeskState::kOpen;
+    if (!TableOpening::open(*desk, guests, waiter, remark)) return;
     dropOpenPanelFields();
     if (m_root) m_root->outDeskAddToDesk(std::nullopt);
     else reloadData();
@@ -234,34 +231,13 @@ void UIDishLViewController::chooseDesk(const QString& marker) {
 }
 
 void UIDishLViewController::clearDesk() {
-    const DeskPtr desk = NSServer::getNowDesk();
-    if (!desk->m_strDeskID.isEmpty()) {
-        // A line whose send was never confirmed may be on the bill: a read of
-        // the table first tells, so it leaves with the bill instead of coming
-        // back pending to the next party, whose send the server would take as
-        // its repeat and drop.
-        const bool unconfirmed = std::any_of(desk->m_DishList.cbegin(), desk->m_DishList.cend(),
-                                             [](const DishPtr& l) { return l && l->isUnconfirmed(); });
-        if (unconfirmed && !updateMenu()) {
-            reloadData();
-            return;
-        }
-        switch (TableClear::run()) {
-        case TableClear::Outcome::Done: {
-            // The party has left: what it took off goes with it.
-            NSServer::endRubbishs(NSServer::getNowDesk());
-            NSServer::startOutDesk();
-            chooseDesk();
-            break;
-        }
-        case TableClear::Outcome::Refused:
-            // The server holds another bill on the table than this tablet
-            // knew (its alert says so): the list shows the table as it is.
-            updateMenu();
-            break;
-        case TableClear::Outcome::Unknown:
-            break;
-        }
+    if (!NSServer::getNowDesk()->m_strDeskID.isEmpty()) {
+        OrderSender::Reread read = OrderSender::Reread::Done;
+        const TableClear::Outcome outcome = TableClear::run(&read);
+        if (read == OrderSender::Reread::UnknownDish)
+            showAlert(langText("tishi"), langText("dishl49"), langText("onok"), {}, kAlertNotice);
+        // The party has left: the next one's table is chosen.
+        if (outcome == TableClear::Outcome::Done) chooseDesk();
     }
     reloadData();
 }
@@ -418,12 +394,12 @@ void UIDishLViewController::textFieldDidEndEditing(TextField* field) {
     if (why != NumberLimits::Verdict::Ok) {
         showAlert(langText("tishi"), UINumViewController::refusalText(why, NumberLimits::Kind::Money), langText("onok"),
                   {}, kAlertNotice);
-        field->setText(TextUtil::fmtNum(rebatemoney));
+        field->setText(TextUtil::fmtNum(m_discount.amount()));
         return;
     }
     m_amountTimer.stop();
     // Whole amounts only: the fractional part is dropped.
-    rebatemoney = float(TextUtil::intValue(field->text()));
+    m_discount.setAmount(float(TextUtil::intValue(field->text())));
     applyDiscount();
 }
 
@@ -437,60 +413,24 @@ void UIDishLViewController::discountAmountTyped() {
     // An amount no restaurant means waits for the return key, which says why.
     if (NumberLimits::check(tf_zhek->text(), NumberLimits::Kind::Money) != NumberLimits::Verdict::Ok) return;
     const float typed = float(TextUtil::intValue(tf_zhek->text()));
-    if (typed == rebatemoney) return;
-    rebatemoney = typed;
+    if (typed == m_discount.amount()) return;
+    m_discount.setAmount(typed);
     applyDiscount();
 }
 
-std::optional<std::pair<QString, QString>> UIDishLViewController::discountExpected() const {
-    if (!m_discountSeen) return std::nullopt;
-    return std::make_pair(m_discountSeen->templateId, m_discountSeen->amount);
-}
-
 void UIDishLViewController::applyDiscount() {
-    bool refused = false;
-    const std::optional<BillPreview> preview =
-        NSServer().billPreview(rebateid, rebatemoney == 0.0f ? QString("") : TextUtil::fmtNum(rebatemoney),
-                               discountExpected(), &refused);
-    if (refused) {
+    if (!m_discount.apply()) {
         // Another tablet changed the bill's discount since this panel saw it
-        // (the server's answer says to what): the panel starts again from
-        // the bill as it is now, with nothing of its own to undo.
-        adoptBillDiscount(NSServer().billPreview(std::nullopt, QString("")), true);
-        return;
+        // (the server's answer says to what): the panel shows the bill as it
+        // is now.
+        if (tf_zhek) tf_zhek->setText(amountText(m_discount.amount()));
     }
-    m_discountChanged = true;
-    if (preview && preview->hasFigures) m_discountSeen = OpenedDiscount{preview->discountId, preview->amount};
-    m_previewText = preview ? preview->text() : QString("");
-    if (tv_zhek) tv_zhek->setText(m_previewText);
-}
-
-void UIDishLViewController::adoptBillDiscount(const std::optional<BillPreview>& preview, bool inPanel) {
-    m_discountChanged = false;
-    m_discountAtOpening.reset();
-    m_discountSeen.reset();
-    rebateid.reset();
-    rebatemoney = 0.0f;
-    if (preview && preview->hasFigures) {
-        rebateid = preview->discountId;
-        rebatemoney = TextUtil::floatValue(preview->amount);
-        m_discountAtOpening = m_discountSeen = OpenedDiscount{preview->discountId, preview->amount};
-    }
-    m_previewText = preview ? preview->text() : QString("");
-    if (!inPanel) return;
-    if (tv_zhek) tv_zhek->setText(m_previewText);
-    if (tf_zhek) tf_zhek->setText(rebatemoney == 0.0f ? QStringLiteral("0") : TextUtil::fmtNum(rebatemoney));
+    if (tv_zhek) tv_zhek->setText(m_discount.previewText());
 }
 
 void UIDishLViewController::restoreDiscount() {
     m_amountTimer.stop();
-    const bool changed = std::exchange(m_discountChanged, false);
-    // A panel that only looked sends nothing: another tablet may have
-    // printed with a discount meanwhile. One that changed the discount puts
-    // back what it found only while the bill still holds its change; the
-    // server refuses otherwise and the waiter reads why.
-    if (!changed || !m_discountAtOpening) return;
-    NSServer().billPreview(m_discountAtOpening->templateId, m_discountAtOpening->amount, discountExpected());
+    m_discount.restore();
 }
 
 // ---- printing with a discount ----
@@ -517,16 +457,11 @@ void UIDishLViewController::print(const QString& marker) {
     if (marker != QLatin1String(kLoggedIn) && stopsGuest(AccessRules::WaiterAct::Print)) return;
     NSServer().getRebate();
     m_amountTimer.stop();
-    // No template and no amount only reads the bill: opening the panel
-    // changes nothing of a discount an earlier print applied.
-    const std::optional<BillPreview> preview = NSServer().billPreview(std::nullopt, QString(""));
-    if (preview && preview->page.isEmpty()) {
-        adoptBillDiscount(std::nullopt, false);
+    // A bill the server shows nothing of prints at once.
+    if (!m_discount.open()) {
         printLater(false);
         return;
     }
-    // The panel starts from the bill's discount.
-    adoptBillDiscount(preview, false);
     showPrintPanel();
     NSServer::setCanR(false);
 }
@@ -535,7 +470,7 @@ void UIDishLViewController::showPrintPanel() {
     auto* box = new UIMyAlertViewController(this);
     box->setObjectName(QStringLiteral("printPanel"));
     // Its cancel closes it without printing in every state, under one word.
-    box->updateWithTitle(printPanelTitle(rebateid), QString(""), this, langText("cancel"),
+    box->updateWithTitle(printPanelTitle(m_discount.templateId()), QString(""), this, langText("cancel"),
                          {langText("dishl43"), QString::fromUtf8("打印对账单"), QString::fromUtf8("打印客用单")});
     box->setTag(kAlertPrintPanel);
     box->show();
@@ -544,8 +479,8 @@ void UIDishLViewController::showPrintPanel() {
 void UIDishLViewController::fillPrintPanel(QWidget* panel) {
     panelLabel(panel, {10, 50, 120, 30}, langText("dishl50"));
     // The amount in force, so that what the field shows is what the bill gets.
-    const QString amount = rebatemoney == 0.0f ? QStringLiteral("0") : TextUtil::fmtNum(rebatemoney);
-    auto* field = panelField(panel, {140, 50, 130, 30}, TextField::Keyboard::NumberPad, amount, "tf_zhek");
+    auto* field = panelField(panel, {140, 50, 130, 30}, TextField::Keyboard::NumberPad,
+                             amountText(m_discount.amount()), "tf_zhek");
     connect(field, &QLineEdit::returnPressed, this, [this, field] { textFieldShouldReturn(field); });
     // What is typed counts in the preview, with or without the return key.
     connect(field, &QLineEdit::textEdited, this, [this] { m_amountTimer.start(kAmountPauseMs); });
@@ -558,7 +493,7 @@ void UIDishLViewController::fillPrintPanel(QWidget* panel) {
     QFont font = preview->font();
     font.setPixelSize(14);
     preview->setFont(font);
-    preview->setText(m_previewText);
+    preview->setText(m_discount.previewText());
     preview->show();
     field->show();
     tf_zhek = field;
@@ -574,7 +509,7 @@ void UIDishLViewController::chooseRebate() {
 void UIDishLViewController::discountChosen(int entry) {
     const std::shared_ptr<NSATreeClass> templates = m_select ? m_select->m_tree() : nullptr;
     if (!templates || entry < 0 || entry >= templates->m_code.size()) return;
-    rebateid = templates->m_code[entry];
+    m_discount.setTemplate(templates->m_code[entry]);
     m_allKouws.reset();
     fadeOutSelect();
     applyDiscount();

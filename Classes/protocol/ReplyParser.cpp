@@ -13,6 +13,7 @@
 #include "NSServer.h"
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
+#include "PartyBill.h"
 #include "SendRoad.h"
 #include "SoldOutList.h"
 #include "TextUtil.h"
@@ -138,11 +139,8 @@ NSDeskClass::BillFate namedFate(const xmlNode* data) {
 std::optional<NSDeskClass::Departed> partyLeft(const NSDeskClass& desk, const QString& nowBill,
                                                const NSDeskClass::BillFate& fate, QList<DishPtr>& lines) {
     const QString& party = desk.m_strLinesBill;
-    if (party.isEmpty() || party == nowBill || lines.isEmpty()) return std::nullopt;
-    NSDeskClass::Departed gone{party, {}, fate.named == party ? fate : NSDeskClass::BillFate{}};
-    if (gone.fate.state == NSDeskClass::BillFate::Open && gone.fate.bill == nowBill && !nowBill.isEmpty())
-        return std::nullopt;
-    gone.lines = lines;
+    if (lines.isEmpty() || !PartyBill::hasLeft(party, nowBill, fate)) return std::nullopt;
+    NSDeskClass::Departed gone{party, lines, PartyBill::fateOf(party, fate)};
     lines.clear();
     return gone;
 }

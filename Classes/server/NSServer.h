@@ -392,11 +392,14 @@ public:
     // Moves the current table's bill to the target table; `refused`, when
     // given, tells whether the server answered NO.
     // `request`, when given, is the request's number (a job's, kept in its
-    // record before the first try), else a new one.
-    bool XDeskChange(const NSDeskClass& target, bool* refused = nullptr, const QString& request = QString());
-    // Clears the current table's bill on the server (the bill it names);
-    // `refused`, when given, tells whether the server answered NO.
-    bool clearDesk(bool* refused = nullptr, const QString& request = QString());
+    // record before the first try), else a new one. `billRead`, when given,
+    // is the bill the request names (a job's); else the table's m_strConsumeID.
+    bool XDeskChange(const NSDeskClass& target, bool* refused = nullptr, const QString& request = QString(),
+                     const std::optional<QString>& billRead = std::nullopt);
+    // Clears the current table's bill on the server (the bill it names, as
+    // XDeskChange); `refused`, when given, tells whether the server answered NO.
+    bool clearDesk(bool* refused = nullptr, const QString& request = QString(),
+                   const std::optional<QString>& billRead = std::nullopt);
     // The reservation of the table's bill, into a fresh record; the second
     // form for a reservation picked from the list (its id in m_strConsumeID).
     bool XYuDingInfo(const NSDeskClass& desk, NSYuDingClass& yuding);

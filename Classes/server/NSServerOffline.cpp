@@ -6,6 +6,7 @@
 #include "NSServer.h"
 #include "NumberingWaiters.h"
 #include "OfflineOrderFile.h"
+#include "PartyBill.h"
 #include "PartyLines.h"
 #include "ReservationImports.h"
 #include "SendRoad.h"
@@ -162,18 +163,12 @@ void NSServer::loadSelectDish(const DeskPtr& desk) {
     NumberingWaiters::apply(path, *desk, from);
     if (!desk->m_bBillRead) {
         if (desk->m_strLinesBill.isEmpty()) desk->m_strLinesBill = party;
-    } else if (!party.isEmpty() && party != desk->m_strLinesBill) {
-        // Saved for a party that has left the table since: they go with it,
-        // unless its bill was joined into the one the table holds now.
-        const NSDeskClass::BillFate& fate = desk->m_namedFate;
-        const bool joinedHere = fate.named == party && fate.state == NSDeskClass::BillFate::Open &&
-                                !fate.bill.isEmpty() && fate.bill == desk->m_strLinesBill;
-        if (!joinedHere) {
-            desk->m_departed = NSDeskClass::Departed{party, desk->m_DishList.mid(from),
-                                                     fate.named == party ? fate : NSDeskClass::BillFate{}};
-            desk->m_DishList.resize(from);
-            PartyLines::settle(desk);
-        }
+    } else if (PartyBill::hasLeft(party, desk->m_strLinesBill, desk->m_namedFate)) {
+        // Saved for a party that has left the table since: they go with it.
+        desk->m_departed = NSDeskClass::Departed{party, desk->m_DishList.mid(from),
+                                                 PartyBill::fateOf(party, desk->m_namedFate)};
+        desk->m_DishList.resize(from);
+        PartyLines::settle(desk);
     }
     // Lines kept under the bill the table holds now (they were ordered on it
     // read free, or their bill was joined into it) say so in the file too: a

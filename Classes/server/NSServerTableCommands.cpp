@@ -201,18 +201,21 @@ bool NSServer::changeDesk(const QString& guests, const QString& waiter, const QS
 
 bool NSServer::setDeskPeoples(int guests) { return deskSetPeoples(QString::number(guests), nullptr, nullptr); }
 
-bool NSServer::XDeskChange(const NSDeskClass& target, bool* refused, const QString& request) {
+bool NSServer::XDeskChange(const NSDeskClass& target, bool* refused, const QString& request,
+                           const std::optional<QString>& billRead) {
     NSTcpPacket packet(NSTcpPacket::kChangeDesk);
-    const bool done = packet.setChangeDesk(*getNowDesk(), target) && packet.setRequest(request) &&
+    const bool done = packet.setChangeDesk(*getNowDesk(), target) &&
+                      (!billRead || packet.setElement("consumeid", *billRead)) && packet.setRequest(request) &&
                       packet.sendPacketForNone(true);
     if (refused) *refused = packet.refused();
     return done;
 }
 
-bool NSServer::clearDesk(bool* refused, const QString& request) {
+bool NSServer::clearDesk(bool* refused, const QString& request, const std::optional<QString>& billRead) {
     NSTcpPacket packet(NSTcpPacket::kClearDesk);
-    const bool done =
-        packet.setClearDesk(*getNowDesk()) && packet.setRequest(request) && packet.sendPacketForNone(true);
+    const bool done = packet.setClearDesk(*getNowDesk()) &&
+                      (!billRead || packet.setElement("consumeid", *billRead)) && packet.setRequest(request) &&
+                      packet.sendPacketForNone(true);
     if (refused) *refused = packet.refused();
     return done;
 }

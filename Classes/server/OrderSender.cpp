@@ -136,7 +136,7 @@ bool OrderSender::perWaiter(const DeskPtr& desk, const QString& nowUser, Belongs
 }
 
 OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& user,
-                                           const QList<DishPtr>& numbered, QString* refusal) {
+                                           const QList<DishPtr>& numbered, QString* refusal, Reread* reread) {
     NSServer().playSound(QStringLiteral("SEND"));
     NSServer::getRubbishs(desk)->clear();
     const QString now = user.m_strUserID;
@@ -168,7 +168,12 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
             for (const DishPtr& line : numbered) SendRoad::giveBack(*line);
         NSServer::saveSelectDish();
         if (refusal) *refusal = reason;
-        return refusedFirst ? Outcome::Refused : Outcome::OrderFailed;
+        if (!refusedFirst) return Outcome::OrderFailed;
+        // Refused, the table may hold another bill than the one read (moved,
+        // cleared by another tablet): read as the server holds it.
+        const Reread read = updateMenu(desk);
+        if (reread) *reread = read;
+        return Outcome::Refused;
     }
 
     // The order lines the server acknowledged wait for the next re-read when
@@ -178,15 +183,16 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
         return Outcome::ReturnsFailed;
     }
 
-    const Reread reread = updateMenu(desk);
-    if (reread == Reread::Failed) {
+    const Reread read = updateMenu(desk);
+    if (reread) *reread = read;
+    if (read == Reread::Failed) {
         SendRoad::noConfirmation(desk->m_DishList);
         NSServer::saveSelectDish();
         return Outcome::RereadFailed;
     }
     // The table holds the server's rows now, every sent line confirmed.
     NSServer::saveSelectDish();
-    return reread == Reread::UnknownDish ? Outcome::UnknownDish : Outcome::Sent;
+    return read == Reread::UnknownDish ? Outcome::UnknownDish : Outcome::Sent;
 }
 
 bool OrderSender::sendReturns(const DeskPtr& desk, NSUserClass& user) {

@@ -63,8 +63,10 @@ public:
         ReturnsFailed, // the return request failed: returns new again, saved
         RereadFailed,  // the re-read failed: lines in 102 new again, saved
         UnknownDish,   // stored and re-read, but a dish no menu of the tablet knows
-        Refused,       // the server refused the first order request: nothing stored; as OrderFailed
+        Refused,       // the server refused the first order request: nothing stored; as OrderFailed,
+                       // and the table is read again (updateMenu)
     };
+    enum class Reread { Done, Failed, UnknownDish };
     // The exchanges after the marking: the order request (one per numbering
     // waiter), the returns, the re-read. `user` numbers the returns. The
     // lines `numbered` by this send's marking take their number back
@@ -72,9 +74,12 @@ public:
     // refused it (it stores all rows of a request or none): no copy of them
     // can be on the server, so they are new lines again, not unconfirmed ones.
     // A refusal of the server is told by the caller: `refusal` receives the
-    // server's reason (the exchange shows no alert of its own for it).
+    // server's reason (the exchange shows no alert of its own for it). A
+    // refused send reads the table as the server holds it (a bill another
+    // tablet moved or cleared takes the party's lines where it went);
+    // `reread` receives how that read went.
     static Outcome transmit(const DeskPtr& desk, NSUserClass& user, const QList<DishPtr>& numbered = {},
-                            QString* refusal = nullptr);
+                            QString* refusal = nullptr, Reread* reread = nullptr);
 
     // The table's returns (lines with a negative quantity, pending) go out:
     // new ones are numbered by `user` and remember it as their waiter, those
@@ -85,7 +90,6 @@ public:
     // acknowledged them.
     static bool sendReturns(const DeskPtr& desk, NSUserClass& user);
 
-    enum class Reread { Done, Failed, UnknownDish };
     // Reads the table's sent lines back and completes them from the menus
     // (NSCaipDBClass::GetCaipFromAnyMenu): UnknownDish when a dish is on
     // none, whose line then keeps the name it showed.

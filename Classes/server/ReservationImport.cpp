@@ -5,6 +5,7 @@
 #include "NSServer.h"
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
+#include "PartyBill.h"
 #include "RequestNumbers.h"
 #include "ScreenHost.h"
 #include "SoldOutList.h"
@@ -136,7 +137,7 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
     // table): the dishes are that party's, and follow it from the table.
     const QString answered = target->m_strConsumeID;
     NSServer().XDeskDetail(*target);
-    const bool partyLeft = !answered.isEmpty() && target->m_strLinesBill != answered;
+    const bool partyLeft = PartyBill::hasLeft(answered, target->m_strLinesBill, target->m_namedFate);
     if (partyLeft) target->m_strLinesBill = answered;
     if (!reservation.m_DishList.isEmpty()) {
         // The order file as the table holds it, then the count it will hold

@@ -12,12 +12,13 @@ TableChange::Outcome TableChange::run(const NSDeskClass& target) {
     job.kind = TableJobs::Job::Change;
     job.deskId = now->m_strDeskID;
     job.deskName = now->m_strDeskName;
-    job.bill = now->m_strConsumeID;
+    // The bill read there: a reserved table's reservation is no bill.
+    job.bill = now->m_strLinesBill;
     job.targetId = target.m_strDeskID;
     job.targetName = target.m_strDeskName;
     job.request = RequestNumbers::nextText();
     const TableJobs::Asked asked =
-        TableJobs::ask(job, [&](bool* refused) { return NSServer().XDeskChange(target, refused, job.request); });
+        TableJobs::ask(job, [&](bool* refused) { return NSServer().XDeskChange(target, refused, job.request, job.bill); });
     switch (asked.what) {
     case TableJobs::Asked::Answered:
         // The files not written: the job stays under way for the next start.

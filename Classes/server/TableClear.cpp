@@ -1,19 +1,53 @@
 #include "TableClear.h"
 
+#include "NSDishClass.h"
 #include "NSServer.h"
 #include "PartyLines.h"
 #include "RequestNumbers.h"
 
-TableClear::Outcome TableClear::run() {
+#include <algorithm>
+
+TableClear::Outcome TableClear::run(OrderSender::Reread* read) {
     const DeskPtr now = NSServer::getNowDesk();
+    if (now->m_strDeskID.isEmpty()) return Outcome::Refused;
+    const bool unconfirmed = std::any_of(now->m_DishList.cbegin(), now->m_DishList.cend(),
+                                         [](const DishPtr& l) { return l && l->isUnconfirmed(); });
+    if (unconfirmed) {
+        const OrderSender::Reread before = OrderSender::updateMenu(now);
+        if (read) *read = before;
+        if (before != OrderSender::Reread::Done) return Outcome::Unread;
+    }
+    const Outcome outcome = ask(*now);
+    switch (outcome) {
+    case Outcome::Done:
+        // The party has left: what it took off goes with it.
+        NSServer::endRubbishs(NSServer::getNowDesk());
+        NSServer::startOutDesk();
+        break;
+    case Outcome::Refused: {
+        // The server holds another bill on the table than this tablet knew
+        // (its alert said so): the table as it is.
+        const OrderSender::Reread after = OrderSender::updateMenu(NSServer::getNowDesk());
+        if (read) *read = after;
+        break;
+    }
+    case Outcome::Unknown:
+    case Outcome::Unread:
+        break;
+    }
+    return outcome;
+}
+
+TableClear::Outcome TableClear::ask(const NSDeskClass& now) {
     TableJobs::Job job;
     job.kind = TableJobs::Job::Clear;
-    job.deskId = now->m_strDeskID;
-    job.deskName = now->m_strDeskName;
-    job.bill = now->m_strConsumeID;
+    job.deskId = now.m_strDeskID;
+    job.deskName = now.m_strDeskName;
+    // The bill read there: a reserved table's reservation is no bill.
+    job.bill = now.m_strLinesBill;
     job.request = RequestNumbers::nextText();
     const TableJobs::Asked asked =
-        TableJobs::ask(job, [&](bool* refused) { return NSServer().clearDesk(refused, job.request); });
+        TableJobs::ask(job, [&](bool* refused) { return NSServer().clearDesk(refused, job.request, job.bill); });
     switch (asked.what) {
     case TableJobs::Asked::Answered:
         // The files not written: the job stays under way for the next start.

@@ -6,9 +6,9 @@
 
 TableJoin::Outcome TableJoin::run(const NSDeskClass& other, const std::optional<QString>& guests) {
     const DeskPtr desk = NSServer::getNowDesk();
-    NSTcpPacket packet(QStringLiteral("deskunion"), other.m_strDeskID, desk->m_strConsumeID);
-    // An open table names the bill read there (never a reservation's id); a
-    // table read free brings its guests instead.
+    // Each table names the bill read there (never a reservation's id); the
+    // other table, read free, brings its guests instead.
+    NSTcpPacket packet(QStringLiteral("deskunion"), other.m_strDeskID, desk->m_strLinesBill);
     const bool filled = guests ? packet.SetCustom(NSServer::nowUserId(), QString(""), *guests)
                                : packet.SetCustom(NSServer::nowUserId(), other.m_strLinesBill, QString(""));
     if (!filled || !packet.setRequest(RequestNumbers::nextText())) return Outcome::Failed;

@@ -21,9 +21,8 @@
 #include "OfflineMove.h"
 #include "ScreenHost.h"
 #include "ScreenSize.h"
-#include "SendRoad.h"
 #include "TableChange.h"
-#include "TableJobs.h"
+#include "TableOpening.h"
 #include "TableOrder.h"
 #include "TextUtil.h"
 #include "UIDishLViewController.h"
@@ -127,16 +126,7 @@ void SwitchViewController::chooseOutDesk() {
     openSelectDlg(tree, SelectTag::kOutDesk, langText("dishl53"));
 }
 
-DeskPtr SwitchViewController::deskFromEntry(int p) const {
-    const auto map = NSServer::getDesks();
-    auto desk = std::make_shared<NSDeskClass>();
-    desk->m_strDeskID = map->m_code.value(p);
-    desk->m_strDeskName = map->m_name.value(p);
-    desk->m_strResName = map->m_name.value(map->m_pid.value(p));
-    desk->m_strConsumeID = map->m_str1.value(p);
-    desk->m_strWaiterID = NSServer::getNowUser()->m_strUserID;
-    return desk;
-}
+DeskPtr SwitchViewController::deskFromEntry(int p) const { return TableOpening::fromMap(*NSServer::getDesks(), p); }
 
 void SwitchViewController::reloadList() {
     if (isShown(m_list)) m_list->reloadData();
@@ -216,19 +206,11 @@ void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
         if (!fromSetDesk) closeSelectDlg(), reloadList();
         return;
     }
-    if (map->m_code.value(p).isEmpty()) return;
-    // A table job a stop or a lost answer left is finished before a table's
-    // lines are read (the server was out of reach at the start).
-    if (TableJobs::anyUnderWay()) TableJobs::settle();
-
-    DeskPtr desk = deskFromEntry(p);
-    const QString noted = map->m_state.value(p);
-    if (!NSServer().XDeskDetail(*desk)) return;
-    if (!fromSetDesk) m_chooseDeskBuffer = NSServer::getNowDesk();
-    NSServer::setNowDesk(desk);
+    const DeskPtr before = NSServer::getNowDesk();
     // The preset table at start guesses no repeats.
-    SendRoad::onTableChosen(*desk, isSendAwaitingDesk(), !fromSetDesk);
-    if (desk->m_strDeskState != noted && p < map->m_state.size()) map->m_state[p] = desk->m_strDeskState;
+    const DeskPtr desk = TableOpening::choose(*map, p, isSendAwaitingDesk(), !fromSetDesk);
+    if (!desk) return;
+    if (!fromSetDesk) m_chooseDeskBuffer = before;
     closeSelectDlg();
 
     const QString state = desk->m_strDeskState;
@@ -245,11 +227,9 @@ void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
     } else if (state == DeskState::kReserved || state == DeskState::kReservedWithDishes) {
         // The reservation view ends the choice; no send resumes from it.
         forgetSendAwaitingDesk();
-        auto yuding = std::make_shared<NSYuDingClass>();
-        NSServer().XYuDingInfo(*desk, *yuding);
         auto* view = new UIYuDingViewController(this);
         view->setM_selectDesk(desk);
-        view->setM_yuDing(yuding);
+        view->setM_yuDing(TableOpening::reservationOf(*desk));
         view->setRootController(this);
         view->setGeometry(fullArea());
         m_yuding = view;
@@ -294,10 +274,7 @@ void SwitchViewController::NumDlgOk() {
             raiseAlert(langText("tishi"), langText("switch7"), this, langText("onok"), {}, 0, this);
             return;
         }
-        DeskPtr desk = NSServer::getNowDesk();
-        desk->m_iClientNum = guests;
-        if (!NSServer().OpenDesk(*desk)) return;
-        desk->m_strDeskState = DeskState::kOpen;
+        if (!TableOpening::open(*NSServer::getNowDesk(), guests)) return;
         outDeskAddToDesk(std::nullopt);
     }
     fadeOutAndRelease(m_num, AnimationName::kNumBack);
@@ -401,8 +378,7 @@ void SwitchViewController::chooseSetDesk(const QString& marker) {
 
 bool SwitchViewController::yudingOpen(const NSYuDingClass& yuding) {
     QStringList soldOut;
-    const bool opened = NSServer().OpenYudingDesk(yuding, &soldOut);
-    NSServer().XDeskDetail(*NSServer::getNowDesk());
+    const bool opened = TableOpening::openReserved(yuding, &soldOut);
     reloadList();
     // What is sold out since the booking stayed out, as on an import.
     if (opened && !soldOut.isEmpty())
