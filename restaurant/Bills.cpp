@@ -9,6 +9,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Bills {
@@ -192,8 +193,7 @@ QList<Line> lines(Db& db, qint64 billId) {
         "l.price, l.unit, l.ordered_at, l.waiter_id, l.entered_by, l.is_set, l.is_member, l.is_addon, "
         "l.var_qty, "
         "IFNULL(d.flags, 0), l.qty, l.qty2, l.add_amount, l.serve_type, l.state, IFNULL(d.market_price, 0) "
-        "FROM line l LEFT JOIN dish d ON d.id = l.dish_id WHERE l.bill_id = ? "
-        "ORDER BY IFNULL(l.head_id, l.id), l.id");
+        "FROM line l LEFT JOIN dish d ON d.id = l.dish_id WHERE l.bill_id = ? ORDER BY l.id");
     s.bind(1, billId);
     while (s.step()) {
         Line l;
@@ -224,6 +224,11 @@ QList<Line> lines(Db& db, qint64 billId) {
         l.marketPrice = s.integer(22) != 0;
         out.append(l);
     }
+    // Each group's members behind their head, in the order stored: sorted
+    // here, since in SQL it would cost a sorter on every read of a bill.
+    std::stable_sort(out.begin(), out.end(), [](const Line& a, const Line& b) {
+        return (a.headId ? a.headId : a.id) < (b.headId ? b.headId : b.id);
+    });
     return out;
 }
 
