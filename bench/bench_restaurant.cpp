@@ -22,6 +22,7 @@
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -133,8 +134,17 @@ Restaurant& restaurant() {
     return r;
 }
 
+// Processor time of the whole process (the tablets, and the server or the
+// echo) so far: on a busy machine a steadier measure than the rate.
+double processorSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 struct Result {
     double seconds = 0;
+    double processor = 0; // seconds of processor time
     std::vector<double> pairMs;
     double rate() const { return 2.0 * double(pairMs.size()) / seconds; }
     double p99() const {
@@ -174,9 +184,11 @@ void runClients(int clients, int pairsEach, Pair pair, Result& out) {
     }
     while (ready < clients) std::this_thread::yield();
     const auto start = Clock::now();
+    const double processorStart = processorSeconds();
     go = true;
     for (std::thread& t : threads) t.join();
     out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    out.processor = processorSeconds() - processorStart;
 }
 
 QString deskOf(int client) { return QStringLiteral("B%1").arg(client, 3, 10, QLatin1Char('0')); }
@@ -230,27 +242,41 @@ bool serverRound(int clients, bool longMode, Result& r) {
         const QByteArray opened = w.exchange(openDeskRequest(w.uid(), deskOf(c), 2, QStringLiteral("1001")));
         bills[size_t(c)] = Xml::childText(replyData(XMLDocument(opened)), "consumeid");
     };
-    runClients(clients, kTotalPairs / clients, [&](int c, int k) {
+    // Each tablet's requests, with the login's session, made ready when its
+    // bill is opened: the echo too sends bytes made beforehand. With a bill
+    // opened before the round (100 tablets) none is made while it runs.
+    const int pairsEach = kTotalPairs / clients;
+    std::vector<std::vector<std::pair<QByteArray, QByteArray>>> requests(static_cast<size_t>(clients));
+    auto prepare = [&](int c, int from) {
+        WireClient& w = *conns[size_t(c)];
+        std::vector<std::pair<QByteArray, QByteArray>>& mine = requests[size_t(c)];
+        mine.resize(size_t(pairsEach));
+        for (int k = from; k < pairsEach && (k == from || k % kLinesPerBill != 0); ++k) {
+            mine[size_t(k)].first = w.withSession(
+                addDishRequest(w.uid(), deskOf(c), bills[size_t(c)], QStringLiteral("1001"),
+                               {OrderLine(QString::number(thisRun * 100000 + k), "601")}, 2, longMode)
+                    .bytes());
+            mine[size_t(k)].second = w.withSession(
+                updateMenuRequest(w.uid(), deskOf(c), bills[size_t(c)], QStringLiteral("1001"), longMode).bytes());
+        }
+    };
+    runClients(clients, pairsEach, [&](int c, int k) {
         WireClient& w = *conns[size_t(c)];
         if (k < 0) {
             reopen(c);
+            prepare(c, 0);
             return 0.0;
         }
-        // With the login's session, added before the clock starts.
-        const QByteArray order = w.withSession(
-            addDishRequest(w.uid(), deskOf(c), bills[size_t(c)], QStringLiteral("1001"),
-                           {OrderLine(QString::number(thisRun * 100000 + k), "601")}, 2, longMode)
-                .bytes());
-        const QByteArray reread = w.withSession(
-            updateMenuRequest(w.uid(), deskOf(c), bills[size_t(c)], QStringLiteral("1001"), longMode).bytes());
+        const auto& [order, reread] = requests[size_t(c)][size_t(k)];
         const auto t0 = Clock::now();
         const QByteArray a = w.exchange(order, longMode);
         const QByteArray b = w.exchange(reread, longMode);
         const double ms = msSince(t0);
         if (a.isEmpty() || b.isEmpty() || WireClient::isError(a) || WireClient::isError(b)) ++failures;
-        if ((k + 1) % kLinesPerBill == 0) {
+        if ((k + 1) % kLinesPerBill == 0 && k + 1 < pairsEach) {
             w.closeConnection();
             reopen(c);
+            prepare(c, k + 1);
         }
         return ms;
     }, r);
@@ -272,7 +298,7 @@ void BM_OrderAndReread(benchmark::State& st) {
         echoRound(echo, clients, longMode);
         if (!serverRound(clients, longMode, warm)) st.SkipWithError("some requests failed");
     }
-    std::vector<double> rates, p99s, echoRates, echoP99s, vsEcho, p99VsEcho;
+    std::vector<double> rates, p99s, echoRates, echoP99s, vsEcho, p99VsEcho, cpu, echoCpu;
     for (auto _ : st) {
         for (int i = 0; i < rounds; ++i) {
             Result server, bare;
@@ -286,6 +312,8 @@ void BM_OrderAndReread(benchmark::State& st) {
             echoP99s.push_back(bare.p99());
             vsEcho.push_back(server.rate() / bare.rate());
             p99VsEcho.push_back(server.p99() / bare.p99());
+            cpu.push_back(server.processor / double(server.pairMs.size()) * 1e6);
+            echoCpu.push_back(bare.processor / double(bare.pairMs.size()) * 1e6);
             st.SetIterationTime(server.seconds + bare.seconds);
         }
     }
@@ -297,6 +325,9 @@ void BM_OrderAndReread(benchmark::State& st) {
     st.counters["vs_echo_min"] = *std::min_element(vsEcho.begin(), vsEcho.end());
     st.counters["vs_echo_max"] = *std::max_element(vsEcho.begin(), vsEcho.end());
     st.counters["p99_vs_echo"] = median(p99VsEcho);
+    // Processor time per pair, tablets' and server's (echo's) together.
+    st.counters["cpu_us_per_pair"] = median(cpu);
+    st.counters["echo_cpu_us_per_pair"] = median(echoCpu);
 }
 
 } // namespace

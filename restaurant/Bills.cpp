@@ -9,6 +9,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Bills {
@@ -192,8 +193,7 @@ QList<Line> lines(Db& db, qint64 billId) {
         "l.price, l.unit, l.ordered_at, l.waiter_id, l.entered_by, l.is_set, l.is_member, l.is_addon, "
         "l.var_qty, "
         "IFNULL(d.flags, 0), l.qty, l.qty2, l.add_amount, l.serve_type, l.state, IFNULL(d.market_price, 0) "
-        "FROM line l LEFT JOIN dish d ON d.id = l.dish_id WHERE l.bill_id = ? "
-        "ORDER BY IFNULL(l.head_id, l.id), l.id");
+        "FROM line l LEFT JOIN dish d ON d.id = l.dish_id WHERE l.bill_id = ? ORDER BY l.id");
     s.bind(1, billId);
     while (s.step()) {
         Line l;
@@ -224,6 +224,11 @@ QList<Line> lines(Db& db, qint64 billId) {
         l.marketPrice = s.integer(22) != 0;
         out.append(l);
     }
+    // Each group's members behind their head, in the order stored: sorted
+    // here, since in SQL it would cost a sorter on every read of a bill.
+    std::stable_sort(out.begin(), out.end(), [](const Line& a, const Line& b) {
+        return (a.headId ? a.headId : a.id) < (b.headId ? b.headId : b.id);
+    });
     return out;
 }
 
@@ -304,55 +309,55 @@ QString deskState(Db& db, const Desk& desk) {
     return b->withDishes ? kReservedWithDishes : kReserved;
 }
 
-void writeSellout(Db& db, ReplyDoc& reply) {
-    xmlNode* sellout = reply.add("sellout");
+void writeSellout(Db& db, ReplyText& reply) {
+    reply.start("sellout");
     Stmt s = db.prepare("SELECT dish_id, remaining, reason FROM sellout ORDER BY dish_id");
     while (s.step()) {
-        xmlNode* g = ReplyDoc::add(sellout, "gds", s.text(0));
-        Xml::setAttr(g, "qty", TextUtil::fmtNum(std::max(0.0, s.real(1))));
         const QString reason = s.text(2);
-        Xml::setAttr(g, "txt", reason.isEmpty() ? QString("") : QStringLiteral("1"));
-        Xml::setAttr(g, "reason", reason);
+        reply.start("gds")
+            .attr("qty", TextUtil::fmtNum(std::max(0.0, s.real(1))))
+            .attr("txt", reason.isEmpty() ? "" : "1")
+            .attr("reason", reason)
+            .end(s.text(0));
     }
+    reply.close();
 }
 
-void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId, const QString& terminal,
+void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const QString& terminal,
                         const QString& named) {
     const Desk desk = requireDesk(db, deskId);
     const QString state = deskState(db, desk);
     std::optional<Bill> bill = desk.billId ? findBill(db, desk.billId) : std::nullopt;
 
-    xmlNode* d = reply.add("desk", desk.id);
+    reply.start("desk");
     if (bill) {
-        Xml::setAttr(d, "rens", QString::number(bill->guests));
-        Xml::setAttr(d, "bill", QString::number(bill->id));
-        Xml::setAttr(d, "state", state);
-        Xml::setAttr(d, "waiter", bill->waiterId);
-        Xml::setAttr(d, "time", bill->openedAt.left(16));
+        reply.attr("rens", qint64(bill->guests))
+            .attr("bill", bill->id)
+            .attr("state", state)
+            .attr("waiter", bill->waiterId)
+            .attr("time", QStringView(bill->openedAt).left(16));
     } else if (const std::optional<Booking> booking = bookingOf(db, desk.id)) {
         // A reserved table names its reservation where an open one names its
         // bill: the tablet asks for the reservation by that id.
-        Xml::setAttr(d, "rens", QString::number(booking->guests));
-        Xml::setAttr(d, "bill", booking->id);
-        Xml::setAttr(d, "state", state);
-        Xml::setAttr(d, "waiter", QString(""));
-        Xml::setAttr(d, "time", booking->diningAt.left(16));
+        reply.attr("rens", qint64(booking->guests))
+            .attr("bill", booking->id)
+            .attr("state", state)
+            .attr("waiter", "")
+            .attr("time", QStringView(booking->diningAt).left(16));
     } else {
-        Xml::setAttr(d, "rens", QStringLiteral("0"));
-        Xml::setAttr(d, "bill", QString(""));
-        Xml::setAttr(d, "state", state);
-        Xml::setAttr(d, "waiter", QString(""));
-        Xml::setAttr(d, "time", QString(""));
+        reply.attr("rens", "0").attr("bill", "").attr("state", state).attr("waiter", "").attr("time", "");
     }
+    reply.end(desk.id);
     if (!named.isEmpty() && (!bill || named != QString::number(bill->id))) {
         static const char* const kStates[] = {"none", "open", "closed"};
         const Fate fate = fateOf(db, named, desk.id);
-        xmlNode* p = reply.add("partybill");
-        Xml::setAttr(p, "consumeid", named);
-        Xml::setAttr(p, "state", QString::fromLatin1(kStates[fate.state]));
-        Xml::setAttr(p, "xiaofid", fate.bill ? QString::number(fate.bill) : QString(""));
-        Xml::setAttr(p, "deskid", fate.deskId);
-        Xml::setAttr(p, "deskname", fate.deskName);
+        reply.start("partybill")
+            .attr("consumeid", named)
+            .attr("state", kStates[fate.state])
+            .attr("xiaofid", fate.bill ? QString::number(fate.bill) : QString())
+            .attr("deskid", fate.deskId)
+            .attr("deskname", fate.deskName)
+            .end();
     }
     if (bill) {
         QHash<qint64, QString> uids;
@@ -369,30 +374,32 @@ void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId, const QS
         ret.args(bill->id, terminal);
         while (ret.step())
             returned[ret.integer(0)] << ret.text(1) + u'/' + ret.text(2);
+        const auto flag = [](bool on) { return on ? "1" : "0"; };
         for (const Line& l : lines(db, bill->id)) {
-            xmlNode* r = reply.add("row", QString::number(l.id));
-            Xml::setAttr(r, "id", QString::number(l.id));
-            Xml::setAttr(r, "Set", l.isSet ? QStringLiteral("1") : QStringLiteral("0"));
-            Xml::setAttr(r, "Exp", l.isMember ? QStringLiteral("1") : QStringLiteral("0"));
-            Xml::setAttr(r, "AddOn", l.isAddOn ? QStringLiteral("1") : QStringLiteral("0"));
-            Xml::setAttr(r, "gds", l.dishId);
-            Xml::setAttr(r, "qty", TextUtil::fmtNum(l.qty));
-            Xml::setAttr(r, "Var", l.varQty ? QStringLiteral("1") : QStringLiteral("0"));
-            Xml::setAttr(r, "kw", l.tastes);
-            Xml::setAttr(r, "stat", QString::number(l.state));
-            Xml::setAttr(r, "time", l.orderedAt.mid(11, 5));
-            Xml::setAttr(r, "fs", QString::number(l.serveType));
-            Xml::setAttr(r, "prc", l.price);
-            Xml::setAttr(r, "usr", l.waiterId);
-            Xml::setAttr(r, "cz", l.enteredBy);
-            Xml::setAttr(r, "qty2", TextUtil::fmtNum(l.qty2));
-            Xml::setAttr(r, "dw", l.unit);
-            Xml::setAttr(r, "pf", l.remark);
+            reply.start("row")
+                .attr("id", l.id)
+                .attr("Set", flag(l.isSet))
+                .attr("Exp", flag(l.isMember))
+                .attr("AddOn", flag(l.isAddOn))
+                .attr("gds", l.dishId)
+                .attr("qty", TextUtil::fmtNum(l.qty))
+                .attr("Var", flag(l.varQty))
+                .attr("kw", l.tastes)
+                .attr("stat", qint64(l.state))
+                .attr("time", QStringView(l.orderedAt).mid(11, 5))
+                .attr("fs", qint64(l.serveType))
+                .attr("prc", l.price)
+                .attr("usr", l.waiterId)
+                .attr("cz", l.enteredBy)
+                .attr("qty2", TextUtil::fmtNum(l.qty2))
+                .attr("dw", l.unit)
+                .attr("pf", l.remark);
             // The surcharges of the line, so the tablet sums what the bill sums.
-            if (l.addAmount != 0) Xml::setAttr(r, "addamt", money(l.addAmount));
-            if (l.headId) Xml::setAttr(r, "pare", QString::number(l.headId));
-            if (const auto uid = uids.constFind(l.id); uid != uids.cend()) Xml::setAttr(r, "uid", *uid);
-            if (const auto own = returned.constFind(l.id); own != returned.cend()) Xml::setAttr(r, "ret", own->join(u','));
+            if (l.addAmount != 0) reply.attr("addamt", money(l.addAmount));
+            if (l.headId) reply.attr("pare", l.headId);
+            if (const auto uid = uids.constFind(l.id); uid != uids.cend()) reply.attr("uid", *uid);
+            if (const auto own = returned.constFind(l.id); own != returned.cend()) reply.attr("ret", own->join(u','));
+            reply.end(QString::number(l.id));
         }
     }
     writeSellout(db, reply);

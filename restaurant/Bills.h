@@ -163,10 +163,10 @@ QString deskState(Db& db, const Desk& desk);
 // (`named`, the bill of the unsent lines it holds for the table) that is not
 // the table's gets a `partybill` element saying where it went (fateOf), so the
 // tablet can send those lines after their party or tell the waiter it left.
-void writeTableContents(Db& db, ReplyDoc& reply, const QString& deskId, const QString& terminal,
+void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const QString& terminal,
                         const QString& named = QString());
 // The sold-out rows (<sellout><gds .../></sellout>).
-void writeSellout(Db& db, ReplyDoc& reply);
+void writeSellout(Db& db, ReplyText& reply);
 
 // The name a line's dish goes by on paper and in the reports: a dish typed
 // in when ordering goes by the name typed, which travels as the first of its

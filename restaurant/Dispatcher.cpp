@@ -74,8 +74,18 @@ Answer identified(Context& ctx, Handler handler, const RequestOutcomes::Identity
 
 } // namespace
 
+const Context::Moment& Context::currentMoment() {
+    thread_local Moment m;
+    const qint64 s = QDateTime::currentSecsSinceEpoch();
+    if (s != m.seconds) {
+        m.seconds = s;
+        m.at = QDateTime::fromSecsSinceEpoch(s);
+        m.timestamp = m.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    return m;
+}
+
 void Context::requireLogin(const QString& staffId) {
-    const qint64 seconds = now.toSecsSinceEpoch();
     const Sessions::Found found =
         Sessions::check(db(), req.uid, staffId, req.param("session"), seconds, config.sessionIdleSeconds);
     switch (found.state) {

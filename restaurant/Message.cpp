@@ -132,10 +132,132 @@ xmlNode* ReplyDoc::add(xmlNode* parent, const char* name, const QString& text) {
 QByteArray ReplyDoc::bytes() const { return Reply::escapeError(Xml::dump(m_doc)); }
 
 QByteArray ReplyDoc::ok(const QString& deskId) {
+    // Most changes answer this one: built once.
+    if (deskId.isNull()) {
+        static const QByteArray plain = [] {
+            ReplyDoc reply;
+            reply.add("result", QStringLiteral("ok"));
+            return reply.bytes();
+        }();
+        return plain;
+    }
     ReplyDoc reply;
     reply.add("result", QStringLiteral("ok"));
     if (!deskId.isNull()) reply.add("deskid", deskId);
     return reply.bytes();
+}
+
+namespace {
+
+// Escapes as libxml2 writes a UTF-8 document: in attribute values also the
+// quote and the white space that a parser would turn into spaces.
+void appendEscaped(QByteArray& out, QByteArrayView utf8, bool attribute) {
+    for (const char c : utf8) {
+        switch (c) {
+        case '<': out.append("&lt;"); break;
+        case '>': out.append("&gt;"); break;
+        case '&': out.append("&amp;"); break;
+        case '\r': out.append("&#13;"); break;
+        case '"':
+            if (attribute) out.append("&quot;");
+            else out.append(c);
+            break;
+        case '\n':
+            if (attribute) out.append("&#10;");
+            else out.append(c);
+            break;
+        case '\t':
+            if (attribute) out.append("&#9;");
+            else out.append(c);
+            break;
+        default: out.append(c);
+        }
+    }
+}
+
+void appendEscaped(QByteArray& out, QStringView text, bool attribute) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            appendEscaped(out, QByteArrayView(text.mid(i).toUtf8()), attribute);
+            return;
+        }
+        const char ascii = char(c);
+        appendEscaped(out, QByteArrayView(&ascii, 1), attribute);
+    }
+}
+
+} // namespace
+
+ReplyText::ReplyText() {
+    m_out.reserve(4096);
+    m_out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin><data");
+    m_open.push_back("quorvin");
+    m_open.push_back("data");
+    m_inStartTag = true;
+}
+
+void ReplyText::finishStartTag() {
+    if (!m_inStartTag) return;
+    m_out.append('>');
+    m_inStartTag = false;
+}
+
+ReplyText& ReplyText::start(const char* name) {
+    finishStartTag();
+    m_out.append('<').append(name);
+    m_inStartTag = true;
+    m_open.push_back(name);
+    return *this;
+}
+
+ReplyText& ReplyText::attr(const char* name, QStringView value) {
+    m_out.append(' ').append(name).append("=\"");
+    appendEscaped(m_out, value, true);
+    m_out.append('"');
+    return *this;
+}
+
+ReplyText& ReplyText::attr(const char* name, QLatin1StringView value) {
+    for (const char c : value)
+        if (static_cast<unsigned char>(c) >= 0x80) return attr(name, QStringView(QString(value)));
+    m_out.append(' ').append(name).append("=\"");
+    appendEscaped(m_out, QByteArrayView(value.data(), value.size()), true);
+    m_out.append('"');
+    return *this;
+}
+
+ReplyText& ReplyText::attr(const char* name, qint64 value) {
+    m_out.append(' ').append(name).append("=\"").append(QByteArray::number(value)).append('"');
+    return *this;
+}
+
+void ReplyText::end(QStringView text) {
+    const char* name = m_open.back();
+    m_open.pop_back();
+    if (text.isEmpty()) {
+        m_out.append("/>");
+    } else {
+        m_out.append('>');
+        appendEscaped(m_out, text, false);
+        m_out.append("</").append(name).append('>');
+    }
+    m_inStartTag = false;
+}
+
+void ReplyText::close() {
+    if (m_inStartTag) {
+        end();
+        return;
+    }
+    m_out.append("</").append(m_open.back()).append('>');
+    m_open.pop_back();
+}
+
+QByteArray ReplyText::bytes() {
+    while (!m_open.empty()) close();
+    m_out.append('\n');
+    return Reply::escapeError(std::move(m_out));
 }
 
 namespace Reply {

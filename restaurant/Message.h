@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <stdexcept>
+#include <vector>
 
 // The request document after the envelope was read and its command deciphered.
 struct Request {
@@ -63,6 +64,36 @@ public:
 private:
     Xml::Doc m_doc;
     xmlNode* m_data;
+};
+
+// A reply written straight as text, for the long ones (a table's lines):
+// the same bytes as a ReplyDoc of the same elements would give, without
+// building a tree of them first. Elements are written in order: start()
+// one, give its attributes, then end() it with its text, or add children
+// and close() it.
+class ReplyText {
+public:
+    ReplyText();
+    // A new element inside the open one (<data> at first).
+    ReplyText& start(const char* name);
+    ReplyText& attr(const char* name, QStringView value);
+    ReplyText& attr(const char* name, QLatin1StringView value);
+    ReplyText& attr(const char* name, const char* value) { return attr(name, QLatin1StringView(value)); }
+    ReplyText& attr(const char* name, qint64 value);
+    // Ends the element just started, with its text (none: an empty element).
+    void end(QStringView text = {});
+    // Ends an element that children were added to (or none).
+    void close();
+    // start(name) then end(text).
+    void add(const char* name, QStringView text = {}) { start(name).end(text); }
+    // The serialised reply with "error" escaped; the writer is done with.
+    QByteArray bytes();
+
+private:
+    void finishStartTag();
+    QByteArray m_out;
+    std::vector<const char*> m_open; // elements with children being written
+    bool m_inStartTag = false;       // the last start tag may still take attributes
 };
 
 namespace Reply {

@@ -105,12 +105,23 @@ void Order::name(int row, const QString& uid, const QString& dishId) {
     if (m_numbers.contains(number))
         throw Refusal(QStringLiteral("单号 %1 在这次送单中出现了两次，未能收下：请重新送单").arg(uid));
     m_numbers.insert(number);
-    Stmt s = m_db.prepare("SELECT id FROM line WHERE entered_by = ? AND terminal = ? AND uid_num = ? "
-                          "ORDER BY dish_id = ? DESC, id LIMIT 1");
-    s.args(m_waiterId, m_terminal, uidNum, dishId);
-    if (!s.step()) return;
-    m_ofRow.insert(row, s.integer(0));
-    m_taken.insert(s.integer(0));
+    // The line of the same dish, else the first: chosen here, since an
+    // ORDER BY would cost SQLite a sorter for every order's row.
+    Stmt s = m_db.prepare("SELECT id, dish_id = ? FROM line WHERE entered_by = ? AND terminal = ? AND uid_num = ?");
+    s.args(dishId, m_waiterId, m_terminal, uidNum);
+    qint64 found = 0;
+    bool sameDish = false;
+    while (s.step()) {
+        const qint64 id = s.integer(0);
+        const bool same = s.integer(1) != 0;
+        if (!found || (same && !sameDish) || (same == sameDish && id < found)) {
+            found = id;
+            sameDish = same;
+        }
+    }
+    if (!found) return;
+    m_ofRow.insert(row, found);
+    m_taken.insert(found);
 }
 
 qint64 Order::repeated(int row, const QString& uid, const LineMatch::Line& line, const QString& dishName) {

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -148,6 +149,13 @@ Stmt Db::prepare(const char* sql) {
 }
 
 void Db::exec(const char* sql) {
+    // One statement (a BEGIN, a SAVEPOINT...) runs from the cache: most
+    // requests run several, and preparing each anew costs more than running it.
+    if (!std::strchr(sql, ';')) {
+        Stmt s = prepare(sql);
+        s.run();
+        return;
+    }
     char* msg = nullptr;
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
         const std::string text = msg ? msg : "sqlite error";

@@ -24,8 +24,7 @@ class Context {
 public:
     Context(StorePool& pool, const ServerConfig& config, const Request& req, LoginThrottle& logins,
             LoggedInAddresses& loggedIn)
-        : pool(pool), config(config), req(req), logins(logins), loggedIn(loggedIn),
-          now(QDateTime::currentDateTime()) {}
+        : Context(pool, config, req, logins, loggedIn, currentMoment()) {}
 
     // Inside a ChangeTxn the writer connection; else a pooled connection,
     // taken on first use for the rest of the request unless given back with
@@ -44,17 +43,33 @@ public:
     const Request& req;
     LoginThrottle& logins; // the server's count of failed logins
     LoggedInAddresses& loggedIn;
-    QDateTime now;
+    QDateTime now;       // local time, to the second
+    const qint64 seconds; // now, since the epoch
 
-    QString timestamp() const { return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+    // now as "yyyy-MM-dd HH:mm:ss"
+    const QString& timestamp() const { return m_timestamp; }
     // Refuses (SessionRefusal) unless the request carries a live session of
     // this staff member on this terminal (`session` in data). The change
     // then restarts the session's idle time.
     void requireLogin(const QString& staffId);
 
 private:
+    // The local time of this second, worked out once a second on each thread:
+    // each conversion of local time reads the zone's file again.
+    struct Moment {
+        qint64 seconds = -1;
+        QDateTime at;
+        QString timestamp;
+    };
+    static const Moment& currentMoment();
+    Context(StorePool& pool, const ServerConfig& config, const Request& req, LoginThrottle& logins,
+            LoggedInAddresses& loggedIn, const Moment& moment)
+        : pool(pool), config(config), req(req), logins(logins), loggedIn(loggedIn), now(moment.at),
+          seconds(moment.seconds), m_timestamp(moment.timestamp) {}
+
     friend class ChangeTxn;
     friend class RequestTxn;
+    QString m_timestamp;
     QString m_sessionHash; // the live session a change of this request restarts
     std::optional<StorePool::Lease> m_lease;
     Db* m_writing = nullptr;
@@ -81,7 +96,7 @@ public:
         }
         // Within the change: a refused change does not restart the idle time.
         if (!ctx.m_sessionHash.isEmpty())
-            Sessions::touch(*ctx.m_writing, ctx.m_sessionHash, ctx.now.toSecsSinceEpoch());
+            Sessions::touch(*ctx.m_writing, ctx.m_sessionHash, ctx.seconds);
     }
     ~ChangeTxn() {
         if (!m_txn) {

@@ -88,7 +88,7 @@ Answer Handlers::login(Context& ctx) {
     // machine sending the same identifier is another tablet.
     const QString waiter = staff ? staff->id : QString();
     const Standing standing = standingOf(ctx.db(), ctx.req.uid, ctx.req.address(), waiter,
-                                         ctx.now.toSecsSinceEpoch(), ctx.config.sessionIdleSeconds);
+                                         ctx.seconds, ctx.config.sessionIdleSeconds);
     QString why;
     // A try may wait there for the outcome of others: it holds no database
     // connection meanwhile, or a flood of tries would hold them all.
@@ -125,7 +125,7 @@ Answer Handlers::login(Context& ctx) {
         Stmt s = ctx.db().prepare(
             "INSERT OR REPLACE INTO staff_session (terminal, staff_id, since, address) VALUES (?, ?, ?, ?)");
         s.args(ctx.req.uid, staff->id, ctx.timestamp(), ctx.req.address()).run();
-        const qint64 now = ctx.now.toSecsSinceEpoch();
+        const qint64 now = ctx.seconds;
         session = Sessions::open(ctx.db(), ctx.req.uid, staff->id, ctx.req.address(), ctx.timestamp(), now, house,
                                  ctx.config.sessionIdleSeconds);
         dishCount = Repeats::nextLineNumber(ctx.db(), staff->id);

@@ -251,7 +251,7 @@ Answer Handlers::deskUnion(Context& ctx) {
 }
 
 Answer Handlers::deskDetail(Context& ctx) {
-    ReplyDoc reply;
+    ReplyText reply;
     ReadTxn txn(ctx.db());
     writeTableContents(ctx.db(), reply, ctx.req.param("deskid"), ctx.req.uid, ctx.req.param("consumeid"));
     // A read that names a request of this tablet (a job settling after its
@@ -262,11 +262,9 @@ Answer Handlers::deskDetail(Context& ctx) {
         const qint64 number = ctx.req.param("request").toLongLong(&ok);
         const std::optional<RequestOutcomes::Stored> stored =
             ok ? RequestOutcomes::find(ctx.db(), ctx.req.uid, number) : std::nullopt;
-        xmlNode* o = reply.add("outcome");
-        Xml::setAttr(o, "state", !stored ? QStringLiteral("none")
-                                 : stored->refused ? QStringLiteral("refused")
-                                                   : QStringLiteral("done"));
-        if (stored) Xml::setAttr(o, "command", stored->command);
+        reply.start("outcome").attr("state", !stored ? "none" : stored->refused ? "refused" : "done");
+        if (stored) reply.attr("command", stored->command);
+        reply.end();
     }
     return {reply.bytes()};
 }
@@ -274,9 +272,9 @@ Answer Handlers::deskDetail(Context& ctx) {
 Answer Handlers::updateMenu(Context& ctx) {
     if (!ctx.req.param("deskid").isEmpty()) return deskDetail(ctx);
     // Asked without a table, it is only the sold-out list's refresh.
-    ReplyDoc reply;
+    ReplyText reply;
     ReadTxn txn(ctx.db());
-    reply.add("desk", QString(""));
+    reply.add("desk");
     writeSellout(ctx.db(), reply);
     return {reply.bytes()};
 }
