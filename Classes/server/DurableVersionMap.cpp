@@ -1,6 +1,23 @@
 #include "DurableVersionMap.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// The map's new name is durable with its folder.
+bool flushFolderOf(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+} // namespace
 
 DurableVersionMap::DurableVersionMap(FileBatch& files, QString path, PropertyList::Dict versions)
     : m_files(files), m_path(std::move(path)), m_versions(std::move(versions)) {}
@@ -49,7 +66,7 @@ bool DurableVersionMap::writeRound(std::unique_lock<std::mutex>& lk) {
     const PropertyList::Dict snapshot = m_versions;
     const quint64 revision = m_revision;
     lk.unlock();
-    const bool ok = m_files.sync() && PropertyList::writeDict(m_path, snapshot);
+    const bool ok = m_files.sync() && PropertyList::writeDict(m_path, snapshot) && flushFolderOf(m_path);
     lk.lock();
     m_writing = false;
     if (ok)

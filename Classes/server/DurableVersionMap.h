@@ -1,10 +1,12 @@
 #pragma once
-// A download's version map (file name -> version) that names only files
-// that are whole on disk: a name given to it reaches the map file only after
-// a flush of the folder's filesystem that holds the file. While files keep
-// arriving, a thread of its own flushes and writes the map each time a few
-// megabytes or a couple of seconds' worth have come, so the disk works beside
-// the network and the last flush finds little left to do.
+// A download's version map (file name -> version) that names only files that
+// are whole on disk: a name given to it reaches the map file only after a
+// flush of the folder's filesystem that holds the file, and the map file's new
+// name is flushed with its folder before any later file replaces one the map
+// stopped naming. While files keep arriving, a thread of its own flushes and
+// writes the map each time a few megabytes or a couple of seconds' worth have
+// come, so the disk works beside the network and the last flush finds little
+// left to do.
 
 #include "FileBatch.h"
 #include "PropertyList.h"
