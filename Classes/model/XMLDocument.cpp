@@ -256,6 +256,13 @@ QString name(const xmlNode* node) { return node ? fromXml(node->name) : QString(
 
 QString text(const xmlNode* node) {
     if (!node) return QString("");
+    // Most elements hold one text node, or none: read it in place rather
+    // than through a copy of the content.
+    if (node->type == XML_ELEMENT_NODE) {
+        const xmlNode* c = node->children;
+        if (!c) return QString("");
+        if (!c->next && c->type == XML_TEXT_NODE) return fromXml(c->content);
+    }
     xmlChar* s = xmlNodeGetContent(node);
     QString out = fromXml(s);
     xmlFree(s);
