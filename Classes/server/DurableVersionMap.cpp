@@ -59,14 +59,15 @@ void DurableVersionMap::startFlushing() {
     if (!m_flusher.joinable()) m_flusher = std::thread([this] { flushLoop(); });
 }
 
-bool DurableVersionMap::writeRound(std::unique_lock<std::mutex>& lk) {
+bool DurableVersionMap::writeRound(std::unique_lock<std::mutex>& lk, bool flushFolder) {
     // Every file the snapshot names was written before it was taken, so the
     // flush that follows holds it.
     m_writing = true;
     const PropertyList::Dict snapshot = m_versions;
     const quint64 revision = m_revision;
     lk.unlock();
-    const bool ok = m_files.sync() && PropertyList::writeDict(m_path, snapshot) && flushFolderOf(m_path);
+    const bool ok = m_files.sync() && PropertyList::writeDict(m_path, snapshot) &&
+                    (!flushFolder || flushFolderOf(m_path));
     lk.lock();
     m_writing = false;
     if (ok)
@@ -92,7 +93,8 @@ void DurableVersionMap::flushLoop() {
             m_wake.wait_for(lk, left);
             continue;
         }
-        writeRound(lk);
+        // The next round's flush holds this map's new name.
+        writeRound(lk, false);
         lastRound = Clock::now();
     }
 }
@@ -102,5 +104,7 @@ bool DurableVersionMap::checkpoint() {
     m_wake.wait(lk, [&] { return !m_writing; });
     if (m_failed) return false;
     if (m_revision == m_onDisk) return true;
-    return writeRound(lk);
+    // Before files replace those the map stopped naming, and when a step
+    // ends: the map on disk is this one.
+    return writeRound(lk, true);
 }
