@@ -11,20 +11,29 @@
 namespace TextUtil {
 namespace {
 
-// The leading number of a text as ASCII bytes, white space skipped.
-QByteArray leadingAscii(const QString& text) {
-    QByteArray out;
-    out.reserve(32);
-    int i = 0;
-    const int n = text.size();
-    while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r' ||
-                     text[i] == u'\f' || text[i] == u'\v'))
+// The leading number of a text as ASCII bytes, white space skipped, at most
+// 400 of them; on the stack, since numbers are read by the thousand.
+struct Ascii {
+    char s[401];
+    qsizetype n = 0;
+    qsizetype size() const { return n; }
+    char operator[](qsizetype i) const { return s[i]; }
+    const char* constData() const { return s; }
+};
+
+Ascii leadingAscii(const QString& text) {
+    Ascii out;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const QChar* t = text.constData();
+    while (i < n && (t[i] == u' ' || t[i] == u'\t' || t[i] == u'\n' || t[i] == u'\r' || t[i] == u'\f' || t[i] == u'\v'))
         ++i;
-    for (; i < n && out.size() < 400; ++i) {
-        const char16_t c = text[i].unicode();
+    for (; i < n && out.n < 400; ++i) {
+        const char16_t c = t[i].unicode();
         if (c > 127) break;
-        out.append(char(c));
+        out.s[out.n++] = char(c);
     }
+    out.s[out.n] = '\0';
     return out;
 }
 
@@ -36,7 +45,7 @@ locale_t cLocale() {
 } // namespace
 
 long long longLongValue(const QString& text) {
-    const QByteArray a = leadingAscii(text);
+    const Ascii a = leadingAscii(text);
     errno = 0;
     const long long v = std::strtoll(a.constData(), nullptr, 10);
     return v;
@@ -51,7 +60,7 @@ int intValue(const QString& text) {
 
 double doubleValue(const QString& text) {
     // Only a plain decimal number counts: no hexadecimal, "inf" or "nan".
-    const QByteArray a = leadingAscii(text);
+    Ascii a = leadingAscii(text);
     qsizetype i = 0;
     const qsizetype n = a.size();
     auto digits = [&] {
@@ -72,7 +81,8 @@ double doubleValue(const QString& text) {
         if (i < n && (a[i] == '+' || a[i] == '-')) ++i;
         if (digits() == 0) i = save;
     }
-    return strtod_l(a.left(i).constData(), nullptr, cLocale());
+    a.s[i] = '\0';
+    return strtod_l(a.constData(), nullptr, cLocale());
 }
 
 float floatValue(const QString& text) {
@@ -81,8 +91,8 @@ float floatValue(const QString& text) {
 }
 
 bool boolValue(const QString& text) {
-    const QByteArray a = leadingAscii(text);
-    int i = 0;
+    const Ascii a = leadingAscii(text);
+    qsizetype i = 0;
     if (i < a.size() && (a[i] == '+' || a[i] == '-')) ++i;
     while (i < a.size() && a[i] == '0') ++i;
     if (i >= a.size()) return false;

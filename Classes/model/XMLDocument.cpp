@@ -109,7 +109,7 @@ constexpr int kParseOptions = XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS | XML_PARSE
 
 } // namespace
 
-Xml::Doc XMLDocument(const QByteArray& bytes, int /*options*/, int* error) {
+Xml::Doc XMLDocument(const QByteArray& bytes, int options, int* error) {
     ensureSetup();
     if (error) *error = -1;
 
@@ -118,7 +118,7 @@ Xml::Doc XMLDocument(const QByteArray& bytes, int /*options*/, int* error) {
     const QByteArray& toParse = *text;
     const QByteArray encoding = Xml::readEncoding(toParse);
     if (encoding.isEmpty()) return {};
-    const int opts = kParseOptions;
+    const int opts = kParseOptions | (options & XML_PARSE_COMPACT);
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) return {};
     ctxt->sax->internalSubset = stopAtDocumentType;
@@ -256,6 +256,13 @@ QString name(const xmlNode* node) { return node ? fromXml(node->name) : QString(
 
 QString text(const xmlNode* node) {
     if (!node) return QString("");
+    // Most elements hold one text node, or none: read it in place rather
+    // than through a copy of the content.
+    if (node->type == XML_ELEMENT_NODE) {
+        const xmlNode* c = node->children;
+        if (!c) return QString("");
+        if (!c->next && c->type == XML_TEXT_NODE) return fromXml(c->content);
+    }
     xmlChar* s = xmlNodeGetContent(node);
     QString out = fromXml(s);
     xmlFree(s);

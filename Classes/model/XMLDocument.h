@@ -67,7 +67,9 @@ QByteArray readEncoding(const QByteArray& bytes);
 // document type: a document that declares markup of its own (<!DOCTYPE,
 // <!ENTITY, <!ATTLIST... outside comments and CDATA) gives no document
 // without being parsed, since entity expansion and attribute defaults cost
-// the parser time out of all proportion to the bytes. `options` is not used;
+// the parser time out of all proportion to the bytes. `options` may hold
+// XML_PARSE_COMPACT (short texts kept inside their nodes: fewer allocations,
+// for a document only read, never changed); other options are not used.
 // *error gets -1 when no document results and 0 otherwise.
 Xml::Doc XMLDocument(const QByteArray& bytes, int options = 0, int* error = nullptr);
 

@@ -1,6 +1,23 @@
 #include "DurableVersionMap.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// The map's new name is durable with its folder.
+bool flushFolderOf(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+} // namespace
 
 DurableVersionMap::DurableVersionMap(FileBatch& files, QString path, PropertyList::Dict versions)
     : m_files(files), m_path(std::move(path)), m_versions(std::move(versions)) {}
@@ -42,14 +59,15 @@ void DurableVersionMap::startFlushing() {
     if (!m_flusher.joinable()) m_flusher = std::thread([this] { flushLoop(); });
 }
 
-bool DurableVersionMap::writeRound(std::unique_lock<std::mutex>& lk) {
+bool DurableVersionMap::writeRound(std::unique_lock<std::mutex>& lk, bool flushFolder) {
     // Every file the snapshot names was written before it was taken, so the
     // flush that follows holds it.
     m_writing = true;
     const PropertyList::Dict snapshot = m_versions;
     const quint64 revision = m_revision;
     lk.unlock();
-    const bool ok = m_files.sync() && PropertyList::writeDict(m_path, snapshot);
+    const bool ok = m_files.sync() && PropertyList::writeDict(m_path, snapshot) &&
+                    (!flushFolder || flushFolderOf(m_path));
     lk.lock();
     m_writing = false;
     if (ok)
@@ -75,7 +93,8 @@ void DurableVersionMap::flushLoop() {
             m_wake.wait_for(lk, left);
             continue;
         }
-        writeRound(lk);
+        // The next round's flush holds this map's new name.
+        writeRound(lk, false);
         lastRound = Clock::now();
     }
 }
@@ -85,5 +104,7 @@ bool DurableVersionMap::checkpoint() {
     m_wake.wait(lk, [&] { return !m_writing; });
     if (m_failed) return false;
     if (m_revision == m_onDisk) return true;
-    return writeRound(lk);
+    // Before files replace those the map stopped naming, and when a step
+    // ends: the map on disk is this one.
+    return writeRound(lk, true);
 }

@@ -1,10 +1,13 @@
 #pragma once
-// A download's version map (file name -> version) that names only files
-// that are whole on disk: a name given to it reaches the map file only after
-// a flush of the folder's filesystem that holds the file. While files keep
+// A download's version map (file name -> version) that names only files that
+// are whole on disk: a name given to it reaches the map file only after a
+// flush of the folder's filesystem that holds the file. While files keep
 // arriving, a thread of its own flushes and writes the map each time a few
 // megabytes or a couple of seconds' worth have come, so the disk works beside
-// the network and the last flush finds little left to do.
+// the network and the last flush finds little left to do. A checkpoint also
+// flushes the map's folder: the map that stopped naming the files about to be
+// replaced is durable before any of them is, and the map a finished step
+// leaves is the one found after a crash.
 
 #include "FileBatch.h"
 #include "PropertyList.h"
@@ -45,7 +48,7 @@ public:
 
 private:
     void flushLoop();
-    bool writeRound(std::unique_lock<std::mutex>& lk);
+    bool writeRound(std::unique_lock<std::mutex>& lk, bool flushFolder);
 
     FileBatch& m_files;
     const QString m_path;

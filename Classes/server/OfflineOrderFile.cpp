@@ -260,9 +260,10 @@ QByteArray writeTable(const NSDeskClass& desk) {
     return bytes;
 }
 
+// The files are only read: short texts stay inside their nodes.
 QList<DeskPtr> read(const QByteArray& bytes, Kind kind) {
     QList<DeskPtr> out;
-    const Xml::Doc doc = XMLDocument(bytes);
+    const Xml::Doc doc = XMLDocument(bytes, XML_PARSE_COMPACT);
     for (const xmlNode* n : Xml::children(rootOf(doc), "desk")) {
         auto desk = std::make_shared<NSDeskClass>();
         desk->m_strDeskID = Xml::attr(n, "m_strDeskID");
@@ -280,7 +281,7 @@ QList<DeskPtr> read(const QByteArray& bytes, Kind kind) {
 }
 
 bool readInto(const QByteArray& bytes, NSDeskClass& desk, QString* linesBill) {
-    const Xml::Doc doc = XMLDocument(bytes);
+    const Xml::Doc doc = XMLDocument(bytes, XML_PARSE_COMPACT);
     const xmlNode* n = Xml::child(rootOf(doc), "desk");
     if (!n) return false;
     if (linesBill) *linesBill = Xml::attr(n, "m_strLinesBill");
