@@ -240,13 +240,16 @@ void UIDishLViewController::clearDesk() {
         // the table first tells, so it leaves with the bill instead of coming
         // back pending to the next party, whose send the server would take as
         // its repeat and drop.
+        // The clear still names the bill the waiter saw: one another tablet
+        // joined or moved meanwhile is refused, never another bill closed.
+        const QString seen = desk->m_strConsumeID;
         const bool unconfirmed = std::any_of(desk->m_DishList.cbegin(), desk->m_DishList.cend(),
                                              [](const DishPtr& l) { return l && l->isUnconfirmed(); });
         if (unconfirmed && !updateMenu()) {
             reloadData();
             return;
         }
-        switch (TableClear::run()) {
+        switch (TableClear::run(seen)) {
         case TableClear::Outcome::Done: {
             // The party has left: what it took off goes with it.
             NSServer::endRubbishs(NSServer::getNowDesk());

@@ -397,6 +397,9 @@ public:
     // Clears the current table's bill on the server (the bill it names);
     // `refused`, when given, tells whether the server answered NO.
     bool clearDesk(bool* refused = nullptr, const QString& request = QString());
+    // The same, naming `bill` (the bill the waiter saw there) whatever the
+    // current table's record holds since.
+    bool clearDesk(const QString& bill, bool* refused, const QString& request);
     // The reservation of the table's bill, into a fresh record; the second
     // form for a reservation picked from the list (its id in m_strConsumeID).
     bool XYuDingInfo(const NSDeskClass& desk, NSYuDingClass& yuding);

@@ -211,9 +211,13 @@ bool NSServer::XDeskChange(const NSDeskClass& target, bool* refused, const QStri
 }
 
 bool NSServer::clearDesk(bool* refused, const QString& request) {
+    return clearDesk(getNowDesk()->m_strConsumeID, refused, request);
+}
+
+bool NSServer::clearDesk(const QString& bill, bool* refused, const QString& request) {
     NSTcpPacket packet(NSTcpPacket::kClearDesk);
-    const bool done =
-        packet.setClearDesk(*getNowDesk()) && packet.setRequest(request) && packet.sendPacketForNone(true);
+    const bool done = packet.setClearDesk(*getNowDesk()) && packet.setElement("consumeid", bill) &&
+                      packet.setRequest(request) && packet.sendPacketForNone(true);
     if (refused) *refused = packet.refused();
     return done;
 }

@@ -4,16 +4,18 @@
 #include "PartyLines.h"
 #include "RequestNumbers.h"
 
-TableClear::Outcome TableClear::run() {
+TableClear::Outcome TableClear::run() { return run(NSServer::getNowDesk()->m_strConsumeID); }
+
+TableClear::Outcome TableClear::run(const QString& billSeen) {
     const DeskPtr now = NSServer::getNowDesk();
     TableJobs::Job job;
     job.kind = TableJobs::Job::Clear;
     job.deskId = now->m_strDeskID;
     job.deskName = now->m_strDeskName;
-    job.bill = now->m_strConsumeID;
+    job.bill = billSeen;
     job.request = RequestNumbers::nextText();
     const TableJobs::Asked asked =
-        TableJobs::ask(job, [&](bool* refused) { return NSServer().clearDesk(refused, job.request); });
+        TableJobs::ask(job, [&](bool* refused) { return NSServer().clearDesk(job.bill, refused, job.request); });
     switch (asked.what) {
     case TableJobs::Asked::Answered:
         // The files not written: the job stays under way for the next start.

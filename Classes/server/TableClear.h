@@ -18,8 +18,12 @@ public:
         Refused, // the server refused (it said why): nothing changed
         Unknown, // no answer, and no read since: the job waits for the server
     };
-    // Clears the current table, a server table.
+    // Clears the current table, a server table, naming the bill it holds.
     static Outcome run();
+    // Clears the current table naming `billSeen`, the bill the waiter saw
+    // there: a read since that found another bill (another tablet joined,
+    // moved or cleared the party) must not make the clear close that one.
+    static Outcome run(const QString& billSeen);
 
     // A clear a stop or a lost answer left (see TableChange::settle).
     static bool settle(const TableJobs::Job& job, const QString& here, const NSDeskClass::BillFate& fate);
