@@ -53,11 +53,12 @@ bool NSServer::XDelDish(const NSDeskClass& desk, const QString& waiterId) {
 
 bool NSServer::XRefreshDishList(NSDeskClass& desk) {
     NSTcpPacket packet(NSTcpPacket::kUpdateMenu);
+    const QString party = desk.m_strLinesBill;
     if (!packet.setUpdateMenu(desk) || !packet.setElement("consumeid", billNamedFor(desk)) ||
         !packet.sendPacketForUpdateMenu(desk))
         return false;
     // Lines of a party that has left the table go where it went.
-    PartyLines::settle(desk);
+    PartyLines::settle(desk, party);
     return true;
 }
 

@@ -126,9 +126,10 @@ bool NSServer::readDesk(NSDeskClass& desk, const QString& named, const QString& 
 }
 
 bool NSServer::XDeskDetail(NSDeskClass& desk) {
+    const QString party = desk.m_strLinesBill;
     if (!readDesk(desk, billNamedFor(desk))) return false;
     // Lines of a party that has left the table go where it went.
-    PartyLines::settle(desk);
+    PartyLines::settle(desk, party);
 
     const std::shared_ptr<NSCaipDBClass> db = getCaipDB();
     std::optional<UserNames> users, waiters;

@@ -7,8 +7,15 @@
 #include "SendRoad.h"
 #include "TextUtil.h"
 
+#include <algorithm>
+
 namespace PartyLines {
 namespace {
+
+bool holdsUnsent(const NSDeskClass& table) {
+    return std::any_of(table.m_DishList.cbegin(), table.m_DishList.cend(),
+                       [](const DishPtr& l) { return l && SendRoad::isPending(*l); });
+}
 
 void tell(const QString& message) {
     if (ScreenHost* host = NSServer::getRootController())
@@ -68,6 +75,17 @@ bool place(const QString& fromId, const QString& fromName, const QString& bill, 
         break;
     }
     const DeskPtr target = tableNamed(fate.deskId, fate.deskName);
+    // Lines ordered there on the table read free are for the next party this
+    // tablet reads there; a party that came by a change or a join, unseen,
+    // must not take them along when it goes on. Its own lines wait for the
+    // server to say where it is, until that table's lines have a party.
+    if (target->m_strLinesBill.isEmpty() && holdsUnsent(*target)) {
+        NSDeskClass left;
+        left.m_strDeskID = fromId;
+        left.m_strDeskName = fromName;
+        all << TableJobs::changed({TableJobs::follow(left, bill, lines)}, done);
+        return NSServer::saveTogether(all);
+    }
     QList<TableJobs::Job> waiting;
     // Lines the tablet saved there for a party that has left that table too
     // are not this party's: they wait for the server to say where theirs went.
@@ -101,6 +119,14 @@ void settle(NSDeskClass& from) {
 
 void settle(const DeskPtr& from) {
     if (from) settle(*from);
+}
+
+void settle(NSDeskClass& from, const QString& partyBefore) {
+    settle(from);
+    const DeskPtr now = NSServer::getNowDesk();
+    if (!partyBefore.isEmpty() || from.m_strLinesBill.isEmpty() || from.m_strDeskID.isEmpty() || now.get() != &from)
+        return;
+    if (holdsUnsent(from)) NSServer::saveTogether(NSServer::filesOf(from));
 }
 
 } // namespace PartyLines

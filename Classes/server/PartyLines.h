@@ -3,7 +3,8 @@
 //
 // Unsent lines belong to the party whose bill the tablet read when they were
 // ordered (NSDeskClass::m_strLinesBill; lines ordered on a table read free
-// join the next bill opened on it). When a read of the table finds another
+// join the bill this tablet next reads there, never a party that only passed
+// through that table unseen: the passing party's own lines wait for it). When a read of the table finds another
 // bill there, that party has left: its bill moved to another table (a table
 // change, on any tablet), was joined into a bill at another table, or was
 // closed. Its lines follow it to the table that holds its bill now, or, when
@@ -29,6 +30,11 @@ namespace PartyLines {
 // writes the table without them.
 void settle(NSDeskClass& from);
 void settle(const DeskPtr& from);
+// The same after a read of the table whose lines belonged to `partyBefore`:
+// lines of the current table ordered on it read free that the read gave to
+// the party there now are written so at once, so a clear or change stopped
+// before the next save finds them as that party's.
+void settle(NSDeskClass& from, const QString& partyBefore);
 
 // Places `lines` of the party `bill`, which left the table `fromId`, by what
 // became of its bill, and writes `files` (the table they left, without them)

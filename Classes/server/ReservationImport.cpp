@@ -1,5 +1,6 @@
 #include "ReservationImport.h"
 
+#include "NSATreeClass.h"
 #include "NSDeskClass.h"
 #include "NSLangueManager.h"
 #include "NSServer.h"
@@ -58,6 +59,19 @@ private:
 
 void tellAboutImport(const QString& text) {
     if (ScreenHost* host = NSServer::getRootController()) host->showAlert(langText("tishi"), text, langText("onok"));
+}
+
+} // namespace
+
+namespace {
+
+// The room of a table, as the table list names it.
+QString roomOf(const QString& deskId) {
+    const std::shared_ptr<NSATreeClass> map = NSServer::getDesks();
+    if (!map) return QString("");
+    for (int i = 0; i < map->m_length && i < map->m_code.size(); ++i)
+        if (map->m_code[i] == deskId && map->GetChildNumber(i) == 0) return map->m_name.value(map->m_pid.value(i));
+    return QString("");
 }
 
 } // namespace
@@ -154,8 +168,20 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
     reservation.m_DishList.clear();
     NSServer::saveSelectDish();
     ReservationImports::forget(folder, reservationId);
-    // Their party's table is read: the dishes go there (PartyLines).
-    if (partyLeft) NSServer().XDeskDetail(*target);
+    // Their party's table is read: the dishes go there (PartyLines), and
+    // that table is the one shown, with them, not the one the party left.
+    if (partyLeft && NSServer().XDeskDetail(*target)) {
+        const NSDeskClass::BillFate& fate = target->m_namedFate;
+        if (fate.state == NSDeskClass::BillFate::Open && !fate.deskId.isEmpty() &&
+            fate.deskId != target->m_strDeskID) {
+            auto there = std::make_shared<NSDeskClass>();
+            there->m_strDeskID = fate.deskId;
+            there->m_strDeskName = fate.deskName.isEmpty() ? fate.deskId : fate.deskName;
+            there->m_strResName = roomOf(fate.deskId);
+            there->m_strWaiterID = target->m_strWaiterID;
+            if (NSServer().XDeskDetail(*there)) NSServer::setNowDesk(there);
+        }
+    }
     return Outcome::Done;
 }
 

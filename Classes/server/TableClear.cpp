@@ -10,6 +10,9 @@
 TableClear::Outcome TableClear::run(OrderSender::Reread* read) {
     const DeskPtr now = NSServer::getNowDesk();
     if (now->m_strDeskID.isEmpty()) return Outcome::Refused;
+    // The clear names the bill the waiter saw: a read below that finds one
+    // another tablet joined or moved there meanwhile must not close that one.
+    const QString seen = now->m_strLinesBill;
     const bool unconfirmed = std::any_of(now->m_DishList.cbegin(), now->m_DishList.cend(),
                                          [](const DishPtr& l) { return l && l->isUnconfirmed(); });
     if (unconfirmed) {
@@ -17,7 +20,7 @@ TableClear::Outcome TableClear::run(OrderSender::Reread* read) {
         if (read) *read = before;
         if (before != OrderSender::Reread::Done) return Outcome::Unread;
     }
-    const Outcome outcome = ask(*now);
+    const Outcome outcome = ask(*now, seen);
     switch (outcome) {
     case Outcome::Done:
         // The party has left: what it took off goes with it.
@@ -38,13 +41,13 @@ TableClear::Outcome TableClear::run(OrderSender::Reread* read) {
     return outcome;
 }
 
-TableClear::Outcome TableClear::ask(const NSDeskClass& now) {
+TableClear::Outcome TableClear::ask(const NSDeskClass& now, const QString& billSeen) {
     TableJobs::Job job;
     job.kind = TableJobs::Job::Clear;
     job.deskId = now.m_strDeskID;
     job.deskName = now.m_strDeskName;
     // The bill read there: a reserved table's reservation is no bill.
-    job.bill = now.m_strLinesBill;
+    job.bill = billSeen;
     job.request = RequestNumbers::nextText();
     const TableJobs::Asked asked =
         TableJobs::ask(job, [&](bool* refused) { return NSServer().clearDesk(refused, job.request, job.bill); });

@@ -36,5 +36,5 @@ public:
 
 private:
     // The job itself: written under way, asked, finished or settled.
-    static Outcome ask(const NSDeskClass& now);
+    static Outcome ask(const NSDeskClass& now, const QString& billSeen);
 };

@@ -948,6 +948,54 @@ TEST_F(ReservationTest, AnImportAskedAgainAfterAnotherTabletActedGoesToItsOwnPar
     }
 }
 
+// The import's answer was lost and another tablet moved the party it opened:
+// asked again, the dishes go with the party, and the list shows the table
+// they went to, with them, not the table the party left.
+TEST_F(ReservationTest, AnImportWhosePartyMovedShowsTheTableItsDishesWentTo) {
+    LoopbackRelay relay(server.port());
+    NSServer::setPort(relay.port());
+    NSTcpPacket::sharedTcp()->close();
+    WireClient other(server.port(), QStringLiteral("reservations-mover"));
+    ASSERT_GE(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
+    std::atomic<bool> lose{true};
+    relay.setOnRequest([&](const QByteArray& request) {
+        relay.setMode(request.contains("<caip") && lose ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass);
+    });
+    loadImport(QStringLiteral("Y0003"), QStringLiteral("A02"));
+    click(view()->bt_ok);
+    dismissAlerts();
+    click(view()->bt_back);
+    ASSERT_TRUE(waitFor([&] { return !view(); }));
+    lose = false;
+    const QString bill = billOf(QStringLiteral("A02"));
+    ASSERT_FALSE(bill.isEmpty());
+    WireRequest change = WireRequest::typed(800012, other.uid());
+    change.set("waiterid", QStringLiteral("1002"));
+    change.set("deskid", QStringLiteral("A02"));
+    change.set("consumeid", bill);
+    change.set("tardeskid", QStringLiteral("A08"));
+    ASSERT_FALSE(WireClient::isError(other.exchange(change)));
+
+    search(QString(""));
+    chooseRow(QStringLiteral("Y0003"));
+    click(screen()->bt_onOk);
+    ASSERT_TRUE(view());
+    click(view()->bt_ok);
+    dismissAlerts();
+    ASSERT_TRUE(waitFor([&] { return !root()->yuDingChooseViewController(); }));
+    EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, QStringLiteral("A08"));
+    EXPECT_EQ(NSServer::getNowDesk()->m_strConsumeID, bill);
+    EXPECT_EQ(listRows(), QStringList({"201:101", "301:101"}));
+    sendAll();
+    EXPECT_EQ(billLines(bill), QStringList({"201", "301"}));
+
+    serverdb::exec(server.dbPath(), "UPDATE desk SET bill_id = NULL WHERE id IN ('A02', 'A08')");
+    serverdb::exec(server.dbPath(),
+                   "UPDATE reservation SET status = 'booked', bill_id = NULL, arrived_by = NULL WHERE id = 'Y0003'");
+    NSServer::delSaveDish(QStringLiteral("A02"));
+    NSServer::delSaveDish(QStringLiteral("A08"));
+}
+
 // The server refuses the opening (the reservation was cancelled meanwhile):
 // the view stays, for the waiter to go back, and the table is not opened.
 TEST_F(ReservedTableTest, AnOpeningTheServerRefusesKeepsTheView) {

@@ -871,6 +871,8 @@ TEST_F(TableJobsOnServer, AClearedTablesOrderFileNamesNoBillAfterwards) {
     dismissAlerts();
     EXPECT_EQ(NSServer::savedLinesBill(table), QString(""));
 
+    // The clear left a fresh offline table current: the waiter chooses this one again.
+    NSServer::setNowDesk(desk);
     orderUnsent({line("103", 1)});
     EXPECT_EQ(NSServer::savedLinesBill(table), QString(""));
     const QString seated = otherOpens(table, 2);

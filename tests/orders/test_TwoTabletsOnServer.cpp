@@ -1,0 +1,225 @@
+// This tablet and another work the same tables, against the real server: the
+// unsent lines of a party go where it goes, and a write names the bill the
+// waiter saw. The other tablet speaks the protocol itself.
+#include "DeskStates.h"
+#include "NSLangueManager.h"
+#include "OrderListOnServer.h"
+#include "OrderTestData.h"
+#include "SendRoad.h"
+#include "TableClear.h"
+#include "TableJobs.h"
+#include "WireClient.h"
+
+using namespace cmdtest;
+using namespace orderlist;
+
+class TwoTabletsOnServer : public OrderListOnServer {
+protected:
+    void SetUp() override {
+        OrderListOnServer::SetUp();
+        other = std::make_unique<WireClient>(server->port(), QStringLiteral("the-passing-tablet"));
+        ASSERT_GE(other->login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
+        open();
+    }
+    void TearDown() override {
+        serverdb::exec(server->dbPath(), "UPDATE desk SET bill_id = NULL WHERE bill_id IN "
+                                         "(SELECT id FROM bill WHERE opened_by = 'the-passing-tablet')");
+        other.reset();
+        OrderListOnServer::TearDown();
+    }
+
+    // Free tables nobody booked, other than the current one.
+    QStringList freeTables() const {
+        return serverdb::rows(server->dbPath(),
+                              "SELECT id FROM desk WHERE bill_id IS NULL AND id NOT IN "
+                              "(SELECT desk_id FROM reservation_desk) ORDER BY sort DESC");
+    }
+    QString nameOf(const QString& id) const {
+        return serverdb::value(server->dbPath(), "SELECT name FROM desk WHERE id = ?", {id});
+    }
+    QStringList linesOf(const QString& bill) const {
+        return serverdb::rows(
+            server->dbPath(),
+            "SELECT dish_id || ' ' || printf('%g', qty) FROM line WHERE bill_id = ? ORDER BY id", {bill});
+    }
+    // The other tablet changes the bill's table.
+    void otherMoves(const QString& from, const QString& bill, const QString& to) {
+        WireRequest change = WireRequest::typed(800012, other->uid());
+        change.set("waiterid", QStringLiteral("1002"));
+        change.set("deskid", from);
+        change.set("consumeid", bill);
+        change.set("tardeskid", to);
+        const QByteArray reply = other->exchange(change);
+        ASSERT_FALSE(WireClient::isError(reply)) << qPrintable(WireClient::describe(reply));
+    }
+    void orderUnsent(const QList<DishPtr>& lines) {
+        for (const DishPtr& l : lines)
+            desk->m_DishList << l;
+        desk->RenumberParentPos();
+        NSServer::saveSelectDish();
+        screen->reloadData();
+    }
+    static QStringList pendingOf(const DeskPtr& d) {
+        QStringList out;
+        for (const DishPtr& l : d->m_DishList)
+            if (SendRoad::isPending(*l)) out << l->m_strCaipID();
+        return out;
+    }
+    QStringList savedAt(const QString& id) const {
+        QStringList out;
+        for (const DeskPtr& d : OfflineOrderFile::read(testutil::readFile(NSServer::deskFilePath(id)),
+                                                       OfflineOrderFile::Kind::TableOrder))
+            for (const DishPtr& l : d->m_DishList)
+                out << l->m_strCaipID();
+        return out;
+    }
+    QString billAt(const QString& id) const {
+        return serverdb::value(server->dbPath(), "SELECT ifnull(bill_id, '') FROM desk WHERE id = ?", {id});
+    }
+    QString otherOpens(const QString& id, int guests) {
+        const Xml::Doc doc =
+            XMLDocument(other->exchange(openDeskRequest(other->uid(), id, guests, QStringLiteral("1002"))));
+        return Xml::childText(replyData(doc), "consumeid");
+    }
+    bool anAlertSays(const QString& part) {
+        for (const QString& m : alertMessages() + host.alerts())
+            if (m.contains(part)) return true;
+        return false;
+    }
+
+    std::unique_ptr<WireClient> other;
+};
+
+// The waiter ordered on a table read free, for the guests about to sit
+// there. Another tablet moves a party of this tablet's through that table and
+// on: the lines ordered there stay for the guests this tablet seats there
+// next, and the passing party's own lines go on with it.
+TEST_F(TwoTabletsOnServer, LinesOrderedOnATableReadFreeStayThereWhenAPartyPassesThrough) {
+    const QString home = desk->m_strDeskID, party = desk->m_strConsumeID;
+    const QStringList free = freeTables();
+    ASSERT_GE(free.size(), 2);
+    const QString through = free[0], onward = free[1];
+    orderUnsent({line("101", 1)});
+
+    desk = serversteps::openTable(through, 0);
+    ASSERT_TRUE(desk->m_strConsumeID.isEmpty()) << "read free";
+    orderUnsent({line("103", 2), line("505", 1)});
+
+    otherMoves(home, party, through);
+    // This tablet looks at its party's old table: the party has gone to the
+    // table whose lines are for the next guests.
+    desk = serversteps::openTable(home, 0);
+    EXPECT_TRUE(pendingOf(desk).isEmpty());
+    dismissAlerts();
+    otherMoves(through, party, onward);
+
+    // The next look at a table finishes what waits (as the table dialog
+    // does), then the waiter seats new guests at the table passed through.
+    if (TableJobs::anyUnderWay()) TableJobs::settle();
+    EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(langText("partymoved"), nameOf(home), nameOf(onward),
+                                                 QString::fromUtf8("红烧肉"))))
+        << qPrintable((alertMessages() + host.alerts()).join(u'|'));
+    dismissAlerts();
+    EXPECT_FALSE(TableJobs::anyUnderWay());
+    EXPECT_EQ(savedAt(onward), QStringList{QStringLiteral("101")}) << "the party's line went on with it";
+
+    desk = serversteps::openTable(through, 2);
+    screen->reloadData();
+    const QString guests = desk->m_strConsumeID;
+    ASSERT_FALSE(guests.isEmpty());
+    EXPECT_EQ(pendingOf(desk), (QStringList{QStringLiteral("103"), QStringLiteral("505")}));
+    sendAll();
+    dismissAlerts();
+    EXPECT_EQ(linesOf(guests), (QStringList{QStringLiteral("103 2"), QStringLiteral("505 1")}));
+    EXPECT_TRUE(linesOf(party).isEmpty()) << "nothing ordered for other guests on the passing party's bill";
+
+    desk = serversteps::openTable(onward, 0);
+    screen->reloadData();
+    EXPECT_EQ(pendingOf(desk), QStringList{QStringLiteral("101")});
+    sendAll();
+    EXPECT_EQ(linesOf(party), QStringList{QStringLiteral("101 1")});
+}
+
+// The waiter clears a table whose party another tablet has just joined into
+// its own bill at another table. The clear reads the table first (a line's
+// send was never confirmed); it still names the bill the waiter saw, so the
+// server refuses it and says where the bill went: the table stays with the
+// joined bill, and the party's unsent line is not dropped.
+TEST_F(TwoTabletsOnServer, AClearOfAPartyJoinedMeanwhileIsRefusedAndDropsNothing) {
+    const QString table = desk->m_strDeskID, seen = desk->m_strConsumeID;
+    const QString there = freeTables().value(0);
+    ASSERT_FALSE(there.isEmpty());
+    DishPtr unconfirmed = line("101", 1);
+    unconfirmed->m_struid = QStringLiteral("9001");
+    unconfirmed->m_strUserID = QStringLiteral("1001");
+    orderUnsent({unconfirmed, line("505", 2)});
+    ASSERT_TRUE(unconfirmed->isUnconfirmed());
+
+    const QString joined = otherOpens(there, 2);
+    ASSERT_FALSE(joined.isEmpty());
+    WireRequest join = WireRequest::custom(QStringLiteral("deskunion"), table, joined, other->uid());
+    join.setCustom(QStringLiteral("1002"), seen, QString(""));
+    const QByteArray reply = other->exchange(join);
+    ASSERT_FALSE(WireClient::isError(reply)) << qPrintable(WireClient::describe(reply));
+    ASSERT_EQ(billAt(table), joined);
+
+    screen->clearDesk();
+    EXPECT_TRUE(anAlertSays(QStringLiteral("未清台"))) << qPrintable((alertMessages() + host.alerts()).join(u'|'));
+    EXPECT_FALSE(anAlertSays(QString::fromUtf8("卤蛋"))) << "no line dropped or moved";
+    dismissAlerts();
+    EXPECT_EQ(billAt(table), joined) << "the table stays with the bill it was joined into";
+    EXPECT_EQ(serverdb::value(server->dbPath(), "SELECT status FROM bill WHERE id = ?", {joined}),
+              QStringLiteral("open"));
+    EXPECT_FALSE(TableJobs::anyUnderWay());
+    EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, table);
+    EXPECT_EQ(pendingOf(NSServer::getNowDesk()), (QStringList{QStringLiteral("101"), QStringLiteral("505")}));
+}
+
+// Lines ordered on a table read free join the party this tablet reads there
+// next: here another tablet joined the table into its bill. The order file
+// says so at once, so a clear of the table stopped after the server acted
+// takes them as that party's (to the bill's other table), never leaving them
+// for the next party seated there.
+TEST_F(TwoTabletsOnServer, LinesTheBillReadTakesOnAreItsInTheOrderFileAtOnce) {
+    for (const bool refresh : {false, true}) {
+        SCOPED_TRACE(refresh ? "the list's re-read" : "the table's read");
+        const QString table = desk->m_strDeskID;
+        WireRequest clear = WireRequest::typed(800013, other->uid());
+        clear.set("waiterid", QStringLiteral("1002"));
+        clear.set("deskid", table);
+        clear.set("deskstate", QStringLiteral("6"));
+        clear.set("consumeid", desk->m_strConsumeID);
+        ASSERT_FALSE(WireClient::isError(other->exchange(clear)));
+        ASSERT_TRUE(NSServer().XDeskDetail(*desk));
+        ASSERT_EQ(desk->m_strDeskState, DeskState::kFree);
+        orderUnsent({line("101", 1), line("505", 2)});
+
+        const QString there = freeTables().value(0);
+        ASSERT_FALSE(there.isEmpty());
+        const QString joined = otherOpens(there, 2);
+        WireRequest join = WireRequest::custom(QStringLiteral("deskunion"), table, joined, other->uid());
+        join.setCustom(QStringLiteral("1002"), QString(""), QStringLiteral("2"));
+        const QByteArray reply = other->exchange(join);
+        ASSERT_FALSE(WireClient::isError(reply)) << qPrintable(WireClient::describe(reply));
+        ASSERT_TRUE(refresh ? NSServer().XRefreshDishList(*desk) : NSServer().XDeskDetail(*desk));
+        ASSERT_EQ(desk->m_strLinesBill, joined);
+        ASSERT_EQ(pendingOf(desk), (QStringList{QStringLiteral("101"), QStringLiteral("505")}));
+
+        // The clear: under way, the server clears, and the tablet stops.
+        TableJobs::Job job;
+        job.kind = TableJobs::Job::Clear;
+        job.deskId = job.deskName = table;
+        job.bill = joined;
+        ASSERT_TRUE(TableJobs::begin(job));
+        ASSERT_TRUE(NSServer().clearDesk(nullptr, QString(), joined));
+        NSServer::setNowDesk(std::make_shared<NSDeskClass>());
+        ASSERT_TRUE(TableJobs::settle());
+        EXPECT_FALSE(TableJobs::anyUnderWay());
+        EXPECT_TRUE(savedAt(table).isEmpty()) << "nothing waits for the table's next party";
+        EXPECT_EQ(savedAt(there), (QStringList{QStringLiteral("101"), QStringLiteral("505")}))
+            << "they went with the bill";
+        dismissAlerts();
+        NSServer::delSaveDish(there);
+        freshTable();
+    }
+}
