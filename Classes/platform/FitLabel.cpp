@@ -12,6 +12,11 @@ void FitLabel::setMaxLines(int lines) {
     update();
 }
 
+void FitLabel::setLeastPixelSize(int size) {
+    m_least = qMax(0, size);
+    update();
+}
+
 bool FitLabel::drawsPlainText() const {
     if (text().isEmpty()) return false;
     if (textFormat() == Qt::RichText) return false;
@@ -25,7 +30,7 @@ QRect FitLabel::textBox() const {
 
 QList<TextFit::Fitted> FitLabel::shownTexts() const {
     if (!drawsPlainText()) return {};
-    return {TextFit::fit(text(), font(), textBox(), alignment(), wordWrap() ? m_maxLines : 1)};
+    return {TextFit::fit(text(), font(), textBox(), alignment(), wordWrap() ? m_maxLines : 1, m_least)};
 }
 
 void FitLabel::paintEvent(QPaintEvent* e) {

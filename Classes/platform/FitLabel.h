@@ -17,6 +17,9 @@ public:
     // At most this many lines when the label wraps (0: what the height holds).
     void setMaxLines(int lines);
     int maxLines() const { return m_maxLines; }
+    // The smallest size the text may shrink to (0: TextFit's own least).
+    void setLeastPixelSize(int size);
+    int leastPixelSize() const { return m_least; }
 
     // The text as drawn now; nothing for a picture or rich text.
     QList<TextFit::Fitted> shownTexts() const override;
@@ -29,4 +32,5 @@ private:
     QRect textBox() const;
 
     int m_maxLines = 0;
+    int m_least = 0;
 };

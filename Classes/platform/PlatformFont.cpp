@@ -62,6 +62,10 @@ QFont make(qreal size, bool bold) {
     f.setPixelSize(qMax(1, qRound(size)));
     f.setBold(bold);
     f.setStyleStrategy(QFont::PreferAntialias);
+    // The hinting a font configuration gives the family it maps the name
+    // to would move the letters by a pixel: the light hinting of a stock
+    // configuration, whatever the machine's says.
+    f.setHintingPreference(QFont::PreferVerticalHinting);
     return f;
 }
 

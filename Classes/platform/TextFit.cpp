@@ -79,7 +79,8 @@ int leastPixelSize(const QFont& font) {
     return qMin(size, qMax(kLeastPixelSize, qCeil(size * 0.7)));
 }
 
-Fitted fit(const QString& text, const QFont& font, const QRect& frame, Qt::Alignment align, int maxLines) {
+Fitted fit(const QString& text, const QFont& font, const QRect& frame, Qt::Alignment align, int maxLines,
+           int leastAsked) {
     if (text.isEmpty()) return Fitted{font, {}, false};
     const QRect box = frame.adjusted(kInset, 0, -kInset, 0);
     const int width = qMax(0, box.width());
@@ -104,7 +105,7 @@ Fitted fit(const QString& text, const QFont& font, const QRect& frame, Qt::Align
         while (tallest > 1 && tooTall(tallest)) --tallest;
         while (tallest < size && !tooTall(tallest + 1)) ++tallest;
     }
-    const int least = qMin(tallest, leastPixelSize(font));
+    const int least = qMin(tallest, leastAsked > 0 ? qMin(size, leastAsked) : leastPixelSize(font));
     for (int s = tallest; s >= least; --s) {
         f.setPixelSize(s);
         const Layout l = layOut(text, f, width, wrap);

@@ -34,8 +34,11 @@ struct Fitted {
 
 // How `text` is drawn in `frame` with `font`, aligned by `align`. One line
 // unless `maxLines` allows more (0: as many as the frame's height holds);
-// line breaks in the text start new lines either way.
-Fitted fit(const QString& text, const QFont& font, const QRect& frame, Qt::Alignment align, int maxLines = 1);
+// line breaks in the text start new lines either way. `least` is the
+// smallest size it may shrink to (0: leastPixelSize of the font), for the few
+// fixed boxes whose whole text matters more than its size (an amount).
+Fitted fit(const QString& text, const QFont& font, const QRect& frame, Qt::Alignment align, int maxLines = 1,
+           int least = 0);
 
 // The smallest size `font` may shrink to.
 int leastPixelSize(const QFont& font);

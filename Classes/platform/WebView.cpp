@@ -1,5 +1,7 @@
 #include "WebView.h"
 
+#include "PlatformFont.h"
+
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -7,6 +9,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextBrowser>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
@@ -196,6 +200,13 @@ void WebView::show(const Page& page, bool addToHistory) {
         m_current = int(m_history.size()) - 1;
     }
     m_browser->setHtml(page.html);
+    // A page's text takes the program's faces, as every screen's does,
+    // whatever family it names ("sans-serif" is the machine's choice).
+    QTextCursor all(m_browser->document());
+    all.select(QTextCursor::Document);
+    QTextCharFormat faces;
+    faces.setFontFamilies(PlatformFont::families());
+    all.mergeCharFormat(faces);
 }
 
 void WebView::showError(const QUrl& url, const QString& message) {

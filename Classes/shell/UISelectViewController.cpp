@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -37,6 +38,74 @@ QRectF entryFrame(int k) { return QRectF(29 + 91.5 * (k % 5), 85 + 55 * (k / 5),
 // 15 may shrink to the least size (11), where an open table's tile holds
 // its name, its guests and an amount up to "999999.99元" on three lines.
 QFont entryFont() { return PlatformFont::named(QStringLiteral("Helvetica"), 15); }
+
+// A larger amount, up to the thirteen whole digits a bill holds, still shows
+// whole: smaller, and broken after a group of thousands ("9,999,999," over
+// "999,999.99元") when one line cannot hold it.
+constexpr int kEntryAmountLeastPixelSize = 8;
+
+// The lines a button's caption wraps to (VirtualButton).
+constexpr int kEntryCaptionLines = 3;
+
+struct EntryText {
+    QString text;
+    int lines = 0; // 0: as the caption wraps it
+    int least = 0; // 0: the caption's own least size
+};
+
+// The lines of an entry whose second line ends in an amount ("2人 1234567.89元",
+// "¥1234567.89"), at the largest size that shows it whole; the plain text
+// when it fits at the usual sizes or holds no amount.
+EntryText entryText(const QString& name, const QString& second, const QRect& box) {
+    const QFont font = entryFont();
+    const QString plain = second.isEmpty() ? name : name + QLatin1Char('\n') + second;
+    if (second.isEmpty() || !TextFit::fit(plain, font, box, Qt::AlignCenter, kEntryCaptionLines).cut) return {plain};
+    static const QRegularExpression amount(QStringLiteral("^(\\D*?)(\\d+)(\\.\\d+)?(\\D*)$"));
+    QStringList words = second.split(QLatin1Char(' '));
+    const QRegularExpressionMatch m = amount.match(words.takeLast());
+    if (!m.hasMatch() || m.captured(2).size() < 4) return {plain};
+    const QString head = words.join(QLatin1Char(' '));
+    // The whole digits in groups of three; the first group takes the sign,
+    // the last the cents and the unit.
+    const QString whole = m.captured(2);
+    QStringList groups;
+    for (qsizetype end = whole.size(); end > 0; end -= 3) {
+        const qsizetype start = qMax<qsizetype>(0, end - 3);
+        groups.prepend(whole.mid(start, end - start));
+    }
+    groups.first().prepend(m.captured(1));
+    groups.last() += m.captured(3) + m.captured(4);
+
+    QList<QStringList> candidates{{name, second}};
+    if (!head.isEmpty()) candidates.append({name, head, m.captured(0)});
+    for (qsizetype cut = 1; cut < groups.size(); ++cut) {
+        const QString first = groups.mid(0, cut).join(QLatin1Char(',')) + QLatin1Char(',');
+        const QString rest = groups.mid(cut).join(QLatin1Char(','));
+        // The guests keep a line of their own: "3人 1,234," over "567.89元" misreads.
+        if (head.isEmpty()) candidates.append({name, first, rest});
+        else candidates.append({name, head, first, rest});
+    }
+    // The largest size; at the same size the narrowest (the evenest break).
+    EntryText best{plain};
+    int bestSize = 0;
+    int bestWidth = 0;
+    for (const QStringList& lines : candidates) {
+        const QString text = lines.join(QLatin1Char('\n'));
+        // The plain text may wrap its words as the caption does.
+        const int maxLines = &lines == &candidates.first() ? kEntryCaptionLines : int(lines.size());
+        const TextFit::Fitted f = TextFit::fit(text, font, box, Qt::AlignCenter, maxLines, kEntryAmountLeastPixelSize);
+        if (f.cut) continue;
+        const int size = f.font.pixelSize();
+        int width = 0;
+        for (const TextFit::Line& l : f.lines) width = qMax(width, l.rect.width());
+        if (size > bestSize || (size == bestSize && width < bestWidth)) {
+            best = {text, maxLines, kEntryAmountLeastPixelSize};
+            bestSize = size;
+            bestWidth = width;
+        }
+    }
+    return best;
+}
 
 // The initials of a name: the pinyin initial of each character in turn.
 QString initialsOf(const QString& name) {
@@ -186,10 +255,15 @@ void UISelectViewController::setChoice(const QString& text) {
 }
 
 void UISelectViewController::setEntryText(int b, const QString& name, const QString& second, bool marked) {
-    QString text = marked ? QStringLiteral("* %1 *").arg(name) : name;
+    const QString text = marked ? QStringLiteral("* %1 *").arg(name) : name;
+    VirtualButton* bt = m_btKeys[b].get();
     // A second line only when there is one, so single-line entries sit in the middle.
-    if (!second.isEmpty()) text += QLatin1Char('\n') + second;
-    m_btKeys[b]->setText(text, QColor(Qt::black), entryFont(), this);
+    const EntryText shown = entryText(text, second, QRect(QPoint(), bt->location().toRect().size()));
+    bt->setText(shown.text, QColor(Qt::black), entryFont(), this);
+    if (auto* label = qobject_cast<FitLabel*>(bt->ladel())) {
+        if (shown.lines > 0) label->setMaxLines(shown.lines);
+        if (shown.least > 0) label->setLeastPixelSize(shown.least);
+    }
 }
 
 void UISelectViewController::fillButton(int b, const NSATreeClass& tree, int k, bool fixedOfflineTexts) {

@@ -20,7 +20,7 @@ QRect toRect(const QRectF& r) { return r.toRect(); }
 // ends the third line in "…".
 constexpr int kCaptionLines = 3;
 
-QLabel* captionLabel(QWidget* parent, const QRect& frame, const QString& text, const QColor& color,
+FitLabel* captionLabel(QWidget* parent, const QRect& frame, const QString& text, const QColor& color,
                      const QColor& back, const QFont& font, Qt::Alignment align) {
     auto* l = new FitLabel(parent);
     l->setGeometry(frame);
@@ -100,9 +100,14 @@ void VirtualButton::showImage(const QString& name, QWidget* view, bool pressed) 
         // The new image lies over the label: a copy of it keeps the text
         // readable on the pressed image.
         if (pressed && m_ladel) {
-            captionLabel(iv, QRect(0, 0, iv->width(), iv->height()), m_ladel->text(),
-                         m_ladel->palette().color(QPalette::WindowText), QColor(), m_ladel->font(),
-                         m_ladel->alignment());
+            FitLabel* copy = captionLabel(iv, QRect(0, 0, iv->width(), iv->height()), m_ladel->text(),
+                                          m_ladel->palette().color(QPalette::WindowText), QColor(),
+                                          m_ladel->font(), m_ladel->alignment());
+            // Drawn as the label is: the same lines at the same size.
+            if (const auto* fit = qobject_cast<const FitLabel*>(m_ladel.data())) {
+                copy->setMaxLines(fit->maxLines());
+                copy->setLeastPixelSize(fit->leastPixelSize());
+            }
         }
         iv->show();
     }

@@ -151,6 +151,19 @@ TEST_F(OrderMarking, PriceWarningLooksAtTheTickedLinesOrElseAtAllPending) {
 
 class OrderSendEndToEnd : public ServerSuite<StateTest> {
 protected:
+    // Only an exchange the relay drops waits out the terminal's time-out:
+    // short then, generous otherwise, so a loaded machine's slow answer is
+    // never taken for a lost one.
+    static constexpr int kAnsweredOutTime = 60;
+    static constexpr int kDroppedOutTime = 5;
+    void drop(LoopbackRelay::Mode mode) {
+        NSServer::setOutTime(kDroppedOutTime);
+        relay->setMode(mode);
+    }
+    void pass() {
+        relay->setMode(LoopbackRelay::Mode::Pass);
+        NSServer::setOutTime(kAnsweredOutTime);
+    }
     void SetUp() override {
         StateTest::SetUp();
         ASSERT_TRUE(server && server->running());
@@ -160,7 +173,7 @@ protected:
         NSServer::setWifiCheck([] { return true; });
         NSServer::setIP(QStringLiteral("127.0.0.1"));
         NSServer::setPort(relay->port());
-        NSServer::setOutTime(5);
+        NSServer::setOutTime(kAnsweredOutTime);
         installMenu();
         serversteps::logIn("1001");
         desk = serversteps::openTable(QString::fromLatin1(kTables[tableIndex++ % kTables.size()]), 2);
@@ -251,7 +264,7 @@ TEST_F(OrderSendEndToEnd, ALostReplyLeavesTheLinesNumberedAndTheNextSendStoresNo
     relay->setOnRequest([&](const QByteArray& request) {
         if (request.contains("gds=")) uidsSeenDuringExchange = fileUids();
     });
-    relay->setMode(LoopbackRelay::Mode::DropReply);
+    drop(LoopbackRelay::Mode::DropReply);
     ASSERT_EQ(send(), Outcome::OrderFailed);
     relay->setOnRequest({});
 
@@ -261,7 +274,7 @@ TEST_F(OrderSendEndToEnd, ALostReplyLeavesTheLinesNumberedAndTheNextSendStoresNo
     EXPECT_EQ(count(NSDishClass::kStateNew), 5);
     EXPECT_EQ(fileUids(), uidsSeenDuringExchange) << "back to new, saved with the same uids";
 
-    relay->setMode(LoopbackRelay::Mode::Pass);
+    pass();
     ASSERT_EQ(send(), Outcome::Sent);
     EXPECT_EQ(stored().size(), 5) << "the repeat stored nothing new";
     EXPECT_EQ(desk->m_DishList.size(), 5) << "each line shown once";
@@ -287,9 +300,9 @@ TEST_F(OrderSendEndToEnd, AfterALostReplyAnyReadOfTheTableShowsAndCountsEachLine
         shownOnce.replaceInStrings(QStringLiteral(":101"), QStringLiteral(":1"));
         const qint64 total = desk->GetAllDishPrice().cents();
         const qsizetype storedBefore = stored().size();
-        relay->setMode(LoopbackRelay::Mode::DropReply);
+        drop(LoopbackRelay::Mode::DropReply);
         ASSERT_EQ(send(), Outcome::OrderFailed);
-        relay->setMode(LoopbackRelay::Mode::Pass);
+        pass();
         ASSERT_EQ(stored().size(), storedBefore + 6);
 
         if (k.read == Read::ReRead) {
@@ -312,10 +325,10 @@ TEST_F(OrderSendEndToEnd, AfterALostReplyAnyReadOfTheTableShowsAndCountsEachLine
 
 TEST_F(OrderSendEndToEnd, ARequestLostBeforeTheServerIsSentOnceLater) {
     append(desk, {line("902", 1), line("103", 2)});
-    relay->setMode(LoopbackRelay::Mode::DropRequest);
+    drop(LoopbackRelay::Mode::DropRequest);
     ASSERT_EQ(send(), Outcome::OrderFailed);
     EXPECT_TRUE(stored().isEmpty());
-    relay->setMode(LoopbackRelay::Mode::Pass);
+    pass();
     ASSERT_EQ(send(), Outcome::Sent);
     EXPECT_EQ(stored(), QStringList({"902 1.0 1001", "103 2.0 1001"}));
 }
@@ -336,9 +349,9 @@ TEST_F(OrderSendEndToEnd, WithTheServerStoppedTheLinesStaySavedAndOneSendAfterTh
 
 TEST_F(OrderSendEndToEnd, AnUnconfirmedLineGoesAgainUnderTheWaiterThatNumberedIt) {
     append(desk, {line("902", 1), line("103", 2)});
-    relay->setMode(LoopbackRelay::Mode::DropReply);
+    drop(LoopbackRelay::Mode::DropReply);
     ASSERT_EQ(send(), Outcome::OrderFailed);
-    relay->setMode(LoopbackRelay::Mode::Pass);
+    pass();
 
     // Guest mode logs the next guest's waiter in for the send; a new line joins.
     serversteps::logIn("1002");
@@ -355,9 +368,9 @@ TEST_F(OrderSendEndToEnd, AnUnconfirmedLineGoesAgainUnderTheWaiterThatNumberedIt
 TEST_F(OrderSendEndToEnd, AWaiterWhoseSessionEndedLogsInAgainAndSendsWhatItHeldEachLineOnce) {
     NSServer::setIsWaiterUser(true); // waiter mode: a send asks for no login, unless the session ended
     append(desk, {line("902", 1), line("103", 2)});
-    relay->setMode(LoopbackRelay::Mode::DropReply);
+    drop(LoopbackRelay::Mode::DropReply);
     ASSERT_EQ(send(), Outcome::OrderFailed);
-    relay->setMode(LoopbackRelay::Mode::Pass);
+    pass();
     ASSERT_EQ(stored().size(), 2) << "the server stored them; the tablet never heard";
 
     const QByteArray age = "UPDATE session SET last_used = last_used - 43201 WHERE terminal = '" +
@@ -385,9 +398,9 @@ TEST_F(OrderSendEndToEnd, AWaiterWhoseSessionEndedLogsInAgainAndSendsWhatItHeldE
 // store (the keyring) when the tablet starts again.
 TEST_F(OrderSendEndToEnd, SessionsOfSeveralWaitersLiveSideBySideAndOutliveARestartInTheKeyring) {
     append(desk, {line("902", 1)});
-    relay->setMode(LoopbackRelay::Mode::DropReply);
+    drop(LoopbackRelay::Mode::DropReply);
     ASSERT_EQ(send(), Outcome::OrderFailed);
-    relay->setMode(LoopbackRelay::Mode::Pass);
+    pass();
     serversteps::logIn("1002");
     const QString first = WaiterSessions::token(QStringLiteral("1001"));
     ASSERT_EQ(first.size(), 64);
@@ -414,9 +427,10 @@ TEST_F(OrderSendEndToEnd, AReturnWhoseReplyIsLostSurvivesAReReadAndIsBookedOnce)
         // Only the return's reply is lost.
         if (request.contains("<xiaofmx>") && seen++ == 0) relay->setMode(LoopbackRelay::Mode::DropReply);
     });
+    NSServer::setOutTime(kDroppedOutTime);
     EXPECT_EQ(send(), Outcome::ReturnsFailed);
     relay->setOnRequest({});
-    relay->setMode(LoopbackRelay::Mode::Pass);
+    pass();
     const QString returned = serverdb::value(server->dbPath(), "SELECT count(*) FROM line_return WHERE terminal = ?",
                                              {NSServer::getMacAdr()});
     EXPECT_EQ(returned, QStringLiteral("1")) << "booked by the server";
@@ -459,9 +473,9 @@ TEST_F(OrderSendEndToEnd, AReturnWhoseLineTheTableNoLongerOffersLeavesItAndHolds
         ret->m_strXfmxID = lineId;
         ret->m_strRemark = QStringLiteral("01");
         append(desk, {ret});
-        relay->setMode(LoopbackRelay::Mode::DropRequest);
+        drop(LoopbackRelay::Mode::DropRequest);
         EXPECT_EQ(send(), Outcome::ReturnsFailed);
-        relay->setMode(LoopbackRelay::Mode::Pass);
+        pass();
         ASSERT_TRUE(fileUids().contains(ret->m_struid)) << "the return waits, saved";
 
         if (k.then == Then::ClearedAndOpenedAgain) {
@@ -530,12 +544,12 @@ TEST_F(OrderSendEndToEnd, AfterAFailedSendATableFetchedAfreshStoresEachLineOnceU
         append(desk, {line("902", qty), line("103", qty)});
         desk->m_DishList.last()->AddKouwID(QStringLiteral("01"));
         switch (k.fault) {
-        case Fault::ReplyLost: relay->setMode(LoopbackRelay::Mode::DropReply); break;
-        case Fault::RequestLost: relay->setMode(LoopbackRelay::Mode::DropRequest); break;
+        case Fault::ReplyLost: drop(LoopbackRelay::Mode::DropReply); break;
+        case Fault::RequestLost: drop(LoopbackRelay::Mode::DropRequest); break;
         case Fault::ServerStopped: ASSERT_EQ(server->stop(), 0); break;
         }
         ASSERT_EQ(send(), Outcome::OrderFailed);
-        relay->setMode(LoopbackRelay::Mode::Pass);
+        pass();
         if (k.fault == Fault::ServerStopped) {
             ASSERT_TRUE(server->start()) << qPrintable(server->log());
             relay->setServerPort(server->port());
@@ -592,9 +606,9 @@ TEST_F(OrderSendEndToEnd, TheFirstLineSentAfterALoginTakesTheLoginsCountAndTheNe
 
 TEST_F(OrderSendEndToEnd, ALineDeletedWhileUnconfirmedThatTheServerStoredComesBackWithTheNextReRead) {
     append(desk, {line("902", 1), line("103", 2)});
-    relay->setMode(LoopbackRelay::Mode::DropReply);
+    drop(LoopbackRelay::Mode::DropReply);
     ASSERT_EQ(send(), Outcome::OrderFailed);
-    relay->setMode(LoopbackRelay::Mode::Pass);
+    pass();
     ASSERT_EQ(stored().size(), 2);
 
     ASSERT_TRUE(NSServer().deleteCaip(desk->m_DishList[0]));
@@ -615,9 +629,9 @@ TEST_F(OrderSendEndToEnd, ALineDeletedWhileUnconfirmedThatTheServerStoredComesBa
 // it, or it would pass for a repeat of the first and be lost.
 TEST_F(OrderSendEndToEnd, ANewLoginDoesNotHandOutTheNumberOfALineTheServerNeverGot) {
     append(desk, {line("902", 1)});
-    relay->setMode(LoopbackRelay::Mode::DropRequest);
+    drop(LoopbackRelay::Mode::DropRequest);
     ASSERT_EQ(send(), Outcome::OrderFailed);
-    relay->setMode(LoopbackRelay::Mode::Pass);
+    pass();
     const QString unconfirmed = desk->m_DishList[0]->m_struid;
     const DeskPtr first = desk;
 
@@ -646,9 +660,9 @@ TEST_F(OrderSendEndToEnd, ANewNumberNeverTakesTheNumberOfAnUnconfirmedLineOfTheT
         SCOPED_TRACE(withWaitersFile ? "with the waiters file" : "without the waiters file");
         const qsizetype before = stored().size();
         append(desk, {line("902", 1)});
-        relay->setMode(LoopbackRelay::Mode::DropRequest);
+        drop(LoopbackRelay::Mode::DropRequest);
         ASSERT_EQ(send(), Outcome::OrderFailed);
-        relay->setMode(LoopbackRelay::Mode::Pass);
+        pass();
         const QString unconfirmed = desk->m_DishList.last()->m_struid;
         const QString side = dataPath() + u'/' + desk->m_strDeskID + ".ATD.WAITERS";
         ASSERT_TRUE(QFileInfo::exists(side));
@@ -686,9 +700,9 @@ TEST_F(OrderSendEndToEnd, TwoWaitersUnconfirmedLinesNeverShareANumberSoAStopNeve
     append(desk, {first, second});
     serversteps::logIn("1002");
     second->m_bisChoose = true;
-    relay->setMode(LoopbackRelay::Mode::DropReply);
+    drop(LoopbackRelay::Mode::DropReply);
     ASSERT_EQ(send(), Outcome::OrderFailed);
-    relay->setMode(LoopbackRelay::Mode::Pass);
+    pass();
     ASSERT_TRUE(SendRoad::keepsItsNumber(*second));
 
     // 1001's login counts to the same number; its line is numbered and saved,

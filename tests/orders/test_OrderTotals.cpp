@@ -90,6 +90,8 @@ protected:
         }
         root()->SelectDlgCancel();
         settle();
+        // A large amount is grouped and may break after a group ("1,234,\n712.89元").
+        text.replace(QStringLiteral(",\n"), QStringLiteral(",")).remove(u',');
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("([0-9.]+)元")).match(text);
         return m.hasMatch() ? m.captured(1) : text;
     }

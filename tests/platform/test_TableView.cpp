@@ -1,4 +1,5 @@
 #include "Animator.h"
+#include "PlatformFont.h"
 #include "PlatformTestUtil.h"
 #include "TableView.h"
 #include "TableViewCell.h"
@@ -314,7 +315,7 @@ struct Gallery : TableViewDataSource {
             p.setPen(Qt::NoPen);
             p.drawRoundedRect(QRectF(2, 2, 88, 88), 12, 12);
             p.setPen(Qt::white);
-            p.setFont(QFont(QStringLiteral("Sans"), 22, QFont::Bold));
+            p.setFont(PlatformFont::boldSystem(29)); // the program's face, as on its screens
             p.drawText(QRectF(0, 0, 92, 92), Qt::AlignCenter, QString::number(i + 1));
             p.end();
             auto label = std::make_unique<QLabel>();

@@ -63,7 +63,12 @@ public:
     // request naming a waiter this client logged in carries the login's
     // session, as a tablet's does (unless it has a `session` of its own).
     QByteArray exchange(const QByteArray& request, bool keepOpen = false, int timeoutMs = 60000);
-    QByteArray exchange(const WireRequest& r, bool keepOpen = false) { return exchange(r.bytes(), keepOpen); }
+    QByteArray exchange(const WireRequest& r, bool keepOpen = false) {
+        return exchange(r.bytes(), keepOpen, m_replyTimeoutMs);
+    }
+    // How long the exchanges of requests built here (logins, queries) wait
+    // for their reply: longer for a request that queues behind many others.
+    void setReplyTimeout(int ms) { m_replyTimeoutMs = ms; }
     // Sends the request and reads exactly `count` bytes (a file).
     QByteArray fetch(const QByteArray& request, qsizetype count, int timeoutMs = 60000);
     // Sends raw bytes without reading (for the misbehaving-peer tests); answers the socket.
@@ -100,6 +105,7 @@ private:
     int m_fd = -1;
     QHash<QString, QString> m_sessions;
     bool m_awaitClose = false;
+    int m_replyTimeoutMs = 60000;
 };
 
 // Readable test failures.

@@ -280,6 +280,27 @@ bool closedByServer(int fd) {
     return ::poll(&p, 1, 0) == 1 && ::recv(fd, &c, 1, MSG_PEEK) <= 0;
 }
 
+// How many of `fds` the server has closed, once it has closed any: its close
+// reaches the client a moment after the server made room with it, and a
+// busy machine may let the reply of the connection it made room for come
+// first. Gives up after a minute (then 0).
+int closedOnceAny(const std::vector<int>& fds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+        int closed = 0;
+        for (int fd : fds)
+            closed += closedByServer(fd);
+        if (closed > 0 || std::chrono::steady_clock::now() >= end) return closed;
+        std::vector<pollfd> ends;
+        for (int fd : fds)
+            ends.push_back({fd, POLLIN, 0});
+        ::poll(ends.data(), nfds_t(ends.size()), 1000);
+    }
+}
+
+// Whether the server closes the connection within a minute.
+bool closedSoon(int fd) { return closedOnceAny({fd}) == 1; }
+
 // The client is done with a connection; returns once the server has closed
 // it too (it forgets a connection before the close). The descriptor stays
 // the caller's.
@@ -332,9 +353,7 @@ TEST(Limits, OnePeerCannotShutTheOthersOut) {
     const int silent = from(6)->sendRaw(QByteArray());
     const Ending newcomer = served(7);
     EXPECT_FALSE(WireClient::isError(newcomer.reply)) << newcomer.reply.constData();
-    const int idleClosed = closedByServer(kept[0]->keptSocket()) + closedByServer(kept[1]->keptSocket()) +
-                           closedByServer(silent);
-    EXPECT_EQ(idleClosed, 1);
+    EXPECT_EQ(closedOnceAny({kept[0]->keptSocket(), kept[1]->keptSocket(), silent}), 1);
     for (int fd : busy)
         EXPECT_FALSE(closedByServer(fd)) << "a request under way keeps its room";
 
@@ -348,7 +367,7 @@ TEST(Limits, OnePeerCannotShutTheOthersOut) {
         busy.push_back(from(peer)->sendRaw(half));
     const Ending full = served(11);
     EXPECT_FALSE(WireClient::isError(full.reply)) << full.reply.constData();
-    EXPECT_EQ(closedByServer(busy[0]) + closedByServer(busy[1]) + closedByServer(busy[2]), 1);
+    EXPECT_EQ(closedOnceAny({busy[0], busy[1], busy[2]}), 1);
     for (size_t i = 3; i < busy.size(); ++i)
         EXPECT_FALSE(closedByServer(busy[i]));
 
@@ -433,7 +452,7 @@ TEST(Limits, ATabletThatLoggedInKeepsBeingServedWhileStrangersFillTheServer) {
         << refused.reply.constData();
     EXPECT_FALSE(refused.reset);
     for (int fd : strangers)
-        EXPECT_TRUE(closedByServer(fd));
+        EXPECT_TRUE(closedSoon(fd));
     for (int fd : strangers)
         ::close(fd);
     strangers.clear();

@@ -47,6 +47,10 @@ std::unique_ptr<WireClient> tabletAt(const ServerProcess& server, int peer, cons
     return c;
 }
 
+// A login queued behind dozens of password checks, one at a time, waits
+// for all of them: on a loaded machine that is minutes. Only a hang is cut.
+constexpr int kQueuedLoginMs = 15 * 60 * 1000;
+
 struct LoginResult {
     int code = -1;   // the reply's code; -1 for an error reply
     QString refusal; // the error reply's message
@@ -185,6 +189,7 @@ TEST(Logins, AGoodLoginOfAKnownTabletNeverWaitsBehindStrangersGuesses) {
     for (int i = 0; i < kGuesses; ++i) {
         guesses.emplace_back([&, i] {
             auto c = tabletAt(server, 3, QStringLiteral("stranger-%1").arg(i));
+            c->setReplyTimeout(kQueuedLoginMs);
             EXPECT_EQ(logIn(*c, "1001", "0000").code, 2);
             answered.add();
         });
@@ -234,7 +239,9 @@ TEST(Logins, AFloodOfGoodLoginsNeverHoldsUpATabletOfTheHouse) {
     for (int i = 0; i < kLogins; ++i) {
         flood.emplace_back([&, i] {
             const QString uid = i % 2 ? QStringLiteral("flood-ipad") : QStringLiteral("flood-%1").arg(i);
-            EXPECT_EQ(logIn(*tabletAt(server, 3, uid), "1002", "1234").code, 0);
+            auto c = tabletAt(server, 3, uid);
+            c->setReplyTimeout(kQueuedLoginMs);
+            EXPECT_EQ(logIn(*c, "1002", "1234").code, 0);
             answered.add();
         });
     }

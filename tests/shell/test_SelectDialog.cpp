@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -235,11 +236,16 @@ TEST_F(SelectTest, TableStatesChooseTheEntryImage) {
     }
 }
 
-// An open table's tile shows its guests and its amount whole, amounts of six
-// whole digits too, in both orientations.
+// An open table's tile shows its guests and its amount whole, in both
+// orientations, up to the thirteen whole digits a bill holds: smaller, and
+// broken after a group of thousands when one line cannot hold it. Offline
+// tables show the amount alone ("¥…" in English).
 TEST_F(SelectTest, ATablesTileShowsItsWholeAmount) {
     auto tables = std::make_shared<NSATreeClass>();
-    const char* seconds[] = {"2人 200048.01元", "12人 999999.99元", "4人 128元", "6人"};
+    const char* seconds[] = {"2人 200048.01元",          "12人 999999.99元",     "4人 128元",
+                             "6人",                      "3人 1234567.89元",     "8人 20004800.5元",
+                             "99人 123456789012.34元",   "9999人 9999999999999.99元", "¥9999999999999.99",
+                             "1000人 1000000000000元"};
     for (const char* second : seconds) {
         const int k = tables->AddItem(QStringLiteral("t%1").arg(tables->m_length),
                                       QStringLiteral("A%1").arg(tables->m_length, 2, 10, QLatin1Char('0')), "6");
@@ -259,11 +265,27 @@ TEST_F(SelectTest, ATablesTileShowsItsWholeAmount) {
             const TextFit::Fitted f = shown->shownTexts().constFirst();
             QStringList lines;
             for (const TextFit::Line& l : f.lines) lines << l.text;
-            EXPECT_FALSE(f.cut) << qPrintable(lines.join(QLatin1Char('|')));
-            // The amount stands on one line, whole.
-            const QString amount = second.section(QLatin1Char(' '), -1);
-            EXPECT_TRUE(lines.contains(amount) || lines.contains(second)) << qPrintable(lines.join(QLatin1Char('|')));
+            const QString joined = lines.join(QLatin1Char('|'));
+            EXPECT_FALSE(f.cut) << qPrintable(joined);
             EXPECT_EQ(lines.value(0), QStringLiteral("A%1").arg(n, 2, 10, QLatin1Char('0')));
+            // Below the name every character of the second line, in order;
+            // a broken amount ends its first part in a group's comma.
+            QString rest = lines.mid(1).join(QLatin1Char(' '));
+            EXPECT_EQ(rest.remove(QLatin1Char(',')).remove(QLatin1Char(' ')), QString(second).remove(QLatin1Char(' ')))
+                << qPrintable(joined);
+            const QString amount = second.section(QLatin1Char(' '), -1);
+            const bool broken = !lines.contains(amount) && !lines.contains(second);
+            if (broken) {
+                EXPECT_TRUE(lines.size() >= 3 && lines[lines.size() - 2].endsWith(QLatin1Char(',')))
+                    << qPrintable(joined);
+                EXPECT_GE(lines.constLast().section(QLatin1Char('.'), 0, 0).remove(QRegularExpression(QStringLiteral("\\D"))).size(), 3)
+                    << qPrintable(joined);
+            }
+            // Small, but not past what a waiter reads.
+            EXPECT_GE(f.font.pixelSize(), 8) << qPrintable(joined);
+            if (amount.section(QLatin1Char('.'), 0, 0).size() <= 6) {
+                EXPECT_GE(f.font.pixelSize(), 11) << qPrintable(joined);
+            }
         }
         layoutcheck::expectTidy(d, landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
         shot(QStringLiteral("select-amounts"), d, aboveMiddle(QSize(508, 363)));
