@@ -524,8 +524,9 @@ TEST_F(ReservationTest, AFailedImportKeepsTheViewAndThePreviousTable) {
     for (const bool refused : {true, false}) {
         SCOPED_TRACE(refused ? "refused" : "the answer lost");
         loadImport(QStringLiteral("Y0003"), QStringLiteral("A02"));
-        if (refused)
+        if (refused) {
             ASSERT_TRUE(serverdb::exec(server.dbPath(), "UPDATE reservation SET status = 'cancelled' WHERE id = 'Y0003'"));
+        }
         onImport = refused ? LoopbackRelay::Mode::Pass : LoopbackRelay::Mode::DropReply;
         click(view()->bt_ok);
         onImport = LoopbackRelay::Mode::Pass;

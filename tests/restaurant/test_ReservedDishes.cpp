@@ -82,8 +82,9 @@ TEST_F(ReservedDishes, OpeningAReservationTakesItsDishesAsTheTabletsImportThem) 
         for (const QString& part : k.refusal)
             EXPECT_TRUE(WireClient::describe(reply).contains(part))
                 << qPrintable(WireClient::describe(reply));
-        if (k.refusal.isEmpty())
+        if (k.refusal.isEmpty()) {
             EXPECT_EQ(Xml::childText(replyData(XMLDocument(reply)), "soldout"), QString::fromUtf8(k.leftOut));
+        }
         const QString bill =
             sql(QStringLiteral("SELECT IFNULL(bill_id, '') FROM desk WHERE id = '%1'").arg(desk));
         EXPECT_EQ(bill.isEmpty(), !k.refusal.isEmpty()) << "a refused reservation opens nothing";
