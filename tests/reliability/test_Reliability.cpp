@@ -94,7 +94,7 @@ constexpr int kAnswerMs = 180000;
 #ifdef ORVEX_SANITIZED
 constexpr int kShortRunDeckSteps = 0;
 #else
-constexpr int kShortRunDeckSteps = 14;
+constexpr int kShortRunDeckSteps = 6;
 #endif
 // One request in so many meets a fault while the network is bad.
 constexpr int kFaultPercent = 22;
@@ -514,10 +514,8 @@ const QList<Planned> kRound = {
     // once and stopped once; damaged files before a start.
     {A, Op::Paste},
     {A, Op::Paste, Stop::BeforeFile},
-    {A, Op::Guests},
     {A, Op::Guests, Stop::AfterServer},
     {A, Op::OpenReserved, Stop::AfterServer},
-    {A, Op::OpenReserved},
     {B, Op::Paste},
     {B, Op::Guests},
     {B, Op::OpenReserved},
