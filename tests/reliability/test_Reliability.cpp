@@ -13,15 +13,21 @@
 // hastens and marks served, sends an offline table in guest mode through
 // the login panel, changes, clears and joins tables, prints, gives
 // discounts, calls the waiter, imports reservations onto free tables,
-// chooses tables with the list open and switches waiters. The second
-// tablet's waiters open, order on, send to, change, join, clear and import
-// onto the tables the first one holds or reads as free: between the first
-// one's commands, and in the middle of them (the first tablet's relay holds
-// the request that changes the table until the second tablet has acted).
+// pastes copied lines onto another table, changes the guest count, opens
+// the booked table from the map, chooses tables with the list open and
+// switches waiters. The second tablet's waiters open, order on, send to,
+// change, join, clear and import onto the tables the first one holds or
+// reads as free (and paste, count guests and open the booked table):
+// between the first one's commands, and in the middle of them (the first
+// tablet's relay holds the request that changes the table until the second
+// tablet has acted).
 // Both terminals are stopped with SIGKILL idle, in a run of saves, in a
 // request before and after the server acted, and before every file a job
 // writes, and started again on the same documents folder; now and then a
-// table's waiters file is gone when one starts again.
+// table's waiters file is gone when one starts again, or a table's order
+// file, the jobs' journal or the note is damaged (then it must be kept
+// aside and the waiter told, and the unsent lines only it held are no
+// longer promised).
 //
 // What each tablet showed is the model: a line's values when it was last
 // shown unsent are what the server must store, under the waiter that
@@ -1453,9 +1459,25 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         loseWaitersFile();
         return startAgain();
     };
+    auto restoreLimit = [&] {
+        return quietly(QStringLiteral("limit %1").arg(healed ? kHealedTimeLimitSeconds : kTimeLimitSeconds))
+            .has_value();
+    };
+    // A login. One unanswered on a good network is asked again with the
+    // time limit of a healed network: the server checks one password at a
+    // time per address, which may outlast the short limit on a busy machine,
+    // and logins asked again at once would only queue behind it.
+    auto loginOnce = [&](const QString& who) {
+        const QString text = QStringLiteral("login %1 1234").arg(who);
+        if (!run(text)) return false;
+        if (t->view.status != QLatin1String("no -1") || t->faulty || healed) return true;
+        if (!quietly(QStringLiteral("limit %1").arg(kHealedTimeLimitSeconds))) return false;
+        trail << QStringLiteral("   (no answer to the login: asked again with the longer time limit)");
+        return run(text) && restoreLimit();
+    };
     auto logIn = [&](const QString& who) {
         ++t->ops["login"];
-        return run(QStringLiteral("login %1 1234").arg(who));
+        return loginOnce(who);
     };
     auto chooseTable = [&](const QString& code) {
         ++t->ops["table"];
@@ -1463,7 +1485,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     };
     auto logInAgain = [&](const QString& who) {
         for (int i = 0; i < 5 && t->view.user != who; ++i)
-            if (!run(QStringLiteral("login %1 1234").arg(who))) return false;
+            if (!loginOnce(who)) return false;
         return true;
     };
     // After a send was stopped, its waiter looks at the table again before
@@ -1473,10 +1495,6 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         for (int i = 0; i < 5 && t->view.desk != code; ++i)
             if (!run(QStringLiteral("table %1").arg(code))) return false;
         return t->view.desk == code;
-    };
-    auto restoreLimit = [&] {
-        return quietly(QStringLiteral("limit %1").arg(healed ? kHealedTimeLimitSeconds : kTimeLimitSeconds))
-            .has_value();
     };
 
     // Runs a command that the terminal may not live through: a stop in the
@@ -2340,7 +2358,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const bool answered =
             runStopping(QStringLiteral("guests %1").arg(n), stop, QStringLiteral("setdeskpeoples"));
         if (!answered && failed) return false;
-        const bool shownDone = answered && t->view.ok();
+        // A refusal re-reads the table: a new party there may seat the
+        // number typed by chance, which is no count shown done.
+        const bool shownDone = answered && t->view.ok() && t->view.bill == bill;
         if (!answered && !logInAgain(who)) return false;
         const bool wasFaulty = t->faulty;
         t->faulty = false;
