@@ -2845,7 +2845,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             op = Op::Change;
             stop = damage == Damage::Journal ? Stop::AfterServer : Stop::BeforeFile;
             const qsizetype note = fileNamesOf[int(Job::Change)].indexOf(QStringLiteral("MOVE.ATD.NOTE"));
-            if (damage == Damage::Note && note < 0) damage = Damage::None, stop = Stop::None;
+            if (damage == Damage::Note && note < 0) {
+                damage = Damage::None;
+                stop = Stop::None;
+            }
             if (damage == Damage::Note) planned.file = int(note) + 2;
         }
         if (op == Op::KillInRequest && t->index == B) {
