@@ -1383,6 +1383,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 held << remark;
             }
         ++damagedFiles;
+        said[t->index].clear(); // what it said of earlier damage does not count
         damagesDone.insert(int(d.what));
         damagedOpen.push_back({t->index, file, int(step), keptAside(file)});
         trail << QStringLiteral("%1 %2: %3 damaged, %4 (unsent there: %5)")
