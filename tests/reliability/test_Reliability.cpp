@@ -2394,6 +2394,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         bool tried[2] = {};
         bool shown = false;
         int shownBy = -1;
+        QStringList stored; // the lines the server stored on the bill it opened, as first shown
     };
     std::map<QString, Opening> openings; // by reservation
     auto bookedThere = [&] {
@@ -2439,6 +2440,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 sql("SELECT IFNULL(reservation_id, '') FROM bill WHERE id = ?", {t->view.bill}) == id) {
                 o.shown = true;
                 o.shownBy = t->index;
+                // They may move on with their bill (a join, a change).
+                o.stored = serverdb::rows(server.dbPath(),
+                                          "SELECT id FROM line WHERE bill_id = ? AND IFNULL(remark, '') = ''",
+                                          {t->view.bill});
             }
         }
         t->faulty = wasFaulty;
@@ -3353,9 +3358,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             sql("SELECT status || '|' || IFNULL(bill_id, '') FROM reservation WHERE id = ?", {id});
         const int reserved =
             sql("SELECT COUNT(*) FROM reservation_dish WHERE reservation_id = ?", {id}).toInt();
-        const int stored = sql("SELECT COUNT(*) FROM line WHERE bill_id = ? AND IFNULL(remark, '') = ''",
-                               {status.section(u'|', 1)})
-                               .toInt();
+        int stored = 0;
+        for (const QString& line : o.stored)
+            stored += sql("SELECT COUNT(*) FROM line WHERE id = ?", {line}).toInt();
         if (opened > 1 || stored > reserved) {
             ++tl.twice;
             fault(QStringLiteral("booked table opened for %1: %2 bills, %3 of its %4 dishes")
