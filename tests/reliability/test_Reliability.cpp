@@ -1742,6 +1742,15 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         else if (what == QLatin1String("hold")) next.type = next.type == 0 ? 1 : next.type == 1 ? 4 : next.type == 4 ? 0 : next.type;
         else if (what.startsWith(QLatin1String("taste="))) next.tastes = toggledTaste(next.tastes, what.mid(6));
         l.mayBecome = {next};
+        // A cooking method is kept with the tastes: chosen again it may go
+        // off, as a taste does, or stay.
+        if (what.startsWith(QLatin1String("method="))) {
+            Line::Values on = l.asked, toggled = l.asked;
+            toggled.tastes = toggledTaste(toggled.tastes, what.mid(7));
+            if (!on.tastes.split(u',', Qt::SkipEmptyParts).contains(what.mid(7)))
+                on.tastes = toggled.tastes;
+            l.mayBecome = {toggled, on};
+        }
         const bool answered = run(QStringLiteral("edit %1 %2").arg(row).arg(what));
         for (auto& [remark, each] : lines)
             each.mayBecome.clear();
