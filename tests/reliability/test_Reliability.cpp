@@ -988,6 +988,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     // before which it was stopped.
     int filesOf[6] = {};
     QStringList fileNamesOf[6];
+    int fewestFiles[6] = {99, 99, 99, 99, 99, 99}; // the fewest a run of the job stopped before a later file wrote
     bool ranUnstopped[6] = {};
     std::set<std::pair<int, int>> fileStopsHit;
     std::set<int> cutInsReached;
@@ -1547,6 +1548,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 trail << QStringLiteral("   (the %1 wrote fewer than %2 files)")
                              .arg(QString::fromLatin1(kJobNames[j]))
                              .arg(k);
+                // A job whose first run went a rarer way (more files) is
+                // not asked to reach files its usual way never writes.
+                const std::optional<View> w = quietly(QStringLiteral("written"));
+                if (!w) return false;
+                if (plannedOnly) fewestFiles[j] = std::min(fewestFiles[j], w->status.section(u' ', 1, 1).toInt());
                 if (!quietly(QStringLiteral("crash off"))) return false;
             } else {
                 const std::optional<View> w = quietly(QStringLiteral("written"));
@@ -3456,7 +3462,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     }
     for (int j = 0; j < int(Job::None); ++j) {
         EXPECT_TRUE(ranUnstopped[j]) << "no " << kJobNames[j] << " ran unstopped";
-        for (int k = 1; k <= filesOf[j]; ++k)
+        for (int k = 1; k <= std::min(filesOf[j], fewestFiles[j]); ++k)
             EXPECT_TRUE(fileStopsHit.count({j, k}))
                 << "no stop before file " << k << " of a " << kJobNames[j];
     }
