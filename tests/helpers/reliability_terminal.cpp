@@ -216,8 +216,12 @@ UIDishLViewController* list() { return root()->listViewController(); }
 
 // Whatever is still open (alerts, panels, dialogs, a dish detail) closes as
 // a waiter would close it, without answering it.
+void noteSaid();
+
 void closeAll() {
     for (int round = 0; round < 3; ++round) {
+        // An alert posted from an exchange shows only now: heard before it goes.
+        noteSaid();
         for (AlertView* a : AlertView::openAlerts()) a->dismiss();
         for (UIMyAlertViewController* b : UIMyAlertViewController::openBoxes()) b->unShow();
         if (root()->loginViewController()) root()->loginBack();
@@ -598,6 +602,7 @@ QString openReserved(const QString& code) {
     v->bt_ok->click();
     settle();
     if (UIYuDingViewController* still = root()->yudingViewController()) {
+        noteSaid();
         for (AlertView* a : AlertView::openAlerts()) a->dismiss();
         settle();
         still->bt_back->click();
@@ -625,6 +630,7 @@ void leaveReservations() {
         else
             screen->bt_back->click();
         settle();
+        noteSaid();
         for (AlertView* a : AlertView::openAlerts())
             a->dismiss();
         settle();
