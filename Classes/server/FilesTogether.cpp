@@ -8,9 +8,11 @@
 #include "TextUtil.h"
 #include "XMLDocument.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -129,11 +131,17 @@ bool keepAside(const QString& folder, const QString& name) {
     const bool moved = QDir(folder).rename(name, kept);
     qWarning("%s cannot be read; %s", qPrintable(path),
              moved ? qPrintable(QStringLiteral("kept as ") + kept) : "and it could not be renamed aside");
-    if (ScreenHost* host = NSServer::getRootController())
-        host->showAlert(langText("tishi"),
-                        moved ? TextUtil::formatArgs(langText("filedamaged"), name, kept)
-                              : TextUtil::formatArgs(langText("filedamaged2"), name, kept),
-                        langText("onok"));
+    const QString message = moved ? TextUtil::formatArgs(langText("filedamaged"), name, kept)
+                                  : TextUtil::formatArgs(langText("filedamaged2"), name, kept);
+    const auto tell = [message] {
+        if (ScreenHost* host = NSServer::getRootController())
+            host->showAlert(langText("tishi"), message, langText("onok"));
+    };
+    // Met by the start-up load, before the screen is up: said once it is.
+    if (NSServer::getRootController())
+        tell();
+    else if (QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), tell);
     return moved;
 }
 

@@ -60,6 +60,13 @@ bool releaseTableFiles(const QString& orderFilePath) {
                                    QFileInfo(NumberingWaiters::pathFor(orderFilePath)).fileName()});
 }
 
+// A table's order file that is there but cannot be read (cut short,
+// garbage, a folder in its place) is kept aside and the waiter told, never
+// overwritten by the table's next save without a word.
+void keepDamagedOrderFile(const QString& path) {
+    if (QFileInfo::exists(path)) FilesTogether::keepAside(NSServer::getDataPath(), QFileInfo(path).fileName());
+}
+
 } // namespace
 
 void NSServer::saveOutDesk() {
@@ -130,11 +137,16 @@ DeskPtr NSServer::savedDesk(const QString& deskId, const QString& deskName) {
     const QString path = deskFilePath(deskId);
     if (path.isEmpty()) return desk;
     FilesTogether::finish(getDataPath());
-    if (!QFileInfo(path).isFile()) return desk;
+    if (!QFileInfo(path).isFile()) {
+        keepDamagedOrderFile(path);
+        return desk;
+    }
     QString party;
     if (OfflineOrderFile::readInto(dataReadFromFile(path), *desk, &party)) {
         NumberingWaiters::apply(path, *desk, 0);
         desk->m_strLinesBill = party;
+    } else {
+        keepDamagedOrderFile(path);
     }
     return desk;
 }
@@ -152,11 +164,17 @@ void NSServer::loadSelectDish(const DeskPtr& desk) {
     if (path.isEmpty()) return;
     // A move that could not write this file earlier is written first.
     FilesTogether::finish(getDataPath());
-    if (!QFileInfo(path).isFile()) return;
+    if (!QFileInfo(path).isFile()) {
+        keepDamagedOrderFile(path);
+        return;
+    }
     const qsizetype from = desk->m_DishList.size();
     const int guests = desk->m_iClientNum;
     QString party;
-    if (!OfflineOrderFile::readInto(dataReadFromFile(path), *desk, &party)) return;
+    if (!OfflineOrderFile::readInto(dataReadFromFile(path), *desk, &party)) {
+        keepDamagedOrderFile(path);
+        return;
+    }
     // A table read from the server seats the guests it counts now (a join,
     // another tablet): the file's count is that of its last save.
     if (desk->m_bBillRead) desk->m_iClientNum = guests;

@@ -57,6 +57,18 @@
 //   name REMARK                the current table's new lines without a remark take the
 //                              remarks as an import gives them, and the table is saved
 //   served ROW,ROW...          ticks the rows and marks them served
+//   copy ROWS|-                other functions, copy: the ticked rows ("-": none ticked, the
+//                              whole table); "ok N" with the lines copied
+//   paste REMARK               other functions, paste, confirmed: each copied line or set
+//                              takes the remark REMARK.1, REMARK.2, ..., a set's members its
+//                              remark .1, .2, ... ("ok N" with the lines the table gained)
+//   guests N                   the list's guest count, N typed on its keypad ("ok" once the
+//                              list shows N)
+//   open CODE                  the table dialog on a booked table: its reservation view,
+//                              confirmed ("ok" once the list shows the table open; a view
+//                              that stays is left)
+//   said                       the damaged-file alerts shown since the last "said" (also
+//                              those of the start): "ok N TEXT / TEXT ..."
 //   lines                      nothing but the answer
 //   save N                     saves the current table N times
 //   crash side|shrink|off      stops the process in the next save that adds waiters
@@ -204,14 +216,21 @@ UIDishLViewController* list() { return root()->listViewController(); }
 
 // Whatever is still open (alerts, panels, dialogs, a dish detail) closes as
 // a waiter would close it, without answering it.
+void noteSaid();
+
 void closeAll() {
     for (int round = 0; round < 3; ++round) {
+        // An alert posted from an exchange shows only now: heard before it goes.
+        noteSaid();
         for (AlertView* a : AlertView::openAlerts()) a->dismiss();
         for (UIMyAlertViewController* b : UIMyAlertViewController::openBoxes()) b->unShow();
         if (root()->loginViewController()) root()->loginBack();
         if (root()->selectViewController()) root()->SelectDlgCancel();
         if (root()->numViewController()) root()->NumDlgCancel();
         if (UICaipViewController* detail = root()->caipViewController()) detail->backTo();
+        // A booked table's reservation view, chosen from the map, is left.
+        if (UIYuDingViewController* v = root()->yudingViewController(); v && !root()->yuDingChooseViewController())
+            v->bt_back->click();
         if (UIDishLViewController* l = list()) {
             if (l->selectViewController()) l->SelectDlgCancel();
             if (l->numViewController()) l->NumDlgCancel();
@@ -518,6 +537,88 @@ QString markServed(const QList<int>& rows) {
     return QStringLiteral("ok");
 }
 
+QString copyLines(const QString& rows) {
+    waiterMode();
+    openList();
+    if (!tickOnly(rows == QLatin1String("-") ? QList<int>() : rowsOf(rows))) return QStringLiteral("no row");
+    if (!otherFunction(kMenuCopy)) return QStringLiteral("no menu");
+    const qsizetype copied = NSServer::getCaipCopys()->size();
+    tickOnly({});
+    return QStringLiteral("ok %1").arg(copied);
+}
+
+// The copies take the remarks the waiter would type on the pasted lines
+// before the paste saves them.
+QString pasteLines(const QString& remark) {
+    waiterMode();
+    openList();
+    const auto copies = NSServer::getCaipCopys();
+    QList<DishPtr> named;
+    int k = 0, m = 0;
+    for (const DishPtr& c : *copies) {
+        if (!c) continue;
+        DishPtr d = NSDishClass::initWithDish(*c);
+        if (d->isGroupMember()) {
+            d->m_strRemark = QStringLiteral("%1.%2.%3").arg(remark).arg(k).arg(++m);
+        } else {
+            d->m_strRemark = QStringLiteral("%1.%2").arg(remark).arg(++k);
+            m = 0;
+        }
+        named << d;
+    }
+    *copies = named;
+    const qsizetype before = NSServer::getNowDesk()->m_DishList.size();
+    if (!otherFunction(kMenuPaste)) return QStringLiteral("no menu");
+    if (!pressAlert(kAlertPaste, 1)) return QStringLiteral("no confirmation");
+    return QStringLiteral("ok %1").arg(NSServer::getNowDesk()->m_DishList.size() - before);
+}
+
+QString guestCount(const QString& n) {
+    waiterMode();
+    UIDishLViewController* l = openList();
+    QPushButton* b = button(l, "bt_rens");
+    if (!b) return QStringLiteral("no button");
+    b->click();
+    settle();
+    UINumViewController* num = l->numViewController();
+    if (!num) return QStringLiteral("no keypad");
+    num->setM_strNum(n);
+    l->NumDlgOk();
+    settle();
+    return NSServer::getNowDesk()->m_iClientNum == n.toInt() ? QStringLiteral("ok") : QStringLiteral("no guests");
+}
+
+QString openReserved(const QString& code) {
+    waiterMode();
+    button(openList(), "bt_desk")->click();
+    settle();
+    if (!choose(root()->selectViewController(), code)) return QStringLiteral("no entry");
+    const auto isOpen = [&] {
+        const DeskPtr desk = NSServer::getNowDesk();
+        return desk->m_strDeskID == code && desk->m_strDeskState == DeskState::kOpen;
+    };
+    UIYuDingViewController* v = root()->yudingViewController();
+    if (!v) return isOpen() ? QStringLiteral("ok open") : QStringLiteral("no reservation");
+    v->bt_ok->click();
+    settle();
+    if (UIYuDingViewController* still = root()->yudingViewController()) {
+        noteSaid();
+        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        settle();
+        still->bt_back->click();
+        settle();
+        return QStringLiteral("no open");
+    }
+    return isOpen() ? QStringLiteral("ok") : QStringLiteral("no open");
+}
+
+// The damaged-file alerts shown, for "said".
+QStringList g_said;
+void noteSaid() {
+    for (AlertView* a : AlertView::openAlerts())
+        if (a->message().contains(QLatin1String(".DAMAGED")) && !g_said.contains(a->message())) g_said << a->message();
+}
+
 // The reservation search, left as a waiter leaves it: the view, then the search.
 void leaveReservations() {
     for (int i = 0; i < 3 && root()->yuDingChooseViewController(); ++i) {
@@ -529,6 +630,7 @@ void leaveReservations() {
         else
             screen->bt_back->click();
         settle();
+        noteSaid();
         for (AlertView* a : AlertView::openAlerts())
             a->dismiss();
         settle();
@@ -919,6 +1021,15 @@ QString run(const QStringList& w) {
     if (c == QLatin1String("offline") && w.size() == 1) return offlineTables(true);
     if (c == QLatin1String("nothing") && w.size() == 1) return offlineTables(false);
     if (c == QLatin1String("gsend") && w.size() == 4) return guestSend(arg(1), arg(2), arg(3));
+    if (c == QLatin1String("copy") && w.size() == 2) return copyLines(arg(1));
+    if (c == QLatin1String("paste") && w.size() == 2) return pasteLines(arg(1));
+    if (c == QLatin1String("guests") && w.size() == 2) return guestCount(arg(1));
+    if (c == QLatin1String("open") && w.size() == 2) return openReserved(arg(1));
+    if (c == QLatin1String("said") && w.size() == 1) {
+        const QString out = QStringLiteral("ok %1 %2").arg(g_said.size()).arg(g_said.join(QStringLiteral(" / ")));
+        g_said.clear();
+        return out.simplified();
+    }
     if (c == QLatin1String("lines")) return QStringLiteral("ok");
     if (c == QLatin1String("save") && w.size() == 2) {
         for (int i = arg(1).toInt(); i > 0; --i) NSServer::saveSelectDish();
@@ -981,6 +1092,7 @@ int main(int argc, char** argv) {
     root()->orientation().firstAutorotate();
     root()->resize(1024, 748);
     settle();
+    noteSaid();
     closeAll();
     openList();
     answer(QStringLiteral("ready"));
@@ -992,6 +1104,7 @@ int main(int argc, char** argv) {
         if (w[0] == QLatin1String("quit")) break;
         if (w[0] != QLatin1String("written")) g_written.clear();
         const QString status = run(w);
+        noteSaid();
         closeAll();
         if (list() && !root()->isShown(list())) openList();
         if (w[0] != QLatin1String("written")) g_writtenBefore = g_written;

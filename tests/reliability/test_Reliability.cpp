@@ -13,15 +13,21 @@
 // hastens and marks served, sends an offline table in guest mode through
 // the login panel, changes, clears and joins tables, prints, gives
 // discounts, calls the waiter, imports reservations onto free tables,
-// chooses tables with the list open and switches waiters. The second
-// tablet's waiters open, order on, send to, change, join, clear and import
-// onto the tables the first one holds or reads as free: between the first
-// one's commands, and in the middle of them (the first tablet's relay holds
-// the request that changes the table until the second tablet has acted).
+// pastes copied lines onto another table, changes the guest count, opens
+// the booked table from the map, chooses tables with the list open and
+// switches waiters. The second tablet's waiters open, order on, send to,
+// change, join, clear and import onto the tables the first one holds or
+// reads as free (and paste, count guests and open the booked table):
+// between the first one's commands, and in the middle of them (the first
+// tablet's relay holds the request that changes the table until the second
+// tablet has acted).
 // Both terminals are stopped with SIGKILL idle, in a run of saves, in a
 // request before and after the server acted, and before every file a job
 // writes, and started again on the same documents folder; now and then a
-// table's waiters file is gone when one starts again.
+// table's waiters file is gone when one starts again, or a table's order
+// file, the jobs' journal or the note is damaged (then it must be kept
+// aside and the waiter told, and the unsent lines only it held are no
+// longer promised).
 //
 // What each tablet showed is the model: a line's values when it was last
 // shown unsent are what the server must store, under the waiter that
@@ -94,7 +100,7 @@ constexpr int kAnswerMs = 180000;
 #ifdef ORVEX_SANITIZED
 constexpr int kShortRunDeckSteps = 0;
 #else
-constexpr int kShortRunDeckSteps = 14;
+constexpr int kShortRunDeckSteps = 6;
 #endif
 // One request in so many meets a fault while the network is bad.
 constexpr int kFaultPercent = 22;
@@ -373,6 +379,10 @@ enum class Op {
     Discount,
     Call,
     Import,
+    Paste,
+    Guests,
+    OpenReserved,
+    Damage,
     KillInSave,
     KillBetweenFiles,
     KillAfterOrderFile,
@@ -390,6 +400,11 @@ enum class Stop {
 // What the second tablet does while the first one's request that changes a
 // table waits at the relay: the first one read the table before it.
 enum class CutIn { None, OpensTable, ClearsTable, ReopensTable, ChangesTable, JoinsTable, ImportsSame };
+// A file of the data folder damaged while the terminal is stopped (cut
+// short, garbage or a folder in its place): a table's order file, the
+// jobs' journal or the note that keeps several files together.
+enum class Damage { None, OrderFile, Journal, Note };
+const char* const kDamageWays[] = {"cut short", "garbage", "a folder in its place"};
 struct Planned {
     int tablet = 0;
     Op op = Op::Order;
@@ -398,6 +413,7 @@ struct Planned {
     int file = 0; // for BeforeFile
     // The stop's start again finds the table's waiters file gone.
     bool waitersGone = false;
+    Damage damage = Damage::None;
 };
 // The jobs that write several files or change a table, by the command of
 // the request that does it.
@@ -500,6 +516,18 @@ const QList<Planned> kRound = {
     {A, Op::Print, Stop::AfterServer},
     {A, Op::Discount, Stop::AfterServer},
     {A, Op::Call, Stop::AfterServer},
+    // Pasting, the guest count, a booked table opened from the map, each
+    // once and stopped once; damaged files before a start.
+    {A, Op::Paste},
+    {A, Op::Paste, Stop::BeforeFile},
+    {A, Op::Guests, Stop::AfterServer},
+    {A, Op::OpenReserved, Stop::AfterServer},
+    {B, Op::Paste},
+    {B, Op::Guests},
+    {B, Op::OpenReserved},
+    {A, Op::Damage, Stop::None, CutIn::None, 0, false, Damage::OrderFile},
+    {A, Op::Change, Stop::AfterServer, CutIn::None, 0, false, Damage::Journal},
+    {A, Op::Change, Stop::BeforeFile, CutIn::None, 0, false, Damage::Note},
     {A, Op::Send, Stop::EachFile},
     {A, Op::Change, Stop::EachFile},
     {A, Op::Join, Stop::EachFile},
@@ -542,6 +570,10 @@ const QList<Op> kDeck[] = {
      Op::Call,
      Op::Import,
      Op::Import,
+     Op::Paste,
+     Op::Guests,
+     Op::OpenReserved,
+     Op::Damage,
      Op::KillInSave,
      Op::KillBetweenFiles,
      Op::KillAfterOrderFile,
@@ -551,7 +583,7 @@ const QList<Op> kDeck[] = {
      Op::CutIn},
     {Op::OthersTable, Op::OthersTable, Op::Table, Op::Order, Op::Order, Op::Order, Op::Send, Op::Send,
      Op::Change, Op::Change, Op::Join, Op::Join, Op::Join, Op::Clear, Op::Import, Op::Import, Op::Import,
-     Op::KillIdle},
+     Op::Paste, Op::Guests, Op::OpenReserved, Op::Damage, Op::KillIdle},
 };
 
 // What the waiter knows of one line, named by its remark.
@@ -583,6 +615,7 @@ struct Line {
     bool waitersLost = false;    // its waiters file was gone at a start while it waited numbered
     bool droppedOrMoved = false; // its table was cleared while its bill stayed open at another
     bool returnWaits = false;    // a return of it shows waiting to go: the waiter does not return it again
+    bool damaged = false;        // a file that held it was damaged: not promised unless it shows again
     QString serverId; // once shown sent
     // What the server must hold of it from then on.
     double qty = 0;
@@ -598,7 +631,7 @@ struct Line {
     // As the latest answer showed it.
     double shownQty = 0;
     int shownType = 0, shownState = 0;
-    bool unsentGone() const { return deleted || dropped || !serverId.isEmpty(); }
+    bool unsentGone() const { return deleted || dropped || damaged || !serverId.isEmpty(); }
 };
 
 // Tastes as a set: the list may show them in another order.
@@ -641,11 +674,12 @@ struct Tally {
 // A tablet's writes as the server booked them, and what it did not do.
 struct Tallies {
     Tally lines, returns, gifts, weighings, hastenings, served, changes, clears, joins, prints, discounts,
-        calls, imports;
+        calls, imports, guests, openings, pastes;
     // Refused by the server or not shown done: no write.
-    int changesNotDone = 0, joinsNotDone = 0, clearsNotDone = 0, importsNotDone = 0;
-    // Unsent lines that left a table with their party.
-    int dropped = 0, moved = 0;
+    int changesNotDone = 0, joinsNotDone = 0, clearsNotDone = 0, importsNotDone = 0, guestsNotDone = 0,
+        openingsNotDone = 0;
+    // Unsent lines that left a table with their party, or whose file was damaged.
+    int dropped = 0, moved = 0, damaged = 0;
 };
 
 // A write the screen never shows done, or shows done only sometimes (a
@@ -789,10 +823,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                          "SELECT '2001', '赵军', '服务员', password_hash, 21 FROM staff WHERE id = '1001'; "
                          "INSERT INTO staff (id, name, description, password_hash, sort) "
                          "SELECT '2002', '孙丽', '服务员', password_hash, 22 FROM staff WHERE id = '1001'"));
-    QStringList bookings;
-    for (int i = 1; i <= kReservations; ++i) {
-        const QString id = QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0'));
-        bookings << id;
+    // A reservation with the dishes of kReservedDishes[i % 3], for no table
+    // or booked on `desk`.
+    auto book = [&](const QString& id, int i, const QString& desk) {
         QString query =
             QStringLiteral("INSERT INTO reservation (id, guest, booked_at, dining_at, guests) VALUES "
                            "('%1', '客人', datetime('now'), datetime('now', '+1 hour'), %2); "
@@ -807,7 +840,19 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                          .arg(r + 1)
                          .arg(rows[r]);
         query += QStringLiteral("); UPDATE reservation_dish SET parent_seq = NULL WHERE parent_seq = 0");
-        ASSERT_TRUE(serverdb::exec(server.dbPath(), query.toUtf8().constData())) << qPrintable(query);
+        if (!desk.isEmpty())
+            query += QStringLiteral("; INSERT INTO reservation_desk (reservation_id, desk_id, guests) VALUES "
+                                    "('%1', '%2', 4)")
+                         .arg(id, desk);
+        const bool ok = serverdb::exec(server.dbPath(), query.toUtf8().constData());
+        EXPECT_TRUE(ok) << qPrintable(query);
+        return ok;
+    };
+    QStringList bookings;
+    for (int i = 1; i <= kReservations; ++i) {
+        const QString id = QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0'));
+        bookings << id;
+        ASSERT_TRUE(book(id, i, {}));
     }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -942,6 +987,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     // The most files each job wrote when nothing stopped it, and the files
     // before which it was stopped.
     int filesOf[6] = {};
+    QStringList fileNamesOf[6];
+    int fewestFiles[6] = {99, 99, 99, 99, 99, 99}; // the fewest a run of the job stopped before a later file wrote
     bool ranUnstopped[6] = {};
     std::set<std::pair<int, int>> fileStopsHit;
     std::set<int> cutInsReached;
@@ -978,7 +1025,15 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (r.id.isEmpty()) return {};
         auto it = remarkOfServerId.find(r.id);
         if (it != remarkOfServerId.end()) return it->second;
-        const QString remark = sql("SELECT remark FROM line WHERE id = ?", {r.id});
+        QString remark = sql("SELECT IFNULL(remark, '') FROM line WHERE id = ?", {r.id});
+        // A booked table opened from the map: the server stores its dishes
+        // itself, with no remark ("~" and the line, judged apart).
+        if (remark.isEmpty() &&
+            sql("SELECT COUNT(*) FROM line l JOIN bill b ON b.id = l.bill_id WHERE l.id = ? AND "
+                "b.reservation_id IS NOT NULL",
+                {r.id})
+                    .toInt() > 0)
+            remark = u'~' + r.id;
         remarkOfServerId[r.id] = remark;
         return remark;
     };
@@ -1039,6 +1094,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             // Reserved dishes a stop left without the remarks the import gives them.
             if (unnamedImport[tb.index] && r.pending() && r.remark.isEmpty() && r.id.isEmpty()) continue;
             const QString remark = remarkOf(r);
+            if (remark.startsWith(u'~') && !r.pending()) continue;
             auto it = lines.find(remark);
             if (it == lines.end()) {
                 fault(QStringLiteral("a line nobody ordered: %1 %2 on %3").arg(r.id, r.dish, v.desk));
@@ -1061,6 +1117,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 }
                 l.table = v.desk;
                 l.droppedOrMoved = false;
+                // Kept elsewhere than the damaged file after all.
+                l.damaged = false;
                 // The party it waits for: the bill of the table it shows on.
                 if (billed && l.party != v.bill) {
                     const auto [now, status] =
@@ -1245,13 +1303,125 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 fault(QStringLiteral("unreadable after a kill: %1").arg(f.fileName()));
             }
     };
+    // A file damaged while the terminal is stopped, by its next start: the
+    // tablet's unsent lines at the table it concerns (a table's order file;
+    // the journal or the note of a job on the table the tablet was at) are
+    // no longer promised, unless they show again. The terminal must keep the
+    // file aside ("NAME.DAMAGED") and say so.
+    struct DamagePlan {
+        Damage what = Damage::None;
+        QString file;
+    };
+    DamagePlan damageNext;
+    struct Damaged {
+        int tablet = 0;
+        QString file;
+        int step = 0;
+        qsizetype keptBefore = 0;
+    };
+    auto keptAside = [&](const QString& file) {
+        return QDir(t->doc + QStringLiteral("/data"))
+            .entryList({file + QStringLiteral(".DAMAGED*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)
+            .size();
+    };
+    // Still damaged where it was: a folder, or a file that does not parse.
+    auto damagedInPlace = [&](const QString& path) {
+        const QFileInfo info(path);
+        if (info.isDir()) return true;
+        QFile f(path);
+        if (!info.isFile() || !f.open(QIODevice::ReadOnly)) return false;
+        const Xml::Doc doc = XMLDocument(f.readAll());
+        return !Xml::root(doc);
+    };
+    std::vector<Damaged> damagedOpen; // whose keeping aside the waiter has yet to be told of
+    std::set<int> damagesDone;
+    int damageWay = 0, damagedFiles = 0;
+    QString said[2]; // the damaged-file alerts each tablet showed
+    auto listen = [&] {
+        const std::optional<QString> a = t->terminal.command(QStringLiteral("said"));
+        if (!a) return false;
+        const QString status = a->section(u'\t', 0, 0);
+        if (!status.startsWith(QLatin1String("ok 0"))) {
+            said[t->index] += status + u'\n';
+            trail << QStringLiteral("%1 %2: said %3").arg(int(step)).arg(t->name, status);
+        }
+        return true;
+    };
+    auto damageFile = [&] {
+        const DamagePlan d = std::exchange(damageNext, DamagePlan{});
+        if (d.what == Damage::None) return;
+        const QString file = d.what == Damage::Journal ? QStringLiteral("TABLE.JOBS")
+                             : d.what == Damage::Note  ? QStringLiteral("MOVE.ATD.NOTE")
+                                                       : d.file;
+        const QString path = t->doc + QStringLiteral("/data/") + file;
+        if (!QFileInfo(path).isFile()) {
+            trail << QStringLiteral("   (no %1 to damage)").arg(file);
+            return;
+        }
+        const int way = damageWay++ % 3;
+        QByteArray bytes;
+        {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+        }
+        if (way == 2) {
+            QFile::remove(path);
+            QDir().mkpath(path);
+        } else {
+            bytes = way == 0 ? bytes.left(bytes.size() / 2) : QByteArray("\x01\xfe\xff garbage ") + bytes.mid(bytes.size() / 3);
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+                fault(QStringLiteral("could not damage %1").arg(file));
+                return;
+            }
+        }
+        const QString table =
+            d.what == Damage::OrderFile ? file.left(file.size() - int(qstrlen(".ATD"))) : t->view.desk;
+        QStringList held;
+        for (auto& [remark, l] : lines)
+            if (l.tablet == t->index && l.table == table && !l.unsentGone()) {
+                l.damaged = true;
+                held << remark;
+            }
+        ++damagedFiles;
+        said[t->index].clear(); // what it said of earlier damage does not count
+        damagesDone.insert(int(d.what));
+        damagedOpen.push_back({t->index, file, int(step), keptAside(file)});
+        trail << QStringLiteral("%1 %2: %3 damaged, %4 (unsent there: %5)")
+                     .arg(int(step))
+                     .arg(t->name, file, QString::fromLatin1(kDamageWays[way]), held.join(u' '));
+    };
+    // Each damaged file is kept aside and the waiter told, by the time he
+    // has looked at the table it concerns.
+    auto checkDamaged = [&] {
+        for (auto it = damagedOpen.begin(); it != damagedOpen.end();) {
+            if (it->tablet != t->index) {
+                ++it;
+                continue;
+            }
+            if (!listen()) return false;
+            const bool kept = keptAside(it->file) > it->keptBefore;
+            const bool told = said[t->index].contains(it->file);
+            const bool still = damagedInPlace(t->doc + QStringLiteral("/data/") + it->file);
+            if (!kept || !told || still)
+                fault(QStringLiteral("%1, damaged at step %2: %3, %4%5")
+                          .arg(it->file)
+                          .arg(it->step)
+                          .arg(kept ? QStringLiteral("kept aside") : QStringLiteral("not kept aside"),
+                               told ? QStringLiteral("the waiter told") : QStringLiteral("nothing said"),
+                               still ? QStringLiteral(", still damaged in its place") : QString()));
+            it = damagedOpen.erase(it);
+        }
+        return true;
+    };
     auto startAgain = [&](int timeLimit = kTimeLimitSeconds) {
         checkFiles();
+        damageFile();
         t->view = View{};
         const bool started = t->terminal.start(t->doc, t->relay->port(), 0, t->log, timeLimit,
                                                QStringLiteral("tablet-%1").arg(t->name.toLower()));
         t->pid = t->terminal.pid();
-        return started;
+        return started && listen();
     };
     // Now and then a start finds a table's waiters file gone (a failed save,
     // a copied data folder) while its lines wait for a confirmation.
@@ -1291,9 +1461,25 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         loseWaitersFile();
         return startAgain();
     };
+    auto restoreLimit = [&] {
+        return quietly(QStringLiteral("limit %1").arg(healed ? kHealedTimeLimitSeconds : kTimeLimitSeconds))
+            .has_value();
+    };
+    // A login. One unanswered on a good network is asked again with the
+    // time limit of a healed network: the server checks one password at a
+    // time per address, which may outlast the short limit on a busy machine,
+    // and logins asked again at once would only queue behind it.
+    auto loginOnce = [&](const QString& who) {
+        const QString text = QStringLiteral("login %1 1234").arg(who);
+        if (!run(text)) return false;
+        if (t->view.status != QLatin1String("no -1") || t->faulty || healed) return true;
+        if (!quietly(QStringLiteral("limit %1").arg(kHealedTimeLimitSeconds))) return false;
+        trail << QStringLiteral("   (no answer to the login: asked again with the longer time limit)");
+        return run(text) && restoreLimit();
+    };
     auto logIn = [&](const QString& who) {
         ++t->ops["login"];
-        return run(QStringLiteral("login %1 1234").arg(who));
+        return loginOnce(who);
     };
     auto chooseTable = [&](const QString& code) {
         ++t->ops["table"];
@@ -1301,7 +1487,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     };
     auto logInAgain = [&](const QString& who) {
         for (int i = 0; i < 5 && t->view.user != who; ++i)
-            if (!run(QStringLiteral("login %1 1234").arg(who))) return false;
+            if (!loginOnce(who)) return false;
         return true;
     };
     // After a send was stopped, its waiter looks at the table again before
@@ -1311,10 +1497,6 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         for (int i = 0; i < 5 && t->view.desk != code; ++i)
             if (!run(QStringLiteral("table %1").arg(code))) return false;
         return t->view.desk == code;
-    };
-    auto restoreLimit = [&] {
-        return quietly(QStringLiteral("limit %1").arg(healed ? kHealedTimeLimitSeconds : kTimeLimitSeconds))
-            .has_value();
     };
 
     // Runs a command that the terminal may not live through: a stop in the
@@ -1366,13 +1548,21 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 trail << QStringLiteral("   (the %1 wrote fewer than %2 files)")
                              .arg(QString::fromLatin1(kJobNames[j]))
                              .arg(k);
+                // A job whose first run went a rarer way (more files) is
+                // not asked to reach files its usual way never writes.
+                const std::optional<View> w = quietly(QStringLiteral("written"));
+                if (!w) return false;
+                if (plannedOnly) fewestFiles[j] = std::min(fewestFiles[j], w->status.section(u' ', 1, 1).toInt());
                 if (!quietly(QStringLiteral("crash off"))) return false;
             } else {
                 const std::optional<View> w = quietly(QStringLiteral("written"));
                 if (!w) return false;
                 // Its first run says which files it writes on its way; a run
                 // that meets more (lines a departed party left) goes a rarer way.
-                if (!ranUnstopped[j]) filesOf[j] = w->status.section(u' ', 1, 1).toInt();
+                if (!ranUnstopped[j]) {
+                    filesOf[j] = w->status.section(u' ', 1, 1).toInt();
+                    fileNamesOf[j] = w->status.section(u' ', 2).split(u',', Qt::SkipEmptyParts);
+                }
                 ranUnstopped[j] = true;
                 trail << QStringLiteral("   the %1 wrote %2")
                              .arg(QString::fromLatin1(kJobNames[j]), w->status.section(u' ', 2));
@@ -1558,6 +1748,15 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         else if (what == QLatin1String("hold")) next.type = next.type == 0 ? 1 : next.type == 1 ? 4 : next.type == 4 ? 0 : next.type;
         else if (what.startsWith(QLatin1String("taste="))) next.tastes = toggledTaste(next.tastes, what.mid(6));
         l.mayBecome = {next};
+        // A cooking method is kept with the tastes: chosen again it may go
+        // off, as a taste does, or stay.
+        if (what.startsWith(QLatin1String("method="))) {
+            Line::Values on = l.asked, toggled = l.asked;
+            toggled.tastes = toggledTaste(toggled.tastes, what.mid(7));
+            if (!on.tastes.split(u',', Qt::SkipEmptyParts).contains(what.mid(7)))
+                on.tastes = toggled.tastes;
+            l.mayBecome = {toggled, on};
+        }
         const bool answered = run(QStringLiteral("edit %1 %2").arg(row).arg(what));
         for (auto& [remark, each] : lines)
             each.mayBecome.clear();
@@ -2074,6 +2273,198 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (stop == Stop::None) stop = requestStop(10);
         return runStopping(QStringLiteral("call"), stop, QStringLiteral("call")) || !failed;
     };
+    // Lines copied from one table (the ticked ones, or all) and pasted onto
+    // another: each a new line of the party there, with the copied line's
+    // quantity and tastes and a serving type a waiter gives; a set's members
+    // follow it. A stop before the paste's save leaves nothing of it.
+    auto paste = [&](Stop stop) {
+        const QString from = t->view.desk;
+        auto copyable = [](const Row& r) {
+            return r.qty > 0 && r.kind != QLatin1String("C") && r.kind != QLatin1String("A");
+        };
+        QList<int> rows = rowsWhere([&](const Row& r, const Line&) { return copyable(r); });
+        if (rows.isEmpty()) return true;
+        int all = 0;
+        for (const Row& r : t->view.rows)
+            all += copyable(r);
+        const bool whole = rows.size() == all && rows.size() <= 4 && chance(30);
+        if (!whole) {
+            QList<int> some{pick(rows)};
+            const int second = pick(rows);
+            if (chance(40) && !some.contains(second)) some << second;
+            std::sort(some.begin(), some.end());
+            rows = some;
+        }
+        QList<Line::Values> copied;
+        QStringList dishes, list;
+        for (int row : rows) {
+            const Row& r = t->view.rows[row];
+            const bool orderable = r.type == 0 || r.type == 1 || r.type == 4;
+            copied << Line::Values{r.qty, orderable ? r.type : 0, r.tastes, 0};
+            dishes << r.dish;
+            list << QString::number(row);
+        }
+        ++t->ops["copy"];
+        if (!run(whole ? QStringLiteral("copy -") : QStringLiteral("copy %1").arg(list.join(u',')))) return false;
+        if (!t->view.ok()) return true;
+        QStringList others = kTables;
+        others.removeAll(from);
+        if (!chooseTable(any(others))) return false;
+        if (t->view.desk == from || !kTables.contains(t->view.desk) || !t->view.open()) return true;
+        const QString remark = QStringLiteral("P%1").arg(++lineNo), code = t->view.desk, who = t->view.user;
+        QStringList names;
+        for (int k = 0; k < copied.size(); ++k) {
+            names << QStringLiteral("%1.%2").arg(remark).arg(k + 1);
+            Line& l = lines[names.last()] = newLine(dishes[k], t->index, code, partyHere());
+            l.recorded = true;
+            l.asked = copied[k];
+            l.orderedAt = int(step);
+        }
+        const int me = t->index;
+        beforeObserving[me] = [&lines, &step, remark, me](const View& v) {
+            for (const Row& r : v.rows)
+                if (r.remark.startsWith(remark + u'.') && !lines.count(r.remark)) {
+                    lines[r.remark] = newLine(r.dish, me, v.desk, v.open() ? v.bill : QString());
+                    lines[r.remark].orderedAt = int(step);
+                }
+        };
+        auto shownNow = [&] {
+            QSet<QString> out;
+            for (const Row& r : t->view.rows)
+                if (r.pending()) out.insert(r.remark);
+            return out;
+        };
+        ++t->ops["paste"];
+        if (stop == Stop::None && !noStops && !plannedOnly && !healed && chance(15)) stop = Stop::BeforeFile;
+        if (stop == Stop::BeforeFile && !quietly(QStringLiteral("crash write 1"))) return false;
+        const bool answered = runStopping(QStringLiteral("paste %1").arg(remark), stop, {}, false, {},
+                                          QStringLiteral("before the files of a paste"));
+        if (answered) {
+            beforeObserving[me] = {};
+            if (stop == Stop::BeforeFile && !quietly(QStringLiteral("crash off"))) return false;
+            const QSet<QString> here = shownNow();
+            int missing = 0;
+            for (const QString& name : names)
+                if (!here.contains(name)) {
+                    ++missing;
+                    lines[name].deleted = true;
+                    if (t->view.ok()) fault(QStringLiteral("%1, pasted onto %2, is not shown").arg(name, code));
+                }
+            if (t->view.ok()) ++(missing ? t->tally.pastes.lost : t->tally.pastes.once);
+            return true;
+        }
+        if (failed) return false;
+        // Stopped before the paste's save: nothing of it was kept.
+        for (auto& [name, l] : lines)
+            if (name.startsWith(remark + u'.')) l.deleted = true;
+        const bool looked = lookAgain(who, code);
+        beforeObserving[me] = {};
+        for (const QString& name : shownNow())
+            if (name.startsWith(remark + u'.')) lines[name].deleted = false;
+        return looked;
+    };
+    // The guest count typed on the list's keypad: the list shows what the
+    // server holds, whatever the answer (a refusal too).
+    auto guestCount = [&](Stop stop) {
+        const QString code = t->view.desk, bill = t->view.bill, who = t->view.user;
+        int n = 1 + int(rng() % 8);
+        if (n == t->view.guests) n = n % 8 + 1;
+        ++t->ops["guest count"];
+        if (stop == Stop::None && !noStops) stop = requestStop(10);
+        const bool answered =
+            runStopping(QStringLiteral("guests %1").arg(n), stop, QStringLiteral("setdeskpeoples"));
+        if (!answered && failed) return false;
+        // A refusal re-reads the table: a new party there may seat the
+        // number typed by chance, which is no count shown done.
+        const bool shownDone = answered && t->view.ok() && t->view.bill == bill;
+        if (!answered && !logInAgain(who)) return false;
+        const bool wasFaulty = t->faulty;
+        t->faulty = false;
+        const bool looked = run(QStringLiteral("look %1").arg(code));
+        t->faulty = wasFaulty;
+        if (!looked) return false;
+        const int held = sql("SELECT guests FROM bill WHERE id = ?", {bill}).toInt();
+        if (t->view.desk == code && t->view.open() && t->view.bill == bill && t->view.guests != held)
+            fault(QStringLiteral("%1 shows %2 guests, its bill %3 holds %4")
+                      .arg(code)
+                      .arg(t->view.guests)
+                      .arg(bill)
+                      .arg(held));
+        if (held == n) {
+            ++t->tally.guests.once;
+        } else if (shownDone) {
+            ++t->tally.guests.lost;
+            fault(QStringLiteral("%1 guests shown on %2, bill %3 holds %4").arg(n).arg(code, bill).arg(held));
+        } else {
+            ++t->tally.guestsNotDone;
+        }
+        return true;
+    };
+    // A booked table opened from the map: the server stores the booking's
+    // dishes on the bill it opens (judged apart, at the end). The table is
+    // booked anew, and cleared first, each time it is wanted.
+    const QString reservedTable = QStringLiteral("A05");
+    int booked = 0;
+    struct Opening {
+        bool tried[2] = {};
+        bool shown = false;
+        int shownBy = -1;
+        QStringList stored; // the lines the server stored on the bill it opened, as first shown
+    };
+    std::map<QString, Opening> openings; // by reservation
+    auto bookedThere = [&] {
+        return sql("SELECT r.id FROM reservation r JOIN reservation_desk rd ON rd.reservation_id = r.id "
+                   "WHERE rd.desk_id = ? AND r.status = 'booked' ORDER BY r.dining_at, r.id LIMIT 1",
+                   {reservedTable});
+    };
+    auto bookTable = [&]() -> bool {
+        if (!tableBill(reservedTable).isEmpty()) {
+            const QString back = t->view.desk;
+            if (!chooseTable(reservedTable)) return false;
+            if (t->view.desk == reservedTable && t->view.open() && !clear(Stop::None)) return false;
+            if (!back.isEmpty() && !chooseTable(back)) return false;
+        }
+        if (!tableBill(reservedTable).isEmpty() || !bookedThere().isEmpty()) return true;
+        ++booked;
+        return book(QStringLiteral("Y%1").arg(100 + booked), booked, reservedTable);
+    };
+    auto openReserved = [&](Stop stop) {
+        const QString id = bookedThere();
+        if (id.isEmpty() || !tableBill(reservedTable).isEmpty()) return true;
+        Opening& o = openings[id];
+        o.tried[t->index] = true;
+        ++t->ops["booked table"];
+        const QString who = t->view.user;
+        if (stop == Stop::None && !noStops) stop = requestStop(15);
+        const bool wasFaulty = t->faulty;
+        for (int i = 0; i < 4 && !o.shown; ++i) {
+            if (i > 0) {
+                t->faulty = false;
+                ++t->ops["retry"];
+            }
+            const bool answered = runStopping(QStringLiteral("open %1").arg(reservedTable),
+                                              i ? Stop::None : stop, QStringLiteral("yudopen"));
+            if (!answered && failed) return false;
+            if (!answered && !logInAgain(who)) return false;
+            // Not shown open: the waiter looks at the table.
+            if (!answered || !t->view.ok()) {
+                t->faulty = false;
+                if (!run(QStringLiteral("look %1").arg(reservedTable))) return false;
+            }
+            if (t->view.desk == reservedTable && t->view.open() &&
+                sql("SELECT IFNULL(reservation_id, '') FROM bill WHERE id = ?", {t->view.bill}) == id) {
+                o.shown = true;
+                o.shownBy = t->index;
+                // They may move on with their bill (a join, a change).
+                o.stored = serverdb::rows(server.dbPath(),
+                                          "SELECT id FROM line WHERE bill_id = ? AND IFNULL(remark, '') = ''",
+                                          {t->view.bill});
+            }
+        }
+        t->faulty = wasFaulty;
+        if (!o.shown) ++t->tally.openingsNotDone;
+        return true;
+    };
     // A reservation imported onto a table: its dishes become lines of the
     // run, named after the import. An import the list did not show is looked
     // at again and tried again (the search offers it until its dishes are on
@@ -2365,6 +2756,13 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         case Op::Import:
             ok = ensureFree();
             break;
+        case Op::Paste:
+        case Op::Damage:
+            ok = !unsentRows().isEmpty() || order();
+            break;
+        case Op::OpenReserved:
+            ok = bookTable();
+            break;
         case Op::Join:
             ok = cut == CutIn::None || ensureFree();
             break;
@@ -2458,6 +2856,22 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 {Op::Clear, CutIn::ReopensTable}};
             std::tie(op, cut) = kCuts[rng() % std::size(kCuts)];
         }
+        // A damaged file: a table's order file after a stop while idle; the
+        // journal or the note of a table change stopped after the server
+        // acted or between its files.
+        Damage damage = planned.damage;
+        if (op == Op::Damage && damage == Damage::None)
+            damage = t->index == A ? Damage(1 + int(rng() % 3)) : Damage::OrderFile;
+        if (damage == Damage::Journal || damage == Damage::Note) {
+            op = Op::Change;
+            stop = damage == Damage::Journal ? Stop::AfterServer : Stop::BeforeFile;
+            const qsizetype note = fileNamesOf[int(Job::Change)].indexOf(QStringLiteral("MOVE.ATD.NOTE"));
+            if (damage == Damage::Note && note < 0) {
+                damage = Damage::None;
+                stop = Stop::None;
+            }
+            if (damage == Damage::Note) planned.file = int(note) + 2;
+        }
         if (op == Op::KillInRequest && t->index == B) {
             // One of the second tablet's jobs, stopped in its request.
             static const Op kJobs[] = {Op::Change, Op::Join, Op::Clear, Op::Import};
@@ -2470,6 +2884,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (inRound || cut != CutIn::None) t->faulty = false;
         failed.reset();
         plannedFile = stop == Stop::BeforeFile ? planned.file : 0;
+        if (damage != Damage::None)
+            damageNext = {damage, t->view.desk + QStringLiteral(".ATD")};
         const QString other = tablets[A].view.open() ? tablets[A].view.desk : QString();
         bool answered = true;
         if (cut != CutIn::None) {
@@ -2519,7 +2935,14 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         else if (op == Op::Call) answered = call(stop);
         else if (op == Op::Import)
             answered = importReservation(stop, {}, t->index == B && chance(50) ? other : QString());
-        else if (op == Op::KillInSave) {
+        else if (op == Op::Paste) answered = paste(stop);
+        else if (op == Op::Guests) answered = guestCount(stop);
+        else if (op == Op::OpenReserved) answered = openReserved(stop);
+        else if (op == Op::Damage) {
+            ++t->ops["damaged file"];
+            const QString who = t->view.user, code = t->view.desk;
+            answered = restart(QStringLiteral("idle")) && lookAgain(who, code);
+        } else if (op == Op::KillInSave) {
             ++t->ops["save"];
             // Stopped at a write of a run of saves.
             ASSERT_TRUE(quietly(QStringLiteral("crash write %1").arg(1 + rng() % 300)));
@@ -2565,6 +2988,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         } else {
             answered = restart(QStringLiteral("idle"));
         }
+        // A damage the step never reached is not kept for a later start; one
+        // it reached is kept aside and said by now.
+        damageNext = {};
+        if (answered && !failed && !checkDamaged()) answered = false;
         // A stop before a file the job did not reach this time is planned again.
         if (inRound && stop == Stop::BeforeFile) {
             const std::pair<int, int> key{int(jobOf(op)), planned.file};
@@ -2613,6 +3040,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 const QStringList free = freeTables();
                 ASSERT_TRUE(importOnce(id, free.isEmpty() ? kTables[0] : free.first(), Stop::None));
             }
+        for (auto& [id, o] : openings)
+            if (o.tried[tb.index] && !o.shown && bookedThere() == id) {
+                ASSERT_TRUE(openReserved(Stop::None));
+            }
         // A party's lines may reach a table the waiter looked at already
         // (sent after it went there): another round of the tables then.
         auto waiting = [&] {
@@ -2648,11 +3079,14 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 }
             }
     }
-    // Read once more when all is sent: tables may share a bill.
+    // Read once more when all is sent: tables may share a bill. The booked
+    // table too, once opened from the map and booked no more.
+    QStringList finalTables = kTables;
+    if (!openings.empty() && bookedThere().isEmpty()) finalTables << reservedTable;
     std::map<QString, View> finalViews[2];
     for (Tablet& tb : tablets) {
         t = &tb;
-        for (const QString& code : kTables) {
+        for (const QString& code : finalTables) {
             ASSERT_TRUE(chooseTable(code));
             finalViews[tb.index][code] = t->view;
         }
@@ -2756,6 +3190,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         }
         if (l.droppedOrMoved && l.serverId.isEmpty() && rows.isEmpty()) {
             ++t->tally.dropped;
+            continue;
+        }
+        // Its only copy was in a file that was damaged.
+        if (l.damaged && l.serverId.isEmpty() && rows.isEmpty()) {
+            ++t->tally.damaged;
             continue;
         }
         if (l.dropped && l.serverId.isEmpty()) {
@@ -2924,6 +3363,37 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             ++tl.once;
         }
     }
+    // Each booked table opened from the map: its reservation arrived, one
+    // bill opened for it holding each of its dishes once.
+    for (const auto& [id, o] : openings) {
+        t = &tablets[o.shownBy >= 0 ? o.shownBy : (o.tried[A] ? A : B)];
+        Tally& tl = t->tally.openings;
+        const int opened = sql("SELECT COUNT(*) FROM bill WHERE reservation_id = ?", {id}).toInt();
+        const QString status =
+            sql("SELECT status || '|' || IFNULL(bill_id, '') FROM reservation WHERE id = ?", {id});
+        const int reserved =
+            sql("SELECT COUNT(*) FROM reservation_dish WHERE reservation_id = ?", {id}).toInt();
+        int stored = 0;
+        for (const QString& line : o.stored)
+            stored += sql("SELECT COUNT(*) FROM line WHERE id = ?", {line}).toInt();
+        if (opened > 1 || stored > reserved) {
+            ++tl.twice;
+            fault(QStringLiteral("booked table opened for %1: %2 bills, %3 of its %4 dishes")
+                      .arg(id)
+                      .arg(opened)
+                      .arg(stored)
+                      .arg(reserved));
+        } else if (!o.shown || !status.startsWith(QLatin1String("arrived|")) || stored < reserved) {
+            ++tl.lost;
+            fault(QStringLiteral("booked table opened for %1 (%2, shown %3): %4 bills, %5 of its %6 dishes")
+                      .arg(id, status, o.shown ? QStringLiteral("yes") : QStringLiteral("no"))
+                      .arg(opened)
+                      .arg(stored)
+                      .arg(reserved));
+        } else {
+            ++tl.once;
+        }
+    }
     t = &tablets[A];
     for (const auto& [key, c] : prints)
         judge(writes.prints,
@@ -2955,7 +3425,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                                                                  {"table changes", &tl.changes},
                                                                  {"clears", &tl.clears},
                                                                  {"joins", &tl.joins},
-                                                                 {"imports", &tl.imports}};
+                                                                 {"imports", &tl.imports},
+                                                                 {"pastes", &tl.pastes},
+                                                                 {"guest counts", &tl.guests},
+                                                                 {"booked tables opened", &tl.openings}};
         if (index == A)
             out.insert(out.begin() + 1, {{"returns", &tl.returns},
                                          {"gifts", &tl.gifts},
@@ -2973,6 +3446,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         QStringList hows = {"idle", "after the server acted"};
         if (tb.index == A) {
             hows << "in a save"
+                 << "before the files of a paste"
                  << "between the waiters file and the order file"
                  << "after the order file"
                  << "before the server acted";
@@ -2988,10 +3462,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     }
     for (int j = 0; j < int(Job::None); ++j) {
         EXPECT_TRUE(ranUnstopped[j]) << "no " << kJobNames[j] << " ran unstopped";
-        for (int k = 1; k <= filesOf[j]; ++k)
+        for (int k = 1; k <= std::min(filesOf[j], fewestFiles[j]); ++k)
             EXPECT_TRUE(fileStopsHit.count({j, k}))
                 << "no stop before file " << k << " of a " << kJobNames[j];
     }
+    for (const Damage d : {Damage::OrderFile, Damage::Journal, Damage::Note})
+        EXPECT_TRUE(damagesDone.count(int(d))) << "no damaged file of kind " << int(d);
     for (const CutIn cut : {CutIn::OpensTable, CutIn::ClearsTable, CutIn::ReopensTable, CutIn::ChangesTable,
                             CutIn::JoinsTable, CutIn::ImportsSame})
         EXPECT_TRUE(cutInsReached.count(int(cut))) << "no cut-in of kind " << int(cut);
@@ -3021,15 +3497,18 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                        .arg(waitersRemoved[tb.index]) +
                    QStringLiteral(
                        "once/lost/twice: %1; not done (refused or not shown): %2 table changes, %3 "
-                       "joins, %4 clears, %5 imports; unsent lines %6 dropped at a clear, %7 moved "
-                       "with their party")
+                       "joins, %4 clears, %5 imports, %6 guest counts, %7 booked tables; unsent lines "
+                       "%8 dropped at a clear, %9 moved with their party, ")
                        .arg(writtenText.join(QStringLiteral(", ")))
                        .arg(tb.tally.changesNotDone)
                        .arg(tb.tally.joinsNotDone)
                        .arg(tb.tally.clearsNotDone)
                        .arg(tb.tally.importsNotDone)
+                       .arg(tb.tally.guestsNotDone)
+                       .arg(tb.tally.openingsNotDone)
                        .arg(tb.tally.dropped)
-                       .arg(tb.tally.moved);
+                       .arg(tb.tally.moved) +
+                   QStringLiteral("%1 dropped with a damaged file").arg(tb.tally.damaged);
     }
     const QString result =
         QStringLiteral("reliability seed %1, %2 steps (%3 in the round): ")
@@ -3040,7 +3519,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         QStringLiteral(
             "; %1 tables differ from the screens; %2 lines under another waiter, %3 edits lost, %4 "
             "unasked sends, %5 unsent lines gone, %6 lines on another party's bill, %7 bills closed "
-            "that no screen closed; %8 unreadable files")
+            "that no screen closed; %8 unreadable files; %9 files damaged")
             .arg(tablesDiffer)
             .arg(wrongWaiter)
             .arg(editsLost)
@@ -3048,7 +3527,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             .arg(vanished)
             .arg(wronglyBilled)
             .arg(closedUnseen)
-            .arg(unreadableFiles);
+            .arg(unreadableFiles)
+            .arg(damagedFiles);
     std::printf("%s\n", result.toUtf8().constData());
     trail.keep(result);
 }

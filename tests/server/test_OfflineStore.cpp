@@ -247,10 +247,14 @@ TEST_F(OfflineStore, NoOfflineFileGivesAnEmptyListReplacingTheOldOne) {
     EXPECT_TRUE(NSServer::getOutDesk()->isEmpty());
 }
 
-TEST_F(OfflineStore, DamagedFilesLoadEmptyAndStayUntilTheNextSave) {
+// A damaged table's order file is kept aside whole ("12.ATD.DAMAGED", then
+// ".DAMAGED.2"...), never left for the table's next save to overwrite.
+TEST_F(OfflineStore, DamagedFilesLoadEmptyAndATablesOrderFileIsKeptAside) {
     const QByteArray good = testutil::fixture("offline/OUTDESK.ATD");
     QByteArray noise(4096, '\0');
     for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) & 0xff);
+    const QStringList kept = {".DAMAGED", ".DAMAGED.2", ".DAMAGED.3"};
+    int n = 0;
     for (const QByteArray& bad : {good.left(good.size() / 2), noise, QByteArray("<quorvin><desk>")}) {
         ASSERT_TRUE(testutil::writeFile(outdesk(), bad));
         ASSERT_TRUE(testutil::writeFile(deskFile("12"), bad));
@@ -261,7 +265,8 @@ TEST_F(OfflineStore, DamagedFilesLoadEmptyAndStayUntilTheNextSave) {
         EXPECT_TRUE(t->m_DishList.isEmpty());
         EXPECT_EQ(t->m_strDeskID, "12");
         EXPECT_EQ(testutil::readFile(outdesk()), bad);
-        EXPECT_EQ(testutil::readFile(deskFile("12")), bad);
+        EXPECT_FALSE(QFileInfo::exists(deskFile("12")));
+        EXPECT_EQ(testutil::readFile(deskFile("12") + kept[n++]), bad);
     }
     // Folders where the files should be.
     QFile::remove(outdesk());
@@ -277,7 +282,9 @@ TEST_F(OfflineStore, DamagedFilesLoadEmptyAndStayUntilTheNextSave) {
     NSServer::saveOutDesk();
     NSServer::delSaveDish("12");
     EXPECT_TRUE(QFileInfo(outdesk()).isDir());
-    EXPECT_TRUE(QFileInfo(deskFile("12")).isDir());
+    // The table's folder went aside as well, once met.
+    EXPECT_FALSE(QFileInfo(deskFile("12")).isDir());
+    EXPECT_TRUE(QFileInfo(deskFile("12") + ".DAMAGED.4").isDir());
 }
 
 TEST_F(OfflineStore, TableIdsThatAreNotPlainFileNamesNameNoFile) {
