@@ -844,15 +844,19 @@ TEST_F(TableJobsOnServer, SettlingGoesOnToEveryJobAfterOneThatCannotBeFinished) 
     clear.request = RequestNumbers::nextText(); // never asked
     ASSERT_TRUE(TableJobs::begin(follow));
     ASSERT_TRUE(TableJobs::begin(clear));
+    // A link into a folder that is not there: nothing to read (a folder or
+    // garbage would be kept aside as damaged and written anew), and a save
+    // cannot write through it.
     const QString tableFile = NSServer::deskFilePath(desk->m_strDeskID);
     QFile::remove(tableFile);
-    ASSERT_TRUE(QDir().mkdir(tableFile)) << "a file that cannot be written";
+    ASSERT_TRUE(QFile::link(NSServer::getDataPath() + QStringLiteral("/missing/folder/x"), tableFile))
+        << "a file that cannot be written";
 
     NSServer::setNowDesk(std::make_shared<NSDeskClass>()); // the start
     EXPECT_FALSE(TableJobs::settle());
     EXPECT_FALSE(TableJobs::jobs().contains(clear)) << "the job after it settled";
 
-    ASSERT_TRUE(QDir().rmdir(tableFile));
+    ASSERT_TRUE(QFile::remove(tableFile));
     FilesTogether::finish(NSServer::getDataPath()); // the next start
     EXPECT_TRUE(TableJobs::settle());
     dismissAlerts();
