@@ -1092,6 +1092,12 @@ int main(int argc, char** argv) {
     root()->orientation().firstAutorotate();
     root()->resize(1024, 748);
     settle();
+    // What the start finishes by itself (table jobs and imports a stop left)
+    // comes before the waiter's first touch, as on a tablet nobody touched
+    // in its first second.
+    while (!root()->startJobsDone())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    settle();
     noteSaid();
     closeAll();
     openList();
