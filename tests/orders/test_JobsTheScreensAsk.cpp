@@ -5,7 +5,7 @@
 #include "DeskStates.h"
 #include "NSATreeClass.h"
 #include "OfflineOrderFile.h"
-#include "OrderListOnServer.h"
+#include "OrderListTwoTablets.h"
 #include "OrderSender.h"
 #include "Orders.h"
 #include "SendRoad.h"
@@ -18,41 +18,12 @@
 using namespace cmdtest;
 using namespace orderlist;
 
-class JobsTheScreensAsk : public OrderListOnServer {
+class JobsTheScreensAsk : public OrderListTwoTablets {
 protected:
-    void SetUp() override {
-        OrderListOnServer::SetUp();
-        other = std::make_unique<WireClient>(server->port(), QStringLiteral("another-tablet"));
-        ASSERT_GE(other->login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
-        open();
-    }
-    void TearDown() override {
-        serverdb::exec(server->dbPath(), "UPDATE desk SET bill_id = NULL WHERE bill_id IN "
-                                         "(SELECT id FROM bill WHERE opened_by = 'another-tablet')");
-        other.reset();
-        OrderListOnServer::TearDown();
-    }
+    JobsTheScreensAsk() : OrderListTwoTablets(QStringLiteral("another-tablet")) {}
 
-    // A free table nobody booked, other than the current one.
-    QString freeTable() const {
-        return serverdb::value(server->dbPath(),
-                               "SELECT id FROM desk WHERE bill_id IS NULL AND id NOT IN "
-                               "(SELECT desk_id FROM reservation_desk) ORDER BY sort DESC LIMIT 1");
-    }
-    QString billAt(const QString& id) const {
-        return serverdb::value(server->dbPath(), "SELECT ifnull(bill_id, '') FROM desk WHERE id = ?", {id});
-    }
     QString statusOf(const QString& bill) const {
         return serverdb::value(server->dbPath(), "SELECT status FROM bill WHERE id = ?", {bill});
-    }
-    QString otherSays(const WireRequest& r) {
-        const QByteArray reply = other->exchange(r);
-        return WireClient::isError(reply) ? WireClient::describe(reply) : QString("");
-    }
-    QString otherOpens(const QString& id) {
-        const Xml::Doc doc =
-            XMLDocument(other->exchange(openDeskRequest(other->uid(), id, 2, QStringLiteral("1002"))));
-        return Xml::childText(replyData(doc), "consumeid");
     }
     // The other tablet's request of that type on the current table's bill.
     WireRequest otherOnTheBill(int type) const {
@@ -63,26 +34,6 @@ protected:
         r.set("consumeid", desk->m_strLinesBill);
         return r;
     }
-    void orderUnsent(QList<DishPtr> lines) {
-        for (DishPtr& l : lines)
-            desk->m_DishList << l;
-        desk->RenumberParentPos();
-        NSServer::saveSelectDish();
-    }
-    static QStringList pendingOf(const NSDeskClass& d) {
-        QStringList out;
-        for (const DishPtr& l : d.m_DishList)
-            if (SendRoad::isPending(*l)) out << l->m_strCaipID();
-        return out;
-    }
-    QStringList savedAt(const QString& id) const {
-        QStringList out;
-        for (const DeskPtr& d : OfflineOrderFile::read(testutil::readFile(NSServer::deskFilePath(id)),
-                                                       OfflineOrderFile::Kind::TableOrder))
-            for (const DishPtr& l : d->m_DishList)
-                out << l->m_strCaipID();
-        return out;
-    }
     // A table map with one room holding table `id`, noted as `state`.
     static std::shared_ptr<NSATreeClass> mapOf(const QString& id, const QString& state, int* entry) {
         auto map = std::make_shared<NSATreeClass>();
@@ -90,8 +41,6 @@ protected:
         *entry = map->AddChild(room, id, id, state);
         return map;
     }
-
-    std::unique_ptr<WireClient> other;
 };
 
 // Every job names the bill it read on the table (m_strLinesBill), whatever

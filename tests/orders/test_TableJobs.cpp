@@ -8,7 +8,7 @@
 #include "FilesTogether.h"
 #include "NSYuDingClass.h"
 #include "OfflineMove.h"
-#include "OrderListOnServer.h"
+#include "OrderListTwoTablets.h"
 #include "Orders.h"
 #include "RequestNumbers.h"
 #include "ReservationImport.h"
@@ -28,83 +28,15 @@
 using namespace cmdtest;
 using namespace orderlist;
 
-class TableJobsOnServer : public OrderListOnServer {
+class TableJobsOnServer : public OrderListTwoTablets {
 protected:
-    void SetUp() override {
-        OrderListOnServer::SetUp();
-        other = std::make_unique<WireClient>(server->port(), QStringLiteral("the-other-tablet"));
-        ASSERT_GE(other->login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
-        open();
-    }
-    void TearDown() override {
-        // The other tablet's bills too.
-        serverdb::exec(server->dbPath(), "UPDATE desk SET bill_id = NULL WHERE bill_id IN "
-                                         "(SELECT id FROM bill WHERE opened_by = 'the-other-tablet')");
-        other.reset();
-        OrderListOnServer::TearDown();
-    }
+    TableJobsOnServer() : OrderListTwoTablets(QStringLiteral("the-other-tablet")) {}
 
-    // A free table nobody booked, other than the current one.
-    QString freeTable() const {
-        return serverdb::value(server->dbPath(),
-                               "SELECT id FROM desk WHERE bill_id IS NULL AND id NOT IN "
-                               "(SELECT desk_id FROM reservation_desk) ORDER BY sort DESC LIMIT 1");
-    }
-    QString nameOf(const QString& id) const {
-        return serverdb::value(server->dbPath(), "SELECT name FROM desk WHERE id = ?", {id});
-    }
-    QString billAt(const QString& id) const {
-        return serverdb::value(server->dbPath(), "SELECT ifnull(bill_id, '') FROM desk WHERE id = ?", {id});
-    }
-    // "dish quantity" of every line of the bill, in order.
-    QStringList linesOf(const QString& bill) const {
-        return serverdb::rows(
-            server->dbPath(),
-            "SELECT dish_id || ' ' || printf('%g', qty) FROM line WHERE bill_id = ? ORDER BY id", {bill});
-    }
-    // The other tablet's requests; it answers the reply's error text, "" for done.
-    QString otherSays(const WireRequest& r) {
-        const QByteArray reply = other->exchange(r);
-        return WireClient::isError(reply) ? WireClient::describe(reply) : QString("");
-    }
-    QString otherOpens(const QString& id, int guests) {
-        const Xml::Doc doc =
-            XMLDocument(other->exchange(openDeskRequest(other->uid(), id, guests, QStringLiteral("1002"))));
-        return Xml::childText(replyData(doc), "consumeid");
-    }
     WireRequest otherCustom(const char* name, const QString& p1, const QString& p2, const QString& desk,
                             const QString& bill) {
         WireRequest r = WireRequest::custom(QString::fromLatin1(name), p1, p2, other->uid());
         r.setCustom(QStringLiteral("1002"), desk, bill);
         return r;
-    }
-    // Unsent lines of this tablet's current table, saved as a waiter leaves them.
-    void orderUnsent(QList<DishPtr> lines) {
-        for (DishPtr& l : lines)
-            desk->m_DishList << l;
-        desk->RenumberParentPos();
-        NSServer::saveSelectDish();
-        screen->reloadData();
-    }
-    QStringList pendingOf(const DeskPtr& d) const {
-        QStringList out;
-        for (const DishPtr& l : d->m_DishList)
-            if (SendRoad::isPending(*l)) out << l->m_strCaipID();
-        return out;
-    }
-    QStringList savedAt(const QString& id) const {
-        QStringList out;
-        for (const DeskPtr& d : OfflineOrderFile::read(testutil::readFile(NSServer::deskFilePath(id)),
-                                                       OfflineOrderFile::Kind::TableOrder))
-            for (const DishPtr& l : d->m_DishList)
-                out << l->m_strCaipID();
-        return out;
-    }
-    // An alert of the screen, or of the core through the root, says it.
-    bool anAlertSays(const QString& part) {
-        for (const QString& m : alertMessages() + host.alerts())
-            if (m.contains(part)) return true;
-        return false;
     }
     // A reservation for no table, of 活石斑鱼 and two 清炒时蔬.
     bool book(const QString& id) const {
@@ -124,8 +56,6 @@ protected:
         static int n = 0;
         return QString::number(++n);
     }
-
-    std::unique_ptr<WireClient> other;
 };
 
 TEST_F(TableJobsOnServer, AClearedPartysUnsentLinesNeverReachTheNextParty) {

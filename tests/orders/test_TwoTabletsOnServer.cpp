@@ -3,7 +3,7 @@
 // waiter saw. The other tablet speaks the protocol itself.
 #include "DeskStates.h"
 #include "NSLangueManager.h"
-#include "OrderListOnServer.h"
+#include "OrderListTwoTablets.h"
 #include "OrderTestData.h"
 #include "SendRoad.h"
 #include "TableClear.h"
@@ -13,35 +13,10 @@
 using namespace cmdtest;
 using namespace orderlist;
 
-class TwoTabletsOnServer : public OrderListOnServer {
+class TwoTabletsOnServer : public OrderListTwoTablets {
 protected:
-    void SetUp() override {
-        OrderListOnServer::SetUp();
-        other = std::make_unique<WireClient>(server->port(), QStringLiteral("the-passing-tablet"));
-        ASSERT_GE(other->login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
-        open();
-    }
-    void TearDown() override {
-        serverdb::exec(server->dbPath(), "UPDATE desk SET bill_id = NULL WHERE bill_id IN "
-                                         "(SELECT id FROM bill WHERE opened_by = 'the-passing-tablet')");
-        other.reset();
-        OrderListOnServer::TearDown();
-    }
+    TwoTabletsOnServer() : OrderListTwoTablets(QStringLiteral("the-passing-tablet")) {}
 
-    // Free tables nobody booked, other than the current one.
-    QStringList freeTables() const {
-        return serverdb::rows(server->dbPath(),
-                              "SELECT id FROM desk WHERE bill_id IS NULL AND id NOT IN "
-                              "(SELECT desk_id FROM reservation_desk) ORDER BY sort DESC");
-    }
-    QString nameOf(const QString& id) const {
-        return serverdb::value(server->dbPath(), "SELECT name FROM desk WHERE id = ?", {id});
-    }
-    QStringList linesOf(const QString& bill) const {
-        return serverdb::rows(
-            server->dbPath(),
-            "SELECT dish_id || ' ' || printf('%g', qty) FROM line WHERE bill_id = ? ORDER BY id", {bill});
-    }
     // The other tablet changes the bill's table.
     void otherMoves(const QString& from, const QString& bill, const QString& to) {
         WireRequest change = WireRequest::typed(800012, other->uid());
@@ -52,42 +27,6 @@ protected:
         const QByteArray reply = other->exchange(change);
         ASSERT_FALSE(WireClient::isError(reply)) << qPrintable(WireClient::describe(reply));
     }
-    void orderUnsent(const QList<DishPtr>& lines) {
-        for (const DishPtr& l : lines)
-            desk->m_DishList << l;
-        desk->RenumberParentPos();
-        NSServer::saveSelectDish();
-        screen->reloadData();
-    }
-    static QStringList pendingOf(const DeskPtr& d) {
-        QStringList out;
-        for (const DishPtr& l : d->m_DishList)
-            if (SendRoad::isPending(*l)) out << l->m_strCaipID();
-        return out;
-    }
-    QStringList savedAt(const QString& id) const {
-        QStringList out;
-        for (const DeskPtr& d : OfflineOrderFile::read(testutil::readFile(NSServer::deskFilePath(id)),
-                                                       OfflineOrderFile::Kind::TableOrder))
-            for (const DishPtr& l : d->m_DishList)
-                out << l->m_strCaipID();
-        return out;
-    }
-    QString billAt(const QString& id) const {
-        return serverdb::value(server->dbPath(), "SELECT ifnull(bill_id, '') FROM desk WHERE id = ?", {id});
-    }
-    QString otherOpens(const QString& id, int guests) {
-        const Xml::Doc doc =
-            XMLDocument(other->exchange(openDeskRequest(other->uid(), id, guests, QStringLiteral("1002"))));
-        return Xml::childText(replyData(doc), "consumeid");
-    }
-    bool anAlertSays(const QString& part) {
-        for (const QString& m : alertMessages() + host.alerts())
-            if (m.contains(part)) return true;
-        return false;
-    }
-
-    std::unique_ptr<WireClient> other;
 };
 
 // The waiter ordered on a table read free, for the guests about to sit
