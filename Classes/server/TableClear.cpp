@@ -1,9 +1,12 @@
 #include "TableClear.h"
 
 #include "NSDishClass.h"
+#include "NSLangueManager.h"
 #include "NSServer.h"
 #include "PartyLines.h"
 #include "RequestNumbers.h"
+#include "ScreenHost.h"
+#include "TextUtil.h"
 
 #include <algorithm>
 
@@ -19,6 +22,15 @@ TableClear::Outcome TableClear::run(OrderSender::Reread* read) {
         const OrderSender::Reread before = OrderSender::updateMenu(now);
         if (read) *read = before;
         if (before != OrderSender::Reread::Done) return Outcome::Unread;
+    }
+    // A table read free holds no bill to clear; the server would find
+    // nothing and the waiter would be told the party left.
+    if (seen.isEmpty()) {
+        if (ScreenHost* host = NSServer::getRootController())
+            host->showAlert(langText("tishi"), TextUtil::formatArgs(langText("clearfree"), now->m_strDeskName),
+                            langText("onok"));
+        if (read) *read = OrderSender::updateMenu(now);
+        return Outcome::Refused;
     }
     const Outcome outcome = ask(*now, seen);
     switch (outcome) {

@@ -51,6 +51,9 @@ protected:
     QString billAt(const QString& id) const {
         return serverdb::value(server->dbPath(), "SELECT ifnull(bill_id, '') FROM desk WHERE id = ?", {id});
     }
+    QString statusOf(const QString& bill) const {
+        return serverdb::value(server->dbPath(), "SELECT status FROM bill WHERE id = ?", {bill});
+    }
     // "dish quantity" of every line of the bill, in order.
     QStringList linesOf(const QString& bill) const {
         return serverdb::rows(

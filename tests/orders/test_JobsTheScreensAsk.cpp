@@ -22,9 +22,6 @@ class JobsTheScreensAsk : public OrderListTwoTablets {
 protected:
     JobsTheScreensAsk() : OrderListTwoTablets(QStringLiteral("another-tablet")) {}
 
-    QString statusOf(const QString& bill) const {
-        return serverdb::value(server->dbPath(), "SELECT status FROM bill WHERE id = ?", {bill});
-    }
     // The other tablet's request of that type on the current table's bill.
     WireRequest otherOnTheBill(int type) const {
         WireRequest r = WireRequest::typed(type, other->uid());

@@ -869,3 +869,31 @@ TEST_F(TableJobsOnServer, LinesThatFollowTheirPartyLeaveTheTableTheyLeft) {
     EXPECT_EQ(savedAt(to), (QStringList{QStringLiteral("101"), QStringLiteral("505")}));
     NSServer::delSaveDish(to);
 }
+
+// A clear of a table this tablet read free (the party moved on) closes
+// nothing and says so: it is not shown done, the lines ordered since stay
+// with the table, and the party's bill stays open where it went.
+TEST_F(TableJobsOnServer, AClearOfATableReadFreeIsRefusedOnTheTablet) {
+    const QString table = desk->m_strDeskID, bill = desk->m_strLinesBill, to = freeTable();
+    WireRequest change = WireRequest::typed(800012, other->uid());
+    change.set("waiterid", QStringLiteral("1002"));
+    change.set("deskid", table);
+    change.set("consumeid", bill);
+    change.set("tardeskid", to);
+    ASSERT_EQ(otherSays(change), QString(""));
+    ASSERT_TRUE(NSServer().XDeskDetail(*desk));
+    dismissAlerts();
+    ASSERT_EQ(desk->m_strLinesBill, QString("")) << "read free";
+    orderUnsent({line("103", 1)});
+
+    EXPECT_EQ(TableClear::run(), TableClear::Outcome::Refused);
+    EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(words("clearfree"), desk->m_strDeskName)))
+        << qPrintable(alertMessages().join(u'|'));
+    dismissAlerts();
+    EXPECT_EQ(NSServer::getNowDesk(), desk) << "no fresh offline table";
+    EXPECT_EQ(billAt(to), bill);
+    EXPECT_EQ(statusOf(bill), QStringLiteral("open"));
+    EXPECT_EQ(savedAt(table), QStringList{QStringLiteral("103")});
+    desk->m_DishList.clear();
+    NSServer::saveSelectDish();
+}
