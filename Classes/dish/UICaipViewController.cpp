@@ -91,7 +91,7 @@ UICaipViewController::UICaipViewController(QWidget* parent)
     caiView->setPalette(picturePalette);
     caipName = label(this, "caipName", PlatformFont::boldSystem(28), QColor(0x5A, 0x2E, 0x1A));
     caipName2 = label(this, "caipName2", PlatformFont::system(17), QColor(0x8A, 0x6A, 0x50));
-    caipPrice = label(this, "caipPrice", PlatformFont::named(QStringLiteral("TimesNewRomanPS-BoldMT"), 62),
+    caipPrice = label(this, "caipPrice", PlatformFont::boldSystem(62),
                       QColor(0xB0, 0x2A, 0x1A));
     caipDanw = label(this, "caipDanw", PlatformFont::boldSystem(20), QColor(0x8A, 0x6A, 0x50),
                      Qt::AlignLeft | Qt::AlignBottom);
@@ -363,7 +363,7 @@ void UICaipViewController::showDish() {
         caipPrice->setText(kMarketPrice);
         caipDanw->setText(QString());
     } else {
-        caipPrice->setFont(PlatformFont::named(QStringLiteral("TimesNewRomanPS-BoldMT"), 62));
+        caipPrice->setFont(PlatformFont::boldSystem(62));
         caipPrice->setText(m_line->m_strPrice);
         caipDanw->setText(TextUtil::formatArgs(QStringLiteral("%@/%@"), langText("yuan"), m_line->m_strUnits));
     }

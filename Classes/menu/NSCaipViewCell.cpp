@@ -12,9 +12,9 @@
 
 namespace {
 
-QLabel* cellLabel(const QString& family, int pt, const QColor& color, bool bold = false) {
+QLabel* cellLabel(int pt, const QColor& color, bool bold = false) {
     auto* l = new FitLabel;
-    l->setFont(PlatformFont::named(family + (bold ? QStringLiteral("-Bold") : QString()), pt));
+    l->setFont(bold ? PlatformFont::boldSystem(pt) : PlatformFont::system(pt));
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, color);
     l->setPalette(pal);
@@ -34,21 +34,21 @@ template <typename T> void drop(QPointer<T>& view) {
 NSCaipViewCell::NSCaipViewCell() {
     m_cappicIV = new ImageView;
     m_cappicIV->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_nameL = cellLabel(QStringLiteral("宋体"), 17, Qt::black);
-    m_eNameL = cellLabel(QStringLiteral("Helvetica"), 17, Qt::gray);
-    m_priceL = cellLabel(QStringLiteral("Helvetica"), 17, Qt::black);
+    m_nameL = cellLabel(17, Qt::black);
+    m_eNameL = cellLabel(17, Qt::gray);
+    m_priceL = cellLabel(17, Qt::black);
     m_textL = new TextView;
     m_textL->setEditable(false);
     m_textL->setTextColor(QColor(86, 100, 139));
     m_textL->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_textL->setFont(PlatformFont::named(QStringLiteral("Helvetica"), 17));
-    m_shulL = cellLabel(QStringLiteral("Helvetica"), 13, Qt::white, true);
+    m_textL->setFont(PlatformFont::system(17));
+    m_shulL = cellLabel(13, Qt::white, true);
     m_shulL->setGeometry(10, 10, 28, 18);
     m_shulL->setAlignment(Qt::AlignCenter);
     m_shulL->setText(QString()); // no text, not an empty one
     m_showCaipB = new ImageButton;
     m_selCaipB = new ImageButton;
-    m_selCaipB->setFont(PlatformFont::named(QStringLiteral("Helvetica"), 17));
+    m_selCaipB->setFont(PlatformFont::system(17));
     m_selCaipB->setBackgroundImage(ResourceImage::load(ResourceImage::interfaceName(86)));
     m_selCaipB->setText(langText("select"));
     m_cancelCaipB = new ImageButton;

@@ -338,7 +338,7 @@ std::unique_ptr<TableViewCell> UISelectCaipViewController::cellForRow(TableView&
             auto* number = new FitLabel(QStringLiteral("%1.").arg(path.row + 1), content);
             number->setObjectName(QStringLiteral("rowNumber"));
             number->setGeometry(10, 10, 50, 30);
-            number->setFont(PlatformFont::named(QStringLiteral("宋体"), 17));
+            number->setFont(PlatformFont::system(17));
             number->setAttribute(Qt::WA_TransparentForMouseEvents);
             number->raise();
         }
@@ -384,7 +384,7 @@ void UISelectCaipViewController::fillTile(NSCaipViewCell& tile, const NSCaipClas
         const auto sum = DishMarks::unsentQuantity(desk ? desk->m_DishList : QList<DishPtr>{}, caip.m_strID);
         tile.shul_l()->setText(DishMarks::quantityText(sum.value_or(0.0f)));
         ViewProps::setTextColor(tile.shul_l(), Qt::black);
-        tile.shul_l()->setFont(PlatformFont::named(QStringLiteral("Helvetica"), 17));
+        tile.shul_l()->setFont(PlatformFont::system(17));
         return;
     }
 

@@ -107,7 +107,7 @@ UILoginViewController::UILoginViewController(QWidget* parent) : QWidget(parent) 
     m_btnOKButton = new FitButton(this);
     m_btnCancelButton = new FitButton(this);
     for (QPushButton* b : {m_btnOKButton, m_btnCancelButton}) {
-        b->setFont(PlatformFont::named(QStringLiteral("Helvetica-Bold"), 20));
+        b->setFont(PlatformFont::boldSystem(20));
         b->setFocusPolicy(Qt::NoFocus);
         b->setCursor(Qt::PointingHandCursor);
     }

@@ -160,12 +160,12 @@ void UINumViewController::build() {
     m_btnCancelKey = key(kCancelFrame, ResourceImage::interfaceName(7));
     m_btnFuSKey = key(kSignFrame, QString());
 
-    m_btnBSKey->setText(langText("del"), QColor(Qt::black), PlatformFont::named(QStringLiteral("Helvetica"), 19),
+    m_btnBSKey->setText(langText("del"), QColor(Qt::black), PlatformFont::system(19),
                         this);
     m_btnOKKey->setText(langText("onok"), QColor(Qt::white),
-                        PlatformFont::named(QStringLiteral("Helvetica-Bold"), 19), this);
+                        PlatformFont::boldSystem(19), this);
     m_btnCancelKey->setText(langText("cancel"), QColor(Qt::white),
-                            PlatformFont::named(QStringLiteral("Helvetica-Bold"), 19), this);
+                            PlatformFont::boldSystem(19), this);
 }
 
 void UINumViewController::touchesBegan(const QPointF& pos, int tapCount) {

@@ -37,7 +37,7 @@ QRectF entryFrame(int k) { return QRectF(29 + 91.5 * (k % 5), 85 + 55 * (k / 5),
 
 // 15 may shrink to the least size (11), where an open table's tile holds
 // its name, its guests and an amount up to "999999.99元" on three lines.
-QFont entryFont() { return PlatformFont::named(QStringLiteral("Helvetica"), 15); }
+QFont entryFont() { return PlatformFont::system(15); }
 
 // A larger amount, up to the thirteen whole digits a bill holds, still shows
 // whole: smaller, and broken after a group of thousands ("9,999,999," over
@@ -207,7 +207,7 @@ void UISelectViewController::showInterface() {
     m_editstrLabel->show();
 
     const QString pressed = ResourceImage::interfaceName(7);
-    const QFont keyFont = PlatformFont::named(QStringLiteral("Helvetica-Bold"), 19);
+    const QFont keyFont = PlatformFont::boldSystem(19);
     auto key = [&](const QRectF& frame, const QString& caption) {
         auto b = std::make_unique<VirtualButton>();
         b->create(this, frame, QString(), pressed);
