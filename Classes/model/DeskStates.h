@@ -10,6 +10,9 @@ inline const QString kFree = QStringLiteral("1");
 inline const QString kReserved = QStringLiteral("4");
 // Reserved, with dishes ordered in advance.
 inline const QString kReservedWithDishes = QStringLiteral("5");
+// Reserved, with or without dishes: the table's reads name its reservation
+// where an open table's name its bill.
+inline bool isReserved(const QString& state) { return state == kReserved || state == kReservedWithDishes; }
 // Open; also set on the tablet after it opened a table itself.
 inline const QString kOpen = QStringLiteral("6");
 // A further state of the server's own.

@@ -1,6 +1,6 @@
 #pragma once
 // One table of the restaurant with its order: the server's id, name, area and
-// state, the open bill, guests and waiter, and the order lines in the order
+// state, the bill read there, guests and waiter, and the order lines in the order
 // the order list shows them. A table whose id is "" is an offline table.
 //
 // Groups in the line list: a head (a set meal, or a dish with add-on lines)
@@ -83,14 +83,19 @@ public:
     QString m_strDeskID;      // "" for an offline table
     QString m_strDeskName;
     QString m_strDeskState;   // "1" free, "6" open, "4"/"5" reserved, "7"
-    // The table's open bill; for a reserved table (as the table map or the
-    // reservation list names it), the reservation's id instead.
+    // What the server's last read or opening reply named on the table, kept
+    // for the wire alone: an open table's bill, but a reserved table's
+    // reservation id (the table map, the table read and the reservation list
+    // name it there), and the reservation commands carry a reservation in
+    // it. No request takes it for the bill: that is m_strLinesBill.
     QString m_strConsumeID;
-    // The bill the table's unsent lines were ordered for, as this tablet
-    // read it: "" for lines ordered while it read the table free (they join
-    // the next bill opened on it) and on an offline table. A read that finds
-    // another bill on the table takes that party's lines out into
-    // m_departed; PartyLines sends them after the party or drops them.
+    // The bill read: the one bill the tablet knows on the table, named by
+    // every request that acts on it. It is the bill the table's unsent lines
+    // were ordered for, as this tablet read it: "" while it read the table
+    // free or reserved (lines ordered then join the next bill opened on it)
+    // and on an offline table. A read that finds another bill on the table
+    // takes that party's lines out into m_departed; PartyLines sends them
+    // after the party or drops them.
     QString m_strLinesBill;
     // A read of the table from the server set m_strLinesBill.
     bool m_bBillRead = false;

@@ -23,7 +23,8 @@ bool ReservationSearch::search(const QString& text) {
     m_selectrow = -1;
     const DeskPtr desk = NSServer::getNowDesk();
     NSTcpPacket packet(QStringLiteral("yudquery"), nonNull(text), QString(""));
-    if (!packet.SetCustom(nonNull(NSServer::getNowUser()->m_strUserID), desk->m_strDeskID, desk->m_strConsumeID))
+    // The current table with the bill read there, as every request names it.
+    if (!packet.SetCustom(nonNull(NSServer::getNowUser()->m_strUserID), desk->m_strDeskID, desk->m_strLinesBill))
         return false;
     QList<NSDingDClass> found;
     if (!packet.sendPacketForYuDingList(found)) return false;

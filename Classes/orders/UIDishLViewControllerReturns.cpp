@@ -11,7 +11,6 @@
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
 #include "NSServer.h"
-#include "NSTcpPacket.h"
 #include "LineReturns.h"
 #include "NSUserClass.h"
 #include "OrderListTags.h"
@@ -178,9 +177,7 @@ void UIDishLViewController::giving(const QString& marker) {
     int given = 0;
     bool failed = false;
     for (const DishPtr& l : lines) {
-        NSTcpPacket gift(QStringLiteral("rebatedish"), l->m_strXfmxID, code);
-        if (!gift.SetCustom(waiter, desk->m_strDeskID, desk->m_strConsumeID) ||
-            !gift.addElement(QStringLiteral("qty"), TextUtil::fmtNum(l->m_fQuantity)) || !gift.sendPacketForNone(true)) {
+        if (!NSServer().XGiveDish(*l, *desk, code, waiter)) {
             failed = true; // the exchange told why; the lines given so far stay given
             break;
         }

@@ -74,8 +74,6 @@ TextField* panelField(QWidget* parent, const QRect& r, TextField::Keyboard keybo
     return f;
 }
 
-QString userId() { return NSServer::getNowUser()->m_strUserID; }
-
 // The discount amount as the print panel's field shows it.
 QString amountText(float amount) { return amount == 0.0f ? QStringLiteral("0") : TextUtil::fmtNum(amount); }
 
@@ -260,13 +258,9 @@ void UIDishLViewController::joinTableChosen(int p) {
     // A room or an empty entry is no table: the list stays.
     if (!map || p < 0 || p >= map->m_length || map->m_code.value(p).isEmpty()) return;
     SelectDlgCancel();
-    auto other = std::make_shared<NSDeskClass>();
-    other->m_strDeskID = map->m_code.value(p);
-    other->m_strDeskName = map->m_name.value(p);
-    other->m_strResName = map->m_name.value(map->m_pid.value(p));
-    other->m_strWaiterID = userId();
     const QString noted = map->m_state.value(p);
-    if (!NSServer().XDeskDetail(*other)) return;
+    const DeskPtr other = TableJoin::readOther(*map, p);
+    if (!other) return;
     bufferoutDesk = other;
     const QString message = other->m_strDeskState != noted
                                 ? TextUtil::formatArgs(langText("dishl55"), other->m_strDeskState, noted)

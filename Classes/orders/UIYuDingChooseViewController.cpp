@@ -11,9 +11,9 @@
 #include "NSDeskClass.h"
 #include "NSLangueManager.h"
 #include "NSServer.h"
-#include "NSUserClass.h"
 #include "NSYuDingClass.h"
 #include "PlatformFont.h"
+#include "ReservationImport.h"
 #include "ResourceImage.h"
 #include "ScreenSize.h"
 #include "SwitchViewController.h"
@@ -37,22 +37,6 @@ void setImportFace(QPushButton* b, int image, int fontSize) {
                                     "font-size:%2px;}")
                          .arg(NSServer::resourcePath(name))
                          .arg(fontSize));
-}
-
-// A table to work on, with the identity of the given one and no lines: made
-// current, it takes the lines saved for it.
-DeskPtr identityOf(const NSDeskClass& desk) {
-    auto copy = std::make_shared<NSDeskClass>();
-    copy->m_strDeskID = desk.m_strDeskID;
-    copy->m_strDeskName = desk.m_strDeskName;
-    copy->m_strResName = desk.m_strResName;
-    copy->m_kongjmc = desk.m_kongjmc;
-    copy->m_strDeskState = desk.m_strDeskState;
-    copy->m_strConsumeID = desk.m_strConsumeID;
-    copy->m_strWaiterID = desk.m_strWaiterID;
-    copy->m_iClientNum = desk.m_iClientNum;
-    copy->m_strBeginTime = desk.m_strBeginTime;
-    return copy;
 }
 
 // Captions black and values grey; white on the chosen row's highlight.
@@ -188,14 +172,8 @@ void UIYuDingChooseViewController::SelectDlgOk() {
 }
 
 void UIYuDingChooseViewController::chooseTarget(const QString& id, const QString& name, const QString& room) {
-    auto desk = std::make_shared<NSDeskClass>();
-    desk->Init();
-    desk->m_strDeskID = id;
-    desk->m_strDeskName = name;
-    desk->m_strResName = room;
-    desk->m_strWaiterID = NSServer::getNowUser()->m_strUserID;
-    m_target = desk;
-    lb_title->setText(TextUtil::formatArgs(QStringLiteral("预定导入<桌台:%@>"), desk->m_strDeskName));
+    m_target = ReservationImport::chosenTable(id, name, room);
+    lb_title->setText(TextUtil::formatArgs(QStringLiteral("预定导入<桌台:%@>"), m_target->m_strDeskName));
 }
 
 // ---- import ----
@@ -209,18 +187,11 @@ void UIYuDingChooseViewController::onOK() {
     // The server may hold an unfinished import in its table: it goes there again.
     if (const ReservationImports::Entry* unfinished = m_search.unfinished())
         chooseTarget(unfinished->deskId, unfinished->deskName, unfinished->roomName);
-    DeskPtr target = m_target;
-    if (!target || target->m_strDeskID.isEmpty()) {
-        const DeskPtr now = NSServer::getNowDesk();
-        if (now->m_strDeskID.isEmpty()) {
-            showAlert(QStringLiteral("请选择一个将要被导入预定信息的桌台"));
-            return;
-        }
-        // A copy: the reservation id must not become the current table's bill.
-        target = identityOf(*now);
+    const DeskPtr target = ReservationImport::target(entry->m_strOrderid, m_target);
+    if (!target) {
+        showAlert(QStringLiteral("请选择一个将要被导入预定信息的桌台"));
+        return;
     }
-    // The reservation commands carry the reservation id as the bill id.
-    target->m_strConsumeID = entry->m_strOrderid;
     auto yuding = std::make_shared<NSYuDingClass>();
     if (!NSServer().XYuDingInfo2(*target, *yuding)) return;
 

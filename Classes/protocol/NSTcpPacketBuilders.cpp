@@ -32,10 +32,11 @@ void setText(xmlNode* parent, const char* name, const QString& text) {
     Xml::setText(Xml::child(parent, name), text);
 }
 
-// The four elements every line-carrying request starts with.
+// The four elements every line-carrying request starts with; the bill is
+// the one the tablet read there.
 void setTableHeader(xmlNode* data, const NSDeskClass& desk, const QString& waiterId) {
     setText(data, "deskid", desk.m_strDeskID);
-    setText(data, "consumeid", desk.m_strConsumeID);
+    setText(data, "consumeid", desk.m_strLinesBill);
     setText(data, "waiterid", waiterId);
     setText(data, "rens", i(desk.m_iClientNum));
 }
@@ -117,7 +118,7 @@ bool NSTcpPacket::setUpdateMenu(const NSDeskClass& desk) {
     if (m_type != kUpdateMenu) return false;
     xmlNode* d = data();
     setText(d, "deskid", desk.m_strDeskID);
-    setText(d, "consumeid", desk.m_strConsumeID);
+    setText(d, "consumeid", desk.m_strLinesBill);
     setText(d, "waiterid", desk.m_strWaiterID);
     setText(d, "rens", i(desk.m_iClientNum));
     return true;
@@ -127,7 +128,7 @@ bool NSTcpPacket::setClearDesk(const NSDeskClass& desk) {
     if (m_type != kClearDesk) return false;
     xmlNode* d = data();
     setText(d, "deskid", desk.m_strDeskID);
-    setText(d, "consumeid", desk.m_strConsumeID);
+    setText(d, "consumeid", desk.m_strLinesBill);
     setText(d, "waiterid", currentUserId());
     setText(d, "deskstate", desk.m_strDeskState);
     return true;
@@ -139,12 +140,12 @@ bool NSTcpPacket::setChangeDesk(const NSDeskClass& from, const NSDeskClass& to) 
     xmlNode* fromId = Xml::child(d, "deskid");
     Xml::setText(fromId, from.m_strDeskID);
     Xml::setAttr(fromId, "name", from.m_strDeskName);
-    setText(d, "consumeid", from.m_strConsumeID);
+    setText(d, "consumeid", from.m_strLinesBill);
     setText(d, "waiterid", currentUserId());
     xmlNode* toId = Xml::child(d, "tardeskid");
     Xml::setText(toId, to.m_strDeskID);
     Xml::setAttr(toId, "name", to.m_strDeskName);
-    setText(d, "tarconsumeid", to.m_strConsumeID);
+    setText(d, "tarconsumeid", to.m_strLinesBill);
     return true;
 }
 

@@ -8,7 +8,8 @@ std::shared_ptr<QList<DishPtr>> DeletedLines::of(const DeskPtr& desk) {
     if (!desk) return std::make_shared<QList<DishPtr>>();
     if (!desk->m_strDeskID.isEmpty()) {
         Party& party = m_byId[desk->m_strDeskID];
-        const QString& bill = desk->m_strConsumeID;
+        // The bill read there: none while the table reads free or reserved.
+        const QString& bill = desk->m_strLinesBill;
         // Another bill is another party; a bill opened after the first order is the same one.
         if (!party.lines || (party.bill != bill && !party.bill.isEmpty()))
             party.lines = std::make_shared<QList<DishPtr>>();

@@ -1,12 +1,13 @@
 #pragma once
 // The lines taken off tables unsent, one list per party: a line comes back
 // only to the party it was taken from, never to the next one at the table
-// nor to another table. A server table's party is its bill: a list lasts
+// nor to another table. A server table's party is the bill the tablet read
+// there (m_strLinesBill, never a reserved table's reservation): a list lasts
 // while the table keeps the bill it was made under (a table opened after
-// ordering takes its list along), moves with the party to another table
-// (swap()) and ends when the table is cleared (end()) or shows another bill.
-// An offline table, which has no id,
-// is known by its record.
+// ordering, a reserved one too, takes its list along), moves with the party
+// to another table (swap()) and ends when the table is cleared (end()) or
+// shows another bill. An offline table, which has no id, is known by its
+// record.
 
 #include "ModelTypes.h"
 

@@ -379,7 +379,8 @@ public:
     // "refused", "none" (never seen), or "" when the server does not say.
     bool readDesk(NSDeskClass& desk, const QString& named, const QString& request, QString* outcome);
     // The bill a read of the table names: that of the unsent lines the tablet
-    // holds or saved for it, else the bill it read.
+    // holds or saved for it, else the bill its last read or opening named
+    // (none for a table read reserved: its reservation is no bill).
     static QString billNamedFor(const NSDeskClass& desk);
     // Opens the table with its guest count; the reply sets state, guests,
     // waiter and bill. The long form also sends a waiter text and a remark.
@@ -393,7 +394,8 @@ public:
     // given, tells whether the server answered NO.
     // `request`, when given, is the request's number (a job's, kept in its
     // record before the first try), else a new one. `billRead`, when given,
-    // is the bill the request names (a job's); else the table's m_strConsumeID.
+    // is the bill the request names (a job's); else the bill read on the
+    // table (m_strLinesBill).
     bool XDeskChange(const NSDeskClass& target, bool* refused = nullptr, const QString& request = QString(),
                      const std::optional<QString>& billRead = std::nullopt);
     // Clears the current table's bill on the server (the bill it names, as
@@ -401,7 +403,9 @@ public:
     bool clearDesk(bool* refused = nullptr, const QString& request = QString(),
                    const std::optional<QString>& billRead = std::nullopt);
     // The reservation of the table's bill, into a fresh record; the second
-    // form for a reservation picked from the list (its id in m_strConsumeID).
+    // form for a reservation picked from the list. Like the openings below,
+    // they name the reservation by the table's m_strConsumeID: a reserved
+    // table's reservation, or the bill it was opened into.
     bool XYuDingInfo(const NSDeskClass& desk, NSYuDingClass& yuding);
     bool XYuDingInfo2(const NSDeskClass& desk, NSYuDingClass& yuding);
     // Opens the reservation on the current table (with its dishes; the second
@@ -417,6 +421,8 @@ public:
                          const QString& request = QString());
 
     // ---- Server commands: order lines, printing, discounts and calls (NSServerOrderCommands.cpp) ----
+    // Each names the bill the tablet read on the table (m_strLinesBill), never
+    // a reserved table's reservation; a hasten names a line of the bill instead.
     // Sends the table's lines in state 102 that order something; NO without
     // sending when the table orders nothing (only returns, or nothing new).
     bool addDish(const NSDeskClass& desk);
@@ -433,6 +439,9 @@ public:
     bool XRefreshDishList(NSDeskClass& desk);
     // The new quantity (as text) of a sent line of the table.
     bool XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, const QString& qty);
+    // Gives a sent line of the table whole ("rebatedish") for the reason
+    // with that code, under the given waiter.
+    bool XGiveDish(const NSDishClass& line, const NSDeskClass& desk, const QString& reason, const QString& waiterId);
     // Hastens (or with type "2" marks as served) a sent line of the current table.
     // `refused`, when given, tells whether the server answered NO.
     bool XHastenDish(const NSDishClass& line, const QString& waiterId, const QString& type, const QString& msg,

@@ -18,11 +18,12 @@ namespace {
 
 constexpr const char* kCancelRebate = "取消折扣";
 
-// A named request about the current table, sent for its acknowledgement.
+// A named request about the current table, sent for its acknowledgement;
+// like every request that acts on a bill, it names the bill read there.
 bool acknowledged(const char* name) {
     const DeskPtr desk = NSServer::getNowDesk();
     NSTcpPacket packet(QString::fromLatin1(name), QString(""), QString(""));
-    return packet.SetCustom(NSServer::nowUserId(), desk->m_strDeskID, desk->m_strConsumeID) &&
+    return packet.SetCustom(NSServer::nowUserId(), desk->m_strDeskID, desk->m_strLinesBill) &&
            packet.sendPacketForNone(true);
 }
 
@@ -64,7 +65,15 @@ bool NSServer::XRefreshDishList(NSDeskClass& desk) {
 
 bool NSServer::XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, const QString& qty) {
     NSTcpPacket packet(QStringLiteral("modifyqty"), line.m_strXfmxID, qty);
-    return packet.SetCustom(NSServer::nowUserId(), desk.m_strDeskID, desk.m_strConsumeID) &&
+    return packet.SetCustom(NSServer::nowUserId(), desk.m_strDeskID, desk.m_strLinesBill) &&
+           packet.sendPacketForNone(true);
+}
+
+bool NSServer::XGiveDish(const NSDishClass& line, const NSDeskClass& desk, const QString& reason,
+                         const QString& waiterId) {
+    NSTcpPacket packet(QStringLiteral("rebatedish"), line.m_strXfmxID, reason);
+    return packet.SetCustom(waiterId, desk.m_strDeskID, desk.m_strLinesBill) &&
+           packet.addElement(QStringLiteral("qty"), TextUtil::fmtNum(line.m_fQuantity)) &&
            packet.sendPacketForNone(true);
 }
 
@@ -99,7 +108,7 @@ std::optional<BillPreview> NSServer::billPreview(const std::optional<QString>& t
     const DeskPtr desk = getNowDesk();
     const QString param1 = templateId ? (templateId->isNull() ? QString("") : *templateId) : QStringLiteral("get");
     NSTcpPacket packet(QStringLiteral("rebatexiaof"), param1, amount.isNull() ? QString("") : amount);
-    if (!packet.SetCustom(NSServer::nowUserId(), desk->m_strDeskID, desk->m_strConsumeID)) return std::nullopt;
+    if (!packet.SetCustom(NSServer::nowUserId(), desk->m_strDeskID, desk->m_strLinesBill)) return std::nullopt;
     if (expected && !(packet.addElement(QStringLiteral("expectid"), TextUtil::nonNull(expected->first)) &&
                       packet.addElement(QStringLiteral("expectamount"), TextUtil::nonNull(expected->second))))
         return std::nullopt;

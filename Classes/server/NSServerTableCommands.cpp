@@ -3,6 +3,7 @@
 // table or record only after the whole reply was read, so a NO leaves them as
 // they were.
 
+#include "DeskStates.h"
 #include "NSCaipClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -30,11 +31,12 @@ constexpr const char* kDishMissing =
 
 // Model texts are never null.
 
-// A named request filled with the current user and the given table.
+// A named request filled with the current user, the given table and the bill
+// (or reservation) it names.
 NSTcpPacket custom(const char* name, const QString& param1, const QString& param2, const NSDeskClass& desk,
-                   bool& filled) {
+                   const QString& named, bool& filled) {
     NSTcpPacket packet(QString::fromLatin1(name), param1, param2);
-    filled = packet.SetCustom(NSServer::nowUserId(), desk.m_strDeskID, desk.m_strConsumeID);
+    filled = packet.SetCustom(NSServer::nowUserId(), desk.m_strDeskID, named);
     return packet;
 }
 
@@ -60,16 +62,20 @@ private:
 bool deskSetPeoples(const QString& newCount, const QString* waiter, const QString* remark) {
     const DeskPtr desk = NSServer::getNowDesk();
     bool filled = false;
-    NSTcpPacket packet = custom("setdeskpeoples", QString::number(desk->m_iClientNum), newCount, *desk, filled);
+    NSTcpPacket packet =
+        custom("setdeskpeoples", QString::number(desk->m_iClientNum), newCount, *desk, desk->m_strLinesBill, filled);
     if (!filled) return false;
     if (waiter) packet.addElement(QStringLiteral("param3"), *waiter);
     if (remark) packet.addElement(QStringLiteral("param4"), *remark);
     return packet.sendPacketForNone(true);
 }
 
+// The reservation commands name the reservation where a bill goes, as the
+// server's table reads name it (m_strConsumeID): its id, or the bill it was
+// opened into.
 bool reservationInfo(const char* name, const NSDeskClass& desk, NSYuDingClass& yuding) {
     bool filled = false;
-    NSTcpPacket packet = custom(name, desk.m_strConsumeID, desk.m_strDeskID, desk, filled);
+    NSTcpPacket packet = custom(name, desk.m_strConsumeID, desk.m_strDeskID, desk, desk.m_strConsumeID, filled);
     return filled && packet.sendPacketForYuDing(yuding);
 }
 
@@ -77,7 +83,7 @@ bool openReservation(const char* name, const NSYuDingClass& yuding, const QStrin
                      QStringList* soldOut = nullptr, const QString& request = QString()) {
     const DeskPtr desk = NSServer::getNowDesk();
     bool filled = false;
-    NSTcpPacket packet = custom(name, desk->m_strConsumeID, desk->m_strDeskID, *desk, filled);
+    NSTcpPacket packet = custom(name, desk->m_strConsumeID, desk->m_strDeskID, *desk, desk->m_strConsumeID, filled);
     if (billRead) packet.addElement(QStringLiteral("param3"), *billRead);
     filled = filled && packet.setRequest(request);
     const bool done = filled && packet.setYuDing(yuding) && packet.sendPacketForYuding(*desk);
@@ -101,20 +107,23 @@ QString NSServer::billNamedFor(const NSDeskClass& desk) {
     const bool holdsLines = std::any_of(desk.m_DishList.cbegin(), desk.m_DishList.cend(),
                                         [](const DishPtr& l) { return l && SendRoad::isPending(*l); });
     const QString lines = holdsLines ? desk.m_strLinesBill : savedLinesBill(desk.m_strDeskID);
-    return lines.isEmpty() ? desk.m_strConsumeID : lines;
+    if (!lines.isEmpty()) return lines;
+    // Else the bill the table's last read or opening named; a reserved
+    // table's names its reservation, which is no bill.
+    return DeskState::isReserved(desk.m_strDeskState) ? QString("") : desk.m_strConsumeID;
 }
 
 bool NSServer::readDesk(NSDeskClass& desk, const QString& named) {
     bool filled = false;
-    NSTcpPacket packet = custom("deskdetail", QString(""), QString(""), desk, filled);
-    return filled && packet.setElement("consumeid", named) && packet.sendPacketForDeskDetail(desk);
+    NSTcpPacket packet = custom("deskdetail", QString(""), QString(""), desk, named, filled);
+    return filled && packet.sendPacketForDeskDetail(desk);
 }
 
 bool NSServer::readDesk(NSDeskClass& desk, const QString& named, const QString& request, QString* outcome) {
     if (outcome) outcome->clear();
     bool filled = false;
-    NSTcpPacket packet = custom("deskdetail", QString(""), QString(""), desk, filled);
-    if (!filled || !packet.setElement("consumeid", named) || !packet.setRequest(request) ||
+    NSTcpPacket packet = custom("deskdetail", QString(""), QString(""), desk, named, filled);
+    if (!filled || !packet.setRequest(request) ||
         !packet.sendPacketForDeskDetail(desk))
         return false;
     if (outcome && !request.isEmpty()) {

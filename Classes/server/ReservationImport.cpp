@@ -1,5 +1,6 @@
 #include "ReservationImport.h"
 
+#include "DeskStates.h"
 #include "NSATreeClass.h"
 #include "NSDeskClass.h"
 #include "NSLangueManager.h"
@@ -76,6 +77,34 @@ QString roomOf(const QString& deskId) {
 
 } // namespace
 
+DeskPtr ReservationImport::chosenTable(const QString& deskId, const QString& deskName, const QString& room) {
+    auto desk = std::make_shared<NSDeskClass>();
+    desk->Init();
+    desk->m_strDeskID = deskId;
+    desk->m_strDeskName = deskName;
+    desk->m_strResName = room;
+    desk->m_strWaiterID = NSServer::getNowUser()->m_strUserID;
+    return desk;
+}
+
+DeskPtr ReservationImport::target(const QString& reservationId, const DeskPtr& chosen) {
+    const DeskPtr from = chosen && !chosen->m_strDeskID.isEmpty() ? chosen : NSServer::getNowDesk();
+    if (!from || from->m_strDeskID.isEmpty()) return nullptr;
+    // A table to work on with the identity of the one chosen: made current,
+    // it takes the lines saved for it; the import's read brings the rest.
+    auto desk = std::make_shared<NSDeskClass>();
+    desk->m_strDeskID = from->m_strDeskID;
+    desk->m_strDeskName = from->m_strDeskName;
+    desk->m_strResName = from->m_strResName;
+    desk->m_kongjmc = from->m_kongjmc;
+    desk->m_strDeskState = from->m_strDeskState;
+    desk->m_strWaiterID = from->m_strWaiterID;
+    desk->m_iClientNum = from->m_iClientNum;
+    desk->m_strBeginTime = from->m_strBeginTime;
+    desk->m_strConsumeID = reservationId;
+    return desk;
+}
+
 ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDingClass& reservation,
                                                   const ReservationImports::Entry& entry, QStringList* soldOut) {
     const QString folder = NSServer::getDataPath();
@@ -101,13 +130,13 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
         target->m_strDeskName = before->deskName;
         target->m_strResName = before->roomName;
     }
-    // The reservation commands carry the reservation's id where a bill id
-    // goes; the read puts the table's there.
-    if (!NSServer().XDeskDetail(*target)) {
-        target->m_strConsumeID = reservationId;
-        return Outcome::Failed;
-    }
+    // The reservation commands carry the reservation's id in the table's
+    // m_strConsumeID; the read names the bill the tablet knows there, never
+    // that id, and puts the table's bill there.
+    target->m_strConsumeID = QString("");
+    const bool read = NSServer().XDeskDetail(*target);
     target->m_strConsumeID = reservationId;
+    if (!read) return Outcome::Failed;
     ReservationImports::Entry kept = entry;
     kept.deskId = target->m_strDeskID;
     kept.deskName = target->m_strDeskName;
@@ -150,6 +179,8 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
     // moved on with its party since (another tablet changed or joined the
     // table): the dishes are that party's, and follow it from the table.
     const QString answered = target->m_strConsumeID;
+    // The server opened the table (or joined it): the read names that bill.
+    target->m_strDeskState = DeskState::kOpen;
     NSServer().XDeskDetail(*target);
     const bool partyLeft = PartyBill::hasLeft(answered, target->m_strLinesBill, target->m_namedFate);
     if (partyLeft) target->m_strLinesBill = answered;

@@ -41,8 +41,19 @@ public:
         Refused, // the server refused (it said why): nothing was imported
         Failed,  // no answer, or the target could not be read: tried again later
     };
-    // Imports `reservation` into `target` (its m_strConsumeID holds the
-    // reservation's id, as the reservation commands carry it). On success the
+    // The table the search's waiter chose for an import, as the table list
+    // names it, with no lines: the current user its waiter.
+    static DeskPtr chosenTable(const QString& deskId, const QString& deskName, const QString& room);
+    // The table reservation `reservationId` is imported into: the chosen one
+    // (`chosen`, when it names a server table), else the current table, as a
+    // fresh record with its identity and no lines, so the reservation's id
+    // never becomes the current table's; none when neither is a server
+    // table. Its m_strConsumeID carries the reservation's id, as the
+    // reservation commands name it.
+    static DeskPtr target(const QString& reservationId, const DeskPtr& chosen);
+
+    // Imports `reservation` into `target` (one that target() answered, or
+    // whose m_strConsumeID holds the reservation's id likewise). On success the
     // record's lines belong to the table and leave the record, but a set or
     // dish holding a dish sold out since the booking, which stays out:
     // `soldOut` receives those (TableOrder::importReserved).

@@ -1,8 +1,21 @@
 #include "TableJoin.h"
 
+#include "NSATreeClass.h"
 #include "NSServer.h"
 #include "NSTcpPacket.h"
 #include "RequestNumbers.h"
+
+DeskPtr TableJoin::readOther(const NSATreeClass& map, int p) {
+    // A room or an empty entry is no table.
+    if (p < 0 || p >= map.m_length || map.m_code.value(p).isEmpty()) return nullptr;
+    auto other = std::make_shared<NSDeskClass>();
+    other->m_strDeskID = map.m_code.value(p);
+    other->m_strDeskName = map.m_name.value(p);
+    other->m_strResName = map.m_name.value(map.m_pid.value(p));
+    other->m_strWaiterID = NSServer::nowUserId();
+    if (!NSServer().XDeskDetail(*other)) return nullptr;
+    return other;
+}
 
 TableJoin::Outcome TableJoin::run(const NSDeskClass& other, const std::optional<QString>& guests) {
     const DeskPtr desk = NSServer::getNowDesk();

@@ -10,6 +10,8 @@
 
 #include "NSDeskClass.h"
 
+class NSATreeClass;
+
 #include <QString>
 #include <optional>
 
@@ -20,6 +22,10 @@ public:
         Refused, // the server refused (it said why)
         Failed,  // no answer: the exchange said why
     };
+    // The table of map entry `p` to join, read from the server (the bill it
+    // holds, or none, is what the join names): none for an entry that is no
+    // server table, or when the read failed (the exchange said why).
+    static DeskPtr readOther(const NSATreeClass& map, int p);
     // `other` as the tablet read it; `guests` as typed for a table read free.
     static Outcome run(const NSDeskClass& other, const std::optional<QString>& guests);
 };

@@ -15,7 +15,9 @@ DeskPtr TableOpening::fromMap(const NSATreeClass& map, int p) {
     desk->m_strDeskID = map.m_code.value(p);
     desk->m_strDeskName = map.m_name.value(p);
     desk->m_strResName = map.m_name.value(map.m_pid.value(p));
-    desk->m_strConsumeID = map.m_str1.value(p);
+    // An open entry names its bill; a reserved one's reservation, no bill,
+    // comes with the table's read.
+    if (!DeskState::isReserved(map.m_state.value(p))) desk->m_strConsumeID = map.m_str1.value(p);
     desk->m_strWaiterID = NSServer::getNowUser()->m_strUserID;
     return desk;
 }

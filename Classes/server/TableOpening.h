@@ -21,8 +21,9 @@ class NSYuDingClass;
 class TableOpening {
 public:
     // The table of map entry `p` as the map names it, with no lines: the
-    // current user its waiter. A reserved table's entry names its
-    // reservation where an open one names its bill (m_strConsumeID).
+    // current user its waiter, the bill of an open entry in m_strConsumeID
+    // (a reserved entry names its reservation there, which is no bill: the
+    // table's read brings it).
     static DeskPtr fromMap(const NSATreeClass& map, int p);
 
     // Map entry `p` (a server table) is read and made current: answers the

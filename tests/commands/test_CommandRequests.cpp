@@ -50,6 +50,7 @@ protected:
 };
 
 TEST_F(CommandRequests, GuestCountCommandsSendTheStoredAndTheNewCount) {
+    now->m_strLinesBill = now->m_strConsumeID; // read open: the bill the requests name
     ScriptedPeer peer(answering({okReply()}));
     usePeer(peer);
     ASSERT_TRUE(NSServer().setDeskPeoples(6));
@@ -221,6 +222,7 @@ TEST_F(CommandRequests, LineCommandsNameTheServersLine) {
     DishPtr sent = line("102", 1, 1);
     sent->m_strXfmxID = QStringLiteral("4711");
     DeskPtr other = table("V02", "12", 8);
+    other->m_strLinesBill = other->m_strConsumeID;
     ASSERT_TRUE(NSServer().XModifyDishQty(*sent, *other, QStringLiteral("2.5")));
     ASSERT_TRUE(NSServer().XHastenDish(*sent, QStringLiteral("1002"), QStringLiteral("2"), QStringLiteral("划菜")));
     const QList<QByteArray> got = peer.requests();
@@ -299,6 +301,7 @@ TEST_F(CommandRequests, DiscountListEndsWithTheCancellingEntryOnce) {
 }
 
 TEST_F(CommandRequests, PrintAndCallNameTheCurrentTable) {
+    now->m_strLinesBill = now->m_strConsumeID; // read open: the bill the requests name
     ScriptedPeer peer(answering({okReply()}));
     usePeer(peer);
     now->m_DishList = {line("101", 1, 1), line("601", 2)};

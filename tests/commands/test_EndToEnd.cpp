@@ -339,7 +339,7 @@ TEST_F(CommandsEndToEnd, RefusalsAnswerNoAndKeepTheTable) {
     const QString bill = d->m_strConsumeID;
 
     // A bill the server no longer holds for the table.
-    d->m_strConsumeID = QStringLiteral("999999");
+    d->m_strLinesBill = QStringLiteral("999999");
     d->m_DishList.append(line("102", 1, NSDishClass::kStateSending));
     d->m_DishList.last()->m_struid = NSServer::getNowUser()->GetDishCount();
     const QString stale = snapshot(*d);

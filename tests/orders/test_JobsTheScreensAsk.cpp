@@ -2,18 +2,25 @@
 // the reads around a clear and a refused send, choosing and opening a table,
 // and the bill every job names. Another tablet changes the tables between
 // this tablet's read and its request, as in a restaurant.
+#include "BillPreview.h"
 #include "DeskStates.h"
+#include "LineReturns.h"
 #include "NSATreeClass.h"
+#include "NSYuDingClass.h"
 #include "OfflineOrderFile.h"
 #include "OrderListTwoTablets.h"
 #include "OrderSender.h"
 #include "Orders.h"
+#include "ReservationImport.h"
 #include "SendRoad.h"
 #include "TableChange.h"
 #include "TableClear.h"
 #include "TableJoin.h"
 #include "TableOpening.h"
+#include "TableOrder.h"
 #include "WireClient.h"
+
+#include <functional>
 
 using namespace cmdtest;
 using namespace orderlist;
@@ -159,4 +166,228 @@ TEST_F(JobsTheScreensAsk, AChosenTableIsReadAndOpensOnlyWhenTheServerOpensIt) {
     EXPECT_FALSE(TableOpening::open(*free, 2));
     EXPECT_NE(free->m_strDeskState, DeskState::kOpen);
     dismissAlerts();
+}
+
+namespace {
+
+// The request carries no parameter holding `id` (a reservation's).
+bool namesNoneOf(const cmdtest::Request& r, const QString& id) {
+    for (const QString& p : r.params)
+        if (p.section(u'=', 1) == id) return false;
+    return true;
+}
+
+} // namespace
+
+// Every request that acts on the bill names the bill read (m_strLinesBill),
+// whatever the table's protocol field holds (on a reserved table, a
+// reservation's id): the return, the gift, the weighing, the hastening, the
+// prints, the waiter call, the guest count and the discount's read. Each is
+// done on the bill the waiter saw.
+TEST_F(JobsTheScreensAsk, EveryRequestOnTheBillNamesTheBillReadNeverAReservation) {
+    DishPtr greens = line("301", 1);
+    greens->m_iVarQty = 1;
+    order({line("101", 1), line("102", 1), greens, line("103", 1)});
+    const QString bill = desk->m_strLinesBill, reservation = QStringLiteral("Y0003");
+    ASSERT_FALSE(bill.isEmpty());
+    const auto sentLine = [&](const char* dish) {
+        const int r = rowOf(dish);
+        return r < 0 ? DishPtr() : desk->m_DishList[r];
+    };
+    const QString waiter = NSServer::nowUserId();
+    struct Case {
+        const char* command;
+        std::function<bool()> run;
+        bool namesBill = true;
+    };
+    const Case cases[] = {
+        {"deldish",
+         [&] {
+             const TableOrder order = NSServer::nowOrder();
+             const TableOrder::Return r = order.returnOf(sentLine("101"), 1, QStringLiteral("R01"));
+             return LineReturns::send(QList<DishPtr>{r.line} + r.addOns + order.besideReturns()).booked;
+         }},
+        {"rebatedish", [&] { return NSServer().XGiveDish(*sentLine("102"), *desk, QStringLiteral("R11"), waiter); }},
+        {"modifyqty", [&] { return NSServer().XModifyDishQty(*sentLine("301"), *desk, QStringLiteral("2.5")); }},
+        {"hasten",
+         [&] {
+             return NSServer().XHastenDish(*sentLine("103"), waiter, QStringLiteral("3"), QString::fromUtf8("催菜"));
+         },
+         false},
+        {"print", [] { return NSServer().XPrint(); }},
+        {"printalldish", [] { return NSServer().XPrint2(); }},
+        {"call", [] { return NSServer().XCall(); }},
+        {"setdeskpeoples", [] { return NSServer().setDeskPeoples(3); }},
+        {"rebatexiaof", [] { return NSServer().billPreview(std::nullopt, QString("")).has_value(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        // The table's protocol field names a reservation, as a reserved table's does.
+        desk->m_strConsumeID = reservation;
+        clearRequests();
+        EXPECT_TRUE(c.run()) << qPrintable((alertMessages() + host.alerts()).join(u'|'));
+        const std::vector<cmdtest::Request> asked = sentCommand(c.command);
+        ASSERT_FALSE(asked.empty());
+        for (const cmdtest::Request& r : asked) {
+            EXPECT_TRUE(namesNoneOf(r, reservation)) << qPrintable(r.params.join(u' '));
+            if (c.namesBill) EXPECT_EQ(r.param("consumeid"), bill);
+        }
+        dismissAlerts();
+        host.clear();
+    }
+    EXPECT_EQ(billAt(desk->m_strDeskID), bill) << "the party's bill, unchanged";
+    EXPECT_EQ(linesOf(bill), (QStringList{"101 0", "102 1", "301 2.5", "103 1"}));
+}
+
+// A table read reserved holds no bill: its protocol field names the
+// reservation. When another tablet seats a party there whose bill happens to
+// bear the reservation's number, a request of this tablet naming that field
+// would land on a bill the waiter never saw; naming the bill read (none) it
+// is refused, and nothing is stored on the party's bill.
+TEST_F(JobsTheScreensAsk, ATableReadReservedNamesNoBillWhenAnotherTabletSeatsAPartyThere) {
+    const QString db = server->dbPath();
+    enum Kind { Send, Guests, Print, GuestBill };
+    for (Kind kind : {Send, Guests, Print, GuestBill}) {
+        SCOPED_TRACE(int(kind));
+        const QString there = freeTable();
+        // The reservation bears the number the next bill will have.
+        const QString booked = serverdb::value(db, "SELECT ifnull(max(id), 0) + 1 FROM bill");
+        ASSERT_TRUE(serverdb::exec(
+            db, QStringLiteral("INSERT INTO reservation (id, guest, booked_at, dining_at, guests) VALUES "
+                               "('%1', '王先生', '2026-01-01 10:00:00', '2026-01-01 18:00:00', 2); "
+                               "INSERT INTO reservation_desk (reservation_id, desk_id, guests) VALUES ('%1', '%2', 2)")
+                    .arg(booked, there)
+                    .toUtf8()
+                    .constData()));
+        int p = -1;
+        const auto map = mapOf(there, DeskState::kReserved, &p);
+        desk = TableOpening::choose(*map, p, false, true);
+        ASSERT_TRUE(desk);
+        ASSERT_TRUE(DeskState::isReserved(desk->m_strDeskState));
+        ASSERT_EQ(desk->m_strConsumeID, booked) << "the read names the reservation";
+        ASSERT_EQ(otherOpens(there), booked) << "the other party's bill bears the reservation's number";
+
+        clearRequests();
+        const char* command = "";
+        bool done = true;
+        switch (kind) {
+        case Send: {
+            command = "adddish";
+            orderUnsent({line("101", 1)});
+            NSUserClass& user = *NSServer::getNowUser();
+            QList<DishPtr> numbered;
+            OrderSender::mark(desk, -1, user, &numbered);
+            done = OrderSender::transmit(desk, user, numbered) == OrderSender::Outcome::Sent;
+            break;
+        }
+        case Guests:
+            command = "setdeskpeoples";
+            done = NSServer().setDeskPeoples(9);
+            break;
+        case Print:
+            command = "print";
+            done = NSServer().XPrint();
+            break;
+        case GuestBill:
+            command = "printalldish";
+            done = NSServer().XPrint2();
+            break;
+        }
+        EXPECT_FALSE(done) << "the waiter never saw that party";
+        const std::vector<cmdtest::Request> asked = sentCommand(command);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.front().param("consumeid"), QString("")) << "the table was read reserved";
+        EXPECT_TRUE(linesOf(booked).isEmpty());
+        EXPECT_EQ(serverdb::value(db, "SELECT guests FROM bill WHERE id = ?", {booked}), QStringLiteral("2"));
+        EXPECT_EQ(serverdb::value(db, "SELECT count(*) FROM print_job WHERE bill_id = ?", {booked}), QStringLiteral("0"));
+        dismissAlerts();
+        NSServer::delSaveDish(there);
+        serverdb::exec(db, QStringLiteral("DELETE FROM reservation_desk WHERE reservation_id = '%1'")
+                               .arg(booked)
+                               .toUtf8()
+                               .constData());
+    }
+}
+
+// The lines taken off a table read reserved stay that party's when the
+// reservation opens the table: a reservation's id is no bill, and the bill
+// opened is the party's first.
+TEST_F(JobsTheScreensAsk, LinesTakenOffATableReadReservedStayWithThePartyItsReservationSeats) {
+    const QString db = server->dbPath(), there = freeTable(), booked = QStringLiteral("Y9001");
+    ASSERT_TRUE(serverdb::exec(
+        db, QStringLiteral("INSERT INTO reservation (id, guest, booked_at, dining_at, guests) VALUES "
+                           "('%1', '李女士', '2026-01-01 10:00:00', '2026-01-01 18:00:00', 3); "
+                           "INSERT INTO reservation_desk (reservation_id, desk_id, guests) VALUES ('%1', '%2', 3)")
+                .arg(booked, there)
+                .toUtf8()
+                .constData()));
+    int p = -1;
+    const auto map = mapOf(there, DeskState::kReserved, &p);
+    desk = TableOpening::choose(*map, p, false, true);
+    ASSERT_TRUE(desk);
+    ASSERT_EQ(desk->m_strConsumeID, booked);
+    orderUnsent({line("101", 1), line("102", 1)});
+    const DishPtr taken = desk->m_DishList[rowOf("102")];
+    ASSERT_EQ(NSServer::nowOrder().takeOff(taken), QList<DishPtr>{taken});
+    ASSERT_EQ(*NSServer::getRubbishs(), QList<DishPtr>{taken});
+
+    const std::shared_ptr<NSYuDingClass> reservation = TableOpening::reservationOf(*desk);
+    ASSERT_TRUE(TableOpening::openReserved(*reservation));
+    ASSERT_EQ(NSServer::getNowDesk(), desk);
+    ASSERT_FALSE(desk->m_strLinesBill.isEmpty());
+    EXPECT_EQ(*NSServer::getRubbishs(), QList<DishPtr>{taken}) << "the line taken off can come back";
+    EXPECT_EQ(pendingOf(desk), QStringList{QStringLiteral("101")});
+    dismissAlerts();
+    NSServer::delSaveDish(there);
+    serverdb::exec(db, "DELETE FROM reservation_desk WHERE reservation_id = 'Y9001'");
+}
+
+// The join reads the table it is asked to join: the bill it names is the one
+// read there. A room of the map is no table.
+TEST_F(JobsTheScreensAsk, TheJoinReadsTheTableItJoins) {
+    const QString there = freeTable();
+    int p = -1;
+    const auto map = mapOf(there, DeskState::kFree, &p);
+    const QString theirs = otherOpens(there);
+    const DeskPtr other = TableJoin::readOther(*map, p);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->m_strDeskID, there);
+    EXPECT_EQ(other->m_strResName, QString::fromUtf8("大厅"));
+    EXPECT_EQ(other->m_strDeskState, DeskState::kOpen) << "the map said free";
+    EXPECT_EQ(other->m_strLinesBill, theirs);
+    EXPECT_NE(NSServer::getNowDesk(), other) << "the current table stays";
+    EXPECT_FALSE(TableJoin::readOther(*map, p - 1)) << "a room";
+    EXPECT_FALSE(TableJoin::readOther(*map, p + 1));
+
+    EXPECT_EQ(TableJoin::run(*other, std::nullopt), TableJoin::Outcome::Done);
+    EXPECT_EQ(billAt(there), desk->m_strLinesBill);
+    dismissAlerts();
+}
+
+// An import goes into the table chosen, else into a copy of the current
+// one: the reservation's id, which the reservation commands carry in the
+// table's protocol field, never becomes the current table's.
+TEST_F(JobsTheScreensAsk, AnImportTakesTheChosenTableOrACopyOfTheCurrentOne) {
+    const QString bill = desk->m_strConsumeID;
+    const DeskPtr chosen = ReservationImport::chosenTable(QStringLiteral("A07"), QStringLiteral("A07"), QString::fromUtf8("大厅"));
+    EXPECT_TRUE(chosen->m_DishList.isEmpty());
+    EXPECT_EQ(chosen->m_strWaiterID, NSServer::nowUserId());
+
+    const DeskPtr into = ReservationImport::target(QStringLiteral("Y0003"), chosen);
+    ASSERT_TRUE(into);
+    EXPECT_EQ(into->m_strDeskID, QStringLiteral("A07"));
+    EXPECT_EQ(into->m_strResName, QString::fromUtf8("大厅"));
+    EXPECT_EQ(into->m_strConsumeID, QStringLiteral("Y0003"));
+
+    const DeskPtr copy = ReservationImport::target(QStringLiteral("Y0003"), nullptr);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, desk);
+    EXPECT_EQ(copy->m_strDeskID, desk->m_strDeskID);
+    EXPECT_EQ(copy->m_strConsumeID, QStringLiteral("Y0003"));
+    EXPECT_TRUE(copy->m_DishList.isEmpty());
+    EXPECT_EQ(desk->m_strConsumeID, bill) << "the current table keeps its own";
+
+    NSServer::startOutDesk();
+    EXPECT_FALSE(ReservationImport::target(QStringLiteral("Y0003"), nullptr)) << "an offline table is no target";
+    EXPECT_TRUE(ReservationImport::target(QStringLiteral("Y0003"), chosen));
 }

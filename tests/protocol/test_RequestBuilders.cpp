@@ -43,6 +43,7 @@ QByteArray wire(NSTcpPacket& p) {
 //   10 dish with an add-on line 11, 12 component whose head is outside the list
 DeskPtr orderTable() {
     DeskPtr t = table("A01", "B77", 4, "2002");
+    t->m_strLinesBill = t->m_strConsumeID; // the bill read there, which the requests name
     t->m_strDeskName = QStringLiteral("大厅1号");
     auto add = [&](DishPtr d) {
         t->m_DishList.append(d);
