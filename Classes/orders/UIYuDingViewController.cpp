@@ -133,23 +133,7 @@ void UIYuDingViewController::onOk() {
 }
 
 void UIYuDingViewController::import() {
-    // The reservation commands carry the reservation's id as the table's
-    // bill id, until the answer names the bill.
-    const QString reservation = m_desk->m_strConsumeID;
-    ReservationImports::Entry entry = m_listed;
-    if (entry.listed.m_strOrderid != reservation) {
-        entry = ReservationImports::Entry();
-        entry.listed.m_strTogoName = m_record->CompanyName;
-        entry.listed.m_strOrderTime = m_record->YuDingTime;
-        entry.listed.m_strSendTime = m_record->DiningTime;
-        entry.listed.m_strEatNum = QString::number(m_record->clientNum);
-        entry.listed.m_strUserName = m_record->GuestName;
-        entry.listed.m_strUserTel = m_record->telephone;
-    }
-    entry.listed.m_strOrderid = reservation;
-    entry.deskId = m_desk->m_strDeskID;
-    entry.deskName = m_desk->m_strDeskName;
-    entry.roomName = m_desk->m_strResName;
+    const ReservationImports::Entry entry = ReservationImport::entryOf(*m_desk, *m_record, m_listed);
     QStringList soldOut;
     if (ReservationImport::run(m_desk, *m_record, entry, &soldOut) != ReservationImport::Outcome::Done) return;
     // The root closes this view and the search; both go only later.

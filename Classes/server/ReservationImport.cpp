@@ -105,6 +105,28 @@ DeskPtr ReservationImport::target(const QString& reservationId, const DeskPtr& c
     return desk;
 }
 
+ReservationImports::Entry ReservationImport::entryOf(const NSDeskClass& target, const NSYuDingClass& reservation,
+                                                     const ReservationImports::Entry& listed) {
+    // The reservation commands carry the reservation's id in the target's
+    // m_strConsumeID, until the answer names the bill.
+    const QString id = target.m_strConsumeID;
+    ReservationImports::Entry entry = listed;
+    if (entry.listed.m_strOrderid != id) {
+        entry = ReservationImports::Entry();
+        entry.listed.m_strTogoName = reservation.CompanyName;
+        entry.listed.m_strOrderTime = reservation.YuDingTime;
+        entry.listed.m_strSendTime = reservation.DiningTime;
+        entry.listed.m_strEatNum = QString::number(reservation.clientNum);
+        entry.listed.m_strUserName = reservation.GuestName;
+        entry.listed.m_strUserTel = reservation.telephone;
+    }
+    entry.listed.m_strOrderid = id;
+    entry.deskId = target.m_strDeskID;
+    entry.deskName = target.m_strDeskName;
+    entry.roomName = target.m_strResName;
+    return entry;
+}
+
 ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDingClass& reservation,
                                                   const ReservationImports::Entry& entry, QStringList* soldOut) {
     const QString folder = NSServer::getDataPath();

@@ -52,6 +52,12 @@ public:
     // reservation commands name it.
     static DeskPtr target(const QString& reservationId, const DeskPtr& chosen);
 
+    // The import's record of `reservation` going into `target` (one that
+    // target() answered): the search's row `listed` when it is that
+    // reservation's, else a row made from the reservation itself.
+    static ReservationImports::Entry entryOf(const NSDeskClass& target, const NSYuDingClass& reservation,
+                                             const ReservationImports::Entry& listed);
+
     // Imports `reservation` into `target` (one that target() answered, or
     // whose m_strConsumeID holds the reservation's id likewise). On success the
     // record's lines belong to the table and leave the record, but a set or

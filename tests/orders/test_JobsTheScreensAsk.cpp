@@ -387,6 +387,24 @@ TEST_F(JobsTheScreensAsk, AnImportTakesTheChosenTableOrACopyOfTheCurrentOne) {
     EXPECT_TRUE(copy->m_DishList.isEmpty());
     EXPECT_EQ(desk->m_strConsumeID, bill) << "the current table keeps its own";
 
+    // Its record: the search's row when it is that reservation's, else one
+    // made from the reservation.
+    NSYuDingClass record;
+    record.GuestName = QString::fromUtf8("刘先生");
+    record.clientNum = 4;
+    ReservationImports::Entry row;
+    row.listed.m_strOrderid = QStringLiteral("Y0003");
+    row.listed.m_strUserName = QString::fromUtf8("刘先生（搜索）");
+    ReservationImports::Entry entry = ReservationImport::entryOf(*into, record, row);
+    EXPECT_EQ(entry.listed.m_strUserName, row.listed.m_strUserName);
+    EXPECT_EQ(entry.deskId, QStringLiteral("A07"));
+    EXPECT_EQ(entry.roomName, QString::fromUtf8("大厅"));
+    row.listed.m_strOrderid = QStringLiteral("Y0001");
+    entry = ReservationImport::entryOf(*into, record, row);
+    EXPECT_EQ(entry.listed.m_strOrderid, QStringLiteral("Y0003"));
+    EXPECT_EQ(entry.listed.m_strUserName, record.GuestName);
+    EXPECT_EQ(entry.listed.m_strEatNum, QStringLiteral("4"));
+
     NSServer::startOutDesk();
     EXPECT_FALSE(ReservationImport::target(QStringLiteral("Y0003"), nullptr)) << "an offline table is no target";
     EXPECT_TRUE(ReservationImport::target(QStringLiteral("Y0003"), chosen));
