@@ -1284,7 +1284,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 } else {
                     QStringList others = status == QLatin1String("open") ? billTables(now) : QStringList();
                     l.notAt.insert(v.desk);
-                    others.removeIf([&](const QString& d) { return l.notAt.contains(d); });
+                    const QSet<QString>& notAt = l.notAt;
+                    others.removeIf([&](const QString& d) { return notAt.contains(d); });
                     if (!others.isEmpty()) {
                         // Its bill's other tables are still to be looked at.
                         const QString named = sql("SELECT desk_id FROM bill WHERE id = ?", {now});
