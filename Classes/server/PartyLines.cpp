@@ -87,8 +87,10 @@ bool place(const QString& fromId, const QString& fromName, const QString& bill, 
         return NSServer::saveTogether(all);
     }
     QList<TableJobs::Job> waiting;
-    // Lines the tablet saved there for a party that has left that table too
-    // are not this party's: they wait for the server to say where theirs went.
+    // Lines the tablet saved there for another party are not this party's:
+    // they wait for the server to say where theirs is, asked at once below.
+    // That party may have left the table too, or be this very party now (its
+    // bill joined into this one): only the server knows which.
     if (!target->m_strLinesBill.isEmpty() && target->m_strLinesBill != fate.bill) {
         QList<DishPtr> theirs;
         for (const DishPtr& l : std::as_const(target->m_DishList))
@@ -104,7 +106,20 @@ bool place(const QString& fromId, const QString& fromName, const QString& bill, 
     target->m_strLinesBill = fate.bill;
     all << NSServer::filesOf(*target) << TableJobs::changed(waiting, done);
     if (!NSServer::saveTogether(all)) return false;
-    tell(TextUtil::formatArgs(langText("partymoved"), fromName, target->m_strDeskName, namesOf(lines)));
+    // Back at the table they waited for: nothing moved that the waiter saw.
+    if (target->m_strDeskID != fromId)
+        tell(TextUtil::formatArgs(langText("partymoved"), fromName, target->m_strDeskName, namesOf(lines)));
+    // Left in the journal, a party joined into this one would miss its own
+    // table's lines on any read that does not settle jobs first. Asked now;
+    // one level only, so a server that keeps moving bills cannot keep this
+    // going (what is left waits for the next settling).
+    static int asking = 0;
+    if (asking == 0) {
+        ++asking;
+        for (const TableJobs::Job& job : std::as_const(waiting))
+            TableJobs::settle(job);
+        --asking;
+    }
     return true;
 }
 

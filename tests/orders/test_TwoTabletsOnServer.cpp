@@ -162,3 +162,52 @@ TEST_F(TwoTabletsOnServer, LinesTheBillReadTakesOnAreItsInTheOrderFileAtOnce) {
         freshTable();
     }
 }
+
+// This tablet holds unsent lines of two parties: its own table's and, at a
+// second table, the lines of the bill another tablet opened there. That
+// tablet joins this tablet's table into its bill and clears the second
+// table: the bill's lines follow it to the joined table, where this tablet's
+// lines of the joined party are that bill's now too. Both stay there, under
+// the bill, and none waits in the journal where a read of the table that
+// settles no jobs (an import's, the list's re-read) would not show it.
+TEST_F(TwoTabletsOnServer, LinesOfAJoinedPartyStayWhenTheBillTheyJoinedBringsItsLines) {
+    const QString home = desk->m_strDeskID, joinedParty = desk->m_strConsumeID;
+    orderUnsent({line("101", 1)});
+    const QString there = freeTable();
+    ASSERT_FALSE(there.isEmpty());
+    const QString bill = otherOpens(there, 2);
+    ASSERT_FALSE(bill.isEmpty());
+    desk = serversteps::openTable(there, 0);
+    ASSERT_EQ(desk->m_strLinesBill, bill);
+    orderUnsent({line("505", 2)});
+
+    WireRequest join = WireRequest::custom(QStringLiteral("deskunion"), home, bill, other->uid());
+    join.setCustom(QStringLiteral("1002"), joinedParty, QString(""));
+    QByteArray reply = other->exchange(join);
+    ASSERT_FALSE(WireClient::isError(reply)) << qPrintable(WireClient::describe(reply));
+    WireRequest clear = WireRequest::typed(800013, other->uid());
+    clear.set("waiterid", QStringLiteral("1002"));
+    clear.set("deskid", there);
+    clear.set("deskstate", QStringLiteral("6"));
+    clear.set("consumeid", bill);
+    reply = other->exchange(clear);
+    ASSERT_FALSE(WireClient::isError(reply)) << qPrintable(WireClient::describe(reply));
+    ASSERT_EQ(billAt(home), bill);
+    ASSERT_EQ(billAt(there), QString(""));
+
+    // This tablet reads the second table: free, its bill's line goes home.
+    desk = serversteps::openTable(there, 0);
+    EXPECT_TRUE(pendingOf(desk).isEmpty());
+    dismissAlerts();
+    EXPECT_FALSE(TableJobs::anyUnderWay()) << "no line waits in the journal";
+    // The bill's line came first; the joined party's were asked about after.
+    EXPECT_EQ(savedAt(home), (QStringList{QStringLiteral("505"), QStringLiteral("101")}));
+
+    desk = serversteps::openTable(home, 0);
+    screen->reloadData();
+    EXPECT_EQ(desk->m_strLinesBill, bill);
+    EXPECT_EQ(pendingOf(desk), (QStringList{QStringLiteral("505"), QStringLiteral("101")}));
+    sendAll();
+    dismissAlerts();
+    EXPECT_EQ(linesOf(bill), (QStringList{QStringLiteral("505 2"), QStringLiteral("101 1")}));
+}

@@ -54,6 +54,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -134,6 +135,50 @@ int envInt(const char* name, int fallback) {
 }
 
 bool same(double a, double b) { return std::abs(a - b) < 1e-4; }
+
+// The lines a file of the tablet holds, by remark: the order file's own,
+// and those of the files kept inside it as base64 (the journal's follow
+// jobs, the note), each with the party its file names and where it sits.
+struct HeldLine {
+    QString remark, where, party;
+};
+QList<HeldLine> linesHeld(const QByteArray& bytes, const QString& file) {
+    static const QRegularExpression remarkTag(QStringLiteral("<m_strRemark>([^<]+)</m_strRemark>"));
+    static const QRegularExpression party(QStringLiteral("m_strLinesBill=\"([^\"]*)\""));
+    static const QRegularExpression inner(
+        QStringLiteral("(<job [^>]*>)?\\s*<(\\w+)>([A-Za-z0-9+/=\\s]{16,})</\\2>"));
+    QList<HeldLine> out;
+    auto take = [&](const QString& text, const QString& where) {
+        const QRegularExpressionMatch p = party.match(text);
+        for (QRegularExpressionMatchIterator it = remarkTag.globalMatch(text); it.hasNext();)
+            out.push_back({it.next().captured(1), where, p.hasMatch() ? p.captured(1) : QString()});
+    };
+    const QString text = QString::fromUtf8(bytes);
+    take(text, file);
+    for (QRegularExpressionMatchIterator it = inner.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        take(QString::fromUtf8(QByteArray::fromBase64(m.captured(3).toLatin1())),
+             QStringLiteral("%1:%2%3").arg(file, m.captured(2), m.captured(1)));
+    }
+    return out;
+}
+
+// ORVEX_RELIABILITY_WATCH (remarks, comma-separated) traces, after each
+// answer, which of a tablet's files hold those lines, with their party.
+QStringList watchedRemarks() {
+    return QString::fromLocal8Bit(qgetenv("ORVEX_RELIABILITY_WATCH")).split(u',', Qt::SkipEmptyParts);
+}
+
+QString whereHeld(const QString& dataDir, const QString& remark) {
+    QStringList places;
+    for (const QFileInfo& f : QDir(dataDir).entryInfoList(QDir::Files, QDir::Name)) {
+        QFile file(f.filePath());
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        for (const HeldLine& h : linesHeld(file.readAll(), f.fileName()))
+            if (h.remark == remark) places << QStringLiteral("%1[%2]").arg(h.where, h.party);
+    }
+    return places.isEmpty() ? QStringLiteral("nowhere") : places.join(u' ');
+}
 
 // Taste ids as a comma list without empty parts.
 QString tasteList(const QString& text) { return text.split(u',', Qt::SkipEmptyParts).join(u','); }
@@ -591,6 +636,11 @@ struct Line {
     QString dish;
     int tablet = 0;     // the tablet that ordered it, where it waits unsent
     QString table;      // where it waits to be sent ("" an offline table)
+    // Tables of its party's bill that did not show it since it last showed
+    // or followed its party: a bill over several tables keeps it at one of
+    // them, the one that held the bill when the tablet sent it after its
+    // party, which need not be the one the server names when the judge does.
+    QSet<QString> notAt;
     QString party;      // the bill it is ordered for ("" a table read as free)
     QSet<QString> parties; // every bill it was shown waiting for
     QString uid, numberer;
@@ -611,6 +661,7 @@ struct Line {
     QList<Values> mayBecome; // what the edit under way may make of it; a refused edit leaves it as it was
     int orderedAt = -1;      // the step that ordered it
     bool deleted = false;
+    bool deletedNumbered = false; // deleted while its send waited for a confirmation: the server may hold it
     bool dropped = false;        // its party's bill was cleared while it was unsent
     bool waitersLost = false;    // its waiters file was gone at a start while it waited numbered
     bool droppedOrMoved = false; // its table was cleared while its bill stayed open at another
@@ -862,6 +913,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     int lostSince = std::numeric_limits<int>::max();
     auto sql = [&](const char* query, const QStringList& args = {}) { return serverdb::value(server.dbPath(), query, args); };
 
+    const QStringList watched = watchedRemarks();
+    std::map<QString, QString> watchedAt[2];
     Tablet tablets[2];
     // The tablet that acts now: every command below goes to it.
     Tablet* t = &tablets[A];
@@ -1116,6 +1169,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                     --tb.tally.dropped;
                 }
                 l.table = v.desk;
+                l.notAt.clear();
                 l.droppedOrMoved = false;
                 // Kept elsewhere than the damaged file after all.
                 l.damaged = false;
@@ -1223,10 +1277,23 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 } else if (status == QLatin1String("open") && !bills) {
                     // To the table the server names for the bill.
                     l.table = sql("SELECT desk_id FROM bill WHERE id = ?", {now});
+                    l.notAt.clear();
                     ++tb.tally.moved;
                     trail << QStringLiteral("   %1 (%2) went with bill %3 to %4")
                                  .arg(remark, l.dish, now, billTables(now).join(u','));
                 } else {
+                    QStringList others = status == QLatin1String("open") ? billTables(now) : QStringList();
+                    l.notAt.insert(v.desk);
+                    const QSet<QString>& notAt = l.notAt;
+                    others.removeIf([&](const QString& d) { return notAt.contains(d); });
+                    if (!others.isEmpty()) {
+                        // Its bill's other tables are still to be looked at.
+                        const QString named = sql("SELECT desk_id FROM bill WHERE id = ?", {now});
+                        l.table = others.contains(named) ? named : others.first();
+                        trail << QStringLiteral("   %1 (%2) is not on %3: looked for on %4, another table of bill %5")
+                                     .arg(remark, l.dish, v.desk, l.table, now);
+                        continue;
+                    }
                     ++vanished;
                     if (l.orderedAt >= 0) lostSince = std::min(lostSince, l.orderedAt);
                     fault(QStringLiteral("%1 (%2) is gone from %3 unsent (its bill %4 is %5 %6)")
@@ -1270,6 +1337,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const View before = t->view;
         t->view = *v;
         observe(before, t->view, asked);
+        for (const QString& remark : watched) {
+            QString& last = watchedAt[t->index][remark];
+            const QString now = whereHeld(t->doc + QStringLiteral("/data"), remark);
+            if (now != last) trail << QStringLiteral("   watch %1 on %2: %3").arg(remark, t->name, now);
+            last = now;
+        }
         return true;
     };
 
@@ -1364,6 +1437,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             QFile f(path);
             if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
         }
+        // The journal also keeps lines that left their table to follow their
+        // party (follow jobs): their only copy, wherever the judge last saw them.
+        QSet<QString> inJournal;
+        if (d.what == Damage::Journal)
+            for (const HeldLine& h : linesHeld(bytes, file)) inJournal.insert(h.remark);
         if (way == 2) {
             QFile::remove(path);
             QDir().mkpath(path);
@@ -1379,7 +1457,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             d.what == Damage::OrderFile ? file.left(file.size() - int(qstrlen(".ATD"))) : t->view.desk;
         QStringList held;
         for (auto& [remark, l] : lines)
-            if (l.tablet == t->index && l.table == table && !l.unsentGone()) {
+            if (l.tablet == t->index && (l.table == table || inJournal.contains(remark)) && !l.unsentGone()) {
                 l.damaged = true;
                 held << remark;
             }
@@ -1792,7 +1870,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         ++t->ops["delete"];
         // The line goes, a set with its components; what stays shown was not deleted.
         for (auto& [name, l] : lines)
-            if ((name == remark || name.startsWith(remark + u'.')) && l.serverId.isEmpty()) l.deleted = true;
+            if ((name == remark || name.startsWith(remark + u'.')) && l.serverId.isEmpty()) {
+                l.deleted = true;
+                // A line whose send was never confirmed may be stored: the
+                // list shows it again, sent, at the next re-read.
+                l.deletedNumbered = isNumber(l.uid);
+            }
         if (!run(QStringLiteral("delete %1").arg(row))) return false;
         for (const Row& r : t->view.rows)
             if (auto it = lines.find(remarkOf(r)); r.pending() && it != lines.end()) it->second.deleted = false;
@@ -3180,7 +3263,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const QStringList splits = serverdb::rows(
             server.dbPath(), "SELECT id FROM line WHERE remark = ? AND uid_num IS NULL", {remark});
         if (l.deleted && l.serverId.isEmpty()) {
-            if (rows.isEmpty()) {
+            // Stored once, under the number its send gave it, before the
+            // waiter deleted it unconfirmed (its bill cleared before a
+            // re-read showed it again).
+            const bool sentBefore =
+                l.deletedNumbered && rows.size() == 1 && rows.first().section(u'|', 3, 3) == l.uid;
+            if (rows.isEmpty() || sentBefore) {
                 ++lineTally.once;
             } else {
                 ++lineTally.twice;
