@@ -14,6 +14,7 @@
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
 #include "PlatformFont.h"
+#include "ReservationImport.h"
 #include "ResourceImage.h"
 #include "ScreenSize.h"
 #include "SwitchViewController.h"
@@ -223,6 +224,10 @@ void UIYuDingChooseViewController::onOK() {
     target->m_strConsumeID = entry->m_strOrderid;
     auto yuding = std::make_shared<NSYuDingClass>();
     if (!NSServer().XYuDingInfo2(*target, *yuding)) return;
+    // An unfinished import shows what its first try imports: the booking as
+    // read then.
+    if (const ReservationImports::Entry* unfinished = m_search.unfinished())
+        ReservationImport::firstRead(*unfinished, *yuding);
 
     if (m_yuding) {
         m_yuding->hide();
