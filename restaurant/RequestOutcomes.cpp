@@ -81,6 +81,12 @@ std::optional<Stored> find(Db& db, const QString& terminal, qint64 number) {
     return Stored{s.text(0), s.blob(1), s.integer(2) != 0};
 }
 
+bool keptFrom(Db& db, const QString& terminal, qint64 number) {
+    Stmt s = db.prepare("SELECT min(number) FROM request_outcome WHERE terminal = ?");
+    s.args(terminal);
+    return s.step() && !s.isNull(0) && s.integer(0) <= number;
+}
+
 std::optional<QByteArray> repeat(Db& db, const Identity& id) {
     Stmt s = db.prepare("SELECT command, fingerprint, reply FROM request_outcome WHERE terminal = ? AND number = ?");
     s.args(id.terminal, id.number);

@@ -56,6 +56,10 @@ struct Stored {
 };
 // The outcome stored under the tablet and number, whatever its content.
 std::optional<Stored> find(Db& db, const QString& terminal, qint64 number);
+// Whether an outcome stored under the number would still be kept: the
+// tablet's oldest kept number is not newer (numbers only grow). Below it the
+// outcome may have gone with age, so "none kept" is not "never seen".
+bool keptFrom(Db& db, const QString& terminal, qint64 number);
 // The stored answer to a repeat; none for a request not seen before. Throws
 // a Refusal when the number was used for another request.
 std::optional<QByteArray> repeat(Db& db, const Identity& id);

@@ -437,3 +437,29 @@ TEST_F(RequestOutcomes, AnImportIsTheSameRequestWhateverTheBookingAndWaiterItIsA
                   QStringLiteral("arrived"));
     }
 }
+
+// A read naming a request says "none" (never seen) only for a number its
+// tablet's kept outcomes reach: an older one's outcome may have gone with
+// age, and then the tablet decides by the table, never by a "none" that
+// would roll back a change the server made.
+TEST_F(RequestOutcomes, AReadSaysNeverSeenOnlyWhereTheKeptOutcomesReach) {
+    WireClient aged(server->port(), QStringLiteral("ipad-reqid-aged"));
+    ASSERT_EQ(aged.login(QStringLiteral("1003"), QStringLiteral("1234")), 0);
+    const QString bill = open(aged, QStringLiteral("A07"), QStringLiteral("1003"));
+    ASSERT_FALSE(bill.isEmpty());
+    const auto outcome = [&](const char* n) {
+        WireRequest read = updateMenuRequest(aged.uid(), QStringLiteral("A07"), bill, QStringLiteral("1003"));
+        read.add("request", QString::fromLatin1(n));
+        return Xml::attr(Xml::child(replyData(XMLDocument(aged.exchange(read))), "outcome"), "state");
+    };
+    EXPECT_EQ(outcome("9101"), QStringLiteral("unknown")) << "none kept yet";
+    WireRequest guests = custom(aged.uid(), "setdeskpeoples", "2", "3", "1003", QStringLiteral("A07"), bill);
+    guests.add("request", QStringLiteral("9102"));
+    ASSERT_EQ(says(aged, guests), QString(""));
+    EXPECT_EQ(outcome("9102"), QStringLiteral("done"));
+    EXPECT_EQ(outcome("9103"), QStringLiteral("none"));
+    EXPECT_EQ(outcome("9101"), QStringLiteral("unknown")) << "older than the oldest kept";
+    // Gone with age.
+    dbExec(db(), QStringLiteral("DELETE FROM request_outcome WHERE terminal = '%1'").arg(aged.uid()));
+    EXPECT_EQ(outcome("9102"), QStringLiteral("unknown"));
+}
