@@ -921,7 +921,7 @@ QStringList savedLinesAt(const QString& table) {
 // confirmed is no longer the one booked: nothing is imported, the waiter is
 // told, and importing it again brings what the server holds now.
 TEST_F(TableJobsOnServer, AnImportAskedAgainAfterTheReservationWasEditedIsTheFirstTry) {
-    enum class Retry { FromTheSearch, AtTheStart, ByAnotherWaiterAfterAStop };
+    enum class Retry { FromTheSearch, AtTheStart, ByAnotherWaiterAfterAStop, WithNoWaiterAfterAStop };
     const struct {
         const char* name;
         bool reached;
@@ -930,6 +930,8 @@ TEST_F(TableJobsOnServer, AnImportAskedAgainAfterTheReservationWasEditedIsTheFir
         {"the answer lost, asked again from the search", true, Retry::FromTheSearch},
         {"the answer lost, finished at the next start", true, Retry::AtTheStart},
         {"the answer lost, a stop, another waiter asks from the search", true, Retry::ByAnotherWaiterAfterAStop},
+        {"the answer lost, a stop, asked from the search with no waiter logged in", true,
+         Retry::WithNoWaiterAfterAStop},
         {"the request lost, asked again from the search", false, Retry::FromTheSearch},
         {"the request lost, finished at the next start", false, Retry::AtTheStart},
     };
@@ -997,14 +999,16 @@ TEST_F(TableJobsOnServer, AnImportAskedAgainAfterTheReservationWasEditedIsTheFir
             EXPECT_TRUE(ReservationImport::finishUnfinished());
             finished = savedAt(table).size() > 0;
             break;
-        case Retry::ByAnotherWaiterAfterAStop: {
+        case Retry::ByAnotherWaiterAfterAStop:
+        case Retry::WithNoWaiterAfterAStop: {
             // The stop took the waiter's login (no keyring); another waiter
-            // logs in and asks for it from the search.
+            // logs in, or none, and it is asked for from the search.
             NSServer::getCredentialStore()->writeSecret(WaiterSessions::secretName(QStringLiteral("1001")), QString());
             WaiterSessions::reset();
             NSServer::setNowDesk(std::make_shared<NSDeskClass>());
+            NSServer::setNowUser(std::make_shared<NSUserClass>());
             EXPECT_FALSE(ReservationImport::finishUnfinished()) << "it waits for the search";
-            serversteps::logIn("1003", QString::fromUtf8("王芳"));
+            if (c.retry == Retry::ByAnotherWaiterAfterAStop) serversteps::logIn("1003", QString::fromUtf8("王芳"));
             const DeskPtr t = target();
             EXPECT_EQ(ReservationImport::run(t, *loaded(t), ReservationImports::entries(dataPath()).value(0)),
                       ReservationImport::Outcome::Done);
@@ -1040,7 +1044,8 @@ TEST_F(TableJobsOnServer, AnImportAskedAgainAfterTheReservationWasEditedIsTheFir
         dismissAlerts();
         host.clear();
         NSServer::delSaveDish(table);
-        if (NSServer::getNowUser()->m_strUserID != QLatin1String("1001")) serversteps::logIn("1001", QString::fromUtf8("张敏"));
+        if (NSServer::getNowUser()->m_strUserID != QLatin1String("1001") || WaiterSessions::token("1001").isEmpty())
+            serversteps::logIn("1001", QString::fromUtf8("张敏"));
         NSServer::setNowDesk(current);
     }
 }
