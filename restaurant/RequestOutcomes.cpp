@@ -5,16 +5,34 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QStringList>
 
 #include <libxml/tree.h>
 
 namespace RequestOutcomes {
 namespace {
 
+// The children of <data> that make an import the request it is: the
+// reservation, the table and the bill the tablet read there. The rest a
+// tablet fills in from what may change between its tries and the server does
+// not act on (the reservation's tables and dishes as read, the waiter, the
+// reservation's version, which decides only a request not taken before).
+bool identifiesImport(const QString& child) {
+    static const QStringList names = {QStringLiteral("consumeid"), QStringLiteral("deskid"), QStringLiteral("param1"),
+                                      QStringLiteral("param2"), QStringLiteral("param3")};
+    return names.contains(child);
+}
+
+bool isImport(const QString& command) {
+    return command == QLatin1String("yudopen") || command == QLatin1String("yudopen2");
+}
+
 // The request's content: the command and every child of <data> but the
 // identity and the session (a tablet that logged in again between the two
-// tries sends another session).
-QByteArray fingerprintOf(const Request& req) {
+// tries sends another session); of an import, only what identifies it, or
+// (`whole`) every child, as outcomes kept before imports were told apart.
+QByteArray fingerprintOf(const Request& req, bool whole) {
+    const bool import = !whole && isImport(req.command);
     QCryptographicHash h(QCryptographicHash::Sha256);
     h.addData(req.command.toUtf8());
     xmlBufferPtr buf = xmlBufferCreate();
@@ -22,6 +40,7 @@ QByteArray fingerprintOf(const Request& req) {
         if (n->type != XML_ELEMENT_NODE) continue;
         const QString name = Xml::name(n);
         if (name == QLatin1String("request") || name == QLatin1String("session")) continue;
+        if (import && !identifiesImport(name)) continue;
         xmlBufferEmpty(buf);
         xmlNodeDump(buf, req.doc.get(), n, 0, 0);
         h.addData(QByteArrayView("\n", 1));
@@ -48,7 +67,8 @@ std::optional<Identity> of(const Request& req) {
     id.terminal = req.uid;
     id.number = numberOf(req.param("request").trimmed());
     id.command = req.command;
-    id.fingerprint = fingerprintOf(req);
+    id.fingerprint = fingerprintOf(req, false);
+    if (isImport(req.command)) id.wholeFingerprint = fingerprintOf(req, true);
     return id;
 }
 
@@ -61,11 +81,19 @@ std::optional<Stored> find(Db& db, const QString& terminal, qint64 number) {
     return Stored{s.text(0), s.blob(1), s.integer(2) != 0};
 }
 
+bool keptFrom(Db& db, const QString& terminal, qint64 number) {
+    Stmt s = db.prepare("SELECT min(number) FROM request_outcome WHERE terminal = ?");
+    s.args(terminal);
+    return s.step() && !s.isNull(0) && s.integer(0) <= number;
+}
+
 std::optional<QByteArray> repeat(Db& db, const Identity& id) {
     Stmt s = db.prepare("SELECT command, fingerprint, reply FROM request_outcome WHERE terminal = ? AND number = ?");
     s.args(id.terminal, id.number);
     if (!s.step()) return std::nullopt;
-    if (s.text(0) != id.command || s.text(1).toLatin1() != id.fingerprint)
+    const QByteArray stored = s.text(1).toLatin1();
+    if (s.text(0) != id.command ||
+        (stored != id.fingerprint && (id.wholeFingerprint.isEmpty() || stored != id.wholeFingerprint)))
         throw Refusal(QStringLiteral("本机的请求编号 %1 已用于另一个请求（%2），本次请求未执行，请重试")
                           .arg(id.number)
                           .arg(s.text(0)));

@@ -9,6 +9,9 @@
 // the store is kept too; one decided before it (a login, a malformed
 // request) is not, since asked again after a login it may go through.
 //
+// An import is the same request whatever else a retry carries: the
+// reservation, the table and the bill read identify it (Identity).
+//
 // Requests without an identity keep the repeat rules that read the table's
 // state (Repeats, the handlers).
 //
@@ -34,6 +37,10 @@ struct Identity {
     qint64 number = 0;
     QString command;
     QByteArray fingerprint; // the request's content, identity and session aside
+    // An import's fingerprint is what identifies it (the reservation, the
+    // table, the bill read); this one, of all its content, matches an outcome
+    // kept before that.
+    QByteArray wholeFingerprint;
 };
 
 // The identity a request carries; none without `<request>`. Throws a Refusal
@@ -49,6 +56,10 @@ struct Stored {
 };
 // The outcome stored under the tablet and number, whatever its content.
 std::optional<Stored> find(Db& db, const QString& terminal, qint64 number);
+// Whether an outcome stored under the number would still be kept: the
+// tablet's oldest kept number is not newer (numbers only grow). Below it the
+// outcome may have gone with age, so "none kept" is not "never seen".
+bool keptFrom(Db& db, const QString& terminal, qint64 number);
 // The stored answer to a repeat; none for a request not seen before. Throws
 // a Refusal when the number was used for another request.
 std::optional<QByteArray> repeat(Db& db, const Identity& id);

@@ -5,6 +5,7 @@
 
 #include "ModelTypes.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -20,4 +21,11 @@ public:
     QString bz;        // remark
     QList<DeskPtr> m_DeskList;
     QList<DishPtr> m_DishList;
+    // The reservation's version as the server stamps its read ("" from a
+    // server that does not): an import names it, and the server refuses one
+    // of a booking edited since.
+    QString version;
+    // The reply it was read from: an import keeps it, so its retries send
+    // and land exactly what its first try did.
+    QByteArray reply;
 };

@@ -194,6 +194,10 @@ void UIYuDingChooseViewController::onOK() {
     }
     auto yuding = std::make_shared<NSYuDingClass>();
     if (!NSServer().XYuDingInfo2(*target, *yuding)) return;
+    // An unfinished import shows what its first try imports: the booking as
+    // read then.
+    if (const ReservationImports::Entry* unfinished = m_search.unfinished())
+        ReservationImport::firstRead(*unfinished, *yuding);
 
     if (m_yuding) {
         m_yuding->hide();

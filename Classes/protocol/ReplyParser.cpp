@@ -437,7 +437,9 @@ bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding) {
     takeAttr(yuding.GuestName, yud, "grmc");
     takeAttr(yuding.telephone, yud, "lxdh");
     takeAttr(yuding.YuDingTime, yud, "ydsj");
+    takeAttr(yuding.version, yud, "ver");
     yuding.consumeid = Xml::text(yud);
+    yuding.reply = reply;
     if (const xmlNode* bz = Xml::child(data, "bz")) yuding.bz = Xml::text(bz);
     yuding.m_DeskList.append(desks);
     yuding.m_DishList.append(dishes);

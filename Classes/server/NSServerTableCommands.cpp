@@ -85,6 +85,8 @@ bool openReservation(const char* name, const NSYuDingClass& yuding, const QStrin
     bool filled = false;
     NSTcpPacket packet = custom(name, desk->m_strConsumeID, desk->m_strDeskID, *desk, desk->m_strConsumeID, filled);
     if (billRead) packet.addElement(QStringLiteral("param3"), *billRead);
+    // The import names the booking as read: the server refuses one edited since.
+    if (billRead && !yuding.version.isEmpty()) packet.addElement(QStringLiteral("yudver"), yuding.version);
     filled = filled && packet.setRequest(request);
     const bool done = filled && packet.setYuDing(yuding) && packet.sendPacketForYuding(*desk);
     if (refused) *refused = packet.refused();

@@ -8,6 +8,7 @@
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
 #include "PartyBill.h"
+#include "ReplyParser.h"
 #include "RequestNumbers.h"
 #include "ScreenHost.h"
 #include "SoldOutList.h"
@@ -147,6 +148,11 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
         tellAboutImport(TextUtil::formatArgs(langText("yudsettled"), reservationId));
         return Outcome::Refused;
     }
+    // It sends and lands the reservation as the first try read it, whatever
+    // the back office edited since: the server answers what it did with
+    // those dishes, or refuses a first try it never took when the booking is
+    // no longer the one the waiter confirmed.
+    if (again) firstRead(*before, reservation);
     if (again && before->deskId != target->m_strDeskID) {
         target->m_strDeskID = before->deskId;
         target->m_strDeskName = before->deskName;
@@ -160,6 +166,7 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
     target->m_strConsumeID = reservationId;
     if (!read) return Outcome::Failed;
     ReservationImports::Entry kept = entry;
+    kept.reservation = reservation.reply;
     kept.deskId = target->m_strDeskID;
     kept.deskName = target->m_strDeskName;
     kept.roomName = target->m_strResName;
@@ -268,9 +275,11 @@ bool ReservationImport::finishUnfinished() {
         QStringList soldOut;
         Outcome o = Outcome::Failed;
         {
-            // The reservation's tables as the first try named them.
+            // The reservation as the first try read it; one kept before the
+            // reads were is read again.
             const ReservationImportWaiter as(waiter);
-            if (NSServer().XYuDingInfo2(*target, record)) o = run(target, record, e, &soldOut);
+            if (firstRead(e, record) || NSServer().XYuDingInfo2(*target, record))
+                o = run(target, record, e, &soldOut);
         }
         if (NSServer::getNowDesk() != previous) NSServer::restoreNowDesk(previous);
         if (o == Outcome::Failed) {
@@ -284,4 +293,12 @@ bool ReservationImport::finishUnfinished() {
         tellAboutImport(told);
     }
     return none;
+}
+
+bool ReservationImport::firstRead(const ReservationImports::Entry& entry, NSYuDingClass& reservation) {
+    if (entry.request.isEmpty() || entry.reservation.isEmpty()) return false;
+    NSYuDingClass read;
+    if (!ReplyParser::yudInfo(entry.reservation, read)) return false;
+    reservation = read;
+    return true;
 }

@@ -14,6 +14,13 @@
 //    file as the table holds it, the entry marked landing, the order file
 //    with the dishes, the entry's end (ReservationImports says why).
 //
+// A retry is the first try asked again: the same number, table, waiter,
+// bill read and reservation as that try read it (kept with the import), so
+// the server answers it as it answered the first whatever the back office or
+// another tablet changed since, and the dishes of that try land once. A
+// first try the server never took names the booking it read: one edited
+// since is refused (the waiter is told and imports it again, as it is now).
+//
 // A refusal forgets the import (the server took nothing); a lost answer, or
 // a refusal for want of the waiter's login, keeps it: the next start finishes
 // it (finishUnfinished), and until then the search offers it again. The
@@ -75,4 +82,7 @@ public:
     // tablet no longer holds waits for the search. Answers whether none is
     // left.
     static bool finishUnfinished();
+    // The reservation as the kept import's first try read it, into
+    // `reservation`; false (and left as it was) for none kept.
+    static bool firstRead(const ReservationImports::Entry& entry, NSYuDingClass& reservation);
 };

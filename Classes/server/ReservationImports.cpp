@@ -1,6 +1,7 @@
 #include "ReservationImports.h"
 
 #include "NSDeskClass.h"
+#include "NSEncDec.h"
 #include "OfflineOrderFile.h"
 #include "SendRoad.h"
 #include "TextUtil.h"
@@ -67,6 +68,8 @@ QByteArray write(const QList<Entry>& entries) {
             putAttr(n, "request", e.request);
             putAttr(n, "billread", e.billRead);
             if (!e.waiter.isEmpty()) putAttr(n, "waiter", e.waiter);
+            if (!e.reservation.isEmpty())
+                Xml::addChild(n, "read", QString::fromLatin1(NSEncDec::encodeBase64(e.reservation)));
         }
     }
     return Xml::dump(doc);
@@ -95,6 +98,11 @@ QList<Entry> read(const QByteArray& bytes) {
         e.waiter = Xml::attr(n, "waiter");
         for (const QChar c : std::as_const(e.request))
             if (c < u'0' || c > u'9') e.request.clear();
+        if (!e.request.isEmpty()) {
+            bool ok = false;
+            e.reservation = NSEncDec::decodeBase64(Xml::childText(n, "read").toLatin1(), &ok);
+            if (!ok) e.reservation.clear();
+        }
         out << e;
     }
     return out;

@@ -40,9 +40,13 @@ struct Entry {
     // server answers what it did, or refuses when another party sits there
     // now; "" request before the first try.
     QString request, billRead;
-    // The waiter the first try went under: a retry goes under the same one,
-    // or the server takes it for another request under a used number.
+    // The waiter the first try went under: a retry goes under the same one.
     QString waiter;
+    // The reservation as the first try read it (the reply's bytes, "" for an
+    // import kept before they were): a retry sends and lands that, so the
+    // server answers it as the first try however the booking was edited
+    // since, and the dishes that land are those the server took.
+    QByteArray reservation;
 };
 // The entry kept for a reservation; none when there is none.
 std::optional<Entry> entryOf(const QString& dataFolder, const QString& reservationId);

@@ -10,6 +10,7 @@
 #include "StrictNumber.h"
 #include "TextUtil.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 
 #include <algorithm>
@@ -85,6 +86,53 @@ QByteArray openedReply(const QString& deskId, const Bill& bill, const QStringLis
     return reply.bytes();
 }
 
+// The reservation in detail, as its read answers it; the <yud> element.
+xmlNode* writeDetail(Db& db, const Reservation& r, ReplyDoc& reply) {
+    xmlNode* y = reply.add("yud", r.id);
+    writeSummaryAttrs(y, r);
+    reply.add("bz", r.remark);
+    xmlNode* desks = reply.add("desk");
+    Stmt d = db.prepare("SELECT rd.desk_id, rd.guests FROM reservation_desk rd JOIN desk d ON d.id = rd.desk_id "
+                        "WHERE rd.reservation_id = ? ORDER BY d.sort, d.id");
+    d.bind(1, r.id);
+    while (d.step()) Xml::setAttr(ReplyDoc::add(desks, "row", d.text(0)), "rens", d.text(1));
+    xmlNode* dishes = reply.add("caip");
+    Stmt c = db.prepare("SELECT dish_id, qty, tastes, serve_type, is_set, parent_seq, seq FROM reservation_dish "
+                        "WHERE reservation_id = ? ORDER BY seq");
+    c.bind(1, r.id);
+    // Positions in the list the tablet builds: a member points at its set's
+    // position, a set at its own.
+    QHash<qint64, int> position;
+    int index = 0;
+    while (c.step()) {
+        position.insert(c.integer(6), index);
+        xmlNode* row = ReplyDoc::add(dishes, "row", c.text(0));
+        Xml::setAttr(row, "qty", TextUtil::fmtNum(c.real(1)));
+        Xml::setAttr(row, "kw", tasteNames(db, c.text(2)));
+        Xml::setAttr(row, "fs", c.text(3));
+        const bool isSet = c.integer(4);
+        Xml::setAttr(row, "Set", isSet ? QStringLiteral("1") : QStringLiteral("0"));
+        if (isSet) {
+            Xml::setAttr(row, "pare", QString::number(index));
+            Xml::setAttr(row, "Exp", QStringLiteral("1"));
+        } else if (!c.isNull(5)) {
+            Xml::setAttr(row, "pare", QString::number(position.value(c.integer(5))));
+            Xml::setAttr(row, "Exp", QStringLiteral("1"));
+        }
+        ++index;
+    }
+    return y;
+}
+
+// The reservation's version: a digest of all its read shows (the tables,
+// the dishes, the guests, the remark). An import names the version it read,
+// so one of a booking edited since is told apart.
+QString versionOf(Db& db, const Reservation& r) {
+    ReplyDoc detail;
+    writeDetail(db, r, detail);
+    return QString::fromLatin1(QCryptographicHash::hash(detail.plain(), QCryptographicHash::Sha256).toHex().left(16));
+}
+
 // Opens the reservation on the table (or joins the table's open bill when
 // importing) and answers the bill.
 Answer open(Context& ctx, bool withDishes) {
@@ -127,6 +175,11 @@ Answer open(Context& ctx, bool withDishes) {
         if (!billId && !read.isEmpty())
             throw Refusal(QStringLiteral("桌台 %1 的账单 %2 %3：未导入，请重新选择桌台")
                               .arg(desk.name, read, whereText(fateOf(ctx.db(), read, desk.id))));
+        // The booking as the tablet read it: one edited since (its dishes,
+        // tables, guests or remark) is not the one the waiter confirmed.
+        const xmlNode* version = Xml::child(ctx.req.data, "yudver");
+        if (version && Xml::text(version) != versionOf(ctx.db(), res))
+            throw Refusal(QStringLiteral("预订 %1 在本机读取后已修改：未导入，请重新查询预订后导入").arg(res.id));
     }
     if (!billId) billId = openBill(ctx, desk.id, res.guests, waiterId, QString(), res.remark);
     Stmt link = ctx.db().prepare("UPDATE bill SET reservation_id = IFNULL(reservation_id, ?) WHERE id = ?");
@@ -241,41 +294,11 @@ Answer Handlers::yudInfo(Context& ctx) {
     const QString key = ctx.req.param("param1").isEmpty() ? ctx.req.param("consumeid") : ctx.req.param("param1");
     const QString deskId = ctx.req.param("param2").isEmpty() ? ctx.req.param("deskid") : ctx.req.param("param2");
     const Reservation r = requireReservation(ctx.db(), key, deskId);
-    xmlNode* y = reply.add("yud", r.id);
-    writeSummaryAttrs(y, r);
-    reply.add("bz", r.remark);
-    xmlNode* desks = reply.add("desk");
-    Stmt d = ctx.db().prepare("SELECT rd.desk_id, rd.guests FROM reservation_desk rd JOIN desk d ON d.id = rd.desk_id "
-                            "WHERE rd.reservation_id = ? ORDER BY d.sort, d.id");
-    d.bind(1, r.id);
-    while (d.step()) Xml::setAttr(ReplyDoc::add(desks, "row", d.text(0)), "rens", d.text(1));
-    xmlNode* dishes = reply.add("caip");
-    Stmt c = ctx.db().prepare("SELECT dish_id, qty, tastes, serve_type, is_set, parent_seq, seq FROM reservation_dish "
-                            "WHERE reservation_id = ? ORDER BY seq");
-    c.bind(1, r.id);
-    // Positions in the list the tablet builds: a member points at its set's
-    // position, a set at its own.
-    QHash<qint64, int> position;
-    int index = 0;
-    while (c.step()) {
-        position.insert(c.integer(6), index);
-        xmlNode* row = ReplyDoc::add(dishes, "row", c.text(0));
-        Xml::setAttr(row, "qty", TextUtil::fmtNum(c.real(1)));
-        Xml::setAttr(row, "kw", tasteNames(ctx.db(), c.text(2)));
-        Xml::setAttr(row, "fs", c.text(3));
-        const bool isSet = c.integer(4);
-        Xml::setAttr(row, "Set", isSet ? QStringLiteral("1") : QStringLiteral("0"));
-        if (isSet) {
-            Xml::setAttr(row, "pare", QString::number(index));
-            Xml::setAttr(row, "Exp", QStringLiteral("1"));
-        } else if (!c.isNull(5)) {
-            Xml::setAttr(row, "pare", QString::number(position.value(c.integer(5))));
-            Xml::setAttr(row, "Exp", QStringLiteral("1"));
-        }
-        ++index;
-    }
+    xmlNode* y = writeDetail(ctx.db(), r, reply);
+    Xml::setAttr(y, "ver", versionOf(ctx.db(), r));
     return {reply.bytes()};
 }
 
 Answer Handlers::yudOpen(Context& ctx) { return open(ctx, true); }
 Answer Handlers::yudOpen2(Context& ctx) { return open(ctx, false); }
+

@@ -262,7 +262,12 @@ Answer Handlers::deskDetail(Context& ctx) {
         const qint64 number = ctx.req.param("request").toLongLong(&ok);
         const std::optional<RequestOutcomes::Stored> stored =
             ok ? RequestOutcomes::find(ctx.db(), ctx.req.uid, number) : std::nullopt;
-        reply.start("outcome").attr("state", !stored ? "none" : stored->refused ? "refused" : "done");
+        // "none" only where the kept outcomes reach back: an older one may
+        // have gone with age, and then the table's state decides.
+        const char* state = stored            ? (stored->refused ? "refused" : "done")
+                            : ok && RequestOutcomes::keptFrom(ctx.db(), ctx.req.uid, number) ? "none"
+                                                                                             : "unknown";
+        reply.start("outcome").attr("state", QLatin1StringView(state));
         if (stored) reply.attr("command", stored->command);
         reply.end();
     }

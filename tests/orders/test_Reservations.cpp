@@ -661,6 +661,45 @@ TEST_F(ReservationTest, AnUnfinishedImportIsOfferedAgainUntilItsDishesAreOnTheTa
     EXPECT_EQ(billLines(bill), QStringList({"201", "301"}));
 }
 
+// The back office edits a booking whose import's answer was lost: offered
+// again by the search, the import shows and brings the booking its first try
+// read (the dishes the server took it with), once.
+TEST_F(ReservationTest, AnUnfinishedImportShowsAndBringsTheBookingItsFirstTryRead) {
+    LoopbackRelay relay(server.port());
+    NSServer::setPort(relay.port());
+    NSTcpPacket::sharedTcp()->close();
+    std::atomic<bool> lose{true};
+    relay.setOnRequest([&](const QByteArray& request) {
+        relay.setMode(request.contains("<caip") && lose ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass);
+    });
+    loadImport(QStringLiteral("Y0003"), QStringLiteral("A02"));
+    click(view()->bt_ok);
+    dismissAlerts();
+    click(view()->bt_back);
+    ASSERT_TRUE(waitFor([&] { return !view(); }));
+    lose = false;
+    const QString bill = billOf(QStringLiteral("A02"));
+    ASSERT_FALSE(bill.isEmpty()) << "the server took the import";
+    ASSERT_TRUE(serverdb::exec(server.dbPath(),
+                               "INSERT INTO reservation_dish (reservation_id, seq, dish_id, qty, tastes, serve_type, "
+                               "is_set, parent_seq) VALUES ('Y0003', 3, '101', 1, '', 0, 0, NULL); "
+                               "UPDATE reservation SET guests = 6 WHERE id = 'Y0003'"));
+
+    search(QString(""));
+    chooseRow(QStringLiteral("Y0003"));
+    click(screen()->bt_onOk);
+    ASSERT_TRUE(view());
+    EXPECT_EQ(view()->tb_dishs->numberOfRows(0), 2) << "the booking as the first try read it";
+    EXPECT_EQ(view()->m_yuDing()->clientNum, 4);
+    click(view()->bt_ok);
+    ASSERT_TRUE(waitFor([&] { return !root()->yuDingChooseViewController(); }));
+    EXPECT_TRUE(ReservationImports::entries(NSServer::getDataPath()).isEmpty());
+    EXPECT_EQ(NSServer::getNowDesk()->m_strConsumeID, bill);
+    EXPECT_EQ(listRows(), QStringList({"201:101", "301:101"}));
+    sendAll();
+    EXPECT_EQ(billLines(bill), QStringList({"201", "301"}));
+}
+
 // A search read while this tablet kept an unfinished import offers it, and
 // the start's finishing of that import comes meanwhile: before the row's
 // import is pressed, while the reservation view is up, or while the waiter's

@@ -4,6 +4,7 @@
 // party goes (to the table its bill moved to, or nowhere once it was
 // cleared, with the waiter told which). The other tablet speaks the protocol
 // itself, under an identifier of its own.
+#include "CredentialStore.h"
 #include "DeskStates.h"
 #include "FilesTogether.h"
 #include "NSYuDingClass.h"
@@ -896,4 +897,155 @@ TEST_F(TableJobsOnServer, AClearOfATableReadFreeIsRefusedOnTheTablet) {
     EXPECT_EQ(savedAt(table), QStringList{QStringLiteral("103")});
     desk->m_DishList.clear();
     NSServer::saveSelectDish();
+}
+
+namespace {
+
+// "dish quantity" of every line of a table's order file.
+QStringList savedLinesAt(const QString& table) {
+    QStringList out;
+    for (const DeskPtr& d : OfflineOrderFile::read(testutil::readFile(NSServer::deskFilePath(table)),
+                                                   OfflineOrderFile::Kind::TableOrder))
+        for (const DishPtr& l : d->m_DishList)
+            out << l->m_strCaipID() + u' ' + QString::number(double(l->m_fQuantity));
+    return out;
+}
+
+} // namespace
+
+// An import asked again after the back office edited the reservation (its
+// dishes, guests and remark): the retry is the first try, sent as it was, so
+// the server answers what it did. When it took the first try, the dishes of
+// that try land on its bill once, whoever is logged in when it is asked
+// again; when the first try never reached it, the reservation the waiter
+// confirmed is no longer the one booked: nothing is imported, the waiter is
+// told, and importing it again brings what the server holds now.
+TEST_F(TableJobsOnServer, AnImportAskedAgainAfterTheReservationWasEditedIsTheFirstTry) {
+    enum class Retry { FromTheSearch, AtTheStart, ByAnotherWaiterAfterAStop, WithNoWaiterAfterAStop };
+    const struct {
+        const char* name;
+        bool reached;
+        Retry retry;
+    } cases[] = {
+        {"the answer lost, asked again from the search", true, Retry::FromTheSearch},
+        {"the answer lost, finished at the next start", true, Retry::AtTheStart},
+        {"the answer lost, a stop, another waiter asks from the search", true, Retry::ByAnotherWaiterAfterAStop},
+        {"the answer lost, a stop, asked from the search with no waiter logged in", true,
+         Retry::WithNoWaiterAfterAStop},
+        {"the request lost, asked again from the search", false, Retry::FromTheSearch},
+        {"the request lost, finished at the next start", false, Retry::AtTheStart},
+    };
+    const QStringList booked{QStringLiteral("201 1"), QStringLiteral("301 2")};
+    const QStringList edited{QStringLiteral("201 1"), QStringLiteral("301 3"), QStringLiteral("101 1")};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString reservation = QStringLiteral("Y65%1").arg(++n, 2, 10, QLatin1Char('0'));
+        const QString table = freeTable();
+        ASSERT_TRUE(book(reservation));
+        const auto target = [&] {
+            auto t = std::make_shared<NSDeskClass>();
+            t->m_strDeskID = t->m_strDeskName = table;
+            t->m_strConsumeID = reservation;
+            return t;
+        };
+        // The search loads the reservation as the server holds it now.
+        const auto loaded = [&](const DeskPtr& t) {
+            auto r = std::make_shared<NSYuDingClass>();
+            EXPECT_TRUE(NSServer().XYuDingInfo2(*t, *r));
+            return r;
+        };
+        decide = [&](const QByteArray& request) {
+            if (!request.contains("<caip")) return LoopbackRelay::Mode::Pass;
+            return c.reached ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::DropRequest;
+        };
+        const DeskPtr current = NSServer::getNowDesk();
+        ReservationImports::Entry entry;
+        entry.listed.m_strOrderid = reservation;
+        entry.deskId = entry.deskName = table;
+        DeskPtr first = target();
+        ASSERT_EQ(ReservationImport::run(first, *loaded(first), entry), ReservationImport::Outcome::Failed);
+        decide = [](const QByteArray&) { return LoopbackRelay::Mode::Pass; };
+        NSServer::setNowDesk(current);
+        dismissAlerts();
+        const QString bill = billAt(table);
+        ASSERT_EQ(bill.isEmpty(), !c.reached);
+        ASSERT_EQ(ReservationImports::entries(dataPath()).size(), 1);
+
+        // The back office edits the booking: a dish more, another's quantity,
+        // the guests and the remark.
+        ASSERT_TRUE(serverdb::exec(
+            server->dbPath(),
+            QStringLiteral("UPDATE reservation_dish SET qty = 3 WHERE reservation_id = '%1' AND seq = 2; "
+                           "INSERT INTO reservation_dish (reservation_id, seq, dish_id, qty, tastes, serve_type, "
+                           "is_set, parent_seq) VALUES ('%1', 3, '101', 1, '', 0, 0, NULL); "
+                           "UPDATE reservation SET guests = 6, remark = '改为六位' WHERE id = '%1'")
+                .arg(reservation)
+                .toUtf8()
+                .constData()));
+
+        bool finished = false;
+        switch (c.retry) {
+        case Retry::FromTheSearch: {
+            const DeskPtr t = target();
+            const ReservationImport::Outcome o =
+                ReservationImport::run(t, *loaded(t), ReservationImports::entries(dataPath()).value(0));
+            finished = o == ReservationImport::Outcome::Done;
+            EXPECT_EQ(o, c.reached ? ReservationImport::Outcome::Done : ReservationImport::Outcome::Refused);
+            break;
+        }
+        case Retry::AtTheStart:
+            NSServer::setNowDesk(std::make_shared<NSDeskClass>());
+            EXPECT_TRUE(ReservationImport::finishUnfinished());
+            finished = savedAt(table).size() > 0;
+            break;
+        case Retry::ByAnotherWaiterAfterAStop:
+        case Retry::WithNoWaiterAfterAStop: {
+            // The stop took the waiter's login (no keyring); another waiter
+            // logs in, or none, and it is asked for from the search.
+            NSServer::getCredentialStore()->writeSecret(WaiterSessions::secretName(QStringLiteral("1001")), QString());
+            WaiterSessions::reset();
+            NSServer::setNowDesk(std::make_shared<NSDeskClass>());
+            NSServer::setNowUser(std::make_shared<NSUserClass>());
+            EXPECT_FALSE(ReservationImport::finishUnfinished()) << "it waits for the search";
+            if (c.retry == Retry::ByAnotherWaiterAfterAStop) serversteps::logIn("1003", QString::fromUtf8("王芳"));
+            const DeskPtr t = target();
+            EXPECT_EQ(ReservationImport::run(t, *loaded(t), ReservationImports::entries(dataPath()).value(0)),
+                      ReservationImport::Outcome::Done);
+            finished = true;
+            break;
+        }
+        }
+        EXPECT_TRUE(ReservationImports::entries(dataPath()).isEmpty());
+        if (c.reached) {
+            EXPECT_TRUE(finished);
+            EXPECT_EQ(savedLinesAt(table), booked) << "the dishes of the first try, once";
+            EXPECT_EQ(billAt(table), bill) << "the bill the first try opened";
+            EXPECT_EQ(serverdb::value(server->dbPath(), "SELECT count(*) FROM bill WHERE reservation_id = ?",
+                                      {reservation}),
+                      QStringLiteral("1"));
+        } else {
+            EXPECT_TRUE(anAlertSays(QStringLiteral("已修改"))) << qPrintable((alertMessages() + host.alerts()).join(u'|'));
+            EXPECT_TRUE(savedAt(table).isEmpty()) << "none of the dishes the waiter confirmed";
+            EXPECT_EQ(billAt(table), QString(""));
+            EXPECT_EQ(serverdb::value(server->dbPath(), "SELECT status FROM reservation WHERE id = ?", {reservation}),
+                      QStringLiteral("booked"));
+            // Imported again from the search: what the server holds now.
+            dismissAlerts();
+            host.clear();
+            const DeskPtr t = target();
+            ReservationImports::Entry again;
+            again.listed.m_strOrderid = reservation;
+            again.deskId = again.deskName = table;
+            EXPECT_EQ(ReservationImport::run(t, *loaded(t), again), ReservationImport::Outcome::Done);
+            EXPECT_EQ(savedLinesAt(table), edited);
+            EXPECT_FALSE(billAt(table).isEmpty());
+        }
+        dismissAlerts();
+        host.clear();
+        NSServer::delSaveDish(table);
+        if (NSServer::getNowUser()->m_strUserID != QLatin1String("1001") || WaiterSessions::token("1001").isEmpty())
+            serversteps::logIn("1001", QString::fromUtf8("张敏"));
+        NSServer::setNowDesk(current);
+    }
 }

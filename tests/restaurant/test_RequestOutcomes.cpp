@@ -364,3 +364,102 @@ TEST_F(RequestOutcomes, AnImportNamingABillClearedSinceIsRefusedAndOneMovedOnIsA
                                                              QStringLiteral("A09"), QStringLiteral("Y0003")))))
         << "another tablet's import would add the dishes again";
 }
+
+// An import is the same request whatever a tablet fills in from data that
+// may change between its tries: the reservation's tables and dishes as it
+// read them, and the waiter it goes under. Asked again after the back office
+// edited the booking, under another waiter with no session, it gets its
+// first answer and changes nothing. One the server has not taken names the
+// reservation as the tablet read it (`yudver`, from the reservation's read):
+// a booking edited since is not imported, and the waiter reads it again.
+TEST_F(RequestOutcomes, AnImportIsTheSameRequestWhateverTheBookingAndWaiterItIsAskedAgainUnder) {
+    const QString w = QStringLiteral("1001");
+    const auto book = [&](const QString& id) {
+        dbExec(db(), QStringLiteral("INSERT INTO reservation (id, guest, phone, booked_at, dining_at, guests, amount, "
+                                    "remark) VALUES ('%1', '钱先生', '6', '2020-01-01 10:00:00', '2099-01-01 "
+                                    "18:00:00', 2, '', ''); INSERT INTO reservation_dish (reservation_id, seq, "
+                                    "dish_id, qty, tastes, serve_type, is_set, parent_seq) VALUES ('%1', 1, '201', 1, "
+                                    "'', 0, 0, NULL)")
+                         .arg(id));
+    };
+    const auto edit = [&](const QString& id) {
+        dbExec(db(), QStringLiteral("INSERT INTO reservation_dish (reservation_id, seq, dish_id, qty, tastes, "
+                                    "serve_type, is_set, parent_seq) VALUES ('%1', 2, '101', 1, '', 0, 0, NULL); "
+                                    "UPDATE reservation SET guests = 5, remark = '加一位' WHERE id = '%1'")
+                         .arg(id));
+    };
+    const auto version = [&](const QString& id, const QString& table) {
+        const QByteArray reply = mine->exchange(custom(kMine, "yudinfo2", id, table, w, table, id));
+        return Xml::attr(Xml::child(replyData(XMLDocument(reply)), "yud"), "ver");
+    };
+    const auto import = [&](const QString& id, const QString& table, const QString& ver, const QString& rows,
+                            const QString& waiter, const QString& number) {
+        WireRequest r = custom(kMine, "yudopen2", id, table, waiter, table, id);
+        r.add("param3", QString(""));
+        r.add("caip", rows);
+        if (!ver.isNull()) r.add("yudver", ver);
+        r.add("request", number);
+        return r;
+    };
+
+    {
+        SCOPED_TRACE("taken at the first try");
+        const QString id = QStringLiteral("Y6601"), table = QStringLiteral("A08");
+        book(id);
+        const QString read = version(id, table);
+        ASSERT_FALSE(read.isEmpty());
+        const QByteArray first = mine->exchange(import(id, table, read, QStringLiteral("201"), w, "8001"));
+        ASSERT_FALSE(WireClient::isError(first)) << qPrintable(WireClient::describe(first));
+        edit(id);
+        EXPECT_NE(version(id, table), read);
+        const QStringList before = restaurantState(db());
+        EXPECT_EQ(mine->exchange(import(id, table, version(id, table), QStringLiteral("201,101"),
+                                        QStringLiteral("1003"), "8001")),
+                  first);
+        EXPECT_EQ(restaurantState(db()), before);
+    }
+    {
+        SCOPED_TRACE("never taken");
+        const QString id = QStringLiteral("Y6602"), table = QStringLiteral("A10");
+        book(id);
+        const QString read = version(id, table);
+        edit(id);
+        const QString refused = says(*mine, import(id, table, read, QStringLiteral("201"), w, "8002"));
+        EXPECT_TRUE(refused.contains(QStringLiteral("已修改"))) << qPrintable(refused);
+        EXPECT_EQ(dbValue(db(), QStringLiteral("SELECT status FROM reservation WHERE id = '%1'").arg(id)),
+                  QStringLiteral("booked"));
+        EXPECT_EQ(dbValue(db(), QStringLiteral("SELECT ifnull(bill_id, '') FROM desk WHERE id = '%1'").arg(table)),
+                  QString(""));
+        // Read again, it is imported.
+        EXPECT_EQ(says(*mine, import(id, table, version(id, table), QStringLiteral("201,101"), w, "8003")),
+                  QString(""));
+        EXPECT_EQ(dbValue(db(), QStringLiteral("SELECT status FROM reservation WHERE id = '%1'").arg(id)),
+                  QStringLiteral("arrived"));
+    }
+}
+
+// A read naming a request says "none" (never seen) only for a number its
+// tablet's kept outcomes reach: an older one's outcome may have gone with
+// age, and then the tablet decides by the table, never by a "none" that
+// would roll back a change the server made.
+TEST_F(RequestOutcomes, AReadSaysNeverSeenOnlyWhereTheKeptOutcomesReach) {
+    WireClient aged(server->port(), QStringLiteral("ipad-reqid-aged"));
+    ASSERT_EQ(aged.login(QStringLiteral("1003"), QStringLiteral("1234")), 0);
+    const QString bill = open(aged, QStringLiteral("A07"), QStringLiteral("1003"));
+    ASSERT_FALSE(bill.isEmpty());
+    const auto outcome = [&](const char* n) {
+        WireRequest read = updateMenuRequest(aged.uid(), QStringLiteral("A07"), bill, QStringLiteral("1003"));
+        read.add("request", QString::fromLatin1(n));
+        return Xml::attr(Xml::child(replyData(XMLDocument(aged.exchange(read))), "outcome"), "state");
+    };
+    EXPECT_EQ(outcome("9101"), QStringLiteral("unknown")) << "none kept yet";
+    WireRequest guests = custom(aged.uid(), "setdeskpeoples", "2", "3", "1003", QStringLiteral("A07"), bill);
+    guests.add("request", QStringLiteral("9102"));
+    ASSERT_EQ(says(aged, guests), QString(""));
+    EXPECT_EQ(outcome("9102"), QStringLiteral("done"));
+    EXPECT_EQ(outcome("9103"), QStringLiteral("none"));
+    EXPECT_EQ(outcome("9101"), QStringLiteral("unknown")) << "older than the oldest kept";
+    // Gone with age.
+    dbExec(db(), QStringLiteral("DELETE FROM request_outcome WHERE terminal = '%1'").arg(aged.uid()));
+    EXPECT_EQ(outcome("9102"), QStringLiteral("unknown"));
+}
