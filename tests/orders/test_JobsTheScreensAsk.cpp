@@ -230,7 +230,9 @@ TEST_F(JobsTheScreensAsk, EveryRequestOnTheBillNamesTheBillReadNeverAReservation
         ASSERT_FALSE(asked.empty());
         for (const cmdtest::Request& r : asked) {
             EXPECT_TRUE(namesNoneOf(r, reservation)) << qPrintable(r.params.join(u' '));
-            if (c.namesBill) EXPECT_EQ(r.param("consumeid"), bill);
+            if (c.namesBill) {
+                EXPECT_EQ(r.param("consumeid"), bill);
+            }
         }
         dismissAlerts();
         host.clear();
