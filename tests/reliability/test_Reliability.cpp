@@ -627,7 +627,7 @@ const QList<Op> kDeck[] = {
      Op::CutIn,
      Op::CutIn},
     {Op::OthersTable, Op::OthersTable, Op::Table, Op::Order, Op::Order, Op::Order, Op::Send, Op::Send,
-     Op::Change, Op::Change, Op::Join, Op::Join, Op::Join, Op::Clear, Op::Import, Op::Import, Op::Import,
+     Op::Change, Op::Change, Op::Join, Op::Join, Op::Join, Op::Join, Op::Clear, Op::Import, Op::Import, Op::Import,
      Op::Paste, Op::Guests, Op::OpenReserved, Op::Damage, Op::KillIdle},
 };
 
