@@ -11,6 +11,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -148,7 +150,7 @@ enum Field {
     Remark, VarQty, Quantity2, Units, WaiterID, WaiterName, Price2, Price3, FieldCount
 };
 
-int fieldOf(const xmlChar* name) {
+int fieldOf(const char* name) {
     static const std::unordered_map<std::string_view, int> fields = {
         {"m_strCaipID", CaipID},     {"m_strCaipName", CaipName},     {"m_strXfmxID", XfmxID},
         {"m_bisSet", IsSet},         {"m_bisExp", IsExp},             {"m_bAddOn", AddOn},
@@ -158,33 +160,37 @@ int fieldOf(const xmlChar* name) {
         {"m_iVarQty", VarQty},       {"m_fQuantity2", Quantity2},     {"m_strUnits", Units},
         {"m_strWaiterID", WaiterID}, {"m_strWaiterName", WaiterName}, {"m_fPrice2", Price2},
         {"m_fPrice3", Price3}};
-    const auto it = fields.find(reinterpret_cast<const char*>(name));
+    const auto it = fields.find(name);
     return it == fields.end() ? -1 : it->second;
 }
 
-// The first child element of each field name, in one pass over the children.
-struct DishFields {
-    const xmlNode* node[FieldCount] = {};
-    explicit DishFields(const xmlNode* dish) {
-        for (const xmlNode* c = dish->children; c; c = c->next) {
-            if (c->type != XML_ELEMENT_NODE) continue;
-            const int f = fieldOf(c->name);
-            if (f >= 0 && !node[f]) node[f] = c;
+// The stored fields of a line: of each field's name, the first element
+// among the line's elements, and its text (all text inside it).
+struct DishTexts {
+    std::string texts[FieldCount];
+    bool present[FieldCount] = {};
+
+    void clear() {
+        for (int f = 0; f < FieldCount; ++f) {
+            texts[f].clear();
+            present[f] = false;
         }
     }
-    QString text(Field f) const { return Xml::text(node[f]); }
+    QString text(Field f) const {
+        const std::string& t = texts[f];
+        return t.empty() ? TextUtil::emptyText() : QString::fromUtf8(t.data(), qsizetype(t.size()));
+    }
     int integer(Field f) const { return TextUtil::intValue(text(f)); }
     float number(Field f) const { return TextUtil::floatValue(text(f)); }
     // Flags are stored only when set; an absent one keeps what the line has.
     void flag(Field f, bool& value) const {
-        if (node[f]) value = integer(f) != 0;
+        if (present[f]) value = integer(f) != 0;
     }
 };
 
-// One line; `lastSet` is the list index of the set line read most recently
-// in this table (-1 none).
-DishPtr readDish(const xmlNode* n, const NSDeskClass& desk, int& lastSet) {
-    const DishFields f(n);
+// One line that takes place `index` in its table's list; `lastSet` is the
+// index of the set line read most recently in this table (-1 none).
+DishPtr makeDish(const DishTexts& f, int index, int& lastSet) {
     auto d = std::make_shared<NSDishClass>();
     d->setM_strCaipID(f.text(CaipID));
     if (const auto db = NSServer::getCaipDB())
@@ -215,7 +221,7 @@ DishPtr readDish(const xmlNode* n, const NSDeskClass& desk, int& lastSet) {
     d->m_iState = NSDishClass::kStateNew;
 
     if (d->m_bisSet) {
-        lastSet = int(desk.m_DishList.size());
+        lastSet = index;
         d->m_parentpos = lastSet;
     } else if (d->m_bisExp) {
         // A component without a set line before it has no group.
@@ -226,12 +232,82 @@ DishPtr readDish(const xmlNode* n, const NSDeskClass& desk, int& lastSet) {
     return d;
 }
 
-void readLines(const xmlNode* deskNode, NSDeskClass& desk) {
-    int lastSet = -1;
-    for (const xmlNode* n : Xml::children(deskNode, "dish")) desk.m_DishList.append(readDish(n, desk, lastSet));
-}
+// The tables of a file, read as a stream: the root's `desk` elements, their
+// `dish` elements and those's field elements, as a tree of the file would
+// give them, without the tree.
+class TablesReader final : public XmlStream {
+public:
+    // `firstDeskOnly`: the first table alone, its lines placed after
+    // `linesBefore` lines the table holds already.
+    TablesReader(Kind kind, bool firstDeskOnly, int linesBefore)
+        : m_kind(kind), m_firstDeskOnly(firstDeskOnly), m_linesBefore(linesBefore) {}
 
-const xmlNode* rootOf(const Xml::Doc& doc) { return Xml::root(doc); }
+    QList<DeskPtr> desks;
+
+    void startElement(const char* name, int depth, const XmlStartTag& tag) override {
+        switch (depth) {
+        case 1:
+            m_desk = nullptr;
+            if (std::strcmp(name, "desk") == 0 && !(m_firstDeskOnly && !desks.isEmpty())) startDesk(tag);
+            break;
+        case 2:
+            m_inDish = m_desk && std::strcmp(name, "dish") == 0;
+            if (m_inDish) m_texts.clear();
+            break;
+        case 3:
+            m_field = -1;
+            if (m_inDish) {
+                const int f = fieldOf(name);
+                if (f >= 0 && !m_texts.present[f]) {
+                    m_texts.present[f] = true;
+                    m_field = f;
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    void endElement(int depth) override {
+        if (depth == 3) {
+            m_field = -1;
+        } else if (depth == 2 && m_inDish) {
+            m_inDish = false;
+            QList<DishPtr>& lines = m_desk->m_DishList;
+            lines.append(makeDish(m_texts, m_linesBefore + int(lines.size()), m_lastSet));
+        } else if (depth == 1) {
+            m_desk = nullptr;
+        }
+    }
+    void text(const char* utf8, int size, int depth) override {
+        if (m_field >= 0 && depth >= 3) m_texts.texts[m_field].append(utf8, size_t(size));
+    }
+
+private:
+    void startDesk(const XmlStartTag& tag) {
+        auto desk = std::make_shared<NSDeskClass>();
+        desk->m_strDeskID = tag.attr("m_strDeskID");
+        desk->m_iClientNum = TextUtil::intValue(tag.attr("m_iClientNum"));
+        if (m_kind == Kind::OfflineTables) {
+            desk->m_strWaiterID = tag.attr("m_strWaiterID");
+            desk->m_strZTBZ = tag.attr("m_strZTBZ");
+        } else {
+            desk->m_strLinesBill = tag.attr("m_strLinesBill");
+        }
+        m_desk = desk.get();
+        m_lastSet = -1;
+        desks.append(std::move(desk));
+    }
+
+    const Kind m_kind;
+    const bool m_firstDeskOnly;
+    const int m_linesBefore;
+    NSDeskClass* m_desk = nullptr; // the table whose element is open
+    bool m_inDish = false;
+    int m_field = -1; // the field whose element is open and taken
+    int m_lastSet = -1;
+    DishTexts m_texts;
+};
 
 } // namespace
 
@@ -260,35 +336,23 @@ QByteArray writeTable(const NSDeskClass& desk) {
     return bytes;
 }
 
-// The files are only read: short texts stay inside their nodes.
+// The file is read as a stream: a tree of it costs as much again to build
+// and to free as the lines made from it.
 QList<DeskPtr> read(const QByteArray& bytes, Kind kind) {
-    QList<DeskPtr> out;
-    const Xml::Doc doc = XMLDocument(bytes, XML_PARSE_COMPACT);
-    for (const xmlNode* n : Xml::children(rootOf(doc), "desk")) {
-        auto desk = std::make_shared<NSDeskClass>();
-        desk->m_strDeskID = Xml::attr(n, "m_strDeskID");
-        desk->m_iClientNum = TextUtil::intValue(Xml::attr(n, "m_iClientNum"));
-        if (kind == Kind::OfflineTables) {
-            desk->m_strWaiterID = Xml::attr(n, "m_strWaiterID");
-            desk->m_strZTBZ = Xml::attr(n, "m_strZTBZ");
-        } else {
-            desk->m_strLinesBill = Xml::attr(n, "m_strLinesBill");
-        }
-        readLines(n, *desk);
-        out.append(desk);
-    }
-    return out;
+    TablesReader reader(kind, false, 0);
+    if (!XMLStream(bytes, reader)) return {};
+    return std::move(reader.desks);
 }
 
 bool readInto(const QByteArray& bytes, NSDeskClass& desk, QString* linesBill) {
-    const Xml::Doc doc = XMLDocument(bytes, XML_PARSE_COMPACT);
-    const xmlNode* n = Xml::child(rootOf(doc), "desk");
-    if (!n) return false;
-    if (linesBill) *linesBill = Xml::attr(n, "m_strLinesBill");
+    TablesReader reader(Kind::TableOrder, true, int(desk.m_DishList.size()));
+    if (!XMLStream(bytes, reader) || reader.desks.isEmpty()) return false;
+    const NSDeskClass& read = *reader.desks.first();
+    if (linesBill) *linesBill = read.m_strLinesBill;
     // The table keeps its own id: it names the file, and a damaged file must
     // not turn a server table into an offline one.
-    desk.m_iClientNum = TextUtil::intValue(Xml::attr(n, "m_iClientNum"));
-    readLines(n, desk);
+    desk.m_iClientNum = read.m_iClientNum;
+    desk.m_DishList.append(read.m_DishList);
     return true;
 }
 
