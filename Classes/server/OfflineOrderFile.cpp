@@ -150,47 +150,75 @@ enum Field {
     Remark, VarQty, Quantity2, Units, WaiterID, WaiterName, Price2, Price3, FieldCount
 };
 
-int fieldOf(const char* name) {
-    static const std::unordered_map<std::string_view, int> fields = {
-        {"m_strCaipID", CaipID},     {"m_strCaipName", CaipName},     {"m_strXfmxID", XfmxID},
-        {"m_bisSet", IsSet},         {"m_bisExp", IsExp},             {"m_bAddOn", AddOn},
-        {"m_struid", Uid},           {"m_fQuantity", Quantity},       {"m_iPrice", PriceKind},
-        {"m_iType", Type},           {"KouwIDString", Kouw},          {"m_strZuofShul", ZuofShul},
-        {"m_strPrice", Price},       {"m_strReason", Reason},         {"m_strRemark", Remark},
-        {"m_iVarQty", VarQty},       {"m_fQuantity2", Quantity2},     {"m_strUnits", Units},
-        {"m_strWaiterID", WaiterID}, {"m_strWaiterName", WaiterName}, {"m_fPrice2", Price2},
-        {"m_fPrice3", Price3}};
+// The element names of the fields, in the order written.
+constexpr const char* kFieldNames[FieldCount] = {
+    "m_strCaipID", "m_strCaipName", "m_strXfmxID", "m_bisSet",    "m_bisExp",      "m_bAddOn",     "m_struid",
+    "m_fQuantity", "m_iPrice",      "m_iType",     "KouwIDString", "m_strZuofShul", "m_strPrice",   "m_strReason",
+    "m_strRemark", "m_iVarQty",     "m_fQuantity2", "m_strUnits",  "m_strWaiterID", "m_strWaiterName",
+    "m_fPrice2",   "m_fPrice3"};
+
+// The field an element name stores, or -1; `expected` is the field tried
+// first (the one written after the last one read).
+int fieldOf(const char* name, int expected) {
+    if (expected < FieldCount && std::strcmp(name, kFieldNames[expected]) == 0) return expected;
+    static const std::unordered_map<std::string_view, int> fields = [] {
+        std::unordered_map<std::string_view, int> m;
+        for (int f = 0; f < FieldCount; ++f) m.emplace(kFieldNames[f], f);
+        return m;
+    }();
     const auto it = fields.find(name);
     return it == fields.end() ? -1 : it->second;
 }
 
-// The stored fields of a line: of each field's name, the first element
-// among the line's elements, and its text (all text inside it).
-struct DishTexts {
-    std::string texts[FieldCount];
+// The stored fields of one line after another: of each field's name, the
+// first element among the line's elements, and its text (all text inside
+// it). A table's lines repeat most texts (the waiter, the unit, a price,
+// quantity 1), so a text the line before had too is shared with it rather
+// than made again.
+class DishTexts {
+public:
+    std::string bytes[FieldCount];
     bool present[FieldCount] = {};
 
     void clear() {
         for (int f = 0; f < FieldCount; ++f) {
-            texts[f].clear();
+            bytes[f].clear();
             present[f] = false;
         }
     }
-    QString text(Field f) const {
-        const std::string& t = texts[f];
-        return t.empty() ? TextUtil::emptyText() : QString::fromUtf8(t.data(), qsizetype(t.size()));
+    QString text(Field f) {
+        const std::string& b = bytes[f];
+        Shared& s = m_shared[f];
+        if (b != s.bytes) {
+            s.bytes = b;
+            s.text = b.empty() ? TextUtil::emptyText() : QString::fromUtf8(b.data(), qsizetype(b.size()));
+        }
+        return s.text;
     }
-    int integer(Field f) const { return TextUtil::intValue(text(f)); }
-    float number(Field f) const { return TextUtil::floatValue(text(f)); }
+    // Whether the field's text is that of the line read before.
+    bool asBefore(Field f) const { return m_before && bytes[f] == m_shared[f].bytes; }
+    const NSDishClass* before() const { return m_before; }
+    void setBefore(const NSDishClass* line) { m_before = line; }
+
+    int integer(Field f) { return TextUtil::intValue(text(f)); }
+    float number(Field f) { return TextUtil::floatValue(text(f)); }
     // Flags are stored only when set; an absent one keeps what the line has.
-    void flag(Field f, bool& value) const {
+    void flag(Field f, bool& value) {
         if (present[f]) value = integer(f) != 0;
     }
+
+private:
+    struct Shared {
+        std::string bytes;
+        QString text = TextUtil::emptyText();
+    };
+    Shared m_shared[FieldCount];
+    const NSDishClass* m_before = nullptr; // the line the shared texts were last read for
 };
 
 // One line that takes place `index` in its table's list; `lastSet` is the
 // index of the set line read most recently in this table (-1 none).
-DishPtr makeDish(const DishTexts& f, int index, int& lastSet) {
+DishPtr makeDish(DishTexts& f, int index, int& lastSet) {
     auto d = std::make_shared<NSDishClass>();
     d->setM_strCaipID(f.text(CaipID));
     if (const auto db = NSServer::getCaipDB())
@@ -201,22 +229,34 @@ DishPtr makeDish(const DishTexts& f, int index, int& lastSet) {
     f.flag(IsExp, d->m_bisExp);
     f.flag(AddOn, d->m_bAddOn);
     d->m_struid = f.text(Uid);
-    d->m_fQuantity = f.number(Quantity);
-    d->m_iPrice = truncatedInt(f.number(PriceKind));
-    d->m_iType = f.integer(Type);
-    d->GetKouwIDFromstrID(f.text(Kouw));
-    d->CreateKouwString();
+    // Numbers and tastes depend on their text alone: the same text as the
+    // line before gives the same values. Every field other than the flags
+    // has its text() taken once a line, so the texts shared are always the
+    // line before's.
+    const NSDishClass* before = f.before();
+    auto same = [&](Field field) { return before && f.asBefore(field); };
+    d->m_fQuantity = same(Quantity) ? before->m_fQuantity : f.number(Quantity);
+    d->m_iPrice = same(PriceKind) ? before->m_iPrice : truncatedInt(f.number(PriceKind));
+    d->m_iType = same(Type) ? before->m_iType : f.integer(Type);
+    if (same(Kouw)) {
+        d->m_KouwArray = before->m_KouwArray;
+        d->m_strKouw = before->m_strKouw;
+    } else {
+        d->GetKouwIDFromstrID(f.text(Kouw));
+        d->CreateKouwString();
+    }
+    d->m_iVarQty = same(VarQty) ? before->m_iVarQty : f.integer(VarQty);
+    d->m_fQuantity2 = same(Quantity2) ? before->m_fQuantity2 : f.number(Quantity2);
+    d->m_fPrice2 = same(Price2) ? before->m_fPrice2 : Money::fromText(f.text(Price2));
+    d->m_fPrice3 = same(Price3) ? before->m_fPrice3 : Money::fromText(f.text(Price3));
     d->m_strZuofShul = f.text(ZuofShul);
     d->m_strPrice = f.text(Price);
     d->m_strReason = f.text(Reason);
     d->m_strRemark = f.text(Remark);
-    d->m_iVarQty = f.integer(VarQty);
-    d->m_fQuantity2 = f.number(Quantity2);
     d->m_strUnits = f.text(Units);
     d->m_strWaiterID = f.text(WaiterID);
     d->m_strWaiterName = f.text(WaiterName);
-    d->m_fPrice2 = Money::fromText(f.text(Price2));
-    d->m_fPrice3 = Money::fromText(f.text(Price3));
+    f.setBefore(d.get());
     // A line read back is off the road: new, or unconfirmed by its uid.
     d->m_iState = NSDishClass::kStateNew;
 
@@ -252,15 +292,19 @@ public:
             break;
         case 2:
             m_inDish = m_desk && std::strcmp(name, "dish") == 0;
-            if (m_inDish) m_texts.clear();
+            if (m_inDish) {
+                m_texts.clear();
+                m_nextField = 0;
+            }
             break;
         case 3:
             m_field = -1;
             if (m_inDish) {
-                const int f = fieldOf(name);
+                const int f = fieldOf(name, m_nextField);
                 if (f >= 0 && !m_texts.present[f]) {
                     m_texts.present[f] = true;
                     m_field = f;
+                    m_nextField = f + 1;
                 }
             }
             break;
@@ -280,7 +324,7 @@ public:
         }
     }
     void text(const char* utf8, int size, int depth) override {
-        if (m_field >= 0 && depth >= 3) m_texts.texts[m_field].append(utf8, size_t(size));
+        if (m_field >= 0 && depth >= 3) m_texts.bytes[m_field].append(utf8, size_t(size));
     }
 
 private:
@@ -305,6 +349,7 @@ private:
     NSDeskClass* m_desk = nullptr; // the table whose element is open
     bool m_inDish = false;
     int m_field = -1; // the field whose element is open and taken
+    int m_nextField = 0;
     int m_lastSet = -1;
     DishTexts m_texts;
 };

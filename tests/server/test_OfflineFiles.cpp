@@ -113,6 +113,44 @@ TEST_F(OfflineFile, EveryStoredFieldComesBack) {
     EXPECT_FALSE(t.m_DishList[0]->sameOrigin(*original->m_DishList[0]));
 }
 
+// Lines whose fields each repeat the line before's, or not, in every
+// pattern: a value read once is never carried to a line it does not belong to.
+TEST_F(OfflineFile, LinesThatRepeatSomeFieldsOfTheLineBeforeComeBackExact) {
+    const float quantities[] = {1, 1, 2.5f, 0};
+    const int kinds[] = {0, 1, -1};
+    const char* const tastes[] = {"01,T3", "", "01,T3", "02", ""};
+    const char* const texts[] = {"份", "", "份", "斤"};
+    const char* const money[] = {"0", "3.5", "3.5", "-1"};
+    auto t = desk("", 2);
+    for (int i = 0; i < 24; ++i) {
+        auto d = line(QStringLiteral("D%1").arg(i % 5), QStringLiteral("n%1").arg(i % 2), quantities[i % 4], "1");
+        d->m_iPrice = kinds[(i / 2) % 3];
+        d->m_iType = (i / 3) % 2;
+        d->GetKouwIDFromstrID(QString::fromUtf8(tastes[i % 5]));
+        d->m_iVarQty = (i / 4) % 2;
+        d->m_fQuantity2 = quantities[(i / 2) % 4];
+        d->m_fPrice2 = Money::fromText(QString::fromUtf8(money[i % 4]));
+        d->m_fPrice3 = Money::fromText(QString::fromUtf8(money[(i / 3) % 4]));
+        d->m_strUnits = QString::fromUtf8(texts[i % 4]);
+        d->m_strWaiterName = QString::fromUtf8(texts[(i / 2) % 4]);
+        d->m_strRemark = QString::fromUtf8(texts[(i / 5) % 4]);
+        d->m_bisSet = d->m_bisExp = i % 7 == 0;
+        d->m_parentpos = d->m_bisSet ? i : -1;
+        t->m_DishList.append(d);
+    }
+    const auto back = OfflineOrderFile::read(OfflineOrderFile::write({t}, Kind::OfflineTables), Kind::OfflineTables);
+    ASSERT_EQ(back.size(), 1);
+    ASSERT_EQ(back[0]->m_DishList.size(), t->m_DishList.size());
+    for (qsizetype i = 0; i < t->m_DishList.size(); ++i) {
+        SCOPED_TRACE(i);
+        const NSDishClass& read = *back[0]->m_DishList[i];
+        expectSameStoredFields(*t->m_DishList[i], read);
+        EXPECT_EQ(read.m_strKouw, t->m_DishList[i]->CreateKouwString());
+        EXPECT_FALSE(read.m_strUnits.isNull());
+        EXPECT_FALSE(read.m_strRemark.isNull());
+    }
+}
+
 struct NumberCase {
     const char* name;
     float quantity;
