@@ -366,7 +366,7 @@ TEST_F(OfflineFile, SaveReplacesTheWholeFileAndRefusesAFolder) {
 // the tree's texts, written plainly, read back.
 namespace {
 
-const char* const kFields[] = {
+const char* const kDishFields[] = {
     "m_strCaipID", "m_strCaipName", "m_strXfmxID", "m_bisSet", "m_bisExp", "m_bAddOn", "m_struid", "m_fQuantity",
     "m_iPrice", "m_iType", "KouwIDString", "m_strZuofShul", "m_strPrice", "m_strReason", "m_strRemark", "m_iVarQty",
     "m_fQuantity2", "m_strUnits", "m_strWaiterID", "m_strWaiterName", "m_fPrice2", "m_fPrice3"};
@@ -383,7 +383,7 @@ std::optional<QByteArray> plainFromTree(const QByteArray& bytes) {
         for (const char* a : kDeskAttrs) Xml::setAttr(desk, a, Xml::attr(d, a));
         for (const xmlNode* l : Xml::children(d, "dish")) {
             xmlNode* dish = Xml::addChild(desk, "dish");
-            for (const char* f : kFields)
+            for (const char* f : kDishFields)
                 if (const xmlNode* field = Xml::child(l, f)) Xml::addChild(dish, f, Xml::text(field));
         }
     }
@@ -458,7 +458,7 @@ void expectAsTheTreeReadsIt(const QByteArray& bytes) {
     expectSameTables({fromPlain}, {into});
 }
 
-QByteArray file(const char* desks) {
+QByteArray tablesFile(const char* desks) {
     return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin>") + desks + "</quorvin>\n";
 }
 
@@ -471,34 +471,34 @@ TEST_F(OfflineFile, EveryFormOfAFileReadsAsItsTreeReads) {
     const QList<QByteArray> forms = {
         testutil::fixture("offline/OUTDESK.ATD"),
         testutil::fixture("offline/12.ATD"),
-        file(""),
+        tablesFile(""),
         // Blank text alone, beside comments, processing instructions,
         // elements, references and CDATA, in places the tree keeps it and
         // places it drops it.
-        file("<desk m_iClientNum=' 3 '>\n  <dish>\n    <m_strRemark>   </m_strRemark>\n"
+        tablesFile("<desk m_iClientNum=' 3 '>\n  <dish>\n    <m_strRemark>   </m_strRemark>\n"
              "    <m_strReason> <!-- why --> </m_strReason>\n    <m_strUnits><!--u-->  \n  </m_strUnits>\n"
              "    <m_strWaiterName> <?pi x?> x <b/> </m_strWaiterName>\n"
              "    <m_strPrice> <b> 1 </b> <c/> 2 </m_strPrice>\n    <m_strXfmxID>a <![CDATA[ ]]> </m_strXfmxID>\n"
              "    <m_struid>&#32;<x/> </m_struid><m_strCaipName> &amp; </m_strCaipName>\n"
              "    <m_strZuofShul>\r\n \r\n</m_strZuofShul><m_strWaiterID> \r <x/>\r</m_strWaiterID>\n"
              "    <KouwIDString> <x/>01, T3 ,<x/> </KouwIDString>\n  </dish>\n</desk>"),
-        file("<desk xml:space='preserve'> <dish> <m_strRemark> <x/> </m_strRemark> </dish> </desk>"),
-        file("<desk><dish xml:space='preserve'><m_strRemark><x/> <y xml:space='default'> <z/> </y></m_strRemark>"
+        tablesFile("<desk xml:space='preserve'> <dish> <m_strRemark> <x/> </m_strRemark> </dish> </desk>"),
+        tablesFile("<desk><dish xml:space='preserve'><m_strRemark><x/> <y xml:space='default'> <z/> </y></m_strRemark>"
              "</dish></desk>"),
-        file(longBlank.constData()),
+        tablesFile(longBlank.constData()),
         // References, escapes and white space in texts and attributes.
-        file("<desk m_strDeskID='a&amp;b&#38;c&lt;&#x26;#38;' m_strZTBZ='x\ty\nz&#10;&#9;&#13;'"
+        tablesFile("<desk m_strDeskID='a&amp;b&#38;c&lt;&#x26;#38;' m_strZTBZ='x\ty\nz&#10;&#9;&#13;'"
              " m_strWaiterID=\"&quot;'\" m_strLinesBill='B&amp;amp;7'><dish>"
              "<m_strRemark>&lt;&gt;&amp;&#38;&#x4E2D;&#13;\r\n</m_strRemark><m_strCaipID>鱼&#20013;</m_strCaipID>"
              "</dish></desk>"),
         // Namespaces, bound and not.
-        file("<desk xmlns:a='urn:a' a:m_iClientNum='5' m_iClientNum='6'><a:dish><a:m_strCaipID>N</a:m_strCaipID>"
+        tablesFile("<desk xmlns:a='urn:a' a:m_iClientNum='5' m_iClientNum='6'><a:dish><a:m_strCaipID>N</a:m_strCaipID>"
              "</a:dish></desk>"),
-        file("<q:desk m_iClientNum='1'><dish/></q:desk><desk b:m_iClientNum='2' m_strZTBZ='z'><q:dish/>"
+        tablesFile("<q:desk m_iClientNum='1'><dish/></q:desk><desk b:m_iClientNum='2' m_strZTBZ='z'><q:dish/>"
              "<dish><p:m_strCaipID>P</p:m_strCaipID><m_strCaipID>C</m_strCaipID></dish></desk>"),
         "<a:root xmlns:a='urn:a' xmlns='urn:d'><desk><dish><m_strCaipID>D</m_strCaipID></dish></desk></a:root>",
         // Elements where none are read, fields repeated, out of order, nested.
-        file("<note><desk><dish/></desk></note><desk m_iClientNum='2'><x><dish/></x><dish><dish><m_strCaipID>in"
+        tablesFile("<note><desk><dish/></desk></note><desk m_iClientNum='2'><x><dish/></x><dish><dish><m_strCaipID>in"
              "</m_strCaipID></dish><m_bisSet>0</m_bisSet><m_bisSet>1</m_bisSet><m_fQuantity>2<b>5</b></m_fQuantity>"
              "<m_strCaipID>S</m_strCaipID><m_bisExp/></dish><dish><m_bisExp>1</m_bisExp></dish></desk>"
              "<desk/><desk m_strDeskID='9'><dish><m_strCaipID>9</m_strCaipID></dish></desk>"),
@@ -521,7 +521,7 @@ TEST_F(OfflineFile, EveryFormOfAFileReadsAsItsTreeReads) {
 
 TEST_F(OfflineFile, AFileCutShortOrSpoiltAnywhereReadsAsItsTreeReads) {
     const QByteArray whole =
-        file("<desk m_strDeskID='7' m_iClientNum='2' m_strLinesBill='B1'> <dish><m_strCaipID>S1</m_strCaipID>"
+        tablesFile("<desk m_strDeskID='7' m_iClientNum='2' m_strLinesBill='B1'> <dish><m_strCaipID>S1</m_strCaipID>"
              "<m_bisSet>1</m_bisSet><m_bisExp>1</m_bisExp><m_strRemark>a &amp; b</m_strRemark></dish>"
              "<dish><m_strCaipID>C1</m_strCaipID><m_bisExp>1</m_bisExp><m_fQuantity>2</m_fQuantity>"
              "<m_strUnits> 份 </m_strUnits><!-- c --></dish></desk><desk m_strZTBZ='x'><dish/></desk>");
