@@ -52,13 +52,15 @@ bool declaresMarkup(const QByteArray& bytes) {
         const void* lt = std::memchr(p + i, '<', size_t(n - i));
         if (!lt) return false;
         i = static_cast<const char*>(lt) - p + 1;
+        // Most "<" start an element: one byte tells.
+        if (i >= n || (p[i] != '!' && p[i] != '?')) continue;
         if (startsAt(i, "!--"))
             skipPast("-->");
         else if (startsAt(i, "![CDATA["))
             skipPast("]]>");
         else if (startsAt(i, "?"))
             skipPast("?>");
-        else if (startsAt(i, "!"))
+        else
             return true;
     }
     return false;

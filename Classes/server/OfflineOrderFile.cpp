@@ -187,11 +187,11 @@ public:
         }
     }
     QString text(Field f) {
-        const std::string& b = bytes[f];
-        Shared& s = m_shared[f];
-        if (b != s.bytes) {
-            s.bytes = b;
+        Shared& s = note(f);
+        if (!s.made) {
+            const std::string& b = s.bytes;
             s.text = b.empty() ? TextUtil::emptyText() : QString::fromUtf8(b.data(), qsizetype(b.size()));
+            s.made = true;
         }
         return s.text;
     }
@@ -200,18 +200,41 @@ public:
     const NSDishClass* before() const { return m_before; }
     void setBefore(const NSDishClass* line) { m_before = line; }
 
-    int integer(Field f) { return TextUtil::intValue(text(f)); }
-    float number(Field f) { return TextUtil::floatValue(text(f)); }
+    // Numbers are read from the bytes, without a text.
+    int integer(Field f) {
+        note(f);
+        return TextUtil::intValueUtf8(view(f));
+    }
+    float number(Field f) {
+        note(f);
+        return TextUtil::floatValueUtf8(view(f));
+    }
+    Money money(Field f) {
+        note(f);
+        return Money::fromUtf8(view(f));
+    }
     // Flags are stored only when set; an absent one keeps what the line has.
     void flag(Field f, bool& value) {
         if (present[f]) value = integer(f) != 0;
     }
 
 private:
+    QByteArrayView view(Field f) const { return QByteArrayView(bytes[f].data(), qsizetype(bytes[f].size())); }
+
     struct Shared {
         std::string bytes;
-        QString text = TextUtil::emptyText();
+        QString text;
+        bool made = false; // text is made from bytes
     };
+    // The field's bytes kept for the next line to compare with.
+    Shared& note(Field f) {
+        Shared& s = m_shared[f];
+        if (bytes[f] != s.bytes) {
+            s.bytes = bytes[f];
+            s.made = false;
+        }
+        return s;
+    }
     Shared m_shared[FieldCount];
     const NSDishClass* m_before = nullptr; // the line the shared texts were last read for
 };
@@ -231,8 +254,8 @@ DishPtr makeDish(DishTexts& f, int index, int& lastSet) {
     d->m_struid = f.text(Uid);
     // Numbers and tastes depend on their text alone: the same text as the
     // line before gives the same values. Every field other than the flags
-    // has its text() taken once a line, so the texts shared are always the
-    // line before's.
+    // is noted once a line (text(), integer(), number(), money()), so the
+    // bytes compared with are always the line before's.
     const NSDishClass* before = f.before();
     auto same = [&](Field field) { return before && f.asBefore(field); };
     d->m_fQuantity = same(Quantity) ? before->m_fQuantity : f.number(Quantity);
@@ -247,8 +270,8 @@ DishPtr makeDish(DishTexts& f, int index, int& lastSet) {
     }
     d->m_iVarQty = same(VarQty) ? before->m_iVarQty : f.integer(VarQty);
     d->m_fQuantity2 = same(Quantity2) ? before->m_fQuantity2 : f.number(Quantity2);
-    d->m_fPrice2 = same(Price2) ? before->m_fPrice2 : Money::fromText(f.text(Price2));
-    d->m_fPrice3 = same(Price3) ? before->m_fPrice3 : Money::fromText(f.text(Price3));
+    d->m_fPrice2 = same(Price2) ? before->m_fPrice2 : f.money(Price2);
+    d->m_fPrice3 = same(Price3) ? before->m_fPrice3 : f.money(Price3);
     d->m_strZuofShul = f.text(ZuofShul);
     d->m_strPrice = f.text(Price);
     d->m_strReason = f.text(Reason);
