@@ -295,9 +295,9 @@ DishPtr makeDish(DishTexts& f, int index, int& lastSet) {
     return d;
 }
 
-// The tables of a file, read as a stream: the root's `desk` elements, their
-// `dish` elements and those's field elements, as a tree of the file would
-// give them, without the tree.
+// The tables of a file, read as a stream: the root's `desk` elements, the
+// `dish` elements of each and the field elements of each line, as a tree of
+// the file would give them, without the tree.
 class TablesReader final : public XmlStream {
 public:
     // `firstDeskOnly`: the first table alone, its lines placed after
