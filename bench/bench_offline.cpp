@@ -7,8 +7,9 @@
 //   libxml2 parse of the same bytes;
 // - saving the file (build, then written whole and flushed) beside a bare
 //   durable write of the same bytes.
-// What a call makes is freed after its batch's clock stops. To repeat the
-// figures: taskset -c 2,3 ./build/bench/bench_offline
+// What a call makes is freed after its batch's clock stops, and the freed
+// memory stays with the process (see main). To repeat the figures:
+// taskset -c 4,5 ./build/bench/bench_offline
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "OfflineOrderFile.h"
@@ -21,6 +22,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <malloc.h>
 #include <memory>
 
 using OfflineOrderFile::Kind;
@@ -138,4 +140,19 @@ void BM_SaveOfflineTables(benchmark::State& st) {
 BENCHMARK(BM_BuildOfflineTables) TURNS;
 BENCHMARK(BM_LoadOfflineTables) TURNS;
 BENCHMARK(BM_SaveOfflineTables) TURNS;
-BENCHMARK_MAIN();
+
+// glibc hands the top of its heap back to the system once a free leaves
+// more than a threshold there, a threshold it raises after each large block;
+// a side that then runs meets fresh pages and pays their faults (a tree of
+// the file is about 10 MB: several milliseconds), which depends on what the
+// other side freed. Kept, every round of both sides runs on memory the
+// rounds before used, as Turns means them to.
+int main(int argc, char** argv) {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -39,6 +39,10 @@ Money Money::fromText(const QString& text) {
     return fromValue(TextUtil::doubleValue(text));
 }
 
+Money Money::fromUtf8(QByteArrayView utf8) {
+    return fromValue(TextUtil::doubleValueUtf8(utf8));
+}
+
 Money Money::times(Money unitPrice, double quantity) {
     const __int128 product = __int128(unitPrice.m_cents) * hundredths(quantity);
     __int128 cents = (product < 0 ? -product : product);

@@ -12,6 +12,7 @@
 // quantity the server stores. What a line costs is its unit price times that
 // quantity, rounded half away from zero to the cent.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -24,6 +25,7 @@ public:
     // The leading number of the text (as TextUtil::doubleValue reads it), at
     // the cent it is written as; 0 when there is none.
     static Money fromText(const QString& text);
+    static Money fromUtf8(QByteArrayView utf8);
     // The cent the value is written as (0 for a value that is no number).
     static Money fromValue(double value);
     // A quantity at the hundredth it is written as.

@@ -21,6 +21,24 @@ struct Ascii {
     const char* constData() const { return s; }
 };
 
+// A text's characters are all ASCII up to its first other one, in UTF-16
+// and in UTF-8 alike: the number read is the same.
+Ascii leadingAscii(QByteArrayView utf8) {
+    Ascii out;
+    qsizetype i = 0;
+    const qsizetype n = utf8.size();
+    const char* t = utf8.data();
+    while (i < n && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r' || t[i] == '\f' || t[i] == '\v'))
+        ++i;
+    for (; i < n && out.n < 400; ++i) {
+        const unsigned char c = static_cast<unsigned char>(t[i]);
+        if (c > 127) break;
+        out.s[out.n++] = char(c);
+    }
+    out.s[out.n] = '\0';
+    return out;
+}
+
 Ascii leadingAscii(const QString& text) {
     Ascii out;
     qsizetype i = 0;
@@ -42,25 +60,21 @@ locale_t cLocale() {
     return loc;
 }
 
-} // namespace
-
-long long longLongValue(const QString& text) {
-    const Ascii a = leadingAscii(text);
+long long longLongOf(const Ascii& a) {
     errno = 0;
     const long long v = std::strtoll(a.constData(), nullptr, 10);
     return v;
 }
 
-int intValue(const QString& text) {
-    const long long v = longLongValue(text);
+int intOf(const Ascii& a) {
+    const long long v = longLongOf(a);
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
     return int(v);
 }
 
-double doubleValue(const QString& text) {
+double doubleOf(Ascii a) {
     // Only a plain decimal number counts: no hexadecimal, "inf" or "nan".
-    Ascii a = leadingAscii(text);
     qsizetype i = 0;
     const qsizetype n = a.size();
     auto digits = [&] {
@@ -85,10 +99,20 @@ double doubleValue(const QString& text) {
     return strtod_l(a.constData(), nullptr, cLocale());
 }
 
-float floatValue(const QString& text) {
-    const float v = float(doubleValue(text));
+float floatOf(const Ascii& a) {
+    const float v = float(doubleOf(a));
     return std::isfinite(v) ? v : 0.0f;
 }
+
+} // namespace
+
+long long longLongValue(const QString& text) { return longLongOf(leadingAscii(text)); }
+int intValue(const QString& text) { return intOf(leadingAscii(text)); }
+double doubleValue(const QString& text) { return doubleOf(leadingAscii(text)); }
+float floatValue(const QString& text) { return floatOf(leadingAscii(text)); }
+int intValueUtf8(QByteArrayView utf8) { return intOf(leadingAscii(utf8)); }
+double doubleValueUtf8(QByteArrayView utf8) { return doubleOf(leadingAscii(utf8)); }
+float floatValueUtf8(QByteArrayView utf8) { return floatOf(leadingAscii(utf8)); }
 
 bool boolValue(const QString& text) {
     const Ascii a = leadingAscii(text);

@@ -4,6 +4,7 @@
 // safe formatter for language texts and the one check for names that become
 // file names.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QList>
@@ -27,6 +28,10 @@ int intValue(const QString& text);
 long long longLongValue(const QString& text);
 float floatValue(const QString& text);
 double doubleValue(const QString& text);
+// The same, of UTF-8 text (as read from a file, without making a QString).
+int intValueUtf8(QByteArrayView utf8);
+float floatValueUtf8(QByteArrayView utf8);
+double doubleValueUtf8(QByteArrayView utf8);
 // YES for a text whose leading character (after white space) is one of
 // "Y", "y", "T", "t" or a non-zero digit.
 bool boolValue(const QString& text);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
@@ -51,13 +52,15 @@ bool declaresMarkup(const QByteArray& bytes) {
         const void* lt = std::memchr(p + i, '<', size_t(n - i));
         if (!lt) return false;
         i = static_cast<const char*>(lt) - p + 1;
+        // Most "<" start an element: one byte tells.
+        if (i >= n || (p[i] != '!' && p[i] != '?')) continue;
         if (startsAt(i, "!--"))
             skipPast("-->");
         else if (startsAt(i, "![CDATA["))
             skipPast("]]>");
         else if (startsAt(i, "?"))
             skipPast("?>");
-        else if (startsAt(i, "!"))
+        else
             return true;
     }
     return false;
@@ -199,6 +202,167 @@ bool XMLRows(const QByteArray& bytes, const char* container, const char* rowName
     }
     ok = ok && rc == 0 && rootSeen;
     xmlFreeTextReader(reader);
+    return ok;
+}
+
+namespace {
+
+bool isBlank(xmlChar c) { return c == 0x20 || c == 0x9 || c == 0xA || c == 0xD; }
+
+// What a streamed read keeps of each open element: enough to tell which
+// blank text the tree would have left out.
+struct OpenElement {
+    bool hasChildren = false, firstIsText = false, lastIsText = false;
+};
+
+// A value of the parser's xml:space state the parser never sets: "no
+// preserve, and blank text not yet kept", set while the parser would
+// otherwise take the blank text we dropped for kept (see streamText).
+constexpr int kSpaceDropped = -3;
+
+struct StreamState {
+    xmlParserCtxtPtr ctxt = nullptr;
+    XmlStream* stream = nullptr;
+    std::vector<OpenElement> open;
+    std::string qname;
+    bool documentType = false;
+};
+
+StreamState& stateOf(void* ctx) { return *static_cast<StreamState*>(ctx); }
+
+// The tree names an element or attribute whose prefix is bound by its
+// local name, and one whose prefix is bound to nothing by the whole name.
+const char* treeName(StreamState& s, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri) {
+    if (!prefix || uri) return reinterpret_cast<const char*>(local);
+    s.qname.assign(reinterpret_cast<const char*>(prefix)).append(1, ':').append(reinterpret_cast<const char*>(local));
+    return s.qname.c_str();
+}
+
+void childAdded(StreamState& s) {
+    if (s.open.empty()) return;
+    OpenElement& parent = s.open.back();
+    parent.hasChildren = true;
+    parent.lastIsText = false;
+}
+
+void streamStart(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri, int, const xmlChar**,
+                 int attrCount, int, const xmlChar** attrs) {
+    StreamState& s = stateOf(ctx);
+    childAdded(s);
+    const int depth = int(s.open.size());
+    s.open.emplace_back();
+    s.stream->startElement(treeName(s, local, prefix, uri), depth, XmlStartTag(attrs, attrCount));
+}
+
+void streamEnd(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    StreamState& s = stateOf(ctx);
+    if (s.open.empty()) return;
+    s.open.pop_back();
+    s.stream->endElement(int(s.open.size()));
+}
+
+// Whether the tree would leave the text out: libxml2's test of blank text
+// (areBlanks in parser.c) under XML_PARSE_NOBLANKS, which only a parser
+// that builds the tree applies, asked with what the tree would hold.
+bool treeDropsBlanks(const StreamState& s, const OpenElement& e, const xmlChar* ch, int len) {
+    const xmlParserCtxtPtr c = s.ctxt;
+    if (c->keepBlanks || !c->space || *c->space == 1 || *c->space == -2) return false;
+    for (int i = 0; i < len; ++i)
+        if (!isBlank(ch[i])) return false;
+    // Only character data is tested; a character reference or a CDATA
+    // section, which end in ";" and ">", is always kept.
+    const xmlParserInputPtr in = c->input;
+    if (!in || !in->cur || in->cur <= in->base || !isBlank(in->cur[-1])) return false;
+    const xmlChar next = in->cur[0];
+    if (next != '<' && next != 0xD) return false;
+    if (!e.hasChildren) return !(next == '<' && in->cur[1] == '/');
+    return !e.lastIsText && !e.firstIsText;
+}
+
+void streamText(void* ctx, const xmlChar* ch, int len) {
+    StreamState& s = stateOf(ctx);
+    if (s.open.empty()) return;
+    // After blank text the tree kept, the parser marks the element's text
+    // as started (-2), after which no blank text is dropped; text we
+    // dropped must not count as kept.
+    int* space = s.ctxt->space;
+    if (space && *space == kSpaceDropped) *space = -1;
+    OpenElement& e = s.open.back();
+    if (treeDropsBlanks(s, e, ch, len)) {
+        if (space && *space == -1) *space = kSpaceDropped;
+        return;
+    }
+    if (!e.hasChildren) e.firstIsText = true;
+    e.hasChildren = e.lastIsText = true;
+    s.stream->text(reinterpret_cast<const char*>(ch), len, int(s.open.size()) - 1);
+}
+
+void streamOtherChild(void* ctx, const xmlChar*) { childAdded(stateOf(ctx)); }
+void streamOtherChild(void* ctx, const xmlChar*, const xmlChar*) { childAdded(stateOf(ctx)); }
+
+void streamStopAtDocumentType(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    StreamState& s = stateOf(ctx);
+    s.documentType = true;
+    xmlStopParser(s.ctxt);
+}
+
+} // namespace
+
+QString XmlStartTag::attr(const char* name) const {
+    for (int i = 0; i < m_count; ++i) {
+        const xmlChar* const* a = m_attrs + 5 * i;
+        // Names as the tree gives them (see treeName).
+        const char* local = reinterpret_cast<const char*>(a[0]);
+        const char* prefix = reinterpret_cast<const char*>(a[1]);
+        if (prefix && !a[2]) {
+            const size_t n = std::strlen(prefix);
+            if (std::strncmp(name, prefix, n) != 0 || name[n] != ':' || std::strcmp(name + n + 1, local) != 0)
+                continue;
+        } else if (std::strcmp(name, local) != 0) {
+            continue;
+        }
+        const char* value = reinterpret_cast<const char*>(a[3]);
+        const qsizetype size = reinterpret_cast<const char*>(a[4]) - value;
+        // Without entity substitution the parser hands an ampersand on as
+        // "&#38;"; the tree holds the ampersand.
+        QByteArray text(value, size);
+        if (text.contains('&')) text.replace("&#38;", "&");
+        return text.isEmpty() ? QString("") : QString::fromUtf8(text);
+    }
+    return QString("");
+}
+
+bool XMLStream(const QByteArray& bytes, XmlStream& stream) {
+    ensureSetup();
+    const std::optional<QByteArray> text = parseableText(bytes);
+    if (!text) return false;
+    const QByteArray encoding = Xml::readEncoding(*text);
+    if (encoding.isEmpty()) return false;
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) return false;
+    StreamState state;
+    state.ctxt = ctxt;
+    state.stream = &stream;
+    state.open.reserve(8);
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = streamStart;
+    sax.endElementNs = streamEnd;
+    sax.characters = streamText;
+    sax.comment = streamOtherChild;
+    sax.processingInstruction = streamOtherChild;
+    sax.internalSubset = streamStopAtDocumentType;
+    sax.error = silentErrors;
+    sax.warning = silentErrors;
+    *ctxt->sax = sax;
+    ctxt->userData = &state;
+    // The options set the blank and CDATA handling of XMLDocument()'s parse.
+    xmlDoc* doc = xmlCtxtReadMemory(ctxt, text->constData(), int(text->size()), nullptr, encoding.constData(),
+                                    kParseOptions);
+    const bool ok = ctxt->wellFormed && !state.documentType && !doc;
+    if (doc) xmlFreeDoc(doc);
+    xmlFreeParserCtxt(ctxt);
     return ok;
 }
 

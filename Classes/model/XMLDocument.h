@@ -83,3 +83,38 @@ Xml::Doc XMLDocument(const QByteArray& bytes, int options = 0, int* error = null
 using XmlAttributes = std::vector<std::pair<const xmlChar*, const xmlChar*>>;
 bool XMLRows(const QByteArray& bytes, const char* container, const char* rowName,
              const std::function<void(const XmlAttributes&)>& onRow);
+
+// The attributes of an element's start tag in a streamed read.
+class XmlStartTag {
+public:
+    XmlStartTag(const xmlChar** attrs, int count) : m_attrs(attrs), m_count(count) {}
+    // The value of the first attribute of the name, as Xml::attr gives it
+    // from the tree; "" when there is none.
+    QString attr(const char* name) const;
+
+private:
+    const xmlChar** m_attrs; // libxml2's five pointers an attribute
+    int m_count;
+};
+
+// What a streamed read of a whole document tells: the elements and the
+// text of the tree XMLDocument() would give, in document order, without
+// the tree. Names are as the tree names its elements; `depth` is 0 for the
+// root. Text comes in pieces, each the text of the element at `depth`,
+// and only the text the tree keeps (blank text between elements is left
+// out as XML_PARSE_NOBLANKS leaves it out of the tree).
+class XmlStream {
+public:
+    virtual void startElement(const char* name, int depth, const XmlStartTag& tag) = 0;
+    virtual void endElement(int depth) = 0;
+    virtual void text(const char* utf8, int size, int depth) = 0;
+
+protected:
+    ~XmlStream() = default;
+};
+
+// Reads the bytes as a stream with the same checks as XMLDocument(). False
+// when they do not make a document that XMLDocument() would give: the
+// stream may have been told part of it, and the reader discards what it
+// made.
+bool XMLStream(const QByteArray& bytes, XmlStream& stream);

@@ -11,6 +11,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -148,43 +150,98 @@ enum Field {
     Remark, VarQty, Quantity2, Units, WaiterID, WaiterName, Price2, Price3, FieldCount
 };
 
-int fieldOf(const xmlChar* name) {
-    static const std::unordered_map<std::string_view, int> fields = {
-        {"m_strCaipID", CaipID},     {"m_strCaipName", CaipName},     {"m_strXfmxID", XfmxID},
-        {"m_bisSet", IsSet},         {"m_bisExp", IsExp},             {"m_bAddOn", AddOn},
-        {"m_struid", Uid},           {"m_fQuantity", Quantity},       {"m_iPrice", PriceKind},
-        {"m_iType", Type},           {"KouwIDString", Kouw},          {"m_strZuofShul", ZuofShul},
-        {"m_strPrice", Price},       {"m_strReason", Reason},         {"m_strRemark", Remark},
-        {"m_iVarQty", VarQty},       {"m_fQuantity2", Quantity2},     {"m_strUnits", Units},
-        {"m_strWaiterID", WaiterID}, {"m_strWaiterName", WaiterName}, {"m_fPrice2", Price2},
-        {"m_fPrice3", Price3}};
-    const auto it = fields.find(reinterpret_cast<const char*>(name));
+// The element names of the fields, in the order written.
+constexpr const char* kFieldNames[FieldCount] = {
+    "m_strCaipID", "m_strCaipName", "m_strXfmxID", "m_bisSet",    "m_bisExp",      "m_bAddOn",     "m_struid",
+    "m_fQuantity", "m_iPrice",      "m_iType",     "KouwIDString", "m_strZuofShul", "m_strPrice",   "m_strReason",
+    "m_strRemark", "m_iVarQty",     "m_fQuantity2", "m_strUnits",  "m_strWaiterID", "m_strWaiterName",
+    "m_fPrice2",   "m_fPrice3"};
+
+// The field an element name stores, or -1; `expected` is the field tried
+// first (the one written after the last one read).
+int fieldOf(const char* name, int expected) {
+    if (expected < FieldCount && std::strcmp(name, kFieldNames[expected]) == 0) return expected;
+    static const std::unordered_map<std::string_view, int> fields = [] {
+        std::unordered_map<std::string_view, int> m;
+        for (int f = 0; f < FieldCount; ++f) m.emplace(kFieldNames[f], f);
+        return m;
+    }();
+    const auto it = fields.find(name);
     return it == fields.end() ? -1 : it->second;
 }
 
-// The first child element of each field name, in one pass over the children.
-struct DishFields {
-    const xmlNode* node[FieldCount] = {};
-    explicit DishFields(const xmlNode* dish) {
-        for (const xmlNode* c = dish->children; c; c = c->next) {
-            if (c->type != XML_ELEMENT_NODE) continue;
-            const int f = fieldOf(c->name);
-            if (f >= 0 && !node[f]) node[f] = c;
+// The stored fields of one line after another: of each field's name, the
+// first element among the line's elements, and its text (all text inside
+// it). A table's lines repeat most texts (the waiter, the unit, a price,
+// quantity 1), so a text the line before had too is shared with it rather
+// than made again.
+class DishTexts {
+public:
+    std::string bytes[FieldCount];
+    bool present[FieldCount] = {};
+
+    void clear() {
+        for (int f = 0; f < FieldCount; ++f) {
+            bytes[f].clear();
+            present[f] = false;
         }
     }
-    QString text(Field f) const { return Xml::text(node[f]); }
-    int integer(Field f) const { return TextUtil::intValue(text(f)); }
-    float number(Field f) const { return TextUtil::floatValue(text(f)); }
-    // Flags are stored only when set; an absent one keeps what the line has.
-    void flag(Field f, bool& value) const {
-        if (node[f]) value = integer(f) != 0;
+    QString text(Field f) {
+        Shared& s = note(f);
+        if (!s.made) {
+            const std::string& b = s.bytes;
+            s.text = b.empty() ? TextUtil::emptyText() : QString::fromUtf8(b.data(), qsizetype(b.size()));
+            s.made = true;
+        }
+        return s.text;
     }
+    // Whether the field's text is that of the line read before.
+    bool asBefore(Field f) const { return m_before && bytes[f] == m_shared[f].bytes; }
+    const NSDishClass* before() const { return m_before; }
+    void setBefore(const NSDishClass* line) { m_before = line; }
+
+    // Numbers are read from the bytes, without a text.
+    int integer(Field f) {
+        note(f);
+        return TextUtil::intValueUtf8(view(f));
+    }
+    float number(Field f) {
+        note(f);
+        return TextUtil::floatValueUtf8(view(f));
+    }
+    Money money(Field f) {
+        note(f);
+        return Money::fromUtf8(view(f));
+    }
+    // Flags are stored only when set; an absent one keeps what the line has.
+    void flag(Field f, bool& value) {
+        if (present[f]) value = integer(f) != 0;
+    }
+
+private:
+    QByteArrayView view(Field f) const { return QByteArrayView(bytes[f].data(), qsizetype(bytes[f].size())); }
+
+    struct Shared {
+        std::string bytes;
+        QString text;
+        bool made = false; // text is made from bytes
+    };
+    // The field's bytes kept for the next line to compare with.
+    Shared& note(Field f) {
+        Shared& s = m_shared[f];
+        if (bytes[f] != s.bytes) {
+            s.bytes = bytes[f];
+            s.made = false;
+        }
+        return s;
+    }
+    Shared m_shared[FieldCount];
+    const NSDishClass* m_before = nullptr; // the line the shared texts were last read for
 };
 
-// One line; `lastSet` is the list index of the set line read most recently
-// in this table (-1 none).
-DishPtr readDish(const xmlNode* n, const NSDeskClass& desk, int& lastSet) {
-    const DishFields f(n);
+// One line that takes place `index` in its table's list; `lastSet` is the
+// index of the set line read most recently in this table (-1 none).
+DishPtr makeDish(DishTexts& f, int index, int& lastSet) {
     auto d = std::make_shared<NSDishClass>();
     d->setM_strCaipID(f.text(CaipID));
     if (const auto db = NSServer::getCaipDB())
@@ -195,27 +252,39 @@ DishPtr readDish(const xmlNode* n, const NSDeskClass& desk, int& lastSet) {
     f.flag(IsExp, d->m_bisExp);
     f.flag(AddOn, d->m_bAddOn);
     d->m_struid = f.text(Uid);
-    d->m_fQuantity = f.number(Quantity);
-    d->m_iPrice = truncatedInt(f.number(PriceKind));
-    d->m_iType = f.integer(Type);
-    d->GetKouwIDFromstrID(f.text(Kouw));
-    d->CreateKouwString();
+    // Numbers and tastes depend on their text alone: the same text as the
+    // line before gives the same values. Every field other than the flags
+    // is noted once a line (text(), integer(), number(), money()), so the
+    // bytes compared with are always the line before's.
+    const NSDishClass* before = f.before();
+    auto same = [&](Field field) { return before && f.asBefore(field); };
+    d->m_fQuantity = same(Quantity) ? before->m_fQuantity : f.number(Quantity);
+    d->m_iPrice = same(PriceKind) ? before->m_iPrice : truncatedInt(f.number(PriceKind));
+    d->m_iType = same(Type) ? before->m_iType : f.integer(Type);
+    if (same(Kouw)) {
+        d->m_KouwArray = before->m_KouwArray;
+        d->m_strKouw = before->m_strKouw;
+    } else {
+        d->GetKouwIDFromstrID(f.text(Kouw));
+        d->CreateKouwString();
+    }
+    d->m_iVarQty = same(VarQty) ? before->m_iVarQty : f.integer(VarQty);
+    d->m_fQuantity2 = same(Quantity2) ? before->m_fQuantity2 : f.number(Quantity2);
+    d->m_fPrice2 = same(Price2) ? before->m_fPrice2 : f.money(Price2);
+    d->m_fPrice3 = same(Price3) ? before->m_fPrice3 : f.money(Price3);
     d->m_strZuofShul = f.text(ZuofShul);
     d->m_strPrice = f.text(Price);
     d->m_strReason = f.text(Reason);
     d->m_strRemark = f.text(Remark);
-    d->m_iVarQty = f.integer(VarQty);
-    d->m_fQuantity2 = f.number(Quantity2);
     d->m_strUnits = f.text(Units);
     d->m_strWaiterID = f.text(WaiterID);
     d->m_strWaiterName = f.text(WaiterName);
-    d->m_fPrice2 = Money::fromText(f.text(Price2));
-    d->m_fPrice3 = Money::fromText(f.text(Price3));
+    f.setBefore(d.get());
     // A line read back is off the road: new, or unconfirmed by its uid.
     d->m_iState = NSDishClass::kStateNew;
 
     if (d->m_bisSet) {
-        lastSet = int(desk.m_DishList.size());
+        lastSet = index;
         d->m_parentpos = lastSet;
     } else if (d->m_bisExp) {
         // A component without a set line before it has no group.
@@ -226,12 +295,87 @@ DishPtr readDish(const xmlNode* n, const NSDeskClass& desk, int& lastSet) {
     return d;
 }
 
-void readLines(const xmlNode* deskNode, NSDeskClass& desk) {
-    int lastSet = -1;
-    for (const xmlNode* n : Xml::children(deskNode, "dish")) desk.m_DishList.append(readDish(n, desk, lastSet));
-}
+// The tables of a file, read as a stream: the root's `desk` elements, the
+// `dish` elements of each and the field elements of each line, as a tree of
+// the file would give them, without the tree.
+class TablesReader final : public XmlStream {
+public:
+    // `firstDeskOnly`: the first table alone, its lines placed after
+    // `linesBefore` lines the table holds already.
+    TablesReader(Kind kind, bool firstDeskOnly, int linesBefore)
+        : m_kind(kind), m_firstDeskOnly(firstDeskOnly), m_linesBefore(linesBefore) {}
 
-const xmlNode* rootOf(const Xml::Doc& doc) { return Xml::root(doc); }
+    QList<DeskPtr> desks;
+
+    void startElement(const char* name, int depth, const XmlStartTag& tag) override {
+        switch (depth) {
+        case 1:
+            m_desk = nullptr;
+            if (std::strcmp(name, "desk") == 0 && !(m_firstDeskOnly && !desks.isEmpty())) startDesk(tag);
+            break;
+        case 2:
+            m_inDish = m_desk && std::strcmp(name, "dish") == 0;
+            if (m_inDish) {
+                m_texts.clear();
+                m_nextField = 0;
+            }
+            break;
+        case 3:
+            m_field = -1;
+            if (m_inDish) {
+                const int f = fieldOf(name, m_nextField);
+                if (f >= 0 && !m_texts.present[f]) {
+                    m_texts.present[f] = true;
+                    m_field = f;
+                    m_nextField = f + 1;
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    void endElement(int depth) override {
+        if (depth == 3) {
+            m_field = -1;
+        } else if (depth == 2 && m_inDish) {
+            m_inDish = false;
+            QList<DishPtr>& lines = m_desk->m_DishList;
+            lines.append(makeDish(m_texts, m_linesBefore + int(lines.size()), m_lastSet));
+        } else if (depth == 1) {
+            m_desk = nullptr;
+        }
+    }
+    void text(const char* utf8, int size, int depth) override {
+        if (m_field >= 0 && depth >= 3) m_texts.bytes[m_field].append(utf8, size_t(size));
+    }
+
+private:
+    void startDesk(const XmlStartTag& tag) {
+        auto desk = std::make_shared<NSDeskClass>();
+        desk->m_strDeskID = tag.attr("m_strDeskID");
+        desk->m_iClientNum = TextUtil::intValue(tag.attr("m_iClientNum"));
+        if (m_kind == Kind::OfflineTables) {
+            desk->m_strWaiterID = tag.attr("m_strWaiterID");
+            desk->m_strZTBZ = tag.attr("m_strZTBZ");
+        } else {
+            desk->m_strLinesBill = tag.attr("m_strLinesBill");
+        }
+        m_desk = desk.get();
+        m_lastSet = -1;
+        desks.append(std::move(desk));
+    }
+
+    const Kind m_kind;
+    const bool m_firstDeskOnly;
+    const int m_linesBefore;
+    NSDeskClass* m_desk = nullptr; // the table whose element is open
+    bool m_inDish = false;
+    int m_field = -1; // the field whose element is open and taken
+    int m_nextField = 0;
+    int m_lastSet = -1;
+    DishTexts m_texts;
+};
 
 } // namespace
 
@@ -260,35 +404,23 @@ QByteArray writeTable(const NSDeskClass& desk) {
     return bytes;
 }
 
-// The files are only read: short texts stay inside their nodes.
+// The file is read as a stream: a tree of it costs as much again to build
+// and to free as the lines made from it.
 QList<DeskPtr> read(const QByteArray& bytes, Kind kind) {
-    QList<DeskPtr> out;
-    const Xml::Doc doc = XMLDocument(bytes, XML_PARSE_COMPACT);
-    for (const xmlNode* n : Xml::children(rootOf(doc), "desk")) {
-        auto desk = std::make_shared<NSDeskClass>();
-        desk->m_strDeskID = Xml::attr(n, "m_strDeskID");
-        desk->m_iClientNum = TextUtil::intValue(Xml::attr(n, "m_iClientNum"));
-        if (kind == Kind::OfflineTables) {
-            desk->m_strWaiterID = Xml::attr(n, "m_strWaiterID");
-            desk->m_strZTBZ = Xml::attr(n, "m_strZTBZ");
-        } else {
-            desk->m_strLinesBill = Xml::attr(n, "m_strLinesBill");
-        }
-        readLines(n, *desk);
-        out.append(desk);
-    }
-    return out;
+    TablesReader reader(kind, false, 0);
+    if (!XMLStream(bytes, reader)) return {};
+    return std::move(reader.desks);
 }
 
 bool readInto(const QByteArray& bytes, NSDeskClass& desk, QString* linesBill) {
-    const Xml::Doc doc = XMLDocument(bytes, XML_PARSE_COMPACT);
-    const xmlNode* n = Xml::child(rootOf(doc), "desk");
-    if (!n) return false;
-    if (linesBill) *linesBill = Xml::attr(n, "m_strLinesBill");
+    TablesReader reader(Kind::TableOrder, true, int(desk.m_DishList.size()));
+    if (!XMLStream(bytes, reader) || reader.desks.isEmpty()) return false;
+    const NSDeskClass& read = *reader.desks.first();
+    if (linesBill) *linesBill = read.m_strLinesBill;
     // The table keeps its own id: it names the file, and a damaged file must
     // not turn a server table into an offline one.
-    desk.m_iClientNum = TextUtil::intValue(Xml::attr(n, "m_iClientNum"));
-    readLines(n, desk);
+    desk.m_iClientNum = read.m_iClientNum;
+    desk.m_DishList.append(read.m_DishList);
     return true;
 }
 

@@ -18,12 +18,21 @@ TEST(TextUtil, NumbersReadTheirLeadingDecimalNumber) {
     const Case cases[] = {{"12", 12, 12.f},   {"  7abc", 7, 7.f},  {"abc", 0, 0.f},     {"", 0, 0.f},
                           {"-3.5x", -3, -3.5f}, {"2.25", 2, 2.25f}, {"\t+4", 4, 4.f},    {"1e3", 1, 1000.f},
                           {"0x10", 0, 0.f},   {"99999999999", INT_MAX, 1e11f}, {"nan", 0, 0.f},
-                          {"1e39", 1, 0.f},  {"-1e39", -1, 0.f},  {"1e999", 1, 0.f},  {"inf", 0, 0.f}};
+                          {"1e39", 1, 0.f},  {"-1e39", -1, 0.f},  {"1e999", 1, 0.f},  {"inf", 0, 0.f},
+                          {"３", 0, 0.f},     {"2.5鱼", 2, 2.5f},   {"1.5\xc2\xa0", 1, 1.5f}, {"\r\n 8", 8, 8.f}};
     for (const auto& c : cases) {
+        // Read from a text and from its UTF-8 bytes alike.
         EXPECT_EQ(intValue(QString::fromUtf8(c.text)), c.i) << c.text;
+        EXPECT_EQ(intValueUtf8(c.text), c.i) << c.text;
         EXPECT_FLOAT_EQ(floatValue(QString::fromUtf8(c.text)), c.f) << c.text;
+        EXPECT_FLOAT_EQ(floatValueUtf8(c.text), c.f) << c.text;
+        EXPECT_EQ(doubleValueUtf8(c.text), doubleValue(QString::fromUtf8(c.text))) << c.text;
     }
-    EXPECT_EQ(intValue(QStringLiteral("３")), 0); // full-width digits are not numbers
+    // A number as long as the reader takes, and longer.
+    for (const int digits : {399, 400, 401}) {
+        const QByteArray number = "0." + QByteArray(digits - 2, '0') + "7";
+        EXPECT_EQ(doubleValueUtf8(number), doubleValue(QString::fromLatin1(number))) << digits;
+    }
     EXPECT_TRUE(boolValue("1"));
     EXPECT_TRUE(boolValue("YES"));
     EXPECT_FALSE(boolValue("0"));

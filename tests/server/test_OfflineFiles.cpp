@@ -9,6 +9,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using OfflineOrderFile::Kind;
 using namespace offline;
 
@@ -109,6 +111,44 @@ TEST_F(OfflineFile, EveryStoredFieldComesBack) {
     EXPECT_EQ(t.m_DishList[3]->m_strKouw, "01,T3,少辣");
     // A line read back starts an origin of its own.
     EXPECT_FALSE(t.m_DishList[0]->sameOrigin(*original->m_DishList[0]));
+}
+
+// Lines whose fields each repeat the line before's, or not, in every
+// pattern: a value read once is never carried to a line it does not belong to.
+TEST_F(OfflineFile, LinesThatRepeatSomeFieldsOfTheLineBeforeComeBackExact) {
+    const float quantities[] = {1, 1, 2.5f, 0};
+    const int kinds[] = {0, 1, -1};
+    const char* const tastes[] = {"01,T3", "", "01,T3", "02", ""};
+    const char* const texts[] = {"份", "", "份", "斤"};
+    const char* const money[] = {"0", "3.5", "3.5", "-1"};
+    auto t = desk("", 2);
+    for (int i = 0; i < 24; ++i) {
+        auto d = line(QStringLiteral("D%1").arg(i % 5), QStringLiteral("n%1").arg(i % 2), quantities[i % 4], "1");
+        d->m_iPrice = kinds[(i / 2) % 3];
+        d->m_iType = (i / 3) % 2;
+        d->GetKouwIDFromstrID(QString::fromUtf8(tastes[i % 5]));
+        d->m_iVarQty = (i / 4) % 2;
+        d->m_fQuantity2 = quantities[(i / 2) % 4];
+        d->m_fPrice2 = Money::fromText(QString::fromUtf8(money[i % 4]));
+        d->m_fPrice3 = Money::fromText(QString::fromUtf8(money[(i / 3) % 4]));
+        d->m_strUnits = QString::fromUtf8(texts[i % 4]);
+        d->m_strWaiterName = QString::fromUtf8(texts[(i / 2) % 4]);
+        d->m_strRemark = QString::fromUtf8(texts[(i / 5) % 4]);
+        d->m_bisSet = d->m_bisExp = i % 7 == 0;
+        d->m_parentpos = d->m_bisSet ? i : -1;
+        t->m_DishList.append(d);
+    }
+    const auto back = OfflineOrderFile::read(OfflineOrderFile::write({t}, Kind::OfflineTables), Kind::OfflineTables);
+    ASSERT_EQ(back.size(), 1);
+    ASSERT_EQ(back[0]->m_DishList.size(), t->m_DishList.size());
+    for (qsizetype i = 0; i < t->m_DishList.size(); ++i) {
+        SCOPED_TRACE(i);
+        const NSDishClass& read = *back[0]->m_DishList[i];
+        expectSameStoredFields(*t->m_DishList[i], read);
+        EXPECT_EQ(read.m_strKouw, t->m_DishList[i]->CreateKouwString());
+        EXPECT_FALSE(read.m_strUnits.isNull());
+        EXPECT_FALSE(read.m_strRemark.isNull());
+    }
 }
 
 struct NumberCase {
@@ -318,4 +358,185 @@ TEST_F(OfflineFile, SaveReplacesTheWholeFileAndRefusesAFolder) {
     ASSERT_TRUE(QDir().mkpath(dataPath() + "/dir.ATD"));
     EXPECT_FALSE(OfflineOrderFile::save(dataPath() + "/dir.ATD", "x"));
     EXPECT_FALSE(OfflineOrderFile::save(QString(), "x"));
+}
+
+// The files are read as a stream, without a tree. Whatever form a file takes
+// (blank text, comments, references, namespaces, fields out of order or
+// repeated, damage anywhere), the tables must be those a tree of it gives:
+// the tree's texts, written plainly, read back.
+namespace {
+
+const char* const kDishFields[] = {
+    "m_strCaipID", "m_strCaipName", "m_strXfmxID", "m_bisSet", "m_bisExp", "m_bAddOn", "m_struid", "m_fQuantity",
+    "m_iPrice", "m_iType", "KouwIDString", "m_strZuofShul", "m_strPrice", "m_strReason", "m_strRemark", "m_iVarQty",
+    "m_fQuantity2", "m_strUnits", "m_strWaiterID", "m_strWaiterName", "m_fPrice2", "m_fPrice3"};
+const char* const kDeskAttrs[] = {"m_strDeskID", "m_iClientNum", "m_strWaiterID", "m_strZTBZ", "m_strLinesBill"};
+
+// What the tree of the bytes holds, as a plain file: null when the bytes
+// make no document.
+std::optional<QByteArray> plainFromTree(const QByteArray& bytes) {
+    const Xml::Doc doc = XMLDocument(bytes);
+    if (!doc) return std::nullopt;
+    const Xml::Doc plain = Xml::newDoc("quorvin");
+    for (const xmlNode* d : Xml::children(Xml::root(doc), "desk")) {
+        xmlNode* desk = Xml::addChild(Xml::root(plain), "desk");
+        for (const char* a : kDeskAttrs) Xml::setAttr(desk, a, Xml::attr(d, a));
+        for (const xmlNode* l : Xml::children(d, "dish")) {
+            xmlNode* dish = Xml::addChild(desk, "dish");
+            for (const char* f : kDishFields)
+                if (const xmlNode* field = Xml::child(l, f)) Xml::addChild(dish, f, Xml::text(field));
+        }
+    }
+    return Xml::dump(plain);
+}
+
+void expectSameTables(const QList<DeskPtr>& a, const QList<DeskPtr>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (qsizetype t = 0; t < a.size(); ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(a[t]->m_strDeskID, b[t]->m_strDeskID);
+        EXPECT_EQ(a[t]->m_iClientNum, b[t]->m_iClientNum);
+        EXPECT_EQ(a[t]->m_strWaiterID, b[t]->m_strWaiterID);
+        EXPECT_EQ(a[t]->m_strZTBZ, b[t]->m_strZTBZ);
+        EXPECT_EQ(a[t]->m_strLinesBill, b[t]->m_strLinesBill);
+        ASSERT_EQ(a[t]->m_DishList.size(), b[t]->m_DishList.size());
+        for (qsizetype i = 0; i < a[t]->m_DishList.size(); ++i) {
+            SCOPED_TRACE(i);
+            expectSameStoredFields(*a[t]->m_DishList[i], *b[t]->m_DishList[i]);
+            EXPECT_EQ(a[t]->m_DishList[i]->m_strKouw, b[t]->m_DishList[i]->m_strKouw);
+            EXPECT_EQ(b[t]->m_DishList[i]->m_iState, 101);
+        }
+    }
+}
+
+// The texts of the tables read against the tree's own.
+void expectTheTreesTexts(const QByteArray& bytes, const QList<DeskPtr>& read) {
+    const Xml::Doc doc = XMLDocument(bytes);
+    const QList<xmlNode*> desks = Xml::children(Xml::root(doc), "desk");
+    ASSERT_EQ(read.size(), desks.size());
+    for (qsizetype t = 0; t < desks.size(); ++t) {
+        EXPECT_EQ(read[t]->m_strDeskID, Xml::attr(desks[t], "m_strDeskID"));
+        EXPECT_EQ(read[t]->m_strWaiterID, Xml::attr(desks[t], "m_strWaiterID"));
+        EXPECT_EQ(read[t]->m_strZTBZ, Xml::attr(desks[t], "m_strZTBZ"));
+        const QList<xmlNode*> dishes = Xml::children(desks[t], "dish");
+        ASSERT_EQ(read[t]->m_DishList.size(), dishes.size());
+        for (qsizetype i = 0; i < dishes.size(); ++i) {
+            const NSDishClass& d = *read[t]->m_DishList[i];
+            EXPECT_EQ(d.m_strCaipID(), Xml::childText(dishes[i], "m_strCaipID"));
+            EXPECT_EQ(d.m_strCaipName, Xml::childText(dishes[i], "m_strCaipName"));
+            EXPECT_EQ(d.m_strRemark, Xml::childText(dishes[i], "m_strRemark"));
+            EXPECT_EQ(d.m_strReason, Xml::childText(dishes[i], "m_strReason"));
+            EXPECT_EQ(d.m_strUnits, Xml::childText(dishes[i], "m_strUnits"));
+            EXPECT_EQ(d.m_strWaiterName, Xml::childText(dishes[i], "m_strWaiterName"));
+        }
+    }
+}
+
+// Both readers of the bytes against the tree, and against both readers of
+// the tree's texts written plainly.
+void expectAsTheTreeReadsIt(const QByteArray& bytes) {
+    SCOPED_TRACE(bytes.toStdString());
+    const std::optional<QByteArray> plain = plainFromTree(bytes);
+    for (const Kind kind : {Kind::OfflineTables, Kind::TableOrder}) {
+        const QList<DeskPtr> read = OfflineOrderFile::read(bytes, kind);
+        if (!plain) {
+            EXPECT_TRUE(read.isEmpty());
+            continue;
+        }
+        if (kind == Kind::OfflineTables) expectTheTreesTexts(bytes, read);
+        expectSameTables(OfflineOrderFile::read(*plain, kind), read);
+    }
+    auto into = desk("12", 7);
+    into->m_DishList = {line("A", "a", 1, "1")};
+    QString bill = QStringLiteral("unset");
+    const bool took = OfflineOrderFile::readInto(bytes, *into, &bill);
+    auto fromPlain = desk("12", 7);
+    fromPlain->m_DishList = {line("A", "a", 1, "1")};
+    QString plainBill = QStringLiteral("unset");
+    EXPECT_EQ(took, plain && OfflineOrderFile::readInto(*plain, *fromPlain, &plainBill));
+    EXPECT_EQ(bill, plainBill);
+    expectSameTables({fromPlain}, {into});
+}
+
+QByteArray tablesFile(const char* desks) {
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin>") + desks + "</quorvin>\n";
+}
+
+} // namespace
+
+TEST_F(OfflineFile, EveryFormOfAFileReadsAsItsTreeReads) {
+    const QByteArray blanks300(300, ' ');
+    const QByteArray longBlank = "<desk><dish><m_strRemark>" + blanks300 + "\r" + blanks300 + "</m_strRemark>"
+                                 "<m_strReason><!--c-->" + blanks300 + "</m_strReason></dish></desk>";
+    const QList<QByteArray> forms = {
+        testutil::fixture("offline/OUTDESK.ATD"),
+        testutil::fixture("offline/12.ATD"),
+        tablesFile(""),
+        // Blank text alone, beside comments, processing instructions,
+        // elements, references and CDATA, in places the tree keeps it and
+        // places it drops it.
+        tablesFile("<desk m_iClientNum=' 3 '>\n  <dish>\n    <m_strRemark>   </m_strRemark>\n"
+             "    <m_strReason> <!-- why --> </m_strReason>\n    <m_strUnits><!--u-->  \n  </m_strUnits>\n"
+             "    <m_strWaiterName> <?pi x?> x <b/> </m_strWaiterName>\n"
+             "    <m_strPrice> <b> 1 </b> <c/> 2 </m_strPrice>\n    <m_strXfmxID>a <![CDATA[ ]]> </m_strXfmxID>\n"
+             "    <m_struid>&#32;<x/> </m_struid><m_strCaipName> &amp; </m_strCaipName>\n"
+             "    <m_strZuofShul>\r\n \r\n</m_strZuofShul><m_strWaiterID> \r <x/>\r</m_strWaiterID>\n"
+             "    <KouwIDString> <x/>01, T3 ,<x/> </KouwIDString>\n  </dish>\n</desk>"),
+        tablesFile("<desk xml:space='preserve'> <dish> <m_strRemark> <x/> </m_strRemark> </dish> </desk>"),
+        tablesFile("<desk><dish xml:space='preserve'><m_strRemark><x/> <y xml:space='default'> <z/> </y></m_strRemark>"
+             "</dish></desk>"),
+        tablesFile(longBlank.constData()),
+        // References, escapes and white space in texts and attributes.
+        tablesFile("<desk m_strDeskID='a&amp;b&#38;c&lt;&#x26;#38;' m_strZTBZ='x\ty\nz&#10;&#9;&#13;'"
+             " m_strWaiterID=\"&quot;'\" m_strLinesBill='B&amp;amp;7'><dish>"
+             "<m_strRemark>&lt;&gt;&amp;&#38;&#x4E2D;&#13;\r\n</m_strRemark><m_strCaipID>鱼&#20013;</m_strCaipID>"
+             "</dish></desk>"),
+        // Namespaces, bound and not.
+        tablesFile("<desk xmlns:a='urn:a' a:m_iClientNum='5' m_iClientNum='6'><a:dish><a:m_strCaipID>N</a:m_strCaipID>"
+             "</a:dish></desk>"),
+        tablesFile("<q:desk m_iClientNum='1'><dish/></q:desk><desk b:m_iClientNum='2' m_strZTBZ='z'><q:dish/>"
+             "<dish><p:m_strCaipID>P</p:m_strCaipID><m_strCaipID>C</m_strCaipID></dish></desk>"),
+        "<a:root xmlns:a='urn:a' xmlns='urn:d'><desk><dish><m_strCaipID>D</m_strCaipID></dish></desk></a:root>",
+        // Elements where none are read, fields repeated, out of order, nested.
+        tablesFile("<note><desk><dish/></desk></note><desk m_iClientNum='2'><x><dish/></x><dish><dish><m_strCaipID>in"
+             "</m_strCaipID></dish><m_bisSet>0</m_bisSet><m_bisSet>1</m_bisSet><m_fQuantity>2<b>5</b></m_fQuantity>"
+             "<m_strCaipID>S</m_strCaipID><m_bisExp/></dish><dish><m_bisExp>1</m_bisExp></dish></desk>"
+             "<desk/><desk m_strDeskID='9'><dish><m_strCaipID>9</m_strCaipID></dish></desk>"),
+        "<dish><m_strCaipID>root</m_strCaipID></dish>",
+        "<quorvin><desk><dish/></desk></quorvin><!-- after --><?pi after?>\n",
+        // Declarations, marks and encodings.
+        "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8' standalone='yes'?><quorvin><desk m_iClientNum='1'/></quorvin>",
+        "<?xml version=\"1.0\" encoding=\"GBK\"?><quorvin><desk m_strZTBZ='靠窗'><dish><m_strCaipName>鱼</m_strCaipName>"
+        "</dish></desk></quorvin>",
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><quorvin><desk/></quorvin>",
+        "<!DOCTYPE quorvin [<!ENTITY e \"x\">]><quorvin><desk m_strZTBZ='&e;'/></quorvin>",
+        "<quorvin><desk m_strZTBZ='&e;'/></quorvin>",
+        "<quorvin><desk a='1' a='2'/></quorvin>",
+        "<quorvin><desk/></quorvin><quorvin/>",
+        QByteArray("<quorvin><desk/></quorvin>\0", 27),
+        "garbage",
+    };
+    for (const QByteArray& bytes : forms) expectAsTheTreeReadsIt(bytes);
+}
+
+TEST_F(OfflineFile, AFileCutShortOrSpoiltAnywhereReadsAsItsTreeReads) {
+    const QByteArray whole =
+        tablesFile("<desk m_strDeskID='7' m_iClientNum='2' m_strLinesBill='B1'> <dish><m_strCaipID>S1</m_strCaipID>"
+             "<m_bisSet>1</m_bisSet><m_bisExp>1</m_bisExp><m_strRemark>a &amp; b</m_strRemark></dish>"
+             "<dish><m_strCaipID>C1</m_strCaipID><m_bisExp>1</m_bisExp><m_fQuantity>2</m_fQuantity>"
+             "<m_strUnits> 份 </m_strUnits><!-- c --></dish></desk><desk m_strZTBZ='x'><dish/></desk>");
+    for (qsizetype n = 0; n < whole.size(); ++n) expectAsTheTreeReadsIt(whole.left(n));
+    // One character changed, at places and to characters chosen by a fixed
+    // sequence, so that a failure repeats.
+    const char spoilers[] = "<>&/ \r\n\t!?=\"'x;#\xE4";
+    quint32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < 400; ++i) {
+        QByteArray spoilt = whole;
+        spoilt[next() % spoilt.size()] = spoilers[next() % (sizeof spoilers - 1)];
+        expectAsTheTreeReadsIt(spoilt);
+    }
 }
