@@ -64,4 +64,24 @@ TEST(FileWriter, StoppingLeavesEveryFileWholeOrAbsent) {
     EXPECT_EQ(left, (QStringList{nameOf(0), nameOf(1)}));
 }
 
+TEST(FileWriter, TheMemoryOfWrittenFilesIsHandedBackEmptyWithinABound) {
+    QTemporaryDir dir;
+    FileBatch files(dir.path());
+    // A quarter of the bound is kept: the small file's memory, not the large one's.
+    FileWriter writer(files, 2, 4000);
+    EXPECT_EQ(writer.spare().capacity(), 0);
+    writer.add(0, nameOf(0), bytesOf(0, 800));
+    writer.add(1, nameOf(1), bytesOf(1, 1200));
+    ASSERT_TRUE(writer.written(0));
+    ASSERT_TRUE(writer.written(1));
+    const QByteArray spare = writer.spare();
+    EXPECT_TRUE(spare.isEmpty());
+    EXPECT_GE(spare.capacity(), 800);
+    EXPECT_EQ(writer.spare().capacity(), 0);
+    // What was handed back is not the files' bytes any more.
+    QFile f(dir.filePath(nameOf(0)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytesOf(0, 800));
+}
+
 } // namespace
