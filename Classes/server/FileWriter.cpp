@@ -34,11 +34,18 @@ bool FileWriter::written(qsizetype index) {
     return *m_outcomes[index];
 }
 
-QByteArray FileWriter::spare() {
+QByteArray FileWriter::spare(qint64 size) {
     std::lock_guard<std::mutex> g(m_mutex);
     if (m_spares.empty()) return {};
-    QByteArray bytes = std::move(m_spares.back());
-    m_spares.pop_back();
+    // The smallest that holds `size`, else the largest: growing memory moves it.
+    auto best = m_spares.begin();
+    for (auto it = m_spares.begin(); it != m_spares.end(); ++it) {
+        const bool holds = it->capacity() >= size, bestHolds = best->capacity() >= size;
+        if (holds != bestHolds ? holds : (holds ? it->capacity() < best->capacity() : it->capacity() > best->capacity()))
+            best = it;
+    }
+    QByteArray bytes = std::move(*best);
+    m_spares.erase(best);
     m_spareBytes -= bytes.capacity();
     bytes.resize(0); // keeps the memory
     return bytes;

@@ -37,11 +37,11 @@ public:
     void add(qsizetype index, const QString& name, QByteArray bytes);
     // Whether file `index`, once handed over, was written whole; waits for it.
     bool written(qsizetype index);
-    // The memory of a file already written, emptied, for the next fetch to
-    // read into (none when none is kept): new memory costs a page fault per
-    // page, and memory given back to the system on every free costs more.
-    // Any thread.
-    QByteArray spare();
+    // The memory of a file already written, emptied, for the next fetch of
+    // `size` bytes to read into (none when none is kept): new memory costs a
+    // page fault per page, and memory given back to the system on every free
+    // costs more. Any thread.
+    QByteArray spare(qint64 size);
     // Asks the writer to end after the file being written, without waiting;
     // what still waits is not written. Any thread, the writer's own too.
     void stop();
