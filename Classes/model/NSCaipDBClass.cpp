@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
 #include <utility>
 #ifdef __GLIBC__
@@ -114,7 +115,14 @@ bool NSCaipDBClass::loadNowCaipuID() {
 bool NSCaipDBClass::saveNowCaipuID() {
     if (selectCaipuID.isNull()) return true;
     const QString path = dataFile(QStringLiteral("now.dat"));
-    return !path.isEmpty() && NSServer().stringWriterToFile(path, selectCaipuID);
+    if (path.isEmpty()) return false;
+    // A sync resets the id twice (on the new menu list and in the rebuild),
+    // and a durable write waits for the disk: the same bytes are not written again.
+    QFile stored(path);
+    if (stored.open(QIODevice::ReadOnly) && stored.size() < 4096 &&
+        stored.readAll() == QByteArray(QStringEncoder(NSServer::getEnc()).encode(selectCaipuID)))
+        return true;
+    return NSServer().stringWriterToFile(path, selectCaipuID);
 }
 
 bool NSCaipDBClass::loadDBCplb(QString caipuID) {

@@ -241,9 +241,11 @@ QString NSTcpNet::readNSString() {
     return text;
 }
 
-std::optional<QByteArray> NSTcpNet::readPic(qint64 expected) {
-    QByteArray got;
-    if (expected <= 0) return got;
+std::optional<QByteArray> NSTcpNet::readPic(qint64 expected, QByteArray into) {
+    if (expected <= 0) return QByteArray();
+    // Shortening keeps the memory.
+    QByteArray got = std::move(into);
+    got.resize(0);
     const bool complete = m_fd >= 0 && receiveUntil(
         m_fd, replySilenceMs(), got, [&] { return qsizetype(std::min<qint64>(kReadChunk, expected - got.size())); },
         [&](qsizetype) { return got.size() >= expected || isWholeReply(got); });

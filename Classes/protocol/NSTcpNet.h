@@ -54,8 +54,10 @@ public:
     // Reads exactly `expected` bytes; nothing when they do not all come
     // within the reply time-out of silence (the connection is then broken off).
     // A whole reply of the protocol that comes instead, shorter (a refusal),
-    // ends the read at once and is answered as it came.
-    std::optional<QByteArray> readPic(qint64 expected);
+    // ends the read at once and is answered as it came. The bytes go into
+    // the memory of `into` when it has some (its contents are not kept):
+    // memory a download has filled before needs no new pages.
+    std::optional<QByteArray> readPic(qint64 expected, QByteArray into = {});
 
     // Ends an exchange: the busy indicator goes; short mode also closes,
     // unless the connection was asked to stay open.

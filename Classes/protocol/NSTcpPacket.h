@@ -220,8 +220,10 @@ public:
     // Downloads `expected` raw bytes, two attempts.
     bool sendPacketForGetFile(const QString& param1, qint64 expected, const QString& param2, QByteArray& file);
     // The same over a connection of the caller's, outside runExchange: for
-    // a download that runs several connections inside one exchange.
-    bool fetchFile(NSTcpNet& tcp, const QString& param1, qint64 expected, const QString& param2, QByteArray& file);
+    // a download that runs several connections inside one exchange. The
+    // bytes are read into the memory of `spare` when it has some.
+    bool fetchFile(NSTcpNet& tcp, const QString& param1, qint64 expected, const QString& param2, QByteArray& file,
+                   QByteArray spare = {});
     // NO also when the reply names another table.
     bool sendPacketForUpdateMenu(NSDeskClass& desk);
     bool sendPacketForDeskDetail(NSDeskClass& desk);

@@ -87,7 +87,7 @@ bool NSTcpPacket::sendPacketForGetFile(const QString& param1, qint64 expected, c
 }
 
 bool NSTcpPacket::fetchFile(NSTcpNet& tcp, const QString& param1, qint64 expected, const QString& param2,
-                            QByteArray& file) {
+                            QByteArray& file, QByteArray spare) {
     if (m_type != kGetFile) return false;
     Xml::setText(dataChild("param1"), param1);
     Xml::setText(dataChild("param2"), param2);
@@ -96,7 +96,7 @@ bool NSTcpPacket::fetchFile(NSTcpNet& tcp, const QString& param1, qint64 expecte
         if (!sendRequest(tcp)) continue;
         // Asking for a file again changes nothing on the server, so a
         // short read may be retried.
-        std::optional<QByteArray> bytes = tcp.readPic(expected);
+        std::optional<QByteArray> bytes = tcp.readPic(expected, std::move(spare));
         if (bytes) {
             file = std::move(*bytes);
             tcp.close();

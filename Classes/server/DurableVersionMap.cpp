@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -66,8 +67,7 @@ bool DurableVersionMap::writeRound(std::unique_lock<std::mutex>& lk, bool flushF
     const PropertyList::Dict snapshot = m_versions;
     const quint64 revision = m_revision;
     lk.unlock();
-    const bool ok = m_files.sync() && PropertyList::writeDict(m_path, snapshot) &&
-                    (!flushFolder || flushFolderOf(m_path));
+    const bool ok = writeMap(snapshot) && (!flushFolder || flushFolderOf(m_path));
     lk.lock();
     m_writing = false;
     if (ok)
@@ -75,6 +75,23 @@ bool DurableVersionMap::writeRound(std::unique_lock<std::mutex>& lk, bool flushF
     else
         m_failed = true;
     m_wake.notify_all();
+    return ok;
+}
+
+bool DurableVersionMap::writeMap(const PropertyList::Dict& snapshot) {
+    // The new map is written under a temporary name before the flush, so the
+    // one flush that holds the files it names holds the map too; it takes the
+    // map's name only after that flush, so whatever the disk keeps, the name
+    // leads to the old map or to the whole new one. A stopped round's
+    // leftover goes with the files' own.
+    QFile temp(m_path + QLatin1String(FileBatch::kTempSuffix));
+    if (!temp.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray bytes = PropertyList::dictDocument(snapshot);
+    bool ok = temp.write(bytes) == bytes.size() && temp.flush() && m_files.sync(temp.handle());
+    temp.close();
+    ok = ok && temp.error() == QFileDevice::NoError &&
+         std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(m_path).constData()) == 0;
+    if (!ok) temp.remove();
     return ok;
 }
 

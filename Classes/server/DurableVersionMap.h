@@ -1,10 +1,12 @@
 #pragma once
 // A download's version map (file name -> version) that names only files that
 // are whole on disk: a name given to it reaches the map file only after a
-// flush of the folder's filesystem that holds the file. While files keep
-// arriving, a thread of its own flushes and writes the map each time a few
-// megabytes or a couple of seconds' worth have come, so the disk works beside
-// the network and the last flush finds little left to do. A checkpoint also
+// flush of the folder's filesystem that holds the file. The new map goes to
+// disk in that same flush under a temporary name and takes the map's name
+// after it: one flush a round. While files keep arriving, a thread of its
+// own does a round each time a few megabytes or a couple of seconds' worth
+// have come, so the disk works beside the network and the last flush finds
+// little left to do. A checkpoint also
 // flushes the map's folder: the map that stopped naming the files about to be
 // replaced is durable before any of them is, and the map a finished step
 // leaves is the one found after a crash.
@@ -49,6 +51,9 @@ public:
 private:
     void flushLoop();
     bool writeRound(std::unique_lock<std::mutex>& lk, bool flushFolder);
+    // Flushes the files written so far and the map `snapshot`, then gives it
+    // the map's name (durable with the folder's next flush).
+    bool writeMap(const PropertyList::Dict& snapshot);
 
     FileBatch& m_files;
     const QString m_path;

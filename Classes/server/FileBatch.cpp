@@ -8,9 +8,6 @@
 #include <unistd.h>
 
 namespace {
-// The files' own names come in capitals: no name ends like this.
-const QString kTempSuffix = QStringLiteral(".part");
-
 bool writeAll(int fd, const QByteArray& bytes) {
     const char* at = bytes.constData();
     qsizetype left = bytes.size();
@@ -30,12 +27,12 @@ FileBatch::FileBatch(QString folder) : m_folder(std::move(folder)) {}
 void FileBatch::removeLeftovers() const {
     const QDir dir(m_folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (name.endsWith(kTempSuffix, Qt::CaseSensitive)) QFile::remove(dir.filePath(name));
+        if (name.endsWith(QLatin1String(kTempSuffix), Qt::CaseSensitive)) QFile::remove(dir.filePath(name));
 }
 
 bool FileBatch::write(const QString& name, const QByteArray& bytes) {
     const QByteArray path = QFile::encodeName(m_folder + QLatin1Char('/') + name);
-    const QByteArray temp = path + QFile::encodeName(kTempSuffix);
+    const QByteArray temp = path + kTempSuffix;
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     const bool written = writeAll(fd, bytes);
@@ -50,11 +47,11 @@ bool FileBatch::write(const QString& name, const QByteArray& bytes) {
     return true;
 }
 
-bool FileBatch::sync() {
+bool FileBatch::sync(int alsoFd) {
     // Files written while the flush runs may miss it: they stay counted.
     const int covered = m_pending.load();
     const qint64 coveredBytes = m_pendingBytes.load();
-    if (covered == 0) return true;
+    if (covered == 0) return alsoFd < 0 || ::fdatasync(alsoFd) == 0;
     const int fd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     // One flush for every file and the folder's entries. Since Linux 5.8 it

@@ -11,6 +11,10 @@
 
 class FileBatch {
 public:
+    // Ends the temporary name of a file being written; the files' own names
+    // come in capitals, so none ends like this.
+    static constexpr char kTempSuffix[] = ".part";
+
     explicit FileBatch(QString folder);
 
     // Removes the temporary files a stopped batch left in the folder.
@@ -21,8 +25,10 @@ public:
     // Files, and their bytes, written since the last sync().
     int pending() const { return m_pending.load(); }
     qint64 pendingBytes() const { return m_pendingBytes.load(); }
-    // Every file written so far is on disk; false when that is not certain.
-    bool sync();
+    // Every file written so far is on disk, and so is the open file `alsoFd`
+    // when given (its own flush when no file waits); false when that is not
+    // certain.
+    bool sync(int alsoFd = -1);
 
 private:
     QString m_folder;

@@ -34,6 +34,23 @@ bool FileWriter::written(qsizetype index) {
     return *m_outcomes[index];
 }
 
+QByteArray FileWriter::spare(qint64 size) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    if (m_spares.empty()) return {};
+    // The smallest that holds `size`, else the largest: growing memory moves it.
+    auto best = m_spares.begin();
+    for (auto it = m_spares.begin(); it != m_spares.end(); ++it) {
+        const bool holds = it->capacity() >= size, bestHolds = best->capacity() >= size;
+        if (holds != bestHolds ? holds : (holds ? it->capacity() < best->capacity() : it->capacity() > best->capacity()))
+            best = it;
+    }
+    QByteArray bytes = std::move(*best);
+    m_spares.erase(best);
+    m_spareBytes -= bytes.capacity();
+    bytes.resize(0); // keeps the memory
+    return bytes;
+}
+
 void FileWriter::run() {
     std::unique_lock<std::mutex> lk(m_mutex);
     for (;;) {
@@ -48,6 +65,12 @@ void FileWriter::run() {
         // Counted until written: the bound holds what is still in memory.
         m_waitingBytes -= next.bytes.size();
         m_outcomes[next.index] = ok;
+        // Up to a quarter of what may wait is kept for reuse: enough for
+        // the fetches under way.
+        if (m_spareBytes + next.bytes.capacity() <= m_maxWaiting / 4) {
+            m_spareBytes += next.bytes.capacity();
+            m_spares.push_back(std::move(next.bytes));
+        }
         m_changed.notify_all();
     }
 }

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 class FileWriter {
 public:
@@ -36,6 +37,11 @@ public:
     void add(qsizetype index, const QString& name, QByteArray bytes);
     // Whether file `index`, once handed over, was written whole; waits for it.
     bool written(qsizetype index);
+    // The memory of a file already written, emptied, for the next fetch of
+    // `size` bytes to read into (none when none is kept): new memory costs a
+    // page fault per page, and memory given back to the system on every free
+    // costs more. Any thread.
+    QByteArray spare(qint64 size);
     // Asks the writer to end after the file being written, without waiting;
     // what still waits is not written. Any thread, the writer's own too.
     void stop();
@@ -56,6 +62,8 @@ private:
     std::deque<Waiting> m_waiting;
     qint64 m_waitingBytes = 0;
     QList<std::optional<bool>> m_outcomes;
+    std::vector<QByteArray> m_spares;
+    qint64 m_spareBytes = 0;
     bool m_stopping = false;
     std::thread m_thread; // last: it uses everything above
 };

@@ -136,7 +136,7 @@ bool mirror(const FileSet& set) {
             [&](qsizetype k, NSTcpPacket& get, NSTcpNet& tcp) {
                 const Wanted& w = wanted[k];
                 QByteArray bytes;
-                if (!get.fetchFile(tcp, w.name, w.size, kind, bytes)) return kNotFetched;
+                if (!get.fetchFile(tcp, w.name, w.size, kind, bytes, writer.spare(w.size))) return kNotFetched;
                 if (isServerReply(bytes)) return kNotAFile;
                 writer.add(k, w.name, std::move(bytes));
                 return kFetched;

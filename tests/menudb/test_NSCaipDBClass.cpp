@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -395,6 +396,15 @@ TEST_F(MenuDB, CurrentMenuIdIsKeptInNowDat) {
     EXPECT_EQ(testutil::readFile(path), QByteArray("午市"));
     other.loadNowCaipuID();
     EXPECT_EQ(other.selectCaipuID, "午市");
+    // The id it already holds is not written again: the file stays the one it was.
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    EXPECT_TRUE(db.saveNowCaipuID());
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    other.selectCaipuID = "晚市";
+    EXPECT_TRUE(other.saveNowCaipuID());
+    EXPECT_EQ(testutil::readFile(path), QByteArray("晚市"));
     QFile::remove(path);
     other.loadNowCaipuID();
     EXPECT_TRUE(other.selectCaipuID.isNull());

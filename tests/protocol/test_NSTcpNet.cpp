@@ -27,7 +27,12 @@ TEST_F(TcpClient, CountedReadKeepsExactlyTheExpectedBytes) {
     ASSERT_TRUE(tcp.openWithIp("127.0.0.1", peer.port()));
     ASSERT_EQ(tcp.writeNSString("<quorvin/></quorvin>\n"), 21);
     EXPECT_EQ(tcp.readPic(0), QByteArray());
-    EXPECT_EQ(tcp.readPic(10), QByteArray("0123456789"));
+    // Read into memory given for it, whatever it held.
+    QByteArray into(100, 'z');
+    const char* memory = into.constData();
+    const std::optional<QByteArray> got = tcp.readPic(10, std::move(into));
+    EXPECT_EQ(got, QByteArray("0123456789"));
+    EXPECT_EQ(got ? got->constData() : nullptr, memory);
     EXPECT_EQ(tcp.readPic(5), QByteArray("EXTRA"));
     tcp.closeForBreak();
 }

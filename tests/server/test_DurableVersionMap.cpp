@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -34,6 +35,14 @@ TEST(DurableVersionMap, ACheckpointWritesWhatWasNamedAfterTheFilesAreFlushed) {
     const PropertyList::Dict want{{"KEEP.BMP", "2"}, {"NEW.BMP", "7"}};
     EXPECT_EQ(PropertyList::readDict(f.map()), want);
     EXPECT_EQ(map.versions(), want);
+    // No file waits now: the map alone is written, and flushed on its own.
+    map.remove("KEEP.BMP");
+    ASSERT_TRUE(map.checkpoint());
+    EXPECT_EQ(PropertyList::readDict(f.map()), (PropertyList::Dict{{"NEW.BMP", "7"}}));
+    // The new map took its name: nothing under a temporary one stays.
+    QStringList left = QDir(f.dir.path()).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"NEW.BMP", "caippic.dat"}));
     EXPECT_FALSE(map.failed());
 }
 

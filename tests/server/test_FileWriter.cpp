@@ -64,4 +64,35 @@ TEST(FileWriter, StoppingLeavesEveryFileWholeOrAbsent) {
     EXPECT_EQ(left, (QStringList{nameOf(0), nameOf(1)}));
 }
 
+TEST(FileWriter, TheMemoryOfWrittenFilesIsHandedBackEmptyWithinABound) {
+    QTemporaryDir dir;
+    FileBatch files(dir.path());
+    // A quarter of the bound is kept: the small file's memory, not the large one's.
+    FileWriter writer(files, 2, 4000);
+    EXPECT_EQ(writer.spare(100).capacity(), 0);
+    writer.add(0, nameOf(0), bytesOf(0, 800));
+    writer.add(1, nameOf(1), bytesOf(1, 1200));
+    ASSERT_TRUE(writer.written(0));
+    ASSERT_TRUE(writer.written(1));
+    const QByteArray spare = writer.spare(1000);
+    EXPECT_TRUE(spare.isEmpty());
+    EXPECT_GE(spare.capacity(), 800);
+    EXPECT_EQ(writer.spare(100).capacity(), 0);
+    // The file is whole though its memory went back.
+    QFile f(dir.filePath(nameOf(0)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytesOf(0, 800));
+    // Of several, the one that holds the size asked for, the smallest such.
+    QTemporaryDir other;
+    FileBatch otherFiles(other.path());
+    FileWriter several(otherFiles, 3, 100000);
+    for (qsizetype k = 0; k < 3; ++k) several.add(k, nameOf(k), bytesOf(k, 1000 * (k + 1)));
+    for (qsizetype k = 0; k < 3; ++k) ASSERT_TRUE(several.written(k));
+    const qsizetype middle = several.spare(1500).capacity();
+    EXPECT_GE(middle, 2000);
+    EXPECT_LT(middle, 3000);
+    EXPECT_GE(several.spare(5000).capacity(), 3000); // none holds it: the largest
+    EXPECT_LT(several.spare(1).capacity(), 2000);
+}
+
 } // namespace
