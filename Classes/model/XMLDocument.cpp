@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
 #include <libxml/xmlsave.h>
@@ -102,6 +103,71 @@ std::optional<QByteArray> parseableText(const QByteArray& bytes) {
     return toParse;
 }
 
+// The encoding to name to the parser: none for UTF-8 that the parser would
+// itself take for UTF-8 (a declaration or a mark of UTF-8 at the start, or
+// neither), since a named one sends every byte through a converter first,
+// which costs more than the parse. The declaration is ignored either way.
+const char* converterFor(const QByteArray& text, const QByteArray& encoding) {
+    if (encoding != "UTF-8") return encoding.constData();
+    if (text.size() < 4) return nullptr;
+    const xmlCharEncoding guess = xmlDetectCharEncoding(reinterpret_cast<const unsigned char*>(text.constData()), 4);
+    return guess == XML_CHAR_ENCODING_UTF8 || guess == XML_CHAR_ENCODING_NONE ? nullptr : encoding.constData();
+}
+
+// A parser context of this thread, kept from one document to the next: a
+// new one costs more than parsing a request of a few hundred bytes. Its
+// dictionary of names is shared by the documents it makes (each holds a
+// reference), so a context whose dictionary has grown large is replaced,
+// and strangers' made-up names cannot pile up in it. A parse within a parse
+// (none today) gets a context of its own.
+class ParserLease {
+public:
+    ParserLease() {
+        Kept& k = kept();
+        if (k.busy) {
+            m_own = xmlNewParserCtxt();
+            m_ctxt = m_own;
+            return;
+        }
+        if (k.ctxt && (!k.ctxt->dict || xmlDictSize(k.ctxt->dict) > kMaxNames)) {
+            xmlFreeParserCtxt(k.ctxt);
+            k.ctxt = nullptr;
+        }
+        if (!k.ctxt) k.ctxt = xmlNewParserCtxt();
+        k.busy = k.ctxt != nullptr;
+        m_ctxt = k.ctxt;
+    }
+    ~ParserLease() {
+        if (m_own) {
+            xmlFreeParserCtxt(m_own);
+        } else if (m_ctxt) {
+            Kept& k = kept();
+            // What the last input held goes now, not with the next parse.
+            xmlCtxtReset(k.ctxt);
+            k.busy = false;
+        }
+    }
+    ParserLease(const ParserLease&) = delete;
+    ParserLease& operator=(const ParserLease&) = delete;
+    xmlParserCtxtPtr get() const { return m_ctxt; }
+
+private:
+    static constexpr int kMaxNames = 4096;
+    struct Kept {
+        xmlParserCtxtPtr ctxt = nullptr;
+        bool busy = false;
+        ~Kept() {
+            if (ctxt) xmlFreeParserCtxt(ctxt);
+        }
+    };
+    static Kept& kept() {
+        thread_local Kept k;
+        return k;
+    }
+    xmlParserCtxtPtr m_ctxt = nullptr;
+    xmlParserCtxtPtr m_own = nullptr;
+};
+
 // The parser reads the bytes in the encoding the scans above read them in,
 // whatever the document says further in.
 constexpr int kParseOptions = XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR |
@@ -119,12 +185,14 @@ Xml::Doc XMLDocument(const QByteArray& bytes, int options, int* error) {
     const QByteArray encoding = Xml::readEncoding(toParse);
     if (encoding.isEmpty()) return {};
     const int opts = kParseOptions | (options & XML_PARSE_COMPACT);
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    ParserLease lease;
+    xmlParserCtxtPtr ctxt = lease.get();
     if (!ctxt) return {};
     ctxt->sax->internalSubset = stopAtDocumentType;
-    Xml::Doc doc(xmlCtxtReadMemory(ctxt, toParse.constData(), int(toParse.size()), nullptr, encoding.constData(), opts));
+    ctxt->_private = nullptr;
+    Xml::Doc doc(xmlCtxtReadMemory(ctxt, toParse.constData(), int(toParse.size()), nullptr,
+                                   converterFor(toParse, encoding), opts));
     const bool wellFormed = ctxt->wellFormed && !ctxt->_private;
-    xmlFreeParserCtxt(ctxt);
     if (!doc || !wellFormed) return {};
     // Our documents never carry a type definition; one that does is hostile
     // (entity expansion) or not ours.
