@@ -92,7 +92,8 @@ bool parseRequest(const QByteArray& bytes, Request& out, QString* message, const
         *message = why;
         return false;
     }
-    out.doc = XMLDocument(bytes);
+    // A request is only read: its short texts stay inside their nodes.
+    out.doc = XMLDocument(bytes, XML_PARSE_COMPACT);
     xmlNode* root = Xml::root(out.doc);
     if (!root || Xml::name(root) != QLatin1String("quorvin")) {
         *message = QStringLiteral("请求格式错误");
