@@ -36,7 +36,7 @@ QString beyondLimits(const QByteArray& bytes, const DocumentLimits& limits) {
         return size_t(n - i) >= k && std::memcmp(p + i, text, k) == 0;
     };
     auto skipPast = [&](const char* end) {
-        const qsizetype at = bytes.indexOf(end, i);
+        const qsizetype at = Xml::indexOf(bytes, end, i);
         i = at < 0 ? n : at + qsizetype(std::strlen(end));
     };
     while (i < n) {
@@ -284,6 +284,7 @@ QByteArray error(const QString& message) {
 QByteArray escapeError(QByteArray xml) {
     // Our element and attribute names never contain the word, so every hit is
     // inside text or an attribute value, where a character reference is valid.
+    if (Xml::indexOf(xml, "error") < 0) return xml;
     return xml.replace("error", "&#101;rror");
 }
 

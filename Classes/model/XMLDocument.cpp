@@ -45,7 +45,7 @@ bool declaresMarkup(const QByteArray& bytes) {
         return n - at >= k && std::memcmp(p + at, text, size_t(k)) == 0;
     };
     auto skipPast = [&](const char* end) {
-        const qsizetype at = bytes.indexOf(end, i);
+        const qsizetype at = Xml::indexOf(bytes, end, i);
         i = at < 0 ? n : at + qsizetype(std::strlen(end));
     };
     while (i < n) {
@@ -85,7 +85,7 @@ namespace {
 std::optional<QByteArray> parseableText(const QByteArray& bytes) {
     QByteArray toParse = bytes;
     // Only text that holds the (ASCII) declaration needs decoding at all.
-    if (bytes.contains("encoding=\"GBK\"")) {
+    if (Xml::indexOf(bytes, "encoding=\"GBK\"") >= 0) {
         auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = decoder.decode(bytes);
         if (!decoder.hasError()) {
@@ -279,10 +279,10 @@ QByteArray readEncoding(const QByteArray& bytes) {
     // Without a declaration the parser's own guess (UTF-16 from a "<" and a
     // zero, EBCDIC...) is not taken: the bytes are read as UTF-8.
     if (bytes.mid(i, 5) != "<?xml" || bytes.size() <= i + 5 || !isXmlSpace(bytes[i + 5])) return utf8;
-    const qsizetype end = bytes.indexOf("?>", i);
+    const qsizetype end = indexOf(bytes, "?>", i);
     if (end < 0) return utf8; // not well-formed: the parser refuses it
     const QByteArray declaration = bytes.mid(i, end - i);
-    i = declaration.indexOf("encoding");
+    i = indexOf(declaration, "encoding");
     if (i < 0) return utf8;
     i += 8;
     auto skipSpace = [&] {
