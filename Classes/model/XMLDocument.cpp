@@ -103,6 +103,8 @@ std::optional<QByteArray> parseableText(const QByteArray& bytes) {
     return toParse;
 }
 
+constexpr qsizetype kTrailingBlanks = 256;
+
 // The encoding to name to the parser: none for UTF-8 that the parser would
 // itself take for UTF-8 (a declaration or a mark of UTF-8 at the start, or
 // neither), since a named one sends every byte through a converter first,
@@ -179,11 +181,15 @@ Xml::Doc XMLDocument(const QByteArray& bytes, int options, int* error) {
     ensureSetup();
     if (error) *error = -1;
 
-    const std::optional<QByteArray> text = parseableText(bytes);
+    std::optional<QByteArray> text = parseableText(bytes);
     if (!text) return {};
-    const QByteArray& toParse = *text;
+    QByteArray& toParse = *text;
     const QByteArray encoding = Xml::readEncoding(toParse);
     if (encoding.isEmpty()) return {};
+    // Blank space after the root element changes nothing of the document;
+    // with this much of it the parser does not ask its input for more bytes
+    // at every element and attribute, as it does within its last 250 bytes.
+    toParse.append(kTrailingBlanks, ' ');
     const int opts = kParseOptions | (options & XML_PARSE_COMPACT);
     ParserLease lease;
     xmlParserCtxtPtr ctxt = lease.get();
