@@ -49,6 +49,16 @@ std::optional<Bill> findBill(Db& db, qint64 id) {
     return b;
 }
 
+namespace {
+// The open bill of a table read already.
+Bill requireOpenBillOf(Db& db, const Desk& desk) {
+    if (!desk.billId) throw Refusal(QStringLiteral("桌台 %1 尚未开台").arg(desk.name));
+    auto bill = findBill(db, desk.billId);
+    if (!bill) throw Refusal(QStringLiteral("桌台 %1 的账单不存在").arg(desk.name));
+    return *bill;
+}
+} // namespace
+
 Bill requireOpenBill(Db& db, const QString& deskId, const QString& billId) {
     const Desk desk = requireDesk(db, deskId);
     if (!billId.isEmpty() && billId != QString::number(desk.billId))
@@ -59,16 +69,10 @@ Bill requireOpenBill(Db& db, const QString& deskId, const QString& billId) {
         throw Refusal(QStringLiteral("桌台 %1 已由其他点菜机开台（账单 %2），本机看到的是空台：未执行，请重新选择桌台")
                           .arg(desk.name)
                           .arg(desk.billId));
-    return requireOpenBill(db, deskId);
+    return requireOpenBillOf(db, desk);
 }
 
-Bill requireOpenBill(Db& db, const QString& deskId) {
-    const Desk desk = requireDesk(db, deskId);
-    if (!desk.billId) throw Refusal(QStringLiteral("桌台 %1 尚未开台").arg(desk.name));
-    auto bill = findBill(db, desk.billId);
-    if (!bill) throw Refusal(QStringLiteral("桌台 %1 的账单不存在").arg(desk.name));
-    return *bill;
-}
+Bill requireOpenBill(Db& db, const QString& deskId) { return requireOpenBillOf(db, requireDesk(db, deskId)); }
 
 Fate fateOf(Db& db, const QString& billText, const QString& askedDesk) {
     Fate fate;
