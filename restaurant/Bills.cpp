@@ -49,6 +49,16 @@ std::optional<Bill> findBill(Db& db, qint64 id) {
     return b;
 }
 
+namespace {
+// The open bill of a table read already.
+Bill requireOpenBillOf(Db& db, const Desk& desk) {
+    if (!desk.billId) throw Refusal(QStringLiteral("桌台 %1 尚未开台").arg(desk.name));
+    auto bill = findBill(db, desk.billId);
+    if (!bill) throw Refusal(QStringLiteral("桌台 %1 的账单不存在").arg(desk.name));
+    return *bill;
+}
+} // namespace
+
 Bill requireOpenBill(Db& db, const QString& deskId, const QString& billId) {
     const Desk desk = requireDesk(db, deskId);
     if (!billId.isEmpty() && billId != QString::number(desk.billId))
@@ -59,16 +69,10 @@ Bill requireOpenBill(Db& db, const QString& deskId, const QString& billId) {
         throw Refusal(QStringLiteral("桌台 %1 已由其他点菜机开台（账单 %2），本机看到的是空台：未执行，请重新选择桌台")
                           .arg(desk.name)
                           .arg(desk.billId));
-    return requireOpenBill(db, deskId);
+    return requireOpenBillOf(db, desk);
 }
 
-Bill requireOpenBill(Db& db, const QString& deskId) {
-    const Desk desk = requireDesk(db, deskId);
-    if (!desk.billId) throw Refusal(QStringLiteral("桌台 %1 尚未开台").arg(desk.name));
-    auto bill = findBill(db, desk.billId);
-    if (!bill) throw Refusal(QStringLiteral("桌台 %1 的账单不存在").arg(desk.name));
-    return *bill;
-}
+Bill requireOpenBill(Db& db, const QString& deskId) { return requireOpenBillOf(db, requireDesk(db, deskId)); }
 
 Fate fateOf(Db& db, const QString& billText, const QString& askedDesk) {
     Fate fate;
@@ -185,6 +189,16 @@ void takeFromSellout(Db& db, const Dish& dish, double qty) {
     u.args(qty, dish.id).run();
 }
 
+namespace {
+// Each group's members behind their head, in the order stored: sorted here,
+// since in SQL it would cost a sorter on every read of a bill.
+void groupInOrder(QList<Line>& lines) {
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        return (a.headId ? a.headId : a.id) < (b.headId ? b.headId : b.id);
+    });
+}
+} // namespace
+
 QList<Line> lines(Db& db, qint64 billId) {
     QList<Line> out;
     Stmt s = db.prepare(
@@ -224,13 +238,35 @@ QList<Line> lines(Db& db, qint64 billId) {
         l.marketPrice = s.integer(22) != 0;
         out.append(l);
     }
-    // Each group's members behind their head, in the order stored: sorted
-    // here, since in SQL it would cost a sorter on every read of a bill.
-    std::stable_sort(out.begin(), out.end(), [](const Line& a, const Line& b) {
-        return (a.headId ? a.headId : a.id) < (b.headId ? b.headId : b.id);
-    });
+    groupInOrder(out);
     return out;
 }
+
+namespace {
+// The lines of a bill as far as the sums go: no texts but the price, no dish.
+QList<Line> linesToSum(Db& db, qint64 billId) {
+    QList<Line> out;
+    Stmt s = db.prepare("SELECT id, IFNULL(head_id, 0), price, is_set, is_member, is_addon, qty, add_amount, "
+                        "serve_type, state FROM line WHERE bill_id = ? ORDER BY id");
+    s.bind(1, billId);
+    while (s.step()) {
+        Line l;
+        l.id = s.integer(0);
+        l.headId = s.integer(1);
+        l.price = s.text(2);
+        l.isSet = s.integer(3);
+        l.isMember = s.integer(4);
+        l.isAddOn = s.integer(5);
+        l.qty = s.real(6);
+        l.serveType = int(s.integer(8));
+        l.state = int(s.integer(9));
+        l.addAmount = l.state == Void ? 0.0 : s.real(7);
+        out.append(l);
+    }
+    groupInOrder(out);
+    return out;
+}
+} // namespace
 
 Money Line::amount() const {
     return OrderTotal::lineAmount(Money::fromText(price), qty, Money::fromValue(addAmount));
@@ -277,7 +313,8 @@ Totals totals(Db& db, const Bill& bill, const QList<Line>& lines) {
 Money largestBill() { return Money::fromCents(NumberLimits::largestHundredths(NumberLimits::Kind::MoneySum)); }
 
 void requireHoldable(Db& db, const Bill& bill, const QString& what) {
-    const Totals t = totals(db, bill, lines(db, bill.id));
+    // Only what each line adds counts here: its sums alone are read.
+    const Totals t = totals(db, bill, linesToSum(db, bill.id));
     // The sum of what each line adds, whatever its sign, bounds every
     // partial sum and the total alike.
     Money reach;

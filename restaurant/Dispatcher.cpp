@@ -91,6 +91,7 @@ void Context::requireLogin(const QString& staffId) {
     switch (found.state) {
     case Sessions::State::Live:
         m_sessionHash = found.hash;
+        m_sessionLastUsed = found.lastUsed;
         loggedIn.touch(found.hash, seconds);
         return;
     case Sessions::State::Missing:

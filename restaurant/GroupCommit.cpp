@@ -9,12 +9,26 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+static_assert(sizeof(std::atomic<quint32>) == sizeof(quint32) && std::atomic<quint32>::is_always_lock_free);
+
+// Sleeps while the word still holds `seen` (or until a wake-up).
+void sleepWhile(std::atomic<quint32>& word, quint32 seen) {
+    syscall(SYS_futex, reinterpret_cast<quint32*>(&word), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+}
+
+void wakeAll(std::atomic<quint32>& word) {
+    syscall(SYS_futex, reinterpret_cast<quint32*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
 // A bound on a group, so a steady stream of changes still gets flushed.
 constexpr int kMaxGroup = 256;
 // Failed groups remembered for the changes still to ask about them.
@@ -125,6 +139,27 @@ void GroupCommit::leave() {
 void GroupCommit::fail(quint64 group, bool diskFull) {
     m_failed.emplace(group, diskFull);
     if (m_failed.size() > kFailedKept) m_failed.erase(m_failed.begin());
+    m_anyFailed.store(true, std::memory_order_release);
+}
+
+void GroupCommit::wakeDecided(quint64 group) {
+    m_decidedUpTo.store(m_decided, std::memory_order_release);
+    m_done[group % 2].fetch_add(1, std::memory_order_release);
+}
+
+void GroupCommit::awaitDecided(quint64 group) {
+    std::atomic<quint32>& word = m_done[group % 2];
+    for (;;) {
+        const quint32 seen = word.load(std::memory_order_acquire);
+        // Groups are decided in order; one that failed may be decided
+        // before those ahead of it, and that only the mutex tells.
+        if (m_decidedUpTo.load(std::memory_order_acquire) >= group) return;
+        if (m_anyFailed.load(std::memory_order_acquire)) {
+            std::lock_guard<std::mutex> g(m_mutex);
+            if (decided(group)) return;
+        }
+        sleepWhile(word, seen);
+    }
 }
 
 void GroupCommit::abandonGroup(bool diskFull) {
@@ -132,25 +167,27 @@ void GroupCommit::abandonGroup(bool diskFull) {
     Log::line(QStringLiteral("store: a change ended the open transaction; its group of %1 is not stored").arg(m_members + 1));
     // An earlier group may still be flushing: this one is decided apart.
     fail(m_group, diskFull);
-    m_done[m_group % 2].notify_all();
+    wakeDecided(m_group);
+    wakeAll(m_done[m_group % 2]);
     ++m_group;
     m_txnOpen = false;
     m_members = 0;
 }
 
 bool GroupCommit::awaitDurable(quint64 group, bool* diskFull) {
-    std::unique_lock<std::mutex> lk(m_mutex);
-    m_done[group % 2].wait(lk, [&] { return decided(group); });
+    awaitDecided(group);
+    // Read after the decision: a failure is recorded before it is told.
+    if (!m_anyFailed.load(std::memory_order_acquire)) {
+        if (diskFull) *diskFull = false;
+        return true;
+    }
+    std::lock_guard<std::mutex> g(m_mutex);
     const auto failed = m_failed.find(group);
     if (diskFull) *diskFull = failed != m_failed.end() && failed->second;
     return failed == m_failed.end();
 }
 
-void GroupCommit::awaitSeenDurable() {
-    std::unique_lock<std::mutex> lk(m_mutex);
-    const quint64 group = m_committing;
-    m_done[group % 2].wait(lk, [&] { return decided(group); });
-}
+void GroupCommit::awaitSeenDurable() { awaitDecided(m_seen.load()); }
 
 int GroupCommit::waitingChanges() {
     std::lock_guard<std::mutex> g(m_mutex);
@@ -179,7 +216,7 @@ void GroupCommit::run() {
         const quint64 group = m_group;
         const bool open = m_txnOpen;
         // From here on readers may see the group.
-        m_committing = group;
+        m_seen.store(group);
         lk.unlock();
         bool ok = true, full = false;
         if (open) {
@@ -202,8 +239,9 @@ void GroupCommit::run() {
         m_txnOpen = false;
         m_members = 0;
         m_busy = false;
-        // The next group gathers while this one is flushed.
-        m_turn.notify_all();
+        // The next group gathers while this one is flushed: one change at a
+        // time takes the connection, each leave() wakes the next.
+        m_turn.notify_one();
         if (ok && open && m_flush) {
             lk.unlock();
             ok = m_flush();
@@ -212,6 +250,10 @@ void GroupCommit::run() {
         }
         if (!ok) fail(group, full);
         m_decided = group;
-        m_done[group % 2].notify_all();
+        wakeDecided(group);
+        // Woken outside the mutex, which the next group's changes need.
+        lk.unlock();
+        wakeAll(m_done[group % 2]);
+        lk.lock();
     }
 }

@@ -15,6 +15,7 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -67,22 +68,32 @@ private:
     void run();
     void fail(quint64 group, bool diskFull);
     bool decided(quint64 group) const { return m_decided >= group || m_failed.count(group); }
+    // Waits until decided(group), without the mutex held.
+    void awaitDecided(quint64 group);
+    // Publishes the decisions so far for the group's waiters, to be woken
+    // next (wakeAll): called with the mutex held.
+    void wakeDecided(quint64 group);
 
     std::unique_ptr<Db> m_db;
     const Flush m_flush;
     std::mutex m_mutex;
     std::condition_variable m_turn;    // changes waiting for the connection
     std::condition_variable m_commit;  // the committing thread
-    // Changes waiting for their flush, by the group's parity: only the group
-    // being flushed and the one being gathered have any, so a flush wakes
-    // only its own.
-    std::condition_variable m_done[2];
+    // Changes waiting for their flush wait on a word of the group's parity
+    // (only the group being flushed and the one being gathered have any, so
+    // a flush wakes only its own), which each decision moves on. Woken, they
+    // read the decision without the mutex, unless some group ever failed: a
+    // whole group wakes at once, and on a condition variable each would
+    // queue for the mutex that the next group's changes pass through.
+    std::atomic<quint32> m_done[2] = {0, 0};
+    std::atomic<quint64> m_decidedUpTo{0}; // m_decided, for reading without the mutex
+    std::atomic<bool> m_anyFailed{false};  // some group failed since the start
+    std::atomic<quint64> m_seen{0};        // the last group whose commit began: readers may have seen it
     bool m_busy = false;               // a change or the commit holds the connection
     int m_waiting = 0;                 // changes queued for the connection
     bool m_txnOpen = false;            // BEGIN done for the open group
     quint64 m_group = 1;               // the group being gathered
     int m_members = 0;                 // changes of the open group so far
-    quint64 m_committing = 0;          // the last group whose commit began
     quint64 m_decided = 0;             // the last group committed and flushed, or whose commit failed
     std::map<quint64, bool> m_failed;  // recent groups that failed: for want of room?
     bool m_stop = false;

@@ -26,7 +26,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const QByteArray kEndTag = "</quorvin>";
+constexpr std::string_view kEndTag = "</quorvin>";
 
 int msUntil(Clock::time_point t) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count();
@@ -387,12 +387,12 @@ void Listener::serve(Conns::iterator conn) {
     Clock::time_point requestDeadline{};
     qsizetype scanned = 0; // bytes already searched for the end tag
     for (;;) {
-        const qsizetype end = buf.indexOf(kEndTag, std::max<qsizetype>(0, scanned - kEndTag.size() + 1));
+        const qsizetype end = Xml::indexOf(buf, kEndTag, std::max<qsizetype>(0, scanned - qsizetype(kEndTag.size()) + 1));
         scanned = buf.size();
         if (end >= 0) {
             scanned = 0;
-            const QByteArray request = buf.left(end + kEndTag.size());
-            buf.remove(0, end + kEndTag.size());
+            const QByteArray request = buf.left(end + qsizetype(kEndTag.size()));
+            buf.remove(0, end + qsizetype(kEndTag.size()));
             trimLeadingSpace(buf);
             if (request.size() > m_config.maxRequestBytes) {
                 sendAll(fd, Reply::error(QStringLiteral("请求过大")));

@@ -2,7 +2,9 @@
 
 #include "NSEncDec.h"
 
+#include <charconv>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -34,7 +36,7 @@ QString beyondLimits(const QByteArray& bytes, const DocumentLimits& limits) {
         return size_t(n - i) >= k && std::memcmp(p + i, text, k) == 0;
     };
     auto skipPast = [&](const char* end) {
-        const qsizetype at = bytes.indexOf(end, i);
+        const qsizetype at = Xml::indexOf(bytes, end, i);
         i = at < 0 ? n : at + qsizetype(std::strlen(end));
     };
     while (i < n) {
@@ -90,7 +92,8 @@ bool parseRequest(const QByteArray& bytes, Request& out, QString* message, const
         *message = why;
         return false;
     }
-    out.doc = XMLDocument(bytes);
+    // A request is only read: its short texts stay inside their nodes.
+    out.doc = XMLDocument(bytes, XML_PARSE_COMPACT);
     xmlNode* root = Xml::root(out.doc);
     if (!root || Xml::name(root) != QLatin1String("quorvin")) {
         *message = QStringLiteral("请求格式错误");
@@ -149,46 +152,52 @@ QByteArray ReplyDoc::ok(const QString& deskId) {
 
 namespace {
 
-// Escapes as libxml2 writes a UTF-8 document: in attribute values also the
-// quote and the white space that a parser would turn into spaces.
-void appendEscaped(QByteArray& out, QByteArrayView utf8, bool attribute) {
-    for (const char c : utf8) {
-        switch (c) {
-        case '<': out.append("&lt;"); break;
-        case '>': out.append("&gt;"); break;
-        case '&': out.append("&amp;"); break;
-        case '\r': out.append("&#13;"); break;
-        case '"':
-            if (attribute) out.append("&quot;");
-            else out.append(c);
-            break;
-        case '\n':
-            if (attribute) out.append("&#10;");
-            else out.append(c);
-            break;
-        case '\t':
-            if (attribute) out.append("&#9;");
-            else out.append(c);
-            break;
-        default: out.append(c);
-        }
+// The escape of a character as libxml2 writes a UTF-8 document (in
+// attribute values also the quote and the white space that a parser would
+// turn into spaces), or null for one written as it is.
+const char* escapeOf(char c, bool attribute) {
+    switch (c) {
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '&': return "&amp;";
+    case '\r': return "&#13;";
+    case '"': return attribute ? "&quot;" : nullptr;
+    case '\n': return attribute ? "&#10;" : nullptr;
+    case '\t': return attribute ? "&#9;" : nullptr;
+    default: return nullptr;
     }
 }
 
-void appendEscaped(QByteArray& out, QStringView text, bool attribute) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x80) {
-            appendEscaped(out, QByteArrayView(text.mid(i).toUtf8()), attribute);
+// A run of characters that need no escape goes in at once.
+void appendEscaped(std::string& out, std::string_view utf8, bool attribute) {
+    size_t from = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (const char* escape = escapeOf(utf8[i], attribute)) {
+            out.append(utf8.substr(from, i - from)).append(escape);
+            from = i + 1;
+        }
+    }
+    out.append(utf8.substr(from));
+}
+
+void appendEscaped(std::string& out, QStringView text, bool attribute) {
+    // Most values are short and ASCII: narrowed on the stack.
+    char ascii[256];
+    if (text.size() <= qsizetype(sizeof ascii)) {
+        qsizetype i = 0;
+        for (; i < text.size() && text[i].unicode() < 0x80; ++i) ascii[i] = char(text[i].unicode());
+        if (i == text.size()) {
+            appendEscaped(out, std::string_view(ascii, size_t(i)), attribute);
             return;
         }
-        const char ascii = char(c);
-        appendEscaped(out, QByteArrayView(&ascii, 1), attribute);
     }
+    const QByteArray utf8 = text.toUtf8();
+    appendEscaped(out, std::string_view(utf8.constData(), size_t(utf8.size())), attribute);
 }
 
 } // namespace
 
+// Written to a std::string: its appends are inline, QByteArray's are calls.
 ReplyText::ReplyText() {
     m_out.reserve(4096);
     m_out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin><data");
@@ -199,36 +208,38 @@ ReplyText::ReplyText() {
 
 void ReplyText::finishStartTag() {
     if (!m_inStartTag) return;
-    m_out.append('>');
+    m_out += '>';
     m_inStartTag = false;
 }
 
 ReplyText& ReplyText::start(const char* name) {
     finishStartTag();
-    m_out.append('<').append(name);
+    m_out.append(1, '<').append(name);
     m_inStartTag = true;
     m_open.push_back(name);
     return *this;
 }
 
 ReplyText& ReplyText::attr(const char* name, QStringView value) {
-    m_out.append(' ').append(name).append("=\"");
+    m_out.append(1, ' ').append(name).append("=\"");
     appendEscaped(m_out, value, true);
-    m_out.append('"');
+    m_out += '"';
     return *this;
 }
 
 ReplyText& ReplyText::attr(const char* name, QLatin1StringView value) {
     for (const char c : value)
         if (static_cast<unsigned char>(c) >= 0x80) return attr(name, QStringView(QString(value)));
-    m_out.append(' ').append(name).append("=\"");
-    appendEscaped(m_out, QByteArrayView(value.data(), value.size()), true);
-    m_out.append('"');
+    m_out.append(1, ' ').append(name).append("=\"");
+    appendEscaped(m_out, std::string_view(value.data(), size_t(value.size())), true);
+    m_out += '"';
     return *this;
 }
 
 ReplyText& ReplyText::attr(const char* name, qint64 value) {
-    m_out.append(' ').append(name).append("=\"").append(QByteArray::number(value)).append('"');
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    m_out.append(1, ' ').append(name).append("=\"").append(digits, size_t(written.ptr - digits)).append(1, '"');
     return *this;
 }
 
@@ -238,9 +249,9 @@ void ReplyText::end(QStringView text) {
     if (text.isEmpty()) {
         m_out.append("/>");
     } else {
-        m_out.append('>');
+        m_out += '>';
         appendEscaped(m_out, text, false);
-        m_out.append("</").append(name).append('>');
+        m_out.append("</").append(name).append(1, '>');
     }
     m_inStartTag = false;
 }
@@ -250,14 +261,14 @@ void ReplyText::close() {
         end();
         return;
     }
-    m_out.append("</").append(m_open.back()).append('>');
+    m_out.append("</").append(m_open.back()).append(1, '>');
     m_open.pop_back();
 }
 
 QByteArray ReplyText::bytes() {
     while (!m_open.empty()) close();
-    m_out.append('\n');
-    return Reply::escapeError(std::move(m_out));
+    m_out += '\n';
+    return Reply::escapeError(QByteArray(m_out.data(), qsizetype(m_out.size())));
 }
 
 namespace Reply {
@@ -273,6 +284,7 @@ QByteArray error(const QString& message) {
 QByteArray escapeError(QByteArray xml) {
     // Our element and attribute names never contain the word, so every hit is
     // inside text or an attribute value, where a character reference is valid.
+    if (Xml::indexOf(xml, "error") < 0) return xml;
     return xml.replace("error", "&#101;rror");
 }
 

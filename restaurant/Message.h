@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // The request document after the envelope was read and its command deciphered.
@@ -91,7 +92,7 @@ public:
 
 private:
     void finishStartTag();
-    QByteArray m_out;
+    std::string m_out;
     std::vector<const char*> m_open; // elements with children being written
     bool m_inStartTag = false;       // the last start tag may still take attributes
 };

@@ -83,6 +83,7 @@ Found check(Db& db, const QString& terminal, const QString& staffId, const QStri
     } else {
         f.state = State::Live;
         f.hash = hash;
+        f.lastUsed = s.integer(2);
     }
     return f;
 }

@@ -49,7 +49,8 @@ enum class State {
 };
 struct Found {
     State state = State::Missing;
-    QString hash; // of a live session
+    QString hash;         // of a live session
+    qint64 lastUsed = 0;  // its last change as read: it only ever moves on
 };
 Found check(Db& db, const QString& terminal, const QString& staffId, const QString& token, qint64 now,
             int idleSeconds);

@@ -109,6 +109,11 @@ bool Stmt::isNull(int col) const { return sqlite3_column_type(m_s, col) == SQLIT
 // ---------------------------------------------------------------- Db
 
 std::unique_ptr<Db> Db::open(const QString& path, bool durable, QString* error, bool flushedApart) {
+    // SQLite's count of its memory takes a mutex of the whole process on
+    // every allocation, which the connection threads then queue for; nothing
+    // reads the count. Only possible before SQLite's first use (else refused).
+    static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)uncounted;
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(utf8(path).constData(), &h,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

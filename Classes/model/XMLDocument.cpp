@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
 #include <libxml/xmlsave.h>
@@ -45,7 +46,7 @@ bool declaresMarkup(const QByteArray& bytes) {
         return n - at >= k && std::memcmp(p + at, text, size_t(k)) == 0;
     };
     auto skipPast = [&](const char* end) {
-        const qsizetype at = bytes.indexOf(end, i);
+        const qsizetype at = Xml::indexOf(bytes, end, i);
         i = at < 0 ? n : at + qsizetype(std::strlen(end));
     };
     while (i < n) {
@@ -87,7 +88,7 @@ namespace {
 std::optional<QByteArray> parseableText(const QByteArray& bytes) {
     QByteArray toParse = bytes;
     // Only text that holds the (ASCII) declaration needs decoding at all.
-    if (bytes.contains("encoding=\"GBK\"")) {
+    if (Xml::indexOf(bytes, "encoding=\"GBK\"") >= 0) {
         auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = decoder.decode(bytes);
         if (!decoder.hasError()) {
@@ -105,6 +106,73 @@ std::optional<QByteArray> parseableText(const QByteArray& bytes) {
     return toParse;
 }
 
+constexpr qsizetype kTrailingBlanks = 256;
+
+// The encoding to name to the parser: none for UTF-8 that the parser would
+// itself take for UTF-8 (a declaration or a mark of UTF-8 at the start, or
+// neither), since a named one sends every byte through a converter first,
+// which costs more than the parse. The declaration is ignored either way.
+const char* converterFor(const QByteArray& text, const QByteArray& encoding) {
+    if (encoding != "UTF-8") return encoding.constData();
+    if (text.size() < 4) return nullptr;
+    const xmlCharEncoding guess = xmlDetectCharEncoding(reinterpret_cast<const unsigned char*>(text.constData()), 4);
+    return guess == XML_CHAR_ENCODING_UTF8 || guess == XML_CHAR_ENCODING_NONE ? nullptr : encoding.constData();
+}
+
+// A parser context of this thread, kept from one document to the next: a
+// new one costs more than parsing a request of a few hundred bytes. Its
+// dictionary of names is shared by the documents it makes (each holds a
+// reference), so a context whose dictionary has grown large is replaced,
+// and strangers' made-up names cannot pile up in it. A parse within a parse
+// (none today) gets a context of its own.
+class ParserLease {
+public:
+    ParserLease() {
+        Kept& k = kept();
+        if (k.busy) {
+            m_own = xmlNewParserCtxt();
+            m_ctxt = m_own;
+            return;
+        }
+        if (k.ctxt && (!k.ctxt->dict || xmlDictSize(k.ctxt->dict) > kMaxNames)) {
+            xmlFreeParserCtxt(k.ctxt);
+            k.ctxt = nullptr;
+        }
+        if (!k.ctxt) k.ctxt = xmlNewParserCtxt();
+        k.busy = k.ctxt != nullptr;
+        m_ctxt = k.ctxt;
+    }
+    ~ParserLease() {
+        if (m_own) {
+            xmlFreeParserCtxt(m_own);
+        } else if (m_ctxt) {
+            Kept& k = kept();
+            // What the last input held goes now, not with the next parse.
+            xmlCtxtReset(k.ctxt);
+            k.busy = false;
+        }
+    }
+    ParserLease(const ParserLease&) = delete;
+    ParserLease& operator=(const ParserLease&) = delete;
+    xmlParserCtxtPtr get() const { return m_ctxt; }
+
+private:
+    static constexpr int kMaxNames = 4096;
+    struct Kept {
+        xmlParserCtxtPtr ctxt = nullptr;
+        bool busy = false;
+        ~Kept() {
+            if (ctxt) xmlFreeParserCtxt(ctxt);
+        }
+    };
+    static Kept& kept() {
+        thread_local Kept k;
+        return k;
+    }
+    xmlParserCtxtPtr m_ctxt = nullptr;
+    xmlParserCtxtPtr m_own = nullptr;
+};
+
 // The parser reads the bytes in the encoding the scans above read them in,
 // whatever the document says further in.
 constexpr int kParseOptions = XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR |
@@ -116,18 +184,24 @@ Xml::Doc XMLDocument(const QByteArray& bytes, int options, int* error) {
     ensureSetup();
     if (error) *error = -1;
 
-    const std::optional<QByteArray> text = parseableText(bytes);
+    std::optional<QByteArray> text = parseableText(bytes);
     if (!text) return {};
-    const QByteArray& toParse = *text;
+    QByteArray& toParse = *text;
     const QByteArray encoding = Xml::readEncoding(toParse);
     if (encoding.isEmpty()) return {};
+    // Blank space after the root element changes nothing of the document;
+    // with this much of it the parser does not ask its input for more bytes
+    // at every element and attribute, as it does within its last 250 bytes.
+    toParse.append(kTrailingBlanks, ' ');
     const int opts = kParseOptions | (options & XML_PARSE_COMPACT);
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    ParserLease lease;
+    xmlParserCtxtPtr ctxt = lease.get();
     if (!ctxt) return {};
     ctxt->sax->internalSubset = stopAtDocumentType;
-    Xml::Doc doc(xmlCtxtReadMemory(ctxt, toParse.constData(), int(toParse.size()), nullptr, encoding.constData(), opts));
+    ctxt->_private = nullptr;
+    Xml::Doc doc(xmlCtxtReadMemory(ctxt, toParse.constData(), int(toParse.size()), nullptr,
+                                   converterFor(toParse, encoding), opts));
     const bool wellFormed = ctxt->wellFormed && !ctxt->_private;
-    xmlFreeParserCtxt(ctxt);
     if (!doc || !wellFormed) return {};
     // Our documents never carry a type definition; one that does is hostile
     // (entity expansion) or not ours.
@@ -375,10 +449,10 @@ QByteArray readEncoding(const QByteArray& bytes) {
     // Without a declaration the parser's own guess (UTF-16 from a "<" and a
     // zero, EBCDIC...) is not taken: the bytes are read as UTF-8.
     if (bytes.mid(i, 5) != "<?xml" || bytes.size() <= i + 5 || !isXmlSpace(bytes[i + 5])) return utf8;
-    const qsizetype end = bytes.indexOf("?>", i);
+    const qsizetype end = indexOf(bytes, "?>", i);
     if (end < 0) return utf8; // not well-formed: the parser refuses it
     const QByteArray declaration = bytes.mid(i, end - i);
-    i = declaration.indexOf("encoding");
+    i = indexOf(declaration, "encoding");
     if (i < 0) return utf8;
     i += 8;
     auto skipSpace = [&] {

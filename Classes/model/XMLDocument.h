@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <string_view>
 
 #include <libxml/tree.h>
 
@@ -49,6 +50,15 @@ void setAttr(xmlNode* node, const char* name, const QString& value);
 // indents child elements.
 QByteArray dump(const xmlDoc* doc, bool format = false);
 inline QByteArray dump(const Doc& doc, bool format = false) { return dump(doc.get(), format); }
+
+// Where `needle` first occurs in `bytes` at or after `from`, or -1: a search
+// by the C++ library's, several times quicker on short texts than
+// QByteArray::indexOf with a needle of more than one byte.
+inline qsizetype indexOf(QByteArrayView bytes, std::string_view needle, qsizetype from = 0) {
+    if (from < 0 || from > bytes.size()) return -1;
+    const size_t at = std::string_view(bytes.data(), size_t(bytes.size())).find(needle, size_t(from));
+    return at == std::string_view::npos ? -1 : qsizetype(at);
+}
 
 // The encoding a document's bytes are read in: UTF-8 when its declaration
 // names none (or there is none), else the one it names when that is UTF-8 or

@@ -71,6 +71,7 @@ private:
     friend class RequestTxn;
     QString m_timestamp;
     QString m_sessionHash; // the live session a change of this request restarts
+    qint64 m_sessionLastUsed = 0; // its last change as the check read it
     std::optional<StorePool::Lease> m_lease;
     Db* m_writing = nullptr;
     quint64 m_group = 0;
@@ -95,7 +96,9 @@ public:
             ctx.m_group = m_txn->group();
         }
         // Within the change: a refused change does not restart the idle time.
-        if (!ctx.m_sessionHash.isEmpty())
+        // A session already restarted this second needs no write (touch()
+        // only ever moves the time on), and most changes come so.
+        if (!ctx.m_sessionHash.isEmpty() && ctx.m_sessionLastUsed < ctx.seconds)
             Sessions::touch(*ctx.m_writing, ctx.m_sessionHash, ctx.seconds);
     }
     ~ChangeTxn() {

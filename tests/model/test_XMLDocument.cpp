@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 #include <time.h>
+#include <vector>
 
 TEST(XMLDocument, RewritesDeclaredGbkForUtf8Text) {
     const QByteArray bytes = QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?><r><a>宫保鸡丁</a></r>").toUtf8();
@@ -78,6 +79,49 @@ TEST(XMLDocument, MalformedAndHostileInputGivesNoDocument) {
         EXPECT_FALSE(XMLDocument(in, 0, &err)) << in.left(60).constData();
         EXPECT_EQ(err, -1);
     }
+}
+
+// A thread parses with one parser context, document after document: what
+// one document was or held (a fault, a stop, thousands of names that make
+// the context be replaced) changes nothing of the next, and a document
+// parsed before the context was replaced stays whole.
+TEST(XMLDocument, EachDocumentOfAThreadReadsAsIfItCameFirst) {
+    QByteArray manyNames = "<r>";
+    for (int i = 0; i < 6000; ++i) manyNames += "<n" + QByteArray::number(i) + "/>";
+    manyNames += "<a>many</a></r>";
+    const QByteArray mark = "\xEF\xBB\xBF<r><a>mark</a></r>";
+    const QByteArray gbk = QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?><r><a>鸡</a></r>").toUtf8();
+    const struct {
+        QByteArray bytes;
+        const char* a; // the text of <a>; null: no document
+    } cases[] = {
+        {"<r><a>first</a></r>", "first"},
+        {"<r><a>unclosed</r>", nullptr},
+        {"<r><a>after a fault</a></r>", "after a fault"},
+        {"<?xml version=\"1.0\"?><!DOCTYPE r><r><a>x</a></r>", nullptr},
+        {"<r><a>after a document type</a></r>", "after a document type"},
+        {"<r><a>x</a></r>junk", nullptr},
+        {"<r><a>after trailing text</a></r> \n", "after trailing text"},
+        {manyNames, "many"},
+        {mark, "mark"},
+        {gbk, "鸡"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r><a>x</a></r>", nullptr},
+        {"<r><a>last</a></r>", "last"},
+    };
+    std::vector<Xml::Doc> kept;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.left(60).constData());
+        Xml::Doc doc = XMLDocument(c.bytes);
+        ASSERT_EQ(bool(doc), c.a != nullptr);
+        if (!doc) continue;
+        EXPECT_EQ(Xml::childText(Xml::root(doc), "a"), QString::fromUtf8(c.a));
+        kept.push_back(std::move(doc));
+    }
+    // The one of many names made its context be replaced by the next parse.
+    ASSERT_EQ(kept.size(), size_t(8));
+    EXPECT_EQ(Xml::childText(Xml::root(kept[0]), "a"), QStringLiteral("first"));
+    EXPECT_EQ(Xml::childText(Xml::root(kept[4]), "a"), QStringLiteral("many"));
+    EXPECT_TRUE(Xml::child(Xml::root(kept[4]), "n5999"));
 }
 
 namespace {
