@@ -177,6 +177,18 @@ bool namesNoneOf(const cmdtest::Request& r, const QString& id) {
     return true;
 }
 
+// A reservation `id` of `guests` for `guest` at the table.
+bool book(const QString& db, const QString& id, const QString& guest, const QString& table, int guests) {
+    return serverdb::exec(
+        db, QStringLiteral("INSERT INTO reservation (id, guest, booked_at, dining_at, guests) VALUES "
+                           "('%1', '%2', '2026-01-01 10:00:00', '2026-01-01 18:00:00', %4); "
+                           "INSERT INTO reservation_desk (reservation_id, desk_id, guests) VALUES ('%1', '%3', %4)")
+                .arg(id, guest, table)
+                .arg(guests)
+                .toUtf8()
+                .constData());
+}
+
 } // namespace
 
 // Every request that acts on the bill names the bill read (m_strLinesBill),
@@ -254,13 +266,7 @@ TEST_F(JobsTheScreensAsk, ATableReadReservedNamesNoBillWhenAnotherTabletSeatsAPa
         const QString there = freeTable();
         // The reservation bears the number the next bill will have.
         const QString booked = serverdb::value(db, "SELECT ifnull(max(id), 0) + 1 FROM bill");
-        ASSERT_TRUE(serverdb::exec(
-            db, QStringLiteral("INSERT INTO reservation (id, guest, booked_at, dining_at, guests) VALUES "
-                               "('%1', '王先生', '2026-01-01 10:00:00', '2026-01-01 18:00:00', 2); "
-                               "INSERT INTO reservation_desk (reservation_id, desk_id, guests) VALUES ('%1', '%2', 2)")
-                    .arg(booked, there)
-                    .toUtf8()
-                    .constData()));
+        ASSERT_TRUE(book(db, booked, QStringLiteral("王先生"), there, 2));
         int p = -1;
         const auto map = mapOf(there, DeskState::kReserved, &p);
         desk = TableOpening::choose(*map, p, false, true);
@@ -316,13 +322,7 @@ TEST_F(JobsTheScreensAsk, ATableReadReservedNamesNoBillWhenAnotherTabletSeatsAPa
 // opened is the party's first.
 TEST_F(JobsTheScreensAsk, LinesTakenOffATableReadReservedStayWithThePartyItsReservationSeats) {
     const QString db = server->dbPath(), there = freeTable(), booked = QStringLiteral("Y9001");
-    ASSERT_TRUE(serverdb::exec(
-        db, QStringLiteral("INSERT INTO reservation (id, guest, booked_at, dining_at, guests) VALUES "
-                           "('%1', '李女士', '2026-01-01 10:00:00', '2026-01-01 18:00:00', 3); "
-                           "INSERT INTO reservation_desk (reservation_id, desk_id, guests) VALUES ('%1', '%2', 3)")
-                .arg(booked, there)
-                .toUtf8()
-                .constData()));
+    ASSERT_TRUE(book(db, booked, QStringLiteral("李女士"), there, 3));
     int p = -1;
     const auto map = mapOf(there, DeskState::kReserved, &p);
     desk = TableOpening::choose(*map, p, false, true);

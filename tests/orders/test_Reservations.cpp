@@ -281,6 +281,19 @@ protected:
         click(screen()->bt_onOk);
         ASSERT_TRUE(view());
     }
+    // Y0003 imported onto A02 through `relay`, the import's answer lost
+    // while `lose` holds; the waiter leaves the view.
+    void importAnswerLost(LoopbackRelay& relay, std::atomic<bool>& lose) {
+        relay.setOnRequest([&](const QByteArray& request) {
+            relay.setMode(request.contains("<caip") && lose ? LoopbackRelay::Mode::DropReply
+                                                            : LoopbackRelay::Mode::Pass);
+        });
+        loadImport(QStringLiteral("Y0003"), QStringLiteral("A02"));
+        click(view()->bt_ok);
+        dismissAlerts();
+        click(view()->bt_back);
+        ASSERT_TRUE(waitFor([&] { return !view(); }));
+    }
     void importInto(const QString& reservation, const QString& table) {
         loadImport(reservation, table);
         click(view()->bt_ok);
@@ -669,14 +682,7 @@ TEST_F(ReservationTest, AnUnfinishedImportShowsAndBringsTheBookingItsFirstTryRea
     NSServer::setPort(relay.port());
     NSTcpPacket::sharedTcp()->close();
     std::atomic<bool> lose{true};
-    relay.setOnRequest([&](const QByteArray& request) {
-        relay.setMode(request.contains("<caip") && lose ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass);
-    });
-    loadImport(QStringLiteral("Y0003"), QStringLiteral("A02"));
-    click(view()->bt_ok);
-    dismissAlerts();
-    click(view()->bt_back);
-    ASSERT_TRUE(waitFor([&] { return !view(); }));
+    ASSERT_NO_FATAL_FAILURE(importAnswerLost(relay, lose));
     lose = false;
     const QString bill = billOf(QStringLiteral("A02"));
     ASSERT_FALSE(bill.isEmpty()) << "the server took the import";
@@ -998,14 +1004,7 @@ TEST_F(ReservationTest, AnImportWhosePartyMovedShowsTheTableItsDishesWentTo) {
     WireClient other(server.port(), QStringLiteral("reservations-mover"));
     ASSERT_GE(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
     std::atomic<bool> lose{true};
-    relay.setOnRequest([&](const QByteArray& request) {
-        relay.setMode(request.contains("<caip") && lose ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass);
-    });
-    loadImport(QStringLiteral("Y0003"), QStringLiteral("A02"));
-    click(view()->bt_ok);
-    dismissAlerts();
-    click(view()->bt_back);
-    ASSERT_TRUE(waitFor([&] { return !view(); }));
+    ASSERT_NO_FATAL_FAILURE(importAnswerLost(relay, lose));
     lose = false;
     const QString bill = billOf(QStringLiteral("A02"));
     ASSERT_FALSE(bill.isEmpty());
