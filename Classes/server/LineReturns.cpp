@@ -1,12 +1,61 @@
 #include "LineReturns.h"
 
+#include "FilesTogether.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "NSServer.h"
 #include "NSUserClass.h"
 #include "SendRoad.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
+
+namespace {
+
+bool isWaitingReturn(const DishPtr& l) { return l && l->m_fQuantity < 0.0f && SendRoad::isPending(*l); }
+
+// A bill over several tables has one list of lines on the server, but this
+// tablet keeps a waiting return in the order file of the table it was made
+// at, or of the one its party's unsent lines followed it to. A return asked
+// at another table of the bill must find it, or the line is returned once per
+// table. The bill's waiting returns come to the current table, written with
+// the files they leave in one step.
+void bringBillReturns(NSDeskClass& desk) {
+    const QString bill = desk.m_strLinesBill;
+    if (bill.isEmpty() || desk.m_strDeskID.isEmpty()) return;
+    const QString own = QFileInfo(NSServer::deskFilePath(desk.m_strDeskID)).fileName();
+    const QString offline = QFileInfo(NSServer::outDeskPath()).fileName();
+    QList<DeskPtr> left;
+    QList<DishPtr> brought;
+    const QStringList names =
+        QDir(NSServer::getDataPath()).entryList({QStringLiteral("*.ATD")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        if (name == own || name == offline) continue;
+        const QString id = name.chopped(4);
+        if (NSServer::savedLinesBill(id) != bill) continue;
+        const DeskPtr other = NSServer::savedDesk(id);
+        QList<DishPtr> returns;
+        for (const DishPtr& l : std::as_const(other->m_DishList))
+            if (isWaitingReturn(l)) returns << l;
+        if (returns.isEmpty()) continue;
+        other->m_DishList.removeIf([&](const DishPtr& l) { return returns.contains(l); });
+        other->RenumberParentPos();
+        left << other;
+        brought << returns;
+    }
+    if (brought.isEmpty()) return;
+    desk.m_DishList << brought;
+    desk.RenumberParentPos();
+    QList<FilesTogether::Change> files = NSServer::filesOf(desk);
+    files << NSServer::filesOf(left);
+    if (NSServer::saveTogether(files)) return;
+    // Not written: they wait where they were.
+    desk.m_DishList.removeIf([&](const DishPtr& l) { return brought.contains(l); });
+    desk.RenumberParentPos();
+}
+
+} // namespace
 
 LineReturns::Outcome LineReturns::send(QList<DishPtr> lines) {
     const DeskPtr desk = NSServer::getNowDesk();
@@ -33,6 +82,7 @@ LineReturns::Outcome LineReturns::send(QList<DishPtr> lines) {
 
 QList<DishPtr> LineReturns::waitingAgain() {
     const DeskPtr desk = NSServer::getNowDesk();
+    bringBillReturns(*desk);
     const bool waiting = std::any_of(desk->m_DishList.cbegin(), desk->m_DishList.cend(), [](const DishPtr& l) {
         return l && l->m_fQuantity < 0.0f && l->isUnconfirmed();
     });

@@ -23,6 +23,8 @@ public:
     // them. The table is saved either way.
     static Outcome send(QList<DishPtr> lines);
     // The returns of the current table whose confirmation never came, with
-    // the table's other unsent lines; none when no return waits.
+    // the table's other unsent lines; none when no return waits. The returns
+    // of its bill that wait in the order files of the bill's other tables
+    // come to this table first.
     static QList<DishPtr> waitingAgain();
 };

@@ -24,7 +24,8 @@
 //   all WHAT                   every unsent line: "hold", "serve", "taste=ID"
 //   delete ROW                 deletes an unsent line, confirmed
 //   weigh ROW QTY              the weighed quantity of a sent line, confirmed
-//   return ROW QTY             returns part of a sent line (or a held one whole)
+//   return ROW QTY             returns part of a sent line (or a held one whole); "ok again"
+//                              when the returns waiting for their confirmation went instead
 //   returns ROW,ROW...         returns the ticked sent lines whole
 //   gift ROW,ROW...            gives the ticked sent lines
 //   hasten ROW                 hastens a sent line ("ok" once the screen says the kitchen knows)
@@ -852,7 +853,13 @@ QString returnPart(int row, const QString& qty) {
     waiterMode();
     UIDishLViewController* l = openList();
     if (!tickOnly({}) || !clickRow(row, "deleteButton")) return QStringLiteral("no row");
-    if (!l->selectViewController()) return QStringLiteral("ok whole"); // a held line goes back whole
+    if (!l->selectViewController()) {
+        // The bill's waiting returns went first, and the waiter was told so.
+        for (AlertView* a : AlertView::openAlerts())
+            if (a->message() == langText("returnsagain") || a->message() == langText("returnswait"))
+                return QStringLiteral("ok again");
+        return QStringLiteral("ok whole"); // a held line goes back whole
+    }
     if (!chooseFirst(l->selectViewController())) return QStringLiteral("no reason");
     UINumViewController* num = l->numViewController();
     if (!num) return QStringLiteral("no keypad");

@@ -211,3 +211,78 @@ TEST_F(TwoTabletsOnServer, LinesOfAJoinedPartyStayWhenTheBillTheyJoinedBringsIts
     dismissAlerts();
     EXPECT_EQ(linesOf(bill), (QStringList{QStringLiteral("505 2"), QStringLiteral("101 1")}));
 }
+
+// A bill over two tables: a return made at the joined one waits there, its
+// request or its reply lost and the read after it too. At the bill's first
+// table the list shows no waiting return, and the waiter returns the line
+// again: the waiting return goes first, under its number, and stops there
+// with the notice, as it does on its own table; the line is returned once,
+// and a send at the joined table afterwards books nothing more.
+TEST_F(TwoTabletsOnServer, AReturnWaitingAtOneTableOfABillIsBookedOnceWhereverTheWaiterStands) {
+    const struct Case {
+        const char* name;
+        LoopbackRelay::Mode lost;
+    } cases[] = {
+        {"the return never reached the server", LoopbackRelay::Mode::DropRequest},
+        {"the server booked it and the reply was lost", LoopbackRelay::Mode::DropReply},
+    };
+    bool first = true;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!first) freshTable();
+        first = false;
+        const QString home = desk->m_strDeskID, bill = desk->m_strConsumeID;
+        order({line("902", 3)});
+        const QString there = freeTable();
+        ASSERT_FALSE(there.isEmpty());
+        WireRequest join = WireRequest::custom(QStringLiteral("deskunion"), there, bill, other->uid());
+        join.setCustom(QStringLiteral("1002"), QString(""), QStringLiteral("2"));
+        const QByteArray reply = other->exchange(join);
+        ASSERT_FALSE(WireClient::isError(reply)) << qPrintable(WireClient::describe(reply));
+        ASSERT_EQ(billAt(there), bill);
+
+        desk = serversteps::openTable(there, 0);
+        screen->reloadData();
+        ASSERT_GE(rowOf("902"), 0) << "the bill's lines show at the joined table";
+        bool returned = false;
+        decide = [&](const QByteArray& r) {
+            if (!returned && r.contains("<qty>-")) {
+                returned = true;
+                return k.lost;
+            }
+            return returned ? LoopbackRelay::Mode::DropRequest : LoopbackRelay::Mode::Pass;
+        };
+        tap(rowOf("902"), "deleteButton");
+        choose(QString::fromUtf8("客人取消"));
+        enter("1");
+        decide = {};
+        relay->setMode(LoopbackRelay::Mode::Pass);
+        dismissAlerts();
+        ASSERT_GE(rowOfReturn(), 0) << "the return waits at the joined table";
+
+        desk = serversteps::openTable(home, 0);
+        screen->reloadData();
+        ASSERT_EQ(rowOfReturn(), -1) << "nothing waits at the first table's own list";
+        tap(rowOf("902"), "deleteButton");
+        if (screen->selectViewController()) {
+            choose(QString::fromUtf8("客人取消"));
+            enter("1");
+        }
+        EXPECT_EQ(alertMessages(), QStringList{words("returnsagain")});
+        dismissAlerts();
+        EXPECT_EQ(returns(), QStringList({"902 1.0 R01"})) << "booked once";
+        EXPECT_EQ(rowOfReturn(), -1);
+        ASSERT_GE(rowOf("902"), 0);
+        EXPECT_EQ(desk->m_DishList[rowOf("902")]->m_fQuantity, 2.0f) << "the list shows the booked return";
+        EXPECT_TRUE(savedAt(there).isEmpty()) << "the return left the joined table's order file";
+
+        desk = serversteps::openTable(there, 0);
+        screen->reloadData();
+        EXPECT_EQ(rowOfReturn(), -1);
+        orderUnsent({line("505", 1)});
+        sendAll();
+        dismissAlerts();
+        EXPECT_EQ(returns(), QStringList({"902 1.0 R01"})) << "the send at the joined table books no return";
+        EXPECT_EQ(linesOf(bill), (QStringList{QStringLiteral("902 2"), QStringLiteral("505 1")}));
+    }
+}
