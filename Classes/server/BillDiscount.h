@@ -10,6 +10,12 @@
 // A print that ends without printing puts back what the bill held when the
 // panel opened, only if this panel changed it: one that only looked sends
 // nothing, since another tablet may have printed with a discount meanwhile.
+//
+// Each change goes with an identity of its own. When its answer is lost it
+// is asked again under that identity, at once and, failing that, before the
+// panel's next change or its undo: the server answers what it did with the
+// first try, so the panel knows the discount its own change left on the
+// bill and never takes it for another tablet's.
 
 #include "BillPreview.h"
 
@@ -51,6 +57,18 @@ private:
         QString templateId; // "" none
         QString amount;     // as the server wrote it
     };
+    struct Change {
+        std::optional<QString> templateId;
+        QString amount;
+        std::optional<std::pair<QString, QString>> expected;
+        QString request; // its identity; "" none (no repeat then)
+    };
+    // Sends a change, asked once more under its identity when the answer
+    // was lost; still unanswered, it is kept for settleUnanswered.
+    std::optional<BillPreview> send(const Change& change, bool* refused);
+    // Asks the kept change again: answered, the panel takes the discount it left.
+    void settleUnanswered();
+    void seen(const std::optional<BillPreview>& preview);
     std::optional<QString> m_templateId;
     float m_amount = 0.0f;
     // What the bill held when the panel opened; nothing when the server did not say.
@@ -58,5 +76,6 @@ private:
     // What the bill holds after this panel's last change.
     std::optional<Held> m_seen;
     bool m_changed = false; // this panel has sent a template or an amount
+    std::optional<Change> m_unanswered;
     QString m_previewText;
 };

@@ -461,10 +461,11 @@ public:
     // `expected`, when given, is the discount (its template and amount) the
     // change expects the bill to hold: the server refuses the change, saying
     // what the bill holds now, when another tablet has changed it since
-    // (`refused` tells so).
+    // (`refused` tells so). `request`, when given, is the change's identity:
+    // asked again under it, the server answers what it answered first.
     std::optional<BillPreview> billPreview(const std::optional<QString>& templateId, const QString& amount,
                                            const std::optional<std::pair<QString, QString>>& expected = std::nullopt,
-                                           bool* refused = nullptr);
+                                           bool* refused = nullptr, const QString& request = QString());
     // Rebuilds the menu database's discount list from the server, ending
     // with the cancelling entry "取消折扣"; a failure leaves the list empty.
     bool getRebate();

@@ -103,7 +103,7 @@ std::optional<QString> NSServer::getNowRebate(const std::optional<QString>& temp
 
 std::optional<BillPreview> NSServer::billPreview(const std::optional<QString>& templateId, const QString& amount,
                                                  const std::optional<std::pair<QString, QString>>& expected,
-                                                 bool* refused) {
+                                                 bool* refused, const QString& request) {
     if (refused) *refused = false;
     const DeskPtr desk = getNowDesk();
     const QString param1 = templateId ? (templateId->isNull() ? QString("") : *templateId) : QStringLiteral("get");
@@ -112,6 +112,7 @@ std::optional<BillPreview> NSServer::billPreview(const std::optional<QString>& t
     if (expected && !(packet.addElement(QStringLiteral("expectid"), TextUtil::nonNull(expected->first)) &&
                       packet.addElement(QStringLiteral("expectamount"), TextUtil::nonNull(expected->second))))
         return std::nullopt;
+    if (!packet.setRequest(request)) return std::nullopt;
     if (!packet.sendPacketForNone(true)) {
         if (refused) *refused = packet.refused();
         return std::nullopt;

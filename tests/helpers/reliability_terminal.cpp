@@ -47,7 +47,8 @@
 //                              statement" when a guest bill asked for became the statement)
 //   discount ID AMOUNT         other functions, print: the discount template ID, the amount
 //                              typed and entered, the statement printed ("ok" once the
-//                              preview shows the template, "ok printed" once it printed);
+//                              preview shows the template and the field the amount typed,
+//                              "ok printed" once it printed);
 //                              a panel left open is cancelled, which withdraws the discount
 //   call                       the waiter call button
 //   import ID CODE REMARK      the reservation search: ID typed and searched, its row, table
@@ -515,6 +516,8 @@ QString discount(const QString& templateId, const QString& amount) {
     settle();
     const QString preview = l->tvZhek() ? l->tvZhek()->text() : QString();
     if (name.isEmpty() || !preview.contains(name)) return QStringLiteral("no preview");
+    // A refused change leaves the field showing the amount the bill holds.
+    if (!l->tfZhek() || l->tfZhek()->text() != amount) return QStringLiteral("no amount");
     // The statement with the discount (a cancel would withdraw it).
     UIMyAlertViewController* again = lastBox();
     if (!again) return QStringLiteral("no panel");

@@ -1154,6 +1154,101 @@ TEST_F(TableOperations, APanelsCancelUndoesOnlyItsOwnChange) {
     dismissAll();
 }
 
+// A panel's change whose answer was lost (the server changed the bill) is
+// still its own: the waiter's next change goes on from it, and 取消 puts back
+// what the bill held when the panel opened. Nobody is told another tablet
+// changed the discount.
+TEST_F(TableOperations, APanelsChangeWhoseAnswerWasLostStaysItsOwn) {
+    const QString bill = sentTable()->m_strConsumeID;
+    auto discount = [&] { return discountOf(bill); };
+    auto told = [](const char* part) {
+        for (AlertView* a : AlertView::openAlerts())
+            if (a->message().contains(QString::fromUtf8(part))) return true;
+        return false;
+    };
+    LoopbackRelay relay(server.port());
+    NSServer::setPort(relay.port());
+    NSTcpPacket::sharedTcp()->close(); // the open connection goes to the server itself
+    std::mutex lock;
+    std::function<bool(const QByteArray&)> loses; // the change whose replies are dropped
+    int times = 0;
+    relay.setOnRequest([&](const QByteArray& r) {
+        std::lock_guard<std::mutex> g(lock);
+        const bool lose = loses && loses(r);
+        if (lose) {
+            if (--times == 0) loses = nullptr;
+            EXPECT_NE(element(r, "request"), QStringLiteral("(missing)")) << "a change carries its identity";
+        }
+        relay.setMode(lose ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass);
+    });
+    auto lose = [&](const char* param, const char* value, int n = 1) {
+        std::lock_guard<std::mutex> g(lock);
+        times = n;
+        loses = [param, value](const QByteArray& r) {
+            return element(r, param) == QString::fromLatin1(value) && element(r, "expectamount") != "(missing)";
+        };
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void()> change; // its answer lost
+        const char* held;             // what the bill holds after it
+        std::function<void()> next;   // the waiter's next change
+        const char* after;            // what the bill holds after that
+    };
+    const Case cases[] = {
+        {"a template, then an amount",
+         [&] {
+             lose("param1", "D90");
+             press(box(), 1);
+             choose(listDialog(), QStringLiteral("D90"));
+         },
+         "D90|0.0", [&] { typeAmount("11"); }, "D90|11.0"},
+        {"an amount, then another",
+         [&] {
+             lose("param2", "30");
+             typeAmount("30");
+         },
+         "none|30.0", [&] { typeAmount("40"); }, "none|40.0"},
+        {"an amount, then nothing", [&] {
+             lose("param2", "25");
+             typeAmount("25");
+         },
+         "none|25.0", [] {}, "none|25.0"},
+        // Asked again at once and lost again: the next change asks first.
+        {"an amount lost twice, then another",
+         [&] {
+             lose("param2", "35", 2);
+             typeAmount("35");
+         },
+         "none|35.0", [&] { typeAmount("45"); }, "none|45.0"},
+        {"an amount lost twice, then nothing",
+         [&] {
+             lose("param2", "15", 2);
+             typeAmount("15");
+         },
+         "none|15.0", [] {}, "none|15.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list()->print();
+        ASSERT_TRUE(box());
+        c.change();
+        {
+            std::lock_guard<std::mutex> g(lock);
+            ASSERT_FALSE(loses) << "the change went out";
+        }
+        EXPECT_EQ(discount(), QString::fromLatin1(c.held));
+        c.next();
+        EXPECT_EQ(discount(), QString::fromLatin1(c.after));
+        EXPECT_FALSE(told("其他点菜机"));
+        press(box(), 0);
+        EXPECT_EQ(discount(), QStringLiteral("none|0.0")) << "取消 puts back what the panel found";
+        EXPECT_FALSE(told("其他点菜机"));
+        dismissAll();
+    }
+}
+
 // Every print tells how it went: done, or why not (the server's reason, no
 // connection, no table). A print asked for goes even when the list closes
 // before its delay is over.

@@ -682,6 +682,7 @@ struct Line {
     // As the latest answer showed it.
     double shownQty = 0;
     int shownType = 0, shownState = 0;
+    bool shownEstimate = false; // its quantity shown as provisional ("约"): not weighed yet
     bool unsentGone() const { return deleted || dropped || damaged || !serverId.isEmpty(); }
 };
 
@@ -1096,7 +1097,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     auto settle = [&](Line& l, bool answeredOk) {
         bool shown = false;
         switch (l.open) {
-        case Line::Open::Weigh: shown = same(l.shownQty, l.openValue); break;
+        // A weighing to the quantity the line already had shows only in
+        // the label: the weighed quantity is no longer an estimate.
+        case Line::Open::Weigh: shown = same(l.shownQty, l.openValue) && !l.shownEstimate; break;
         case Line::Open::Return: shown = l.shownQty <= l.qty - l.openValue + 1e-6; break;
         case Line::Open::Gift: shown = l.shownType == 7; break;
         case Line::Open::Hasten: shown = answeredOk; break;
@@ -1252,6 +1255,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             }
             l.table = v.desk;
             l.shownQty = r.qty;
+            l.shownEstimate = r.qtyLabel.startsWith(QString::fromUtf8("约"));
             l.shownType = r.type;
             l.shownState = r.state;
             if (l.open != Line::Open::Hasten) settle(l, false);
@@ -2303,14 +2307,14 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             ++t->tally.joinsNotDone;
         return true;
     };
-    // A print: 1.0 s later, as the list prints. Opening the panel sets the
-    // bill's discount amount to 0.
+    // A print: 1.0 s later, as the list prints. Opening the panel only reads
+    // the bill's discount: the bill is judged to hold the one it had.
     auto print = [&](const QString& kind, Stop stop) {
         const QString bill = t->view.bill;
         Counted& c = prints[{bill, kind}];
         ++c.tries;
         c.triedHealed = c.triedHealed || healed;
-        discounts[bill].amounts.insert(0);
+        discounts[bill];
         ++t->ops[kind == QLatin1String("guest") ? "guest bill" : "statement"];
         if (stop == Stop::None) stop = requestStop(10);
         const QString request =
@@ -2344,6 +2348,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (!runStopping(QStringLiteral("discount %1 %2").arg(id).arg(amount), stop,
                          QStringLiteral("rebatexiaof"), false, {}, {}, 3))
             return !failed;
+        // "ok": the preview shows the template and the field the amount typed
+        // (a refused change leaves the field showing what the bill holds).
         if (t->view.ok()) d = Discount{{id}, {amount}};
         if (t->view.status == QLatin1String("ok printed")) ++c.shown;
         return true;
