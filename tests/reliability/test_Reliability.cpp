@@ -1958,6 +1958,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     auto sentCandidates = [&](Line::Open kind) {
         return rowsWhere([&](const Row& r, const Line& l) {
             if (!plainSent(r, l)) return false;
+            // A given line is never weighed: the server refuses it.
+            if (kind == Line::Open::Weigh && r.type == 7) return false;
             if (l.open != Line::Open::None) return true;
             switch (kind) {
             // Weighed once, while the list shows the quantity as an estimate.
