@@ -13,7 +13,9 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -295,6 +297,9 @@ TEST(SessionStore, TheHouseIsTheLiveSessionsOpenedWithAPassword) {
     auto client = [&](int peer, const QString& id) {
         auto c = std::make_unique<WireClient>(server.port(), id);
         c->setSourceAddress(QStringLiteral("127.0.0.%1").arg(peer));
+        // A login's connection is gone before the next one comes, so the
+        // server counts only the kept ones.
+        c->setAwaitClose(true);
         return c;
     };
     // A kept connection, idle from now on.
@@ -303,12 +308,22 @@ TEST(SessionStore, TheHouseIsTheLiveSessionsOpenedWithAPassword) {
         return !reply.isEmpty() && !WireClient::isError(reply) && c.keptSocket() >= 0;
     };
     // A stranger's request, served by closing the connection idle longest
-    // that is not the house's.
+    // that is not the house's. Until the server has gone back to waiting on
+    // the kept connections it just answered, none may be closed and the
+    // stranger is refused with nothing changed: it asks again.
     auto strangerServed = [&](int peer) {
-        WireClient s(server.port());
-        s.setSourceAddress(QStringLiteral("127.0.0.%1").arg(peer));
-        const QByteArray reply = s.exchange(WireRequest::typed(800004));
-        return !reply.isEmpty() && !WireClient::isError(reply);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            WireClient s(server.port());
+            s.setSourceAddress(QStringLiteral("127.0.0.%1").arg(peer));
+            s.setAwaitClose(true);
+            const QByteArray reply = s.exchange(WireRequest::typed(800004));
+            if (!reply.isEmpty() && !WireClient::isError(reply)) return true;
+            if (!WireClient::describe(reply).contains(QStringLiteral("连接已满")) ||
+                std::chrono::steady_clock::now() > giveUp)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     };
 
     auto demo = client(2, QStringLiteral("demo-ipad"));
