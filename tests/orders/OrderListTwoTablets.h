@@ -65,6 +65,16 @@ protected:
         const QByteArray reply = other->exchange(r);
         return WireClient::isError(reply) ? WireClient::describe(reply) : QString("");
     }
+    // The other tablet moves the party of bill `bill` from table `from` to
+    // `to`; the server's refusal, "" when done.
+    QString otherMoves(const QString& from, const QString& bill, const QString& to) {
+        WireRequest change = WireRequest::typed(800012, other->uid());
+        change.set("waiterid", QStringLiteral("1002"));
+        change.set("deskid", from);
+        change.set("consumeid", bill);
+        change.set("tardeskid", to);
+        return otherSays(change);
+    }
     // The other tablet opens the table; the bill it opened, "" when refused.
     QString otherOpens(const QString& id, int guests = 2) {
         const Xml::Doc doc =

@@ -111,12 +111,7 @@ TEST_F(TableJobsOnServer, ASendAfterAnotherTabletMovedThePartySaysWhereAndItsLin
     const QString to = freeTable();
     ASSERT_FALSE(to.isEmpty());
     orderUnsent({line("101", 1), line("505", 2)});
-    WireRequest change = WireRequest::typed(800012, other->uid());
-    change.set("waiterid", QStringLiteral("1002"));
-    change.set("deskid", from);
-    change.set("consumeid", bill);
-    change.set("tardeskid", to);
-    ASSERT_EQ(otherSays(change), QString(""));
+    ASSERT_EQ(otherMoves(from, bill, to), QString(""));
 
     sendAll();
     EXPECT_TRUE(anAlertSays(QStringLiteral("现在在桌台 %1").arg(nameOf(to))))
@@ -349,12 +344,7 @@ TEST_F(TableJobsOnServer, ARefusedClearWhoseAnswerIsLostLeavesTheLinesOrderedOnT
 TEST_F(TableJobsOnServer, AClearAfterAnotherTabletMovedThePartyIsRefusedAndKeepsItsLines) {
     const QString from = desk->m_strDeskID, bill = desk->m_strConsumeID, to = freeTable();
     orderUnsent({line("101", 1), line("102", 1)});
-    WireRequest change = WireRequest::typed(800012, other->uid());
-    change.set("waiterid", QStringLiteral("1002"));
-    change.set("deskid", from);
-    change.set("consumeid", bill);
-    change.set("tardeskid", to);
-    ASSERT_EQ(otherSays(change), QString(""));
+    ASSERT_EQ(otherMoves(from, bill, to), QString(""));
     NSDeskClass elsewhere;
     elsewhere.m_strDeskID = elsewhere.m_strDeskName = freeTable();
     EXPECT_EQ(TableChange::run(elsewhere), TableChange::Outcome::Refused);
@@ -410,12 +400,7 @@ TEST_F(TableJobsOnServer, AChangeIsFinishedAtStartOnlyWhenItsBillIsOpenAtItsTarg
     job.bill = bill;
     job.targetId = job.targetName = target;
     ASSERT_TRUE(TableJobs::begin(job));
-    WireRequest change = WireRequest::typed(800012, other->uid());
-    change.set("waiterid", QStringLiteral("1002"));
-    change.set("deskid", from);
-    change.set("consumeid", bill);
-    change.set("tardeskid", elsewhere);
-    ASSERT_EQ(otherSays(change), QString(""));
+    ASSERT_EQ(otherMoves(from, bill, elsewhere), QString(""));
 
     NSServer::setNowDesk(std::make_shared<NSDeskClass>()); // the start
     ASSERT_TRUE(TableJobs::settle());
@@ -856,12 +841,7 @@ TEST_F(TableJobsOnServer, AnOfflineMoveWritesTheOfflineTablesWithTheTablesLinesO
 TEST_F(TableJobsOnServer, LinesThatFollowTheirPartyLeaveTheTableTheyLeft) {
     const QString from = desk->m_strDeskID, bill = desk->m_strConsumeID, to = freeTable();
     orderUnsent({line("101", 1), line("505", 2)});
-    WireRequest change = WireRequest::typed(800012, other->uid());
-    change.set("waiterid", QStringLiteral("1002"));
-    change.set("deskid", from);
-    change.set("consumeid", bill);
-    change.set("tardeskid", to);
-    ASSERT_EQ(otherSays(change), QString(""));
+    ASSERT_EQ(otherMoves(from, bill, to), QString(""));
 
     ASSERT_TRUE(NSServer().XDeskDetail(*desk));
     dismissAlerts();
@@ -876,12 +856,7 @@ TEST_F(TableJobsOnServer, LinesThatFollowTheirPartyLeaveTheTableTheyLeft) {
 // with the table, and the party's bill stays open where it went.
 TEST_F(TableJobsOnServer, AClearOfATableReadFreeIsRefusedOnTheTablet) {
     const QString table = desk->m_strDeskID, bill = desk->m_strLinesBill, to = freeTable();
-    WireRequest change = WireRequest::typed(800012, other->uid());
-    change.set("waiterid", QStringLiteral("1002"));
-    change.set("deskid", table);
-    change.set("consumeid", bill);
-    change.set("tardeskid", to);
-    ASSERT_EQ(otherSays(change), QString(""));
+    ASSERT_EQ(otherMoves(table, bill, to), QString(""));
     ASSERT_TRUE(NSServer().XDeskDetail(*desk));
     dismissAlerts();
     ASSERT_EQ(desk->m_strLinesBill, QString("")) << "read free";

@@ -16,17 +16,6 @@ using namespace orderlist;
 class TwoTabletsOnServer : public OrderListTwoTablets {
 protected:
     TwoTabletsOnServer() : OrderListTwoTablets(QStringLiteral("the-passing-tablet")) {}
-
-    // The other tablet changes the bill's table.
-    void otherMoves(const QString& from, const QString& bill, const QString& to) {
-        WireRequest change = WireRequest::typed(800012, other->uid());
-        change.set("waiterid", QStringLiteral("1002"));
-        change.set("deskid", from);
-        change.set("consumeid", bill);
-        change.set("tardeskid", to);
-        const QByteArray reply = other->exchange(change);
-        ASSERT_FALSE(WireClient::isError(reply)) << qPrintable(WireClient::describe(reply));
-    }
 };
 
 // The waiter ordered on a table read free, for the guests about to sit
@@ -44,13 +33,13 @@ TEST_F(TwoTabletsOnServer, LinesOrderedOnATableReadFreeStayThereWhenAPartyPasses
     ASSERT_TRUE(desk->m_strConsumeID.isEmpty()) << "read free";
     orderUnsent({line("103", 2), line("505", 1)});
 
-    otherMoves(home, party, through);
+    ASSERT_EQ(otherMoves(home, party, through), QString(""));
     // This tablet looks at its party's old table: the party has gone to the
     // table whose lines are for the next guests.
     desk = serversteps::openTable(home, 0);
     EXPECT_TRUE(pendingOf(desk).isEmpty());
     dismissAlerts();
-    otherMoves(through, party, onward);
+    ASSERT_EQ(otherMoves(through, party, onward), QString(""));
 
     // The next look at a table finishes what waits (as the table dialog
     // does), then the waiter seats new guests at the table passed through.
