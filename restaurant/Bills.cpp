@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace Bills {
 
@@ -277,16 +280,19 @@ bool Line::unpriced() const { return marketPrice && MenuPrice::isZero(price); }
 Totals totals(Db& db, const Bill& bill, const QList<Line>& lines) {
     QList<OrderTotal::Line> rule;
     rule.reserve(lines.size());
-    for (const Line& l : lines)
+    for (const Line& l : lines) {
+        // The price text read once for both (as amount() and MenuPrice::isZero read it).
+        const Money price = Money::fromText(l.price);
         // A head is stored with the member flag too (the tablets send it so).
-        rule.append({.amount = l.amount(),
+        rule.append({.amount = OrderTotal::lineAmount(price, l.qty, Money::fromValue(l.addAmount)),
                      .isSet = l.isSet,
                      .membersFollow = l.isSet && l.isMember,
                      .isMember = l.isMember && !l.isSet,
                      .isAddOn = l.isAddOn,
-                     .ownPrice = !MenuPrice::isZero(l.price),
+                     .ownPrice = !price.isZero(),
                      .serveType = l.serveType,
                      .isVoid = l.state == Void});
+    }
     const OrderTotal::Sum sum = OrderTotal::sum(rule);
     Totals t;
     t.total = sum.total;
@@ -360,6 +366,65 @@ void writeSellout(Db& db, ReplyText& reply) {
     reply.close();
 }
 
+namespace {
+
+// A bill's line as a table's reply gives it: its texts kept as stored, in
+// one block, rather than a Line of a dozen texts made and dropped (the
+// larger part of a re-read's time went on those).
+enum class Field { DishId, Tastes, OrderedAt, Price, WaiterId, EnteredBy, Unit, Remark, Count };
+
+struct ReplyRow {
+    qint64 id = 0, headId = 0;
+    bool isSet = false, isMember = false, isAddOn = false, varQty = false;
+    int state = 0, serveType = 0;
+    double qty = 0, qty2 = 0, addAmount = 0;
+    size_t at[size_t(Field::Count) + 1] = {}; // where each text begins in ReplyRows::texts
+};
+
+struct ReplyRows {
+    std::vector<ReplyRow> rows;
+    std::string texts;
+    std::string_view text(const ReplyRow& l, Field f) const {
+        return std::string_view(texts).substr(l.at[size_t(f)], l.at[size_t(f) + 1] - l.at[size_t(f)]);
+    }
+};
+
+// The lines in the order lines() gives them.
+ReplyRows replyRows(Db& db, qint64 billId) {
+    ReplyRows out;
+    Stmt s = db.prepare("SELECT id, IFNULL(head_id, 0), dish_id, tastes, ordered_at, price, waiter_id, entered_by, "
+                        "unit, remark, is_set, is_member, is_addon, var_qty, qty, qty2, add_amount, serve_type, "
+                        "state FROM line WHERE bill_id = ? ORDER BY id");
+    s.bind(1, billId);
+    while (s.step()) {
+        ReplyRow l;
+        l.id = s.integer(0);
+        l.headId = s.integer(1);
+        for (size_t f = 0; f < size_t(Field::Count); ++f) {
+            l.at[f] = out.texts.size();
+            out.texts.append(s.rawText(int(f) + 2));
+        }
+        l.at[size_t(Field::Count)] = out.texts.size();
+        l.isSet = s.integer(10);
+        l.isMember = s.integer(11);
+        l.isAddOn = s.integer(12);
+        l.varQty = s.integer(13);
+        l.qty = s.real(14);
+        l.qty2 = s.real(15);
+        l.serveType = int(s.integer(17));
+        l.state = int(s.integer(18));
+        // A dish returned whole is not charged for its methods or extra charge either.
+        l.addAmount = l.state == Void ? 0.0 : s.real(16);
+        out.rows.push_back(l);
+    }
+    std::stable_sort(out.rows.begin(), out.rows.end(), [](const ReplyRow& a, const ReplyRow& b) {
+        return (a.headId ? a.headId : a.id) < (b.headId ? b.headId : b.id);
+    });
+    return out;
+}
+
+} // namespace
+
 void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const QString& terminal,
                         const QString& named) {
     const Desk desk = requireDesk(db, deskId);
@@ -412,25 +477,32 @@ void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const Q
         while (ret.step())
             returned[ret.integer(0)] << ret.text(1) + u'/' + ret.text(2);
         const auto flag = [](bool on) { return on ? "1" : "0"; };
-        for (const Line& l : lines(db, bill->id)) {
+        const ReplyRows rows = replyRows(db, bill->id);
+        for (const ReplyRow& l : rows.rows) {
+            const auto text = [&](Field f) { return rows.text(l, f); };
             reply.start("row")
                 .attr("id", l.id)
                 .attr("Set", flag(l.isSet))
                 .attr("Exp", flag(l.isMember))
                 .attr("AddOn", flag(l.isAddOn))
-                .attr("gds", l.dishId)
+                .attrUtf8("gds", text(Field::DishId))
                 .attr("qty", TextUtil::fmtNum(l.qty))
                 .attr("Var", flag(l.varQty))
-                .attr("kw", l.tastes)
-                .attr("stat", qint64(l.state))
-                .attr("time", QStringView(l.orderedAt).mid(11, 5))
-                .attr("fs", qint64(l.serveType))
-                .attr("prc", l.price)
-                .attr("usr", l.waiterId)
-                .attr("cz", l.enteredBy)
+                .attrUtf8("kw", text(Field::Tastes))
+                .attr("stat", qint64(l.state));
+            // The time of day of "yyyy-MM-dd HH:mm:ss", stored in ASCII.
+            const std::string_view at = text(Field::OrderedAt);
+            if (std::all_of(at.begin(), at.end(), [](char c) { return uchar(c) < 0x80; }))
+                reply.attrUtf8("time", at.size() > 11 ? at.substr(11, 5) : std::string_view());
+            else
+                reply.attr("time", QStringView(QString::fromUtf8(at.data(), qsizetype(at.size()))).mid(11, 5));
+            reply.attr("fs", qint64(l.serveType))
+                .attrUtf8("prc", text(Field::Price))
+                .attrUtf8("usr", text(Field::WaiterId))
+                .attrUtf8("cz", text(Field::EnteredBy))
                 .attr("qty2", TextUtil::fmtNum(l.qty2))
-                .attr("dw", l.unit)
-                .attr("pf", l.remark);
+                .attrUtf8("dw", text(Field::Unit))
+                .attrUtf8("pf", text(Field::Remark));
             // The surcharges of the line, so the tablet sums what the bill sums.
             if (l.addAmount != 0) reply.attr("addamt", money(l.addAmount));
             if (l.headId) reply.attr("pare", l.headId);

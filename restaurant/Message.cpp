@@ -236,6 +236,15 @@ ReplyText& ReplyText::attr(const char* name, QLatin1StringView value) {
     return *this;
 }
 
+ReplyText& ReplyText::attrUtf8(const char* name, std::string_view value) {
+    const QByteArrayView bytes(value.data(), qsizetype(value.size()));
+    if (!bytes.isValidUtf8()) return attr(name, QStringView(QString::fromUtf8(bytes)));
+    m_out.append(1, ' ').append(name).append("=\"");
+    appendEscaped(m_out, value, true);
+    m_out += '"';
+    return *this;
+}
+
 ReplyText& ReplyText::attr(const char* name, qint64 value) {
     char digits[24];
     const auto written = std::to_chars(digits, digits + sizeof digits, value);

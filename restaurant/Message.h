@@ -11,6 +11,7 @@
 #include <QString>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The request document after the envelope was read and its command deciphered.
@@ -81,6 +82,9 @@ public:
     ReplyText& attr(const char* name, QLatin1StringView value);
     ReplyText& attr(const char* name, const char* value) { return attr(name, QLatin1StringView(value)); }
     ReplyText& attr(const char* name, qint64 value);
+    // A value in UTF-8 as stored; text that is not valid UTF-8 is written as
+    // QString::fromUtf8 reads it.
+    ReplyText& attrUtf8(const char* name, std::string_view value);
     // Ends the element just started, with its text (none: an empty element).
     void end(QStringView text = {});
     // Ends an element that children were added to (or none).

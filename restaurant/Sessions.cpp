@@ -70,7 +70,14 @@ Found check(Db& db, const QString& terminal, const QString& staffId, const QStri
             int idleSeconds) {
     Found f;
     if (token.isEmpty()) return f;
-    const QString hash = hashOf(token);
+    // A kept connection's thread sees the same token request after request:
+    // its hash is worked out once.
+    thread_local QString lastToken, lastHash;
+    if (token != lastToken) {
+        lastHash = hashOf(token);
+        lastToken = token;
+    }
+    const QString hash = lastHash;
     Stmt s = db.prepare("SELECT s.terminal, s.staff_id, s.last_used, IFNULL(u.active, 0) FROM session s "
                         "LEFT JOIN staff u ON u.id = s.staff_id WHERE s.token_hash = ?");
     s.bind(1, hash);

@@ -96,6 +96,11 @@ QString Stmt::text(int col) const {
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_s, col)) : QString("");
 }
 
+std::string_view Stmt::rawText(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_s, col));
+    return p ? std::string_view(p, size_t(sqlite3_column_bytes(m_s, col))) : std::string_view();
+}
+
 qint64 Stmt::integer(int col) const { return sqlite3_column_int64(m_s, col); }
 double Stmt::real(int col) const { return sqlite3_column_double(m_s, col); }
 
@@ -143,13 +148,20 @@ Db::~Db() {
 }
 
 Stmt Db::prepare(const char* sql) {
-    auto it = m_cache.find(sql);
-    if (it != m_cache.end()) return Stmt(*this, it->second);
+    if (const auto at = m_byAddress.find(sql); at != m_byAddress.end() && std::strcmp(sqlite3_sql(at->second), sql) == 0)
+        return Stmt(*this, at->second);
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
-        throw DbError(QStringLiteral("%1 (%2)").arg(errorText(), QString::fromUtf8(sql)).toStdString(),
-                      lastErrorIsDiskFull());
-    m_cache.emplace(sql, s);
+    if (const auto it = m_cache.find(sql); it != m_cache.end()) {
+        s = it->second;
+    } else {
+        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+            throw DbError(QStringLiteral("%1 (%2)").arg(errorText(), QString::fromUtf8(sql)).toStdString(),
+                          lastErrorIsDiskFull());
+        m_cache.emplace(sql, s);
+    }
+    // Texts made on the fly leave their addresses behind: dropped now and then.
+    if (m_byAddress.size() > 4 * m_cache.size() + 64) m_byAddress.clear();
+    m_byAddress[sql] = s;
     return Stmt(*this, s);
 }
 

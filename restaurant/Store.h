@@ -15,6 +15,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -68,6 +69,8 @@ public:
     void run();   // steps to the end, rows ignored
 
     QString text(int col) const;
+    // The stored text as it lies in the row, valid until the next step.
+    std::string_view rawText(int col) const;
     qint64 integer(int col) const;
     double real(int col) const;
     QByteArray blob(int col) const;
@@ -105,6 +108,10 @@ private:
     explicit Db(sqlite3* db) : m_db(db) {}
     sqlite3* m_db;
     std::unordered_map<std::string, sqlite3_stmt*> m_cache;
+    // The same statements by the address of their text (nearly always a
+    // literal): found without copying and hashing the whole text. The text
+    // is compared all the same, as an address may hold another text later.
+    std::unordered_map<const char*, sqlite3_stmt*> m_byAddress;
 };
 
 // A BLOB open for reading parts of it without the rest, on a connection that

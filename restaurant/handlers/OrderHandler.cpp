@@ -16,7 +16,9 @@
 #include <QSet>
 #include <QStringList>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 using namespace Bills;
 
@@ -26,9 +28,16 @@ constexpr int kMaxRowsPerRequest = 500;
 
 using Kind = NumberLimits::Kind;
 
-// How a refusal names a field of the request's n-th line.
+// How a refusal names a field of the request's n-th line. Made for every
+// number of every line, refused or not: put together in one block.
 QString lineField(int n, const QString& dish, const char* field) {
-    return QStringLiteral("第 %1 行 %2 的%3").arg(n).arg(dish, QString::fromUtf8(field));
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, n);
+    QString out;
+    out.reserve(dish.size() + qsizetype(std::strlen(field)) + 24);
+    out.append(u"第 ").append(QLatin1StringView(digits, written.ptr - digits)).append(u" 行 ").append(dish);
+    out.append(u"的").append(QString::fromUtf8(field));
+    return out;
 }
 
 constexpr int kSetDish = 1;      // dish flag: a set meal

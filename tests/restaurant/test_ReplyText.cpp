@@ -48,3 +48,26 @@ TEST(ReplyText, WritesTheBytesOfTheSameReplyBuiltAsADocument) {
         EXPECT_EQ(text.bytes(), doc.bytes()) << qPrintable(t);
     }
 }
+
+// A stored text written as it lies reads as the same text given as a
+// QString; bytes that are not UTF-8 as QString::fromUtf8 reads them.
+TEST(ReplyText, StoredTextWritesAsTheTextItHolds) {
+    const QByteArray stored[] = {
+        QByteArray(),
+        QByteArray("plain"),
+        QStringLiteral("宫保鸡丁 半份").toUtf8(),
+        QByteArray("a<b>c&d\"e'f"),
+        QByteArray("line\nbreak\rreturn\ttab"),
+        QByteArray("an error, Error and errors"),
+        QStringLiteral("emoji \U0001F35C and ½").toUtf8(),
+        QByteArray("control \x01\x1f\x7f"),
+        QByteArray("cut \xe5\xae"),
+        QByteArray("\xff\xfe not text <&>"),
+    };
+    for (const QByteArray& bytes : stored) {
+        ReplyText raw, text;
+        raw.start("row").attrUtf8("kw", std::string_view(bytes.constData(), size_t(bytes.size()))).end();
+        text.start("row").attr("kw", QString::fromUtf8(bytes)).end();
+        EXPECT_EQ(raw.bytes(), text.bytes()) << bytes.toHex().constData();
+    }
+}

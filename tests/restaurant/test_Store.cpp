@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -112,5 +113,28 @@ TEST(StoreErrors, AFullDatabaseIsTakenForAFullDisk) {
         ADD_FAILURE() << "a second row 1 was stored";
     } catch (const DbError& e) {
         EXPECT_FALSE(e.diskFull()) << e.what();
+    }
+}
+
+// Statements are found again by where their text lies; a text made anew
+// where another one lay is its own statement.
+TEST(StoreStatements, ATextAtTheAddressOfAnotherIsPreparedAsWritten) {
+    QTemporaryDir dir;
+    QString error;
+    std::unique_ptr<Db> db = Db::open(dir.path() + QStringLiteral("/r.db"), false, &error);
+    ASSERT_TRUE(db) << qPrintable(error);
+    char sql[32];
+    for (const char* text : {"SELECT 'first'", "SELECT 'second'", "SELECT 'first'", "SELECT 'third' AS x"}) {
+        std::snprintf(sql, sizeof sql, "%s", text);
+        Stmt s = db->prepare(sql);
+        ASSERT_TRUE(s.step());
+        EXPECT_EQ(s.text(0), QString::fromLatin1(text).section(u'\'', 1, 1)) << text;
+    }
+    // Several statements in one text: the first is run, as before.
+    std::snprintf(sql, sizeof sql, "%s", "SELECT 'one'; SELECT 'two'");
+    for (int i = 0; i < 2; ++i) {
+        Stmt s = db->prepare(sql);
+        ASSERT_TRUE(s.step());
+        EXPECT_EQ(s.text(0), QStringLiteral("one"));
     }
 }
