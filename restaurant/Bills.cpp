@@ -195,8 +195,9 @@ void takeFromSellout(Db& db, const Dish& dish, double qty) {
 namespace {
 // Each group's members behind their head, in the order stored: sorted here,
 // since in SQL it would cost a sorter on every read of a bill.
-void groupInOrder(QList<Line>& lines) {
-    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+template <class Lines> void groupInOrder(Lines& lines) {
+    using L = typename Lines::value_type;
+    std::stable_sort(lines.begin(), lines.end(), [](const L& a, const L& b) {
         return (a.headId ? a.headId : a.id) < (b.headId ? b.headId : b.id);
     });
 }
@@ -417,9 +418,7 @@ ReplyRows replyRows(Db& db, qint64 billId) {
         l.addAmount = l.state == Void ? 0.0 : s.real(16);
         out.rows.push_back(l);
     }
-    std::stable_sort(out.rows.begin(), out.rows.end(), [](const ReplyRow& a, const ReplyRow& b) {
-        return (a.headId ? a.headId : a.id) < (b.headId ? b.headId : b.id);
-    });
+    groupInOrder(out.rows);
     return out;
 }
 

@@ -36,7 +36,7 @@ QString lineField(int n, const QString& dish, const char* field) {
     QString out;
     out.reserve(dish.size() + qsizetype(std::strlen(field)) + 24);
     out.append(u"第 ").append(QLatin1StringView(digits, written.ptr - digits)).append(u" 行 ").append(dish);
-    out.append(u"的").append(QString::fromUtf8(field));
+    out.append(u" 的").append(QString::fromUtf8(field));
     return out;
 }
 

@@ -101,7 +101,7 @@ TEST_F(StrictRequests, EveryNumberIsReadWholeOrTheRequestIsRefusedNamingItsField
     const Field fields[] = {
         {"order quantity",
          [](const QString& t) { return orderWith("qty", t); },
-         {"第 2 行", "红烧肉", "数量"},
+         {"第 2 行 红烧肉 的数量"},
          false,
          {"-1"}},
         {"second quantity",
