@@ -1,5 +1,6 @@
 // restaurant-server: the restaurant's ordering server for the tablets.
 #include "GroupCommit.h"
+#include "HeapPolicy.h"
 #include "Log.h"
 #include "Password.h"
 #include "RestaurantServer.h"
@@ -131,6 +132,7 @@ int setPassword(ServerConfig config, const QString& staffId) {
 } // namespace
 
 int main(int argc, char** argv) {
+    HeapPolicy::apply();
     ServerConfig config;
     QString passwordFor;
     QStringList args;
