@@ -1,6 +1,5 @@
 // restaurant-server: the restaurant's ordering server for the tablets.
 #include "GroupCommit.h"
-#include "HeapPolicy.h"
 #include "Log.h"
 #include "Password.h"
 #include "RestaurantServer.h"
@@ -132,7 +131,6 @@ int setPassword(ServerConfig config, const QString& staffId) {
 } // namespace
 
 int main(int argc, char** argv) {
-    HeapPolicy::apply();
     ServerConfig config;
     QString passwordFor;
     QStringList args;

@@ -9,14 +9,14 @@ namespace {
 constexpr int kTopPad = 4 << 20;
 // The top is trimmed only when it holds more than this.
 constexpr int kTrimThreshold = 8 << 20;
-// Blocks from this size on come straight from the system (a menu document,
-// a whole movie file), so that one large block is not kept for good.
-constexpr int kMmapThreshold = 4 << 20;
 } // namespace
 
 void HeapPolicy::apply() {
 #if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+    // Setting these also fixes the size from which blocks come straight from
+    // the system at 128 KB (by default it grows with the largest block
+    // freed): a large request or document is given back whole when freed, and
+    // grows without being copied.
     mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
     mallopt(M_TOP_PAD, kTopPad);
 #endif
