@@ -342,8 +342,8 @@ void BM_SyncBesideBare(benchmark::State& st) {
 BENCHMARK(BM_SyncBesideBare)->Arg(9)->ArgName("rounds")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    // The terminal's heap as the program sets it (the restaurant server sets
-    // its own): the sync runs in this process.
+    // The terminal's heap as the program sets it: the sync runs in this
+    // process (the restaurant server in one of its own).
     HeapPolicy::apply();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

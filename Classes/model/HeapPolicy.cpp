@@ -15,7 +15,7 @@ void HeapPolicy::apply() {
 #if defined(__GLIBC__)
     // Setting these also fixes the size from which blocks come straight from
     // the system at 128 KB (by default it grows with the largest block
-    // freed): a large request or document is given back whole when freed, and
+    // freed): a large reply or document is given back whole when freed, and
     // grows without being copied.
     mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
     mallopt(M_TOP_PAD, kTopPad);

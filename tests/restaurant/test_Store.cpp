@@ -93,29 +93,6 @@ TEST_F(StoreUpgrades, AFailedUpgradeLeavesTheFileAtTheVersionBefore) {
 
 } // namespace
 
-// SQLite's own "full" is a full disk; an error of the request's data is not.
-TEST(StoreErrors, AFullDatabaseIsTakenForAFullDisk) {
-    QTemporaryDir dir;
-    QString error;
-    std::unique_ptr<Db> db = Db::open(dir.path() + QStringLiteral("/r.db"), false, &error);
-    ASSERT_TRUE(db) << qPrintable(error);
-    db->exec("CREATE TABLE t (id INTEGER PRIMARY KEY, data BLOB); PRAGMA max_page_count = 8;");
-    bool full = false;
-    try {
-        for (int i = 0; i < 100; ++i)
-            db->prepare("INSERT INTO t (data) VALUES (zeroblob(4096))").run();
-    } catch (const DbError& e) {
-        full = e.diskFull();
-    }
-    EXPECT_TRUE(full);
-    try {
-        db->exec("INSERT INTO t (id) VALUES (1); INSERT INTO t (id) VALUES (1);");
-        ADD_FAILURE() << "a second row 1 was stored";
-    } catch (const DbError& e) {
-        EXPECT_FALSE(e.diskFull()) << e.what();
-    }
-}
-
 // A file's bytes read in parts through one connection are the bytes another
 // connection stored, whatever the size (within a page, on and across page
 // edges, across many pages), from the database file as from its log, and a
@@ -165,3 +142,27 @@ TEST(StoreBlobs, PartsReadThroughAnotherConnectionAreTheStoredBytes) {
         EXPECT_TRUE(readBack(id) == replaced) << "replaced, from the database file";
     }
 }
+
+// SQLite's own "full" is a full disk; an error of the request's data is not.
+TEST(StoreErrors, AFullDatabaseIsTakenForAFullDisk) {
+    QTemporaryDir dir;
+    QString error;
+    std::unique_ptr<Db> db = Db::open(dir.path() + QStringLiteral("/r.db"), false, &error);
+    ASSERT_TRUE(db) << qPrintable(error);
+    db->exec("CREATE TABLE t (id INTEGER PRIMARY KEY, data BLOB); PRAGMA max_page_count = 8;");
+    bool full = false;
+    try {
+        for (int i = 0; i < 100; ++i)
+            db->prepare("INSERT INTO t (data) VALUES (zeroblob(4096))").run();
+    } catch (const DbError& e) {
+        full = e.diskFull();
+    }
+    EXPECT_TRUE(full);
+    try {
+        db->exec("INSERT INTO t (id) VALUES (1); INSERT INTO t (id) VALUES (1);");
+        ADD_FAILURE() << "a second row 1 was stored";
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.diskFull()) << e.what();
+    }
+}
+
