@@ -165,4 +165,3 @@ TEST(StoreErrors, AFullDatabaseIsTakenForAFullDisk) {
         EXPECT_FALSE(e.diskFull()) << e.what();
     }
 }
-
