@@ -1,6 +1,7 @@
 // The terminal program.
 
 #include "CredentialStore.h"
+#include "HeapPolicy.h"
 #include "KeychainStore.h"
 #include "NSServer.h"
 #include "OrvexPadForIpadAppDelegate.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    HeapPolicy::apply();
     // The GStreamer media backend aborts when its plugins are missing.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 

@@ -19,6 +19,7 @@
 #include "DurableVersionMap.h"
 #include "FileBatch.h"
 #include "FileWriter.h"
+#include "HeapPolicy.h"
 #include "LoopbackPeer.h"
 #include "NSServer.h"
 #include "PropertyList.h"
@@ -339,4 +340,14 @@ void BM_SyncBesideBare(benchmark::State& st) {
 
 // Rounds (the argument): 9 by default.
 BENCHMARK(BM_SyncBesideBare)->Arg(9)->ArgName("rounds")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    // The terminal's heap as the program sets it: the sync runs in this
+    // process (the restaurant server in one of its own).
+    HeapPolicy::apply();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -50,20 +50,29 @@ bool receiveUntil(int fd, qint64 silence, QByteArray& got, Room room, Done done)
     if (silence <= 0) return false;
     Clock::time_point deadline = Clock::now() + Ms(silence);
     int reads = 0;
+    // Bytes already there are taken without a poll first, which would cost a
+    // system call per read for nothing; the read itself never blocks.
+    bool waitFirst = false;
     for (;;) {
         if (reads >= NSTcpNet::kMaxDataReads) return false;
-        if (pollOnce(fd, POLLIN, deadline, nullptr) <= 0) return false;
+        if (waitFirst && pollOnce(fd, POLLIN, deadline, nullptr) <= 0) return false;
         const qsizetype old = got.size();
         got.resize(old + room());
-        const ssize_t n = ::recv(fd, got.data() + old, size_t(got.size() - old), 0);
+        const ssize_t n = ::recv(fd, got.data() + old, size_t(got.size() - old), MSG_DONTWAIT);
+        const int why = errno;
         got.resize(old + std::max<qsizetype>(n, 0));
         if (n > 0) {
             ++reads;
             deadline = Clock::now() + Ms(silence);
             if (done(old)) return true;
+            waitFirst = false;
         } else if (n == 0) {
             return false;
-        } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        } else if (why == EINTR) {
+            waitFirst = false;
+        } else if (why == EAGAIN || why == EWOULDBLOCK) {
+            waitFirst = true;
+        } else {
             return false;
         }
     }

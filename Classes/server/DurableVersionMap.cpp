@@ -38,12 +38,17 @@ PropertyList::Dict DurableVersionMap::versions() const {
 }
 
 void DurableVersionMap::name(const QString& file, const QString& version) {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> g(m_mutex);
+        // The flusher needs to hear of the first name after a round (it waits
+        // for one without a time limit) and of the bytes that start a round;
+        // a name in between would only wake it to wait again.
+        wake = m_revision == m_onDisk || m_files.pendingBytes() >= kRoundBytes;
         m_versions.insert(file, version);
         ++m_revision;
     }
-    m_wake.notify_all();
+    if (wake) m_wake.notify_all();
 }
 
 void DurableVersionMap::remove(const QString& file) {

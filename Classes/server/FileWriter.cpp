@@ -1,5 +1,7 @@
 #include "FileWriter.h"
 
+#include <algorithm>
+
 FileWriter::FileWriter(FileBatch& files, qsizetype count, qint64 maxWaitingBytes, BeforeWrite beforeWrite)
     : m_files(files), m_maxWaiting(maxWaitingBytes), m_beforeWrite(std::move(beforeWrite)), m_outcomes(count),
       m_thread([this] { run(); }) {}
@@ -14,23 +16,34 @@ void FileWriter::stop() {
         std::lock_guard<std::mutex> g(m_mutex);
         m_stopping = true;
     }
-    m_changed.notify_all();
+    m_work.notify_all();
+    m_room.notify_all();
 }
 
 void FileWriter::add(qsizetype index, const QString& name, QByteArray bytes) {
     std::unique_lock<std::mutex> lk(m_mutex);
-    m_changed.wait(lk, [&] {
+    const auto fits = [&] {
         return m_stopping || m_waiting.empty() || m_waitingBytes + bytes.size() <= m_maxWaiting;
-    });
+    };
+    if (!fits()) {
+        ++m_roomWaiters;
+        m_room.wait(lk, fits);
+        --m_roomWaiters;
+    }
     if (m_stopping) return;
     m_waitingBytes += bytes.size();
     m_waiting.push_back({index, name, std::move(bytes)});
-    m_changed.notify_all();
+    lk.unlock();
+    m_work.notify_one();
 }
 
 bool FileWriter::written(qsizetype index) {
     std::unique_lock<std::mutex> lk(m_mutex);
-    m_changed.wait(lk, [&] { return m_outcomes[index].has_value(); });
+    if (!m_outcomes[index]) {
+        m_awaited.push_back(index);
+        m_outcome.wait(lk, [&] { return m_outcomes[index].has_value(); });
+        m_awaited.erase(std::find(m_awaited.begin(), m_awaited.end(), index));
+    }
     return *m_outcomes[index];
 }
 
@@ -54,7 +67,7 @@ QByteArray FileWriter::spare(qint64 size) {
 void FileWriter::run() {
     std::unique_lock<std::mutex> lk(m_mutex);
     for (;;) {
-        m_changed.wait(lk, [&] { return m_stopping || !m_waiting.empty(); });
+        m_work.wait(lk, [&] { return m_stopping || !m_waiting.empty(); });
         if (m_stopping) return;
         Waiting next = std::move(m_waiting.front());
         m_waiting.pop_front();
@@ -71,6 +84,7 @@ void FileWriter::run() {
             m_spareBytes += next.bytes.capacity();
             m_spares.push_back(std::move(next.bytes));
         }
-        m_changed.notify_all();
+        if (m_roomWaiters > 0) m_room.notify_all();
+        if (std::find(m_awaited.begin(), m_awaited.end(), next.index) != m_awaited.end()) m_outcome.notify_all();
     }
 }

@@ -58,7 +58,13 @@ private:
     const qint64 m_maxWaiting;
     const BeforeWrite m_beforeWrite;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // Each waits for its own news: a wake-up for nothing costs a switch of
+    // threads per file.
+    std::condition_variable m_work;    // the writer: a file waits, or stop
+    std::condition_variable m_room;    // add(): room freed, or stop
+    std::condition_variable m_outcome; // written(): an awaited outcome
+    std::vector<qsizetype> m_awaited;  // the files written() waits for
+    int m_roomWaiters = 0;
     std::deque<Waiting> m_waiting;
     qint64 m_waitingBytes = 0;
     QList<std::optional<bool>> m_outcomes;

@@ -1,5 +1,6 @@
 // The store's upgrade path: files of an older schema open upgraded with their
-// data, a newer schema is refused, and a failed upgrade loses nothing.
+// data, a newer schema is refused, and a failed upgrade loses nothing. Its
+// errors, and files read in parts.
 #include "Schema.h"
 #include "Store.h"
 
@@ -92,6 +93,56 @@ TEST_F(StoreUpgrades, AFailedUpgradeLeavesTheFileAtTheVersionBefore) {
 }
 
 } // namespace
+
+// A file's bytes read in parts through one connection are the bytes another
+// connection stored, whatever the size (within a page, on and across page
+// edges, across many pages), from the database file as from its log, and a
+// file that other connection replaces afterwards reads as the new bytes.
+TEST(StoreBlobs, PartsReadThroughAnotherConnectionAreTheStoredBytes) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/r.db");
+    QString error;
+    std::unique_ptr<Db> writer = Db::open(path, false, &error);
+    ASSERT_TRUE(writer) << qPrintable(error);
+    writer->exec("CREATE TABLE t (id INTEGER PRIMARY KEY, data BLOB NOT NULL)");
+    std::unique_ptr<Db> reader = Db::open(path, false, &error);
+    ASSERT_TRUE(reader) << qPrintable(error);
+    const auto stored = [&](qint64 id) {
+        Stmt s = writer->prepare("SELECT data FROM t WHERE id = ?");
+        s.bind(1, id);
+        return s.step() ? s.blob(0) : QByteArray("(no row)");
+    };
+    // In parts of 3000 bytes, so that parts begin and end inside pages.
+    const auto readBack = [&](qint64 id) {
+        ReadTxn txn(*reader);
+        Blob blob(*reader, "t", "data", id);
+        QByteArray out;
+        for (qint64 at = 0; at < blob.size(); at += 3000)
+            out += blob.read(at, int(std::min<qint64>(3000, blob.size() - at)));
+        return out;
+    };
+    for (const int size : {0, 1, 4095, 4096, 4097, 65537, 300001}) {
+        SCOPED_TRACE(size);
+        // randomblob() makes at least one byte.
+        Stmt add = writer->prepare("INSERT INTO t (data) VALUES (substr(randomblob(? + 1), 2))");
+        add.bind(1, qint64(size));
+        add.run();
+        const qint64 id = writer->lastInsertId();
+        const QByteArray bytes = stored(id);
+        ASSERT_EQ(bytes.size(), size);
+        EXPECT_TRUE(readBack(id) == bytes) << "from the log";
+        writer->exec("PRAGMA wal_checkpoint(TRUNCATE);");
+        EXPECT_TRUE(readBack(id) == bytes) << "from the database file";
+        Stmt replace = writer->prepare("UPDATE t SET data = substr(randomblob(length(data) + 1), 2) WHERE id = ?");
+        replace.bind(1, id);
+        replace.run();
+        const QByteArray replaced = stored(id);
+        EXPECT_TRUE(size < 8 || replaced != bytes);
+        EXPECT_TRUE(readBack(id) == replaced) << "replaced, from the log";
+        writer->exec("PRAGMA wal_checkpoint(TRUNCATE);");
+        EXPECT_TRUE(readBack(id) == replaced) << "replaced, from the database file";
+    }
+}
 
 // SQLite's own "full" is a full disk; an error of the request's data is not.
 TEST(StoreErrors, AFullDatabaseIsTakenForAFullDisk) {
