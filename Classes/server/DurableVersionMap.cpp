@@ -105,7 +105,8 @@ void DurableVersionMap::flushLoop() {
     std::unique_lock<std::mutex> lk(m_mutex);
     Clock::time_point lastRound = Clock::now();
     while (!m_stopping && !m_failed) {
-        // Woken by each new name, by the end of a round and by the stop.
+        // Woken by the first name after a round, by the bytes that start
+        // one, by the end of a round and by the stop.
         if (m_writing || m_revision == m_onDisk) {
             m_wake.wait(lk);
             continue;
