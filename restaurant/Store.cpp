@@ -135,10 +135,6 @@ std::unique_ptr<Db> Db::open(const QString& path, bool durable, QString* error, 
         // The writer's commits are flushed apart, by GroupCommit, after it
         // has given the connection to the next group.
         db->exec(durable && !flushedApart ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
-        // Pages are read through a mapping of the file, not copied in by a
-        // system call each: a picture is tens of pages, and every commit
-        // empties the other connections' page caches. Writes stay as they were.
-        db->exec("PRAGMA mmap_size=268435456;");
     } catch (const DbError& e) {
         if (error) *error = QString::fromStdString(e.what());
         return nullptr;
