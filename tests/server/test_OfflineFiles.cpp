@@ -1,5 +1,6 @@
 #include "NSCaipDBClass.h"
 #include "NSServer.h"
+#include "OfflineFileTree.h"
 #include "OfflineOrderFile.h"
 #include "OfflineTestData.h"
 #include "TestSupport.h"
@@ -366,29 +367,7 @@ TEST_F(OfflineFile, SaveReplacesTheWholeFileAndRefusesAFolder) {
 // the tree's texts, written plainly, read back.
 namespace {
 
-const char* const kDishFields[] = {
-    "m_strCaipID", "m_strCaipName", "m_strXfmxID", "m_bisSet", "m_bisExp", "m_bAddOn", "m_struid", "m_fQuantity",
-    "m_iPrice", "m_iType", "KouwIDString", "m_strZuofShul", "m_strPrice", "m_strReason", "m_strRemark", "m_iVarQty",
-    "m_fQuantity2", "m_strUnits", "m_strWaiterID", "m_strWaiterName", "m_fPrice2", "m_fPrice3"};
-const char* const kDeskAttrs[] = {"m_strDeskID", "m_iClientNum", "m_strWaiterID", "m_strZTBZ", "m_strLinesBill"};
-
-// What the tree of the bytes holds, as a plain file: null when the bytes
-// make no document.
-std::optional<QByteArray> plainFromTree(const QByteArray& bytes) {
-    const Xml::Doc doc = XMLDocument(bytes);
-    if (!doc) return std::nullopt;
-    const Xml::Doc plain = Xml::newDoc("quorvin");
-    for (const xmlNode* d : Xml::children(Xml::root(doc), "desk")) {
-        xmlNode* desk = Xml::addChild(Xml::root(plain), "desk");
-        for (const char* a : kDeskAttrs) Xml::setAttr(desk, a, Xml::attr(d, a));
-        for (const xmlNode* l : Xml::children(d, "dish")) {
-            xmlNode* dish = Xml::addChild(desk, "dish");
-            for (const char* f : kDishFields)
-                if (const xmlNode* field = Xml::child(l, f)) Xml::addChild(dish, f, Xml::text(field));
-        }
-    }
-    return Xml::dump(plain);
-}
+using offlinetree::plainFromTree;
 
 void expectSameTables(const QList<DeskPtr>& a, const QList<DeskPtr>& b) {
     ASSERT_EQ(a.size(), b.size());
