@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -310,7 +309,9 @@ TEST(SessionStore, TheHouseIsTheLiveSessionsOpenedWithAPassword) {
     // A stranger's request, served by closing the connection idle longest
     // that is not the house's. Until the server has gone back to waiting on
     // the kept connections it just answered, none may be closed and the
-    // stranger is refused with nothing changed: it asks again.
+    // stranger is refused with nothing changed: it asks again, each try
+    // waiting for its answer and the server's close (the limit only bounds
+    // a hang).
     auto strangerServed = [&](int peer) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         for (;;) {
@@ -322,7 +323,6 @@ TEST(SessionStore, TheHouseIsTheLiveSessionsOpenedWithAPassword) {
             if (!WireClient::describe(reply).contains(QStringLiteral("连接已满")) ||
                 std::chrono::steady_clock::now() > giveUp)
                 return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     };
 
@@ -332,11 +332,14 @@ TEST(SessionStore, TheHouseIsTheLiveSessionsOpenedWithAPassword) {
     ASSERT_EQ(house->login(kSessionWaiter, QStringLiteral("1234")), 0);
     ASSERT_TRUE(keep(*demo));
     ASSERT_TRUE(keep(*house));
-    auto idle = client(4, QStringLiteral("null"));
-    ASSERT_TRUE(keep(*idle));
+    // The server is full with the demo user's connection the only one
+    // that is not the house's.
+    auto house2 = client(3, QStringLiteral("house-ipad"));
+    ASSERT_TRUE(keep(*house2));
     ASSERT_TRUE(strangerServed(5));
     EXPECT_TRUE(closedByTheServer(demo->keptSocket())) << "the demo user's address is no tablet of the house";
     EXPECT_FALSE(closedByTheServer(house->keptSocket()));
+    EXPECT_FALSE(closedByTheServer(house2->keptSocket()));
 
     // Logged out, its address is a stranger's again.
     auto other = client(3, QStringLiteral("house-ipad"));
@@ -344,13 +347,13 @@ TEST(SessionStore, TheHouseIsTheLiveSessionsOpenedWithAPassword) {
     WireRequest logout = WireRequest::custom(QStringLiteral("logout"), QString(), QString(), other->uid());
     logout.setCustom(kSessionWaiter, QString(), QString());
     ASSERT_FALSE(WireClient::isError(other->exchange(logout)));
-    // Two more idle strangers and one served: whichever connections the
-    // server still counted meanwhile, it is full before the last one.
-    auto idle2 = client(7, QStringLiteral("null"));
-    ASSERT_TRUE(keep(*idle2));
-    auto idle3 = client(8, QStringLiteral("null"));
-    ASSERT_TRUE(keep(*idle3));
+    // Another tablet of the house fills the server: a connection from the
+    // address logged out is the one closed to make room.
+    auto third = client(9, QStringLiteral("third-ipad"));
+    ASSERT_EQ(third->login(kSessionWaiter, QStringLiteral("1234")), 0);
+    ASSERT_TRUE(keep(*third));
     ASSERT_TRUE(strangerServed(6));
-    EXPECT_TRUE(closedByTheServer(house->keptSocket()));
+    EXPECT_TRUE(closedByTheServer(house->keptSocket()) || closedByTheServer(house2->keptSocket()));
+    EXPECT_FALSE(closedByTheServer(third->keptSocket()));
     EXPECT_EQ(server.stop(), 0);
 }
