@@ -195,7 +195,9 @@ QString deskOf(int client) { return QStringLiteral("B%1").arg(client, 3, 10, QLa
 
 // One round of the bare echo: the very bytes the server round sends.
 Result echoRound(const EchoServer& echo, int clients, bool longMode) {
-    const QByteArray order = addDishRequest("bench", "B000", "1", "1001", {OrderLine("1", "601")}, 2, longMode).bytes();
+    WireRequest numbered = addDishRequest("bench", "B000", "1", "1001", {OrderLine("1", "601")}, 2, longMode);
+    numbered.set("request", QStringLiteral("100001"));
+    const QByteArray order = numbered.bytes();
     const QByteArray reread = updateMenuRequest("bench", "B000", "1", "1001", longMode).bytes();
     Result r;
     std::vector<std::unique_ptr<WireClient>> conns;
@@ -252,10 +254,13 @@ bool serverRound(int clients, bool longMode, Result& r) {
         std::vector<std::pair<QByteArray, QByteArray>>& mine = requests[size_t(c)];
         mine.resize(size_t(pairsEach));
         for (int k = from; k < pairsEach && (k == from || k % kLinesPerBill != 0); ++k) {
-            mine[size_t(k)].first = w.withSession(
-                addDishRequest(w.uid(), deskOf(c), bills[size_t(c)], QStringLiteral("1001"),
-                               {OrderLine(QString::number(thisRun * 100000 + k), "601")}, 2, longMode)
-                    .bytes());
+            // Numbered as a tablet numbers its changes: the server keeps each
+            // one's answer with the change.
+            const QString number = QString::number(thisRun * 100000 + k);
+            WireRequest order = addDishRequest(w.uid(), deskOf(c), bills[size_t(c)], QStringLiteral("1001"),
+                                               {OrderLine(number, "601")}, 2, longMode);
+            order.set("request", number);
+            mine[size_t(k)].first = w.withSession(order.bytes());
             mine[size_t(k)].second = w.withSession(
                 updateMenuRequest(w.uid(), deskOf(c), bills[size_t(c)], QStringLiteral("1001"), longMode).bytes());
         }
