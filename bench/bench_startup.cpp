@@ -12,6 +12,7 @@
 // no alert, no listener, no network.
 #include "AlertView.h"
 #include "GeneratedMenu.h"
+#include "HeapPolicy.h"
 #include "NSCaipDBClass.h"
 #include "NSServer.h"
 #include "OrvexPadForIpadAppDelegate.h"
@@ -188,6 +189,7 @@ BENCHMARK(BM_BareMenuLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    HeapPolicy::apply();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the program: the GStreamer media backend aborts when its plugins are missing.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
