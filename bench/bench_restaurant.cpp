@@ -196,7 +196,7 @@ QString deskOf(int client) { return QStringLiteral("B%1").arg(client, 3, 10, QLa
 // One round of the bare echo: the very bytes the server round sends.
 Result echoRound(const EchoServer& echo, int clients, bool longMode) {
     WireRequest numbered = addDishRequest("bench", "B000", "1", "1001", {OrderLine("1", "601")}, 2, longMode);
-    numbered.set("request", QStringLiteral("100001"));
+    numbered.add("request", QStringLiteral("100001"));
     const QByteArray order = numbered.bytes();
     const QByteArray reread = updateMenuRequest("bench", "B000", "1", "1001", longMode).bytes();
     Result r;
@@ -259,7 +259,7 @@ bool serverRound(int clients, bool longMode, Result& r) {
             const QString number = QString::number(thisRun * 100000 + k);
             WireRequest order = addDishRequest(w.uid(), deskOf(c), bills[size_t(c)], QStringLiteral("1001"),
                                                {OrderLine(number, "601")}, 2, longMode);
-            order.set("request", number);
+            order.add("request", number);
             mine[size_t(k)].first = w.withSession(order.bytes());
             mine[size_t(k)].second = w.withSession(
                 updateMenuRequest(w.uid(), deskOf(c), bills[size_t(c)], QStringLiteral("1001"), longMode).bytes());
