@@ -101,19 +101,34 @@ std::optional<QByteArray> repeat(Db& db, const Identity& id) {
 }
 
 void store(Db& db, const Identity& id, const QByteArray& reply, bool refused, const QString& timestamp) {
+    Stmt last = db.prepare("SELECT max(number) FROM request_outcome WHERE terminal = ?");
+    last.args(id.terminal);
+    const bool any = last.step() && !last.isNull(0);
+    const qint64 newest = any ? last.integer(0) : 0;
     Stmt put = db.prepare("INSERT INTO request_outcome (terminal, number, command, fingerprint, reply, refused, "
                           "stored_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
     put.args(id.terminal, id.number, id.command, QString::fromLatin1(id.fingerprint));
     put.bindBlob(5, reply).bind(6, refused ? 1 : 0).bind(7, timestamp).run();
     // Bounded: the old go, and each tablet keeps its newest.
-    const QString before = QDateTime::fromString(timestamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                               .addDays(-kKeepDays)
-                               .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Reading a time by its format costs more than the rest of the store:
+    // done once per second a thread stores in.
+    thread_local QString lastTimestamp, lastBefore;
+    if (timestamp != lastTimestamp) {
+        lastBefore = QDateTime::fromString(timestamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                         .addDays(-kKeepDays)
+                         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        lastTimestamp = timestamp;
+    }
+    const QString& before = lastBefore;
     Stmt old = db.prepare("DELETE FROM request_outcome WHERE stored_at < ?");
     old.args(before).run();
+    // Finding a tablet's oldest to keep walks past all it keeps, and this
+    // runs in the one writer's turn of every change: done once its numbers
+    // move into another block, not at each.
+    if (any && newest / kTrimBlock == id.number / kTrimBlock) return;
     Stmt many = db.prepare("DELETE FROM request_outcome WHERE terminal = ?1 AND number < (SELECT number FROM "
                            "request_outcome WHERE terminal = ?1 ORDER BY number DESC LIMIT 1 OFFSET ?2)");
-    many.args(id.terminal, kKeepPerTablet).run();
+    many.args(id.terminal, kKeepPerTablet - 1).run();
 }
 
 } // namespace RequestOutcomes

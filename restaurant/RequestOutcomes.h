@@ -16,7 +16,8 @@
 // state (Repeats, the handlers).
 //
 // Growth: outcomes older than kKeepDays days go, and a tablet keeps its
-// kKeepPerTablet newest; a tablet asks again within minutes (at most at its
+// kKeepPerTablet newest, and at most the rest of a block of kTrimBlock
+// numbers beyond them; a tablet asks again within minutes (at most at its
 // next start), never days later.
 
 #include "Message.h"
@@ -31,6 +32,7 @@ namespace RequestOutcomes {
 
 constexpr int kKeepDays = 2;
 constexpr int kKeepPerTablet = 1000;
+constexpr qint64 kTrimBlock = 64;
 
 struct Identity {
     QString terminal;
