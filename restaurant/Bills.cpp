@@ -31,39 +31,66 @@ Desk requireDesk(Db& db, const QString& id) {
     return *d;
 }
 
+namespace {
+// The bill's columns from `at` on, as findBill and deskAndBill select them.
+Bill billAt(const Stmt& s, int at) {
+    Bill b;
+    b.id = s.integer(at);
+    b.deskId = s.text(at + 1);
+    b.guests = int(s.integer(at + 2));
+    b.waiterId = s.text(at + 3);
+    b.waiterNote = s.text(at + 4);
+    b.remark = s.text(at + 5);
+    b.status = s.text(at + 6);
+    b.openedAt = s.text(at + 7);
+    b.openedBy = s.text(at + 8);
+    b.discountId = s.text(at + 9);
+    b.discountAmount = s.real(at + 10);
+    b.reservationId = s.text(at + 11);
+    return b;
+}
+} // namespace
+
 std::optional<Bill> findBill(Db& db, qint64 id) {
     Stmt s = db.prepare("SELECT id, desk_id, guests, waiter_id, waiter_note, remark, status, opened_at, opened_by, "
                         "IFNULL(discount_id, ''), discount_amount, IFNULL(reservation_id, '') FROM bill WHERE id = ?");
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
-    Bill b;
-    b.id = s.integer(0);
-    b.deskId = s.text(1);
-    b.guests = int(s.integer(2));
-    b.waiterId = s.text(3);
-    b.waiterNote = s.text(4);
-    b.remark = s.text(5);
-    b.status = s.text(6);
-    b.openedAt = s.text(7);
-    b.openedBy = s.text(8);
-    b.discountId = s.text(9);
-    b.discountAmount = s.real(10);
-    b.reservationId = s.text(11);
-    return b;
+    return billAt(s, 0);
+}
+
+std::optional<DeskAndBill> deskAndBill(Db& db, const QString& id) {
+    // Most requests that name a table go on to its bill: both in one read.
+    Stmt s = db.prepare("SELECT d.id, d.name, d.room_id, d.max_guests, IFNULL(d.bill_id, 0), b.id, b.desk_id, "
+                        "b.guests, b.waiter_id, b.waiter_note, b.remark, b.status, b.opened_at, b.opened_by, "
+                        "IFNULL(b.discount_id, ''), b.discount_amount, IFNULL(b.reservation_id, '') "
+                        "FROM desk d LEFT JOIN bill b ON b.id = d.bill_id WHERE d.id = ?");
+    s.bind(1, id);
+    if (!s.step()) return std::nullopt;
+    DeskAndBill out{Desk{s.text(0), s.text(1), s.text(2), int(s.integer(3)), s.integer(4)}, std::nullopt};
+    if (!s.isNull(5)) out.bill = billAt(s, 5);
+    return out;
+}
+
+DeskAndBill requireDeskAndBill(Db& db, const QString& id) {
+    if (id.isEmpty()) throw Refusal(QStringLiteral("请先选择桌台"));
+    auto d = deskAndBill(db, id);
+    if (!d) throw Refusal(QStringLiteral("桌台 %1 不存在").arg(id));
+    return std::move(*d);
 }
 
 namespace {
 // The open bill of a table read already.
-Bill requireOpenBillOf(Db& db, const Desk& desk) {
-    if (!desk.billId) throw Refusal(QStringLiteral("桌台 %1 尚未开台").arg(desk.name));
-    auto bill = findBill(db, desk.billId);
-    if (!bill) throw Refusal(QStringLiteral("桌台 %1 的账单不存在").arg(desk.name));
-    return *bill;
+Bill requireOpenBillOf(const DeskAndBill& read) {
+    if (!read.desk.billId) throw Refusal(QStringLiteral("桌台 %1 尚未开台").arg(read.desk.name));
+    if (!read.bill) throw Refusal(QStringLiteral("桌台 %1 的账单不存在").arg(read.desk.name));
+    return *read.bill;
 }
 } // namespace
 
 Bill requireOpenBill(Db& db, const QString& deskId, const QString& billId) {
-    const Desk desk = requireDesk(db, deskId);
+    const DeskAndBill read = requireDeskAndBill(db, deskId);
+    const Desk& desk = read.desk;
     if (!billId.isEmpty() && billId != QString::number(desk.billId))
         throw Refusal(QStringLiteral("桌台 %1 的账单 %2 %3：未执行，请重新选择桌台")
                           .arg(desk.name, billId, whereText(fateOf(db, billId, desk.id))));
@@ -72,10 +99,10 @@ Bill requireOpenBill(Db& db, const QString& deskId, const QString& billId) {
         throw Refusal(QStringLiteral("桌台 %1 已由其他点菜机开台（账单 %2），本机看到的是空台：未执行，请重新选择桌台")
                           .arg(desk.name)
                           .arg(desk.billId));
-    return requireOpenBillOf(db, desk);
+    return requireOpenBillOf(read);
 }
 
-Bill requireOpenBill(Db& db, const QString& deskId) { return requireOpenBillOf(db, requireDesk(db, deskId)); }
+Bill requireOpenBill(Db& db, const QString& deskId) { return requireOpenBillOf(requireDeskAndBill(db, deskId)); }
 
 Fate fateOf(Db& db, const QString& billText, const QString& askedDesk) {
     Fate fate;
@@ -372,11 +399,12 @@ namespace {
 // A bill's line as a table's reply gives it: its texts kept as stored, in
 // one block, rather than a Line of a dozen texts made and dropped (the
 // larger part of a re-read's time went on those).
-enum class Field { DishId, Tastes, OrderedAt, Price, WaiterId, EnteredBy, Unit, Remark, Count };
+enum class Field { DishId, Tastes, OrderedAt, Price, WaiterId, EnteredBy, Unit, Remark, Uid, Count };
 
 struct ReplyRow {
     qint64 id = 0, headId = 0;
     bool isSet = false, isMember = false, isAddOn = false, varQty = false;
+    bool ownUid = false; // stored by the asking tablet under a line uid
     int state = 0, serveType = 0;
     double qty = 0, qty2 = 0, addAmount = 0;
     size_t at[size_t(Field::Count) + 1] = {}; // where each text begins in ReplyRows::texts
@@ -390,13 +418,15 @@ struct ReplyRows {
     }
 };
 
-// The lines in the order lines() gives them.
-ReplyRows replyRows(Db& db, qint64 billId) {
+// The lines in the order lines() gives them, each with its uid when the
+// tablet `terminal` stored it under one.
+ReplyRows replyRows(Db& db, qint64 billId, const QString& terminal) {
     ReplyRows out;
     Stmt s = db.prepare("SELECT id, IFNULL(head_id, 0), dish_id, tastes, ordered_at, price, waiter_id, entered_by, "
-                        "unit, remark, is_set, is_member, is_addon, var_qty, qty, qty2, add_amount, serve_type, "
-                        "state FROM line WHERE bill_id = ? ORDER BY id");
-    s.bind(1, billId);
+                        "unit, remark, CASE WHEN terminal = ?2 AND uid_num IS NOT NULL THEN uid END, is_set, "
+                        "is_member, is_addon, var_qty, qty, qty2, add_amount, serve_type, state "
+                        "FROM line WHERE bill_id = ?1 ORDER BY id");
+    s.bind(1, billId).bind(2, terminal);
     while (s.step()) {
         ReplyRow l;
         l.id = s.integer(0);
@@ -406,16 +436,17 @@ ReplyRows replyRows(Db& db, qint64 billId) {
             out.texts.append(s.rawText(int(f) + 2));
         }
         l.at[size_t(Field::Count)] = out.texts.size();
-        l.isSet = s.integer(10);
-        l.isMember = s.integer(11);
-        l.isAddOn = s.integer(12);
-        l.varQty = s.integer(13);
-        l.qty = s.real(14);
-        l.qty2 = s.real(15);
-        l.serveType = int(s.integer(17));
-        l.state = int(s.integer(18));
+        l.ownUid = !s.isNull(10);
+        l.isSet = s.integer(11);
+        l.isMember = s.integer(12);
+        l.isAddOn = s.integer(13);
+        l.varQty = s.integer(14);
+        l.qty = s.real(15);
+        l.qty2 = s.real(16);
+        l.serveType = int(s.integer(18));
+        l.state = int(s.integer(19));
         // A dish returned whole is not charged for its methods or extra charge either.
-        l.addAmount = l.state == Void ? 0.0 : s.real(16);
+        l.addAmount = l.state == Void ? 0.0 : s.real(17);
         out.rows.push_back(l);
     }
     groupInOrder(out.rows);
@@ -426,9 +457,13 @@ ReplyRows replyRows(Db& db, qint64 billId) {
 
 void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const QString& terminal,
                         const QString& named) {
-    const Desk desk = requireDesk(db, deskId);
-    const QString state = deskState(db, desk);
-    std::optional<Bill> bill = desk.billId ? findBill(db, desk.billId) : std::nullopt;
+    const DeskAndBill read = requireDeskAndBill(db, deskId);
+    const Desk& desk = read.desk;
+    const std::optional<Bill>& bill = read.bill;
+    // A table without its bill is read for its reservation once, for its
+    // state (deskState) and its row alike.
+    const std::optional<Booking> booking = bill ? std::nullopt : bookingOf(db, desk.id);
+    const QString state = desk.billId ? kOpen : !booking ? kFree : booking->withDishes ? kReservedWithDishes : kReserved;
 
     reply.start("desk");
     if (bill) {
@@ -437,7 +472,7 @@ void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const Q
             .attr("state", state)
             .attr("waiter", bill->waiterId)
             .attr("time", QStringView(bill->openedAt).left(16));
-    } else if (const std::optional<Booking> booking = bookingOf(db, desk.id)) {
+    } else if (booking) {
         // A reserved table names its reservation where an open one names its
         // bill: the tablet asks for the reservation by that id.
         reply.attr("rens", qint64(booking->guests))
@@ -461,12 +496,6 @@ void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const Q
             .end();
     }
     if (bill) {
-        QHash<qint64, QString> uids;
-        Stmt own =
-            db.prepare("SELECT id, uid FROM line WHERE bill_id = ? AND terminal = ? AND uid_num IS NOT NULL");
-        own.args(bill->id, terminal);
-        while (own.step())
-            uids.insert(own.integer(0), own.text(1));
         // This tablet's returns of each line, "uid/waiter": one whose answer
         // was lost is known by them even when the tablet lost who numbered it.
         QHash<qint64, QStringList> returned;
@@ -476,7 +505,7 @@ void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const Q
         while (ret.step())
             returned[ret.integer(0)] << ret.text(1) + u'/' + ret.text(2);
         const auto flag = [](bool on) { return on ? "1" : "0"; };
-        const ReplyRows rows = replyRows(db, bill->id);
+        const ReplyRows rows = replyRows(db, bill->id, terminal);
         for (const ReplyRow& l : rows.rows) {
             const auto text = [&](Field f) { return rows.text(l, f); };
             reply.start("row")
@@ -505,7 +534,7 @@ void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const Q
             // The surcharges of the line, so the tablet sums what the bill sums.
             if (l.addAmount != 0) reply.attr("addamt", money(l.addAmount));
             if (l.headId) reply.attr("pare", l.headId);
-            if (const auto uid = uids.constFind(l.id); uid != uids.cend()) reply.attr("uid", *uid);
+            if (l.ownUid) reply.attrUtf8("uid", text(Field::Uid));
             if (const auto own = returned.constFind(l.id); own != returned.cend()) reply.attr("ret", own->join(u','));
             reply.end(QString::number(l.id));
         }

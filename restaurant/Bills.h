@@ -42,6 +42,15 @@ struct Bill {
     double discountAmount = 0;
 };
 std::optional<Bill> findBill(Db& db, qint64 id);
+// A table with its open bill (none when it has none, or when the bill it
+// names is missing from the store), read at once.
+struct DeskAndBill {
+    Desk desk;
+    std::optional<Bill> bill;
+};
+std::optional<DeskAndBill> deskAndBill(Db& db, const QString& id);
+// The same, refused as requireDesk refuses.
+DeskAndBill requireDeskAndBill(Db& db, const QString& id);
 // The open bill of the table, which the request must name as the bill the
 // tablet read: a tablet that read the table free, or that holds an older bill
 // of it, must not write to the party another tablet seated there. The
