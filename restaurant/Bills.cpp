@@ -3,6 +3,7 @@
 #include "MenuPrice.h"
 #include "NumberLimits.h"
 #include "OrderTotal.h"
+#include "Schema.h"
 #include "StrictNumber.h"
 #include "TextUtil.h"
 #include "handlers/Handlers.h"
@@ -380,16 +381,81 @@ QString deskState(Db& db, const Desk& desk) {
     return b->withDishes ? kReservedWithDishes : kReserved;
 }
 
+namespace {
+
+// The sold-out list as a connection last read it, with the version of the
+// list it read (Schema::kSelloutVersion).
+struct KeptSellout {
+    int schema = -1;      // the schema the triggers were found in (Stmt::timesPreparedAgain)
+    bool guarded = false; // every trigger that moves the version on is there
+    qint64 version = -1;  // of the rows below; -1: none kept
+    struct Row {
+        QString dishId, qty, reason;
+    };
+    std::vector<Row> rows;
+};
+
+// The list kept on this connection, when it may answer for the state the
+// transaction reads (else null), and the version of that state's list.
+KeptSellout* keptSellout(Db& db, qint64& version) {
+    // Outside a transaction the version and the rows could be read from two
+    // states; inside a change, from one that may yet be rolled back.
+    if (!db.inReadTransaction()) return nullptr;
+    int schema = 0;
+    try {
+        Stmt v = db.prepare("SELECT n FROM sellout_version WHERE id = 1");
+        if (!v.step()) return nullptr;
+        version = v.integer(0);
+        // SQLite prepares a statement again at its first run after any
+        // change of the schema: the count tells of every such change.
+        schema = v.timesPreparedAgain();
+    } catch (const DbError&) {
+        return nullptr; // a store no server started on: the list is read as it is
+    }
+    static const char key = 0;
+    std::shared_ptr<void>& slot = db.kept(&key);
+    if (!slot) slot = std::make_shared<KeptSellout>();
+    auto* kept = static_cast<KeptSellout*>(slot.get());
+    if (kept->schema != schema) {
+        // A list made again, or a trigger dropped, would leave the version
+        // standing while the list changes: the triggers are looked for anew.
+        kept->schema = schema;
+        kept->version = -1;
+        kept->rows.clear();
+        kept->guarded = false;
+        Stmt t = db.prepare("SELECT count(*) FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = 'sellout' "
+                            "AND name IN (?, ?, ?)");
+        t.args(QString::fromLatin1(Schema::kSelloutTriggers[0]), QString::fromLatin1(Schema::kSelloutTriggers[1]),
+               QString::fromLatin1(Schema::kSelloutTriggers[2]));
+        kept->guarded = t.step() && t.integer(0) == qint64(std::size(Schema::kSelloutTriggers));
+    }
+    return kept->guarded ? kept : nullptr;
+}
+
+} // namespace
+
 void writeSellout(Db& db, ReplyText& reply) {
     reply.start("sellout");
-    Stmt s = db.prepare("SELECT dish_id, remaining, reason FROM sellout ORDER BY dish_id");
-    while (s.step()) {
-        const QString reason = s.text(2);
+    // Each table read answers the list, which changes seldom: read again
+    // only when its version moved on.
+    qint64 version = -1;
+    KeptSellout* kept = keptSellout(db, version);
+    std::vector<KeptSellout::Row> read;
+    if (!kept || kept->version != version) {
+        Stmt s = db.prepare("SELECT dish_id, remaining, reason FROM sellout ORDER BY dish_id");
+        while (s.step())
+            read.push_back({s.text(0), TextUtil::fmtNum(std::max(0.0, s.real(1))), s.text(2)});
+        if (kept) {
+            kept->rows = std::move(read);
+            kept->version = version;
+        }
+    }
+    for (const KeptSellout::Row& r : kept ? kept->rows : read) {
         reply.start("gds")
-            .attr("qty", TextUtil::fmtNum(std::max(0.0, s.real(1))))
-            .attr("txt", reason.isEmpty() ? "" : "1")
-            .attr("reason", reason)
-            .end(s.text(0));
+            .attr("qty", r.qty)
+            .attr("txt", r.reason.isEmpty() ? "" : "1")
+            .attr("reason", r.reason)
+            .end(r.dishId);
     }
     reply.close();
 }
