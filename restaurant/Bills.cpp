@@ -348,6 +348,21 @@ Totals totals(Db& db, const Bill& bill, const QList<Line>& lines) {
 Money largestBill() { return Money::fromCents(NumberLimits::largestHundredths(NumberLimits::Kind::MoneySum)); }
 
 void requireHoldable(Db& db, const Bill& bill, const QString& what) {
+    {
+        // What a line adds is its amount or nothing, and its amount is at
+        // most its price times its quantity and its surcharges apart: when
+        // even those add up within the bound, so do the lines, and the sums
+        // by the tablets' rule need not be made.
+        Stmt s = db.prepare("SELECT price, qty, add_amount, state FROM line WHERE bill_id = ?");
+        s.bind(1, bill.id);
+        Money most;
+        while (s.step()) {
+            const std::string_view price = s.rawText(0);
+            most += Money::times(Money::fromUtf8(QByteArrayView(price.data(), qsizetype(price.size()))), s.real(1)).abs();
+            if (s.integer(3) != Void) most += Money::fromValue(s.real(2)).abs();
+        }
+        if (most <= largestBill()) return;
+    }
     // Only what each line adds counts here: its sums alone are read.
     const Totals t = totals(db, bill, linesToSum(db, bill.id));
     // The sum of what each line adds, whatever its sign, bounds every
