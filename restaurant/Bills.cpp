@@ -199,15 +199,20 @@ qint64 insertLine(Context& ctx, const Dish& dish, const NewLine& l) {
 }
 
 std::optional<Dish> findDish(Db& db, const QString& id) {
-    Stmt s = db.prepare(
-        "SELECT id, name, unit, price, flags, market_price, methods, method_prices FROM dish WHERE id = ?");
+    Stmt s = db.prepare("SELECT d.id, d.name, d.unit, d.price, d.flags, d.market_price, d.methods, d.method_prices, "
+                        "EXISTS (SELECT 1 FROM sellout WHERE dish_id = d.id) FROM dish d WHERE d.id = ?");
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
-    return Dish{s.text(0),         s.text(1),         s.text(2), s.text(3),
-                int(s.integer(4)), s.integer(5) != 0, s.text(6), s.text(7)};
+    Dish d{s.text(0),         s.text(1),         s.text(2), s.text(3),
+           int(s.integer(4)), s.integer(5) != 0, s.text(6), s.text(7)};
+    // Within a change no other connection or program adds to the list, and
+    // the server itself never does: a dish found off it stays off it.
+    d.mayBeListed = s.integer(8) != 0 || db.inReadTransaction() || !db.inTransaction();
+    return d;
 }
 
 void takeFromSellout(Db& db, const Dish& dish, double qty) {
+    if (!dish.mayBeListed) return;
     Stmt s = db.prepare("SELECT remaining FROM sellout WHERE dish_id = ?");
     s.bind(1, dish.id);
     if (!s.step()) return;

@@ -115,10 +115,14 @@ struct Dish {
     int flags = 0;
     bool marketPrice = false;
     QString methods, methodPrices; // cooking-method ids and their price texts, paired by position
+    // The dish may have a row on the sold-out list: false only when found
+    // without one inside the change that goes on to use it.
+    bool mayBeListed = true;
 };
 std::optional<Dish> findDish(Db& db, const QString& id);
 // Takes an ordered quantity from a dish with a remaining quantity, refusing
-// what is no longer there; a negative quantity gives it back.
+// what is no longer there; a negative quantity gives it back. The dish is
+// one found in the same change.
 void takeFromSellout(Db& db, const Dish& dish, double qty);
 // Stores a line of the dish (held back when it is to wait until called) and
 // answers its id. Every road that puts a dish on a bill comes here, so each

@@ -187,6 +187,8 @@ qint64 Db::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
 int Db::changes() const { return sqlite3_changes(m_db); }
 QString Db::errorText() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
 
+bool Db::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+
 bool Db::inReadTransaction() const {
     return !sqlite3_get_autocommit(m_db) && sqlite3_txn_state(m_db, "main") != SQLITE_TXN_WRITE;
 }

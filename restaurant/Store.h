@@ -110,6 +110,8 @@ public:
     // Inside a transaction that has written nothing: every read sees the
     // one committed state it started on.
     bool inReadTransaction() const;
+    // Inside a transaction of any kind.
+    bool inTransaction() const;
     // What a reader keeps on this connection from one request to the next,
     // under the address of a static of its own; a connection serves one
     // thread at a time, so it needs no lock.
