@@ -291,6 +291,9 @@ bool StorePool::init(bool seedDemo, QString* error, std::span<const char* const>
         // Files are asked for by name in any case: without this every request
         // for one reads the whole table.
         db->exec("CREATE INDEX IF NOT EXISTS file_by_upper_name ON file (kind, upper(name))");
+        // A table read looks for the returns of its bill's lines: without
+        // this it reads every return ever booked.
+        db->exec("CREATE INDEX IF NOT EXISTS line_return_line ON line_return (line_id)");
         db->exec(Schema::kSelloutVersion);
     } catch (const DbError& e) {
         if (error) *error = QString::fromStdString(e.what());

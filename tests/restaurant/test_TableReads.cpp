@@ -1,6 +1,7 @@
-// The sold-out list a table read answers is the stored list of that moment,
-// however it changed since the server last answered it: the server keeps the
-// list between reads, and must never answer the one it kept after a change.
+// What a table read answers beside the table's rows: the sold-out list as
+// stored at that moment, however it changed since the server last answered
+// it (the server keeps the list between reads), and on each row the asking
+// tablet's own numbered returns of it.
 #include "DbPeek.h"
 #include "Orders.h"
 #include "ServerSuite.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-class SoldOut : public ServerSuite<> {
+class TableReads : public ServerSuite<> {
 protected:
     static QString db() { return server->dbPath(); }
 
@@ -56,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(SoldOut, EveryChangeOfTheListShowsInTheNextReadWhoeverMadeIt) {
+TEST_F(TableReads, EveryChangeOfTheSoldOutListShowsInTheNextReadWhoeverMadeIt) {
     auto reader = tablet(QStringLiteral("ipad-sellout-reader"));
     auto other = tablet(QStringLiteral("ipad-sellout-other"));
     const QString readerBill = [&] {
@@ -130,6 +131,52 @@ TEST_F(SoldOut, EveryChangeOfTheListShowsInTheNextReadWhoeverMadeIt) {
         EXPECT_EQ(after, stored());
         if (*k.shows) EXPECT_TRUE(after.split(u' ').contains(QString::fromUtf8(k.shows))) << qPrintable(after);
     }
+}
+
+// A row names, as "uid/waiter" in the order they were booked, the returns of
+// it the asking tablet booked under a number: a tablet that lost the answer
+// to a return knows by them that it was booked. Another tablet's returns and
+// unnumbered ones are not named.
+TEST_F(TableReads, ARowNamesTheAskingTabletsNumberedReturnsOfIt) {
+    auto a = tablet(QStringLiteral("ipad-returns-a"));
+    auto b = tablet(QStringLiteral("ipad-returns-b"));
+    const QString desk = QStringLiteral("A07");
+    const QByteArray opened = a->exchange(openDeskRequest(a->uid(), desk, 2, QStringLiteral("1001")));
+    const QString bill = Xml::childText(replyData(XMLDocument(opened)), "consumeid");
+    ASSERT_FALSE(bill.isEmpty());
+    ASSERT_FALSE(WireClient::isError(a->exchange(addDishRequest(
+        a->uid(), desk, bill, QStringLiteral("1001"),
+        {OrderLine("1", "101", "5"), OrderLine("2", "103", "3"), OrderLine("3", "301", "1")}))));
+    auto rows = [&](WireClient& c) {
+        const Xml::Doc doc = XMLDocument(c.exchange(updateMenuRequest(c.uid(), desk, QString(), "1001")));
+        QStringList out;
+        for (xmlNode* r : Xml::children(replyData(doc), "row"))
+            out << (Xml::hasAttr(r, "ret") ? Xml::attr(r, "ret") : QStringLiteral("-"));
+        return out;
+    };
+    const QStringList ids = [&] {
+        const Xml::Doc doc = XMLDocument(a->exchange(updateMenuRequest(a->uid(), desk, QString(), "1001")));
+        QStringList out;
+        for (xmlNode* r : Xml::children(replyData(doc), "row")) out << Xml::attr(r, "id");
+        return out;
+    }();
+    ASSERT_EQ(ids.size(), 3);
+    struct Return {
+        WireClient* by;
+        int row;
+        const char* uid;
+    } returns[] = {
+        {a.get(), 0, "40"}, {b.get(), 0, "41"}, {a.get(), 1, ""}, {a.get(), 0, "42"}, {b.get(), 1, "43"},
+    };
+    const char* dishes[] = {"101", "103", "301"};
+    for (const Return& r : returns) {
+        const QByteArray reply = r.by->exchange(delDishRequest(
+            r.by->uid(), desk, bill, QStringLiteral("1001"),
+            {ReturnLine{ids[r.row], QString::fromLatin1(r.uid), QString::fromLatin1(dishes[r.row]), "-1", "R01"}}));
+        ASSERT_FALSE(WireClient::isError(reply)) << qPrintable(WireClient::describe(reply));
+    }
+    EXPECT_EQ(rows(*a), (QStringList{"40/1001,42/1001", "-", "-"}));
+    EXPECT_EQ(rows(*b), (QStringList{"41/1001", "43/1001", "-"}));
 }
 
 } // namespace
