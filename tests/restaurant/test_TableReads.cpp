@@ -129,7 +129,9 @@ TEST_F(TableReads, EveryChangeOfTheSoldOutListShowsInTheNextReadWhoeverMadeIt) {
         k.change();
         const QString after = list(*reader, QStringLiteral("A05"));
         EXPECT_EQ(after, stored());
-        if (*k.shows) EXPECT_TRUE(after.split(u' ').contains(QString::fromUtf8(k.shows))) << qPrintable(after);
+        if (*k.shows) {
+            EXPECT_TRUE(after.split(u' ').contains(QString::fromUtf8(k.shows))) << qPrintable(after);
+        }
     }
 }
 
