@@ -3,6 +3,7 @@
 #include "MenuPrice.h"
 #include "NumberLimits.h"
 #include "OrderTotal.h"
+#include "Schema.h"
 #include "StrictNumber.h"
 #include "TextUtil.h"
 #include "handlers/Handlers.h"
@@ -31,39 +32,66 @@ Desk requireDesk(Db& db, const QString& id) {
     return *d;
 }
 
+namespace {
+// The bill's columns from `at` on, as findBill and deskAndBill select them.
+Bill billAt(const Stmt& s, int at) {
+    Bill b;
+    b.id = s.integer(at);
+    b.deskId = s.text(at + 1);
+    b.guests = int(s.integer(at + 2));
+    b.waiterId = s.text(at + 3);
+    b.waiterNote = s.text(at + 4);
+    b.remark = s.text(at + 5);
+    b.status = s.text(at + 6);
+    b.openedAt = s.text(at + 7);
+    b.openedBy = s.text(at + 8);
+    b.discountId = s.text(at + 9);
+    b.discountAmount = s.real(at + 10);
+    b.reservationId = s.text(at + 11);
+    return b;
+}
+} // namespace
+
 std::optional<Bill> findBill(Db& db, qint64 id) {
     Stmt s = db.prepare("SELECT id, desk_id, guests, waiter_id, waiter_note, remark, status, opened_at, opened_by, "
                         "IFNULL(discount_id, ''), discount_amount, IFNULL(reservation_id, '') FROM bill WHERE id = ?");
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
-    Bill b;
-    b.id = s.integer(0);
-    b.deskId = s.text(1);
-    b.guests = int(s.integer(2));
-    b.waiterId = s.text(3);
-    b.waiterNote = s.text(4);
-    b.remark = s.text(5);
-    b.status = s.text(6);
-    b.openedAt = s.text(7);
-    b.openedBy = s.text(8);
-    b.discountId = s.text(9);
-    b.discountAmount = s.real(10);
-    b.reservationId = s.text(11);
-    return b;
+    return billAt(s, 0);
+}
+
+std::optional<DeskAndBill> deskAndBill(Db& db, const QString& id) {
+    // Most requests that name a table go on to its bill: both in one read.
+    Stmt s = db.prepare("SELECT d.id, d.name, d.room_id, d.max_guests, IFNULL(d.bill_id, 0), b.id, b.desk_id, "
+                        "b.guests, b.waiter_id, b.waiter_note, b.remark, b.status, b.opened_at, b.opened_by, "
+                        "IFNULL(b.discount_id, ''), b.discount_amount, IFNULL(b.reservation_id, '') "
+                        "FROM desk d LEFT JOIN bill b ON b.id = d.bill_id WHERE d.id = ?");
+    s.bind(1, id);
+    if (!s.step()) return std::nullopt;
+    DeskAndBill out{Desk{s.text(0), s.text(1), s.text(2), int(s.integer(3)), s.integer(4)}, std::nullopt};
+    if (!s.isNull(5)) out.bill = billAt(s, 5);
+    return out;
+}
+
+DeskAndBill requireDeskAndBill(Db& db, const QString& id) {
+    if (id.isEmpty()) throw Refusal(QStringLiteral("请先选择桌台"));
+    auto d = deskAndBill(db, id);
+    if (!d) throw Refusal(QStringLiteral("桌台 %1 不存在").arg(id));
+    return std::move(*d);
 }
 
 namespace {
 // The open bill of a table read already.
-Bill requireOpenBillOf(Db& db, const Desk& desk) {
-    if (!desk.billId) throw Refusal(QStringLiteral("桌台 %1 尚未开台").arg(desk.name));
-    auto bill = findBill(db, desk.billId);
-    if (!bill) throw Refusal(QStringLiteral("桌台 %1 的账单不存在").arg(desk.name));
-    return *bill;
+Bill requireOpenBillOf(const DeskAndBill& read) {
+    if (!read.desk.billId) throw Refusal(QStringLiteral("桌台 %1 尚未开台").arg(read.desk.name));
+    if (!read.bill) throw Refusal(QStringLiteral("桌台 %1 的账单不存在").arg(read.desk.name));
+    return *read.bill;
 }
 } // namespace
 
 Bill requireOpenBill(Db& db, const QString& deskId, const QString& billId) {
-    const Desk desk = requireDesk(db, deskId);
+    const DeskAndBill read = requireDeskAndBill(db, deskId);
+    const Desk& desk = read.desk;
     if (!billId.isEmpty() && billId != QString::number(desk.billId))
         throw Refusal(QStringLiteral("桌台 %1 的账单 %2 %3：未执行，请重新选择桌台")
                           .arg(desk.name, billId, whereText(fateOf(db, billId, desk.id))));
@@ -72,10 +100,10 @@ Bill requireOpenBill(Db& db, const QString& deskId, const QString& billId) {
         throw Refusal(QStringLiteral("桌台 %1 已由其他点菜机开台（账单 %2），本机看到的是空台：未执行，请重新选择桌台")
                           .arg(desk.name)
                           .arg(desk.billId));
-    return requireOpenBillOf(db, desk);
+    return requireOpenBillOf(read);
 }
 
-Bill requireOpenBill(Db& db, const QString& deskId) { return requireOpenBillOf(db, requireDesk(db, deskId)); }
+Bill requireOpenBill(Db& db, const QString& deskId) { return requireOpenBillOf(requireDeskAndBill(db, deskId)); }
 
 Fate fateOf(Db& db, const QString& billText, const QString& askedDesk) {
     Fate fate;
@@ -171,15 +199,20 @@ qint64 insertLine(Context& ctx, const Dish& dish, const NewLine& l) {
 }
 
 std::optional<Dish> findDish(Db& db, const QString& id) {
-    Stmt s = db.prepare(
-        "SELECT id, name, unit, price, flags, market_price, methods, method_prices FROM dish WHERE id = ?");
+    Stmt s = db.prepare("SELECT d.id, d.name, d.unit, d.price, d.flags, d.market_price, d.methods, d.method_prices, "
+                        "EXISTS (SELECT 1 FROM sellout WHERE dish_id = d.id) FROM dish d WHERE d.id = ?");
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
-    return Dish{s.text(0),         s.text(1),         s.text(2), s.text(3),
-                int(s.integer(4)), s.integer(5) != 0, s.text(6), s.text(7)};
+    Dish d{s.text(0),         s.text(1),         s.text(2), s.text(3),
+           int(s.integer(4)), s.integer(5) != 0, s.text(6), s.text(7)};
+    // Within a change no other connection or program adds to the list, and
+    // the server itself never does: a dish found off it stays off it.
+    d.mayBeListed = s.integer(8) != 0 || db.inReadTransaction() || !db.inTransaction();
+    return d;
 }
 
 void takeFromSellout(Db& db, const Dish& dish, double qty) {
+    if (!dish.mayBeListed) return;
     Stmt s = db.prepare("SELECT remaining FROM sellout WHERE dish_id = ?");
     s.bind(1, dish.id);
     if (!s.step()) return;
@@ -320,6 +353,21 @@ Totals totals(Db& db, const Bill& bill, const QList<Line>& lines) {
 Money largestBill() { return Money::fromCents(NumberLimits::largestHundredths(NumberLimits::Kind::MoneySum)); }
 
 void requireHoldable(Db& db, const Bill& bill, const QString& what) {
+    {
+        // What a line adds is its amount or nothing, and its amount is at
+        // most its price times its quantity and its surcharges apart: when
+        // even those add up within the bound, so do the lines, and the sums
+        // by the tablets' rule need not be made.
+        Stmt s = db.prepare("SELECT price, qty, add_amount, state FROM line WHERE bill_id = ?");
+        s.bind(1, bill.id);
+        Money most;
+        while (s.step()) {
+            const std::string_view price = s.rawText(0);
+            most += Money::times(Money::fromUtf8(QByteArrayView(price.data(), qsizetype(price.size()))), s.real(1)).abs();
+            if (s.integer(3) != Void) most += Money::fromValue(s.real(2)).abs();
+        }
+        if (most <= largestBill()) return;
+    }
     // Only what each line adds counts here: its sums alone are read.
     const Totals t = totals(db, bill, linesToSum(db, bill.id));
     // The sum of what each line adds, whatever its sign, bounds every
@@ -353,16 +401,81 @@ QString deskState(Db& db, const Desk& desk) {
     return b->withDishes ? kReservedWithDishes : kReserved;
 }
 
+namespace {
+
+// The sold-out list as a connection last read it, with the version of the
+// list it read (Schema::kSelloutVersion).
+struct KeptSellout {
+    int schema = -1;      // the schema the triggers were found in (Stmt::timesPreparedAgain)
+    bool guarded = false; // every trigger that moves the version on is there
+    qint64 version = -1;  // of the rows below; -1: none kept
+    struct Row {
+        QString dishId, qty, reason;
+    };
+    std::vector<Row> rows;
+};
+
+// The list kept on this connection, when it may answer for the state the
+// transaction reads (else null), and the version of that state's list.
+KeptSellout* keptSellout(Db& db, qint64& version) {
+    // Outside a transaction the version and the rows could be read from two
+    // states; inside a change, from one that may yet be rolled back.
+    if (!db.inReadTransaction()) return nullptr;
+    int schema = 0;
+    try {
+        Stmt v = db.prepare("SELECT n FROM sellout_version WHERE id = 1");
+        if (!v.step()) return nullptr;
+        version = v.integer(0);
+        // SQLite prepares a statement again at its first run after any
+        // change of the schema: the count tells of every such change.
+        schema = v.timesPreparedAgain();
+    } catch (const DbError&) {
+        return nullptr; // a store no server started on: the list is read as it is
+    }
+    static const char key = 0;
+    std::shared_ptr<void>& slot = db.kept(&key);
+    if (!slot) slot = std::make_shared<KeptSellout>();
+    auto* kept = static_cast<KeptSellout*>(slot.get());
+    if (kept->schema != schema) {
+        // A list made again, or a trigger dropped, would leave the version
+        // standing while the list changes: the triggers are looked for anew.
+        kept->schema = schema;
+        kept->version = -1;
+        kept->rows.clear();
+        kept->guarded = false;
+        Stmt t = db.prepare("SELECT count(*) FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = 'sellout' "
+                            "AND name IN (?, ?, ?)");
+        t.args(QString::fromLatin1(Schema::kSelloutTriggers[0]), QString::fromLatin1(Schema::kSelloutTriggers[1]),
+               QString::fromLatin1(Schema::kSelloutTriggers[2]));
+        kept->guarded = t.step() && t.integer(0) == qint64(std::size(Schema::kSelloutTriggers));
+    }
+    return kept->guarded ? kept : nullptr;
+}
+
+} // namespace
+
 void writeSellout(Db& db, ReplyText& reply) {
     reply.start("sellout");
-    Stmt s = db.prepare("SELECT dish_id, remaining, reason FROM sellout ORDER BY dish_id");
-    while (s.step()) {
-        const QString reason = s.text(2);
+    // Each table read answers the list, which changes seldom: read again
+    // only when its version moved on.
+    qint64 version = -1;
+    KeptSellout* kept = keptSellout(db, version);
+    std::vector<KeptSellout::Row> read;
+    if (!kept || kept->version != version) {
+        Stmt s = db.prepare("SELECT dish_id, remaining, reason FROM sellout ORDER BY dish_id");
+        while (s.step())
+            read.push_back({s.text(0), TextUtil::fmtNum(std::max(0.0, s.real(1))), s.text(2)});
+        if (kept) {
+            kept->rows = std::move(read);
+            kept->version = version;
+        }
+    }
+    for (const KeptSellout::Row& r : kept ? kept->rows : read) {
         reply.start("gds")
-            .attr("qty", TextUtil::fmtNum(std::max(0.0, s.real(1))))
-            .attr("txt", reason.isEmpty() ? "" : "1")
-            .attr("reason", reason)
-            .end(s.text(0));
+            .attr("qty", r.qty)
+            .attr("txt", r.reason.isEmpty() ? "" : "1")
+            .attr("reason", r.reason)
+            .end(r.dishId);
     }
     reply.close();
 }
@@ -372,11 +485,12 @@ namespace {
 // A bill's line as a table's reply gives it: its texts kept as stored, in
 // one block, rather than a Line of a dozen texts made and dropped (the
 // larger part of a re-read's time went on those).
-enum class Field { DishId, Tastes, OrderedAt, Price, WaiterId, EnteredBy, Unit, Remark, Count };
+enum class Field { DishId, Tastes, OrderedAt, Price, WaiterId, EnteredBy, Unit, Remark, Uid, Count };
 
 struct ReplyRow {
     qint64 id = 0, headId = 0;
     bool isSet = false, isMember = false, isAddOn = false, varQty = false;
+    bool ownUid = false; // stored by the asking tablet under a line uid
     int state = 0, serveType = 0;
     double qty = 0, qty2 = 0, addAmount = 0;
     size_t at[size_t(Field::Count) + 1] = {}; // where each text begins in ReplyRows::texts
@@ -390,13 +504,15 @@ struct ReplyRows {
     }
 };
 
-// The lines in the order lines() gives them.
-ReplyRows replyRows(Db& db, qint64 billId) {
+// The lines in the order lines() gives them, each with its uid when the
+// tablet `terminal` stored it under one.
+ReplyRows replyRows(Db& db, qint64 billId, const QString& terminal) {
     ReplyRows out;
     Stmt s = db.prepare("SELECT id, IFNULL(head_id, 0), dish_id, tastes, ordered_at, price, waiter_id, entered_by, "
-                        "unit, remark, is_set, is_member, is_addon, var_qty, qty, qty2, add_amount, serve_type, "
-                        "state FROM line WHERE bill_id = ? ORDER BY id");
-    s.bind(1, billId);
+                        "unit, remark, CASE WHEN terminal = ?2 AND uid_num IS NOT NULL THEN uid END, is_set, "
+                        "is_member, is_addon, var_qty, qty, qty2, add_amount, serve_type, state "
+                        "FROM line WHERE bill_id = ?1 ORDER BY id");
+    s.bind(1, billId).bind(2, terminal);
     while (s.step()) {
         ReplyRow l;
         l.id = s.integer(0);
@@ -406,16 +522,17 @@ ReplyRows replyRows(Db& db, qint64 billId) {
             out.texts.append(s.rawText(int(f) + 2));
         }
         l.at[size_t(Field::Count)] = out.texts.size();
-        l.isSet = s.integer(10);
-        l.isMember = s.integer(11);
-        l.isAddOn = s.integer(12);
-        l.varQty = s.integer(13);
-        l.qty = s.real(14);
-        l.qty2 = s.real(15);
-        l.serveType = int(s.integer(17));
-        l.state = int(s.integer(18));
+        l.ownUid = !s.isNull(10);
+        l.isSet = s.integer(11);
+        l.isMember = s.integer(12);
+        l.isAddOn = s.integer(13);
+        l.varQty = s.integer(14);
+        l.qty = s.real(15);
+        l.qty2 = s.real(16);
+        l.serveType = int(s.integer(18));
+        l.state = int(s.integer(19));
         // A dish returned whole is not charged for its methods or extra charge either.
-        l.addAmount = l.state == Void ? 0.0 : s.real(16);
+        l.addAmount = l.state == Void ? 0.0 : s.real(17);
         out.rows.push_back(l);
     }
     groupInOrder(out.rows);
@@ -426,9 +543,13 @@ ReplyRows replyRows(Db& db, qint64 billId) {
 
 void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const QString& terminal,
                         const QString& named) {
-    const Desk desk = requireDesk(db, deskId);
-    const QString state = deskState(db, desk);
-    std::optional<Bill> bill = desk.billId ? findBill(db, desk.billId) : std::nullopt;
+    const DeskAndBill read = requireDeskAndBill(db, deskId);
+    const Desk& desk = read.desk;
+    const std::optional<Bill>& bill = read.bill;
+    // A table without its bill is read for its reservation once, for its
+    // state (deskState) and its row alike.
+    const std::optional<Booking> booking = bill ? std::nullopt : bookingOf(db, desk.id);
+    const QString state = desk.billId ? kOpen : !booking ? kFree : booking->withDishes ? kReservedWithDishes : kReserved;
 
     reply.start("desk");
     if (bill) {
@@ -437,7 +558,7 @@ void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const Q
             .attr("state", state)
             .attr("waiter", bill->waiterId)
             .attr("time", QStringView(bill->openedAt).left(16));
-    } else if (const std::optional<Booking> booking = bookingOf(db, desk.id)) {
+    } else if (booking) {
         // A reserved table names its reservation where an open one names its
         // bill: the tablet asks for the reservation by that id.
         reply.attr("rens", qint64(booking->guests))
@@ -461,12 +582,6 @@ void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const Q
             .end();
     }
     if (bill) {
-        QHash<qint64, QString> uids;
-        Stmt own =
-            db.prepare("SELECT id, uid FROM line WHERE bill_id = ? AND terminal = ? AND uid_num IS NOT NULL");
-        own.args(bill->id, terminal);
-        while (own.step())
-            uids.insert(own.integer(0), own.text(1));
         // This tablet's returns of each line, "uid/waiter": one whose answer
         // was lost is known by them even when the tablet lost who numbered it.
         QHash<qint64, QStringList> returned;
@@ -476,7 +591,7 @@ void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const Q
         while (ret.step())
             returned[ret.integer(0)] << ret.text(1) + u'/' + ret.text(2);
         const auto flag = [](bool on) { return on ? "1" : "0"; };
-        const ReplyRows rows = replyRows(db, bill->id);
+        const ReplyRows rows = replyRows(db, bill->id, terminal);
         for (const ReplyRow& l : rows.rows) {
             const auto text = [&](Field f) { return rows.text(l, f); };
             reply.start("row")
@@ -505,7 +620,7 @@ void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const Q
             // The surcharges of the line, so the tablet sums what the bill sums.
             if (l.addAmount != 0) reply.attr("addamt", money(l.addAmount));
             if (l.headId) reply.attr("pare", l.headId);
-            if (const auto uid = uids.constFind(l.id); uid != uids.cend()) reply.attr("uid", *uid);
+            if (l.ownUid) reply.attrUtf8("uid", text(Field::Uid));
             if (const auto own = returned.constFind(l.id); own != returned.cend()) reply.attr("ret", own->join(u','));
             reply.end(QString::number(l.id));
         }

@@ -42,6 +42,15 @@ struct Bill {
     double discountAmount = 0;
 };
 std::optional<Bill> findBill(Db& db, qint64 id);
+// A table with its open bill (none when it has none, or when the bill it
+// names is missing from the store), read at once.
+struct DeskAndBill {
+    Desk desk;
+    std::optional<Bill> bill;
+};
+std::optional<DeskAndBill> deskAndBill(Db& db, const QString& id);
+// The same, refused as requireDesk refuses.
+DeskAndBill requireDeskAndBill(Db& db, const QString& id);
 // The open bill of the table, which the request must name as the bill the
 // tablet read: a tablet that read the table free, or that holds an older bill
 // of it, must not write to the party another tablet seated there. The
@@ -106,10 +115,14 @@ struct Dish {
     int flags = 0;
     bool marketPrice = false;
     QString methods, methodPrices; // cooking-method ids and their price texts, paired by position
+    // The dish may have a row on the sold-out list: false only when found
+    // without one inside the change that goes on to use it.
+    bool mayBeListed = true;
 };
 std::optional<Dish> findDish(Db& db, const QString& id);
 // Takes an ordered quantity from a dish with a remaining quantity, refusing
-// what is no longer there; a negative quantity gives it back.
+// what is no longer there; a negative quantity gives it back. The dish is
+// one found in the same change.
 void takeFromSellout(Db& db, const Dish& dish, double qty);
 // Stores a line of the dish (held back when it is to wait until called) and
 // answers its id. Every road that puts a dish on a bill comes here, so each

@@ -321,6 +321,25 @@ inline constexpr const char* kUpgrades[] = {
 };
 
 inline std::span<const char* const> upgrades() { return kUpgrades; }
+
+// The sold-out list's version, moved on by every change of the list, by any
+// connection or program, within the change's own transaction: a table read
+// answers the list it kept while the version stays (Bills::writeSellout).
+// Made at every start, as a file of any schema may lack it.
+inline constexpr const char* kSelloutVersion =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE IF NOT EXISTS sellout_version (id INTEGER PRIMARY KEY CHECK (id = 1), n INTEGER NOT NULL);"
+    "INSERT OR IGNORE INTO sellout_version (id, n) VALUES (1, 0);"
+    "CREATE TRIGGER IF NOT EXISTS sellout_added AFTER INSERT ON sellout "
+    "BEGIN UPDATE sellout_version SET n = n + 1 WHERE id = 1; END;"
+    "CREATE TRIGGER IF NOT EXISTS sellout_changed AFTER UPDATE ON sellout "
+    "BEGIN UPDATE sellout_version SET n = n + 1 WHERE id = 1; END;"
+    "CREATE TRIGGER IF NOT EXISTS sellout_removed AFTER DELETE ON sellout "
+    "BEGIN UPDATE sellout_version SET n = n + 1 WHERE id = 1; END;"
+    "COMMIT;";
+// The triggers above, by name: a list kept by the version is trusted only
+// while all three are there.
+inline constexpr const char* kSelloutTriggers[] = {"sellout_added", "sellout_changed", "sellout_removed"};
 // The schema this server writes.
 inline constexpr int kVersion = 1 + int(std::size(kUpgrades));
 

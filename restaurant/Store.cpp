@@ -111,6 +111,8 @@ QByteArray Stmt::blob(int col) const {
 
 bool Stmt::isNull(int col) const { return sqlite3_column_type(m_s, col) == SQLITE_NULL; }
 
+int Stmt::timesPreparedAgain() const { return sqlite3_stmt_status(m_s, SQLITE_STMTSTATUS_REPREPARE, 0); }
+
 // ---------------------------------------------------------------- Db
 
 std::unique_ptr<Db> Db::open(const QString& path, bool durable, QString* error, bool flushedApart) {
@@ -184,6 +186,12 @@ void Db::exec(const char* sql) {
 qint64 Db::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
 int Db::changes() const { return sqlite3_changes(m_db); }
 QString Db::errorText() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
+
+bool Db::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+
+bool Db::inReadTransaction() const {
+    return !sqlite3_get_autocommit(m_db) && sqlite3_txn_state(m_db, "main") != SQLITE_TXN_WRITE;
+}
 
 bool Db::lastErrorIsDiskFull() const {
     const int code = sqlite3_extended_errcode(m_db) & 0xff;
@@ -283,6 +291,10 @@ bool StorePool::init(bool seedDemo, QString* error, std::span<const char* const>
         // Files are asked for by name in any case: without this every request
         // for one reads the whole table.
         db->exec("CREATE INDEX IF NOT EXISTS file_by_upper_name ON file (kind, upper(name))");
+        // A table read looks for the returns of its bill's lines: without
+        // this it reads every return ever booked.
+        db->exec("CREATE INDEX IF NOT EXISTS line_return_line ON line_return (line_id)");
+        db->exec(Schema::kSelloutVersion);
     } catch (const DbError& e) {
         if (error) *error = QString::fromStdString(e.what());
         return false;

@@ -75,6 +75,9 @@ public:
     double real(int col) const;
     QByteArray blob(int col) const;
     bool isNull(int col) const;
+    // How often SQLite prepared the statement again since it was first
+    // prepared: once at the first run after each change of the schema.
+    int timesPreparedAgain() const;
 
 private:
     Db* m_db;
@@ -104,6 +107,16 @@ public:
     // Values of the one-row "setting" table, with a fallback.
     QString setting(const char* key, const QString& fallback = QString()) const;
 
+    // Inside a transaction that has written nothing: every read sees the
+    // one committed state it started on.
+    bool inReadTransaction() const;
+    // Inside a transaction of any kind.
+    bool inTransaction() const;
+    // What a reader keeps on this connection from one request to the next,
+    // under the address of a static of its own; a connection serves one
+    // thread at a time, so it needs no lock.
+    std::shared_ptr<void>& kept(const void* key) { return m_kept[key]; }
+
 private:
     explicit Db(sqlite3* db) : m_db(db) {}
     sqlite3* m_db;
@@ -112,6 +125,7 @@ private:
     // literal): found without copying and hashing the whole text. The text
     // is compared all the same, as an address may hold another text later.
     std::unordered_map<const char*, sqlite3_stmt*> m_byAddress;
+    std::unordered_map<const void*, std::shared_ptr<void>> m_kept;
 };
 
 // A BLOB open for reading parts of it without the rest, on a connection that

@@ -147,3 +147,46 @@ TEST_F(BillSums, DiscountTakesItsRateOffDiscountableDishesThenTheAmount) {
     t = sum(ls, QStringLiteral("gone"), 0);
     EXPECT_EQ(t.payable.text(), "120");
 }
+
+// A bill takes lines while what they add, each by its size, stays within the
+// largest amount a bill holds: the lines the sum leaves out (gifts, a free
+// set's dishes, void lines' surcharges) do not count.
+TEST_F(BillSums, ABillHoldsLinesUpToTheLargestAmountByWhatTheyAdd) {
+    const char* most = "9999999999999.99";
+    struct Case {
+        const char* what;
+        QList<L> lines;
+        bool holdable;
+    };
+    const Case cases[] = {
+        {"one line at the largest amount", {{"d", 1, most}}, true},
+        {"a cent more on another line", {{"d", 1, most}, {"n", 1, "0.01"}}, false},
+        {"a cent more as a surcharge", {{"d", 1, most, false, false, false, 0.01}}, false},
+        {"a cent taken off counts by its size", {{"d", 1, most}, {"n", 1, "-0.01"}}, false},
+        {"a gift beside it is not billed", {{"d", 1, most}, {"n", 2, "5000", false, false, false, 0, Bills::kGiftServeType}}, true},
+        {"a returned line's surcharge is not billed",
+         {{"d", 1, most}, {"n", 0, "30", false, false, false, 12, 0, Bills::Void}}, true},
+        {"an extra dish of a priced set at its own price",
+         {{"d", 1, "9999999999000", true, true}, {"d", 1, "0", false, true}, {"n", 3, "500", false, true}}, false},
+        {"the dishes of a set given free are not billed",
+         {{"d", 1, most}, {"d", 1, "100", true, true, false, 0, Bills::kGiftServeType}, {"n", 1, "5000", false, true}},
+         true},
+        {"a set priced 0 bills its dishes", {{"d", 1, "0", true, true}, {"d", 2, "4999999999999.99", false, true}}, true},
+        {"half the largest amount twice over, in a quantity", {{"d", 2, "5000000000000"}}, false},
+    };
+    Bills::Bill bill;
+    bill.id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sum(c.lines);
+        bool held = true;
+        try {
+            Bills::requireHoldable(db(), bill, QStringLiteral("点菜"));
+        } catch (const Refusal& r) {
+            held = false;
+            EXPECT_TRUE(r.message().startsWith(QStringLiteral("点菜后账单合计将超过账单可记的最大金额 9999999999999.99")))
+                << qPrintable(r.message());
+        }
+        EXPECT_EQ(held, c.holdable);
+    }
+}
