@@ -18,6 +18,11 @@ constexpr std::string_view kDeclarations[] = {
 constexpr int kMaxDepth = 200;
 constexpr size_t kMaxName = 1000;
 constexpr qsizetype kMaxBytes = 4 << 20;
+// The blocks are reserved for the most nodes the markup could make: bytes
+// that are mostly markup characters yet no request (a request of 20000
+// elements has 40000 tags) are left to libxml2 rather than reserved for.
+constexpr qsizetype kMaxMarks = 50000;
+constexpr qsizetype kMaxEquals = 100000;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
@@ -432,6 +437,7 @@ bool ReadTree::readDirect(const QByteArray& bytes) {
         marks += p[i] == '<';
         equals += p[i] == '=';
     }
+    if (marks > kMaxMarks || equals > kMaxEquals) return false;
     m_nodes.reserve(size_t(2 * marks + 1));
     m_attrs.reserve(size_t(equals));
     // Decoding never lengthens a text.

@@ -109,6 +109,8 @@ TEST(RequestTree, EveryFormGivesLibxml2sTree) {
         {"nul", QByteArray("<quorvin>\0</quorvin>", 20), false},
         {"deep", doc(QByteArray("<a>").repeated(210) + QByteArray("</a>").repeated(210)), false},
         {"long name", doc("<" + QByteArray(1200, 'n') + "/>"), false},
+        {"more tags than reserved for", doc(QByteArray("<a/>").repeated(50001)), false},
+        {"tags just within", doc(QByteArray("<a/>").repeated(49000)), true},
         {"document type", kDecl + "<!DOCTYPE quorvin><quorvin/>", false},
     };
     for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include <libxml/tree.h>
 
 #include <QByteArray>
+#include <QSet>
 #include <string>
 
 namespace requesttree {
@@ -63,10 +64,13 @@ inline std::string compareElement(const xmlNode* x, const Xml::ReadNode* r, cons
         }
     }
     if (xc || rc) return at + ": number of children";
-    // The element readers by name.
+    // The element readers by name, once a name.
+    QSet<QByteArray> names;
     for (const xmlNode* c = x->children; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE) continue;
         const QByteArray name = Xml::name(c).toUtf8();
+        if (names.contains(name)) continue;
+        names.insert(name);
         if (!same(Xml::childText(x, name.constData()), Xml::childText(r, name.constData())))
             return at + ": childText " + name.toStdString();
         if (Xml::children(x, name.constData()).size() != Xml::children(r, name.constData()).size())
