@@ -74,6 +74,17 @@ TEST(RequestTree, EveryFormGivesLibxml2sTree) {
         {"blank before a child", doc("<a> <b/></a><c><d/> </c>"), true},
         {"mixed content", doc("<a>x<b>y</b>z</a><c>p<d/> </c><e> q<f/> <g/> </e>"), false},
         {"mixed with references", doc("<a>&amp;  <b/>  &lt;</a><c><d/>&#32;<e/></c>"), true},
+        // libxml2 hands long text on in pieces (300 bytes of any but ASCII).
+        {"long blank only element", doc("<a>" + QByteArray(5000, ' ') + "</a>"), true},
+        {"long blank between elements", doc("<a><b/>" + QByteArray(5000, '\n') + "<c/>" + QByteArray(700, '\t') + "</a>"),
+         true},
+        {"long chinese then blanks", doc("<a>" + QByteArray("中").repeated(400) + QByteArray(900, ' ') + "</a>"), true},
+        {"long blanks then chinese", doc("<a>" + QByteArray(900, ' ') + QByteArray("中").repeated(400) + "</a>"), true},
+        {"long mixed text", doc("<a>x" + QByteArray(" 中 &amp; ").repeated(500) + "<b/>" + QByteArray(400, ' ') + "</a>"),
+         false},
+        {"long values", doc("<a x=\"" + QByteArray("中\t&lt;&#x4e2d; ").repeated(700) + "\" y='" + QByteArray(9000, 'y') +
+                            "'/>"),
+         true},
         {"nested detail rows", doc("<detail><xiaofmx><uid>1</uid><qty>-1</qty><xiaofmxid>12</xiaofmxid></xiaofmx>"
                                    "<xiaofmx><uid>2</uid><qty>0</qty><xiaofmxid/></xiaofmx></detail>"), true},
         {"end tag with space", doc("<a>1</a  ><b x = \"1\" />"), true},
