@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 
 #include <cstring>
+#include <new>
 
 namespace Xml {
 namespace {
@@ -79,17 +80,18 @@ char* putUtf8(char* out, unsigned v) {
 // document goes to libxml2.
 class DirectReader {
 public:
-    DirectReader(const char* p, qsizetype n, std::vector<ReadNode>& nodes, std::vector<ReadAttr>& attrs,
+    DirectReader(const char* p, qsizetype n, ReadNode* nodes, size_t nodeRoom, ReadAttr* attrs, size_t attrRoom,
                  char* decoded)
-        : m_p(p), m_end(p + n), m_nodes(nodes), m_attrs(attrs), m_out(decoded) {}
+        : m_p(p), m_end(p + n), m_nodes(nodes), m_nodeRoom(nodeRoom), m_attrs(attrs), m_attrRoom(attrRoom),
+          m_out(decoded) {}
 
     ReadNode* document();
 
 private:
     struct Open {
         ReadNode* node;
-        ReadNode* last = nullptr;
-        bool hasText = false;
+        ReadNode* last;
+        bool hasText;
     };
 
     bool name(std::string_view& out) {
@@ -107,8 +109,9 @@ private:
     // A reference after "&": its character(s) go to m_out.
     bool reference();
     bool attribute(std::string_view& value);
-    bool startTag(std::vector<Open>& open);
-    bool content(std::vector<Open>& open);
+    bool startTag();
+    bool content();
+    ReadNode* newNode() { return m_nodeCount < m_nodeRoom ? new (m_nodes + m_nodeCount++) ReadNode() : nullptr; }
     void append(Open& o, ReadNode* n) {
         (o.last ? o.last->next : o.node->first) = n;
         o.last = n;
@@ -116,9 +119,15 @@ private:
 
     const char* m_p;
     const char* const m_end;
-    std::vector<ReadNode>& m_nodes;
-    std::vector<ReadAttr>& m_attrs;
+    ReadNode* const m_nodes;
+    const size_t m_nodeRoom;
+    size_t m_nodeCount = 0;
+    ReadAttr* const m_attrs;
+    const size_t m_attrRoom;
+    size_t m_attrCount = 0;
     char* m_out;
+    Open m_open[kMaxDepth];
+    int m_depth = 0;
 };
 
 bool DirectReader::reference() {
@@ -229,15 +238,14 @@ bool DirectReader::attribute(std::string_view& value) {
 }
 
 // After "<": the element's name, attributes and the end of its start tag.
-bool DirectReader::startTag(std::vector<Open>& open) {
-    if (int(open.size()) >= kMaxDepth) return false;
-    m_nodes.emplace_back();
-    ReadNode* e = &m_nodes.back();
-    if (!name(e->name)) return false;
+bool DirectReader::startTag() {
+    if (m_depth >= kMaxDepth) return false;
+    ReadNode* e = newNode();
+    if (!e || !name(e->name)) return false;
     // Names that bind namespaces or are reserved are libxml2's to read.
     if (e->name.size() >= 3 && (e->name[0] | 0x20) == 'x' && (e->name[1] | 0x20) == 'm' && (e->name[2] | 0x20) == 'l')
         return false;
-    const size_t firstAttr = m_attrs.size();
+    const size_t firstAttr = m_attrCount;
     for (;;) {
         const char* before = m_p;
         skipBlanks();
@@ -255,20 +263,21 @@ bool DirectReader::startTag(std::vector<Open>& open) {
         skipBlanks();
         if (!attribute(a.value)) return false;
         // A repeated attribute is libxml2's to refuse.
-        for (size_t i = firstAttr; i < m_attrs.size(); ++i)
+        for (size_t i = firstAttr; i < m_attrCount; ++i)
             if (m_attrs[i].name == a.name) return false;
-        m_attrs.push_back(a);
+        if (m_attrCount == m_attrRoom) return false;
+        m_attrs[m_attrCount++] = a;
     }
-    e->attrCount = std::uint32_t(m_attrs.size() - firstAttr);
-    e->attrs = e->attrCount ? m_attrs.data() + firstAttr : nullptr;
-    if (!open.empty()) append(open.back(), e);
+    e->attrCount = std::uint32_t(m_attrCount - firstAttr);
+    e->attrs = e->attrCount ? m_attrs + firstAttr : nullptr;
+    if (m_depth) append(m_open[m_depth - 1], e);
     if (*m_p == '/') {
         if (m_end - m_p < 2 || m_p[1] != '>') return false;
         m_p += 2;
         return true;
     }
     ++m_p;
-    open.push_back(Open{e});
+    m_open[m_depth++] = Open{e, nullptr, false};
     return true;
 }
 
@@ -277,8 +286,8 @@ bool DirectReader::startTag(std::vector<Open>& open) {
 // leaves it out under XML_PARSE_NOBLANKS: kept only in an element with
 // nothing else in it; in an element that already holds text the parser's
 // rule rests on how it cut the text into pieces, and libxml2 reads it.
-bool DirectReader::content(std::vector<Open>& open) {
-    Open& o = open.back();
+bool DirectReader::content() {
+    Open& o = m_open[m_depth - 1];
     const char* start = m_p;
     char* out = m_out;
     bool blank = true, decoded = false;
@@ -320,8 +329,8 @@ bool DirectReader::content(std::vector<Open>& open) {
         const bool alone = !o.node->first && m_end - m_p >= 2 && m_p[1] == '/';
         if (!alone) return true;
     }
-    m_nodes.emplace_back();
-    ReadNode* t = &m_nodes.back();
+    ReadNode* t = newNode();
+    if (!t) return false;
     t->kind = ReadNode::Kind::Text;
     t->value = decoded ? std::string_view(out, size_t(m_out - out)) : std::string_view(start, size_t(m_p - start));
     append(o, t);
@@ -339,24 +348,22 @@ ReadNode* DirectReader::document() {
     skipBlanks();
     if (m_p == m_end || *m_p != '<') return nullptr;
     ++m_p;
-    std::vector<Open> open;
-    open.reserve(16);
-    if (!startTag(open)) return nullptr;
-    ReadNode* root = &m_nodes.front();
-    while (!open.empty()) {
-        if (!content(open)) return nullptr;
+    if (!startTag()) return nullptr;
+    ReadNode* root = m_nodes;
+    while (m_depth) {
+        if (!content()) return nullptr;
         // At "<".
         ++m_p;
         if (m_p == m_end) return nullptr;
         if (*m_p == '/') {
             ++m_p;
             std::string_view closing;
-            if (!name(closing) || closing != open.back().node->name) return nullptr;
+            if (!name(closing) || closing != m_open[m_depth - 1].node->name) return nullptr;
             skipBlanks();
             if (m_p == m_end || *m_p != '>') return nullptr;
             ++m_p;
-            open.pop_back();
-        } else if (!startTag(open)) {
+            --m_depth;
+        } else if (!startTag()) {
             return nullptr;
         }
     }
@@ -421,7 +428,7 @@ void ReadTree::clear() {
     m_copies.clear();
     m_nodes.clear();
     m_attrs.clear();
-    m_decoded.reset();
+    m_block.reset();
     m_source = QByteArray();
 }
 
@@ -438,12 +445,16 @@ bool ReadTree::readDirect(const QByteArray& bytes) {
         equals += p[i] == '=';
     }
     if (marks > kMaxMarks || equals > kMaxEquals) return false;
-    m_nodes.reserve(size_t(2 * marks + 1));
-    m_attrs.reserve(size_t(equals));
-    // Decoding never lengthens a text.
-    m_decoded.reset(new char[size_t(n) + 1]);
+    // One block: the nodes, the attributes, and the decoded texts (decoding
+    // never lengthens a text).
+    const size_t nodes = size_t(2 * marks + 1), attrs = size_t(equals);
+    static_assert(sizeof(ReadNode) % alignof(ReadAttr) == 0);
+    m_block.reset(new std::byte[nodes * sizeof(ReadNode) + attrs * sizeof(ReadAttr) + size_t(n) + 1]);
+    auto* nodeRoom = reinterpret_cast<ReadNode*>(m_block.get());
+    auto* attrRoom = reinterpret_cast<ReadAttr*>(m_block.get() + nodes * sizeof(ReadNode));
+    char* decoded = reinterpret_cast<char*>(m_block.get() + nodes * sizeof(ReadNode) + attrs * sizeof(ReadAttr));
     m_source = bytes;
-    DirectReader reader(m_source.constData(), n, m_nodes, m_attrs, m_decoded.get());
+    DirectReader reader(m_source.constData(), n, nodeRoom, nodes, attrRoom, attrs, decoded);
     m_root = reader.document();
     if (!m_root) clear();
     return m_root != nullptr;

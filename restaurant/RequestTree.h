@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -67,11 +68,13 @@ private:
     void clear();
     ReadNode* copy(const xmlNode* n);
 
-    QByteArray m_source;               // the bytes that views point into
-    std::unique_ptr<char[]> m_decoded; // decoded names and values
-    std::vector<ReadNode> m_nodes;     // reserved up front: pointers stay
+    QByteArray m_source; // the bytes that views point into
+    // A tree read directly: its nodes, attributes and decoded texts.
+    std::unique_ptr<std::byte[]> m_block;
+    // A tree copied from libxml2's (reserved up front: pointers stay).
+    std::vector<ReadNode> m_nodes;
     std::vector<ReadAttr> m_attrs;
-    std::deque<std::string> m_copies; // texts copied from libxml2's tree
+    std::deque<std::string> m_copies;
     Doc m_doc;
     const ReadNode* m_root = nullptr;
 };
