@@ -263,8 +263,11 @@ bool DirectReader::startTag() {
         skipBlanks();
         if (!attribute(a.value)) return false;
         // A repeated attribute is libxml2's to refuse.
-        for (size_t i = firstAttr; i < m_attrCount; ++i)
-            if (m_attrs[i].name == a.name) return false;
+        for (size_t i = firstAttr; i < m_attrCount; ++i) {
+            const std::string_view other = m_attrs[i].name;
+            // Most names differ in length or first letter: no call to compare them.
+            if (other.size() == a.name.size() && other[0] == a.name[0] && other == a.name) return false;
+        }
         if (m_attrCount == m_attrRoom) return false;
         m_attrs[m_attrCount++] = a;
     }
@@ -439,11 +442,13 @@ bool ReadTree::readDirect(const QByteArray& bytes) {
     const qsizetype n = bytes.size();
     // Each "<" starts at most one element and ends at most one text: the
     // blocks never grow, so what points into them stays.
-    qsizetype marks = 0, equals = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        marks += p[i] == '<';
-        equals += p[i] == '=';
-    }
+    // Both are rare among a request's bytes: found by the C library's search.
+    const auto count = [&](char c) {
+        qsizetype k = 0;
+        for (const char* at = p; (at = static_cast<const char*>(std::memchr(at, c, size_t(p + n - at)))); ++at) ++k;
+        return k;
+    };
+    const qsizetype marks = count('<'), equals = count('=');
     if (marks > kMaxMarks || equals > kMaxEquals) return false;
     // One block: the nodes, the attributes, and the decoded texts (decoding
     // never lengthens a text).
