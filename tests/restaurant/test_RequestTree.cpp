@@ -60,6 +60,7 @@ TEST(RequestTree, TabletRequestsAreReadDirectlyAsLibxml2ReadsThem) {
 TEST(RequestTree, EveryFormGivesLibxml2sTree) {
     const Case cases[] = {
         {"no declaration", "<quorvin><data><a>1</a></data></quorvin>", true},
+        {"lower-case encoding", "<?xml version=\"1.0\" encoding=\"utf-8\"?><quorvin a=\"\xE4\xB8\xAD\"/>", true},
         {"short declaration", "<?xml version=\"1.0\"?><quorvin><data/></quorvin>", true},
         {"single quotes", doc("<row a='x\"y' b=\"p'q\"/>"), true},
         {"entities in values", doc("<row a=\"&lt;&gt;&amp;&apos;&quot;\" b='&amp;lt;'/>"), true},
