@@ -1,15 +1,19 @@
 // The restaurant server's request handling over arbitrary input: the first
 // byte picks a command, the rest becomes the content of its <data> element
 // in an otherwise well-formed request (so the handlers see hostile values),
-// and every 16th input is taken as raw request bytes instead.
+// and every 16th input is taken as raw request bytes instead. Each request is
+// also read into the server's own tree, which must be libxml2's.
 #include "Dispatcher.h"
 #include "NSEncDec.h"
+#include "RequestTreeCompare.h"
 #include "Sessions.h"
 #include "Store.h"
 
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -97,15 +101,29 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+namespace {
+
+void sameTreeAsLibxml2(const QByteArray& request) {
+    const std::string d = requesttree::differences(request);
+    if (d.empty()) return;
+    std::fprintf(stderr, "the request's tree differs from libxml2's: %s\n", d.c_str());
+    std::abort();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Server& server = theServer();
     if (size == 0) return 0;
     const QByteArray rest(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     if (data[0] % 16 == 15) {
+        sameTreeAsLibxml2(rest);
         (void)server.dispatcher->handle(rest, QStringLiteral("fuzz"));
         return 0;
     }
     const char* command = kCommands[data[0] % (sizeof kCommands / sizeof *kCommands)];
-    (void)server.dispatcher->handle(requestOf(command, rest), QStringLiteral("fuzz"));
+    const QByteArray request = requestOf(command, rest);
+    sameTreeAsLibxml2(request);
+    (void)server.dispatcher->handle(request, QStringLiteral("fuzz"));
     return 0;
 }

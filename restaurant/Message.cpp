@@ -92,9 +92,8 @@ bool parseRequest(const QByteArray& bytes, Request& out, QString* message, const
         *message = why;
         return false;
     }
-    // A request is only read: its short texts stay inside their nodes.
-    out.doc = XMLDocument(bytes, XML_PARSE_COMPACT);
-    xmlNode* root = Xml::root(out.doc);
+    out.tree.read(bytes);
+    const Xml::ReadNode* root = out.tree.root();
     if (!root || Xml::name(root) != QLatin1String("quorvin")) {
         *message = QStringLiteral("请求格式错误");
         return false;

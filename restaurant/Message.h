@@ -4,6 +4,7 @@
 // A good reply must never hold the text "error" (a terminal takes any reply
 // with it for an error reply): every reply passes through the escapes here.
 
+#include "RequestTree.h"
 #include "ServerConfig.h"
 #include "XMLDocument.h"
 
@@ -16,8 +17,8 @@
 
 // The request document after the envelope was read and its command deciphered.
 struct Request {
-    Xml::Doc doc;
-    xmlNode* data = nullptr;  // the <data> element (never null once parsed)
+    Xml::ReadTree tree;
+    const Xml::ReadNode* data = nullptr; // the <data> element (never null once parsed)
     QString uid;              // terminal identifier, the key of the command name
     QString command;          // deciphered command name
     bool keepOpen = false;    // dnt "0": the terminal reuses the connection

@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include <libxml/tree.h>
+#include <string>
 
 namespace RequestOutcomes {
 namespace {
@@ -35,18 +35,18 @@ QByteArray fingerprintOf(const Request& req, bool whole) {
     const bool import = !whole && isImport(req.command);
     QCryptographicHash h(QCryptographicHash::Sha256);
     h.addData(req.command.toUtf8());
-    xmlBufferPtr buf = xmlBufferCreate();
-    for (xmlNode* n = req.data ? req.data->children : nullptr; n; n = n->next) {
-        if (n->type != XML_ELEMENT_NODE) continue;
+    // Each child as libxml2 writes it, as outcomes were always kept.
+    std::string buf;
+    for (const Xml::ReadNode* n = req.data ? req.data->first : nullptr; n; n = n->next) {
+        if (n->kind != Xml::ReadNode::Kind::Element) continue;
         const QString name = Xml::name(n);
         if (name == QLatin1String("request") || name == QLatin1String("session")) continue;
         if (import && !identifiesImport(name)) continue;
-        xmlBufferEmpty(buf);
-        xmlNodeDump(buf, req.doc.get(), n, 0, 0);
+        buf.clear();
+        Xml::dump(n, buf);
         h.addData(QByteArrayView("\n", 1));
-        h.addData(QByteArrayView(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf)));
+        h.addData(QByteArrayView(buf.data(), qsizetype(buf.size())));
     }
-    xmlBufferFree(buf);
     return h.result().toHex();
 }
 

@@ -137,7 +137,7 @@ Answer Handlers::printAllDish(Context& ctx) {
     QString text = billText(ctx.db(), bill, QStringLiteral("客用单"));
     // The tablet lists its unsent lines too; the bill holds only what was sent.
     int unsent = 0, n = 0;
-    for (xmlNode* x : Xml::children(Xml::child(ctx.req.data, "detail"), "xiaofmx")) {
+    for (const Xml::ReadNode* x : Xml::children(Xml::child(ctx.req.data, "detail"), "xiaofmx")) {
         const double qty = StrictNumber::read(Xml::childText(x, "qty"), NumberLimits::Kind::Quantity,
                                               QStringLiteral("第 %1 行的数量").arg(++n), true);
         if (Xml::childText(x, "xiaofmxid").isEmpty() && qty > 0) ++unsent;

@@ -260,7 +260,7 @@ const FileSet kFileSets[] = {
 } // namespace
 
 Answer Handlers::query(Context& ctx) {
-    xmlNode* table = Xml::child(ctx.req.data, "table");
+    const Xml::ReadNode* table = Xml::child(ctx.req.data, "table");
     const QString name = Xml::text(table).trimmed();
     const QString menuId = Xml::attr(table, "param1");
     QStringList fields;

@@ -150,7 +150,7 @@ void applyReturn(Context& ctx, const StoredLine& l, double q, const QString& rea
 Answer Handlers::addDish(Context& ctx) {
     const QString waiterId = ctx.req.param("waiterid");
     ctx.requireLogin(waiterId);
-    const QList<xmlNode*> rows = Xml::children(Xml::child(ctx.req.data, "detail"), "row");
+    const QList<const Xml::ReadNode*> rows = Xml::children(Xml::child(ctx.req.data, "detail"), "row");
     if (rows.size() > kMaxRowsPerRequest) throw Refusal(QStringLiteral("一次点菜不能超过 %1 行").arg(kMaxRowsPerRequest));
 
     ChangeTxn txn(ctx);
@@ -173,7 +173,7 @@ Answer Handlers::addDish(Context& ctx) {
         if (bareSet.id) refuseBareSet(bareSet.n, bareSet.name);
     };
     for (int i = 0; i < rows.size(); ++i) {
-        xmlNode* row = rows[i];
+        const Xml::ReadNode* row = rows[i];
         const int n = i + 1;
         const QString uid = Xml::attr(row, "uid");
         const QString dishId = Xml::attr(row, "gds");
@@ -292,7 +292,7 @@ Answer Handlers::addDish(Context& ctx) {
 Answer Handlers::delDish(Context& ctx) {
     const QString waiterId = ctx.req.param("waiterid");
     ctx.requireLogin(waiterId);
-    const QList<xmlNode*> rows = Xml::children(Xml::child(ctx.req.data, "detail"), "xiaofmx");
+    const QList<const Xml::ReadNode*> rows = Xml::children(Xml::child(ctx.req.data, "detail"), "xiaofmx");
     if (rows.size() > kMaxRowsPerRequest) throw Refusal(QStringLiteral("一次退菜不能超过 %1 行").arg(kMaxRowsPerRequest));
 
     ChangeTxn txn(ctx);
@@ -300,14 +300,14 @@ Answer Handlers::delDish(Context& ctx) {
     // Every line's quantity and record is read whole first: a line sent with
     // nothing to return (0) is skipped, a positive one is no return.
     struct Row {
-        xmlNode* x;
+        const Xml::ReadNode* x;
         double q = 0; // the quantity to take off
         qint64 lineId = 0;
     };
     QList<Row> toReturn;
     QSet<qint64> named;
     int n = 0;
-    for (xmlNode* x : rows) {
+    for (const Xml::ReadNode* x : rows) {
         ++n;
         const QString dishId = Xml::childText(x, "dishid");
         const QString qtyText = Xml::childText(x, "qty");
@@ -324,7 +324,7 @@ Answer Handlers::delDish(Context& ctx) {
     }
 
     for (const Row& r : toReturn) {
-        xmlNode* x = r.x;
+        const Xml::ReadNode* x = r.x;
         const double q = r.q;
         const StoredLine line = requireLine(ctx.db(), r.lineId, bill.id);
         const QString uid = Xml::childText(x, "uid");

@@ -177,7 +177,7 @@ Answer open(Context& ctx, bool withDishes) {
                               .arg(desk.name, read, whereText(fateOf(ctx.db(), read, desk.id))));
         // The booking as the tablet read it: one edited since (its dishes,
         // tables, guests or remark) is not the one the waiter confirmed.
-        const xmlNode* version = Xml::child(ctx.req.data, "yudver");
+        const Xml::ReadNode* version = Xml::child(ctx.req.data, "yudver");
         if (version && Xml::text(version) != versionOf(ctx.db(), res))
             throw Refusal(QStringLiteral("预订 %1 在本机读取后已修改：未导入，请重新查询预订后导入").arg(res.id));
     }

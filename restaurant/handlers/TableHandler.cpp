@@ -76,7 +76,7 @@ Answer Handlers::deskState(Context& ctx) {
 }
 
 Answer Handlers::openDesk(Context& ctx) {
-    xmlNode* deskNode = Xml::child(ctx.req.data, "desk");
+    const Xml::ReadNode* deskNode = Xml::child(ctx.req.data, "desk");
     const QString deskId = Xml::childText(deskNode, "deskid");
     const QString waiterId = Xml::childText(deskNode, "waiterid");
     const QString rens = Xml::childText(deskNode, "rens");
