@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
@@ -629,11 +630,13 @@ TEST(Limits, AStopClosesTheConnectionsThatWaitForARequest) {
     EXPECT_EQ(server.store().writer().waitingChanges(), 1);
 
     std::future<void> stopped = std::async(std::launch::async, [&] { server.stop(); });
+    // Closed, or reset when the server had not yet taken what came on it.
     for (int fd : {kept.keptSocket(), silent, half}) {
         pollfd p{fd, POLLIN, 0};
         EXPECT_EQ(::poll(&p, 1, 60000), 1) << "a waiting connection stays open during the stop";
         char c;
-        EXPECT_EQ(::recv(fd, &c, 1, MSG_DONTWAIT), 0);
+        const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+        EXPECT_TRUE(n == 0 || (n < 0 && errno == ECONNRESET)) << n << " " << std::strerror(errno);
     }
     // The stop waits for the request being carried out; the ceiling only
     // bounds a hang.
