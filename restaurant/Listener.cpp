@@ -14,15 +14,12 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <cstddef>
 #include <fcntl.h>
-#include <linux/tcp.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -145,10 +142,6 @@ void Listener::stop() {
     if (m_refusedThread.joinable()) m_refusedThread.join();
     {
         std::unique_lock<std::mutex> lk(m_mutex);
-        // A connection waiting for its request waits in recv(), which the end
-        // of its input wakes; one being answered stops after its reply.
-        for (const Conn& c : m_conns)
-            if (!c.evicted) ::shutdown(c.fd, SHUT_RD);
         for (Worker* w : m_idleWorkers) w->wake.notify_one();
         m_allDone.wait(lk, [this] { return m_threads == 0; });
     }
@@ -173,8 +166,7 @@ void Listener::acceptLoop() {
     while (waitReadable(m_tcp)) {
         sockaddr_in peer{};
         socklen_t len = sizeof peer;
-        // Blocking: a connection thread waits in recv() itself (see serve()).
-        const int fd = ::accept4(m_tcp, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+        const int fd = ::accept4(m_tcp, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
@@ -239,7 +231,8 @@ bool Listener::makeRoom(const QString* address) {
             if (idlest == m_conns.end() || it->since < idlest->since) idlest = it;
         }
         if (idlest == m_conns.end()) break;
-        if (arrivedWhileWaiting(*idlest)) {
+        int pending = 0;
+        if (::ioctl(idlest->fd, FIONREAD, &pending) == 0 && pending > 0) {
             arriving.push_back(idlest);
             continue;
         }
@@ -275,23 +268,12 @@ void Listener::forget(Conns::iterator conn) {
     m_conns.erase(conn);
 }
 
-bool Listener::setStage(Conns::iterator conn, Stage stage, quint64 taken) {
+bool Listener::setStage(Conns::iterator conn, Stage stage) {
     std::lock_guard<std::mutex> g(m_mutex);
     if (conn->evicted) return false;
     conn->stage = stage;
     conn->since = Clock::now();
-    conn->takenWhenWaiting = taken;
     return true;
-}
-
-bool Listener::arrivedWhileWaiting(const Conn& conn) {
-    tcp_info info{};
-    socklen_t len = sizeof info;
-    if (::getsockopt(conn.fd, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 &&
-        len >= socklen_t(offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received))
-        return info.tcpi_bytes_received > conn.takenWhenWaiting;
-    int pending = 0;
-    return ::ioctl(conn.fd, FIONREAD, &pending) == 0 && pending > 0;
 }
 
 void Listener::work(Conns::iterator conn) {
@@ -361,7 +343,7 @@ void Listener::refusedLoop() {
                 if (fds[i].fd != r.fd || !fds[i].revents) continue;
                 char sink[4096];
                 ssize_t n;
-                while ((n = ::recv(r.fd, sink, sizeof sink, MSG_DONTWAIT)) > 0) {
+                while ((n = ::recv(r.fd, sink, sizeof sink, 0)) > 0) {
                 }
                 done = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
             }
@@ -379,7 +361,7 @@ bool Listener::sendAll(int fd, const QByteArray& bytes, const std::function<void
     const auto deadline = Clock::now() + std::chrono::milliseconds(m_config.requestTimeoutMs);
     qsizetype sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
         if (n > 0) {
             sent += n;
             continue;
@@ -404,22 +386,6 @@ void Listener::serve(Conns::iterator conn) {
     Stage stage = Stage::Waiting; // as the connection's record says (room is made by closing some)
     Clock::time_point requestDeadline{};
     qsizetype scanned = 0; // bytes already searched for the end tag
-    quint64 taken = 0;     // bytes received on the connection so far
-    // The wait is the socket's receive time-out, not a poll() before each
-    // recv(): one system call per wait instead of two. It is set again only
-    // when the deadline comes sooner than it by more than a little (or
-    // later), so a kept connection sets it about once.
-    constexpr int kLateMs = 20;
-    int timeoutMs = 0; // as set on the socket; 0: none yet
-    auto waitAtMost = [&](int ms) {
-        if (timeoutMs != 0 && ms <= timeoutMs && ms >= timeoutMs - kLateMs) return true;
-        timeval tv{};
-        tv.tv_sec = ms / 1000;
-        tv.tv_usec = (ms % 1000) * 1000;
-        if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) return false;
-        timeoutMs = ms;
-        return true;
-    };
     for (;;) {
         const qsizetype end = Xml::indexOf(buf, kEndTag, std::max<qsizetype>(0, scanned - qsizetype(kEndTag.size()) + 1));
         scanned = buf.size();
@@ -433,7 +399,7 @@ void Listener::serve(Conns::iterator conn) {
                 return;
             }
             // Closed to make room meanwhile: carried out, it could not be answered.
-            if (!setStage(conn, Stage::Answering, taken)) return;
+            if (!setStage(conn, Stage::Answering)) return;
             stage = Stage::Answering;
             const Dispatcher::Outcome out = m_dispatcher.handle(request, peer);
             if (out.send && !sendAll(fd, out.bytes)) return;
@@ -467,20 +433,24 @@ void Listener::serve(Conns::iterator conn) {
             return;
         }
         if (const Stage now = buf.isEmpty() ? Stage::Waiting : Stage::Receiving; stage != now) {
-            if (!setStage(conn, now, taken)) return;
+            if (!setStage(conn, now)) return;
             stage = now;
         }
-        if (m_stopping || !waitAtMost(wait)) return;
-        // The stop and a close to make room shut the socket's input, which
-        // ends this wait. Input taken here while the connection still counts
-        // as waiting is told by the bytes the socket has received (makeRoom()).
+        pollfd fds[2] = {{fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        const int rc = ::poll(fds, 2, wait);
+        if (rc < 0 && errno != EINTR) return;
+        if (fds[1].revents || m_stopping) return;
+        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        if (stage == Stage::Waiting) {
+            if (!setStage(conn, Stage::Receiving)) return;
+            stage = Stage::Receiving;
+        }
         const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (m_stopping || n == 0) return;
+        if (n == 0) return;
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
             return;
         }
-        taken += quint64(n);
         const bool wasEmpty = buf.isEmpty();
         buf.append(chunk, n);
         if (wasEmpty) {

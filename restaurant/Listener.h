@@ -63,10 +63,6 @@ private:
         Stage stage = Stage::Waiting;
         bool evicted = false;  // shut to make room: no longer counted
         Clock::time_point since; // of its stage
-        // Bytes its thread had received when it last began to wait: the
-        // socket's count beyond this is a request arriving, even one the
-        // thread has already taken but not yet told of.
-        quint64 takenWhenWaiting = 0;
     };
     using Conns = std::list<Conn>;
     struct Refused {
@@ -93,11 +89,8 @@ private:
     void evict(Conns::iterator conn);
     // Under m_mutex: the connection ends; its count goes unless evicted.
     void forget(Conns::iterator conn);
-    // The connection's stage as its thread sees it, and the bytes it has
-    // received so far; false once it was evicted.
-    bool setStage(Conns::iterator conn, Stage stage, quint64 taken);
-    // Whether input came to a waiting connection since it began to wait.
-    static bool arrivedWhileWaiting(const Conn& conn);
+    // The connection's stage as its thread sees it; false once it was evicted.
+    bool setStage(Conns::iterator conn, Stage stage);
     void work(Conns::iterator conn);
     void serve(Conns::iterator conn);
     void refuse(int fd, const QString& message);
