@@ -142,9 +142,21 @@ double processorSeconds() {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Context switches and page faults of the whole process so far: what the
+// server costs the kernel beside its processor time.
+struct KernelCounts {
+    double switches = 0, faults = 0;
+    static KernelCounts now() {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return {double(u.ru_nvcsw + u.ru_nivcsw), double(u.ru_minflt + u.ru_majflt)};
+    }
+};
+
 struct Result {
     double seconds = 0;
     double processor = 0; // seconds of processor time
+    KernelCounts kernel;  // during the round
     std::vector<double> pairMs;
     double rate() const { return 2.0 * double(pairMs.size()) / seconds; }
     double p99() const {
@@ -185,10 +197,13 @@ void runClients(int clients, int pairsEach, Pair pair, Result& out) {
     while (ready < clients) std::this_thread::yield();
     const auto start = Clock::now();
     const double processorStart = processorSeconds();
+    const KernelCounts kernelStart = KernelCounts::now();
     go = true;
     for (std::thread& t : threads) t.join();
     out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     out.processor = processorSeconds() - processorStart;
+    const KernelCounts kernelEnd = KernelCounts::now();
+    out.kernel = {kernelEnd.switches - kernelStart.switches, kernelEnd.faults - kernelStart.faults};
 }
 
 QString deskOf(int client) { return QStringLiteral("B%1").arg(client, 3, 10, QLatin1Char('0')); }
@@ -304,6 +319,7 @@ void BM_OrderAndReread(benchmark::State& st) {
         if (!serverRound(clients, longMode, warm)) st.SkipWithError("some requests failed");
     }
     std::vector<double> rates, p99s, echoRates, echoP99s, vsEcho, p99VsEcho, cpu, echoCpu;
+    std::vector<double> switches, echoSwitches, faults, echoFaults;
     for (auto _ : st) {
         for (int i = 0; i < rounds; ++i) {
             Result server, bare;
@@ -319,6 +335,10 @@ void BM_OrderAndReread(benchmark::State& st) {
             p99VsEcho.push_back(server.p99() / bare.p99());
             cpu.push_back(server.processor / double(server.pairMs.size()) * 1e6);
             echoCpu.push_back(bare.processor / double(bare.pairMs.size()) * 1e6);
+            switches.push_back(server.kernel.switches / double(server.pairMs.size()));
+            echoSwitches.push_back(bare.kernel.switches / double(bare.pairMs.size()));
+            faults.push_back(server.kernel.faults / double(server.pairMs.size()));
+            echoFaults.push_back(bare.kernel.faults / double(bare.pairMs.size()));
             st.SetIterationTime(server.seconds + bare.seconds);
         }
     }
@@ -333,6 +353,11 @@ void BM_OrderAndReread(benchmark::State& st) {
     // Processor time per pair, tablets' and server's (echo's) together.
     st.counters["cpu_us_per_pair"] = median(cpu);
     st.counters["echo_cpu_us_per_pair"] = median(echoCpu);
+    // Context switches and page faults per pair, likewise.
+    st.counters["switches_per_pair"] = median(switches);
+    st.counters["echo_switches_per_pair"] = median(echoSwitches);
+    st.counters["faults_per_pair"] = median(faults);
+    st.counters["echo_faults_per_pair"] = median(echoFaults);
 }
 
 } // namespace

@@ -29,6 +29,10 @@ void wakeAll(std::atomic<quint32>& word) {
     syscall(SYS_futex, reinterpret_cast<quint32*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
+void wakeOne(std::atomic<quint32>& word) {
+    syscall(SYS_futex, reinterpret_cast<quint32*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
 // A bound on a group, so a steady stream of changes still gets flushed.
 constexpr int kMaxGroup = 256;
 // Failed groups remembered for the changes still to ask about them.
@@ -103,7 +107,12 @@ quint64 GroupCommit::enter() {
     std::unique_lock<std::mutex> lk(m_mutex);
     ++m_waiting;
     // A full group goes to the disk before anything more joins it.
-    m_turn.wait(lk, [this] { return !m_busy && m_members < kMaxGroup; });
+    while (m_busy || m_members >= kMaxGroup) {
+        const quint32 seen = m_turnMoves.load(std::memory_order_relaxed);
+        lk.unlock();
+        sleepWhile(m_turnMoves, seen);
+        lk.lock();
+    }
     --m_waiting;
     m_busy = true;
     if (!m_txnOpen) {
@@ -127,13 +136,14 @@ void GroupCommit::leave() {
         m_busy = false;
         ++m_members;
         commitNow = m_waiting == 0 || m_members >= kMaxGroup;
+        if (!commitNow) m_turnMoves.fetch_add(1, std::memory_order_relaxed);
     }
     // The connection goes to the next change in the queue; the committing
     // thread is woken only when the group is complete.
     if (commitNow)
         m_commit.notify_one();
     else
-        m_turn.notify_one();
+        wakeOne(m_turnMoves);
 }
 
 void GroupCommit::fail(quint64 group, bool diskFull) {
@@ -241,13 +251,15 @@ void GroupCommit::run() {
         m_busy = false;
         // The next group gathers while this one is flushed: one change at a
         // time takes the connection, each leave() wakes the next.
-        m_turn.notify_one();
+        const bool waiting = m_waiting > 0;
+        if (waiting) m_turnMoves.fetch_add(1, std::memory_order_relaxed);
+        lk.unlock();
+        if (waiting) wakeOne(m_turnMoves);
         if (ok && open && m_flush) {
-            lk.unlock();
             ok = m_flush();
-            lk.lock();
             if (!ok) Log::line(QStringLiteral("store: a group of changes was committed but its flush failed"));
         }
+        lk.lock();
         if (!ok) fail(group, full);
         m_decided = group;
         wakeDecided(group);

@@ -77,7 +77,11 @@ private:
     std::unique_ptr<Db> m_db;
     const Flush m_flush;
     std::mutex m_mutex;
-    std::condition_variable m_turn;    // changes waiting for the connection
+    // Changes waiting for the connection sleep on this word, which moves on
+    // (under the mutex) whenever the connection is let go while some wait;
+    // each such move wakes one. Not a condition variable: its own lock, taken
+    // by every signal, was where leaving changes and waking ones queued.
+    std::atomic<quint32> m_turnMoves{0};
     std::condition_variable m_commit;  // the committing thread
     // Changes waiting for their flush wait on a word of the group's parity
     // (only the group being flushed and the one being gathered have any, so

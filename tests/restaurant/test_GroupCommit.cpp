@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <map>
 #include <mutex>
 #include <gtest/gtest.h>
 #include <memory>
@@ -143,8 +144,11 @@ TEST(GroupCommitFlush, TheNextGroupRunsWhileAGroupIsFlushedAndOnlyTheFlushMakesI
     });
     auto change = [&](int v) {
         const quint64 group = commits.enter();
-        Stmt s = commits.db().prepare("INSERT INTO t (v) VALUES (?)");
-        s.bind(1, v).run();
+        {
+            // Done with before the commit takes the connection.
+            Stmt s = commits.db().prepare("INSERT INTO t (v) VALUES (?)");
+            s.bind(1, v).run();
+        }
         commits.leave();
         return group;
     };
@@ -188,6 +192,58 @@ TEST(GroupCommitFlush, TheNextGroupRunsWhileAGroupIsFlushedAndOnlyTheFlushMakesI
     awaitFlushStarted(3);
     letFlush();
     EXPECT_TRUE(commits.awaitDurable(third));
+}
+
+// Changes queued behind a held connection join its group until the group is
+// full (256 changes); the rest wait for that commit and form the next. Every
+// one is woken in the end, whether let go by the change before it or by the
+// commit.
+TEST(GroupCommitFlush, AFullGroupCommitsAndTheChangesQueuedBehindItFormTheNext) {
+    constexpr int kGroupBound = 256;
+    constexpr int kChanges = kGroupBound + 60;
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/full.db");
+    QString error;
+    std::unique_ptr<Db> setup = Db::open(path, true, &error);
+    ASSERT_TRUE(setup) << qPrintable(error);
+    setup->exec("CREATE TABLE t (v INTEGER)");
+    std::unique_ptr<Db> writer = Db::open(path, true, &error, true);
+    ASSERT_TRUE(writer) << qPrintable(error);
+    GroupCommit commits(std::move(writer), GroupCommit::walFlush(path));
+
+    const quint64 first = commits.enter();
+    std::vector<std::future<std::pair<quint64, bool>>> changes;
+    for (int v = 0; v < kChanges; ++v)
+        changes.push_back(std::async(std::launch::async, [&commits, v] {
+            const quint64 group = commits.enter();
+            {
+                // Done with before the connection goes to the next change.
+                Stmt s = commits.db().prepare("INSERT INTO t (v) VALUES (?)");
+                s.bind(1, v).run();
+            }
+            commits.leave();
+            return std::make_pair(group, commits.awaitDurable(group));
+        }));
+    const auto deadline = Clock::now() + std::chrono::minutes(2);
+    while (commits.waitingChanges() < kChanges && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(commits.waitingChanges(), kChanges);
+    commits.leave();
+
+    std::map<quint64, int> members;
+    for (auto& c : changes) {
+        // The ceiling only bounds a hang.
+        ASSERT_EQ(c.wait_for(std::chrono::minutes(2)), std::future_status::ready);
+        const auto [group, durable] = c.get();
+        EXPECT_TRUE(durable);
+        ++members[group];
+    }
+    EXPECT_EQ(members[first] + 1, kGroupBound);
+    for (const auto& [group, n] : members) EXPECT_GE(group, first);
+    EXPECT_GT(members.size(), 1u);
+    Stmt count = setup->prepare("SELECT count(*) FROM t");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.integer(0), kChanges);
 }
 
 // The flush of the real log: the store's commits reach the disk through it.

@@ -6,16 +6,21 @@
 #include "CostlyDocuments.h"
 #include "Orders.h"
 #include "SmallRestaurant.h"
+#include "RestaurantServer.h"
 #include "WireClient.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <atomic>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -591,4 +596,57 @@ TEST(Limits, AClientThatNeverReadsHoldsNoCopyOfTheFile) {
     EXPECT_EQ(fetched.size(), movie.size());
     EXPECT_TRUE(fetched == movie);
     EXPECT_EQ(server.stop(), 0);
+}
+
+// A stop does not wait for clients: connections waiting for their next
+// request (a kept one, one that has said nothing, one halfway through a
+// request) are closed at once, while a request being carried out is still
+// answered.
+TEST(Limits, AStopClosesTheConnectionsThatWaitForARequest) {
+    QTemporaryDir dir;
+    ServerConfig config;
+    config.address = QStringLiteral("127.0.0.1");
+    config.port = 0;
+    config.dbPath = dir.path() + QStringLiteral("/stop.db");
+    RestaurantServer server(config);
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << qPrintable(error);
+    WireClient tablet(server.port(), QStringLiteral("stop-a"));
+    ASSERT_EQ(tablet.login(QStringLiteral("1001"), QStringLiteral("1234")), 0);
+
+    WireClient kept(server.port());
+    ASSERT_FALSE(kept.exchange(WireRequest::typed(800004, QStringLiteral("null"), true), true).isEmpty());
+    const int silent = WireClient(server.port()).sendRaw(QByteArray());
+    const int half = WireClient(server.port()).sendRaw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quorvin UID=\"null\" ");
+
+    // A change held at the writer connection: its request is being carried out.
+    std::optional<WriteTxn> hold(std::in_place, server.store());
+    std::future<QByteArray> held = std::async(std::launch::async, [&] {
+        return tablet.exchange(openDeskRequest(tablet.uid(), QStringLiteral("A01"), 2, QStringLiteral("1001")));
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (server.store().writer().waitingChanges() < 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(server.store().writer().waitingChanges(), 1);
+
+    std::future<void> stopped = std::async(std::launch::async, [&] { server.stop(); });
+    // Closed, or reset when the server had not yet taken what came on it.
+    for (int fd : {kept.keptSocket(), silent, half}) {
+        pollfd p{fd, POLLIN, 0};
+        EXPECT_EQ(::poll(&p, 1, 60000), 1) << "a waiting connection stays open during the stop";
+        char c;
+        const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+        EXPECT_TRUE(n == 0 || (n < 0 && errno == ECONNRESET)) << n << " " << std::strerror(errno);
+    }
+    // The stop waits for the request being carried out; the ceiling only
+    // bounds a hang.
+    EXPECT_EQ(stopped.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    hold->commit();
+    hold.reset();
+    EXPECT_EQ(stopped.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    const QByteArray reply = held.get();
+    EXPECT_FALSE(reply.isEmpty());
+    EXPECT_FALSE(WireClient::isError(reply)) << qPrintable(WireClient::describe(reply));
+    ::close(silent);
+    ::close(half);
 }
