@@ -9,7 +9,7 @@
 // menu loads, "rss_after_MB" what it keeps grown by afterwards, and
 // "heap_live_MB" what the loaded menu holds.
 #include "GeneratedMenu.h"
-#include "HeapPolicy.h"
+#include "ProgramHeap.h"
 #include "NSCaipDBClass.h"
 #include "NSServer.h"
 
@@ -192,12 +192,4 @@ void BM_SearchKeystroke(benchmark::State& st) {
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMenu)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMicrosecond);
-// The heap kept as the program keeps it (see HeapPolicy.h).
-int main(int argc, char** argv) {
-    HeapPolicy::apply();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN_WITH_PROGRAM_HEAP()

@@ -19,9 +19,9 @@
 #include "DurableVersionMap.h"
 #include "FileBatch.h"
 #include "FileWriter.h"
-#include "HeapPolicy.h"
 #include "LoopbackPeer.h"
 #include "NSServer.h"
+#include "ProgramHeap.h"
 #include "PropertyList.h"
 #include "ServerProcess.h"
 #include "Store.h"
@@ -341,13 +341,5 @@ void BM_SyncBesideBare(benchmark::State& st) {
 // Rounds (the argument): 9 by default.
 BENCHMARK(BM_SyncBesideBare)->Arg(9)->ArgName("rounds")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    // The terminal's heap as the program sets it: the sync runs in this
-    // process (the restaurant server in one of its own).
-    HeapPolicy::apply();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// The sync runs in this process (the restaurant server in one of its own).
+BENCHMARK_MAIN_WITH_PROGRAM_HEAP()

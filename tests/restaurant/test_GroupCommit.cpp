@@ -21,6 +21,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A store of one table t: a connection to read it and a writer connection
+// whose flushes are left to the group commit.
+void openTable(const QString& path, std::unique_ptr<Db>& reader, std::unique_ptr<Db>& writer) {
+    QString error;
+    reader = Db::open(path, true, &error);
+    ASSERT_TRUE(reader) << qPrintable(error);
+    reader->exec("CREATE TABLE t (v INTEGER)");
+    writer = Db::open(path, true, &error, true);
+    ASSERT_TRUE(writer) << qPrintable(error);
+}
+
 class GroupCommitTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -122,12 +133,8 @@ TEST_F(GroupCommitTest, ARefusedRequestFailsAloneAndTheRestOfItsGroupIsStored) {
 TEST(GroupCommitFlush, TheNextGroupRunsWhileAGroupIsFlushedAndOnlyTheFlushMakesItDurable) {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/flush.db");
-    QString error;
-    std::unique_ptr<Db> setup = Db::open(path, true, &error);
-    ASSERT_TRUE(setup) << qPrintable(error);
-    setup->exec("CREATE TABLE t (v INTEGER)");
-    std::unique_ptr<Db> writer = Db::open(path, true, &error, true);
-    ASSERT_TRUE(writer) << qPrintable(error);
+    std::unique_ptr<Db> setup, writer;
+    ASSERT_NO_FATAL_FAILURE(openTable(path, setup, writer));
 
     std::mutex m;
     std::condition_variable cv;
@@ -203,12 +210,8 @@ TEST(GroupCommitFlush, AFullGroupCommitsAndTheChangesQueuedBehindItFormTheNext) 
     constexpr int kChanges = kGroupBound + 60;
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/full.db");
-    QString error;
-    std::unique_ptr<Db> setup = Db::open(path, true, &error);
-    ASSERT_TRUE(setup) << qPrintable(error);
-    setup->exec("CREATE TABLE t (v INTEGER)");
-    std::unique_ptr<Db> writer = Db::open(path, true, &error, true);
-    ASSERT_TRUE(writer) << qPrintable(error);
+    std::unique_ptr<Db> setup, writer;
+    ASSERT_NO_FATAL_FAILURE(openTable(path, setup, writer));
     GroupCommit commits(std::move(writer), GroupCommit::walFlush(path));
 
     const quint64 first = commits.enter();
