@@ -107,6 +107,7 @@ quint64 GroupCommit::enter() {
     std::unique_lock<std::mutex> lk(m_mutex);
     ++m_waiting;
     // A full group goes to the disk before anything more joins it.
+    if (m_busy || m_members >= kMaxGroup) m_queued.notify_all();
     while (m_busy || m_members >= kMaxGroup) {
         const quint32 seen = m_turnMoves.load(std::memory_order_relaxed);
         lk.unlock();
@@ -202,6 +203,11 @@ void GroupCommit::awaitSeenDurable() { awaitDecided(m_seen.load()); }
 int GroupCommit::waitingChanges() {
     std::lock_guard<std::mutex> g(m_mutex);
     return m_waiting;
+}
+
+bool GroupCommit::awaitWaitingChanges(int n, std::chrono::milliseconds ceiling) {
+    std::unique_lock<std::mutex> lk(m_mutex);
+    return m_queued.wait_for(lk, ceiling, [&] { return m_waiting >= n; });
 }
 
 quint64 GroupCommit::lastDecidedGroup() {

@@ -16,6 +16,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -60,6 +61,9 @@ public:
     // flushed, or failed: what a test needs to gather a group on purpose.
     int waitingChanges();
     quint64 lastDecidedGroup();
+    // Waits until at least n changes are queued for the connection; false
+    // when that has not come within the ceiling (which only bounds a hang).
+    bool awaitWaitingChanges(int n, std::chrono::milliseconds ceiling);
 
     // The flush of a store in WAL mode: an fdatasync of its log file.
     static Flush walFlush(const QString& dbPath);
@@ -83,6 +87,7 @@ private:
     // by every signal, was where leaving changes and waking ones queued.
     std::atomic<quint32> m_turnMoves{0};
     std::condition_variable m_commit;  // the committing thread
+    std::condition_variable m_queued;  // a change began to wait for the connection
     // Changes waiting for their flush wait on a word of the group's parity
     // (only the group being flushed and the one being gathered have any, so
     // a flush wakes only its own), which each decision moves on. Woken, they

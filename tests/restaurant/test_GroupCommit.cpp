@@ -19,8 +19,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // A store of one table t: a connection to read it and a writer connection
 // whose flushes are left to the group commit.
 void openTable(const QString& path, std::unique_ptr<Db>& reader, std::unique_ptr<Db>& writer) {
@@ -52,14 +50,7 @@ protected:
     }
 
     // Waits until n changes queue for the writer connection.
-    bool queued(int n) {
-        const auto deadline = Clock::now() + std::chrono::seconds(120);
-        while (server->store().writer().waitingChanges() < n) {
-            if (Clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    bool queued(int n) { return server->store().writer().awaitWaitingChanges(n, std::chrono::minutes(2)); }
 
     QTemporaryDir dir;
     std::unique_ptr<RestaurantServer> server;
@@ -227,9 +218,7 @@ TEST(GroupCommitFlush, AFullGroupCommitsAndTheChangesQueuedBehindItFormTheNext) 
             commits.leave();
             return std::make_pair(group, commits.awaitDurable(group));
         }));
-    const auto deadline = Clock::now() + std::chrono::minutes(2);
-    while (commits.waitingChanges() < kChanges && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(commits.awaitWaitingChanges(kChanges, std::chrono::minutes(2)));
     EXPECT_EQ(commits.waitingChanges(), kChanges);
     commits.leave();
 

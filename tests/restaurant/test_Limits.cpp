@@ -624,9 +624,7 @@ TEST(Limits, AStopClosesTheConnectionsThatWaitForARequest) {
     std::future<QByteArray> held = std::async(std::launch::async, [&] {
         return tablet.exchange(openDeskRequest(tablet.uid(), QStringLiteral("A01"), 2, QStringLiteral("1001")));
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (server.store().writer().waitingChanges() < 1 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(server.store().writer().awaitWaitingChanges(1, std::chrono::minutes(2)));
     EXPECT_EQ(server.store().writer().waitingChanges(), 1);
 
     std::future<void> stopped = std::async(std::launch::async, [&] { server.stop(); });
