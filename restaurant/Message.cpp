@@ -61,13 +61,18 @@ QString beyondLimits(const QByteArray& bytes, const DocumentLimits& limits) {
             if (++elements > limits.maxElements)
                 return QStringLiteral("请求的元素过多（最多 %1 个）").arg(limits.maxElements);
             int attributes = 0;
-            char quote = 0;
             for (; i < n; ++i) {
                 const char c = p[i];
-                if (quote) {
-                    if (c == quote) quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
+                if (c == '"' || c == '\'') {
+                    // Nothing inside a quoted value counts: its end is
+                    // found by the C library's search, not byte by byte
+                    // (a request may be a megabyte of one value).
+                    const void* end = std::memchr(p + i + 1, c, size_t(n - i - 1));
+                    if (!end) {
+                        i = n;
+                        break;
+                    }
+                    i = static_cast<const char*>(end) - p;
                 } else if (c == '=') {
                     if (++attributes > limits.maxAttributesPerElement)
                         return QStringLiteral("请求的属性过多（一个元素最多 %1 个）")
@@ -151,27 +156,11 @@ QByteArray ReplyDoc::ok(const QString& deskId) {
 
 namespace {
 
-// The escape of a character as libxml2 writes a UTF-8 document (in
-// attribute values also the quote and the white space that a parser would
-// turn into spaces), or null for one written as it is.
-const char* escapeOf(char c, bool attribute) {
-    switch (c) {
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '&': return "&amp;";
-    case '\r': return "&#13;";
-    case '"': return attribute ? "&quot;" : nullptr;
-    case '\n': return attribute ? "&#10;" : nullptr;
-    case '\t': return attribute ? "&#9;" : nullptr;
-    default: return nullptr;
-    }
-}
-
 // A run of characters that need no escape goes in at once.
 void appendEscaped(std::string& out, std::string_view utf8, bool attribute) {
     size_t from = 0;
     for (size_t i = 0; i < utf8.size(); ++i) {
-        if (const char* escape = escapeOf(utf8[i], attribute)) {
+        if (const char* escape = Xml::escapeOf(utf8[i], attribute)) {
             out.append(utf8.substr(from, i - from)).append(escape);
             from = i + 1;
         }

@@ -395,17 +395,11 @@ void appendText(const ReadNode* n, std::string& out) {
 void escape(std::string& out, std::string_view s, bool attribute) {
     for (size_t i = 0; i < s.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        switch (c) {
-        case '<': out += "&lt;"; continue;
-        case '>': out += "&gt;"; continue;
-        case '&': out += "&amp;"; continue;
-        case '\r': out += "&#13;"; continue;
-        default: break;
+        if (const char* named = escapeOf(char(c), attribute)) {
+            out += named;
+            continue;
         }
         if (attribute) {
-            if (c == '"') { out += "&quot;"; continue; }
-            if (c == '\n') { out += "&#10;"; continue; }
-            if (c == '\t') { out += "&#9;"; continue; }
             // libxml2 writes a character reference for every other
             // character of a document that names no encoding.
             if (c >= 0x80) {

@@ -88,6 +88,22 @@ QString attr(const ReadNode* node, const char* name);
 bool hasAttr(const ReadNode* node, const char* name);
 QString childText(const ReadNode* parent, const char* name);
 
+// The escape of a character as libxml2 writes it (in attribute values also
+// the quote and the white space that a parser would turn into spaces), or
+// null for one written as it is. Characters beyond ASCII are the caller's.
+inline const char* escapeOf(char c, bool attribute) {
+    switch (c) {
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '&': return "&amp;";
+    case '\r': return "&#13;";
+    case '"': return attribute ? "&quot;" : nullptr;
+    case '\n': return attribute ? "&#10;" : nullptr;
+    case '\t': return attribute ? "&#9;" : nullptr;
+    default: return nullptr;
+    }
+}
+
 // The element as xmlNodeDump(buffer, doc, node, 0, 0) writes it.
 void dump(const ReadNode* node, std::string& out);
 
