@@ -1,7 +1,9 @@
 #pragma once
-// The commands that change the restaurant's data: each carries an identity
-// (`<request>`, a number the tablet never uses twice) and the server keeps
-// its answer for a repeat. One list for the tablet and the server.
+// The commands that change the restaurant's data within a waiter's session:
+// each carries an identity (`<request>`, a number the tablet never uses
+// twice) and the server keeps its answer for a repeat. A guest's waiter call
+// needs no session and carries none: a repeat is one more call. One list for
+// the tablet and the server.
 
 #include <QString>
 
