@@ -104,8 +104,8 @@ bool parseRequest(const QByteArray& bytes, Request& out, QString* message, const
         return false;
     }
     out.uid = Xml::attr(root, "UID");
-    if (out.uid.size() > kMaxIdLength) {
-        *message = QStringLiteral("本机标识过长（最多 %1 个字符）").arg(kMaxIdLength);
+    if (out.uid.size() > kMaxTabletIdLength) {
+        *message = QStringLiteral("本机标识过长（最多 %1 个字符）").arg(kMaxTabletIdLength);
         return false;
     }
     out.keepOpen = Xml::attr(root, "dnt") == QLatin1String("0");

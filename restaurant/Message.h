@@ -15,8 +15,11 @@
 #include <string_view>
 #include <vector>
 
-// The longest identifier a request may name (its tablet; a waiter or table
-// that a request needing no session stores): a tablet keeps its own within it.
+// The longest tablet identifier a request may carry (a tablet keeps its own
+// within 64 characters), and the longest waiter or table a request needing
+// no session may name: whoever sends those, what the server keeps of them
+// is bounded.
+constexpr int kMaxTabletIdLength = 128;
 constexpr int kMaxIdLength = 64;
 
 // The request document after the envelope was read and its command deciphered.

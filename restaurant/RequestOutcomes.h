@@ -30,6 +30,7 @@
 // numbers beyond them; a tablet asks again within minutes (at most at its
 // next start), never days later.
 
+#include "ChangingRequests.h"
 #include "Message.h"
 #include "Store.h"
 
@@ -43,9 +44,7 @@ namespace RequestOutcomes {
 constexpr int kKeepDays = 2;
 constexpr int kKeepPerTablet = 1000;
 constexpr qint64 kTrimBlock = 64;
-// The largest number a tablet hands out: its clock's milliseconds times
-// 1000 stay below 10^16 until the year 2286.
-constexpr qint64 kLargestNumber = 9'999'999'999'999'999;
+constexpr qint64 kLargestNumber = ChangingRequests::kLargestNumber;
 
 struct Identity {
     QString terminal;

@@ -6,8 +6,13 @@
 // the tablet and the server.
 
 #include <QString>
+#include <QtGlobal>
 
 namespace ChangingRequests {
+
+// The largest request number: a tablet's numbers start from its clock's
+// milliseconds times 1000, which stay below 10^16 until the year 2286.
+constexpr qint64 kLargestNumber = 9'999'999'999'999'999;
 
 bool carriesIdentity(const QString& command);
 

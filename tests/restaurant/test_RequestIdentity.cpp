@@ -344,9 +344,9 @@ TEST_F(RequestIdentity, LineNumbersBeyondATabletsCountAreRefused) {
 }
 
 // A waiter call needs no session, so whoever sends it, what it stores is
-// bounded: a table that exists (or none), a waiter and a tablet identifier
-// of an identifier's length. Anything longer is refused, saying which, and
-// nothing is stored.
+// bounded: a table that exists (or none), a waiter of an identifier's
+// length, a tablet identifier of twice a tablet's own. Anything longer is
+// refused, saying which, and nothing is stored.
 TEST_F(RequestIdentity, EveryFieldOfAWaiterCallIsBounded) {
     const QString calls = QStringLiteral("SELECT count(*) FROM waiter_call");
     const QString before = count(calls);
@@ -356,7 +356,7 @@ TEST_F(RequestIdentity, EveryFieldOfAWaiterCallIsBounded) {
     WireRequest longDesk = call(QStringLiteral("ipad-caller"), huge);
     EXPECT_TRUE(identity::errorOf(stranger->exchange(longDesk)).contains(QStringLiteral("桌台号过长")));
     EXPECT_FALSE(identity::errorOf(stranger->exchange(call(QStringLiteral("ipad-caller"), QStringLiteral("NO-SUCH")))).isEmpty());
-    WireClient longTablet(server->port(), QString(65, u't'));
+    WireClient longTablet(server->port(), QString(129, u't'));
     EXPECT_TRUE(identity::errorOf(longTablet.exchange(call(longTablet.uid(), QStringLiteral("A01")))).contains(QStringLiteral("本机标识过长")));
     EXPECT_EQ(count(calls), before);
     EXPECT_EQ(identity::errorOf(stranger->exchange(call(QStringLiteral("ipad-caller"), QStringLiteral("A01")))), QString(""));
