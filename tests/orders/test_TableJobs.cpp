@@ -576,8 +576,8 @@ TEST_F(TableJobsOnServer, AnImportStoppedAfterItsRequestLeftIsFinishedAtTheNextS
 // An import kept for a waiter whose login the tablet no longer holds waits
 // at the start (the search offers it); asked again and refused for that
 // login, it is kept as well: the server looked at nothing else, and the
-// dishes are still to come. (A repeat the server took is answered whatever
-// the login.)
+// dishes are still to come. (A repeat the server took is answered under any
+// waiter's login of the tablet, never without one.)
 TEST_F(TableJobsOnServer, AnImportWithoutItsWaitersLoginIsKeptForLater) {
     const QString reservation = QStringLiteral("Y6402"), table = freeTable();
     ASSERT_TRUE(book(reservation));
@@ -971,10 +971,11 @@ QStringList savedLinesAt(const QString& table) {
 // An import asked again after the back office edited the reservation (its
 // dishes, guests and remark): the retry is the first try, sent as it was, so
 // the server answers what it did. When it took the first try, the dishes of
-// that try land on its bill once, whoever is logged in when it is asked
-// again; when the first try never reached it, the reservation the waiter
-// confirmed is no longer the one booked: nothing is imported, the waiter is
-// told, and importing it again brings what the server holds now.
+// that try land on its bill once, whichever waiter is logged in when it is
+// asked again (with none, the server answers nobody: it waits for a login);
+// when the first try never reached it, the reservation the waiter confirmed
+// is no longer the one booked: nothing is imported, the waiter is told, and
+// importing it again brings what the server holds now.
 TEST_F(TableJobsOnServer, AnImportAskedAgainAfterTheReservationWasEditedIsTheFirstTry) {
     enum class Retry { FromTheSearch, AtTheStart, ByAnotherWaiterAfterAStop, WithNoWaiterAfterAStop };
     const struct {
@@ -985,7 +986,7 @@ TEST_F(TableJobsOnServer, AnImportAskedAgainAfterTheReservationWasEditedIsTheFir
         {"the answer lost, asked again from the search", true, Retry::FromTheSearch},
         {"the answer lost, finished at the next start", true, Retry::AtTheStart},
         {"the answer lost, a stop, another waiter asks from the search", true, Retry::ByAnotherWaiterAfterAStop},
-        {"the answer lost, a stop, asked from the search with no waiter logged in", true,
+        {"the answer lost, a stop, asked from the search with no waiter logged in, then after a login", true,
          Retry::WithNoWaiterAfterAStop},
         {"the request lost, asked again from the search", false, Retry::FromTheSearch},
         {"the request lost, finished at the next start", false, Retry::AtTheStart},
@@ -1063,7 +1064,16 @@ TEST_F(TableJobsOnServer, AnImportAskedAgainAfterTheReservationWasEditedIsTheFir
             NSServer::setNowDesk(std::make_shared<NSDeskClass>());
             NSServer::setNowUser(std::make_shared<NSUserClass>());
             EXPECT_FALSE(ReservationImport::finishUnfinished()) << "it waits for the search";
-            if (c.retry == Retry::ByAnotherWaiterAfterAStop) serversteps::logIn("1003", QString::fromUtf8("王芳"));
+            if (c.retry == Retry::WithNoWaiterAfterAStop) {
+                const DeskPtr t = target();
+                EXPECT_EQ(ReservationImport::run(t, *loaded(t), ReservationImports::entries(dataPath()).value(0)),
+                          ReservationImport::Outcome::Failed)
+                    << "no session of this tablet: the server tells nothing";
+                ASSERT_EQ(ReservationImports::entries(dataPath()).size(), 1) << "kept for a login";
+                dismissAlerts();
+                NSServer::setNowDesk(std::make_shared<NSDeskClass>());
+            }
+            serversteps::logIn("1003", QString::fromUtf8("王芳"));
             const DeskPtr t = target();
             EXPECT_EQ(ReservationImport::run(t, *loaded(t), ReservationImports::entries(dataPath()).value(0)),
                       ReservationImport::Outcome::Done);
