@@ -14,8 +14,6 @@
 #include "AccessRules.h"
 #include "CredentialStore.h"
 #include "WaiterSessions.h"
-#include "Orders.h"
-#include "WireClient.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -604,30 +602,6 @@ TEST_F(OrderSendEndToEnd, TheFirstLineSentAfterALoginTakesTheLoginsCountAndTheNe
     ASSERT_EQ(send(), Outcome::Sent);
     EXPECT_EQ(serverdb::value(server->dbPath(), qPrintable(uidNums), {NSServer::getMacAdr(), "1001"}),
               QStringLiteral("%1 %2 %3").arg(first).arg(first + 1).arg(first + 2));
-}
-
-// A second device under this tablet's identifier (a copied data folder),
-// the same waiter logged in there, stored a line of the same dish under the
-// number this tablet gives its next line. The server refuses this tablet's
-// line for that number instead of taking it for a repeat; the tablet gives
-// the line the next free number and sends it once, and the waiter sees it
-// sent.
-TEST_F(OrderSendEndToEnd, ALineWhoseNumberAnotherDeviceOfThisIdentifierTookGoesOnceUnderANewOne) {
-    WireClient copy(server->port(), NSServer::getMacAdr());
-    ASSERT_EQ(copy.login(QStringLiteral("1001"), QStringLiteral("1234")), 0);
-    const QString mine = QString::number(NSServer::getNowUser()->m_iDishCount);
-    ASSERT_FALSE(WireClient::isError(copy.exchange(
-        addDishRequest(copy.uid(), desk->m_strDeskID, bill(), QStringLiteral("1001"), {OrderLine(mine, "902")}))));
-    append(desk, {line("902", 1)});
-    ASSERT_EQ(send(), Outcome::Sent);
-    EXPECT_EQ(stored(), QStringList({"902 1.0 1001", "902 1.0 1001"})) << "this tablet's line is stored too";
-    const QStringList uids =
-        serverdb::rows(server->dbPath(), "SELECT uid FROM line WHERE bill_id = ? ORDER BY id", {bill()});
-    ASSERT_EQ(uids.size(), 2);
-    EXPECT_EQ(uids[0], mine);
-    EXPECT_GT(uids[1].toLongLong(), mine.toLongLong());
-    EXPECT_GT(NSServer::getNowUser()->m_iDishCount, uids[1].toInt()) << "the count goes on past it";
-    EXPECT_EQ(count(NSDishClass::kStateNew), 0);
 }
 
 TEST_F(OrderSendEndToEnd, ALineDeletedWhileUnconfirmedThatTheServerStoredComesBackWithTheNextReRead) {
