@@ -175,8 +175,8 @@ qint64 insertLine(Context& ctx, const Dish& dish, const NewLine& l) {
     Stmt s = ctx.db().prepare(
         "INSERT INTO line (bill_id, dish_id, head_id, is_set, is_member, is_addon, qty, ordered_qty, qty2, var_qty, "
         "tastes, taste_text, remark, serve_type, price, unit, add_amount, state, ordered_at, waiter_id, entered_by, "
-        "terminal, uid, uid_num) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, "
-        "?17, ?18, ?19, ?20, ?21, ?22, ?23)");
+        "terminal, uid, uid_num, session) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+        "?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24)");
     s.bind(1, l.billId).bind(2, l.dishId);
     if (l.headId)
         s.bind(3, l.headId);
@@ -194,6 +194,11 @@ qint64 insertLine(Context& ctx, const Dish& dish, const NewLine& l) {
         s.bind(23, n);
     else
         s.bindNull(23);
+    // The session whose lines its numbers stand for (Repeats::Order).
+    if (ctx.sessionHash().isEmpty())
+        s.bindNull(24);
+    else
+        s.bind(24, ctx.sessionHash());
     s.run();
     return ctx.db().lastInsertId();
 }

@@ -48,9 +48,12 @@ const QHash<QString, Handler>& commands() {
 }
 
 // A request with an identity: answered from its stored outcome when it was
-// seen before, else handled and its outcome kept with its change.
+// seen before, else handled and its outcome kept with its change. Its
+// number is the tablet's: nothing under it is read or kept before the
+// session was checked as one of that tablet's.
 Answer identified(Context& ctx, Handler handler, const RequestOutcomes::Identity& id) {
     RequestTxn txn(ctx);
+    ctx.requireLogin(RequestOutcomes::waiterOf(ctx.req));
     if (std::optional<QByteArray> before = RequestOutcomes::repeat(txn.db(), id)) {
         txn.commit();
         return {*before};
@@ -62,7 +65,7 @@ Answer identified(Context& ctx, Handler handler, const RequestOutcomes::Identity
         // Decided against the store: a repeat must hear the same, whatever
         // the table holds by then.
         if (txn.decided()) {
-            RequestOutcomes::store(txn.db(), id, Reply::error(r.message()), true, ctx.timestamp());
+            RequestOutcomes::store(txn.db(), id, r.reply(), true, ctx.timestamp());
             txn.commit();
         }
         throw;
@@ -86,12 +89,15 @@ const Context::Moment& Context::currentMoment() {
 }
 
 void Context::requireLogin(const QString& staffId) {
+    if (!m_sessionHash.isEmpty() && staffId == m_sessionStaff) return; // checked for this request
     const Sessions::Found found =
         Sessions::check(db(), req.uid, staffId, req.param("session"), seconds, config.sessionIdleSeconds);
     switch (found.state) {
     case Sessions::State::Live:
         m_sessionHash = found.hash;
+        m_sessionStaff = staffId;
         m_sessionLastUsed = found.lastUsed;
+        m_sessionNextLine = found.nextLine;
         loggedIn.touch(found.hash, seconds);
         return;
     case Sessions::State::Missing:
@@ -138,12 +144,9 @@ Dispatcher::Outcome Dispatcher::handle(const QByteArray& bytes, const QString& p
         out.bytes = std::move(a.bytes);
         out.file = std::move(a.file);
         out.send = !a.none;
-    } catch (const SessionRefusal& r) {
-        Log::line(QStringLiteral("%1 %2: %3 refused: %4").arg(peer, req.uid, req.command, r.message()));
-        out.bytes = r.reply();
     } catch (const Refusal& r) {
         Log::line(QStringLiteral("%1 %2: %3 refused: %4").arg(peer, req.uid, req.command, r.message()));
-        out.bytes = Reply::error(r.message());
+        out.bytes = r.reply();
     } catch (const DbError& e) {
         Log::line(QStringLiteral("%1 %2: %3 failed: %4").arg(peer, req.uid, req.command, QString::fromStdString(e.what())));
         out.bytes = Reply::error(e.diskFull() ? diskFull : dbFailed);

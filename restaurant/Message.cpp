@@ -104,6 +104,10 @@ bool parseRequest(const QByteArray& bytes, Request& out, QString* message, const
         return false;
     }
     out.uid = Xml::attr(root, "UID");
+    if (out.uid.size() > kMaxTabletIdLength) {
+        *message = QStringLiteral("本机标识过长（最多 %1 个字符）").arg(kMaxTabletIdLength);
+        return false;
+    }
     out.keepOpen = Xml::attr(root, "dnt") == QLatin1String("0");
     out.data = Xml::child(root, "data");
     const QString cmd = Xml::attr(root, "cmd");
@@ -128,6 +132,15 @@ bool parseRequest(const QByteArray& bytes, Request& out, QString* message, const
         return false;
     }
     return true;
+}
+
+QByteArray Refusal::reply() const { return Reply::error(m_message); }
+
+QString Request::bounded(const char* name, int maxChars, const QString& what) const {
+    const QString value = param(name);
+    if (value.size() > maxChars)
+        throw Refusal(QStringLiteral("%1过长（%2 个字符，最多 %3 个）").arg(what).arg(value.size()).arg(maxChars));
+    return value;
 }
 
 ReplyDoc::ReplyDoc() : m_doc(Xml::newDoc("quorvin")) { m_data = Xml::addChild(Xml::root(m_doc), "data"); }

@@ -15,6 +15,13 @@
 #include <string_view>
 #include <vector>
 
+// The longest tablet identifier a request may carry (a tablet keeps its own
+// within 64 characters), and the longest waiter or table a request needing
+// no session may name: whoever sends those, what the server keeps of them
+// is bounded.
+constexpr int kMaxTabletIdLength = 128;
+constexpr int kMaxIdLength = 64;
+
 // The request document after the envelope was read and its command deciphered.
 struct Request {
     Xml::ReadTree tree;
@@ -31,6 +38,8 @@ struct Request {
     }
     // Text of a direct child of <data> ("" when missing).
     QString param(const char* name) const { return Xml::childText(data, name); }
+    // The same, refused (Refusal, naming `what`) beyond `maxChars` characters.
+    QString bounded(const char* name, int maxChars, const QString& what) const;
 };
 
 // Reads the envelope; on failure answers false with the message for the user.
@@ -44,6 +53,8 @@ class Refusal : public std::runtime_error {
 public:
     explicit Refusal(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString& message() const { return m_message; }
+    // The error reply; a refusal the tablet acts on adds what it needs.
+    virtual QByteArray reply() const;
 
 private:
     QString m_message;

@@ -46,6 +46,43 @@ QString fieldName(LineMatch::Field f) {
 
 } // namespace
 
+qint64 lineNumber(const QString& uid, const std::function<QString()>& what) {
+    if (uid.isEmpty()) return -1;
+    for (const QChar c : uid)
+        if (c < u'0' || c > u'9') return -1;
+    bool ok = uid.size() <= 18;
+    const qint64 n = ok ? uid.toLongLong(&ok) : 0;
+    if (!ok || n > kLargestLineNumber)
+        throw Refusal(QStringLiteral("%1的单号 %2 超出点菜机能给的范围（最大 %3），未能收下：请删除后重新点")
+                          .arg(what(), uid.left(40))
+                          .arg(kLargestLineNumber));
+    return n;
+}
+
+TakenNumbers::TakenNumbers(QList<Row> rows, qint64 nextNumber)
+    : Refusal([&] {
+          QStringList named;
+          for (const Row& r : rows) named << QStringLiteral("%1（菜品 %2）").arg(r.uid, r.dishId);
+          return QStringLiteral("单号 %1已是本机标识下另一行菜品的单号（两台设备在用同一个本机标识？），"
+                                "这次送单未收下：换新单号后重新送单")
+              .arg(named.join(QStringLiteral("、")));
+      }()),
+      m_rows(std::move(rows)), m_next(nextNumber) {}
+
+QByteArray TakenNumbers::reply() const {
+    ReplyDoc doc;
+    doc.add("result", QStringLiteral("error"));
+    doc.add("describe", message());
+    for (const Row& r : m_rows) {
+        xmlNode* t = doc.add("taken");
+        Xml::setAttr(t, "uid", r.uid);
+        Xml::setAttr(t, "gds", r.dishId);
+    }
+    doc.add("dishcount", QString::number(m_next));
+    // Not escaped: this reply is meant to be recognised as an error.
+    return Xml::dump(doc.data()->doc);
+}
+
 LineMatch::Line ordered(const Bills::NewLine& n) {
     LineMatch::Line l;
     l.dishId = n.dishId;
@@ -93,11 +130,12 @@ LineMatch::Line storedLine(Db& db, qint64 lineId) {
     return l;
 }
 
-Order::Order(Db& db, qint64 billId, QString waiterId, QString terminal)
-    : m_db(db), m_billId(billId), m_waiterId(std::move(waiterId)), m_terminal(std::move(terminal)) {}
+Order::Order(Db& db, qint64 billId, QString waiterId, QString terminal, QString session, qint64 sessionNextLine)
+    : m_db(db), m_billId(billId), m_waiterId(std::move(waiterId)), m_terminal(std::move(terminal)),
+      m_session(std::move(session)), m_sessionNextLine(sessionNextLine) {}
 
 void Order::name(int row, const QString& uid, const QString& dishId) {
-    const qint64 uidNum = Bills::uidNumber(uid);
+    const qint64 uidNum = lineNumber(uid, [&] { return QStringLiteral("第 %1 行").arg(row + 1); });
     if (uidNum < 0) return;
     const QString number = uid + u'|' + dishId;
     // Both rows would stand for one line: the second would pass for a repeat
@@ -107,11 +145,18 @@ void Order::name(int row, const QString& uid, const QString& dishId) {
     m_numbers.insert(number);
     // The line of the same dish, else the first: chosen here, since an
     // ORDER BY would cost SQLite a sorter for every order's row.
-    Stmt s = m_db.prepare("SELECT id, dish_id = ? FROM line WHERE entered_by = ? AND terminal = ? AND uid_num = ?");
-    s.args(dishId, m_waiterId, m_terminal, uidNum);
+    Stmt s = m_db.prepare(
+        "SELECT id, dish_id = ?, session IS NULL OR session = ? OR uid_num < ? FROM line WHERE entered_by = ? "
+        "AND terminal = ? AND uid_num = ?");
+    s.args(dishId, m_session, m_sessionNextLine, m_waiterId, m_terminal, uidNum);
     qint64 found = 0;
-    bool sameDish = false;
+    bool sameDish = false, another = false;
     while (s.step()) {
+        // A line another session stored since its login: another device's.
+        if (s.integer(2) == 0) {
+            another = true;
+            continue;
+        }
         const qint64 id = s.integer(0);
         const bool same = s.integer(1) != 0;
         if (!found || (same && !sameDish) || (same == sameDish && id < found)) {
@@ -119,9 +164,16 @@ void Order::name(int row, const QString& uid, const QString& dishId) {
             sameDish = same;
         }
     }
-    if (!found) return;
+    if (!found) {
+        if (another) m_takenNumbers << TakenNumbers::Row{uid, dishId};
+        return;
+    }
     m_ofRow.insert(row, found);
     m_taken.insert(found);
+}
+
+void Order::refuseTaken() const {
+    if (!m_takenNumbers.isEmpty()) throw TakenNumbers(m_takenNumbers, nextLineNumber(m_db, m_waiterId));
 }
 
 qint64 Order::repeated(int row, const QString& uid, const LineMatch::Line& line, const QString& dishName) {
@@ -158,7 +210,7 @@ qint64 Order::repeated(int row, const QString& uid, const LineMatch::Line& line,
 }
 
 bool returnedBefore(Db& db, const Key& key, qint64 lineId, double qty, const std::function<QString()>& dishName) {
-    const qint64 uidNum = Bills::uidNumber(key.uid);
+    const qint64 uidNum = lineNumber(key.uid, [&] { return dishName() + QStringLiteral(" 的退菜"); });
     if (uidNum < 0) return false;
     Stmt s = db.prepare("SELECT qty FROM line_return WHERE waiter_id = ? AND terminal = ? AND uid_num = ? "
                         "AND line_id = ?");
@@ -171,9 +223,11 @@ bool returnedBefore(Db& db, const Key& key, qint64 lineId, double qty, const std
 }
 
 qint64 nextLineNumber(Db& db, const QString& staffId) {
-    Stmt s = db.prepare("SELECT MAX(IFNULL((SELECT MAX(uid_num) FROM line WHERE entered_by = ?1), 0), "
-                        "IFNULL((SELECT MAX(uid_num) FROM line_return WHERE waiter_id = ?1), 0))");
-    s.bind(1, staffId);
+    // A number beyond a tablet's stored by an older server would hold every
+    // tablet of the waiter at the top of its count.
+    Stmt s = db.prepare("SELECT MAX(IFNULL((SELECT MAX(uid_num) FROM line WHERE entered_by = ?1 AND uid_num <= ?2), 0), "
+                        "IFNULL((SELECT MAX(uid_num) FROM line_return WHERE waiter_id = ?1 AND uid_num <= ?2), 0))");
+    s.bind(1, staffId).bind(2, kLargestLineNumber);
     return (s.step() ? s.integer(0) : 0) + 1;
 }
 

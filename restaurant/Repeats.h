@@ -13,6 +13,7 @@
 #include "Store.h"
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -22,6 +23,31 @@ namespace Repeats {
 
 // Stored quantities and amounts count as equal within this.
 constexpr double kEpsilon = 1e-6;
+// The largest line number a tablet makes: it counts in an int, and at the
+// int's top it stays put, so the top itself would number every new line.
+constexpr qint64 kLargestLineNumber = 2147483646;
+
+// The number of a line or return as the tablet sent it: -1 for a uid that
+// is no plain number (never taken for a repeat). Throws a Refusal for
+// digits beyond kLargestLineNumber; `what` names the line.
+qint64 lineNumber(const QString& uid, const std::function<QString()>& what);
+
+// Line numbers of a request that belong to lines of another session of the
+// waiter on this tablet (another device under its identifier): the request
+// is refused, naming them and the waiter's next free number, and the tablet
+// numbers those lines anew and sends them again.
+class TakenNumbers : public Refusal {
+public:
+    struct Row {
+        QString uid, dishId;
+    };
+    TakenNumbers(QList<Row> rows, qint64 nextNumber);
+    QByteArray reply() const override;
+
+private:
+    QList<Row> m_rows;
+    qint64 m_next;
+};
 
 // Who sent a line and under which number: the key of a repeat.
 struct Key {
@@ -32,14 +58,27 @@ struct Key {
 // for. Each stored line stands for one row at most: the line a numbered row
 // repeats, or the line a row stored, is never taken by a guessed repeat
 // (uid "-2") of the same request, nor by a second row.
+//
+// A numbered row repeats only a line of its own tablet that its session
+// could have sent: one the same session stored, or one stored before the
+// session's login (the tablet that logged in again sends its lines again).
+// A line another session stored since, under the same waiter, tablet
+// identifier and number, is another device's.
 class Order {
 public:
-    Order(Db& db, qint64 billId, QString waiterId, QString terminal);
+    // `session` and `sessionNextLine`: the request's session and the first
+    // line number its login handed out (Context).
+    Order(Db& db, qint64 billId, QString waiterId, QString terminal, QString session = QString(),
+          qint64 sessionNextLine = 0);
 
     // Every numbered row of the request, before any row is handled: the lines
     // they repeat are theirs from the start, whatever the rows' order. Throws
-    // a Refusal when two rows carry one number for one dish.
+    // a Refusal when two rows carry one number for one dish, or a number
+    // beyond what a tablet makes.
     void name(int row, const QString& uid, const QString& dishId);
+    // After every row was named: throws TakenNumbers when a row's number is
+    // another session's line.
+    void refuseTaken() const;
 
     // The id of the line row `row` repeats, 0 for a new line. A numbered row
     // repeats the line stored under its key, preferring one of the same dish,
@@ -56,7 +95,9 @@ public:
 private:
     Db& m_db;
     qint64 m_billId;
-    QString m_waiterId, m_terminal;
+    QString m_waiterId, m_terminal, m_session;
+    qint64 m_sessionNextLine;
+    QList<TakenNumbers::Row> m_takenNumbers;
     QHash<int, qint64> m_ofRow; // numbered row -> the line stored under its key
     QSet<QString> m_numbers;    // uid and dish of each numbered row
     QSet<qint64> m_taken;
@@ -70,12 +111,13 @@ LineMatch::Line storedLine(Db& db, qint64 lineId);
 
 // Whether the return of `qty` of line `lineId` under `key` is booked already.
 // Throws a Refusal when it was booked with another quantity (`dishName` names
-// the line).
+// the line), or its number is beyond what a tablet makes.
 bool returnedBefore(Db& db, const Key& key, qint64 lineId, double qty, const std::function<QString()>& dishName);
 
 // The next line number a waiter's login hands out: past every number the
-// waiter's stored lines and returns carry. The tablet raises it further past
-// its own unconfirmed lines, which the server may never have stored.
+// waiter's stored lines and returns carry (none beyond what a tablet makes
+// counts). The tablet raises it further past its own unconfirmed lines,
+// which the server may never have stored.
 qint64 nextLineNumber(Db& db, const QString& staffId);
 
 } // namespace Repeats

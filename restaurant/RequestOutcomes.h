@@ -9,6 +9,16 @@
 // the store is kept too; one decided before it (a login, a malformed
 // request) is not, since asked again after a login it may go through.
 //
+// A tablet's numbers are its own: nothing is looked up, kept or read under
+// them before the request's session was checked as one of that tablet's
+// (the dispatcher and the table read see to it). A request that needs no
+// session (a waiter call) carries no identity.
+//
+// What a read of the outcome answered is final. A read that finds no answer
+// keeps a mark under the number in the writer's turn (settle()): the request
+// that arrives later under it, still waiting for the writer say, finds the
+// mark and is refused, so "not carried out" stays true.
+//
 // An import is the same request whatever else a retry carries: the
 // reservation, the table and the bill read identify it (Identity).
 //
@@ -20,6 +30,7 @@
 // numbers beyond them; a tablet asks again within minutes (at most at its
 // next start), never days later.
 
+#include "ChangingRequests.h"
 #include "Message.h"
 #include "Store.h"
 
@@ -33,37 +44,47 @@ namespace RequestOutcomes {
 constexpr int kKeepDays = 2;
 constexpr int kKeepPerTablet = 1000;
 constexpr qint64 kTrimBlock = 64;
+constexpr qint64 kLargestNumber = ChangingRequests::kLargestNumber;
 
 struct Identity {
     QString terminal;
     qint64 number = 0;
     QString command;
-    QByteArray fingerprint; // the request's content, identity and session aside
-    // An import's fingerprint is what identifies it (the reservation, the
-    // table, the bill read); this one, of all its content, matches an outcome
-    // kept before that.
-    QByteArray wholeFingerprint;
+    // The request's content as read (names, values, order), identity and
+    // session aside; of an import only what identifies it (the reservation,
+    // the table, the bill read).
+    QByteArray fingerprint;
 };
 
+// A request number as a tablet writes it: plain digits, 1 to
+// kLargestNumber. Throws a Refusal for any other text.
+qint64 number(const QString& text);
 // The identity a request carries; none without `<request>`. Throws a Refusal
 // for a number that is not one.
 std::optional<Identity> of(const Request& req);
-// Whether the command changes data, so its outcome is kept.
+// Whether the command changes data and needs a session, so its outcome is
+// kept.
 bool kept(const QString& command);
+// The waiter whose session the request must carry.
+QString waiterOf(const Request& req);
 
-struct Stored {
-    QString command;
-    QByteArray reply;
-    bool refused = false;
+// What a read naming a request hears of it.
+struct Read {
+    enum class State { Done, Refused, None, Unknown };
+    State state = State::Unknown;
+    QString command; // of a request carried out or refused
 };
-// The outcome stored under the tablet and number, whatever its content.
-std::optional<Stored> find(Db& db, const QString& terminal, qint64 number);
-// Whether an outcome stored under the number would still be kept: the
-// tablet's oldest kept number is not newer (numbers only grow). Below it the
-// outcome may have gone with age, so "none kept" is not "never seen".
-bool keptFrom(Db& db, const QString& terminal, qint64 number);
+QLatin1StringView stateName(Read::State state);
+// The request's fate under the tablet's number, inside a write transaction.
+// Done or refused when an answer is kept. Else None, or Unknown when the
+// number is older than the tablet's oldest kept answer (that one may have
+// gone with age): either way a mark is kept under the number, so the request
+// arriving after this read is refused and the answer stays true. A second
+// read hears what the first did.
+Read settle(Db& db, const QString& terminal, qint64 number, const QString& timestamp);
 // The stored answer to a repeat; none for a request not seen before. Throws
-// a Refusal when the number was used for another request.
+// a Refusal when the number was used for another request, or a read of the
+// outcome found it not carried out.
 std::optional<QByteArray> repeat(Db& db, const Identity& id);
 // Keeps the answer, inside the transaction of the change it answers.
 void store(Db& db, const Identity& id, const QByteArray& reply, bool refused, const QString& timestamp);

@@ -392,31 +392,6 @@ void appendText(const ReadNode* n, std::string& out) {
     }
 }
 
-void escape(std::string& out, std::string_view s, bool attribute) {
-    for (size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (const char* named = escapeOf(char(c), attribute)) {
-            out += named;
-            continue;
-        }
-        if (attribute) {
-            // libxml2 writes a character reference for every other
-            // character of a document that names no encoding.
-            if (c >= 0x80) {
-                const int k = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-                unsigned v = c & (k == 2 ? 0x1Fu : k == 3 ? 0x0Fu : 0x07u);
-                for (int j = 1; j < k && i + size_t(j) < s.size(); ++j) v = (v << 6) | (s[i + size_t(j)] & 0x3Fu);
-                char ref[16];
-                const int len = std::snprintf(ref, sizeof ref, "&#x%X;", v);
-                out.append(ref, size_t(len));
-                i += size_t(k - 1);
-                continue;
-            }
-        }
-        out += char(c);
-    }
-}
-
 } // namespace
 
 void ReadTree::clear() {
@@ -462,7 +437,6 @@ bool ReadTree::readDirect(const QByteArray& bytes) {
 ReadNode* ReadTree::copy(const xmlNode* n) {
     m_nodes.emplace_back();
     ReadNode* r = &m_nodes.back();
-    r->origin = n;
     auto keep = [&](const xmlChar* s) {
         if (!s) return std::string_view();
         return std::string_view(m_copies.emplace_back(reinterpret_cast<const char*>(s)));
@@ -565,38 +539,5 @@ bool hasAttr(const ReadNode* node, const char* name) {
 }
 
 QString childText(const ReadNode* parent, const char* name) { return text(child(parent, name)); }
-
-void dump(const ReadNode* node, std::string& out) {
-    if (!node) return;
-    if (node->origin) {
-        xmlBufferPtr buf = xmlBufferCreate();
-        xmlNodeDump(buf, node->origin->doc, const_cast<xmlNode*>(node->origin), 0, 0);
-        out.append(reinterpret_cast<const char*>(xmlBufferContent(buf)), size_t(xmlBufferLength(buf)));
-        xmlBufferFree(buf);
-        return;
-    }
-    if (node->kind == ReadNode::Kind::Text) {
-        escape(out, node->value, false);
-        return;
-    }
-    out += '<';
-    out.append(node->name);
-    for (std::uint32_t i = 0; i < node->attrCount; ++i) {
-        out += ' ';
-        out.append(node->attrs[i].name);
-        out += "=\"";
-        escape(out, node->attrs[i].value, true);
-        out += '"';
-    }
-    if (!node->first) {
-        out += "/>";
-        return;
-    }
-    out += '>';
-    for (const ReadNode* c = node->first; c; c = c->next) dump(c, out);
-    out += "</";
-    out.append(node->name);
-    out += '>';
-}
 
 } // namespace Xml

@@ -30,7 +30,7 @@ struct ReadAttr {
 
 struct ReadNode {
     // Other: a comment or processing instruction (only in a document libxml2
-    // read), which no reader sees but the node's serialisation keeps.
+    // read), which no reader sees.
     enum class Kind : std::uint8_t { Element, Text, Other };
     Kind kind = Kind::Element;
     std::uint32_t attrCount = 0;
@@ -39,9 +39,6 @@ struct ReadNode {
     const ReadAttr* attrs = nullptr;
     ReadNode* first = nullptr; // children in order
     ReadNode* next = nullptr;
-    // The node of the libxml2 tree this one was copied from (null when read
-    // directly): its serialisation is libxml2's own.
-    const xmlNode* origin = nullptr;
 };
 
 class ReadTree {
@@ -103,8 +100,5 @@ inline const char* escapeOf(char c, bool attribute) {
     default: return nullptr;
     }
 }
-
-// The element as xmlNodeDump(buffer, doc, node, 0, 0) writes it.
-void dump(const ReadNode* node, std::string& out);
 
 } // namespace Xml

@@ -318,6 +318,12 @@ inline constexpr const char* kUpgrades[] = {
     " reply BLOB NOT NULL, refused INTEGER NOT NULL DEFAULT 0, stored_at TEXT NOT NULL,"
     " PRIMARY KEY (terminal, number));"
     "CREATE INDEX request_outcome_by_time ON request_outcome (stored_at);",
+    // 7: the session that stored each line, and the line number its login
+    // handed out: a line number is a repeat only of a line this session
+    // stored, or one stored before its login (Repeats). Two devices under one
+    // tablet identifier never take each other's line for their own.
+    "ALTER TABLE line ADD COLUMN session TEXT;"
+    "ALTER TABLE session ADD COLUMN next_line INTEGER NOT NULL DEFAULT 0;",
 };
 
 inline std::span<const char* const> upgrades() { return kUpgrades; }

@@ -46,7 +46,7 @@ QString hashOf(const QString& token) {
 }
 
 Opened open(Db& db, const QString& terminal, const QString& staffId, const QString& address, const QString& since,
-            qint64 now, bool house, int idleSeconds) {
+            qint64 now, bool house, int idleSeconds, qint64 nextLine) {
     // Expired sessions go: the tablet's, and a few of any other tablet's, so
     // identifiers that never log in again leave none behind for long.
     Stmt expired = db.prepare("DELETE FROM session WHERE terminal = ? AND last_used < ?");
@@ -60,9 +60,9 @@ Opened open(Db& db, const QString& terminal, const QString& staffId, const QStri
     Opened o;
     o.token = newToken();
     o.hash = hashOf(o.token);
-    Stmt s = db.prepare("INSERT INTO session (token_hash, terminal, staff_id, address, since, last_used, house) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?)");
-    s.args(o.hash, terminal, staffId, address, since, now, house ? 1 : 0).run();
+    Stmt s = db.prepare("INSERT INTO session (token_hash, terminal, staff_id, address, since, last_used, house, "
+                        "next_line) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    s.args(o.hash, terminal, staffId, address, since, now, house ? 1 : 0, nextLine).run();
     return o;
 }
 
@@ -78,7 +78,7 @@ Found check(Db& db, const QString& terminal, const QString& staffId, const QStri
         lastToken = token;
     }
     const QString hash = lastHash;
-    Stmt s = db.prepare("SELECT s.terminal, s.staff_id, s.last_used, IFNULL(u.active, 0) FROM session s "
+    Stmt s = db.prepare("SELECT s.terminal, s.staff_id, s.last_used, IFNULL(u.active, 0), s.next_line FROM session s "
                         "LEFT JOIN staff u ON u.id = s.staff_id WHERE s.token_hash = ?");
     s.bind(1, hash);
     if (!s.step()) {
@@ -91,6 +91,7 @@ Found check(Db& db, const QString& terminal, const QString& staffId, const QStri
         f.state = State::Live;
         f.hash = hash;
         f.lastUsed = s.integer(2);
+        f.nextLine = s.integer(4);
     }
     return f;
 }

@@ -19,7 +19,7 @@ class SessionRefusal : public Refusal {
 public:
     SessionRefusal(const QString& message, const QString& waiter) : Refusal(message), m_waiter(waiter) {}
     const QString& waiter() const { return m_waiter; }
-    QByteArray reply() const;
+    QByteArray reply() const override;
 
 private:
     QString m_waiter;
@@ -34,11 +34,12 @@ QString hashOf(const QString& token);
 struct Opened {
     QString token, hash;
 };
-// Opens a session of the waiter on the tablet. Expired sessions of the
+// Opens a session of the waiter on the tablet, whose login hands out
+// `nextLine` as the waiter's next line number. Expired sessions of the
 // tablet go, and of the waiter's on it only the newest few stay. Runs
 // inside a write transaction.
 Opened open(Db& db, const QString& terminal, const QString& staffId, const QString& address,
-            const QString& since, qint64 now, bool house, int idleSeconds);
+            const QString& since, qint64 now, bool house, int idleSeconds, qint64 nextLine);
 
 enum class State {
     Live,
@@ -51,6 +52,7 @@ struct Found {
     State state = State::Missing;
     QString hash;         // of a live session
     qint64 lastUsed = 0;  // its last change as read: it only ever moves on
+    qint64 nextLine = 0;  // the line number its login handed out
 };
 Found check(Db& db, const QString& terminal, const QString& staffId, const QString& token, qint64 now,
             int idleSeconds);

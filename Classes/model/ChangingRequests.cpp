@@ -10,7 +10,7 @@ bool carriesIdentity(const QString& command) {
         QStringLiteral("cleardesk"),  QStringLiteral("deskunion"),      QStringLiteral("adddish"),
         QStringLiteral("deldish"),    QStringLiteral("modifyqty"),      QStringLiteral("hasten"),
         QStringLiteral("rebatedish"), QStringLiteral("rebatexiaof"),    QStringLiteral("print"),
-        QStringLiteral("printalldish"), QStringLiteral("call"),         QStringLiteral("yudopen"),
+        QStringLiteral("printalldish"), QStringLiteral("yudopen"),
         QStringLiteral("yudopen2"),
     };
     return changing.contains(command);

@@ -95,6 +95,8 @@ void SendRoad::giveBack(NSDishClass& line) {
     line.m_strUserID = QString("");
 }
 
+void SendRoad::numberAnew(NSDishClass& line, const QString& uid) { line.m_struid = uid; }
+
 bool SendRoad::dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows) {
     QList<const NSDishClass*> stored; // rows this tablet stored under a uid, each stands for one line
     for (const DishPtr& row : rows)

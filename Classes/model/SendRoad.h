@@ -94,6 +94,11 @@ public:
     // -> New: the server cannot hold the line (its request never left or was
     // refused whole), so its number goes back.
     static void giveBack(NSDishClass& line);
+    // A numbered line whose number the server holds for another line of its
+    // waiter (another device under this tablet's identifier): the server
+    // never stored this line under it, so it takes `uid`, a number past the
+    // waiter's on the server, and keeps its waiter.
+    static void numberAnew(NSDishClass& line, const QString& uid);
 
     // Unconfirmed -> Sent without a repeat: a read of the table shows the
     // row the server stored from this tablet under the line's waiter and uid

@@ -426,12 +426,21 @@ public:
     // Sends the table's lines in state 102 that order something; NO without
     // sending when the table orders nothing (only returns, or nothing new).
     bool addDish(const NSDeskClass& desk);
+    // Lines of an order refused because the server holds their numbers for
+    // other lines of the waiter (another device under this tablet's
+    // identifier): each one's number and dish, and the waiter's next free
+    // number on the server.
+    struct TakenNumbers {
+        QList<std::pair<QString, QString>> lines; // uid, dish
+        qint64 next = 0;
+    };
     // The same under another waiter of this tablet (one still logged in here);
     // `refused`, when given, tells whether the server answered NO. With
     // `refusal` given the caller tells the user why: it receives the
-    // server's reason, and the exchange shows no alert for it.
+    // server's reason, and the exchange shows no alert for it. `taken`
+    // receives the lines whose numbers were another's.
     bool addDish(const NSDeskClass& desk, const QString& waiterId, bool* refused = nullptr,
-                 QString* refusal = nullptr);
+                 QString* refusal = nullptr, TakenNumbers* taken = nullptr);
     // Sends the table's lines in state 102 that return something.
     bool XDelDish(const NSDeskClass& desk);
     bool XDelDish(const NSDeskClass& desk, const QString& waiterId);

@@ -13,6 +13,9 @@
 #include "ReplyParser.h"
 #include "TableOrder.h"
 #include "TextUtil.h"
+#include "XMLDocument.h"
+
+#include <QStringEncoder>
 
 namespace {
 
@@ -38,12 +41,24 @@ bool NSServer::XDelDish(const NSDeskClass& desk) {
     return XDelDish(desk, NSServer::nowUserId());
 }
 
-bool NSServer::addDish(const NSDeskClass& desk, const QString& waiterId, bool* refused, QString* refusal) {
+bool NSServer::addDish(const NSDeskClass& desk, const QString& waiterId, bool* refused, QString* refusal,
+                       TakenNumbers* taken) {
     NSTcpPacket packet(NSTcpPacket::kAddDish);
     if (refusal) packet.setTellsRefusal(true);
     const bool done = packet.setAddDish(desk, waiterId) && packet.sendPacketForNone(true);
     if (refused) *refused = packet.refused();
     if (refusal) *refusal = packet.refusal();
+    if (taken) {
+        *taken = {};
+        if (packet.refused()) {
+            QStringEncoder encode(getEnc());
+            const Xml::Doc reply = XMLDocument(encode(packet.receiveMessage()));
+            const xmlNode* data = Xml::child(Xml::root(reply), "data");
+            for (const xmlNode* t : Xml::children(data, "taken"))
+                taken->lines.append({Xml::attr(t, "uid"), Xml::attr(t, "gds")});
+            taken->next = TextUtil::intValue(Xml::childText(data, "dishcount"));
+        }
+    }
     return done;
 }
 

@@ -111,6 +111,35 @@ int OrderSender::mark(const DeskPtr& desk, int sendIndex, NSUserClass& user, QLi
     return int(marked.size());
 }
 
+bool OrderSender::numberAnew(const DeskPtr& desk, const QString& waiter, NSUserClass& user,
+                             const NSServer::TakenNumbers& taken) {
+    if (taken.lines.isEmpty()) return false;
+    QList<DishPtr> onRoad, anew;
+    for (const DishPtr& line : desk->m_DishList) {
+        if (!line || !SendRoad::isOnTheRoad(*line)) continue;
+        onRoad << line;
+        if (SendRoad::waiterOf(*line, user.m_strUserID) == waiter &&
+            taken.lines.contains(std::pair(line->m_struid, line->m_strCaipID())))
+            anew << line;
+    }
+    if (anew.isEmpty()) return false;
+    // Past the waiter's numbers on the server and every unconfirmed line's here.
+    qint64 next = std::max({taken.next, NumberingWaiters::highestUid(NSServer::getDataPath()) + 1,
+                            TableJobs::highestUid() + 1});
+    for (const DishPtr& line : onRoad)
+        if (SendRoad::isLineNumber(line->m_struid)) next = std::max(next, line->m_struid.toLongLong() + 1);
+    if (waiter == user.m_strUserID && user.m_iDishCount >= 0) user.CheckDishUid(QString::number(next - 1));
+    // The new numbers reach the order file before the request leaves, as at
+    // the marking: off the road while saved.
+    for (const DishPtr& line : onRoad) SendRoad::takeOffRoad(*line);
+    for (const DishPtr& line : anew)
+        SendRoad::numberAnew(*line, waiter == user.m_strUserID && user.m_iDishCount >= 0 ? user.GetDishCount()
+                                                                                        : QString::number(next++));
+    NSServer::saveSelectDish();
+    for (const DishPtr& line : onRoad) SendRoad::putOnRoad(*line);
+    return true;
+}
+
 template <class Exchange, class Belongs>
 bool OrderSender::perWaiter(const DeskPtr& desk, const QString& nowUser, Belongs belongs, Exchange exchange) {
     QStringList waiters;
@@ -155,8 +184,13 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
             : perWaiter(desk, now, [](const NSDishClass& l) { return l.m_fQuantity >= 0.0f; },
                         [&](const QString& w) {
                             bool refused = false;
-                            const bool done =
-                                NSServer().addDish(*desk, w, &refused, refusal ? &reason : nullptr);
+                            NSServer::TakenNumbers taken;
+                            bool done = NSServer().addDish(*desk, w, &refused, refusal ? &reason : nullptr, &taken);
+                            // Numbers another device took: sent once more under new ones.
+                            if (refused && numberAnew(desk, w, user, taken)) {
+                                reason.clear();
+                                done = NSServer().addDish(*desk, w, &refused, refusal ? &reason : nullptr);
+                            }
                             if (w == now) numberedMayBeStored = !refused;
                             refusedFirst = refused && !anyDone;
                             anyDone = anyDone || done;

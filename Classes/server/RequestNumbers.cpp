@@ -1,5 +1,6 @@
 #include "RequestNumbers.h"
 
+#include "ChangingRequests.h"
 #include "NSServer.h"
 
 #include <QDateTime>
@@ -26,7 +27,8 @@ qint64 stored(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) return 0;
     bool ok = false;
     const qint64 n = f.read(32).trimmed().toLongLong(&ok);
-    return ok && n > 0 ? n : 0;
+    // Beyond any number ever given: damage, not a block's end.
+    return ok && n > 0 && n <= ChangingRequests::kLargestNumber ? n : 0;
 }
 
 } // namespace
@@ -45,6 +47,9 @@ qint64 next() {
         const QString path = folder + u'/' + fileName();
         const qint64 start =
             std::max({stored(path), QDateTime::currentMSecsSinceEpoch() * 1000, g_given + 1});
+        // The server refuses a number beyond the largest: the request goes
+        // without one.
+        if (start + kBlock > ChangingRequests::kLargestNumber) return 0;
         QSaveFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(start + kBlock) + '\n') < 0 || !f.commit())
             return 0;

@@ -174,6 +174,11 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
         kept.request = before->request;
         kept.billRead = before->billRead;
         kept.waiter = before->waiter.isEmpty() ? NSServer::nowUserId() : before->waiter;
+        // The server answers a repeat under a session of this tablet, and
+        // the waiter is no part of an import's identity: without the first
+        // waiter's login here, the waiter logged in now asks it.
+        if (WaiterSessions::token(kept.waiter).isEmpty() && !WaiterSessions::token(NSServer::nowUserId()).isEmpty())
+            kept.waiter = NSServer::nowUserId();
     } else {
         kept.request = RequestNumbers::nextText();
         kept.billRead = target->m_strLinesBill;

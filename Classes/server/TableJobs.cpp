@@ -11,6 +11,7 @@
 #include "TableChange.h"
 #include "TableClear.h"
 #include "TextUtil.h"
+#include "WaiterSessions.h"
 #include "XMLDocument.h"
 #include "XmlText.h"
 
@@ -34,6 +35,10 @@ bool store(const QList<Job>& list) {
 } // namespace
 
 std::optional<Seen> look(const Job& job) {
+    // The server tells a request's fate only under a session of this tablet:
+    // without one the job waits for a waiter's login, never for the table's
+    // state alone, which a request still on its way to the writer may yet change.
+    if (!job.request.isEmpty() && WaiterSessions::token(NSServer::nowUserId()).isEmpty()) return std::nullopt;
     NSDeskClass table;
     table.m_strDeskID = job.deskId;
     table.m_strDeskName = job.deskName;

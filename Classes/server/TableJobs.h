@@ -77,6 +77,8 @@ struct Seen {
     // decides).
     enum class Request { Untold, Unseen, Done, Refused } request = Request::Untold;
 };
+// None too for a job that names a request while the current waiter holds no
+// session here: the server tells a request's fate only under one.
 std::optional<Seen> look(const Job& job);
 // Finishes or rolls the job back from what the server holds.
 bool finish(const Job& job, const Seen& seen);

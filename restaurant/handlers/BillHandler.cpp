@@ -149,8 +149,10 @@ Answer Handlers::printAllDish(Context& ctx) {
 }
 
 Answer Handlers::call(Context& ctx) {
-    // A guest may call without anybody logged in, from any table or none.
-    const QString deskId = ctx.req.param("deskid");
+    // A guest may call without anybody logged in, from any table or none:
+    // whoever sends it, what it stores is bounded.
+    const QString deskId = ctx.req.bounded("deskid", kMaxIdLength, QStringLiteral("桌台号"));
+    const QString waiterId = ctx.req.bounded("waiterid", kMaxIdLength, QStringLiteral("工号"));
     ChangeTxn txn(ctx);
     qint64 billId = 0;
     if (!deskId.isEmpty()) billId = requireDesk(ctx.db(), deskId).billId;
@@ -160,7 +162,7 @@ Answer Handlers::call(Context& ctx) {
         s.bind(2, billId);
     else
         s.bindNull(2);
-    s.bind(3, ctx.req.param("waiterid")).bind(4, ctx.req.uid).bind(5, ctx.timestamp()).run();
+    s.bind(3, waiterId).bind(4, ctx.req.uid).bind(5, ctx.timestamp()).run();
     txn.commit();
     return {ReplyDoc::ok()};
 }

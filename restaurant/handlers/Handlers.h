@@ -52,6 +52,11 @@ public:
     // this staff member on this terminal (`session` in data). The change
     // then restarts the session's idle time.
     void requireLogin(const QString& staffId);
+    // The session requireLogin() found ("" before), and the first line
+    // number its login handed out: lines stored under the waiter's numbers
+    // below it may be this tablet's from before the login.
+    const QString& sessionHash() const { return m_sessionHash; }
+    qint64 sessionNextLine() const { return m_sessionNextLine; }
 
 private:
     // The local time of this second, worked out once a second on each thread:
@@ -71,7 +76,9 @@ private:
     friend class RequestTxn;
     QString m_timestamp;
     QString m_sessionHash; // the live session a change of this request restarts
+    QString m_sessionStaff; // its waiter
     qint64 m_sessionLastUsed = 0; // its last change as the check read it
+    qint64 m_sessionNextLine = 0;
     std::optional<StorePool::Lease> m_lease;
     Db* m_writing = nullptr;
     quint64 m_group = 0;

@@ -126,9 +126,9 @@ Answer Handlers::login(Context& ctx) {
             "INSERT OR REPLACE INTO staff_session (terminal, staff_id, since, address) VALUES (?, ?, ?, ?)");
         s.args(ctx.req.uid, staff->id, ctx.timestamp(), ctx.req.address()).run();
         const qint64 now = ctx.seconds;
-        session = Sessions::open(ctx.db(), ctx.req.uid, staff->id, ctx.req.address(), ctx.timestamp(), now, house,
-                                 ctx.config.sessionIdleSeconds);
         dishCount = Repeats::nextLineNumber(ctx.db(), staff->id);
+        session = Sessions::open(ctx.db(), ctx.req.uid, staff->id, ctx.req.address(), ctx.timestamp(), now, house,
+                                 ctx.config.sessionIdleSeconds, dishCount);
         txn.commit();
         attempt->succeeded();
         if (house) ctx.loggedIn.add(session.hash, ctx.req.address(), now);

@@ -157,10 +157,11 @@ Answer Handlers::addDish(Context& ctx) {
     // Also a request of repeats only: a closed table or a bill it does not
     // hold stores nothing, and the tablet must hear so.
     const Bill b = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
-    Repeats::Order order(ctx.db(), b.id, waiterId, ctx.req.uid);
+    Repeats::Order order(ctx.db(), b.id, waiterId, ctx.req.uid, ctx.sessionHash(), ctx.sessionNextLine());
     for (int i = 0; i < rows.size(); ++i)
         if (TextUtil::doubleValue(Xml::attr(rows[i], "qty")) > 0)
             order.name(i, Xml::attr(rows[i], "uid"), Xml::attr(rows[i], "gds"));
+    order.refuseTaken();
 
     qint64 lastHead = 0; // the set or add-on dish that the following members belong to
     // A set stored new by this request waits for a dish of its own to follow it.

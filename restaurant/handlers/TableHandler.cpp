@@ -252,25 +252,26 @@ Answer Handlers::deskUnion(Context& ctx) {
 
 Answer Handlers::deskDetail(Context& ctx) {
     ReplyText reply;
-    ReadTxn txn(ctx.db());
-    writeTableContents(ctx.db(), reply, ctx.req.param("deskid"), ctx.req.uid, ctx.req.param("consumeid"));
+    if (!Xml::child(ctx.req.data, "request")) {
+        ReadTxn txn(ctx.db());
+        writeTableContents(ctx.db(), reply, ctx.req.param("deskid"), ctx.req.uid, ctx.req.param("consumeid"));
+        return {reply.bytes()};
+    }
     // A read that names a request of this tablet (a job settling after its
     // answer was lost) hears what became of it: carried out, refused, or
-    // never seen.
-    if (Xml::child(ctx.req.data, "request")) {
-        bool ok = false;
-        const qint64 number = ctx.req.param("request").toLongLong(&ok);
-        const std::optional<RequestOutcomes::Stored> stored =
-            ok ? RequestOutcomes::find(ctx.db(), ctx.req.uid, number) : std::nullopt;
-        // "none" only where the kept outcomes reach back: an older one may
-        // have gone with age, and then the table's state decides.
-        const char* state = stored            ? (stored->refused ? "refused" : "done")
-                            : ok && RequestOutcomes::keptFrom(ctx.db(), ctx.req.uid, number) ? "none"
-                                                                                             : "unknown";
-        reply.start("outcome").attr("state", QLatin1StringView(state));
-        if (stored) reply.attr("command", stored->command);
-        reply.end();
-    }
+    // never seen. Only under the tablet's own session, and in the writer's
+    // turn: a request still waiting for the writer then either went first
+    // and is told (the table read with it shows its change), or finds the
+    // read's mark and is refused.
+    const qint64 number = RequestOutcomes::number(ctx.req.param("request"));
+    ctx.requireLogin(ctx.req.param("waiterid"));
+    ChangeTxn change(ctx);
+    const RequestOutcomes::Read outcome = RequestOutcomes::settle(ctx.db(), ctx.req.uid, number, ctx.timestamp());
+    writeTableContents(ctx.db(), reply, ctx.req.param("deskid"), ctx.req.uid, ctx.req.param("consumeid"));
+    reply.start("outcome").attr("state", RequestOutcomes::stateName(outcome.state));
+    if (!outcome.command.isEmpty()) reply.attr("command", outcome.command);
+    reply.end();
+    change.commit();
     return {reply.bytes()};
 }
 

@@ -211,6 +211,86 @@ TEST_F(TableJobsOnServer, AJobWhoseAnswerIsLostFinishesWhatTheServerDid) {
     EXPECT_TRUE(savedAt(desk->m_strDeskID).isEmpty());
 }
 
+// A table change whose first answer alone is lost is asked again under its
+// number, and the server's answer ends it: no read of the table guesses
+// what the server did.
+TEST_F(TableJobsOnServer, AJobWhoseFirstAnswerAloneIsLostAsksAgainUnderItsNumberFirst) {
+    const QString bill = desk->m_strConsumeID;
+    orderUnsent({line("101", 1)});
+    NSDeskClass target;
+    target.m_strDeskID = target.m_strDeskName = freeTable();
+    std::atomic<int> changes{0};
+    decide = [&](const QByteArray& r) {
+        return r.contains("<tardeskid") && changes++ == 0 ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass;
+    };
+    clearRequests();
+    EXPECT_EQ(TableChange::run(target), TableChange::Outcome::Done);
+    decide = nullptr;
+    const std::vector<cmdtest::Request> asked = sentCommand("changedesk");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(asked[0].number.isEmpty());
+    EXPECT_EQ(asked[1].number, asked[0].number) << "asked again under its number";
+    for (const cmdtest::Request& read : sentCommand("deskdetail"))
+        EXPECT_TRUE(read.number.isEmpty()) << "no read settled it";
+    EXPECT_FALSE(TableJobs::anyUnderWay());
+    EXPECT_EQ(billAt(target.m_strDeskID), bill);
+    EXPECT_EQ(savedAt(target.m_strDeskID), QStringList{QStringLiteral("101")});
+    NSServer::delSaveDish(target.m_strDeskID);
+}
+
+// A change whose request never reached the server, both tries, while the
+// other tablet made that very move: the server says it never saw the
+// request, and the job ends as not done; the table's state (the party at
+// the target) does not decide it. A change the server refused, its answer
+// lost both times, ends as refused the same way when the other tablet then
+// makes the move before the job reads the table.
+TEST_F(TableJobsOnServer, AJobEndsAsTheServerSaysItsRequestWentWhateverTheTableShowsSince) {
+    const struct {
+        const char* name;
+        bool reached; // the request reached the server, which refused it
+    } cases[] = {{"never seen", false}, {"refused", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString from = desk->m_strDeskID, bill = desk->m_strConsumeID;
+        orderUnsent({line("101", 1)});
+        NSDeskClass target;
+        target.m_strDeskID = target.m_strDeskName = freeTable();
+        // Refused: the target is taken when the change arrives.
+        const QString theirs = c.reached ? otherOpens(target.m_strDeskID) : QString();
+        ASSERT_EQ(c.reached, !theirs.isEmpty());
+        std::atomic<int> changes{0};
+        const auto theSameMove = [&] {
+            if (c.reached) {
+                WireRequest clear = WireRequest::typed(800013, other->uid());
+                clear.set("waiterid", QStringLiteral("1002"));
+                clear.set("deskid", target.m_strDeskID);
+                clear.set("consumeid", theirs);
+                EXPECT_EQ(otherSays(clear), QString(""));
+            }
+            EXPECT_EQ(otherMoves(from, bill, target.m_strDeskID), QString(""));
+        };
+        decide = [&](const QByteArray& r) {
+            if (!r.contains("<tardeskid")) return LoopbackRelay::Mode::Pass;
+            if (!c.reached && ++changes == 2) theSameMove();
+            return c.reached ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::DropRequest;
+        };
+        relay->setOnReply([&](const QByteArray& r) {
+            if (c.reached && r.contains("<tardeskid") && ++changes == 2) theSameMove();
+        });
+        EXPECT_EQ(TableChange::run(target), TableChange::Outcome::Refused);
+        decide = nullptr;
+        relay->setOnReply(nullptr);
+        dismissAlerts();
+        EXPECT_EQ(changes.load(), 2);
+        EXPECT_FALSE(TableJobs::anyUnderWay());
+        EXPECT_EQ(billAt(target.m_strDeskID), bill) << "the other tablet moved the party";
+        EXPECT_EQ(desk->m_strDeskID, from) << "the job did not take the move for its own";
+        NSServer::delSaveDish(from);
+        NSServer::delSaveDish(target.m_strDeskID);
+        freshTable();
+    }
+}
+
 // Lines a read of the table kept for the bill it holds now (ordered on the
 // table read free, or their bill joined into this one) are that bill's party
 // for a clear stopped after the server acted: the next start sends them where
@@ -496,8 +576,8 @@ TEST_F(TableJobsOnServer, AnImportStoppedAfterItsRequestLeftIsFinishedAtTheNextS
 // An import kept for a waiter whose login the tablet no longer holds waits
 // at the start (the search offers it); asked again and refused for that
 // login, it is kept as well: the server looked at nothing else, and the
-// dishes are still to come. (A repeat the server took is answered whatever
-// the login.)
+// dishes are still to come. (A repeat the server took is answered under any
+// waiter's login of the tablet, never without one.)
 TEST_F(TableJobsOnServer, AnImportWithoutItsWaitersLoginIsKeptForLater) {
     const QString reservation = QStringLiteral("Y6402"), table = freeTable();
     ASSERT_TRUE(book(reservation));
@@ -891,10 +971,11 @@ QStringList savedLinesAt(const QString& table) {
 // An import asked again after the back office edited the reservation (its
 // dishes, guests and remark): the retry is the first try, sent as it was, so
 // the server answers what it did. When it took the first try, the dishes of
-// that try land on its bill once, whoever is logged in when it is asked
-// again; when the first try never reached it, the reservation the waiter
-// confirmed is no longer the one booked: nothing is imported, the waiter is
-// told, and importing it again brings what the server holds now.
+// that try land on its bill once, whichever waiter is logged in when it is
+// asked again (with none, the server answers nobody: it waits for a login);
+// when the first try never reached it, the reservation the waiter confirmed
+// is no longer the one booked: nothing is imported, the waiter is told, and
+// importing it again brings what the server holds now.
 TEST_F(TableJobsOnServer, AnImportAskedAgainAfterTheReservationWasEditedIsTheFirstTry) {
     enum class Retry { FromTheSearch, AtTheStart, ByAnotherWaiterAfterAStop, WithNoWaiterAfterAStop };
     const struct {
@@ -905,7 +986,7 @@ TEST_F(TableJobsOnServer, AnImportAskedAgainAfterTheReservationWasEditedIsTheFir
         {"the answer lost, asked again from the search", true, Retry::FromTheSearch},
         {"the answer lost, finished at the next start", true, Retry::AtTheStart},
         {"the answer lost, a stop, another waiter asks from the search", true, Retry::ByAnotherWaiterAfterAStop},
-        {"the answer lost, a stop, asked from the search with no waiter logged in", true,
+        {"the answer lost, a stop, asked from the search with no waiter logged in, then after a login", true,
          Retry::WithNoWaiterAfterAStop},
         {"the request lost, asked again from the search", false, Retry::FromTheSearch},
         {"the request lost, finished at the next start", false, Retry::AtTheStart},
@@ -983,7 +1064,16 @@ TEST_F(TableJobsOnServer, AnImportAskedAgainAfterTheReservationWasEditedIsTheFir
             NSServer::setNowDesk(std::make_shared<NSDeskClass>());
             NSServer::setNowUser(std::make_shared<NSUserClass>());
             EXPECT_FALSE(ReservationImport::finishUnfinished()) << "it waits for the search";
-            if (c.retry == Retry::ByAnotherWaiterAfterAStop) serversteps::logIn("1003", QString::fromUtf8("王芳"));
+            if (c.retry == Retry::WithNoWaiterAfterAStop) {
+                const DeskPtr t = target();
+                EXPECT_EQ(ReservationImport::run(t, *loaded(t), ReservationImports::entries(dataPath()).value(0)),
+                          ReservationImport::Outcome::Failed)
+                    << "no session of this tablet: the server tells nothing";
+                ASSERT_EQ(ReservationImports::entries(dataPath()).size(), 1) << "kept for a login";
+                dismissAlerts();
+                NSServer::setNowDesk(std::make_shared<NSDeskClass>());
+            }
+            serversteps::logIn("1003", QString::fromUtf8("王芳"));
             const DeskPtr t = target();
             EXPECT_EQ(ReservationImport::run(t, *loaded(t), ReservationImports::entries(dataPath()).value(0)),
                       ReservationImport::Outcome::Done);

@@ -8,6 +8,7 @@
 #include "SendRoad.h"
 #include "TableClear.h"
 #include "TableJobs.h"
+#include "ServerDb.h"
 #include "WireClient.h"
 
 using namespace cmdtest;
@@ -274,4 +275,31 @@ TEST_F(TwoTabletsOnServer, AReturnWaitingAtOneTableOfABillIsBookedOnceWhereverTh
         EXPECT_EQ(returns(), QStringList({"902 1.0 R01"})) << "the send at the joined table books no return";
         EXPECT_EQ(linesOf(bill), (QStringList{QStringLiteral("902 2"), QStringLiteral("505 1")}));
     }
+}
+
+// A second device under this tablet's identifier (a copied data folder),
+// the same waiter logged in there, stored a line of the same dish under the
+// number this tablet gives its next line. The server refuses this tablet's
+// line for that number instead of taking it for a repeat; the tablet gives
+// the line the next free number and sends it once, and the waiter sees it
+// sent.
+TEST_F(TwoTabletsOnServer, ALineWhoseNumberAnotherDeviceOfThisIdentifierTookGoesOnceUnderANewOne) {
+    WireClient copy(server->port(), NSServer::getMacAdr());
+    ASSERT_EQ(copy.login(QStringLiteral("1001"), QStringLiteral("1234")), 0);
+    const QString bill = desk->m_strConsumeID;
+    const QString taken = QString::number(NSServer::getNowUser()->m_iDishCount);
+    ASSERT_FALSE(WireClient::isError(copy.exchange(
+        addDishRequest(copy.uid(), desk->m_strDeskID, bill, QStringLiteral("1001"), {OrderLine(taken, "101")}))));
+    orderUnsent({line("101", 1)});
+    sendAll();
+    EXPECT_TRUE(alertMessages().isEmpty()) << qPrintable(alertMessages().join(u'|'));
+    EXPECT_TRUE(pendingOf(desk).isEmpty());
+    EXPECT_EQ(linesOf(bill), (QStringList{QStringLiteral("101 1"), QStringLiteral("101 1")}))
+        << "this tablet's line is stored too";
+    const QStringList uids =
+        serverdb::rows(server->dbPath(), "SELECT uid FROM line WHERE bill_id = ? ORDER BY id", {bill});
+    ASSERT_EQ(uids.size(), 2);
+    EXPECT_EQ(uids[0], taken);
+    EXPECT_GT(uids[1].toLongLong(), taken.toLongLong());
+    EXPECT_GT(NSServer::getNowUser()->m_iDishCount, uids[1].toInt()) << "the count goes on past it";
 }

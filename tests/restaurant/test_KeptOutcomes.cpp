@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <thread>
 
 namespace {
 
@@ -58,3 +59,38 @@ TEST(RequestOutcomeGrowth, ATabletKeepsItsNewestAndAtMostABlockMore) {
 }
 
 } // namespace
+
+// Kept answers go once they are older than their days, whatever else the
+// store keeps, and on a thread that keeps storing from one day into the
+// next (a kept connection's) as on a new one.
+TEST(RequestOutcomeGrowth, AnswersAgeOutAfterTheirDays) {
+    QTemporaryDir dir;
+    StorePool pool(dir.path() + QStringLiteral("/r.db"), false, 1);
+    QString error;
+    ASSERT_TRUE(pool.init(false, &error)) << error.toStdString();
+    StorePool::Lease db = pool.acquire();
+    const auto keep = [&](const char* terminal, qint64 number, const char* at) {
+        RequestOutcomes::Identity id;
+        id.terminal = QString::fromLatin1(terminal);
+        id.number = number;
+        id.command = QStringLiteral("adddish");
+        id.fingerprint = "f";
+        RequestOutcomes::store(*db, id, "<ok/>", false, QString::fromLatin1(at));
+    };
+    const auto numbers = [&] {
+        Stmt s = db->prepare("SELECT group_concat(terminal || number, ' ') FROM request_outcome ORDER BY terminal, number");
+        return s.step() ? s.text(0) : QString();
+    };
+    static_assert(RequestOutcomes::kKeepDays == 2);
+    keep("a", 1, "2026-12-01 10:00:00");
+    keep("b", 1, "2026-12-02 09:00:00");
+    keep("a", 2, "2026-12-03 09:59:59");
+    EXPECT_EQ(numbers(), QStringLiteral("a1 a2 b1")) << "none older than two days yet";
+    keep("a", 3, "2026-12-03 10:00:01");
+    EXPECT_EQ(numbers(), QStringLiteral("a2 a3 b1"));
+    keep("a", 4, "2026-12-04 09:00:01");
+    EXPECT_EQ(numbers(), QStringLiteral("a2 a3 a4"));
+    // Another thread, days later.
+    std::thread([&] { keep("c", 1, "2026-12-09 00:00:00"); }).join();
+    EXPECT_EQ(numbers(), QStringLiteral("c1"));
+}

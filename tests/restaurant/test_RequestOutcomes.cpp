@@ -162,7 +162,6 @@ TEST_F(RequestOutcomes, ARepeatGetsItsFirstAnswerAndChangesNothingWhateverTheTab
              r.set("waiterid", w);
              return r;
          }},
-        {"call", [&](const QString& b) { return custom(kMine, "call", QString(), QString(), w, table, b); }},
         // A reserved table opened with its booked dishes, and a reservation
         // imported into a table read free.
         {"yudopen", [&](const QString&) { return custom(kMine, "yudopen", "Y0003", reserved, w, reserved, "Y0003"); },
@@ -301,10 +300,17 @@ TEST_F(RequestOutcomes, ARefusalIsAnsweredAgainAndANumberUsedTwiceIsRefused) {
     };
     EXPECT_EQ(outcome(QStringLiteral("5001")), QStringLiteral("refused"));
     EXPECT_EQ(outcome(QStringLiteral("5002")), QStringLiteral("none"));
+    // "Not carried out" is final: the request arriving later under that
+    // number is refused.
+    WireRequest late = custom(kMine, "setdeskpeoples", "2", "3", w, QStringLiteral("A07"), bill);
+    late.add("request", QStringLiteral("5002"));
+    EXPECT_TRUE(says(*mine, late).contains(QStringLiteral("未执行"))) << qPrintable(says(*mine, late));
+    EXPECT_EQ(outcome(QStringLiteral("5002")), QStringLiteral("none"));
     WireRequest done = custom(kMine, "setdeskpeoples", "2", "3", w, QStringLiteral("A07"), bill);
-    done.add("request", QStringLiteral("5002"));
+    done.add("request", QStringLiteral("5003"));
     ASSERT_EQ(says(*mine, done), QString(""));
-    EXPECT_EQ(outcome(QStringLiteral("5002")), QStringLiteral("done"));
+    EXPECT_EQ(outcome(QStringLiteral("5003")), QStringLiteral("done"));
+    EXPECT_EQ(dbValue(db(), QStringLiteral("SELECT guests FROM bill WHERE id = %1").arg(bill)), QStringLiteral("3"));
 }
 
 // Item: a free table took a clear naming any bill as a repeat, so a tablet
@@ -368,8 +374,9 @@ TEST_F(RequestOutcomes, AnImportNamingABillClearedSinceIsRefusedAndOneMovedOnIsA
 // An import is the same request whatever a tablet fills in from data that
 // may change between its tries: the reservation's tables and dishes as it
 // read them, and the waiter it goes under. Asked again after the back office
-// edited the booking, under another waiter with no session, it gets its
-// first answer and changes nothing. One the server has not taken names the
+// edited the booking, under another waiter logged in on the tablet, it gets
+// its first answer and changes nothing; under a waiter without a session it
+// is refused for the login, and hears nothing of the first answer. One the server has not taken names the
 // reservation as the tablet read it (`yudver`, from the reservation's read):
 // a booking edited since is not imported, and the waiter reads it again.
 TEST_F(RequestOutcomes, AnImportIsTheSameRequestWhateverTheBookingAndWaiterItIsAskedAgainUnder) {
@@ -413,9 +420,13 @@ TEST_F(RequestOutcomes, AnImportIsTheSameRequestWhateverTheBookingAndWaiterItIsA
         edit(id);
         EXPECT_NE(version(id, table), read);
         const QStringList before = restaurantState(db());
-        EXPECT_EQ(mine->exchange(import(id, table, version(id, table), QStringLiteral("201,101"),
-                                        QStringLiteral("1003"), "8001")),
-                  first);
+        const WireRequest again =
+            import(id, table, version(id, table), QStringLiteral("201,101"), QStringLiteral("1003"), "8001");
+        const QByteArray unchecked = mine->exchange(again);
+        EXPECT_TRUE(WireClient::isError(unchecked) && unchecked.contains("<relogin>1003</relogin>"))
+            << unchecked.constData();
+        ASSERT_EQ(mine->login(QStringLiteral("1003"), QStringLiteral("1234")), 0);
+        EXPECT_EQ(mine->exchange(again), first);
         EXPECT_EQ(restaurantState(db()), before);
     }
     {

@@ -1,5 +1,5 @@
 // The server's own tree of a request against libxml2's: the same names,
-// values, texts and serialisation, and the same refusals, for the requests
+// values, texts and children in order, and the same refusals, for the requests
 // tablets send and for every form the direct reader leaves to libxml2.
 #include "Orders.h"
 #include "RequestTreeCompare.h"

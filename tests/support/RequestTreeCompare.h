@@ -1,9 +1,9 @@
 #pragma once
 // The server reads requests into its own tree (Xml::ReadTree), directly or
 // through libxml2. Whatever the bytes, what its readers give must be what
-// the Xml:: helpers give from XMLDocument(bytes, XML_PARSE_COMPACT), and each
-// element must serialise as libxml2 writes it (outcomes are kept under a hash
-// of that). Shared by the tests and the fuzz targets that feed requests.
+// the Xml:: helpers give from XMLDocument(bytes, XML_PARSE_COMPACT): names,
+// attributes in order, texts and children (outcomes are kept under a hash of
+// those). Shared by the tests and the fuzz targets that feed requests.
 
 #include "RequestTree.h"
 #include "XMLDocument.h"
@@ -17,14 +17,6 @@
 namespace requesttree {
 
 inline std::string show(const QString& s) { return "\"" + s.toStdString() + "\""; }
-
-inline std::string libxmlDump(const xmlNode* n) {
-    xmlBufferPtr buf = xmlBufferCreate();
-    xmlNodeDump(buf, n->doc, const_cast<xmlNode*>(n), 0, 0);
-    std::string out(reinterpret_cast<const char*>(xmlBufferContent(buf)), size_t(xmlBufferLength(buf)));
-    xmlBufferFree(buf);
-    return out;
-}
 
 inline Xml::ReadNode::Kind kindOf(const xmlNode* n) {
     if (n->type == XML_ELEMENT_NODE) return Xml::ReadNode::Kind::Element;
@@ -50,9 +42,6 @@ inline std::string compareElement(const xmlNode* x, const Xml::ReadNode* r, cons
     if (i != r->attrCount) return at + ": more attributes";
     if (Xml::hasAttr(x, "absent") != Xml::hasAttr(r, "absent") || !same(Xml::attr(x, "absent"), Xml::attr(r, "absent")))
         return at + ": absent attribute";
-    std::string dumped;
-    Xml::dump(r, dumped);
-    if (dumped != libxmlDump(x)) return at + ": written " + dumped + " vs " + libxmlDump(x);
     const xmlNode* xc = x->children;
     const Xml::ReadNode* rc = r->first;
     for (; xc && rc; xc = xc->next, rc = rc->next) {
