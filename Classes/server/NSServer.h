@@ -434,11 +434,13 @@ public:
                  QString* refusal = nullptr);
     // Sends the table's lines in state 102 that return something.
     bool XDelDish(const NSDeskClass& desk);
-    bool XDelDish(const NSDeskClass& desk, const QString& waiterId);
+    // `refused`, when given, tells whether the server answered NO.
+    bool XDelDish(const NSDeskClass& desk, const QString& waiterId, bool* refused = nullptr);
     // Reads the table's sent lines, guests and bill back, and the sold-out list.
     bool XRefreshDishList(NSDeskClass& desk);
-    // The new quantity (as text) of a sent line of the table.
-    bool XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, const QString& qty);
+    // The new quantity (as text) of a sent line of the table; `refused`,
+    // when given, tells whether the server answered NO.
+    bool XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, const QString& qty, bool* refused = nullptr);
     // Gives a sent line of the table whole ("rebatedish") for the reason
     // with that code, under the given waiter.
     bool XGiveDish(const NSDishClass& line, const NSDeskClass& desk, const QString& reason, const QString& waiterId);

@@ -47,9 +47,11 @@ bool NSServer::addDish(const NSDeskClass& desk, const QString& waiterId, bool* r
     return done;
 }
 
-bool NSServer::XDelDish(const NSDeskClass& desk, const QString& waiterId) {
+bool NSServer::XDelDish(const NSDeskClass& desk, const QString& waiterId, bool* refused) {
     NSTcpPacket packet(NSTcpPacket::kDelDish);
-    return packet.setDelDish(desk, waiterId) && packet.sendPacketForDelCaip();
+    const bool done = packet.setDelDish(desk, waiterId) && packet.sendPacketForDelCaip();
+    if (refused) *refused = packet.refused();
+    return done;
 }
 
 bool NSServer::XRefreshDishList(NSDeskClass& desk) {
@@ -63,10 +65,12 @@ bool NSServer::XRefreshDishList(NSDeskClass& desk) {
     return true;
 }
 
-bool NSServer::XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, const QString& qty) {
+bool NSServer::XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, const QString& qty, bool* refused) {
     NSTcpPacket packet(QStringLiteral("modifyqty"), line.m_strXfmxID, qty);
-    return packet.SetCustom(NSServer::nowUserId(), desk.m_strDeskID, desk.m_strLinesBill) &&
-           packet.sendPacketForNone(true);
+    const bool done = packet.SetCustom(NSServer::nowUserId(), desk.m_strDeskID, desk.m_strLinesBill) &&
+                      packet.sendPacketForNone(true);
+    if (refused) *refused = packet.refused();
+    return done;
 }
 
 bool NSServer::XGiveDish(const NSDishClass& line, const NSDeskClass& desk, const QString& reason,
