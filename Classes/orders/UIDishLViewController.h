@@ -330,6 +330,12 @@ private:
     QString m_lastFreeWords = QString("");
     // The opening panel's fields: owned here, lent to each panel shown.
     QPointer<TextField> tf_fwy, tf_rens, tf_beiz;
+    // What the fields showed when they were made for a table open on the
+    // server: a change sends only what the waiter changed of it.
+    struct OpenPanelShown {
+        QString deskId, bill, guests, waiter, remark;
+    };
+    std::optional<OpenPanelShown> m_openPanelShown;
     // The print panel's views, owned by the panel.
     QPointer<TextField> tf_zhek;
     QPointer<TextView> tv_zhek;

@@ -109,13 +109,23 @@ void UIDishLViewController::fillOpenPanel(QWidget* panel) {
     panelLabel(panel, {10, 50, 120, 30}, QString::fromUtf8("服务员工号:"));
     panelLabel(panel, {10, 90, 120, 30}, QString::fromUtf8("人数:"));
     panelLabel(panel, {10, 130, 120, 30}, QString::fromUtf8("备注:"));
-    if (!tf_fwy || !tf_rens || !tf_beiz) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    const bool changes = TableOpening::changesOpenTable(*desk);
+    // A change starts from what this tablet last read of this very bill;
+    // texts typed for another table or bill would replace values the waiter
+    // never saw here.
+    const bool otherBill = changes && (!m_openPanelShown || m_openPanelShown->deskId != desk->m_strDeskID ||
+                                       m_openPanelShown->bill != desk->m_strLinesBill);
+    if (!tf_fwy || !tf_rens || !tf_beiz || otherBill) {
         dropOpenPanelFields();
-        const DeskPtr desk = NSServer::getNowDesk();
+        const QString remark = changes ? TextUtil::nonNull(desk->m_strZTBZ) : QString("");
         tf_fwy = panelField(this, {140, 50, 130, 30}, TextField::Keyboard::Default, desk->m_strWaiterID, "tf_fwy");
         tf_rens = panelField(this, {140, 90, 130, 30}, TextField::Keyboard::NumberPad,
                              TextUtil::fmtI(desk->m_iClientNum), "tf_rens");
-        tf_beiz = panelField(this, {140, 130, 130, 30}, TextField::Keyboard::Default, QString(""), "tf_beiz");
+        tf_beiz = panelField(this, {140, 130, 130, 30}, TextField::Keyboard::Default, remark, "tf_beiz");
+        if (changes)
+            m_openPanelShown = OpenPanelShown{desk->m_strDeskID, desk->m_strLinesBill, tf_rens->text(),
+                                              tf_fwy->text(), remark};
         for (TextField* f : {tf_fwy.data(), tf_rens.data(), tf_beiz.data()})
             connect(f, &QLineEdit::returnPressed, this, [this, f] { textFieldShouldReturn(f); });
     }
@@ -152,6 +162,7 @@ void UIDishLViewController::dropOpenPanelFields() {
         if (*f) (*f)->deleteLater();
         *f = nullptr;
     }
+    m_openPanelShown.reset();
 }
 
 void UIDishLViewController::waiterChosen(int entry) {
@@ -167,9 +178,19 @@ void UIDishLViewController::openPanelConfirmed() {
     const QString waiter = tf_fwy ? tf_fwy->text() : QString("");
     const QString remark = tf_beiz ? tf_beiz->text() : QString("");
     if (TableOpening::changesOpenTable(*desk)) {
-        NSServer().changeDesk(guests, waiter, remark);
+        // Only what the waiter changed, each with what the panel showed: the
+        // server refuses a value another tablet changed since, and says so.
+        NSServer::TableInfoChange change;
+        if (const std::optional<OpenPanelShown> shown = m_openPanelShown) {
+            if (guests != shown->guests) change.guests = NSServer::TableInfoChange::Field{guests, shown->guests};
+            if (waiter != shown->waiter) change.waiter = NSServer::TableInfoChange::Field{waiter, shown->waiter};
+            if (remark != shown->remark) change.remark = NSServer::TableInfoChange::Field{remark, shown->remark};
+        }
+        if (!change.isEmpty()) NSServer().changeDesk(change);
         dropOpenPanelFields();
-        // The server's values, whatever became of the change.
+        // The server's values, whatever became of the change: the waiter
+        // and remark too, which the next panel shows and expects.
+        NSServer().XDeskDetail(*desk);
         updateMenu();
         reloadData();
         return;

@@ -388,6 +388,19 @@ public:
     bool OpenDesk(NSDeskClass& desk, const QString& waiter, const QString& remark);
     // Guests (as typed), waiter and remark of the current, open table.
     bool changeDesk(const QString& guests, const QString& waiter, const QString& remark);
+    // What the table-info form changes of the current, open table: each
+    // field the waiter changed, with the value the form showed, which the
+    // server expects to replace; a field left as shown is not sent.
+    struct TableInfoChange {
+        struct Field {
+            QString value, shown;
+        };
+        std::optional<Field> guests, waiter, remark;
+        bool isEmpty() const { return !guests && !waiter && !remark; }
+    };
+    // `refused`, when given, tells whether the server answered NO (another
+    // tablet changed a value since the form showed it).
+    bool changeDesk(const TableInfoChange& change, bool* refused = nullptr);
     // The guest count of the current table; the table itself is not changed.
     bool setDeskPeoples(int guests);
     // Moves the current table's bill to the target table; `refused`, when

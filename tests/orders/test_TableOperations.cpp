@@ -203,10 +203,10 @@ TEST_F(TableOperations, TheOpeningPanelOpensAFreeTableWithTheChosenWaiterThenMod
     otherFunction(10);
     ASSERT_TRUE(box());
     EXPECT_EQ(box()->s_title(), kChangeTitle.arg(QStringLiteral("A03")));
-    EXPECT_EQ(texts(box()), QStringLiteral("1002|4|")) << "fresh fields from the opened table";
+    EXPECT_EQ(texts(box()), QStringLiteral("1002|4|靠窗")) << "fresh fields from the opened table";
     field(box(), "tf_rens")->setText(QStringLiteral("6"));
     press(box(), 2);
-    EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("6|1002||"));
+    EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("6|1002||靠窗")) << "only the guests changed";
     EXPECT_EQ(sql("SELECT count(*) FROM bill WHERE desk_id = 'A03'"), QStringLiteral("1")) << "modified, not reopened";
     EXPECT_EQ(NSServer::getNowDesk()->m_iClientNum, 6) << "re-read from the server";
 
@@ -214,12 +214,102 @@ TEST_F(TableOperations, TheOpeningPanelOpensAFreeTableWithTheChosenWaiterThenMod
     otherFunction(10);
     field(box(), "tf_fwy")->setText(QStringLiteral("小王"));
     press(box(), 2);
-    EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("6|1002|小王|"));
+    EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("6|1002|小王|靠窗"));
     // Another staff member named later takes the bill over.
     otherFunction(10);
     field(box(), "tf_fwy")->setText(QStringLiteral("1003"));
     press(box(), 2);
-    EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("6|1003||"));
+    EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("6|1003||靠窗"));
+}
+
+// Two tablets at one bill. The table-info form sends only what the waiter
+// changed, each with the value it showed: a remark typed here leaves the
+// guest count the other tablet set meanwhile. A value the other tablet
+// changed since the form showed it is not replaced: the server refuses, the
+// waiter is told what the bill holds, and the table is read again, so the
+// next form starts from it.
+TEST_F(TableOperations, TheTableInfoFormSendsOnlyWhatTheWaiterChangedWithWhatItExpectsToReplace) {
+    const DeskPtr desk = serverTable(QStringLiteral("A01"), 4);
+    const QString billId = desk->m_strConsumeID;
+    WireClient other(server.port(), QStringLiteral("guests-tablet"));
+    ASSERT_EQ(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
+    // The other tablet's keypad (guests) or its own form (all three).
+    auto otherSets = [&](const char* guests, const char* remark = nullptr) {
+        WireRequest r = WireRequest::custom(QStringLiteral("setdeskpeoples"), QStringLiteral("4"),
+                                            QString::fromUtf8(guests), other.uid());
+        r.setCustom(QStringLiteral("1002"), QStringLiteral("A01"), billId);
+        if (remark) {
+            r.add("param3", QStringLiteral("1001"));
+            r.add("param4", QString::fromUtf8(remark));
+        }
+        const QByteArray answer = other.exchange(r);
+        ASSERT_FALSE(WireClient::isError(answer)) << qPrintable(WireClient::describe(answer));
+    };
+    auto setdeskpeoples = [&] {
+        return sql("SELECT count(*) FROM request_outcome WHERE command = 'setdeskpeoples' AND terminal = ?",
+                   {NSServer::getMacAdr()});
+    };
+
+    otherFunction(10);
+    ASSERT_TRUE(box());
+    EXPECT_EQ(texts(box()), QStringLiteral("1001|4|"));
+    otherSets("6");
+    field(box(), "tf_beiz")->setText(QStringLiteral("生日"));
+    press(box(), 2);
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty()) << qPrintable(lastAlert() ? lastAlert()->message() : QString());
+    EXPECT_EQ(bill(QStringLiteral("A01")), QStringLiteral("6|1001||生日")) << "the other tablet's guests stay";
+    EXPECT_EQ(NSServer::getNowDesk()->m_iClientNum, 6);
+    otherFunction(10);
+    EXPECT_EQ(texts(box()), QStringLiteral("1001|6|生日")) << "the form starts from the bill as read";
+    press(box(), 0);
+
+    // Unchanged, the form sends nothing.
+    const QString sentBefore = setdeskpeoples();
+    ASSERT_EQ(sentBefore, QStringLiteral("1")) << "the remark went";
+    otherFunction(10);
+    press(box(), 2);
+    EXPECT_EQ(setdeskpeoples(), sentBefore);
+    EXPECT_EQ(bill(QStringLiteral("A01")), QStringLiteral("6|1001||生日"));
+
+    // What the other tablet changed since the form showed it is refused, and said.
+    const struct Case {
+        const char* what;
+        const char* otherGuests;
+        const char* otherRemark; // none: the other changes the guests alone
+        const char* field;
+        const char* typed;
+        const char* told;
+        const char* held; // the bill afterwards
+        const char* shown; // the next form
+    } cases[] = {
+        {"guests over guests", "8", nullptr, "tf_rens", "5", "人数现为 8", "8|1001||生日", "1001|8|生日"},
+        {"a remark over a remark", "8", "靠窗", "tf_beiz", "包间", "备注现为“靠窗”", "8|1001||靠窗", "1001|8|靠窗"},
+    };
+    for (const bool landscape : {true, false}) {
+        stand(landscape);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (landscape ? " landscape" : " portrait"));
+            otherSets("6", "生日");
+            ASSERT_TRUE(NSServer().XDeskDetail(*NSServer::getNowDesk()));
+            otherFunction(10);
+            ASSERT_TRUE(box());
+            ASSERT_EQ(texts(box()), QStringLiteral("1001|6|生日"));
+            otherSets(c.otherGuests, c.otherRemark);
+            field(box(), c.field)->setText(QString::fromUtf8(c.typed));
+            press(box(), 2);
+            ASSERT_TRUE(lastAlert());
+            EXPECT_TRUE(lastAlert()->message().contains(QString::fromUtf8(c.told))) << qPrintable(lastAlert()->message());
+            if (&c == &cases[0]) shot(QStringLiteral("table-info-refused"));
+            dismissAll();
+            EXPECT_EQ(bill(QStringLiteral("A01")), QString::fromUtf8(c.held));
+            EXPECT_EQ(NSServer::getNowDesk()->m_iClientNum, QString::fromUtf8(c.held).section(u'|', 0, 0).toInt())
+                << "read again";
+            otherFunction(10);
+            EXPECT_EQ(texts(box()), QString::fromUtf8(c.shown));
+            press(box(), 2); // unchanged: nothing is sent
+        }
+    }
+    stand(true);
 }
 
 TEST_F(TableOperations, TheOpeningPanelRefusesAnOfflineTableFromTheMenu) {
