@@ -318,6 +318,10 @@ inline constexpr const char* kUpgrades[] = {
     " reply BLOB NOT NULL, refused INTEGER NOT NULL DEFAULT 0, stored_at TEXT NOT NULL,"
     " PRIMARY KEY (terminal, number));"
     "CREATE INDEX request_outcome_by_time ON request_outcome (stored_at);",
+    // 7: the discount each print charged: a print panel's undo keeps a
+    // discount printed since the panel opened (rebatexiaof's "sinceprint").
+    "ALTER TABLE print_job ADD COLUMN discount_id TEXT;"
+    "ALTER TABLE print_job ADD COLUMN discount_amount REAL;",
 };
 
 inline std::span<const char* const> upgrades() { return kUpgrades; }

@@ -310,7 +310,9 @@ private:
     void dropOpenPanelFields();
     void printLater(bool guestBill);
     // Sends the panel's template and amount; the preview shows the answer.
-    void applyDiscount();
+    // False when the server refused (tellDiscountRefused says why).
+    bool applyDiscount();
+    void tellDiscountRefused();
     // The print ends without a print (BillDiscount::restore).
     void restoreDiscount();
     bool loginBackForTable(int loginType, bool success);

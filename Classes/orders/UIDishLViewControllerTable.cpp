@@ -77,6 +77,8 @@ TextField* panelField(QWidget* parent, const QRect& r, TextField::Keyboard keybo
 // The discount amount as the print panel's field shows it.
 QString amountText(float amount) { return amount == 0.0f ? QStringLiteral("0") : TextUtil::fmtNum(amount); }
 
+QString printPanelTitle(const std::optional<QString>& templateId);
+
 } // namespace
 
 // ---- the opening panel ----
@@ -415,7 +417,7 @@ void UIDishLViewController::textFieldDidEndEditing(TextField* field) {
     m_amountTimer.stop();
     // Whole amounts only: the fractional part is dropped.
     m_discount.setAmount(float(TextUtil::intValue(field->text())));
-    applyDiscount();
+    if (!applyDiscount()) tellDiscountRefused();
 }
 
 void UIDishLViewController::discountAmountTyped() {
@@ -430,22 +432,35 @@ void UIDishLViewController::discountAmountTyped() {
     const float typed = float(TextUtil::intValue(tf_zhek->text()));
     if (typed == m_discount.amount()) return;
     m_discount.setAmount(typed);
-    applyDiscount();
+    if (!applyDiscount()) tellDiscountRefused();
 }
 
-void UIDishLViewController::applyDiscount() {
-    if (!m_discount.apply()) {
+bool UIDishLViewController::applyDiscount() {
+    const bool done = m_discount.apply();
+    if (!done) {
         // Another tablet changed the bill's discount since this panel saw it
         // (the server's answer says to what): the panel shows the bill as it
         // is now.
         if (tf_zhek) tf_zhek->setText(amountText(m_discount.amount()));
+        for (UIMyAlertViewController* box : UIMyAlertViewController::openBoxes())
+            if (box->tag() == kAlertPrintPanel && box->lb_title())
+                box->lb_title()->setText(printPanelTitle(m_discount.templateId()));
     }
     if (tv_zhek) tv_zhek->setText(m_discount.previewText());
+    return done;
+}
+
+void UIDishLViewController::tellDiscountRefused() {
+    // Over the panel, at once: the waiter chooses again from what it shows now.
+    if (!m_discount.refusal().isEmpty())
+        showAlert(langText("tishi"), m_discount.refusal(), langText("onok"), {}, kAlertNotice);
 }
 
 void UIDishLViewController::restoreDiscount() {
     m_amountTimer.stop();
-    m_discount.restore();
+    // A discount a print used stays on the bill: the waiter hears which.
+    const QString told = m_discount.restore();
+    if (!told.isEmpty()) showAlert(langText("tishi"), told, langText("onok"), {}, kAlertNotice);
 }
 
 // ---- printing with a discount ----
@@ -474,11 +489,16 @@ void UIDishLViewController::print(const QString& marker) {
     m_amountTimer.stop();
     // A bill the server shows nothing of prints at once.
     if (!m_discount.open()) {
+        if (!m_discount.told().isEmpty())
+            showAlert(langText("tishi"), m_discount.told(), langText("onok"), {}, kAlertNotice);
         printLater(false);
         return;
     }
     showPrintPanel();
     NSServer::setCanR(false);
+    // What became of a panel a stop left, over this one.
+    if (!m_discount.told().isEmpty())
+        showAlert(langText("tishi"), m_discount.told(), langText("onok"), {}, kAlertNotice);
 }
 
 void UIDishLViewController::showPrintPanel() {
@@ -527,12 +547,19 @@ void UIDishLViewController::discountChosen(int entry) {
     m_discount.setTemplate(templates->m_code[entry]);
     m_allKouws.reset();
     fadeOutSelect();
-    applyDiscount();
+    const bool done = applyDiscount();
     showPrintPanel();
+    if (!done) tellDiscountRefused();
 }
 
-void UIDishLViewController::printStatement() { printLater(false); }
-void UIDishLViewController::printGuestBill() { printLater(true); }
+void UIDishLViewController::printStatement() {
+    m_discount.printing();
+    printLater(false);
+}
+void UIDishLViewController::printGuestBill() {
+    m_discount.printing();
+    printLater(true);
+}
 
 namespace {
 
@@ -546,6 +573,8 @@ void printBill(bool guestBill) {
         return;
     }
     const bool done = guestBill ? NSServer().XPrint2() : NSServer().XPrint();
+    // Printed or not, the panel's discount is the one the waiter chose to print.
+    BillDiscount::printed();
     if (!done) return;
     if (ScreenHost* host = NSServer::getRootController())
         host->showAyncStyle(guestBill ? langText("printok2") : langText("printok1"));

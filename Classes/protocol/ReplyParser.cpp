@@ -364,6 +364,7 @@ bool billPreview(const QByteArray& reply, BillPreview& preview) {
         read.amount = Xml::attr(bill, "amount");
         read.amountOff = Xml::attr(bill, "amountoff");
         read.payable = Xml::attr(bill, "payable");
+        read.printMark = Xml::attr(bill, "printmark");
     }
     preview = read;
     return read.hasFigures;

@@ -481,6 +481,22 @@ public:
     std::optional<BillPreview> billPreview(const std::optional<QString>& templateId, const QString& amount,
                                            const std::optional<std::pair<QString, QString>>& expected = std::nullopt,
                                            bool* refused = nullptr, const QString& request = QString());
+    // A print panel's change of the discount, spelled out.
+    struct DiscountChange {
+        std::optional<QString> templateId; // nothing: the bill's own ("get")
+        QString amount;                    // "" for none
+        std::optional<std::pair<QString, QString>> expected;
+        QString request;
+        // An undo: the bill's last print when the panel opened. The server
+        // keeps the discount of a print made since instead of putting back.
+        std::optional<QString> sincePrint;
+        // The table, bill and waiter it names; the current ones when the table is "".
+        QString deskId, bill, waiter;
+    };
+    // With `refusal` given the caller tells the user why the server refused:
+    // it receives the server's reason, and the exchange shows no alert.
+    std::optional<BillPreview> billPreview(const DiscountChange& change, bool* refused = nullptr,
+                                           QString* refusal = nullptr);
     // Rebuilds the menu database's discount list from the server, ending
     // with the cancelling entry "取消折扣"; a failure leaves the list empty.
     bool getRebate();
