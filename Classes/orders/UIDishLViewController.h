@@ -22,6 +22,7 @@
 #include "AlertViewDelegate.h"
 #include "BillDiscount.h"
 #include "IndexPath.h"
+#include "LineReturns.h"
 #include "ModelTypes.h"
 #include "NSLoginDlg.h"
 #include "NSNumDlg.h"
@@ -290,9 +291,8 @@ private:
     bool refusesSend(const NSDeskClass& desk);
     void openReasons(const QString& type, int tag, const QString& title);
     // Sends the returns among `lines` (the table's list for the request) and
-    // reads the table back; YES when the server booked them and the table
-    // was read.
-    bool sendReturn(QList<DishPtr> lines);
+    // reads the table back.
+    LineReturns::Outcome sendReturn(QList<DishPtr> lines);
     // The returns that went without a confirmation go again before a new
     // return may start; YES when there were any (the waiter is told).
     bool resendUnconfirmedReturns();

@@ -94,6 +94,7 @@ LineReturns::Outcome LineReturns::send(QList<DishPtr> lines) {
                     [&](const DishPtr& l) { return desk->m_DishList.contains(l) && outdated(*l, *desk); })) {
         desk->m_DishList.removeIf([&](const DishPtr& l) { return sent.contains(l); });
         desk->RenumberParentPos();
+        out.outdated = true;
     }
     if (out.reread != OrderSender::Reread::Done) {
         // Without the server's table the list stays as it was, with the

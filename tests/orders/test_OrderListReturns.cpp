@@ -470,7 +470,7 @@ struct OtherTablet {
 TEST_F(OrderListReturns, AReturnFromAnOutOfDateQuantityIsRefusedAndEveryRefusalReadsTheTableAgain) {
     DishPtr greens = line("301", 1), duck = line("102", 1);
     greens->m_iVarQty = duck->m_iVarQty = 1;
-    order({greens, duck, line("101", 2), line("103", 1)});
+    order({greens, duck, line("101", 2), line("103", 1), line("601", 2)});
     OtherTablet other(server->port());
     ASSERT_TRUE(other.login());
     ASSERT_EQ(other.says("modifyqty", desk->m_DishList[rowOf("301")]->m_strXfmxID, QStringLiteral("1.5"), *desk),
@@ -496,6 +496,41 @@ TEST_F(OrderListReturns, AReturnFromAnOutOfDateQuantityIsRefusedAndEveryRefusalR
     sendAll();
     dismissAlerts();
     EXPECT_TRUE(returns().isEmpty());
+
+    // A return whose request was lost waits, and the tablet stops: the order
+    // file keeps it with the quantity it was chosen from. The other tablet
+    // returns 1 meanwhile. Sent again at the waiter's next return, the
+    // waiting one is refused and goes: the line is returned once.
+    bool lost = false;
+    decide = [&](const QByteArray& r) {
+        if (lost || !r.contains("<qty>-")) return LoopbackRelay::Mode::Pass;
+        lost = true;
+        return LoopbackRelay::Mode::DropRequest;
+    };
+    tap(rowOf("601"), "deleteButton");
+    choose(QString::fromUtf8("客人取消"));
+    enter("1");
+    decide = {};
+    relay->setMode(LoopbackRelay::Mode::Pass);
+    dismissAlerts();
+    ASSERT_GE(rowOfReturn(), 0) << "the return waits";
+    DeskPtr again = table(qPrintable(desk->m_strDeskID)); // the start: the order file holds it
+    ASSERT_TRUE(NSServer().XDeskDetail(*again));
+    NSServer::setNowDesk(again);
+    SendRoad::onTableChosen(*again, false, true);
+    desk = again;
+    screen->reloadData();
+    ASSERT_GE(rowOfReturn(), 0);
+    EXPECT_EQ(desk->m_DishList[rowOfReturn()]->m_fReturnedFrom, 2.0f);
+    ASSERT_EQ(other.returns(*desk, *desk->m_DishList[rowOf("601")], "-1"), QString(""));
+    host.clear();
+    tap(rowOf("601"), "deleteButton");
+    ASSERT_EQ(host.alerts().size(), 1);
+    EXPECT_TRUE(host.alerts()[0].contains(QString::fromUtf8("不是 2"))) << qPrintable(host.alerts()[0]);
+    EXPECT_TRUE(alertMessages().isEmpty()) << qPrintable(alertMessages().join(u'|'));
+    EXPECT_EQ(rowOfReturn(), -1);
+    EXPECT_EQ(returns(), QStringList({"601 1.0 R01"})) << "the other tablet's alone";
+    EXPECT_TRUE(stored().contains(QStringLiteral("601 1.0"))) << qPrintable(stored().join(u','));
 
     // Refused for a change made on the other tablet: the list shows the server's table.
     const struct Case {
