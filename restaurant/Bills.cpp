@@ -562,7 +562,8 @@ void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const Q
             .attr("bill", bill->id)
             .attr("state", state)
             .attr("waiter", bill->waiterId)
-            .attr("time", QStringView(bill->openedAt).left(16));
+            .attr("time", QStringView(bill->openedAt).left(16))
+            .attr("remark", bill->remark);
     } else if (booking) {
         // A reserved table names its reservation where an open one names its
         // bill: the tablet asks for the reservation by that id.

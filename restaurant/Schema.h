@@ -324,6 +324,10 @@ inline constexpr const char* kUpgrades[] = {
     // tablet identifier never take each other's line for their own.
     "ALTER TABLE line ADD COLUMN session TEXT;"
     "ALTER TABLE session ADD COLUMN next_line INTEGER NOT NULL DEFAULT 0;",
+    // 8: the discount each print charged: a print panel's undo keeps a
+    // discount printed since the panel opened (rebatexiaof's "sinceprint").
+    "ALTER TABLE print_job ADD COLUMN discount_id TEXT;"
+    "ALTER TABLE print_job ADD COLUMN discount_amount REAL;",
 };
 
 inline std::span<const char* const> upgrades() { return kUpgrades; }

@@ -18,6 +18,7 @@ public:
     QString total, discountable, discount, amountOff, payable;
     QString discountId, discountName, rate;
     QString amount; // the discount amount the bill holds ("0" for none)
+    QString printMark; // the bill's last print (its number, "0" for none)
 
     // The preview to show: "" when the server shows nothing, else the figures
     // in the language chosen, or the server's page when it gave none.

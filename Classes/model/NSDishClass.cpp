@@ -45,6 +45,7 @@ void NSDishClass::Release() {
     m_iType = 0;
     m_iState = kStateNew;
     m_fQuantity = m_fQuantity2 = 0.0f;
+    m_fReturnedFrom = -1.0f;
     m_iPrice = -1;
     m_iMultizuof = 1;
     m_iMustzuof = 0;
@@ -90,6 +91,7 @@ void NSDishClass::CopyDish(const NSDishClass& o) {
     m_strXfmxID = o.m_strXfmxID;
     m_fQuantity = o.m_fQuantity;
     m_fQuantity2 = o.m_fQuantity2;
+    m_fReturnedFrom = o.m_fReturnedFrom;
     m_KouwArray = o.m_KouwArray;
     m_iPrice = o.m_iPrice;
     m_iMultizuof = o.m_iMultizuof;

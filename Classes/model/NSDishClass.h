@@ -142,6 +142,10 @@ public:
     QString m_strXfmxID;
     float m_fQuantity = 0.0f; // negative on a return line
     float m_fQuantity2 = 0.0f;
+    // On a return line: the quantity the returned line showed when the
+    // waiter returned from it; the server refuses the return once the line
+    // holds another. Below 0 when not known.
+    float m_fReturnedFrom = -1.0f;
     QStringList m_KouwArray;
     int m_iPrice = -1; // 1 market price, 0 menu price, -1 not set
     int m_iMultizuof = 1;

@@ -424,6 +424,7 @@ TableOrder::Return TableOrder::returnOf(const DishPtr& line, float quantity, con
     if (!line) return r;
     r.line = NSDishClass::initWithDish(*line);
     SendRoad::newReturn(*r.line);
+    r.line->m_fReturnedFrom = line->m_fQuantity;
     r.line->m_fQuantity = -quantity;
     r.line->m_strRemark = reason;
     // A member goes alone; the add-ons of a dish go with it by its share.
@@ -433,6 +434,7 @@ TableOrder::Return TableOrder::returnOf(const DishPtr& line, float quantity, con
         const QString uid = a->m_struid;
         DishPtr copy = NSDishClass::initWithDish(*a);
         SendRoad::newReturn(*copy);
+        copy->m_fReturnedFrom = a->m_fQuantity;
         copy->m_fQuantity = a->m_fQuantity * (-quantity / line->m_fQuantity);
         copy->m_strRemark = reason;
         // The add-on's own number: the server books its return once under it.

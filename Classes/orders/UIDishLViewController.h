@@ -22,6 +22,7 @@
 #include "AlertViewDelegate.h"
 #include "BillDiscount.h"
 #include "IndexPath.h"
+#include "LineReturns.h"
 #include "ModelTypes.h"
 #include "NSLoginDlg.h"
 #include "NSNumDlg.h"
@@ -290,9 +291,8 @@ private:
     bool refusesSend(const NSDeskClass& desk);
     void openReasons(const QString& type, int tag, const QString& title);
     // Sends the returns among `lines` (the table's list for the request) and
-    // reads the table back; YES when the server booked them and the table
-    // was read.
-    bool sendReturn(QList<DishPtr> lines);
+    // reads the table back.
+    LineReturns::Outcome sendReturn(QList<DishPtr> lines);
     // The returns that went without a confirmation go again before a new
     // return may start; YES when there were any (the waiter is told).
     bool resendUnconfirmedReturns();
@@ -310,7 +310,9 @@ private:
     void dropOpenPanelFields();
     void printLater(bool guestBill);
     // Sends the panel's template and amount; the preview shows the answer.
-    void applyDiscount();
+    // False when the server refused (tellDiscountRefused says why).
+    bool applyDiscount();
+    void tellDiscountRefused();
     // The print ends without a print (BillDiscount::restore).
     void restoreDiscount();
     bool loginBackForTable(int loginType, bool success);
@@ -330,6 +332,12 @@ private:
     QString m_lastFreeWords = QString("");
     // The opening panel's fields: owned here, lent to each panel shown.
     QPointer<TextField> tf_fwy, tf_rens, tf_beiz;
+    // What the fields showed when they were made for a table open on the
+    // server: a change sends only what the waiter changed of it.
+    struct OpenPanelShown {
+        QString deskId, bill, guests, waiter, remark;
+    };
+    std::optional<OpenPanelShown> m_openPanelShown;
     // The print panel's views, owned by the panel.
     QPointer<TextField> tf_zhek;
     QPointer<TextView> tv_zhek;

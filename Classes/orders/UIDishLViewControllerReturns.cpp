@@ -143,18 +143,21 @@ void UIDishLViewController::tuiCais(const QString& code) {
     sendReturn(std::move(lines));
 }
 
-bool UIDishLViewController::sendReturn(QList<DishPtr> lines) {
+LineReturns::Outcome UIDishLViewController::sendReturn(QList<DishPtr> lines) {
     const LineReturns::Outcome out = LineReturns::send(std::move(lines));
     if (out.reread == OrderSender::Reread::UnknownDish)
         showAlert(langText("tishi"), langText("dishl49"), langText("onok"), {}, kAlertNotice);
     reloadData();
-    return out.booked && out.reread == OrderSender::Reread::Done;
+    return out;
 }
 
 bool UIDishLViewController::resendUnconfirmedReturns() {
     const QList<DishPtr> unsent = LineReturns::waitingAgain();
     if (unsent.isEmpty()) return false;
-    const bool confirmed = sendReturn(unsent);
+    const LineReturns::Outcome out = sendReturn(unsent);
+    // Refused as out of date, they are gone: the server's reason said so.
+    if (out.outdated) return true;
+    const bool confirmed = out.booked && out.reread == OrderSender::Reread::Done;
     showAlert(langText("tishi"), confirmed ? langText("returnsagain") : langText("returnswait"), langText("onok"), {},
               kAlertNotice);
     return true;

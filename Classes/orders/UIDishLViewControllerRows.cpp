@@ -365,7 +365,16 @@ void UIDishLViewController::confirmWeighing() {
     if (!m_weighed) return;
     const DeskPtr desk = NSServer::getNowDesk();
     const DishPtr weighed = m_weighed;
-    if (!NSServer().XModifyDishQty(*weighed, *desk, TextUtil::fmtNum(weighed->m_fQuantity))) return;
+    bool refused = false;
+    if (!NSServer().XModifyDishQty(*weighed, *desk, TextUtil::fmtNum(weighed->m_fQuantity), &refused)) {
+        // The line changed under the list (returned or weighed on another
+        // tablet): the server said why, the list shows the table as it is.
+        if (refused) {
+            updateMenu();
+            reloadData();
+        }
+        return;
+    }
     const int row = m_weighedRow;
     if (row >= 0 && row < desk->m_DishList.size())
         NSServer::nowOrder().weighed(desk->m_DishList[row], weighed->m_fQuantity);

@@ -77,6 +77,8 @@ TextField* panelField(QWidget* parent, const QRect& r, TextField::Keyboard keybo
 // The discount amount as the print panel's field shows it.
 QString amountText(float amount) { return amount == 0.0f ? QStringLiteral("0") : TextUtil::fmtNum(amount); }
 
+QString printPanelTitle(const std::optional<QString>& templateId);
+
 } // namespace
 
 // ---- the opening panel ----
@@ -109,13 +111,23 @@ void UIDishLViewController::fillOpenPanel(QWidget* panel) {
     panelLabel(panel, {10, 50, 120, 30}, QString::fromUtf8("服务员工号:"));
     panelLabel(panel, {10, 90, 120, 30}, QString::fromUtf8("人数:"));
     panelLabel(panel, {10, 130, 120, 30}, QString::fromUtf8("备注:"));
-    if (!tf_fwy || !tf_rens || !tf_beiz) {
+    const DeskPtr desk = NSServer::getNowDesk();
+    const bool changes = TableOpening::changesOpenTable(*desk);
+    // A change starts from what this tablet last read of this very bill;
+    // texts typed for another table or bill would replace values the waiter
+    // never saw here.
+    const bool otherBill = changes && (!m_openPanelShown || m_openPanelShown->deskId != desk->m_strDeskID ||
+                                       m_openPanelShown->bill != desk->m_strLinesBill);
+    if (!tf_fwy || !tf_rens || !tf_beiz || otherBill) {
         dropOpenPanelFields();
-        const DeskPtr desk = NSServer::getNowDesk();
+        const QString remark = changes ? TextUtil::nonNull(desk->m_strZTBZ) : QString("");
         tf_fwy = panelField(this, {140, 50, 130, 30}, TextField::Keyboard::Default, desk->m_strWaiterID, "tf_fwy");
         tf_rens = panelField(this, {140, 90, 130, 30}, TextField::Keyboard::NumberPad,
                              TextUtil::fmtI(desk->m_iClientNum), "tf_rens");
-        tf_beiz = panelField(this, {140, 130, 130, 30}, TextField::Keyboard::Default, QString(""), "tf_beiz");
+        tf_beiz = panelField(this, {140, 130, 130, 30}, TextField::Keyboard::Default, remark, "tf_beiz");
+        if (changes)
+            m_openPanelShown = OpenPanelShown{desk->m_strDeskID, desk->m_strLinesBill, tf_rens->text(),
+                                              tf_fwy->text(), remark};
         for (TextField* f : {tf_fwy.data(), tf_rens.data(), tf_beiz.data()})
             connect(f, &QLineEdit::returnPressed, this, [this, f] { textFieldShouldReturn(f); });
     }
@@ -152,6 +164,7 @@ void UIDishLViewController::dropOpenPanelFields() {
         if (*f) (*f)->deleteLater();
         *f = nullptr;
     }
+    m_openPanelShown.reset();
 }
 
 void UIDishLViewController::waiterChosen(int entry) {
@@ -167,9 +180,19 @@ void UIDishLViewController::openPanelConfirmed() {
     const QString waiter = tf_fwy ? tf_fwy->text() : QString("");
     const QString remark = tf_beiz ? tf_beiz->text() : QString("");
     if (TableOpening::changesOpenTable(*desk)) {
-        NSServer().changeDesk(guests, waiter, remark);
+        // Only what the waiter changed, each with what the panel showed: the
+        // server refuses a value another tablet changed since, and says so.
+        NSServer::TableInfoChange change;
+        if (const std::optional<OpenPanelShown> shown = m_openPanelShown) {
+            if (guests != shown->guests) change.guests = NSServer::TableInfoChange::Field{guests, shown->guests};
+            if (waiter != shown->waiter) change.waiter = NSServer::TableInfoChange::Field{waiter, shown->waiter};
+            if (remark != shown->remark) change.remark = NSServer::TableInfoChange::Field{remark, shown->remark};
+        }
+        if (!change.isEmpty()) NSServer().changeDesk(change);
         dropOpenPanelFields();
-        // The server's values, whatever became of the change.
+        // The server's values, whatever became of the change: the waiter
+        // and remark too, which the next panel shows and expects.
+        NSServer().XDeskDetail(*desk);
         updateMenu();
         reloadData();
         return;
@@ -394,7 +417,7 @@ void UIDishLViewController::textFieldDidEndEditing(TextField* field) {
     m_amountTimer.stop();
     // Whole amounts only: the fractional part is dropped.
     m_discount.setAmount(float(TextUtil::intValue(field->text())));
-    applyDiscount();
+    if (!applyDiscount()) tellDiscountRefused();
 }
 
 void UIDishLViewController::discountAmountTyped() {
@@ -409,22 +432,35 @@ void UIDishLViewController::discountAmountTyped() {
     const float typed = float(TextUtil::intValue(tf_zhek->text()));
     if (typed == m_discount.amount()) return;
     m_discount.setAmount(typed);
-    applyDiscount();
+    if (!applyDiscount()) tellDiscountRefused();
 }
 
-void UIDishLViewController::applyDiscount() {
-    if (!m_discount.apply()) {
+bool UIDishLViewController::applyDiscount() {
+    const bool done = m_discount.apply();
+    if (!done) {
         // Another tablet changed the bill's discount since this panel saw it
         // (the server's answer says to what): the panel shows the bill as it
         // is now.
         if (tf_zhek) tf_zhek->setText(amountText(m_discount.amount()));
+        for (UIMyAlertViewController* box : UIMyAlertViewController::openBoxes())
+            if (box->tag() == kAlertPrintPanel && box->lb_title())
+                box->lb_title()->setText(printPanelTitle(m_discount.templateId()));
     }
     if (tv_zhek) tv_zhek->setText(m_discount.previewText());
+    return done;
+}
+
+void UIDishLViewController::tellDiscountRefused() {
+    // Over the panel, at once: the waiter chooses again from what it shows now.
+    if (!m_discount.refusal().isEmpty())
+        showAlert(langText("tishi"), m_discount.refusal(), langText("onok"), {}, kAlertNotice);
 }
 
 void UIDishLViewController::restoreDiscount() {
     m_amountTimer.stop();
-    m_discount.restore();
+    // A discount a print used stays on the bill: the waiter hears which.
+    const QString told = m_discount.restore();
+    if (!told.isEmpty()) showAlert(langText("tishi"), told, langText("onok"), {}, kAlertNotice);
 }
 
 // ---- printing with a discount ----
@@ -453,11 +489,16 @@ void UIDishLViewController::print(const QString& marker) {
     m_amountTimer.stop();
     // A bill the server shows nothing of prints at once.
     if (!m_discount.open()) {
+        if (!m_discount.told().isEmpty())
+            showAlert(langText("tishi"), m_discount.told(), langText("onok"), {}, kAlertNotice);
         printLater(false);
         return;
     }
     showPrintPanel();
     NSServer::setCanR(false);
+    // What became of a panel a stop left, over this one.
+    if (!m_discount.told().isEmpty())
+        showAlert(langText("tishi"), m_discount.told(), langText("onok"), {}, kAlertNotice);
 }
 
 void UIDishLViewController::showPrintPanel() {
@@ -506,12 +547,19 @@ void UIDishLViewController::discountChosen(int entry) {
     m_discount.setTemplate(templates->m_code[entry]);
     m_allKouws.reset();
     fadeOutSelect();
-    applyDiscount();
+    const bool done = applyDiscount();
     showPrintPanel();
+    if (!done) tellDiscountRefused();
 }
 
-void UIDishLViewController::printStatement() { printLater(false); }
-void UIDishLViewController::printGuestBill() { printLater(true); }
+void UIDishLViewController::printStatement() {
+    m_discount.printing();
+    printLater(false);
+}
+void UIDishLViewController::printGuestBill() {
+    m_discount.printing();
+    printLater(true);
+}
 
 namespace {
 
@@ -525,6 +573,8 @@ void printBill(bool guestBill) {
         return;
     }
     const bool done = guestBill ? NSServer().XPrint2() : NSServer().XPrint();
+    // Printed or not, the panel's discount is the one the waiter chose to print.
+    BillDiscount::printed();
     if (!done) return;
     if (ScreenHost* host = NSServer::getRootController())
         host->showAyncStyle(guestBill ? langText("printok2") : langText("printok1"));

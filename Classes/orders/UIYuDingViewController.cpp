@@ -135,7 +135,9 @@ void UIYuDingViewController::onOk() {
 void UIYuDingViewController::import() {
     const ReservationImports::Entry entry = ReservationImport::entryOf(*m_desk, *m_record, m_listed);
     QStringList soldOut;
-    if (ReservationImport::run(m_desk, *m_record, entry, &soldOut) != ReservationImport::Outcome::Done) return;
+    const ReservationImport::Outcome outcome = ReservationImport::run(m_desk, *m_record, entry, &soldOut);
+    // Closed: nothing is left to import (the waiter was told why).
+    if (outcome != ReservationImport::Outcome::Done && outcome != ReservationImport::Outcome::Closed) return;
     // The root closes this view and the search; both go only later.
     m_root->setYudingViewController(this);
     m_root->yudingBackOK2();

@@ -78,6 +78,9 @@ void addLineElement(xmlNode* detail, const NSDishClass& d) {
     Xml::addChild(x, "dishremark", d.m_strRemark);
     Xml::addChild(x, "chucfs", i(d.m_iType));
     Xml::addChild(x, "price", d.m_iPrice == 1 ? d.m_strPrice : QStringLiteral("-1"));
+    // A return names the quantity it was chosen from: the server refuses it
+    // once the line holds another.
+    if (d.m_fQuantity < 0.0f && d.m_fReturnedFrom >= 0.0f) Xml::addChild(x, "expectqty", g(d.m_fReturnedFrom));
 }
 
 bool isBeingSent(const NSDishClass& d) {

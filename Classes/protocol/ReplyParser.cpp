@@ -223,6 +223,7 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, 
     if (detail) {
         desk.m_strDeskState = state;
         desk.m_strWaiterID = Xml::attr(deskNode, "waiter");
+        desk.m_strZTBZ = Xml::attr(deskNode, "remark");
         desk.m_strBeginTime = Xml::attr(deskNode, "time");
         desk.SetUpdate(true);
     }
@@ -363,6 +364,7 @@ bool billPreview(const QByteArray& reply, BillPreview& preview) {
         read.amount = Xml::attr(bill, "amount");
         read.amountOff = Xml::attr(bill, "amountoff");
         read.payable = Xml::attr(bill, "payable");
+        read.printMark = Xml::attr(bill, "printmark");
     }
     preview = read;
     return read.hasFigures;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -57,15 +58,44 @@ void bringBillReturns(NSDeskClass& desk) {
 
 } // namespace
 
+namespace {
+
+// A return chosen from a quantity the line no longer holds (weighed,
+// returned or given on another tablet since): the server refuses it, and
+// would refuse it at every try.
+bool outdated(const NSDishClass& ret, const NSDeskClass& desk) {
+    if (ret.m_fReturnedFrom < 0.0f || ret.m_strXfmxID.isEmpty()) return false;
+    for (const DishPtr& l : desk.m_DishList)
+        if (l && !SendRoad::isPending(*l) && l->m_strXfmxID == ret.m_strXfmxID)
+            return std::abs(double(l->m_fQuantity) - double(ret.m_fReturnedFrom)) > 1e-4;
+    return false;
+}
+
+} // namespace
+
 LineReturns::Outcome LineReturns::send(QList<DishPtr> lines) {
     const DeskPtr desk = NSServer::getNowDesk();
     const QList<DishPtr> kept = desk->m_DishList;
+    QList<DishPtr> sent;
+    for (const DishPtr& l : std::as_const(lines))
+        if (isWaitingReturn(l)) sent << l;
     desk->m_DishList = std::move(lines);
     Outcome out;
-    out.booked = OrderSender::sendReturns(desk, *NSServer::getNowUser());
+    bool refused = false;
+    out.booked = OrderSender::sendReturns(desk, *NSServer::getNowUser(), &refused);
     // Read back whatever the reply said: the table as the server has it shows
     // what was booked.
     out.reread = OrderSender::updateMenu(desk);
+    // Refused because the waiter chose from a quantity the table no longer
+    // holds: the server took none of the request, and the waiter, told why,
+    // chooses again from the list as read now. Its returns go.
+    if (refused && out.reread == OrderSender::Reread::Done &&
+        std::any_of(sent.cbegin(), sent.cend(),
+                    [&](const DishPtr& l) { return desk->m_DishList.contains(l) && outdated(*l, *desk); })) {
+        desk->m_DishList.removeIf([&](const DishPtr& l) { return sent.contains(l); });
+        desk->RenumberParentPos();
+        out.outdated = true;
+    }
     if (out.reread != OrderSender::Reread::Done) {
         // Without the server's table the list stays as it was, with the
         // returns pending beside it, booked or not: the server takes a

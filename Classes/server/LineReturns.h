@@ -16,6 +16,9 @@ public:
     struct Outcome {
         bool booked = false; // the server acknowledged the returns
         OrderSender::Reread reread = OrderSender::Reread::Failed;
+        // Refused as chosen from a quantity the line no longer holds: the
+        // returns left the list (the server said why).
+        bool outdated = false;
     };
     // Sends `lines` (the returns, and every unsent line the table keeps
     // beside them) as the current table's lines and reads the table back;

@@ -388,6 +388,19 @@ public:
     bool OpenDesk(NSDeskClass& desk, const QString& waiter, const QString& remark);
     // Guests (as typed), waiter and remark of the current, open table.
     bool changeDesk(const QString& guests, const QString& waiter, const QString& remark);
+    // What the table-info form changes of the current, open table: each
+    // field the waiter changed, with the value the form showed, which the
+    // server expects to replace; a field left as shown is not sent.
+    struct TableInfoChange {
+        struct Field {
+            QString value, shown;
+        };
+        std::optional<Field> guests, waiter, remark;
+        bool isEmpty() const { return !guests && !waiter && !remark; }
+    };
+    // `refused`, when given, tells whether the server answered NO (another
+    // tablet changed a value since the form showed it).
+    bool changeDesk(const TableInfoChange& change, bool* refused = nullptr);
     // The guest count of the current table; the table itself is not changed.
     bool setDeskPeoples(int guests);
     // Moves the current table's bill to the target table; `refused`, when
@@ -443,11 +456,13 @@ public:
                  QString* refusal = nullptr, TakenNumbers* taken = nullptr);
     // Sends the table's lines in state 102 that return something.
     bool XDelDish(const NSDeskClass& desk);
-    bool XDelDish(const NSDeskClass& desk, const QString& waiterId);
+    // `refused`, when given, tells whether the server answered NO.
+    bool XDelDish(const NSDeskClass& desk, const QString& waiterId, bool* refused = nullptr);
     // Reads the table's sent lines, guests and bill back, and the sold-out list.
     bool XRefreshDishList(NSDeskClass& desk);
-    // The new quantity (as text) of a sent line of the table.
-    bool XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, const QString& qty);
+    // The new quantity (as text) of a sent line of the table; `refused`,
+    // when given, tells whether the server answered NO.
+    bool XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, const QString& qty, bool* refused = nullptr);
     // Gives a sent line of the table whole ("rebatedish") for the reason
     // with that code, under the given waiter.
     bool XGiveDish(const NSDishClass& line, const NSDeskClass& desk, const QString& reason, const QString& waiterId);
@@ -475,6 +490,22 @@ public:
     std::optional<BillPreview> billPreview(const std::optional<QString>& templateId, const QString& amount,
                                            const std::optional<std::pair<QString, QString>>& expected = std::nullopt,
                                            bool* refused = nullptr, const QString& request = QString());
+    // A print panel's change of the discount, spelled out.
+    struct DiscountChange {
+        std::optional<QString> templateId; // nothing: the bill's own ("get")
+        QString amount;                    // "" for none
+        std::optional<std::pair<QString, QString>> expected;
+        QString request;
+        // An undo: the bill's last print when the panel opened. The server
+        // keeps the discount of a print made since instead of putting back.
+        std::optional<QString> sincePrint;
+        // The table, bill and waiter it names; the current ones when the table is "".
+        QString deskId, bill, waiter;
+    };
+    // With `refusal` given the caller tells the user why the server refused:
+    // it receives the server's reason, and the exchange shows no alert.
+    std::optional<BillPreview> billPreview(const DiscountChange& change, bool* refused = nullptr,
+                                           QString* refusal = nullptr);
     // Rebuilds the menu database's discount list from the server, ending
     // with the cancelling entry "取消折扣"; a failure leaves the list empty.
     bool getRebate();

@@ -62,9 +62,11 @@ bool NSServer::addDish(const NSDeskClass& desk, const QString& waiterId, bool* r
     return done;
 }
 
-bool NSServer::XDelDish(const NSDeskClass& desk, const QString& waiterId) {
+bool NSServer::XDelDish(const NSDeskClass& desk, const QString& waiterId, bool* refused) {
     NSTcpPacket packet(NSTcpPacket::kDelDish);
-    return packet.setDelDish(desk, waiterId) && packet.sendPacketForDelCaip();
+    const bool done = packet.setDelDish(desk, waiterId) && packet.sendPacketForDelCaip();
+    if (refused) *refused = packet.refused();
+    return done;
 }
 
 bool NSServer::XRefreshDishList(NSDeskClass& desk) {
@@ -78,10 +80,12 @@ bool NSServer::XRefreshDishList(NSDeskClass& desk) {
     return true;
 }
 
-bool NSServer::XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, const QString& qty) {
+bool NSServer::XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, const QString& qty, bool* refused) {
     NSTcpPacket packet(QStringLiteral("modifyqty"), line.m_strXfmxID, qty);
-    return packet.SetCustom(NSServer::nowUserId(), desk.m_strDeskID, desk.m_strLinesBill) &&
-           packet.sendPacketForNone(true);
+    const bool done = packet.SetCustom(NSServer::nowUserId(), desk.m_strDeskID, desk.m_strLinesBill) &&
+                      packet.sendPacketForNone(true);
+    if (refused) *refused = packet.refused();
+    return done;
 }
 
 bool NSServer::XGiveDish(const NSDishClass& line, const NSDeskClass& desk, const QString& reason,
@@ -119,17 +123,35 @@ std::optional<QString> NSServer::getNowRebate(const std::optional<QString>& temp
 std::optional<BillPreview> NSServer::billPreview(const std::optional<QString>& templateId, const QString& amount,
                                                  const std::optional<std::pair<QString, QString>>& expected,
                                                  bool* refused, const QString& request) {
+    DiscountChange change;
+    change.templateId = templateId;
+    change.amount = amount;
+    change.expected = expected;
+    change.request = request;
+    return billPreview(change, refused);
+}
+
+std::optional<BillPreview> NSServer::billPreview(const DiscountChange& change, bool* refused, QString* refusal) {
     if (refused) *refused = false;
     const DeskPtr desk = getNowDesk();
+    const bool here = change.deskId.isEmpty();
+    const std::optional<QString>& templateId = change.templateId;
     const QString param1 = templateId ? (templateId->isNull() ? QString("") : *templateId) : QStringLiteral("get");
-    NSTcpPacket packet(QStringLiteral("rebatexiaof"), param1, amount.isNull() ? QString("") : amount);
-    if (!packet.SetCustom(NSServer::nowUserId(), desk->m_strDeskID, desk->m_strLinesBill)) return std::nullopt;
+    NSTcpPacket packet(QStringLiteral("rebatexiaof"), param1, change.amount.isNull() ? QString("") : change.amount);
+    if (refusal) packet.setTellsRefusal(true);
+    if (!packet.SetCustom(here ? NSServer::nowUserId() : change.waiter, here ? desk->m_strDeskID : change.deskId,
+                          here ? desk->m_strLinesBill : change.bill))
+        return std::nullopt;
+    const auto& expected = change.expected;
     if (expected && !(packet.addElement(QStringLiteral("expectid"), TextUtil::nonNull(expected->first)) &&
                       packet.addElement(QStringLiteral("expectamount"), TextUtil::nonNull(expected->second))))
         return std::nullopt;
-    if (!packet.setRequest(request)) return std::nullopt;
+    if (change.sincePrint && !packet.addElement(QStringLiteral("sinceprint"), TextUtil::nonNull(*change.sincePrint)))
+        return std::nullopt;
+    if (!packet.setRequest(change.request)) return std::nullopt;
     if (!packet.sendPacketForNone(true)) {
         if (refused) *refused = packet.refused();
+        if (refusal) *refusal = packet.refused() ? packet.refusal() : QString();
         return std::nullopt;
     }
     BillPreview preview;

@@ -211,6 +211,31 @@ bool NSServer::changeDesk(const QString& guests, const QString& waiter, const QS
     return deskSetPeoples(guests, &waiter, &remark);
 }
 
+bool NSServer::changeDesk(const TableInfoChange& change, bool* refused) {
+    if (refused) *refused = false;
+    const DeskPtr desk = getNowDesk();
+    bool filled = false;
+    NSTcpPacket packet = custom("setdeskpeoples", QString::number(desk->m_iClientNum),
+                                change.guests ? change.guests->value : QString(""), *desk, desk->m_strLinesBill, filled);
+    if (!filled) return false;
+    const auto add = [&](const char* name, const QString& text) {
+        filled = filled && packet.addElement(QString::fromLatin1(name), text);
+    };
+    if (change.guests) add("expectrens", change.guests->shown);
+    if (change.waiter) {
+        add("param3", change.waiter->value);
+        add("expectwaiter", change.waiter->shown);
+    }
+    if (change.remark) {
+        add("param4", change.remark->value);
+        add("expectremark", change.remark->shown);
+    }
+    if (!filled) return false;
+    const bool done = packet.sendPacketForNone(true);
+    if (refused) *refused = packet.refused();
+    return done;
+}
+
 bool NSServer::setDeskPeoples(int guests) { return deskSetPeoples(QString::number(guests), nullptr, nullptr); }
 
 bool NSServer::XDeskChange(const NSDeskClass& target, bool* refused, const QString& request,

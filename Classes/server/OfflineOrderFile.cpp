@@ -116,6 +116,7 @@ void writeDish(FileWriter& w, const NSDishClass& d) {
     w.element("m_strWaiterName", d.m_strWaiterName);
     w.element("m_fPrice2", d.m_fPrice2.text());
     w.element("m_fPrice3", d.m_fPrice3.text());
+    if (d.m_fReturnedFrom >= 0.0f) w.element("m_fReturnedFrom", TextUtil::fmtNum(d.m_fReturnedFrom, 6));
     w.close("dish");
 }
 
@@ -147,7 +148,7 @@ int truncatedInt(float v) {
 // The stored fields of a line, in the order written.
 enum Field {
     CaipID, CaipName, XfmxID, IsSet, IsExp, AddOn, Uid, Quantity, PriceKind, Type, Kouw, ZuofShul, Price, Reason,
-    Remark, VarQty, Quantity2, Units, WaiterID, WaiterName, Price2, Price3, FieldCount
+    Remark, VarQty, Quantity2, Units, WaiterID, WaiterName, Price2, Price3, ReturnedFrom, FieldCount
 };
 
 // The element names of the fields, in the order written.
@@ -155,7 +156,7 @@ constexpr const char* kFieldNames[FieldCount] = {
     "m_strCaipID", "m_strCaipName", "m_strXfmxID", "m_bisSet",    "m_bisExp",      "m_bAddOn",     "m_struid",
     "m_fQuantity", "m_iPrice",      "m_iType",     "KouwIDString", "m_strZuofShul", "m_strPrice",   "m_strReason",
     "m_strRemark", "m_iVarQty",     "m_fQuantity2", "m_strUnits",  "m_strWaiterID", "m_strWaiterName",
-    "m_fPrice2",   "m_fPrice3"};
+    "m_fPrice2",   "m_fPrice3",     "m_fReturnedFrom"};
 
 // The field an element name stores, or -1; `expected` is the field tried
 // first (the one written after the last one read).
@@ -272,6 +273,7 @@ DishPtr makeDish(DishTexts& f, int index, int& lastSet) {
     d->m_fQuantity2 = same(Quantity2) ? before->m_fQuantity2 : f.number(Quantity2);
     d->m_fPrice2 = same(Price2) ? before->m_fPrice2 : f.money(Price2);
     d->m_fPrice3 = same(Price3) ? before->m_fPrice3 : f.money(Price3);
+    if (f.present[ReturnedFrom]) d->m_fReturnedFrom = f.number(ReturnedFrom);
     d->m_strZuofShul = f.text(ZuofShul);
     d->m_strPrice = f.text(Price);
     d->m_strReason = f.text(Reason);

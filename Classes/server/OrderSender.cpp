@@ -229,7 +229,8 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
     return read == Reread::UnknownDish ? Outcome::UnknownDish : Outcome::Sent;
 }
 
-bool OrderSender::sendReturns(const DeskPtr& desk, NSUserClass& user) {
+bool OrderSender::sendReturns(const DeskPtr& desk, NSUserClass& user, bool* refused) {
+    if (refused) *refused = false;
     QList<DishPtr> returns;
     for (const DishPtr& line : desk->m_DishList)
         if (line && SendRoad::isPending(*line) && line->m_fQuantity < 0.0f) returns << line;
@@ -245,7 +246,7 @@ bool OrderSender::sendReturns(const DeskPtr& desk, NSUserClass& user) {
     const QString now = user.m_strUserID;
     const bool booked = perWaiter(
         desk, now, [](const NSDishClass& l) { return l.m_fQuantity <= 0.0f; },
-        [&](const QString& w) { return w == now ? NSServer().XDelDish(*desk) : NSServer().XDelDish(*desk, w); });
+        [&](const QString& w) { return NSServer().XDelDish(*desk, w == now ? NSServer::nowUserId() : w, refused); });
     if (!booked) SendRoad::noConfirmation(returns);
     return booked;
 }

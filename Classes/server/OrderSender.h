@@ -88,8 +88,8 @@ public:
     // under their own waiters, so the server books each once. They reach the
     // order file as pending returns before the request leaves, and go back to
     // new, numbered, when no acknowledgement comes. Answers whether the server
-    // acknowledged them.
-    static bool sendReturns(const DeskPtr& desk, NSUserClass& user);
+    // acknowledged them; `refused`, when given, whether it answered NO.
+    static bool sendReturns(const DeskPtr& desk, NSUserClass& user, bool* refused = nullptr);
 
     // Reads the table's sent lines back and completes them from the menus
     // (NSCaipDBClass::GetCaipFromAnyMenu): UnknownDish when a dish is on

@@ -215,8 +215,21 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
     const QString answered = target->m_strConsumeID;
     // The server opened the table (or joined it): the read names that bill.
     target->m_strDeskState = DeskState::kOpen;
-    NSServer().XDeskDetail(*target);
+    const bool reread = NSServer().XDeskDetail(*target);
     const bool partyLeft = PartyBill::hasLeft(answered, target->m_strLinesBill, target->m_namedFate);
+    // Asked again after the party's bill was closed (another tablet cleared
+    // the table meanwhile): no bill is left for the dishes, and a table read
+    // free is the next party's. The import ends, and the waiter hears it
+    // plainly rather than finding the reservation arrived with no dishes.
+    if (reread && partyLeft &&
+        PartyBill::fateOf(answered, target->m_namedFate).state == NSDeskClass::BillFate::Closed) {
+        ReservationImports::forget(folder, reservationId);
+        if (previous != target) NSServer::restoreNowDesk(previous);
+        target->m_DishList.clear();
+        reservation.m_DishList.clear();
+        tellAboutImport(TextUtil::formatArgs(langText("yudcleared"), reservationId, target->m_strDeskName));
+        return Outcome::Closed;
+    }
     if (partyLeft) target->m_strLinesBill = answered;
     if (!reservation.m_DishList.isEmpty()) {
         // The order file as the table holds it, then the count it will hold

@@ -47,6 +47,7 @@ public:
         Done,    // the target is the current table with the reserved dishes
         Refused, // the server refused (it said why): nothing was imported
         Failed,  // no answer, or the target could not be read: tried again later
+        Closed,  // the server took it, but the party's bill is closed since: no dishes land, the waiter is told
     };
     // The table the search's waiter chose for an import, as the table list
     // names it, with no lines: the current user its waiter.

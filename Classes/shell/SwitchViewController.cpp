@@ -5,6 +5,7 @@
 
 #include "AccessRules.h"
 #include "AlertView.h"
+#include "BillDiscount.h"
 #include "AnimationNames.h"
 #include "Animator.h"
 #include "DialogTags.h"
@@ -79,6 +80,8 @@ void SwitchViewController::viewDidLoad() {
         // A table job a stop left is finished first, by reading the server.
         if (TableJobs::anyUnderWay()) TableJobs::settle();
         ReservationImport::finishUnfinished();
+        // A print panel a stop ended: its discount change goes unless printed.
+        BillDiscount::finishLeft();
         m_startJobsDone = true;
         chooseSetDesk(QString());
     });

@@ -20,10 +20,32 @@ QString previewSafe(QString text) {
 }
 
 void recordPrint(Context& ctx, const Bill& bill, const char* kind, const QString& text) {
-    Stmt s = ctx.db().prepare("INSERT INTO print_job (bill_id, desk_id, kind, text, waiter_id, terminal, at) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    Stmt s = ctx.db().prepare("INSERT INTO print_job (bill_id, desk_id, kind, text, waiter_id, terminal, at, "
+                              "discount_id, discount_amount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     s.bind(1, bill.id).bind(2, bill.deskId).bind(3, kind).bind(4, text).bind(5, ctx.req.param("waiterid"));
-    s.bind(6, ctx.req.uid).bind(7, ctx.timestamp()).run();
+    s.bind(6, ctx.req.uid).bind(7, ctx.timestamp());
+    if (bill.discountId.isEmpty())
+        s.bindNull(8);
+    else
+        s.bind(8, bill.discountId);
+    s.bind(9, bill.discountAmount).run();
+}
+
+// The bill's last print: its number (0 for none) and the discount it charged
+// (none for a print kept before prints kept theirs).
+struct LastPrint {
+    qint64 id = 0;
+    std::optional<std::pair<QString, double>> discount;
+};
+LastPrint lastPrint(Db& db, qint64 billId, qint64 after = 0) {
+    Stmt s = db.prepare("SELECT id, ifnull(discount_id, ''), discount_amount IS NOT NULL, ifnull(discount_amount, 0) "
+                        "FROM print_job WHERE bill_id = ? AND id > ? ORDER BY id DESC LIMIT 1");
+    s.args(billId, after);
+    LastPrint p;
+    if (!s.step()) return p;
+    p.id = s.integer(0);
+    if (s.integer(2)) p.discount = std::make_pair(s.text(1), s.real(3));
+    return p;
 }
 
 } // namespace
@@ -62,22 +84,35 @@ Answer Handlers::rebateXiaof(Context& ctx) {
                                    money(Money::fromValue(before.discountAmount))));
         }
     }
+    // A print panel's undo names the bill's last print when the panel opened
+    // ("sinceprint"). A print since charged what the bill held then, maybe a
+    // change of this panel's: the bill keeps the discount of the last such
+    // print, so that the paper and the bill agree.
+    QString putId = templateId;
+    double putAmount = amount;
+    if (!readOnly && Xml::child(ctx.req.data, "sinceprint")) {
+        const qint64 mark = StrictNumber::recordIdIf(ctx.req.param("sinceprint")).value_or(0);
+        if (const LastPrint since = lastPrint(ctx.db(), before.id, mark); since.discount) {
+            putId = since.discount->first;
+            putAmount = since.discount->second;
+        }
+    }
     if (!readOnly) {
         // "get": keep the template the bill has; "": no template; else that template.
-        if (templateId != QLatin1String("get")) {
+        if (putId != QLatin1String("get")) {
             Stmt s = ctx.db().prepare("UPDATE bill SET discount_id = ? WHERE id = ?");
-            if (templateId.isEmpty()) {
+            if (putId.isEmpty()) {
                 s.bindNull(1);
             } else {
                 Stmt t = ctx.db().prepare("SELECT 1 FROM discount WHERE id = ?");
-                t.bind(1, templateId);
-                if (!t.step()) throw Refusal(QStringLiteral("折扣模板 %1 不存在").arg(templateId));
-                s.bind(1, templateId);
+                t.bind(1, putId);
+                if (!t.step()) throw Refusal(QStringLiteral("折扣模板 %1 不存在").arg(putId));
+                s.bind(1, putId);
             }
             s.bind(2, before.id).run();
         }
         Stmt a = ctx.db().prepare("UPDATE bill SET discount_amount = ? WHERE id = ?");
-        a.args(amount, before.id).run();
+        a.args(putAmount, before.id).run();
         txn->commit();
     }
 
@@ -118,6 +153,8 @@ Answer Handlers::rebateXiaof(Context& ctx) {
     Xml::setAttr(figures, "amount", money(bill.discountAmount));
     Xml::setAttr(figures, "amountoff", money(t.amountOff));
     Xml::setAttr(figures, "payable", money(t.payable));
+    // The bill's last print: a panel's undo names it, as it stood when the panel opened.
+    Xml::setAttr(figures, "printmark", QString::number(lastPrint(ctx.db(), bill.id).id));
     return {reply.bytes()};
 }
 

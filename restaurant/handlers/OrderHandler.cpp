@@ -13,6 +13,7 @@
 #include "StrictNumber.h"
 #include "TextUtil.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -324,16 +325,27 @@ Answer Handlers::delDish(Context& ctx) {
         if (-sent > Repeats::kEpsilon) toReturn << Row{x, -sent, lineId};
     }
 
+    QHash<qint64, double> held; // each line's quantity before this request
     for (const Row& r : toReturn) {
         const Xml::ReadNode* x = r.x;
         const double q = r.q;
         const StoredLine line = requireLine(ctx.db(), r.lineId, bill.id);
+        if (!held.contains(line.id)) held.insert(line.id, line.qty);
         const QString uid = Xml::childText(x, "uid");
         const auto dishName = [&] {
             const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
             return dish ? dish->name : line.dishId;
         };
         if (Repeats::returnedBefore(ctx.db(), {waiterId, ctx.req.uid, uid}, line.id, q, dishName)) continue;
+        // The quantity the tablet showed when the waiter chose the return: a
+        // line weighed, returned or given elsewhere since would be returned
+        // from a quantity nobody saw, so the tablet reads the table first.
+        if (const QString expect = Xml::childText(x, "expectqty"); !expect.isEmpty()) {
+            const double shown = StrictNumber::read(expect, Kind::Quantity, QStringLiteral("退菜时的数量"), true);
+            if (std::abs(shown - held.value(line.id)) > Repeats::kEpsilon)
+                throw Refusal(QStringLiteral("%1 的数量已是 %2，不是 %3：本次未退，请看过刷新后的数量再退菜")
+                                  .arg(dishName(), TextUtil::fmtNum(held.value(line.id)), TextUtil::fmtNum(shown)));
+        }
         if (q > line.qty + Repeats::kEpsilon) {
             const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
             const QString name = dish ? dish->name : line.dishId;
@@ -416,7 +428,25 @@ Answer Handlers::rebateDish(Context& ctx) {
     ChangeTxn txn(ctx);
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
     const StoredLine line = requireLine(ctx.db(), ctx.req.param("param1"), bill.id);
-    if (line.serveType == kGiftServeType) return {ReplyDoc::ok()}; // given already
+    if (line.serveType == kGiftServeType) {
+        // Given already: a repeat of this tablet's own gift by its waiter is
+        // answered as done; any other is told who gave it and why, and
+        // records nothing.
+        Stmt g = ctx.db().prepare("SELECT e.terminal, e.waiter_id, e.code, ifnull(r.text, ''), ifnull(s.name, '') "
+                                  "FROM line_event e LEFT JOIN reason r ON r.id = e.code "
+                                  "LEFT JOIN staff s ON s.id = e.waiter_id "
+                                  "WHERE e.line_id = ? AND e.kind = 'gift' ORDER BY e.id DESC LIMIT 1");
+        g.args(line.id);
+        const bool recorded = g.step();
+        if (recorded && g.text(0) == ctx.req.uid && g.text(1) == waiterId) return {ReplyDoc::ok()};
+        const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
+        const QString name = dish ? dish->name : line.dishId;
+        if (!recorded) throw Refusal(QStringLiteral("%1 已经赠送过：本次未再赠送").arg(name));
+        const QString why = g.text(3).isEmpty() ? g.text(2) : g.text(3);
+        const QString who = g.text(4).isEmpty() ? g.text(1) : g.text(4);
+        throw Refusal(QStringLiteral("%1 已经赠送过（%2赠送，原因：%3）：本次未再赠送")
+                          .arg(name, who, why.isEmpty() ? QStringLiteral("无") : why));
+    }
     if (line.state == Void || line.state == Held) throw Refusal(QStringLiteral("该菜品不能赠送"));
     if (qty <= 0) throw Refusal(QStringLiteral("赠送数量无效：%1").arg(qtyText));
     // A line is given whole. A quantity other than the line's comes from a

@@ -110,11 +110,36 @@ Answer Handlers::openDesk(Context& ctx) {
 
 Answer Handlers::setDeskPeoples(Context& ctx) {
     ctx.requireLogin(ctx.req.param("waiterid"));
-    const int guests = guestCount(ctx.req.param("param2"), 1);
+    const Xml::ReadNode* data = ctx.req.data;
+    // The table-info form sends only what the waiter changed, each with the
+    // value it showed ("expectrens", "expectwaiter", "expectremark"): a field
+    // it leaves out stays as the bill holds it. Without them (the keypad, an
+    // older tablet) the guest count is always sent.
+    const bool form = Xml::child(data, "expectrens") || Xml::child(data, "expectwaiter") ||
+                      Xml::child(data, "expectremark");
+    const bool setsGuests = !form || Xml::child(data, "expectrens");
+    const int guests = setsGuests ? guestCount(ctx.req.param("param2"), 1) : 0;
     ChangeTxn txn(ctx);
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
-    Stmt s = ctx.db().prepare("UPDATE bill SET guests = ? WHERE id = ?");
-    s.args(guests, bill.id).run();
+    // A value another tablet changed since this one showed it is not
+    // replaced unseen: the tablet reads the table again.
+    QStringList changed;
+    if (Xml::child(data, "expectrens") &&
+        guestCount(ctx.req.param("expectrens"), 0, 0.0) != bill.guests)
+        changed << QStringLiteral("人数现为 %1").arg(bill.guests);
+    if (Xml::child(data, "expectwaiter") && ctx.req.param("expectwaiter") != bill.waiterId)
+        changed << QStringLiteral("服务员现为 %1").arg(bill.waiterId);
+    if (Xml::child(data, "expectremark") && ctx.req.param("expectremark") != bill.remark)
+        changed << QStringLiteral("备注现为“%1”").arg(bill.remark);
+    if (!changed.isEmpty()) {
+        const Desk desk = requireDesk(ctx.db(), bill.deskId);
+        throw Refusal(QStringLiteral("桌台 %1 的开台信息已由其他点菜机改过（%2）：本次未更改，请看过刷新后的信息再修改")
+                          .arg(desk.name, changed.join(QStringLiteral("，"))));
+    }
+    if (setsGuests) {
+        Stmt s = ctx.db().prepare("UPDATE bill SET guests = ? WHERE id = ?");
+        s.args(guests, bill.id).run();
+    }
     // The open-table dialog sends the waiter text and remark too.
     if (Xml::child(ctx.req.data, "param3")) {
         const QString named = ctx.req.param("param3");

@@ -5,13 +5,26 @@
 #include "OrderListOnServer.h"
 #include "Orders.h"
 #include "WireClient.h"
+#include "OrderSender.h"
 #include "SendRoad.h"
 #include "WaiterSessions.h"
+
+#include <functional>
 
 using namespace cmdtest;
 using namespace orderlist;
 
-using OrderListReturns = OrderListOnServer;
+class OrderListReturns : public OrderListOnServer {
+protected:
+    // The server's reason over the list as the root shows it, in both orientations.
+    void showAsTheRootDoes(const QString& message, const char* name) {
+        dismissAlerts();
+        auto* shown = new AlertView(words("tishi"), message, nullptr, words("onok"), {}, root.get());
+        shown->show();
+        shot(name);
+        shown->dismiss();
+    }
+};
 
 // ---- returns ----
 
@@ -415,6 +428,189 @@ TEST_F(OrderListReturns, AGiftOfAQuantityTheServerNoLongerHoldsIsRefusedAndTheWh
     ASSERT_EQ(desk->m_DishList.size(), 1);
     EXPECT_EQ(desk->m_DishList[0]->m_fQuantity, 4.0f);
     EXPECT_EQ(typeIcon(0), QStringLiteral("2-75.png"));
+}
+
+// ---- against another tablet's change ----
+
+namespace {
+
+// The other tablet, working the same bill under waiter 1002.
+struct OtherTablet {
+    explicit OtherTablet(int port) : wire(port, QStringLiteral("the-other-tablet")) {}
+    bool login() { return wire.login(QStringLiteral("1002"), QStringLiteral("1234")) >= 0; }
+    // Its custom request on the bill; "" done, else the server's reason.
+    QString says(const char* name, const QString& p1, const QString& p2, const NSDeskClass& d,
+                 const QList<std::pair<const char*, QString>>& more = {}) {
+        WireRequest r = WireRequest::custom(QString::fromLatin1(name), p1, p2, wire.uid());
+        r.setCustom(QStringLiteral("1002"), d.m_strDeskID, d.m_strConsumeID);
+        for (const auto& [element, text] : more) r.add(element, text);
+        const QByteArray reply = wire.exchange(r);
+        return WireClient::isError(reply) ? WireClient::describe(reply) : QString("");
+    }
+    QString returns(const NSDeskClass& d, const NSDishClass& l, const char* qty) {
+        const QByteArray reply = wire.exchange(delDishRequest(
+            wire.uid(), d.m_strDeskID, d.m_strConsumeID, QStringLiteral("1002"),
+            {ReturnLine{l.m_strXfmxID, QString::number(++uid), l.m_strCaipID(), QString::fromLatin1(qty),
+                        QStringLiteral("R01")}}));
+        return WireClient::isError(reply) ? WireClient::describe(reply) : QString("");
+    }
+    WireClient wire;
+    int uid = 500;
+};
+
+} // namespace
+
+
+// Two tablets at one bill. The other weighs a line 1 -> 1.5 while this one
+// still shows 1: the return of 1 made here names the quantity it was chosen
+// from, so the server refuses it and books nothing, the waiter is told, and
+// the list reads the table again and shows 1.5 with no return waiting. A
+// refused weighing, gift or hastening reads the table again as well: the
+// row and the total show what the server holds.
+TEST_F(OrderListReturns, AReturnFromAnOutOfDateQuantityIsRefusedAndEveryRefusalReadsTheTableAgain) {
+    DishPtr greens = line("301", 1), duck = line("102", 1);
+    greens->m_iVarQty = duck->m_iVarQty = 1;
+    order({greens, duck, line("101", 2), line("103", 1), line("601", 2)});
+    OtherTablet other(server->port());
+    ASSERT_TRUE(other.login());
+    ASSERT_EQ(other.says("modifyqty", desk->m_DishList[rowOf("301")]->m_strXfmxID, QStringLiteral("1.5"), *desk),
+              QString(""));
+
+    host.clear();
+    tap(rowOf("301"), "deleteButton");
+    choose(QString::fromUtf8("客人取消"));
+    ASSERT_TRUE(screen->numViewController());
+    EXPECT_EQ(screen->numViewController()->m_strNum(), QStringLiteral("1")) << "the list still shows 1";
+    enter("1");
+    ASSERT_EQ(host.alerts().size(), 1) << "the server's reason";
+    EXPECT_TRUE(host.alerts()[0].contains(QStringLiteral("1.5"))) << qPrintable(host.alerts()[0]);
+    EXPECT_TRUE(returns().isEmpty()) << "nothing booked";
+    EXPECT_TRUE(stored().contains(QStringLiteral("301 1.5"))) << qPrintable(stored().join(u','));
+    EXPECT_EQ(rowOfReturn(), -1) << "no return waits";
+    EXPECT_EQ(desk->m_DishList[rowOf("301")]->m_fQuantity, 1.5f) << "read again";
+    EXPECT_FALSE(unsentInOrderFile().join(u',').contains(QStringLiteral("301"))) << qPrintable(unsentInOrderFile().join(u','));
+    showAsTheRootDoes(host.alerts()[0], "return-outdated");
+    // A send afterwards books no return either.
+    desk->m_DishList << line("505", 1);
+    screen->reloadData();
+    sendAll();
+    dismissAlerts();
+    EXPECT_TRUE(returns().isEmpty());
+
+    // A return whose request was lost waits, and the tablet stops: the order
+    // file keeps it with the quantity it was chosen from. The other tablet
+    // returns 1 meanwhile. Sent again at the waiter's next return, the
+    // waiting one is refused and goes: the line is returned once.
+    bool lost = false;
+    decide = [&](const QByteArray& r) {
+        if (lost || !r.contains("<qty>-")) return LoopbackRelay::Mode::Pass;
+        lost = true;
+        return LoopbackRelay::Mode::DropRequest;
+    };
+    tap(rowOf("601"), "deleteButton");
+    choose(QString::fromUtf8("客人取消"));
+    enter("1");
+    decide = {};
+    relay->setMode(LoopbackRelay::Mode::Pass);
+    dismissAlerts();
+    ASSERT_GE(rowOfReturn(), 0) << "the return waits";
+    DeskPtr again = table(qPrintable(desk->m_strDeskID)); // the start: the order file holds it
+    ASSERT_TRUE(NSServer().XDeskDetail(*again));
+    NSServer::setNowDesk(again);
+    SendRoad::onTableChosen(*again, false, true);
+    desk = again;
+    screen->reloadData();
+    ASSERT_GE(rowOfReturn(), 0);
+    EXPECT_EQ(desk->m_DishList[rowOfReturn()]->m_fReturnedFrom, 2.0f);
+    ASSERT_EQ(other.returns(*desk, *desk->m_DishList[rowOf("601")], "-1"), QString(""));
+    host.clear();
+    tap(rowOf("601"), "deleteButton");
+    ASSERT_EQ(host.alerts().size(), 1);
+    EXPECT_TRUE(host.alerts()[0].contains(QString::fromUtf8("不是 2"))) << qPrintable(host.alerts()[0]);
+    EXPECT_TRUE(alertMessages().isEmpty()) << qPrintable(alertMessages().join(u'|'));
+    EXPECT_EQ(rowOfReturn(), -1);
+    EXPECT_EQ(returns(), QStringList({"601 1.0 R01"})) << "the other tablet's alone";
+    EXPECT_TRUE(stored().contains(QStringLiteral("601 1.0"))) << qPrintable(stored().join(u','));
+
+    // Refused for a change made on the other tablet: the list shows the server's table.
+    const struct Case {
+        const char* what;
+        const char* dish;
+        std::function<QString()> elsewhere; // the other tablet's change
+        std::function<void()> here;         // this tablet's write, refused
+        const char* reason;                 // a part of the server's reason
+    } cases[] = {
+        {"a weighing of a line returned elsewhere", "102",
+         [&] { return other.returns(*desk, *desk->m_DishList[rowOf("102")], "-1"); },
+         [&] {
+             tap(rowOf("102"), "weighButton");
+             enter("2");
+             ASSERT_TRUE(lastAlert());
+             lastAlert()->pressButton(1);
+         },
+         "已退"},
+        {"a gift of a line returned in part elsewhere", "101",
+         [&] { return other.returns(*desk, *desk->m_DishList[rowOf("101")], "-1"); },
+         [&] {
+             desk->clearAllChoose();
+             tap(rowOf("101"), "chooseButton");
+             press("bt_giving");
+             choose(QString::fromUtf8("老顾客赠送"));
+         },
+         "请刷新后再赠送"},
+        {"a hastening of a line returned elsewhere", "103",
+         [&] { return other.returns(*desk, *desk->m_DishList[rowOf("103")], "-1"); },
+         [&] {
+             tap(rowOf("103"), "hastenButton");
+             choose(QString::fromUtf8("催菜"));
+         },
+         "已退"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.elsewhere(), QString(""));
+        host.clear();
+        c.here();
+        ASSERT_FALSE(host.alerts().isEmpty());
+        EXPECT_TRUE(host.alerts().last().contains(QString::fromUtf8(c.reason))) << qPrintable(host.alerts().last());
+        EXPECT_FALSE(alertMessages().contains(words("dishl6")));
+        dismissAlerts();
+        const int r = rowOf(c.dish);
+        ASSERT_GE(r, 0);
+        const QString quantity = text(r, "quantity"), total = screen->lb_money->text();
+        // What a fresh read of the table shows.
+        ASSERT_EQ(OrderSender::updateMenu(desk), OrderSender::Reread::Done);
+        screen->reloadData();
+        EXPECT_EQ(text(rowOf(c.dish), "quantity"), quantity);
+        EXPECT_EQ(screen->lb_money->text(), total) << "the total the server holds";
+    }
+}
+
+// The other tablet gave a line (经理招待); this one, still showing it as it
+// was, gives it too: the server answers that it was given already, by whom
+// and why, and books nothing of this tablet's; the list says no "赠送成功"
+// and shows the line given.
+TEST_F(OrderListReturns, AGiftOfALineAnotherTabletGaveIsToldSoAndBooksNothing) {
+    order({line("101", 2), line("103", 1)});
+    OtherTablet other(server->port());
+    ASSERT_TRUE(other.login());
+    const DishPtr given = desk->m_DishList[rowOf("101")];
+    ASSERT_EQ(other.says("rebatedish", given->m_strXfmxID, QStringLiteral("R12"), *desk,
+                         {{"qty", QStringLiteral("2")}}),
+              QString(""));
+
+    host.clear();
+    desk->clearAllChoose();
+    tap(rowOf("101"), "chooseButton");
+    press("bt_giving");
+    choose(QString::fromUtf8("老顾客赠送"));
+    ASSERT_EQ(host.alerts().size(), 1);
+    EXPECT_TRUE(host.alerts()[0].contains(QString::fromUtf8("已经赠送过"))) << qPrintable(host.alerts()[0]);
+    EXPECT_TRUE(host.alerts()[0].contains(QString::fromUtf8("经理招待"))) << qPrintable(host.alerts()[0]);
+    EXPECT_FALSE(alertMessages().contains(words("dishl6"))) << "not 赠送成功";
+    EXPECT_EQ(events("gift"), QStringList{QString::fromUtf8("101 R12 ")}) << "the other tablet's gift alone";
+    EXPECT_EQ(typeIcon(rowOf("101")), QStringLiteral("2-75.png")) << "read again: shown given";
+    showAsTheRootDoes(host.alerts()[0], "gift-already-given");
 }
 
 // ---- hastening ----

@@ -180,6 +180,13 @@ protected:
     }
     void TearDown() override {
         relay.reset();
+        // The tables this test opened are free for the next ones: a run of
+        // the whole suite takes more tests than it has tables.
+        serverdb::exec(server->dbPath(), QStringLiteral("UPDATE desk SET bill_id = NULL WHERE bill_id IN "
+                                                        "(SELECT id FROM bill WHERE opened_by = '%1')")
+                                             .arg(NSServer::getMacAdr())
+                                             .toUtf8()
+                                             .constData());
         ServerSuite<StateTest>::TearDown();
     }
 

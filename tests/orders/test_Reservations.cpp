@@ -44,6 +44,7 @@
 #include "UIYuDingChooseViewController.h"
 #include "UIYuDingViewController.h"
 #include "VirtualButton.h"
+#include "WaiterSessions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -1033,6 +1034,120 @@ TEST_F(ReservationTest, AnImportWhosePartyMovedShowsTheTableItsDishesWentTo) {
                    "UPDATE reservation SET status = 'booked', bill_id = NULL, arrived_by = NULL WHERE id = 'Y0003'");
     NSServer::delSaveDish(QStringLiteral("A02"));
     NSServer::delSaveDish(QStringLiteral("A08"));
+}
+
+// An import stopped once the server opened the table (its answer lost, the
+// waiter gone from the view). The other tablet moves the party on: the next
+// start finishes the import, the dishes follow their party, and a search
+// read before the start never offers it again. An import whose waiter has no
+// session at the start waits; meanwhile the other tablet clears the empty
+// table it opened. Asked again from the search, it decides from what the
+// server holds now: the bill is closed, so no dish lands anywhere, the
+// import ends, and the waiter is told plainly.
+TEST_F(ReservationTest, AnImportStoppedAfterTheServerActedEndsFromWhatTheServerHoldsNow) {
+    LoopbackRelay relay(server.port());
+    NSServer::setPort(relay.port());
+    NSTcpPacket::sharedTcp()->close();
+    WireClient other(server.port(), QStringLiteral("reservations-clearer"));
+    ASSERT_GE(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
+    const QString folder = NSServer::getDataPath();
+    auto savedAt = [&](const QString& table) {
+        QStringList out;
+        for (const DeskPtr& d : OfflineOrderFile::read(testutil::readFile(NSServer::deskFilePath(table)),
+                                                       OfflineOrderFile::Kind::TableOrder))
+            for (const DishPtr& l : d->m_DishList) out << l->m_strCaipID();
+        return out;
+    };
+    auto reset = [&] {
+        serverdb::exec(server.dbPath(), "UPDATE desk SET bill_id = NULL WHERE id IN ('A02', 'A08')");
+        serverdb::exec(server.dbPath(),
+                       "UPDATE reservation SET status = 'booked', bill_id = NULL, arrived_by = NULL WHERE id = 'Y0003'");
+        NSServer::delSaveDish(QStringLiteral("A02"));
+        NSServer::delSaveDish(QStringLiteral("A08"));
+    };
+
+    // Moved on, then the start.
+    std::atomic<bool> lose{true};
+    ASSERT_NO_FATAL_FAILURE(importAnswerLost(relay, lose));
+    lose = false;
+    const QString moved = billOf(QStringLiteral("A02"));
+    ASSERT_FALSE(moved.isEmpty());
+    WireRequest change = WireRequest::typed(800012, other.uid());
+    change.set("waiterid", QStringLiteral("1002"));
+    change.set("deskid", QStringLiteral("A02"));
+    change.set("consumeid", moved);
+    change.set("tardeskid", QStringLiteral("A08"));
+    ASSERT_FALSE(WireClient::isError(other.exchange(change)));
+    search(QString(""));
+    chooseRow(QStringLiteral("Y0003"));
+    ASSERT_TRUE(ReservationImport::finishUnfinished()); // the start
+    EXPECT_TRUE(alertSaying(TextUtil::formatArgs(langText("yudresumed"), QStringLiteral("Y0003"), QStringLiteral("A02"))));
+    dismissAlerts();
+    EXPECT_EQ(savedAt(QStringLiteral("A08")), QStringList({"201", "301"})) << "with the party";
+    EXPECT_TRUE(savedAt(QStringLiteral("A02")).isEmpty());
+    click(screen()->bt_onOk);
+    if (view()) click(view()->bt_ok);
+    EXPECT_TRUE(alertSaying(TextUtil::formatArgs(langText("yudsettled"), QStringLiteral("Y0003"))))
+        << "the search read before the start offers it no more";
+    dismissAlerts();
+    EXPECT_EQ(savedAt(QStringLiteral("A08")), QStringList({"201", "301"})) << "once";
+    if (view()) click(view()->bt_back);
+    click(screen()->bt_back);
+    ASSERT_TRUE(waitFor([&] { return !root()->yuDingChooseViewController(); }));
+    reset();
+
+    // No session at the start; the other tablet clears the table meanwhile.
+    lose = true;
+    ASSERT_NO_FATAL_FAILURE(importAnswerLost(relay, lose));
+    lose = false;
+    const QString opened = billOf(QStringLiteral("A02"));
+    ASSERT_FALSE(opened.isEmpty());
+    click(screen()->bt_back);
+    ASSERT_TRUE(waitFor([&] { return !root()->yuDingChooseViewController(); }));
+    ASSERT_TRUE(serverdb::exec(server.dbPath(), QStringLiteral("DELETE FROM session WHERE terminal = '%1'")
+                                                    .arg(NSServer::getMacAdr())
+                                                    .toUtf8()
+                                                    .constData()));
+    WaiterSessions::end(QStringLiteral("1001"));
+    EXPECT_FALSE(ReservationImport::finishUnfinished()) << "it waits for its waiter";
+    ASSERT_EQ(ReservationImports::entries(folder).size(), 1);
+    WireRequest clear = WireRequest::typed(800013, other.uid());
+    clear.set("waiterid", QStringLiteral("1002"));
+    clear.set("deskid", QStringLiteral("A02"));
+    clear.set("deskstate", QStringLiteral("6"));
+    clear.set("consumeid", opened);
+    ASSERT_FALSE(WireClient::isError(other.exchange(clear)));
+    ASSERT_EQ(billOf(QStringLiteral("A02")), QString(""));
+
+    serverLogIn("1001");
+    openSearch();
+    search(QString(""));
+    chooseRow(QStringLiteral("Y0003"));
+    click(screen()->bt_onOk);
+    ASSERT_TRUE(view());
+    click(view()->bt_ok);
+    const QString plainly = TextUtil::formatArgs(langText("yudcleared"), QStringLiteral("Y0003"), QStringLiteral("A02"));
+    AlertView* told = alertSaying(plainly);
+    ASSERT_TRUE(told) << qPrintable(lastAlert() ? lastAlert()->message() : QString("(none)"));
+    for (const bool landscape : {true, false}) {
+        stand(landscape);
+        settle();
+        shot(QStringLiteral("reservation-bill-closed"), told);
+    }
+    stand(true);
+    dismissAlerts();
+    EXPECT_TRUE(ReservationImports::entries(folder).isEmpty()) << "nothing left to import";
+    EXPECT_FALSE(root()->yuDingChooseViewController());
+    for (const char* table : {"A02", "A08"})
+        EXPECT_TRUE(savedAt(QString::fromLatin1(table)).isEmpty()) << table;
+    for (const DishPtr& l : NSServer::getNowDesk()->m_DishList)
+        EXPECT_TRUE(l->m_strCaipID() != QLatin1String("201") && l->m_strCaipID() != QLatin1String("301"));
+    EXPECT_EQ(billOf(QStringLiteral("A02")), QString("")) << "the table stays free for the next party";
+    openSearch();
+    search(QString(""));
+    EXPECT_EQ(rowOf(QStringLiteral("Y0003")), -1);
+    click(screen()->bt_back);
+    reset();
 }
 
 // The server refuses the opening (the reservation was cancelled meanwhile):

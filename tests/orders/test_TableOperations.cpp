@@ -4,6 +4,7 @@
 // copy and paste, waiter mode and the bill print with a discount.
 #include "AlertView.h"
 #include "Animator.h"
+#include "BillDiscount.h"
 #include "DeskStates.h"
 #include "LanguageCheck.h"
 #include "Languages.h"
@@ -39,6 +40,7 @@
 #include "Orders.h"
 #include "WireClient.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -203,10 +205,10 @@ TEST_F(TableOperations, TheOpeningPanelOpensAFreeTableWithTheChosenWaiterThenMod
     otherFunction(10);
     ASSERT_TRUE(box());
     EXPECT_EQ(box()->s_title(), kChangeTitle.arg(QStringLiteral("A03")));
-    EXPECT_EQ(texts(box()), QStringLiteral("1002|4|")) << "fresh fields from the opened table";
+    EXPECT_EQ(texts(box()), QStringLiteral("1002|4|靠窗")) << "fresh fields from the opened table";
     field(box(), "tf_rens")->setText(QStringLiteral("6"));
     press(box(), 2);
-    EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("6|1002||"));
+    EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("6|1002||靠窗")) << "only the guests changed";
     EXPECT_EQ(sql("SELECT count(*) FROM bill WHERE desk_id = 'A03'"), QStringLiteral("1")) << "modified, not reopened";
     EXPECT_EQ(NSServer::getNowDesk()->m_iClientNum, 6) << "re-read from the server";
 
@@ -214,12 +216,102 @@ TEST_F(TableOperations, TheOpeningPanelOpensAFreeTableWithTheChosenWaiterThenMod
     otherFunction(10);
     field(box(), "tf_fwy")->setText(QStringLiteral("小王"));
     press(box(), 2);
-    EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("6|1002|小王|"));
+    EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("6|1002|小王|靠窗"));
     // Another staff member named later takes the bill over.
     otherFunction(10);
     field(box(), "tf_fwy")->setText(QStringLiteral("1003"));
     press(box(), 2);
-    EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("6|1003||"));
+    EXPECT_EQ(bill(QStringLiteral("A03")), QStringLiteral("6|1003||靠窗"));
+}
+
+// Two tablets at one bill. The table-info form sends only what the waiter
+// changed, each with the value it showed: a remark typed here leaves the
+// guest count the other tablet set meanwhile. A value the other tablet
+// changed since the form showed it is not replaced: the server refuses, the
+// waiter is told what the bill holds, and the table is read again, so the
+// next form starts from it.
+TEST_F(TableOperations, TheTableInfoFormSendsOnlyWhatTheWaiterChangedWithWhatItExpectsToReplace) {
+    const DeskPtr desk = serverTable(QStringLiteral("A01"), 4);
+    const QString billId = desk->m_strConsumeID;
+    WireClient other(server.port(), QStringLiteral("guests-tablet"));
+    ASSERT_EQ(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
+    // The other tablet's keypad (guests) or its own form (all three).
+    auto otherSets = [&](const char* guests, const char* remark = nullptr) {
+        WireRequest r = WireRequest::custom(QStringLiteral("setdeskpeoples"), QStringLiteral("4"),
+                                            QString::fromUtf8(guests), other.uid());
+        r.setCustom(QStringLiteral("1002"), QStringLiteral("A01"), billId);
+        if (remark) {
+            r.add("param3", QStringLiteral("1001"));
+            r.add("param4", QString::fromUtf8(remark));
+        }
+        const QByteArray answer = other.exchange(r);
+        ASSERT_FALSE(WireClient::isError(answer)) << qPrintable(WireClient::describe(answer));
+    };
+    auto setdeskpeoples = [&] {
+        return sql("SELECT count(*) FROM request_outcome WHERE command = 'setdeskpeoples' AND terminal = ?",
+                   {NSServer::getMacAdr()});
+    };
+
+    otherFunction(10);
+    ASSERT_TRUE(box());
+    EXPECT_EQ(texts(box()), QStringLiteral("1001|4|"));
+    otherSets("6");
+    field(box(), "tf_beiz")->setText(QStringLiteral("生日"));
+    press(box(), 2);
+    EXPECT_TRUE(AlertView::openAlerts().isEmpty()) << qPrintable(lastAlert() ? lastAlert()->message() : QString());
+    EXPECT_EQ(bill(QStringLiteral("A01")), QStringLiteral("6|1001||生日")) << "the other tablet's guests stay";
+    EXPECT_EQ(NSServer::getNowDesk()->m_iClientNum, 6);
+    otherFunction(10);
+    EXPECT_EQ(texts(box()), QStringLiteral("1001|6|生日")) << "the form starts from the bill as read";
+    press(box(), 0);
+
+    // Unchanged, the form sends nothing.
+    const QString sentBefore = setdeskpeoples();
+    ASSERT_EQ(sentBefore, QStringLiteral("1")) << "the remark went";
+    otherFunction(10);
+    press(box(), 2);
+    EXPECT_EQ(setdeskpeoples(), sentBefore);
+    EXPECT_EQ(bill(QStringLiteral("A01")), QStringLiteral("6|1001||生日"));
+
+    // What the other tablet changed since the form showed it is refused, and said.
+    const struct Case {
+        const char* what;
+        const char* otherGuests;
+        const char* otherRemark; // none: the other changes the guests alone
+        const char* field;
+        const char* typed;
+        const char* told;
+        const char* held; // the bill afterwards
+        const char* shown; // the next form
+    } cases[] = {
+        {"guests over guests", "8", nullptr, "tf_rens", "5", "人数现为 8", "8|1001||生日", "1001|8|生日"},
+        {"a remark over a remark", "8", "靠窗", "tf_beiz", "包间", "备注现为“靠窗”", "8|1001||靠窗", "1001|8|靠窗"},
+    };
+    for (const bool landscape : {true, false}) {
+        stand(landscape);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (landscape ? " landscape" : " portrait"));
+            otherSets("6", "生日");
+            ASSERT_TRUE(NSServer().XDeskDetail(*NSServer::getNowDesk()));
+            otherFunction(10);
+            ASSERT_TRUE(box());
+            ASSERT_EQ(texts(box()), QStringLiteral("1001|6|生日"));
+            otherSets(c.otherGuests, c.otherRemark);
+            field(box(), c.field)->setText(QString::fromUtf8(c.typed));
+            press(box(), 2);
+            ASSERT_TRUE(lastAlert());
+            EXPECT_TRUE(lastAlert()->message().contains(QString::fromUtf8(c.told))) << qPrintable(lastAlert()->message());
+            if (&c == &cases[0]) shot(QStringLiteral("table-info-refused"));
+            dismissAll();
+            EXPECT_EQ(bill(QStringLiteral("A01")), QString::fromUtf8(c.held));
+            EXPECT_EQ(NSServer::getNowDesk()->m_iClientNum, QString::fromUtf8(c.held).section(u'|', 0, 0).toInt())
+                << "read again";
+            otherFunction(10);
+            EXPECT_EQ(texts(box()), QString::fromUtf8(c.shown));
+            press(box(), 2); // unchanged: nothing is sent
+        }
+    }
+    stand(true);
 }
 
 TEST_F(TableOperations, TheOpeningPanelRefusesAnOfflineTableFromTheMenu) {
@@ -1246,6 +1338,187 @@ TEST_F(TableOperations, APanelsChangeWhoseAnswerWasLostStaysItsOwn) {
         EXPECT_EQ(discount(), QStringLiteral("none|0.0")) << "取消 puts back what the panel found";
         EXPECT_FALSE(told("其他点菜机"));
         dismissAll();
+    }
+}
+
+// Two tablets at one bill. This panel's change that the other tablet's
+// statement printed is the bill's discount: 取消 keeps it, and says so. A
+// change refused because the other tablet changed the discount says why at
+// once, over the panel. A panel that ends with the tablet, its change still
+// on the bill, is put back at the next start unless a print used it (its
+// undo asked again under its number when the answer was lost), and the
+// waiter is told either way.
+TEST_F(TableOperations, ADiscountAPrintUsedIsTheBillsAndAStoppedPanelPutsBackOnlyWhatNoPrintUsed) {
+    const QString bill = sentTable()->m_strConsumeID;
+    auto discount = [&] { return discountOf(bill); };
+    WireClient other(server.port(), QStringLiteral("printing-tablet"));
+    ASSERT_EQ(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
+    auto otherChanges = [&](const char* templateId) {
+        WireRequest preview = WireRequest::custom(QStringLiteral("rebatexiaof"), QString::fromLatin1(templateId),
+                                                  QString(""), other.uid());
+        preview.setCustom(QStringLiteral("1002"), QStringLiteral("A01"), bill);
+        const QByteArray answer = other.exchange(preview);
+        ASSERT_FALSE(answer.isEmpty() || WireClient::isError(answer)) << qPrintable(WireClient::describe(answer));
+    };
+    auto otherPrints = [&] {
+        WireRequest print = WireRequest::custom(QStringLiteral("print"), QString(), QString(), other.uid());
+        print.setCustom(QStringLiteral("1002"), QStringLiteral("A01"), bill);
+        ASSERT_FALSE(WireClient::isError(other.exchange(print)));
+    };
+    auto lastStatementDue = [&] {
+        return QRegularExpression(QStringLiteral("应付: (\\S+)"))
+            .match(sql("SELECT text FROM print_job WHERE kind = 'statement' ORDER BY id DESC LIMIT 1"))
+            .captured(1);
+    };
+    auto told = [](const QString& text) {
+        for (AlertView* a : AlertView::openAlerts())
+            if (a->message() == text) return true;
+        return false;
+    };
+    // What a finger on the print panel touches belongs to an alert.
+    auto alertOverPanel = [&] {
+        UIMyAlertViewController* panel = box();
+        if (!panel) return false;
+        QWidget* window = panel->window();
+        const QPoint centre = panel->v_view1()->mapTo(window, panel->v_view1()->rect().center());
+        for (QWidget* w = window->childAt(centre); w; w = w->parentWidget())
+            if (dynamic_cast<AlertView*>(w)) return true;
+        return false;
+    };
+    const QString panelFile = NSServer::getDataPath() + QStringLiteral("/PRINT.PANEL");
+
+    // 八八折 on this panel; the other tablet prints the statement; 取消.
+    otherChanges("D90");
+    otherPrints();
+    list()->print();
+    ASSERT_TRUE(box());
+    press(box(), 1);
+    choose(listDialog(), QStringLiteral("D88"));
+    ASSERT_EQ(discount(), QStringLiteral("D88|0.0"));
+    EXPECT_TRUE(QFileInfo::exists(panelFile)) << "the change is kept before it leaves";
+    otherPrints();
+    const QString printed = lastStatementDue();
+    ASSERT_FALSE(printed.isEmpty());
+    press(box(), 0);
+    EXPECT_EQ(discount(), QStringLiteral("D88|0.0")) << "the bill charges what the paper asked";
+    EXPECT_TRUE(told(TextUtil::formatArgs(langText("discountprinted"), QStringLiteral("A01"), QStringLiteral("八八折"),
+                                          QStringLiteral("九折"))))
+        << qPrintable(lastAlert() ? lastAlert()->message() : QString());
+    EXPECT_FALSE(QFileInfo::exists(panelFile));
+    dismissAll();
+    list()->print();
+    ASSERT_TRUE(list()->tvZhek());
+    EXPECT_EQ(QRegularExpression(QStringLiteral("应付金额: (\\S+) 元")).match(list()->tvZhek()->text()).captured(1),
+              printed)
+        << "the panel shows what the paper asked";
+    press(box(), 0);
+    dismissAll();
+    int shown = 0;
+    shotBoth(QStringLiteral("print-panel-kept"), [&] {
+        list()->print();
+        press(box(), 1);
+        choose(listDialog(), ++shown == 1 ? QStringLiteral("D80") : QStringLiteral("D95"));
+        otherPrints();
+        press(box(), 0);
+        EXPECT_TRUE(lastAlert() && lastAlert()->message().contains(shown == 1 ? QStringLiteral("八折")
+                                                                             : QStringLiteral("九五折")));
+    });
+
+    // The other tablet changes the discount while this panel is open: this
+    // panel's choice is refused, and the reason shows over the panel.
+    for (const bool landscape : {true, false}) {
+        stand(landscape);
+        list()->print();
+        ASSERT_TRUE(box());
+        otherChanges(landscape ? "D90" : "D88");
+        press(box(), 1);
+        choose(listDialog(), QStringLiteral("D80"));
+        ASSERT_TRUE(lastAlert());
+        EXPECT_TRUE(lastAlert()->message().contains(landscape ? QStringLiteral("九折") : QStringLiteral("八八折")))
+            << qPrintable(lastAlert()->message());
+        EXPECT_TRUE(alertOverPanel()) << "the reason shows at once, over the panel";
+        EXPECT_EQ(box()->lb_title()->text(), langText("dishl41") + (landscape ? QStringLiteral(" 九折") : QStringLiteral(" 八八折")))
+            << "the panel shows what the bill holds now";
+        shot(QStringLiteral("print-panel-refused"));
+        lastAlert()->pressButton(0);
+        settle();
+        ASSERT_TRUE(box());
+        // A typed amount refused the same way.
+        otherChanges("D80");
+        typeAmount("9");
+        ASSERT_TRUE(lastAlert());
+        EXPECT_TRUE(lastAlert()->message().contains(QStringLiteral("八折"))) << qPrintable(lastAlert()->message());
+        EXPECT_TRUE(alertOverPanel());
+        dismissAll();
+        EXPECT_EQ(discount(), QStringLiteral("D80|0.0"));
+    }
+    stand(true);
+
+    // A panel that ends with the tablet after choosing 九五折; the next start.
+    LoopbackRelay relay(server.port());
+    NSServer::setPort(relay.port());
+    NSTcpPacket::sharedTcp()->close();
+    std::mutex lock;
+    QStringList undoRequests; // the identity of each undo that went out
+    int undoRepliesToLose = 0;
+    relay.setOnRequest([&](const QByteArray& r) {
+        std::lock_guard<std::mutex> g(lock);
+        const bool undo = element(r, "sinceprint") != QStringLiteral("(missing)");
+        if (undo) undoRequests << element(r, "request");
+        const bool lose = undo && undoRepliesToLose > 0;
+        if (lose) --undoRepliesToLose;
+        relay.setMode(lose ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass);
+    });
+    const struct Case {
+        const char* what;
+        bool printedSince;
+        int undoRepliesLost; // of the cancel's undo, before the stop
+    } cases[] = {
+        {"stopped with 九五折 on the bill", false, 0},
+        {"stopped, the other tablet printing 九五折 meanwhile", true, 0},
+        {"取消 whose undo's answers were lost", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        otherChanges("D90");
+        list()->print();
+        ASSERT_TRUE(box());
+        press(box(), 1);
+        choose(listDialog(), QStringLiteral("D95"));
+        ASSERT_EQ(discount(), QStringLiteral("D95|0.0"));
+        ASSERT_TRUE(QFileInfo::exists(panelFile));
+        if (c.undoRepliesLost) {
+            {
+                std::lock_guard<std::mutex> g(lock);
+                undoRepliesToLose = c.undoRepliesLost;
+                undoRequests.clear();
+            }
+            press(box(), 0);
+            ASSERT_EQ(discount(), QStringLiteral("D90|0.0")) << "the server put it back, the answers were lost";
+            EXPECT_TRUE(QFileInfo::exists(panelFile)) << "kept for the start";
+        } else {
+            delete box(); // the panel ends with the tablet, no button pressed
+            settle();
+        }
+        if (c.printedSince) otherPrints();
+        dismissAll();
+        ASSERT_TRUE(BillDiscount::finishLeft()); // the start
+        EXPECT_FALSE(QFileInfo::exists(panelFile));
+        const bool kept = c.printedSince;
+        EXPECT_EQ(discount(), kept ? QStringLiteral("D95|0.0") : QStringLiteral("D90|0.0"));
+        const QString expected = kept ? TextUtil::formatArgs(langText("discountprinted"), QStringLiteral("A01"),
+                                                             QStringLiteral("九五折"), QStringLiteral("九折"))
+                                      : TextUtil::formatArgs(langText("discountrestored"), QStringLiteral("A01"),
+                                                             QStringLiteral("九折"));
+        EXPECT_TRUE(told(expected)) << qPrintable(lastAlert() ? lastAlert()->message() : QString("(none)"));
+        if (c.undoRepliesLost) {
+            std::lock_guard<std::mutex> g(lock);
+            ASSERT_EQ(undoRequests.size(), 3) << "two tries at 取消, one at the start";
+            EXPECT_EQ(undoRequests.count(undoRequests.first()), 3) << "all under one identity";
+        }
+        dismissAll();
+        EXPECT_TRUE(BillDiscount::finishLeft()) << "a second start finds nothing";
+        EXPECT_TRUE(AlertView::openAlerts().isEmpty());
     }
 }
 
