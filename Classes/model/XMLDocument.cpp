@@ -286,20 +286,63 @@ namespace {
 
 // A streamed read leaves the blank text out that XML_PARSE_NOBLANKS leaves
 // out of the tree, and libxml2 decides which that is from the tree it is
-// building (the open element's children so far). So the read builds a
-// skeleton of that tree through libxml2's own tree builder (SAX2): each
-// element bare (no attributes, no namespace), one empty node for a run of
-// kept text, an empty comment for a comment or processing instruction. An
-// element's children go when it ends, as libxml2 never looks into a closed
-// element again, so the skeleton holds the open elements and their direct
-// children only. Blank text the parser leaves out never reaches the stream.
+// building (the open element's children so far). So where the bytes may hold
+// such text the read builds a skeleton of that tree through libxml2's own
+// tree builder (SAX2): each element bare (no attributes, no namespace), one
+// empty node for a run of kept text, an empty comment for a comment or
+// processing instruction. An element's children go when it ends, as libxml2
+// never looks into a closed element again, so the skeleton holds the open
+// elements and their direct children only. Blank text the parser leaves out
+// never reaches the stream.
 struct StreamState {
     xmlParserCtxtPtr ctxt = nullptr;
     XmlStream* stream = nullptr;
+    bool skeleton = false;
+    int depth = 0;              // elements open
     std::vector<xmlNode*> open; // the skeleton's open elements, root first
+    // Empty text and comment nodes out of closed elements, for the next
+    // ones. They belong to no document, so they outlive the skeleton.
+    std::vector<xmlNode*> spareTexts, spareOthers;
     std::string qname;
     bool documentType = false;
+
+    StreamState() = default;
+    StreamState(const StreamState&) = delete;
+    StreamState& operator=(const StreamState&) = delete;
+    ~StreamState() {
+        for (xmlNode* n : spareTexts) xmlFreeNode(n);
+        for (xmlNode* n : spareOthers) xmlFreeNode(n);
+    }
 };
+
+// Whether the element content may hold blank text the tree leaves out:
+// blank text that ends where markup begins (for libxml2, also at a line
+// break). Bytes with no blank right before a "<" or a carriage return after
+// the root element's start hold none (the terminal writes its own files so)
+// and need no skeleton.
+bool mayHoldDroppedBlanks(const QByteArray& text) {
+    const char* p = text.constData();
+    const qsizetype n = text.size();
+    // The root element's start: the first "<" of no declaration, comment
+    // or processing instruction.
+    qsizetype from = 0;
+    for (;;) {
+        const void* lt = from < n ? std::memchr(p + from, '<', size_t(n - from)) : nullptr;
+        if (!lt) return false;
+        from = static_cast<const char*>(lt) - p + 1;
+        if (from < n && p[from] != '?' && p[from] != '!') break;
+    }
+    for (const char c : {'<', '\r'}) {
+        for (qsizetype i = from; i < n;) {
+            const void* at = std::memchr(p + i, c, size_t(n - i));
+            if (!at) break;
+            const qsizetype k = static_cast<const char*>(at) - p;
+            if (isXmlSpace(p[k - 1])) return true;
+            i = k + 1;
+        }
+    }
+    return false;
+}
 
 StreamState& stateOf(void* ctx) { return *static_cast<StreamState*>(ctx); }
 
@@ -311,46 +354,72 @@ const char* treeName(StreamState& s, const xmlChar* local, const xmlChar* prefix
     return s.qname.c_str();
 }
 
+// Appends an empty text or comment node to the open element.
+void addEmpty(StreamState& s, xmlNode* parent, bool text) {
+    std::vector<xmlNode*>& spare = text ? s.spareTexts : s.spareOthers;
+    xmlNode* n = nullptr;
+    if (!spare.empty()) {
+        n = spare.back();
+        spare.pop_back();
+    } else {
+        n = text ? xmlNewText(nullptr) : xmlNewComment(nullptr);
+    }
+    if (n) xmlAddChild(parent, n);
+}
+
+// The document of the skeleton; also made without one, so that the parse
+// answers a document exactly when the bytes are well-formed.
 void streamStartDocument(void* ctx) { xmlSAX2StartDocument(stateOf(ctx).ctxt); }
 
 void streamStart(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri, int, const xmlChar**,
                  int attrCount, int, const xmlChar** attrs) {
     StreamState& s = stateOf(ctx);
-    xmlNode* parent = s.open.empty() ? nullptr : s.open.back();
-    xmlNode* const lastBefore = parent ? parent->last : nullptr;
-    xmlSAX2StartElementNs(s.ctxt, local, nullptr, nullptr, 0, nullptr, 0, 0, nullptr);
-    xmlNode* added = parent ? parent->last : xmlDocGetRootElement(s.ctxt->myDoc);
-    // None when the builder refused the element (too deep): the parse has stopped.
-    if (!added || added == lastBefore) return;
-    const int depth = int(s.open.size());
-    s.open.push_back(added);
-    s.stream->startElement(treeName(s, local, prefix, uri), depth, XmlStartTag(attrs, attrCount));
+    if (s.skeleton) {
+        xmlNode* parent = s.open.empty() ? nullptr : s.open.back();
+        xmlNode* const lastBefore = parent ? parent->last : nullptr;
+        xmlSAX2StartElementNs(s.ctxt, local, nullptr, nullptr, 0, nullptr, 0, 0, nullptr);
+        xmlNode* added = parent ? parent->last : xmlDocGetRootElement(s.ctxt->myDoc);
+        // None when the builder refused the element (too deep): the parse has stopped.
+        if (!added || added == lastBefore) return;
+        s.open.push_back(added);
+    }
+    s.stream->startElement(treeName(s, local, prefix, uri), s.depth++, XmlStartTag(attrs, attrCount));
 }
 
 void streamEnd(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar*) {
     StreamState& s = stateOf(ctx);
-    if (s.open.empty()) return;
-    xmlNode* closed = s.open.back();
-    s.open.pop_back();
-    xmlSAX2EndElementNs(s.ctxt, local, nullptr, nullptr);
-    while (xmlNode* c = closed->children) {
-        xmlUnlinkNode(c);
-        xmlFreeNode(c);
+    if (s.depth == 0) return;
+    if (s.skeleton) {
+        if (s.open.empty()) return;
+        xmlNode* closed = s.open.back();
+        s.open.pop_back();
+        xmlSAX2EndElementNs(s.ctxt, local, nullptr, nullptr);
+        while (xmlNode* c = closed->children) {
+            xmlUnlinkNode(c);
+            if (c->type == XML_ELEMENT_NODE) {
+                xmlFreeNode(c);
+                continue;
+            }
+            c->doc = nullptr;
+            (c->type == XML_TEXT_NODE ? s.spareTexts : s.spareOthers).push_back(c);
+        }
     }
-    s.stream->endElement(int(s.open.size()));
+    s.stream->endElement(--s.depth);
 }
 
 // Text the parser hands on is text the tree keeps.
 void streamText(void* ctx, const xmlChar* ch, int len) {
     StreamState& s = stateOf(ctx);
-    if (s.open.empty()) return;
-    xmlNode* e = s.open.back();
-    if (!e->last || e->last->type != XML_TEXT_NODE) xmlAddChild(e, xmlNewText(nullptr));
-    s.stream->text(reinterpret_cast<const char*>(ch), len, int(s.open.size()) - 1);
+    if (s.depth == 0) return;
+    if (s.skeleton && !s.open.empty()) {
+        xmlNode* e = s.open.back();
+        if (!e->last || e->last->type != XML_TEXT_NODE) addEmpty(s, e, true);
+    }
+    s.stream->text(reinterpret_cast<const char*>(ch), len, s.depth - 1);
 }
 
 void streamOtherChild(StreamState& s) {
-    if (!s.open.empty()) xmlAddChild(s.open.back(), xmlNewComment(nullptr));
+    if (s.skeleton && !s.open.empty()) addEmpty(s, s.open.back(), false);
 }
 void streamComment(void* ctx, const xmlChar*) { streamOtherChild(stateOf(ctx)); }
 void streamInstruction(void* ctx, const xmlChar*, const xmlChar*) { streamOtherChild(stateOf(ctx)); }
@@ -398,6 +467,7 @@ bool XMLStream(const QByteArray& bytes, XmlStream& stream) {
     StreamState state;
     state.ctxt = ctxt;
     state.stream = &stream;
+    state.skeleton = mayHoldDroppedBlanks(*text);
     state.open.reserve(8);
     xmlSAXHandler sax;
     std::memset(&sax, 0, sizeof sax);
@@ -416,7 +486,7 @@ bool XMLStream(const QByteArray& bytes, XmlStream& stream) {
     // The options set the blank and CDATA handling of XMLDocument()'s parse
     // (XML_PARSE_NOBLANKS sends the blank text the tree leaves out to the
     // ignorable-space handler, which keeps nothing). What comes back is the
-    // skeleton, only when the bytes are well-formed.
+    // skeleton's document, only when the bytes are well-formed.
     xmlDoc* skeleton = xmlCtxtReadMemory(ctxt, text->constData(), int(text->size()), nullptr, encoding.constData(),
                                          kParseOptions);
     const bool ok = skeleton && !state.documentType;
