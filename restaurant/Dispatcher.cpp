@@ -101,6 +101,16 @@ void Context::requireLogin(const QString& staffId) {
         loggedIn.touch(found.hash, seconds);
         return;
     case Sessions::State::Missing:
+        // A tablet of this release numbers every change (unless it has no
+        // data folder to keep the numbers in); one with neither a number nor
+        // a session comes from a release before sessions, which logs in but
+        // never sends its session.
+        if (req.param("request").isEmpty())
+            throw SessionRefusal(
+                QStringLiteral("本点菜机的版本过旧：它登录后的更改不带登录凭据，服务器不予接受。"
+                               "请将点菜机与服务器一同升级到同一版本（工号 %1）")
+                    .arg(staffId),
+                staffId);
         throw SessionRefusal(QStringLiteral("请先登录（工号 %1 未在本机登录）").arg(staffId), staffId);
     case Sessions::State::Unknown:
     case Sessions::State::NotYours:

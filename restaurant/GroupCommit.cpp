@@ -9,30 +9,12 @@
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/futex.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-static_assert(sizeof(std::atomic<quint32>) == sizeof(quint32) && std::atomic<quint32>::is_always_lock_free);
-
-// Sleeps while the word still holds `seen` (or until a wake-up).
-void sleepWhile(std::atomic<quint32>& word, quint32 seen) {
-    syscall(SYS_futex, reinterpret_cast<quint32*>(&word), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
-}
-
-void wakeAll(std::atomic<quint32>& word) {
-    syscall(SYS_futex, reinterpret_cast<quint32*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
-}
-
-void wakeOne(std::atomic<quint32>& word) {
-    syscall(SYS_futex, reinterpret_cast<quint32*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-}
-
 // A bound on a group, so a steady stream of changes still gets flushed.
 constexpr int kMaxGroup = 256;
 // Failed groups remembered for the changes still to ask about them.
@@ -111,7 +93,7 @@ quint64 GroupCommit::enter() {
     while (m_busy || m_members >= kMaxGroup) {
         const quint32 seen = m_turnMoves.load(std::memory_order_relaxed);
         lk.unlock();
-        sleepWhile(m_turnMoves, seen);
+        m_turnMoves.wait(seen, std::memory_order_relaxed);
         lk.lock();
     }
     --m_waiting;
@@ -144,7 +126,7 @@ void GroupCommit::leave() {
     if (commitNow)
         m_commit.notify_one();
     else
-        wakeOne(m_turnMoves);
+        m_turnMoves.notify_one();
 }
 
 void GroupCommit::fail(quint64 group, bool diskFull) {
@@ -169,7 +151,7 @@ void GroupCommit::awaitDecided(quint64 group) {
             std::lock_guard<std::mutex> g(m_mutex);
             if (decided(group)) return;
         }
-        sleepWhile(word, seen);
+        word.wait(seen, std::memory_order_acquire);
     }
 }
 
@@ -179,7 +161,7 @@ void GroupCommit::abandonGroup(bool diskFull) {
     // An earlier group may still be flushing: this one is decided apart.
     fail(m_group, diskFull);
     wakeDecided(m_group);
-    wakeAll(m_done[m_group % 2]);
+    m_done[m_group % 2].notify_all();
     ++m_group;
     m_txnOpen = false;
     m_members = 0;
@@ -260,7 +242,7 @@ void GroupCommit::run() {
         const bool waiting = m_waiting > 0;
         if (waiting) m_turnMoves.fetch_add(1, std::memory_order_relaxed);
         lk.unlock();
-        if (waiting) wakeOne(m_turnMoves);
+        if (waiting) m_turnMoves.notify_one();
         if (ok && open && m_flush) {
             ok = m_flush();
             if (!ok) Log::line(QStringLiteral("store: a group of changes was committed but its flush failed"));
@@ -271,7 +253,7 @@ void GroupCommit::run() {
         wakeDecided(group);
         // Woken outside the mutex, which the next group's changes need.
         lk.unlock();
-        wakeAll(m_done[group % 2]);
+        m_done[group % 2].notify_all();
         lk.lock();
     }
 }

@@ -75,16 +75,17 @@ private:
     // Waits until decided(group), without the mutex held.
     void awaitDecided(quint64 group);
     // Publishes the decisions so far for the group's waiters, to be woken
-    // next (wakeAll): called with the mutex held.
+    // next (notify_all on its word): called with the mutex held.
     void wakeDecided(quint64 group);
 
     std::unique_ptr<Db> m_db;
     const Flush m_flush;
     std::mutex m_mutex;
-    // Changes waiting for the connection sleep on this word, which moves on
-    // (under the mutex) whenever the connection is let go while some wait;
-    // each such move wakes one. Not a condition variable: its own lock, taken
-    // by every signal, was where leaving changes and waking ones queued.
+    // Changes waiting for the connection sleep on this word (atomic wait),
+    // which moves on (under the mutex) whenever the connection is let go
+    // while some wait; each such move wakes one. Not a condition variable:
+    // its own lock, taken by every signal, is where leaving changes and
+    // waking ones would queue.
     std::atomic<quint32> m_turnMoves{0};
     std::condition_variable m_commit;  // the committing thread
     std::condition_variable m_queued;  // a change began to wait for the connection

@@ -4,8 +4,8 @@
 // nodes each allocated and freed on its own. The documents tablets send (UTF-8,
 // elements, attributes, the predefined entities and character references,
 // text) are read here directly; every other document is parsed by
-// XMLDocument() as before, which stays the judge of what is well-formed, and
-// its tree is copied into the same form. Either way the readers below give
+// XMLDocument(), which stays the judge of what is well-formed, and its tree
+// is copied into the same form. Either way the readers below give
 // what the Xml:: helpers give from XMLDocument(bytes, XML_PARSE_COMPACT).
 
 #include "XMLDocument.h"

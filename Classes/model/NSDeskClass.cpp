@@ -14,12 +14,6 @@ NSDeskClass::NSDeskClass() {
         m_strBeginTime = m_strKongjID = m_strZTBZ = QStringLiteral("");
 }
 
-DeskPtr NSDeskClass::initWithCopy(const NSDeskClass& other) {
-    auto desk = std::make_shared<NSDeskClass>();
-    desk->CopyDesk(other);
-    return desk;
-}
-
 void NSDeskClass::Init() {
     m_bOffLine = false;
     m_iRes = m_iClientNum = m_iDeskConfirm = 0;
@@ -162,27 +156,6 @@ int NSDeskClass::GetChooseQuantity() const {
                              [](const DishPtr& d) { return d && d->m_bisChoose; }));
 }
 
-float NSDeskClass::GetAllCost() const {
-    float total = 0.0f;
-    for (const DishPtr& d : m_DishList)
-        if (d && !d->isGroupMember()) total += TextUtil::floatValue(d->m_strCost) * d->m_fQuantity;
-    return total;
-}
-
-bool NSDeskClass::DelDelDish() {
-    removeGroupsIf([](qsizetype, const DishPtr& d) {
-        return d && SendRoad::isOnTheRoad(*d) && d->m_fQuantity <= 0.0f;
-    });
-    return true;
-}
-
-bool NSDeskClass::DelAddDish() {
-    removeGroupsIf([](qsizetype, const DishPtr& d) {
-        return d && SendRoad::isOnTheRoad(*d) && d->m_fQuantity >= 0.0f;
-    });
-    return true;
-}
-
 void NSDeskClass::CopyDesk(const NSDeskClass& o) {
     if (&o == this) return;
     m_strDeskID = o.m_strDeskID;
@@ -201,18 +174,4 @@ void NSDeskClass::CopyDesk(const NSDeskClass& o) {
     m_iRes = o.m_iRes;
     m_iDeskConfirm = o.m_iDeskConfirm;
     m_DishList = o.m_DishList;
-}
-
-void NSDeskClass::Adddesk(const NSDeskClass& o) {
-    if (&o == this) return; // a line record stands in one place of a list
-    for (const DishPtr& d : o.m_DishList) {
-        if (!d) continue;
-        if (d->m_iState != NSDishClass::kStateNew) {
-            d->m_iState = NSDishClass::kStateNew;
-            d->m_strWaiterID = o.m_strWaiterID;
-            d->m_strTime = QStringLiteral("");
-        }
-        m_DishList.append(d);
-    }
-    RenumberParentPos();
 }

@@ -24,9 +24,6 @@ public:
     NSDeskClass(const NSDeskClass&) = delete;
     NSDeskClass& operator=(const NSDeskClass&) = delete;
 
-    // A new table that takes over the given one's identity and line records.
-    static DeskPtr initWithCopy(const NSDeskClass& other);
-
     // Resets the table for reuse; the typed total and the remark stay.
     void Init();
 
@@ -63,16 +60,8 @@ public:
     void SetUpdate(bool confirmed) { m_iDeskConfirm = confirmed ? 1 : 0; }
     bool GetUpdate() const { return m_iDeskConfirm == 1; }
 
-    // Cost price of the order: cost x quantity over heads and lines outside groups.
-    float GetAllCost() const;
-    // Drop the lines marked for sending that return / order something.
-    bool DelDelDish();
-    bool DelAddDish();
     // Takes over the other table's identity and lets this list hold its line records.
     void CopyDesk(const NSDeskClass& other);
-    // Appends the other table's line records, turning sent ones into new
-    // lines of the other table's waiter.
-    void Adddesk(const NSDeskClass& other);
 
     QString m_kongjmc;        // area (room) name
     int m_iDeskConfirm = 0;   // a reply confirmed the table

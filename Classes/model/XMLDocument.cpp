@@ -6,9 +6,12 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <libxml/SAX2.h>
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <libxml/xmlreader.h>
 #include <libxml/xmlsave.h>
 
@@ -281,26 +284,65 @@ bool XMLRows(const QByteArray& bytes, const char* container, const char* rowName
 
 namespace {
 
-bool isBlank(xmlChar c) { return c == 0x20 || c == 0x9 || c == 0xA || c == 0xD; }
-
-// What a streamed read keeps of each open element: enough to tell which
-// blank text the tree would have left out.
-struct OpenElement {
-    bool hasChildren = false, firstIsText = false, lastIsText = false;
-};
-
-// A value of the parser's xml:space state the parser never sets: "no
-// preserve, and blank text not yet kept", set while the parser would
-// otherwise take the blank text we dropped for kept (see streamText).
-constexpr int kSpaceDropped = -3;
-
+// A streamed read leaves the blank text out that XML_PARSE_NOBLANKS leaves
+// out of the tree, and libxml2 decides which that is from the tree it is
+// building (the open element's children so far). So where the bytes may hold
+// such text the read builds a skeleton of that tree through libxml2's own
+// tree builder (SAX2): each element bare (no attributes, no namespace), one
+// empty node for a run of kept text, an empty comment for a comment or
+// processing instruction. An element's children go when it ends, as libxml2
+// never looks into a closed element again, so the skeleton holds the open
+// elements and their direct children only. Blank text the parser leaves out
+// never reaches the stream.
 struct StreamState {
     xmlParserCtxtPtr ctxt = nullptr;
     XmlStream* stream = nullptr;
-    std::vector<OpenElement> open;
+    bool skeleton = false;
+    int depth = 0;              // elements open
+    std::vector<xmlNode*> open; // the skeleton's open elements, root first
+    // Empty text and comment nodes out of closed elements, for the next
+    // ones. They belong to no document, so they outlive the skeleton.
+    std::vector<xmlNode*> spareTexts, spareOthers;
     std::string qname;
     bool documentType = false;
+
+    StreamState() = default;
+    StreamState(const StreamState&) = delete;
+    StreamState& operator=(const StreamState&) = delete;
+    ~StreamState() {
+        for (xmlNode* n : spareTexts) xmlFreeNode(n);
+        for (xmlNode* n : spareOthers) xmlFreeNode(n);
+    }
 };
+
+// Whether the element content may hold blank text the tree leaves out:
+// blank text that ends where markup begins (for libxml2, also at a line
+// break). Bytes with no blank right before a "<" or a carriage return after
+// the root element's start hold none (the terminal writes its own files so)
+// and need no skeleton.
+bool mayHoldDroppedBlanks(const QByteArray& text) {
+    const char* p = text.constData();
+    const qsizetype n = text.size();
+    // The root element's start: the first "<" of no declaration, comment
+    // or processing instruction.
+    qsizetype from = 0;
+    for (;;) {
+        const void* lt = from < n ? std::memchr(p + from, '<', size_t(n - from)) : nullptr;
+        if (!lt) return false;
+        from = static_cast<const char*>(lt) - p + 1;
+        if (from < n && p[from] != '?' && p[from] != '!') break;
+    }
+    for (const char c : {'<', '\r'}) {
+        for (qsizetype i = from; i < n;) {
+            const void* at = std::memchr(p + i, c, size_t(n - i));
+            if (!at) break;
+            const qsizetype k = static_cast<const char*>(at) - p;
+            if (isXmlSpace(p[k - 1])) return true;
+            i = k + 1;
+        }
+    }
+    return false;
+}
 
 StreamState& stateOf(void* ctx) { return *static_cast<StreamState*>(ctx); }
 
@@ -312,67 +354,75 @@ const char* treeName(StreamState& s, const xmlChar* local, const xmlChar* prefix
     return s.qname.c_str();
 }
 
-void childAdded(StreamState& s) {
-    if (s.open.empty()) return;
-    OpenElement& parent = s.open.back();
-    parent.hasChildren = true;
-    parent.lastIsText = false;
+// Appends an empty text or comment node to the open element.
+void addEmpty(StreamState& s, xmlNode* parent, bool text) {
+    std::vector<xmlNode*>& spare = text ? s.spareTexts : s.spareOthers;
+    xmlNode* n = nullptr;
+    if (!spare.empty()) {
+        n = spare.back();
+        spare.pop_back();
+    } else {
+        n = text ? xmlNewText(nullptr) : xmlNewComment(nullptr);
+    }
+    if (n) xmlAddChild(parent, n);
 }
+
+// The document of the skeleton; also made without one, so that the parse
+// answers a document exactly when the bytes are well-formed.
+void streamStartDocument(void* ctx) { xmlSAX2StartDocument(stateOf(ctx).ctxt); }
 
 void streamStart(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri, int, const xmlChar**,
                  int attrCount, int, const xmlChar** attrs) {
     StreamState& s = stateOf(ctx);
-    childAdded(s);
-    const int depth = int(s.open.size());
-    s.open.emplace_back();
-    s.stream->startElement(treeName(s, local, prefix, uri), depth, XmlStartTag(attrs, attrCount));
+    if (s.skeleton) {
+        xmlNode* parent = s.open.empty() ? nullptr : s.open.back();
+        xmlNode* const lastBefore = parent ? parent->last : nullptr;
+        xmlSAX2StartElementNs(s.ctxt, local, nullptr, nullptr, 0, nullptr, 0, 0, nullptr);
+        xmlNode* added = parent ? parent->last : xmlDocGetRootElement(s.ctxt->myDoc);
+        // None when the builder refused the element (too deep): the parse has stopped.
+        if (!added || added == lastBefore) return;
+        s.open.push_back(added);
+    }
+    s.stream->startElement(treeName(s, local, prefix, uri), s.depth++, XmlStartTag(attrs, attrCount));
 }
 
-void streamEnd(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+void streamEnd(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar*) {
     StreamState& s = stateOf(ctx);
-    if (s.open.empty()) return;
-    s.open.pop_back();
-    s.stream->endElement(int(s.open.size()));
+    if (s.depth == 0) return;
+    if (s.skeleton) {
+        if (s.open.empty()) return;
+        xmlNode* closed = s.open.back();
+        s.open.pop_back();
+        xmlSAX2EndElementNs(s.ctxt, local, nullptr, nullptr);
+        while (xmlNode* c = closed->children) {
+            xmlUnlinkNode(c);
+            if (c->type == XML_ELEMENT_NODE) {
+                xmlFreeNode(c);
+                continue;
+            }
+            c->doc = nullptr;
+            (c->type == XML_TEXT_NODE ? s.spareTexts : s.spareOthers).push_back(c);
+        }
+    }
+    s.stream->endElement(--s.depth);
 }
 
-// Whether the tree would leave the text out: libxml2's test of blank text
-// (areBlanks in parser.c) under XML_PARSE_NOBLANKS, which only a parser
-// that builds the tree applies, asked with what the tree would hold.
-bool treeDropsBlanks(const StreamState& s, const OpenElement& e, const xmlChar* ch, int len) {
-    const xmlParserCtxtPtr c = s.ctxt;
-    if (c->keepBlanks || !c->space || *c->space == 1 || *c->space == -2) return false;
-    for (int i = 0; i < len; ++i)
-        if (!isBlank(ch[i])) return false;
-    // Only character data is tested; a character reference or a CDATA
-    // section, which end in ";" and ">", is always kept.
-    const xmlParserInputPtr in = c->input;
-    if (!in || !in->cur || in->cur <= in->base || !isBlank(in->cur[-1])) return false;
-    const xmlChar next = in->cur[0];
-    if (next != '<' && next != 0xD) return false;
-    if (!e.hasChildren) return !(next == '<' && in->cur[1] == '/');
-    return !e.lastIsText && !e.firstIsText;
-}
-
+// Text the parser hands on is text the tree keeps.
 void streamText(void* ctx, const xmlChar* ch, int len) {
     StreamState& s = stateOf(ctx);
-    if (s.open.empty()) return;
-    // After blank text the tree kept, the parser marks the element's text
-    // as started (-2), after which no blank text is dropped; text we
-    // dropped must not count as kept.
-    int* space = s.ctxt->space;
-    if (space && *space == kSpaceDropped) *space = -1;
-    OpenElement& e = s.open.back();
-    if (treeDropsBlanks(s, e, ch, len)) {
-        if (space && *space == -1) *space = kSpaceDropped;
-        return;
+    if (s.depth == 0) return;
+    if (s.skeleton && !s.open.empty()) {
+        xmlNode* e = s.open.back();
+        if (!e->last || e->last->type != XML_TEXT_NODE) addEmpty(s, e, true);
     }
-    if (!e.hasChildren) e.firstIsText = true;
-    e.hasChildren = e.lastIsText = true;
-    s.stream->text(reinterpret_cast<const char*>(ch), len, int(s.open.size()) - 1);
+    s.stream->text(reinterpret_cast<const char*>(ch), len, s.depth - 1);
 }
 
-void streamOtherChild(void* ctx, const xmlChar*) { childAdded(stateOf(ctx)); }
-void streamOtherChild(void* ctx, const xmlChar*, const xmlChar*) { childAdded(stateOf(ctx)); }
+void streamOtherChild(StreamState& s) {
+    if (s.skeleton && !s.open.empty()) addEmpty(s, s.open.back(), false);
+}
+void streamComment(void* ctx, const xmlChar*) { streamOtherChild(stateOf(ctx)); }
+void streamInstruction(void* ctx, const xmlChar*, const xmlChar*) { streamOtherChild(stateOf(ctx)); }
 
 void streamStopAtDocumentType(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
     StreamState& s = stateOf(ctx);
@@ -417,25 +467,30 @@ bool XMLStream(const QByteArray& bytes, XmlStream& stream) {
     StreamState state;
     state.ctxt = ctxt;
     state.stream = &stream;
+    state.skeleton = mayHoldDroppedBlanks(*text);
     state.open.reserve(8);
     xmlSAXHandler sax;
     std::memset(&sax, 0, sizeof sax);
     sax.initialized = XML_SAX2_MAGIC;
+    sax.startDocument = streamStartDocument;
     sax.startElementNs = streamStart;
     sax.endElementNs = streamEnd;
     sax.characters = streamText;
-    sax.comment = streamOtherChild;
-    sax.processingInstruction = streamOtherChild;
+    sax.comment = streamComment;
+    sax.processingInstruction = streamInstruction;
     sax.internalSubset = streamStopAtDocumentType;
     sax.error = silentErrors;
     sax.warning = silentErrors;
     *ctxt->sax = sax;
     ctxt->userData = &state;
-    // The options set the blank and CDATA handling of XMLDocument()'s parse.
-    xmlDoc* doc = xmlCtxtReadMemory(ctxt, text->constData(), int(text->size()), nullptr, encoding.constData(),
-                                    kParseOptions);
-    const bool ok = ctxt->wellFormed && !state.documentType && !doc;
-    if (doc) xmlFreeDoc(doc);
+    // The options set the blank and CDATA handling of XMLDocument()'s parse
+    // (XML_PARSE_NOBLANKS sends the blank text the tree leaves out to the
+    // ignorable-space handler, which keeps nothing). What comes back is the
+    // skeleton's document, only when the bytes are well-formed.
+    xmlDoc* skeleton = xmlCtxtReadMemory(ctxt, text->constData(), int(text->size()), nullptr, encoding.constData(),
+                                         kParseOptions);
+    const bool ok = skeleton && !state.documentType;
+    if (skeleton) xmlFreeDoc(skeleton);
     xmlFreeParserCtxt(ctxt);
     return ok;
 }

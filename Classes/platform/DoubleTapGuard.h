@@ -4,8 +4,8 @@
 // (an alert answered) or put another in its place (an alert opened over
 // it), the second tap touches nothing: it neither answers the new control at
 // once nor reaches a control that lay beneath the old one. A second tap on
-// the same control goes through as before (a picture enlarged by a double
-// tap, a key typed twice). Watches the whole application; install() once.
+// the same control reaches it (a picture enlarged by a double tap, a key
+// typed twice). Watches the whole application; install() once.
 
 #include <QObject>
 #include <QPointF>

@@ -234,8 +234,8 @@ bool NSTcpPacket::setRequest(const QString& number) {
 
 bool NSTcpPacket::sendPacketForNone(bool wantReply) {
     if (!m_doc) return false;
-    // Without a number to keep (no data folder to write), it goes as before:
-    // the server's rules that read the table's state take its repeats.
+    // Without a number to keep (no data folder to write), it goes without
+    // one: the server's rules that read the table's state take its repeats.
     if (ChangingRequests::carriesIdentity(m_command) && !dataChild("request")) {
         const QString number = RequestNumbers::nextText();
         if (!number.isEmpty()) addElement(QStringLiteral("request"), number);

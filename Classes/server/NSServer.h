@@ -477,8 +477,8 @@ public:
     // The discount page of the current table's bill as the terminal shows
     // it (BillPreview::text): "" when the server shows nothing, nothing when
     // the exchange failed. No template: the bill's own ("get"); "" cancels
-    // the discount. An amount of 0 sends none; no template and no amount
-    // only reads the bill.
+    // the discount. The amount replaces the bill's, 0 included; a look
+    // that changes nothing is billPreview with no amount.
     std::optional<QString> getNowRebate(const std::optional<QString>& templateId, float amount);
     // The same exchange with the amount as text ("" for none), answering the
     // whole preview: the page, the figures and the discount the bill holds.

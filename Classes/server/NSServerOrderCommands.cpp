@@ -114,8 +114,9 @@ bool NSServer::XPrint2() {
 bool NSServer::XCall() { return acknowledged("call"); }
 
 std::optional<QString> NSServer::getNowRebate(const std::optional<QString>& templateId, float amount) {
-    const std::optional<BillPreview> preview =
-        billPreview(templateId, amount == 0.0f ? QString("") : TextUtil::fmtNum(amount));
+    // A typed 0 is an amount ("0"): none at all, with no template, would
+    // only read the bill and leave the amount it holds.
+    const std::optional<BillPreview> preview = billPreview(templateId, TextUtil::fmtNum(amount));
     if (!preview) return std::nullopt;
     return preview->text();
 }

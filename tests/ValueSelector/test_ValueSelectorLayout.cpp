@@ -42,7 +42,7 @@ TEST(ValueSelectorLayout, AJumpIsOneCopyAndNeverLandsWhereItWouldJumpAgain) {
     EXPECT_EQ(ten.wrapShift(2240 - 100 - 600 + 1), -1120);
     EXPECT_EQ(ValueSelectorLayout(4, 112, 600).wrapShift(-244), 0);
 
-    // Values barely taller than the view used to bounce between the ends.
+    // Values barely taller than the view must not bounce between the ends.
     // Offsets run over what a band in the middle lets the list reach.
     for (const int values : {6, 7, 8, 10, 30}) {
         const ValueSelectorLayout l(values, 112, 600);

@@ -40,8 +40,12 @@ protected:
 
     QString docPath() const { return m_dir.path() + QStringLiteral("/doc"); }
 
-    // The state load of a start on the documents folder.
-    void load() { delegate = std::make_unique<OrvexPadForIpadAppDelegate>(docPath()); }
+    // The state load of a start on the documents folder; the phone
+    // listener, when a server is set, on loopback and a port of its own.
+    void load() {
+        delegate = std::make_unique<OrvexPadForIpadAppDelegate>(
+            docPath(), OrvexPadForIpadAppDelegate::ListenerAt{QStringLiteral("127.0.0.1"), 0});
+    }
     // The same, pointed at a restaurant server on loopback, then its data
     // (rooms, tables, menus) synced; false when the sync failed.
     bool loadSyncedFrom(int port) {

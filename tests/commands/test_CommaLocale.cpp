@@ -13,13 +13,9 @@ using namespace cmdtest;
 
 class CommaLocaleEndToEnd : public ServerSuite<StateTest> {
 protected:
-    static void SetUpTestSuite() {
-        // Before the server starts, so that it runs under the locale too.
-        locale = new CommaLocale;
-        if (locale->active()) ServerSuite::SetUpTestSuite();
-    }
+    // Before the test's server starts, so that it runs under the locale too.
+    static void SetUpTestSuite() { locale = new CommaLocale; }
     static void TearDownTestSuite() {
-        if (server) ServerSuite::TearDownTestSuite();
         delete locale;
         locale = nullptr;
     }
@@ -32,10 +28,6 @@ protected:
         NSServer::setIP(QStringLiteral("127.0.0.1"));
         NSServer::setPort(server->port());
         installMenu();
-    }
-    void TearDown() override {
-        if (server) ServerSuite::TearDown();
-        else StateTest::TearDown();
     }
 
     static inline CommaLocale* locale = nullptr;

@@ -244,28 +244,33 @@ TEST_F(CommandRequests, DiscountPageIsTheTextBetweenTheTags) {
         const char* param2;
         std::optional<QString> page;
     };
+    // An amount of 0 goes as "0": the server would read no amount with no
+    // template as a look at the bill, and keep the amount off it holds.
     const Case cases[] = {
-        {std::nullopt, 0.0f, reply("<html>合计 100\n应付 90</html>"), "get", "", QStringLiteral("合计 100\n应付 90")},
+        {std::nullopt, 0.0f, reply("<html>合计 100\n应付 90</html>"), "get", "0",
+         QStringLiteral("合计 100\n应付 90")},
         {QStringLiteral("D90"), 8.5f, reply("<html></html>"), "D90", "8.5", QString("")},
         {QStringLiteral(""), 10.0f, reply("<page>none</page>"), "", "10", QString("")},
-        {QStringLiteral("D95"), 0.0f, reply("<html>torn"), "D95", "", QString("")},
+        {QStringLiteral("D95"), 0.0f, reply("<html>torn"), "D95", "0", QString("")},
         // With the bill's figures the terminal words the page itself; a bill
         // the server shows nothing for stays "".
         {std::nullopt, 0.0f,
          reply("<html>合计 100</html><bill desk=\"大厅5\" id=\"7\" total=\"100\" discountable=\"80\" "
                "discountid=\"D90\" discountname=\"九折\" rate=\"90\" discount=\"8\" amount=\"2\" "
                "amountoff=\"2\" payable=\"90\"/>"),
-         "get", "",
+         "get", "0",
          QStringLiteral("桌台: 大厅5  账单: 7\n消费合计: 100 元\n可折金额: 80 元\n折扣: 九折 (90%) -8 元\n"
                         "优惠金额: -2 元\n应付金额: 90 元")},
         {std::nullopt, 0.0f,
          reply("<bill desk=\"大厅5\" id=\"7\" total=\"0\" discountid=\"\" amount=\"0\" amountoff=\"0\" "
                "payable=\"0\"/>"),
-         "get", "", QString("")},
+         "get", "0", QString("")},
         {std::nullopt, 0.0f,
-         reply("<html>合计 0</html><bill desk=\"大厅5\" id=\"7\" total=\"0\" discountable=\"0\" discountid=\"\" "
-               "discountname=\"\" rate=\"100\" discount=\"0\" amount=\"0\" amountoff=\"0\" payable=\"0\"/>"),
-         "get", "", QStringLiteral("桌台: 大厅5  账单: 7\n消费合计: 0 元\n可折金额: 0 元\n折扣: 无\n应付金额: 0 元")},
+         reply("<html>合计 0</html><bill desk=\"大厅5\" id=\"7\" total=\"0\" discountable=\"0\" "
+               "discountid=\"\" discountname=\"\" rate=\"100\" discount=\"0\" amount=\"0\" amountoff=\"0\" "
+               "payable=\"0\"/>"),
+         "get", "0",
+         QStringLiteral("桌台: 大厅5  账单: 7\n消费合计: 0 元\n可折金额: 0 元\n折扣: 无\n应付金额: 0 元")},
     };
     for (const Case& c : cases) {
         ScriptedPeer peer(answering({c.reply}));

@@ -255,6 +255,13 @@ TEST_F(CommandsEndToEnd, PrintingDiscountsAndCalls) {
     ASSERT_TRUE(NSServer().getNowRebate(std::nullopt, 5.0f));
     EXPECT_EQ(value("SELECT IFNULL(discount_id, '-') || '|' || discount_amount FROM bill WHERE id = ?", {bill}),
               QStringLiteral("D90|5.0"));
+    // A typed 0 takes the amount off, and the page says so.
+    const std::optional<QString> noAmount = NSServer().getNowRebate(std::nullopt, 0.0f);
+    ASSERT_TRUE(noAmount);
+    EXPECT_EQ(
+        value("SELECT IFNULL(discount_id, '-') || '|' || discount_amount FROM bill WHERE id = ?", {bill}),
+        QStringLiteral("D90|0.0"));
+    EXPECT_FALSE(noAmount->contains(QStringLiteral("优惠金额"))) << qPrintable(*noAmount);
     ASSERT_TRUE(NSServer().getNowRebate(QString(""), 0.0f));
     EXPECT_EQ(value("SELECT IFNULL(discount_id, '-') || '|' || discount_amount FROM bill WHERE id = ?", {bill}),
               QStringLiteral("-|0.0"));

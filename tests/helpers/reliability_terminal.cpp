@@ -1086,7 +1086,11 @@ int main(int argc, char** argv) {
 
     NSServer::setWifiCheck([] { return true; });
     NSServer::setCredentialStore(std::make_shared<FileKeyring>(doc + QStringLiteral("/test-keyring")));
-    g_app = std::make_unique<OrvexPadForIpadAppDelegate>(doc);
+    // Its phone listener on loopback, on a port of its own: never the
+    // product's 7992 on every address, where a terminal running on the
+    // machine listens.
+    g_app = std::make_unique<OrvexPadForIpadAppDelegate>(
+        doc, OrvexPadForIpadAppDelegate::ListenerAt{QStringLiteral("127.0.0.1"), 0});
     NSServer::setIP(QStringLiteral("127.0.0.1"));
     NSServer::setOutTime(timeout);
     if (syncPort > 0) {

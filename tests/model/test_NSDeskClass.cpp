@@ -32,12 +32,6 @@ void expectGroupsConsistent(const NSDeskClass& desk) {
     }
 }
 
-QList<int> states(const NSDeskClass& desk) {
-    QList<int> out;
-    for (const DishPtr& d : desk.m_DishList) out.append(d->m_iState);
-    return out;
-}
-
 QList<int> parents(const NSDeskClass& desk) {
     QList<int> out;
     for (const DishPtr& d : desk.m_DishList) out.append(d->m_parentpos);
@@ -257,7 +251,7 @@ TEST(NSDeskClass, GroupsStayWholeThroughSeveralReorderings) {
         for (qsizetype i = 1; i < desk.m_DishList.size(); ++i)
             EXPECT_FALSE(desk.m_DishList[i - 1]->m_iState == 101 && desk.m_DishList[i]->m_iState != 101);
     }
-    EXPECT_EQ(desk.GetAllDishPrice(), total); // every group still prices as before
+    EXPECT_EQ(desk.GetAllDishPrice(), total); // the order of the lines changes no price
 }
 
 TEST(NSDeskClass, RemovingLinesTakesGroupsAlongAndRenumbers) {
@@ -286,30 +280,7 @@ TEST(NSDeskClass, RemovingLinesTakesGroupsAlongAndRenumbers) {
     expectGroupsConsistent(desk);
 }
 
-TEST(NSDeskClass, DroppingMarkedLines) {
-    NSDeskClass desk;
-    auto kept = line("1", 1, Kind::Plain, 1), ret = line("1", -1, Kind::Plain, 102), zero = line("1", 0, Kind::Plain, 102),
-         head = line("30", 1, Kind::SetHead, 102), comp = line("0", 1, Kind::Component, 102),
-         unsent = line("2", 1, Kind::Plain, 101);
-    desk.m_DishList = {kept, ret, zero, head, comp, unsent};
-    desk.RenumberParentPos();
-
-    desk.DelAddDish();
-    EXPECT_EQ(desk.m_DishList, QList<DishPtr>({kept, ret, unsent}));
-    EXPECT_EQ(parents(desk), QList<int>({0, 1, 2}));
-    desk.DelDelDish();
-    EXPECT_EQ(desk.m_DishList, QList<DishPtr>({kept, unsent}));
-    EXPECT_EQ(parents(desk), QList<int>({0, 1}));
-
-    // A return of a set takes its components along.
-    auto rhead = line("30", -1, Kind::SetHead, 102), rcomp = line("0", 1, Kind::Component, 101);
-    desk.m_DishList = {rhead, rcomp, kept};
-    desk.DelDelDish();
-    EXPECT_EQ(desk.m_DishList, QList<DishPtr>({kept}));
-    EXPECT_EQ(kept->m_parentpos, 0);
-}
-
-TEST(NSDeskClass, CopyAndJoinTables) {
+TEST(NSDeskClass, CopyTakesTheIdentityAndTheLineRecords) {
     NSDeskClass a;
     a.m_strDeskID = "A1";
     a.m_strDeskName = "一号";
@@ -318,42 +289,22 @@ TEST(NSDeskClass, CopyAndJoinTables) {
     a.m_iClientNum = 4;
     a.m_bSale = true;
     a.m_strZTBZ = "remark";
-    auto sent = line("10", 1, Kind::Plain, 1);
-    sent->m_strTime = "12:00:00";
-    auto fresh = line("5", 1, Kind::Plain, 101);
-    fresh->m_strWaiterID = "mine";
-    a.m_DishList = {sent, fresh};
+    a.m_DishList = {line("10", 1, Kind::Plain, 1), line("5", 1, Kind::Plain, 101)};
 
-    const DeskPtr copy = NSDeskClass::initWithCopy(a);
-    EXPECT_EQ(copy->m_strDeskID, "A1");
-    EXPECT_EQ(copy->m_strConsumeID, "B9");
-    EXPECT_EQ(copy->m_iClientNum, 4);
-    EXPECT_TRUE(copy->m_bSale);
-    EXPECT_EQ(copy->m_strZTBZ, ""); // not part of the copy
-    EXPECT_EQ(copy->m_DishList, a.m_DishList); // the same line records
-
-    NSDeskClass b;
-    auto own = line("0", 1, Kind::SetHead);
-    b.m_DishList = {own, line("3", 1, Kind::Component)};
-    b.Adddesk(a);
-    EXPECT_EQ(b.m_DishList.size(), 4);
-    EXPECT_EQ(states(b), QList<int>({101, 101, 101, 101}));
-    EXPECT_EQ(sent->m_strWaiterID, "w2");
-    EXPECT_EQ(sent->m_strTime, "");
-    EXPECT_EQ(fresh->m_strWaiterID, "mine");
-    EXPECT_EQ(parents(b), QList<int>({0, 0, 2, 3}));
-    b.Adddesk(b);
-    EXPECT_EQ(b.m_DishList.size(), 4);
+    NSDeskClass copy;
+    copy.CopyDesk(a);
+    EXPECT_EQ(copy.m_strDeskID, "A1");
+    EXPECT_EQ(copy.m_strConsumeID, "B9");
+    EXPECT_EQ(copy.m_iClientNum, 4);
+    EXPECT_TRUE(copy.m_bSale);
+    EXPECT_EQ(copy.m_strZTBZ, "");            // not part of the copy
+    EXPECT_EQ(copy.m_DishList, a.m_DishList); // the same line records
 }
 
-TEST(NSDeskClass, SelectionAndCost) {
+TEST(NSDeskClass, Selection) {
     NSDeskClass desk;
     auto a = line("10", 2), head = line("30", 1, Kind::SetHead), comp = line("0", 1, Kind::Component);
-    a->m_strCost = "4.5";
-    head->m_strCost = "11";
-    comp->m_strCost = "100"; // a member's cost is inside its head's
     desk.m_DishList = {a, head, comp};
-    EXPECT_EQ(desk.GetAllCost(), 20.0f);
     a->m_bisChoose = comp->m_bisChoose = true;
     EXPECT_EQ(desk.GetChooseQuantity(), 2);
     desk.clearAllChoose();

@@ -171,7 +171,7 @@ TEST(XMLDocument, ADocumentTypeIsRefusedBeforeItsDeclarationsAreRead) {
 // A document is read in UTF-8 or a GB encoding only, the encodings whose
 // markup bytes every scan of the bytes sees: one that declares another, or
 // that only a byte-order mark says is UTF-16, gives no document, at once.
-// UTF-8 and the GB encodings read as before, whatever the case of the name.
+// UTF-8 and the GB encodings are read whatever the case of the name.
 TEST(XMLDocument, OnlyTheEncodingsOfTheProtocolAreRead) {
     struct Case {
         const char* what;

@@ -3,6 +3,7 @@
 // dragged across a window, and screenshots into the build folder.
 
 #include "Animator.h"
+#include "TestOutput.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,10 +12,6 @@
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
-
-#ifndef ORVEX_BUILD_DIR_PATH
-#define ORVEX_BUILD_DIR_PATH "."
-#endif
 
 namespace platformtest {
 
@@ -50,11 +47,9 @@ inline void click(QWidget* view, QPoint at) {
     QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, {}, view->mapTo(view->window(), at));
 }
 
-// Saves `view` as build/screenshots/platform-<name>.png.
+// Saves `view` as platform-<name>.png among the screenshots (TestOutput.h).
 inline void shot(QWidget* view, const QString& name) {
-    const QString dir = QStringLiteral(ORVEX_BUILD_DIR_PATH "/screenshots");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(view->grab().save(dir + QStringLiteral("/platform-%1.png").arg(name)));
+    EXPECT_TRUE(view->grab().save(testutil::screenshotDir() + QStringLiteral("/platform-%1.png").arg(name)));
 }
 
 } // namespace platformtest

@@ -1,5 +1,6 @@
 #include "AlertView.h"
 #include "AlertViewDelegate.h"
+#include "TestOutput.h"
 #include "ViewProps.h"
 
 #include <QCoreApplication>
@@ -9,10 +10,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#ifndef ORVEX_BUILD_DIR_PATH
-#define ORVEX_BUILD_DIR_PATH "."
-#endif
 
 namespace {
 
@@ -200,10 +197,9 @@ TEST(AlertView, ThirteenButtonsFitTheScreenInBothOrientations) {
             previous = b->geometry();
         }
         const bool landscape = size.width() > size.height();
-        QDir().mkpath(QStringLiteral(ORVEX_BUILD_DIR_PATH "/screenshots"));
-        EXPECT_TRUE(host.window.grab().save(QStringLiteral(ORVEX_BUILD_DIR_PATH "/screenshots/platform-alert13-%1.png")
-                                                .arg(landscape ? QStringLiteral("landscape")
-                                                               : QStringLiteral("portrait"))));
+        EXPECT_TRUE(host.window.grab().save(
+            (testutil::screenshotDir() + QStringLiteral("/platform-alert13-%1.png"))
+                .arg(landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"))));
         a->pressButton(12);
         settle();
     }
@@ -261,8 +257,7 @@ TEST(AlertView, Screenshots) {
         ASSERT_NE(owner.field, nullptr);
         owner.field->setText(QStringLiteral("桌台 A12"));
         const bool landscape = size.width() > size.height();
-        QDir().mkpath(QStringLiteral(ORVEX_BUILD_DIR_PATH "/screenshots"));
-        const QString path = QStringLiteral(ORVEX_BUILD_DIR_PATH "/screenshots/platform-alert-%1.png")
+        const QString path = (testutil::screenshotDir() + QStringLiteral("/platform-alert-%1.png"))
                                  .arg(landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
         EXPECT_TRUE(host.window.grab().save(path));
         a->dismiss();

@@ -5,6 +5,7 @@
 #include "DoubleTapGuard.h"
 #include "TouchView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
@@ -31,6 +32,13 @@ struct TapScreen {
         QObject::connect(beneath, &QPushButton::clicked, [this] { ++beneathClicks; });
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    // The guard goes with the screen: it would judge the next test's taps
+    // by the taps here (QTest's clock runs on from one test to the next).
+    ~TapScreen() {
+        const QObjectList children = qApp->children();
+        for (QObject* c : children)
+            if (dynamic_cast<DoubleTapGuard*>(c)) delete c;
     }
     AlertView* notice(const QString& message) {
         auto* a =

@@ -7,10 +7,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#ifndef ORVEX_BUILD_DIR_PATH
-#define ORVEX_BUILD_DIR_PATH "."
-#endif
-
 namespace {
 
 struct TurnEnds {
@@ -116,8 +112,8 @@ TEST(PageTurn, ScreenshotsMidway) {
     const struct {
         PageTurn::Kind kind;
         const char* name;
-    } kinds[] = {{PageTurn::CurlUp, "curl-up"}, {PageTurn::CurlDown, "curl-down"}, {PageTurn::FlipFromRight, "flip"}};
-    QDir().mkpath(QStringLiteral(ORVEX_BUILD_DIR_PATH "/screenshots"));
+    } kinds[] = {
+        {PageTurn::CurlUp, "curl-up"}, {PageTurn::CurlDown, "curl-down"}, {PageTurn::FlipFromRight, "flip"}};
     for (const QSize size : {QSize(1024, 748), QSize(768, 1004)}) {
         for (const auto& k : kinds) {
             TurnHost host(size);
@@ -127,10 +123,10 @@ TEST(PageTurn, ScreenshotsMidway) {
             ASSERT_NE(turn, nullptr);
             turn->pause();
             turn->setProgress(k.kind == PageTurn::FlipFromRight ? 0.3 : 0.5);
-            const QString path = QStringLiteral(ORVEX_BUILD_DIR_PATH "/screenshots/platform-pageturn-%1-%2.png")
-                                     .arg(QLatin1String(k.name),
-                                          size.width() > size.height() ? QStringLiteral("landscape")
-                                                                       : QStringLiteral("portrait"));
+            const QString path =
+                (testutil::screenshotDir() + QStringLiteral("/platform-pageturn-%1-%2.png"))
+                    .arg(QLatin1String(k.name), size.width() > size.height() ? QStringLiteral("landscape")
+                                                                             : QStringLiteral("portrait"));
             EXPECT_TRUE(host.window.grab().save(path));
             turn->finish();
             QTest::qWait(10);

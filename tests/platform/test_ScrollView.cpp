@@ -14,10 +14,6 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#ifndef ORVEX_BUILD_DIR_PATH
-#define ORVEX_BUILD_DIR_PATH "."
-#endif
-
 namespace {
 
 using platformtest::waitFor;
@@ -349,8 +345,7 @@ TEST(ZoomView, ScreenshotsOfAZoomedPicture) {
         v.setZoomScale(2.0);
         showAndWait(&window);
         const bool landscape = size.width() > size.height();
-        QDir().mkpath(QStringLiteral(ORVEX_BUILD_DIR_PATH "/screenshots"));
-        const QString path = QStringLiteral(ORVEX_BUILD_DIR_PATH "/screenshots/platform-zoom-%1.png")
+        const QString path = (testutil::screenshotDir() + QStringLiteral("/platform-zoom-%1.png"))
                                  .arg(landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
         EXPECT_TRUE(window.grab().save(path));
     }

@@ -1,6 +1,7 @@
 #include "SearchBar.h"
 #include "SegmentedControl.h"
 #include "Switch.h"
+#include "TestOutput.h"
 #include "TextField.h"
 #include "TextView.h"
 
@@ -10,10 +11,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
-
-#ifndef ORVEX_BUILD_DIR_PATH
-#define ORVEX_BUILD_DIR_PATH "."
-#endif
 
 namespace {
 
@@ -270,8 +267,7 @@ TEST(TextInput, Screenshot) {
                                "background, with no frame around it."));
     w.show();
     ip->becomeFirstResponder();
-    QDir().mkpath(QStringLiteral(ORVEX_BUILD_DIR_PATH "/screenshots"));
-    EXPECT_TRUE(w.top.grab().save(QStringLiteral(ORVEX_BUILD_DIR_PATH "/screenshots/platform-textinput.png")));
+    EXPECT_TRUE(w.top.grab().save(testutil::screenshotDir() + QStringLiteral("/platform-textinput.png")));
 }
 
 TEST(TextView, ReadOnlyUnlessMadeEditable) {

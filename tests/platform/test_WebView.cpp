@@ -1,3 +1,4 @@
+#include "TestOutput.h"
 #include "WebView.h"
 
 #include <QDir>
@@ -12,10 +13,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
-
-#ifndef ORVEX_BUILD_DIR_PATH
-#define ORVEX_BUILD_DIR_PATH "."
-#endif
 
 namespace {
 
@@ -261,10 +258,11 @@ TEST(WebView, Screenshots) {
                                     "</table><p align=\"center\"><a href=\"https://example.com/more\">更多</a></p>"
                                     "</body></html>")
                          .toUtf8());
-    QDir().mkpath(QStringLiteral(ORVEX_BUILD_DIR_PATH "/screenshots"));
-    EXPECT_TRUE(f.window.grab().save(QStringLiteral(ORVEX_BUILD_DIR_PATH "/screenshots/platform-webview-landscape.png")));
+    EXPECT_TRUE(
+        f.window.grab().save(testutil::screenshotDir() + QStringLiteral("/platform-webview-landscape.png")));
     f.view->load(QStringLiteral("file:///etc/passwd"));
     f.window.resize(768, 1004);
     f.view->setGeometry(0, 100, 768, 904);
-    EXPECT_TRUE(f.window.grab().save(QStringLiteral(ORVEX_BUILD_DIR_PATH "/screenshots/platform-webview-refused-portrait.png")));
+    EXPECT_TRUE(f.window.grab().save(testutil::screenshotDir() +
+                                     QStringLiteral("/platform-webview-refused-portrait.png")));
 }

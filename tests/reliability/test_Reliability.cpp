@@ -909,7 +909,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     std::atomic<int> step{0};
-    Trail trail(testutil::buildDir() + QStringLiteral("/reliability-%1.trail").arg(seed), step);
+    Trail trail(testutil::keptOutputDir(QStringLiteral("trails")) +
+                    QStringLiteral("/reliability-%1.trail").arg(seed),
+                step);
     // The earliest step that ordered a line the run judges lost.
     int lostSince = std::numeric_limits<int>::max();
     auto sql = [&](const char* query, const QStringList& args = {}) { return serverdb::value(server.dbPath(), query, args); };

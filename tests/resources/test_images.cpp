@@ -185,6 +185,6 @@ TEST(ResourceImages, ContactSheet) {
                    QStringLiteral("%1  %2×%3").arg(names[i]).arg(img.width()).arg(img.height()));
     }
     p.end();
-    const QString out = testutil::buildDir() + QStringLiteral("/resources_contact_sheet.png");
+    const QString out = testutil::screenshotDir() + QStringLiteral("/resources_contact_sheet.png");
     EXPECT_TRUE(sheet.save(out)) << qPrintable(out);
 }

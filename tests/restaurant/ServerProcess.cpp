@@ -1,5 +1,6 @@
 #include "ServerProcess.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -84,8 +85,12 @@ QString ServerProcess::demoTemplate() {
     // and tomorrow.
     struct stat bin {};
     if (::stat(RESTAURANT_SERVER_BIN, &bin) != 0) return QString();
+    // In the temporary folder, a folder for each build tree (its binary's
+    // folder): builds side by side keep their templates apart.
+    const QByteArray binFolder = QFileInfo(QStringLiteral(RESTAURANT_SERVER_BIN)).absolutePath().toUtf8();
     const QString dir =
-        QFileInfo(QStringLiteral(RESTAURANT_SERVER_BIN)).absolutePath() + QStringLiteral("/demo-template");
+        QDir::tempPath() + QStringLiteral("/orvex-demo-template-") +
+        QString::fromLatin1(QCryptographicHash::hash(binFolder, QCryptographicHash::Sha256).toHex().left(16));
     const QString path = QStringLiteral("%1/restaurant-%2-%3-%4.%5-%6.db")
                              .arg(dir)
                              .arg(bin.st_ino)
@@ -95,8 +100,9 @@ QString ServerProcess::demoTemplate() {
                              .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     if (QFile::exists(path)) return path;
 
-    // Parallel test processes wait for the one that makes it.
-    if (!QDir().mkpath(dir)) return QString();
+    // Parallel test processes wait for the one that makes it. A folder of
+    // another user's is not trusted: the server then seeds the database.
+    if (!QDir().mkpath(dir) || QFileInfo(dir).ownerId() != ::getuid()) return QString();
     QLockFile lock(dir + QStringLiteral("/make.lock"));
     lock.setStaleLockTime(0); // a holder that died is found by its process id
     if (!lock.tryLock(std::chrono::minutes(10))) return QString();

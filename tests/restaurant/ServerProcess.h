@@ -4,8 +4,8 @@
 //
 // Seeding the demo restaurant costs seconds of processor time, so the first
 // start of a test copies a database the same binary seeded once on its first
-// start today (made under a lock file, next to the binary) instead; the data
-// is the same. A start with --no-demo, or after setFreshSeed(true), lets the
+// start today (made under a lock file, in the temporary folder) instead; the
+// data is the same. A start with --no-demo, or after setFreshSeed(true), lets the
 // server create the database itself.
 
 #include <QString>

@@ -22,8 +22,7 @@ OrderLine served(OrderLine l, int type) {
 
 class NewLines : public ServerSuite<> {
 protected:
-    static void SetUpTestSuite() {
-        ServerSuite::SetUpTestSuite();
+    NewLines() {
         // A set the menu gives no dishes of its own: it is ordered alone.
         dbExec(server->dbPath(),
                QStringLiteral("INSERT INTO dish (id, quick_code, name, unit, price, category_id, "

@@ -68,8 +68,7 @@ OrderLine with(OrderLine l, const char* surcharge, const char* tasteIds = "", co
 
 class Prints : public ServerSuite<> {
 protected:
-    static void SetUpTestSuite() {
-        ServerSuite::SetUpTestSuite();
+    Prints() {
         // A set priced 0: its dishes carry their own prices.
         dbExec(server->dbPath(),
                QStringLiteral("INSERT INTO dish (id, quick_code, name, unit, price, category_id, flags) "

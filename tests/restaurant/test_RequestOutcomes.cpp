@@ -313,8 +313,8 @@ TEST_F(RequestOutcomes, ARefusalIsAnsweredAgainAndANumberUsedTwiceIsRefused) {
     EXPECT_EQ(dbValue(db(), QStringLiteral("SELECT guests FROM bill WHERE id = %1").arg(bill)), QStringLiteral("3"));
 }
 
-// Item: a free table took a clear naming any bill as a repeat, so a tablet
-// that missed a table change dropped the party's lines.
+// A free table must not take a clear naming any bill for a repeat: a tablet
+// that missed a table change would drop the party's lines.
 TEST_F(RequestOutcomes, AClearOfABillMovedAwaySaysWhereItIsAndClearsNothing) {
     const QString w = QStringLiteral("1001");
     const QString bill = open(*mine, QStringLiteral("A09"), w);

@@ -13,8 +13,7 @@
 
 class ReservedDishes : public ServerSuite<> {
 protected:
-    static void SetUpTestSuite() {
-        ServerSuite::SetUpTestSuite();
+    ReservedDishes() {
         // Tonight: the sold-out crab, and more shrimp than is left (10).
         dbExec(
             server->dbPath(),

@@ -357,3 +357,53 @@ TEST(SessionStore, TheHouseIsTheLiveSessionsOpenedWithAPassword) {
     EXPECT_FALSE(closedByTheServer(third->keptSocket()));
     EXPECT_EQ(server.stop(), 0);
 }
+
+// A tablet of the release before sessions logs in (its login reads no
+// session) and sends its changes with neither a session nor a request
+// number: each is refused, telling that the tablet is out of date and goes
+// up to this version together with the server, and nothing changes. A
+// tablet of this release without a session is asked to log in.
+TEST(OlderTablets, AreToldToUpgradeTogetherWithTheServer) {
+    ServerProcess server;
+    ASSERT_TRUE(server.start()) << qPrintable(server.log());
+    WireClient house(server.port(), QStringLiteral("house-ipad"));
+    ASSERT_EQ(house.login(kSessionWaiter, QStringLiteral("1234")), 0);
+    const QByteArray opened =
+        house.exchange(openDeskRequest(house.uid(), QStringLiteral("A01"), 4, kSessionWaiter));
+    const QString bill = Xml::childText(replyData(XMLDocument(opened)), "consumeid");
+    ASSERT_FALSE(bill.isEmpty()) << opened.constData();
+
+    const QString uid = QStringLiteral("old-ipad");
+    WireClient old(server.port(), uid);
+    ASSERT_EQ(old.login(kSessionWaiter, QStringLiteral("1234")), 0);
+    old.forgetSessions();
+    const QString before = fingerprint(server.dbPath());
+    const struct {
+        const char* what;
+        QByteArray request;
+    } changes[] = {
+        {"open", openDeskRequest(uid, QStringLiteral("A03"), 2, kSessionWaiter).bytes()},
+        {"order",
+         addDishRequest(uid, QStringLiteral("A01"), bill, kSessionWaiter, {OrderLine("1", "101")}).bytes()},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        const QByteArray reply = old.exchange(c.request);
+        EXPECT_TRUE(refusedForSession(reply)) << reply.constData();
+        const QString why = WireClient::describe(reply);
+        EXPECT_TRUE(why.contains(QStringLiteral("版本过旧")) &&
+                    why.contains(QStringLiteral("与服务器一同升级")))
+            << qPrintable(why);
+    }
+    EXPECT_EQ(fingerprint(server.dbPath()), before);
+    EXPECT_TRUE(server.log().contains(QStringLiteral("版本过旧")))
+        << "the owner reads it in the server's log too";
+
+    WireRequest current = openDeskRequest(uid, QStringLiteral("A03"), 2, kSessionWaiter);
+    current.add("request", QStringLiteral("1"));
+    const QByteArray reply = old.exchange(current);
+    EXPECT_TRUE(refusedForSession(reply)) << reply.constData();
+    EXPECT_TRUE(WireClient::describe(reply).startsWith(QStringLiteral("请先登录"))) << reply.constData();
+    EXPECT_EQ(fingerprint(server.dbPath()), before);
+    EXPECT_EQ(server.stop(), 0);
+}

@@ -181,7 +181,7 @@ TEST(StoreStatements, ATextAtTheAddressOfAnotherIsPreparedAsWritten) {
         ASSERT_TRUE(s.step());
         EXPECT_EQ(s.text(0), QString::fromLatin1(text).section(u'\'', 1, 1)) << text;
     }
-    // Several statements in one text: the first is run, as before.
+    // Several statements in one text: only the first is run.
     std::snprintf(sql, sizeof sql, "%s", "SELECT 'one'; SELECT 'two'");
     for (int i = 0; i < 2; ++i) {
         Stmt s = db->prepare(sql);

@@ -21,8 +21,7 @@ const char* const kNotNumbers[] = {"NaN", "inf", "-1e999", "0x10", "１", "1e3",
 
 class StrictRequests : public ServerSuite<> {
 protected:
-    static void SetUpTestSuite() {
-        ServerSuite::SetUpTestSuite();
+    void SetUp() override {
         tab = new WireClient(server->port(), QStringLiteral("strict-ipad"));
         ASSERT_EQ(tab->login(kWaiter, QStringLiteral("1234")), 0);
         const QByteArray opened =
@@ -34,11 +33,11 @@ protected:
         ASSERT_FALSE(WireClient::isError(ordered)) << qPrintable(WireClient::describe(ordered));
         line = dbValue(server->dbPath(), QStringLiteral("SELECT id FROM line WHERE bill_id = %1").arg(bill));
     }
-    static void TearDownTestSuite() {
+    void TearDown() override {
         delete tab;
         tab = nullptr;
         db.reset();
-        ServerSuite::TearDownTestSuite();
+        ServerSuite::TearDown();
     }
 
     // Everything a refused request could have changed.

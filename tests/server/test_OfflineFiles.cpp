@@ -465,6 +465,10 @@ TEST_F(OfflineFile, EveryFormOfAFileReadsAsItsTreeReads) {
         tablesFile("<desk><dish xml:space='preserve'><m_strRemark><x/> <y xml:space='default'> <z/> </y></m_strRemark>"
              "</dish></desk>"),
         tablesFile(longBlank.constData()),
+        // Blanks before references and inside texts only, as the terminal
+        // writes a remark: nothing the tree leaves out.
+        tablesFile("<desk m_strZTBZ=' a '><dish><m_strRemark> &amp; x\t&#32;y</m_strRemark>"
+             "<m_strReason>\t&#9;</m_strReason><m_strUnits>a b</m_strUnits></dish></desk>"),
         // References, escapes and white space in texts and attributes.
         tablesFile("<desk m_strDeskID='a&amp;b&#38;c&lt;&#x26;#38;' m_strZTBZ='x\ty\nz&#10;&#9;&#13;'"
              " m_strWaiterID=\"&quot;'\" m_strLinesBill='B&amp;amp;7'><dish>"

@@ -279,7 +279,7 @@ TEST_F(PhoneListener, SharesItsPortWithAServerOnLoopback) {
     EXPECT_EQ(::poll(&p, 1, 5000), 1) << "the server still takes its connections";
     ::close(client);
 
-    // Taken on every address it could use: the listener ends, as before.
+    // Taken on every address it could use: the listener ends, with no port.
     NSIphoneLoadServer second;
     second.setFallbackAddresses([&] { return std::vector<uint32_t>{ip("127.0.0.1"), ip("127.0.0.2")}; });
     second.beginServer(port);
@@ -318,3 +318,35 @@ TEST(PhoneListenerReply, ErrorDocumentTakesItsValuesAsTheyAre) {
 }
 
 } // namespace
+
+// Every test program links the guard of tests/support/ListenGuard.cpp: a
+// test that would bind the product's port, or listen or take datagrams on
+// every address, stops before it does, saying why. A listener on loopback
+// and a stream socket bound to every address that never listens (the
+// fallback above) go through.
+TEST(ListenGuard, StopsATestBeforeItTakesTheProductsPortOrEveryAddress) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto take = [](int type, uint32_t address, int port, bool listen) {
+        const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(address);
+        a.sin_port = htons(uint16_t(port));
+        const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && (!listen || ::listen(fd, 1) == 0);
+        ::close(fd);
+        return ok;
+    };
+    EXPECT_DEATH(take(SOCK_STREAM, INADDR_LOOPBACK, 7992, true), "ListenGuard: a test binds the product's port 7992");
+    EXPECT_DEATH(take(SOCK_DGRAM, INADDR_LOOPBACK, 7992, false), "ListenGuard: a test binds the product's port 7992");
+    EXPECT_DEATH(take(SOCK_STREAM, INADDR_ANY, 0, true), "ListenGuard: a test listens on every address");
+    EXPECT_DEATH(
+        {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ::listen(fd, 1);
+        },
+        "ListenGuard: a test listens on every address");
+    EXPECT_DEATH(take(SOCK_DGRAM, INADDR_ANY, 9, false), "ListenGuard: a test takes datagrams on every address");
+    EXPECT_TRUE(take(SOCK_STREAM, INADDR_LOOPBACK, 0, true));
+    EXPECT_TRUE(take(SOCK_STREAM, INADDR_ANY, 0, false));
+    EXPECT_TRUE(take(SOCK_DGRAM, INADDR_ANY, 0, false)) << "a sender's socket";
+}

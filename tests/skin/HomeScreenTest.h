@@ -45,7 +45,8 @@ protected:
             ASSERT_TRUE(testutil::writeFile(docPath() + QStringLiteral("/skins/INTERFACE.XML"),
                                             SkinDescription::encipher(doc(skinBody()))));
         }
-        delegate = std::make_unique<OrvexPadForIpadAppDelegate>(docPath());
+        delegate = std::make_unique<OrvexPadForIpadAppDelegate>(
+            docPath(), OrvexPadForIpadAppDelegate::ListenerAt{QStringLiteral("127.0.0.1"), 0});
         auto db = makeMenu();
         // Category 12 with one sub-category holding dish 1001.
         auto node = [](const QString& id) {

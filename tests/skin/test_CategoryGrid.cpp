@@ -25,7 +25,8 @@ protected:
             "<Button1><Func>CateGrid</Func><Rect>10,10,20,20</Rect></Button1></Form2>"
             "<Form3 noState='1'><CategoryId>1</CategoryId><CaipImage1 rect='200,100,300,180'/></Form3>"
             "<Form4 noState='1'><CategoryId>1</CategoryId><CaipImage1 rect='200,100,300,180'/></Form4>")));
-        delegate = std::make_unique<OrvexPadForIpadAppDelegate>(docPath());
+        delegate = std::make_unique<OrvexPadForIpadAppDelegate>(
+            docPath(), OrvexPadForIpadAppDelegate::ListenerAt{QStringLiteral("127.0.0.1"), 0});
         NSServer::setCaipDB(makeMenu());
         delegate->didFinishLaunching();
         root()->orientation().firstAutorotate();

@@ -38,7 +38,8 @@ protected:
                       tiles(4, "1") + tiles(5, "1")));
     }
     void start(int extraCategories = 0) {
-        delegate = std::make_unique<OrvexPadForIpadAppDelegate>(docPath());
+        delegate = std::make_unique<OrvexPadForIpadAppDelegate>(
+            docPath(), OrvexPadForIpadAppDelegate::ListenerAt{QStringLiteral("127.0.0.1"), 0});
         auto db = makeMenu();
         for (int i = 0; i < extraCategories; ++i) {
             auto record = std::make_shared<NSCplbClass>();

@@ -43,7 +43,8 @@ protected:
             "<Button10><Func>RunF 4001</Func><Rect>40,660,340,760</Rect></Button10>"
             "<Button11><Func>RunF(702)</Func><Rect>400,660,700,760</Rect></Button11>"
             "</Form1>")));
-        delegate = std::make_unique<OrvexPadForIpadAppDelegate>(docPath());
+        delegate = std::make_unique<OrvexPadForIpadAppDelegate>(
+            docPath(), OrvexPadForIpadAppDelegate::ListenerAt{QStringLiteral("127.0.0.1"), 0});
         NSServer::setCaipDB(menu());
         delegate->didFinishLaunching();
         root()->orientation().firstAutorotate();

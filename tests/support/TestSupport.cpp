@@ -93,6 +93,7 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 QString fixturePath(const QString& relative) { return QStringLiteral(ORVEX_FIXTURES_DIR "/") + relative; }
-QByteArray fixture(const QString& relative) { return readFile(fixturePath(relative)); }
-QString buildDir() { return QStringLiteral(ORVEX_BUILD_DIR_PATH); }
+QByteArray fixture(const QString& relative) {
+    return readFile(fixturePath(relative));
+}
 } // namespace testutil

@@ -4,6 +4,7 @@
 
 #include "NSServer.h"
 #include "ScreenHost.h"
+#include "TestOutput.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -57,6 +58,4 @@ QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& bytes);
 QString fixturePath(const QString& relative);
 QByteArray fixture(const QString& relative);
-// The build folder, where tests save screenshots and contact sheets.
-QString buildDir();
 } // namespace testutil

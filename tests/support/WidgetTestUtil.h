@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the widget tests: waiting on the main loop and screenshots of
-// a view as it looks now, saved by orientation into the build folder.
+// a view as it looks now, saved by orientation among the screenshots
+// (TestOutput.h).
 
 #include "NSServer.h"
 #include "TestSupport.h"
@@ -45,10 +46,10 @@ inline void expectCentred(const QWidget* view, const QWidget* root, QSize size, 
                  QRect(QPoint((root->width() - size.width()) / 2, (root->height() - size.height()) / 2 - dy), size));
 }
 
-// Saves `view` as build/screenshots/<prefix>-<name>-<orientation>.png.
+// Saves `view` as <prefix>-<name>-<orientation>.png among the screenshots
+// (TestOutput.h).
 inline void shot(QWidget* view, const QString& prefix, const QString& name) {
-    const QString dir = buildDir() + QStringLiteral("/screenshots");
-    QDir().mkpath(dir);
+    const QString dir = screenshotDir();
     const QString orientation = NSServer::getIsHengB() ? QStringLiteral("landscape") : QStringLiteral("portrait");
     EXPECT_TRUE(view->grab().save(dir + QStringLiteral("/%1-%2-%3.png").arg(prefix, name, orientation)));
 }

@@ -3,7 +3,7 @@
 // real start-up and root controller in its window, in the demo configuration
 // pointed at a restaurant-server of the test's own (fresh database, a port
 // it chose), and a finger on the window. Screenshots go to
-// build/screenshots/tour-<step>[-<what>]-<zh|en>-<landscape|portrait>.png.
+// the screenshot folder (TestOutput.h), tour-<step>[-<what>]-<zh|en>-<landscape|portrait>.png.
 
 #include "AlertView.h"
 #include "AppTest.h"
