@@ -204,6 +204,8 @@ void takeWaiting(NSDeskClass& desk) {
 
 QString movedFrom(const QString& fromId) { return movesTold().value(fromId); }
 
+void forgetMoves() { movesTold().clear(); }
+
 void settle(NSDeskClass& from) {
     if (!from.m_departed) return;
     const NSDeskClass::Departed gone = *from.m_departed;

@@ -51,8 +51,9 @@ bool place(const QString& fromId, const QString& fromName, const QString& bill, 
 void takeWaiting(NSDeskClass& desk);
 
 // The table the unsent lines of the party at `fromId` were last sent after,
-// as the waiter was told; "" for none.
+// as the waiter was told since forgetMoves(); "" for none.
 QString movedFrom(const QString& fromId);
+void forgetMoves();
 
 // Takes the unsent lines of the party `bill` out of the table: all of them
 // when the table holds its lines for that bill, none otherwise.

@@ -1,5 +1,6 @@
 #include "SwitchViewController.h"
 
+#include "PartyLines.h"
 #include "ReservationImport.h"
 #include "TableJobs.h"
 
@@ -76,7 +77,9 @@ void SwitchViewController::viewDidLoad() {
     NSServer().playSound(QStringLiteral("WELC"));
     newWelcome(QRect());
     QTimer::singleShot(500, this, [this] {
-        // A table job a stop left is finished first, by reading the server.
+        // A table job a stop left is finished first, by reading the server;
+        // where it sends a party's lines, the preset table's choice follows.
+        PartyLines::forgetMoves();
         if (TableJobs::anyUnderWay()) TableJobs::settle();
         ReservationImport::finishUnfinished();
         m_startJobsDone = true;
