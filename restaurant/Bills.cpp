@@ -119,6 +119,7 @@ Fate fateOf(Db& db, const QString& billText, const QString& askedDesk) {
             id = s.integer(1);
             continue;
         }
+        fate.linesBill = *id;
         if (status != QLatin1String("open")) {
             fate.state = Fate::Closed;
             return fate;
@@ -544,6 +545,45 @@ ReplyRows replyRows(Db& db, qint64 billId, const QString& terminal) {
     return out;
 }
 
+// The rows of a table's reply; `ownOnly`: only those the asking tablet
+// stored under a uid.
+void writeRows(ReplyText& reply, const ReplyRows& rows, const QHash<qint64, QStringList>& returned, bool ownOnly) {
+    const auto flag = [](bool on) { return on ? "1" : "0"; };
+    for (const ReplyRow& l : rows.rows) {
+        if (ownOnly && !l.ownUid) continue;
+        const auto text = [&](Field f) { return rows.text(l, f); };
+        reply.start("row")
+            .attr("id", l.id)
+            .attr("Set", flag(l.isSet))
+            .attr("Exp", flag(l.isMember))
+            .attr("AddOn", flag(l.isAddOn))
+            .attrUtf8("gds", text(Field::DishId))
+            .attr("qty", TextUtil::fmtNum(l.qty))
+            .attr("Var", flag(l.varQty))
+            .attrUtf8("kw", text(Field::Tastes))
+            .attr("stat", qint64(l.state));
+        // The time of day of "yyyy-MM-dd HH:mm:ss", stored in ASCII.
+        const std::string_view at = text(Field::OrderedAt);
+        if (std::all_of(at.begin(), at.end(), [](char c) { return uchar(c) < 0x80; }))
+            reply.attrUtf8("time", at.size() > 11 ? at.substr(11, 5) : std::string_view());
+        else
+            reply.attr("time", QStringView(QString::fromUtf8(at.data(), qsizetype(at.size()))).mid(11, 5));
+        reply.attr("fs", qint64(l.serveType))
+            .attrUtf8("prc", text(Field::Price))
+            .attrUtf8("usr", text(Field::WaiterId))
+            .attrUtf8("cz", text(Field::EnteredBy))
+            .attr("qty2", TextUtil::fmtNum(l.qty2))
+            .attrUtf8("dw", text(Field::Unit))
+            .attrUtf8("pf", text(Field::Remark));
+        // The surcharges of the line, so the tablet sums what the bill sums.
+        if (l.addAmount != 0) reply.attr("addamt", money(l.addAmount));
+        if (l.headId) reply.attr("pare", l.headId);
+        if (l.ownUid) reply.attrUtf8("uid", text(Field::Uid));
+        if (const auto own = returned.constFind(l.id); own != returned.cend()) reply.attr("ret", own->join(u','));
+        reply.end(QString::number(l.id));
+    }
+}
+
 } // namespace
 
 void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const QString& terminal,
@@ -584,8 +624,9 @@ void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const Q
             .attr("state", kStates[fate.state])
             .attr("xiaofid", fate.bill ? QString::number(fate.bill) : QString())
             .attr("deskid", fate.deskId)
-            .attr("deskname", fate.deskName)
-            .end();
+            .attr("deskname", fate.deskName);
+        if (fate.linesBill) writeRows(reply, replyRows(db, fate.linesBill, terminal), {}, true);
+        reply.close();
     }
     if (bill) {
         // This tablet's returns of each line, "uid/waiter": one whose answer
@@ -596,40 +637,7 @@ void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const Q
         ret.args(bill->id, terminal);
         while (ret.step())
             returned[ret.integer(0)] << ret.text(1) + u'/' + ret.text(2);
-        const auto flag = [](bool on) { return on ? "1" : "0"; };
-        const ReplyRows rows = replyRows(db, bill->id, terminal);
-        for (const ReplyRow& l : rows.rows) {
-            const auto text = [&](Field f) { return rows.text(l, f); };
-            reply.start("row")
-                .attr("id", l.id)
-                .attr("Set", flag(l.isSet))
-                .attr("Exp", flag(l.isMember))
-                .attr("AddOn", flag(l.isAddOn))
-                .attrUtf8("gds", text(Field::DishId))
-                .attr("qty", TextUtil::fmtNum(l.qty))
-                .attr("Var", flag(l.varQty))
-                .attrUtf8("kw", text(Field::Tastes))
-                .attr("stat", qint64(l.state));
-            // The time of day of "yyyy-MM-dd HH:mm:ss", stored in ASCII.
-            const std::string_view at = text(Field::OrderedAt);
-            if (std::all_of(at.begin(), at.end(), [](char c) { return uchar(c) < 0x80; }))
-                reply.attrUtf8("time", at.size() > 11 ? at.substr(11, 5) : std::string_view());
-            else
-                reply.attr("time", QStringView(QString::fromUtf8(at.data(), qsizetype(at.size()))).mid(11, 5));
-            reply.attr("fs", qint64(l.serveType))
-                .attrUtf8("prc", text(Field::Price))
-                .attrUtf8("usr", text(Field::WaiterId))
-                .attrUtf8("cz", text(Field::EnteredBy))
-                .attr("qty2", TextUtil::fmtNum(l.qty2))
-                .attrUtf8("dw", text(Field::Unit))
-                .attrUtf8("pf", text(Field::Remark));
-            // The surcharges of the line, so the tablet sums what the bill sums.
-            if (l.addAmount != 0) reply.attr("addamt", money(l.addAmount));
-            if (l.headId) reply.attr("pare", l.headId);
-            if (l.ownUid) reply.attrUtf8("uid", text(Field::Uid));
-            if (const auto own = returned.constFind(l.id); own != returned.cend()) reply.attr("ret", own->join(u','));
-            reply.end(QString::number(l.id));
-        }
+        writeRows(reply, replyRows(db, bill->id, terminal), returned, false);
     }
     writeSellout(db, reply);
 }

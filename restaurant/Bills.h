@@ -66,6 +66,7 @@ struct Fate {
     enum State { None, Open, Closed } state = None;
     qint64 bill = 0; // the open bill it is or went into
     QString deskId, deskName;
+    qint64 linesBill = 0; // the bill its lines are on now, open or closed (0: none)
 };
 Fate fateOf(Db& db, const QString& billText, const QString& askedDesk = QString());
 // Where a bill went, for a refusal: "已换到桌台 A03", "已清台", ...
@@ -175,7 +176,9 @@ QString deskState(Db& db, const Desk& desk);
 // line of its own whose send it never saw confirmed. A bill the tablet names
 // (`named`, the bill of the unsent lines it holds for the table) that is not
 // the table's gets a `partybill` element saying where it went (fateOf), so the
-// tablet can send those lines after their party or tell the waiter it left.
+// tablet can send those lines after their party or tell the waiter it left;
+// it holds the rows of that bill the tablet stored under a uid, so a line whose
+// send was never confirmed is known as stored even once its bill has closed.
 void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const QString& terminal,
                         const QString& named = QString());
 // The sold-out rows (<sellout><gds .../></sellout>).

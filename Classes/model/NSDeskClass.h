@@ -95,6 +95,9 @@ public:
         QString named;           // the bill asked about
         QString bill;            // the open bill it is, or went into
         QString deskId, deskName; // the table holding that bill
+        // Rows of the bill its lines are on now that this tablet stored under
+        // a uid: its lines whose send went unconfirmed and that the server holds.
+        QList<DishPtr> stored = {};
     };
     BillFate m_namedFate;
     // Unsent lines of a party that left the table, taken out by a read.

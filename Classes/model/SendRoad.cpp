@@ -102,9 +102,11 @@ bool SendRoad::dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows) {
     for (const DishPtr& row : rows)
         if (row && !isPending(*row) && !row->m_strStoredUid.isEmpty()) stored << row.get();
     if (stored.isEmpty()) return false;
-    auto take = [&](auto matches) {
+    // The line is that row: sent, in the row's state, for whoever still holds it.
+    auto take = [&](NSDishClass& line, auto matches) {
         for (const NSDishClass*& row : stored)
             if (row && matches(*row)) {
+                line.m_iState = row->m_iState;
                 row = nullptr;
                 return true;
             }
@@ -118,7 +120,7 @@ bool SendRoad::dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows) {
     // The row of the line's waiter, uid and dish.
     lines.removeIf([&](const DishPtr& line) {
         if (!waits(line) || !keepsItsNumber(*line)) return false;
-        return take([&](const NSDishClass& row) {
+        return take(*line, [&](const NSDishClass& row) {
             return row.m_strUserID == line->m_strUserID && row.m_strStoredUid == line->m_struid &&
                    row.m_strCaipID() == line->m_strCaipID();
         });
@@ -129,7 +131,7 @@ bool SendRoad::dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows) {
     lines.removeIf([&](const DishPtr& line) {
         if (!waits(line) || keepsItsNumber(*line)) return false;
         const LineMatch::Line ordered = OrderRow::ordered(*line);
-        return take([&](const NSDishClass& row) {
+        return take(*line, [&](const NSDishClass& row) {
             return row.m_strStoredUid == line->m_struid && row.m_strCaipID() == line->m_strCaipID() &&
                    LineMatch::same(OrderRow::held(row), ordered);
         });

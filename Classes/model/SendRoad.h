@@ -106,8 +106,9 @@ public:
     // row, shown and counted once. Takes such lines out of `lines` (order
     // lines off the road), one for each row of `rows`: a line whose waiter
     // nobody knows any more (its waiters file was lost) is the row of its uid
-    // and dish that equals it in every field a row shows. Answers whether any
-    // went. The next save drops them from the files.
+    // and dish that equals it in every field a row shows. A line taken out
+    // takes its row's state (it is sent), so whoever still holds it knows.
+    // Answers whether any went. The next save drops them from the files.
     static bool dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows);
     // A return waiting for its confirmation whose line the table's rows no
     // longer show with the quantity it returns can never go (the line left

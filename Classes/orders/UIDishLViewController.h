@@ -283,7 +283,9 @@ private:
     // the guest told. Waiter mode lets it through.
     bool stopsGuest(AccessRules::WaiterAct act);
     void deleteTicked();
-    void applySendOutcome(int outcome, const QString& refusal = QString());
+    // `going`: the lines the send took; after a refusal, those the server
+    // turned out to hold from an earlier send whose answer was lost are named.
+    void applySendOutcome(int outcome, const QString& refusal = QString(), const QList<DishPtr>& going = {});
     // The keypad's answer for weighing the line at `row`.
     void weighEntered(int row, const QString& text);
     // Says why a send of sendIndex cannot go (sold-out dishes, nothing to

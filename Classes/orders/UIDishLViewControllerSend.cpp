@@ -13,6 +13,8 @@
 #include "NSUserClass.h"
 #include "OrderListTags.h"
 #include "OrderSender.h"
+#include "PartyLines.h"
+#include "SendRoad.h"
 #include "SoldOutRefresh.h"
 #include "SwitchViewController.h"
 #include "TextUtil.h"
@@ -59,6 +61,7 @@ bool UIDishLViewController::onSendCaip(const QString& marker, int index) {
     // The list may have changed while the login or the question was open.
     if (refusesSend(*desk)) return false;
     NSUserClass& user = *NSServer::getNowUser();
+    const QList<DishPtr> going = OrderSender::chosen(*desk, m_sendIndex);
     QList<DishPtr> numbered;
     OrderSender::mark(desk, m_sendIndex, user, &numbered);
     QString refusal;
@@ -67,7 +70,7 @@ bool UIDishLViewController::onSendCaip(const QString& marker, int index) {
     // A refused send read the table again: a dish no menu knows is told.
     if (outcome == OrderSender::Outcome::Refused && reread == OrderSender::Reread::UnknownDish)
         showAlert(langText("tishi"), langText("dishl49"), langText("onok"), {}, kAlertNotice);
-    applySendOutcome(int(outcome), refusal);
+    applySendOutcome(int(outcome), refusal, going);
     return outcome == OrderSender::Outcome::Sent;
 }
 
@@ -90,7 +93,7 @@ bool UIDishLViewController::refusesSend(const NSDeskClass& desk) {
     return true;
 }
 
-void UIDishLViewController::applySendOutcome(int o, const QString& refusal) {
+void UIDishLViewController::applySendOutcome(int o, const QString& refusal, const QList<DishPtr>& going) {
     using Outcome = OrderSender::Outcome;
     const Outcome outcome = Outcome(o);
     switch (outcome) {
@@ -103,19 +106,33 @@ void UIDishLViewController::applySendOutcome(int o, const QString& refusal) {
             showAlert(langText("tishi"), langText("dishl49"), langText("onok"), {}, kAlertNotice);
         break;
     case Outcome::Refused:
-    case Outcome::OrderFailed:
+    case Outcome::OrderFailed: {
         // A dish the server has run out of meanwhile gets its mark from the
         // new list, and the next press names it before anything is sent.
         SoldOutRefresh::request();
         reloadData();
         // Without a connection the exchange has said so. The server stores
-        // a request whole or not at all: refused first, nothing went.
-        if (outcome == Outcome::Refused)
+        // a request whole or not at all: refused first, nothing went, but
+        // the read after the refusal may find lines of the send stored by an
+        // earlier send whose answer was lost (on the bill, or on the bill
+        // that left the table): those did reach the kitchen. When all did,
+        // the read has said where.
+        QList<DishPtr> stored, rest;
+        for (const DishPtr& l : going)
+            if (l && !l->isGroupMember()) (SendRoad::isPending(*l) ? rest : stored) << l;
+        if (outcome == Outcome::Refused && !stored.isEmpty()) {
+            if (!rest.isEmpty())
+                showAlert(langText("tishi"),
+                          TextUtil::formatArgs(langText("sendno6"), PartyLines::namesOf(stored), refusal),
+                          langText("onok"), {}, kAlertNotice);
+        } else if (outcome == Outcome::Refused) {
             showAlert(langText("tishi"), TextUtil::formatArgs(langText("sendno5"), refusal), langText("onok"),
                       {}, kAlertNotice);
-        else if (!refusal.isEmpty())
+        } else if (!refusal.isEmpty()) {
             showAlert(langText("tishi"), refusal, langText("onok"), {}, kAlertNotice);
+        }
         break;
+    }
     case Outcome::ReturnsFailed:
         reloadData();
         break;

@@ -5,6 +5,7 @@
 #include "FitLabel.h"
 #include "UIDishLViewController.h"
 
+#include "AlertView.h"
 #include "Animator.h"
 #include "DeskStates.h"
 #include "NSATreeClass.h"
@@ -257,8 +258,14 @@ void UIDishLViewController::clearDesk() {
         const TableClear::Outcome outcome = TableClear::run(&read);
         if (read == OrderSender::Reread::UnknownDish)
             showAlert(langText("tishi"), langText("dishl49"), langText("onok"), {}, kAlertNotice);
-        // The party has left: the next one's table is chosen.
-        if (outcome == TableClear::Outcome::Done) chooseDesk();
+        // The party has left: the next one's table is chosen, behind what
+        // the clear told of its lines, as a system alert stays in front.
+        if (outcome == TableClear::Outcome::Done) {
+            const QList<AlertView*> told = AlertView::openAlerts();
+            chooseDesk();
+            for (AlertView* a : told)
+                if (a) a->raise();
+        }
     }
     reloadData();
 }

@@ -117,7 +117,7 @@ DishPtr readRow(const xmlNode* row, bool detail, const DishMenuLookup& menu) {
 
 // What the reply says became of the bill the request named, when the
 // table holds another.
-NSDeskClass::BillFate namedFate(const xmlNode* data) {
+NSDeskClass::BillFate namedFate(const xmlNode* data, bool detail, const DishMenuLookup& menu) {
     NSDeskClass::BillFate fate;
     const xmlNode* p = Xml::child(data, "partybill");
     if (!p) return fate;
@@ -129,6 +129,8 @@ NSDeskClass::BillFate namedFate(const xmlNode* data) {
     fate.bill = Xml::attr(p, "xiaofid");
     fate.deskId = Xml::attr(p, "deskid");
     fate.deskName = Xml::attr(p, "deskname");
+    for (const xmlNode* row : Xml::children(p, "row"))
+        fate.stored.append(readRow(row, detail, menu));
     return fate;
 }
 
@@ -154,7 +156,8 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, 
     const QString state = Xml::attr(deskNode, "state");
     // A reserved table names its reservation where an open one names its bill.
     const QString nowBill = state == DeskState::kOpen ? Xml::attr(deskNode, "bill") : QString("");
-    const NSDeskClass::BillFate fate = namedFate(data);
+    const std::shared_ptr<const DishMenuLookup> menu = DishMenuLookup::current();
+    const NSDeskClass::BillFate fate = namedFate(data, detail, *menu);
     if (detail && state == DeskState::kFree) {
         // A free table has no bill: nothing else of it is read.
         QList<DishPtr> pending;
@@ -170,7 +173,6 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, 
         return true;
     }
 
-    const std::shared_ptr<const DishMenuLookup> menu = DishMenuLookup::current();
     QList<DishPtr> rows;
     const QList<xmlNode*> rowNodes = Xml::children(data, "row");
     for (const xmlNode* row : rowNodes)

@@ -5,6 +5,7 @@
 #include "NSDishClass.h"
 #include "NSServer.h"
 #include "NSUserClass.h"
+#include "PartyLines.h"
 #include "SendRoad.h"
 
 #include <QDir>
@@ -112,6 +113,8 @@ LineReturns::Outcome LineReturns::send(QList<DishPtr> lines) {
 
 QList<DishPtr> LineReturns::waitingAgain() {
     const DeskPtr desk = NSServer::getNowDesk();
+    // Returns held in a follow job for this party are waiting here too.
+    PartyLines::takeWaiting(*desk);
     bringBillReturns(*desk);
     const bool waiting = std::any_of(desk->m_DishList.cbegin(), desk->m_DishList.cend(), [](const DishPtr& l) {
         return l && l->m_fQuantity < 0.0f && l->isUnconfirmed();

@@ -27,7 +27,7 @@ public:
     static Outcome send(QList<DishPtr> lines);
     // The returns of the current table whose confirmation never came, with
     // the table's other unsent lines; none when no return waits. The returns
-    // of its bill that wait in the order files of the bill's other tables
-    // come to this table first.
+    // of its bill that wait in the order files of the bill's other tables, or
+    // in a follow job of the party, come to this table first.
     static QList<DishPtr> waitingAgain();
 };

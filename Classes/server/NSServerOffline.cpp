@@ -166,6 +166,7 @@ void NSServer::loadSelectDish(const DeskPtr& desk) {
     FilesTogether::finish(getDataPath());
     if (!QFileInfo(path).isFile()) {
         keepDamagedOrderFile(path);
+        PartyLines::takeWaiting(*desk);
         return;
     }
     const qsizetype from = desk->m_DishList.size();
@@ -173,6 +174,7 @@ void NSServer::loadSelectDish(const DeskPtr& desk) {
     QString party;
     if (!OfflineOrderFile::readInto(dataReadFromFile(path), *desk, &party)) {
         keepDamagedOrderFile(path);
+        PartyLines::takeWaiting(*desk);
         return;
     }
     // A table read from the server seats the guests it counts now (a join,
@@ -193,6 +195,8 @@ void NSServer::loadSelectDish(const DeskPtr& desk) {
     // job stopped before the next save finds them as this party's.
     const bool partyChanged =
         desk->m_bBillRead && party != desk->m_strLinesBill && desk->m_DishList.size() > from;
+    // Lines waiting in the journal for the party read here are this table's too.
+    PartyLines::takeWaiting(*desk);
     // A saved line whose reply was lost is the row the table shows stored,
     // and a saved return whose line the table no longer offers can never go:
     // they leave the files at once.

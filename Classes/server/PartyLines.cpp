@@ -7,6 +7,8 @@
 #include "SendRoad.h"
 #include "TextUtil.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace PartyLines {
@@ -21,6 +23,23 @@ void tell(const QString& message) {
     if (ScreenHost* host = NSServer::getRootController())
         host->showAlert(langText("tishi"), message, langText("onok"));
 }
+
+// Tables whose party's unsent lines were sent after it, told to the waiter:
+// table left -> table reached.
+QHash<QString, QString>& movesTold() {
+    static QHash<QString, QString> moves;
+    return moves;
+}
+
+void tellMoved(const QString& fromId, const QString& fromName, const NSDeskClass& target,
+               const QList<DishPtr>& lines) {
+    movesTold().insert(fromId, target.m_strDeskID);
+    tell(TextUtil::formatArgs(langText("partymoved"), fromName, target.m_strDeskName, namesOf(lines)));
+}
+
+bool placeUnsent(const QString& fromId, const QString& fromName, const QString& bill, const QList<DishPtr>& lines,
+                 const NSDeskClass::BillFate& fate, const QList<FilesTogether::Change>& files,
+                 const QList<TableJobs::Job>& done);
 
 } // namespace
 
@@ -50,6 +69,28 @@ QString namesOf(const QList<DishPtr>& lines) {
 bool place(const QString& fromId, const QString& fromName, const QString& bill, const QList<DishPtr>& lines,
            const NSDeskClass::BillFate& fate, const QList<FilesTogether::Change>& files,
            const QList<TableJobs::Job>& done) {
+    // A line whose send went unconfirmed and that the server stored on the
+    // party's bill is sent: it neither follows the party nor goes as unsent,
+    // and the waiter hears it reached the bill.
+    QList<DishPtr> unsent = lines;
+    SendRoad::dropStored(unsent, fate.stored);
+    QList<DishPtr> stored;
+    for (const DishPtr& l : lines)
+        if (l && !unsent.contains(l)) stored << l;
+    if (!placeUnsent(fromId, fromName, bill, unsent, fate, files, done)) return false;
+    if (stored.isEmpty()) return true;
+    if (fate.state == NSDeskClass::BillFate::Open)
+        tell(TextUtil::formatArgs(langText("partystored2"), fromName, fate.deskName, namesOf(stored)));
+    else
+        tell(TextUtil::formatArgs(langText("partystored"), fromName, namesOf(stored)));
+    return true;
+}
+
+namespace {
+
+bool placeUnsent(const QString& fromId, const QString& fromName, const QString& bill, const QList<DishPtr>& lines,
+                 const NSDeskClass::BillFate& fate, const QList<FilesTogether::Change>& files,
+                 const QList<TableJobs::Job>& done) {
     QList<FilesTogether::Change> all = files;
     if (lines.isEmpty()) {
         all << TableJobs::changed({}, done);
@@ -83,7 +124,9 @@ bool place(const QString& fromId, const QString& fromName, const QString& bill, 
         NSDeskClass left;
         left.m_strDeskID = fromId;
         left.m_strDeskName = fromName;
-        all << TableJobs::changed({TableJobs::follow(left, bill, lines)}, done);
+        // Kept under the bill the party is at now, so any table of it that
+        // this tablet reads takes them (takeWaiting).
+        all << TableJobs::changed({TableJobs::follow(left, fate.bill.isEmpty() ? bill : fate.bill, lines)}, done);
         return NSServer::saveTogether(all);
     }
     QList<TableJobs::Job> waiting;
@@ -107,8 +150,7 @@ bool place(const QString& fromId, const QString& fromName, const QString& bill, 
     all << NSServer::filesOf(*target) << TableJobs::changed(waiting, done);
     if (!NSServer::saveTogether(all)) return false;
     // Back at the table they waited for: nothing moved that the waiter saw.
-    if (target->m_strDeskID != fromId)
-        tell(TextUtil::formatArgs(langText("partymoved"), fromName, target->m_strDeskName, namesOf(lines)));
+    if (target->m_strDeskID != fromId) tellMoved(fromId, fromName, *target, lines);
     // Left in the journal, a party joined into this one would miss its own
     // table's lines on any read that does not settle jobs first. Asked now;
     // one level only, so a server that keeps moving bills cannot keep this
@@ -122,6 +164,47 @@ bool place(const QString& fromId, const QString& fromName, const QString& bill, 
     }
     return true;
 }
+
+} // namespace
+
+void takeWaiting(NSDeskClass& desk) {
+    const QString bill = desk.m_strLinesBill;
+    if (desk.m_strDeskID.isEmpty() || bill.isEmpty() || !desk.m_bBillRead || !TableJobs::anyUnderWay()) return;
+    QList<TableJobs::Job> theirs;
+    for (const TableJobs::Job& job : TableJobs::jobs())
+        if (job.kind == TableJobs::Job::Follow && job.bill == bill) theirs << job;
+    if (theirs.isEmpty()) return;
+    struct Came {
+        const TableJobs::Job* job;
+        QList<DishPtr> lines;
+    };
+    QList<Came> came;
+    QList<DishPtr> all;
+    for (const TableJobs::Job& job : std::as_const(theirs)) {
+        QList<DishPtr> lines = TableJobs::linesOf(job);
+        // What the table's rows show stored, or can never go, is no longer to send.
+        SendRoad::settleByRows(lines, desk.m_DishList);
+        all << lines;
+        came << Came{&job, lines};
+    }
+    desk.m_DishList << all;
+    desk.RenumberParentPos();
+    QList<FilesTogether::Change> files = NSServer::filesOf(desk);
+    files << TableJobs::changed({}, theirs);
+    if (!NSServer::saveTogether(files)) {
+        // Not written: they wait in the journal.
+        desk.m_DishList.removeIf([&](const DishPtr& l) { return all.contains(l); });
+        desk.RenumberParentPos();
+        return;
+    }
+    for (const Came& c : std::as_const(came))
+        if (!c.lines.isEmpty() && c.job->deskId != desk.m_strDeskID)
+            tellMoved(c.job->deskId, c.job->deskName, desk, c.lines);
+}
+
+QString movedFrom(const QString& fromId) { return movesTold().value(fromId); }
+
+void forgetMoves() { movesTold().clear(); }
 
 void settle(NSDeskClass& from) {
     if (!from.m_departed) return;
@@ -139,6 +222,8 @@ void settle(const DeskPtr& from) {
 void settle(NSDeskClass& from, const QString& partyBefore) {
     settle(from);
     const DeskPtr now = NSServer::getNowDesk();
+    // The current table's lines, read again: those waiting for its party are among them.
+    if (now.get() == &from) takeWaiting(from);
     if (!partyBefore.isEmpty() || from.m_strLinesBill.isEmpty() || from.m_strDeskID.isEmpty() || now.get() != &from)
         return;
     if (holdsUnsent(from)) NSServer::saveTogether(NSServer::filesOf(from));

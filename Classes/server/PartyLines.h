@@ -38,10 +38,22 @@ void settle(NSDeskClass& from, const QString& partyBefore);
 
 // Places `lines` of the party `bill`, which left the table `fromId`, by what
 // became of its bill, and writes `files` (the table they left, without them)
-// and the jobs `done` in the same step. Answers whether it was written.
+// and the jobs `done` in the same step. Lines the server stored on the bill
+// before their confirmation came back are sent: they go, and the waiter hears
+// they reached the bill. Answers whether it was written.
 bool place(const QString& fromId, const QString& fromName, const QString& bill, const QList<DishPtr>& lines,
            const NSDeskClass::BillFate& fate, const QList<FilesTogether::Change>& files,
            const QList<TableJobs::Job>& done = {});
+
+// The lines that wait in follow jobs for the party at `desk` (the bill a read
+// of it found there, at any table of that bill) join its lines, written with
+// the jobs' end: shown, sent and returned there like the table's own.
+void takeWaiting(NSDeskClass& desk);
+
+// The table the unsent lines of the party at `fromId` were last sent after,
+// as the waiter was told since forgetMoves(); "" for none.
+QString movedFrom(const QString& fromId);
+void forgetMoves();
 
 // Takes the unsent lines of the party `bill` out of the table: all of them
 // when the table holds its lines for that bill, none otherwise.

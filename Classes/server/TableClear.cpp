@@ -64,11 +64,16 @@ TableClear::Outcome TableClear::ask(const NSDeskClass& now, const QString& billS
     const TableJobs::Asked asked =
         TableJobs::ask(job, [&](bool* refused) { return NSServer().clearDesk(refused, job.request, job.bill); });
     switch (asked.what) {
-    case TableJobs::Asked::Answered:
-        // The files not written: the job stays under way for the next start.
-        return settle(job, QString(""), {NSDeskClass::BillFate::Closed, job.bill, QString(), QString(), QString()})
-                   ? Outcome::Done
-                   : Outcome::Unknown;
+    case TableJobs::Asked::Answered: {
+        // The answer says the table is cleared, not what became of the bill:
+        // one spread over several tables stays open at the others, and its
+        // party's lines go there. The server is read; without the read, or
+        // with the files not written, the job stays under way for the next
+        // start or table choice.
+        const std::optional<TableJobs::Seen> seen = TableJobs::look(job);
+        if (!seen || !settle(job, seen->here, seen->fate)) return Outcome::Unknown;
+        return seen->here == job.bill ? Outcome::Refused : Outcome::Done;
+    }
     case TableJobs::Asked::Refused:
         return Outcome::Refused;
     case TableJobs::Asked::Settled:

@@ -1,11 +1,13 @@
 #pragma once
-// Clearing a table: the party leaves and its bill closes. Its steps: the job
-// is written under way (TableJobs); the server closes the bill ("cleardesk",
-// naming the bill the tablet read); the party's unsent lines are dropped, in
-// one step with the job's end, and the waiter is told which: left in the
-// table's file, they would reach the next party's list and be billed to it.
-// A stop after the server acted, or a lost answer, is finished by reading the
-// server; a clear the server never made is forgotten.
+// Clearing a table: the party leaves it. Its steps: the job is written under
+// way (TableJobs); the server frees the table ("cleardesk", naming the bill
+// the tablet read) and closes the bill, unless the bill goes on at other
+// tables joined into it; the server is read, and the party's unsent lines go
+// where its bill is now, or are dropped when it closed, in one step with the
+// job's end, the waiter told which: left in the table's file, they would
+// reach the next party's list and be billed to it. Answered, lost or cut
+// short by a stop after the server acted, the clear is settled the same way,
+// from what the server holds; one the server never made is forgotten.
 //
 // Around those steps: a line whose send was never confirmed may be on the
 // bill, so the table is read first and the line leaves with the bill instead
@@ -21,7 +23,8 @@
 class TableClear {
 public:
     enum class Outcome {
-        Done,    // the bill is closed; the party's unsent lines went; a fresh offline table is current
+        Done,    // the table is free; the party's unsent lines went with its bill or were dropped with it;
+                 // a fresh offline table is current
         Refused, // the server refused (it said why): nothing changed; the table is read again
         Unknown, // no answer, and no read since: the job waits for the server
         Unread,  // the read a line awaiting its confirmation needs first failed: nothing was asked

@@ -1,5 +1,6 @@
 #include "SwitchViewController.h"
 
+#include "PartyLines.h"
 #include "ReservationImport.h"
 #include "TableJobs.h"
 
@@ -77,7 +78,9 @@ void SwitchViewController::viewDidLoad() {
     NSServer().playSound(QStringLiteral("WELC"));
     newWelcome(QRect());
     QTimer::singleShot(500, this, [this] {
-        // A table job a stop left is finished first, by reading the server.
+        // A table job a stop left is finished first, by reading the server;
+        // where it sends a party's lines, the preset table's choice follows.
+        PartyLines::forgetMoves();
         if (TableJobs::anyUnderWay()) TableJobs::settle();
         ReservationImport::finishUnfinished();
         // A print panel a stop ended: its discount change goes unless printed.

@@ -209,6 +209,7 @@ private:
     void openSelectDlg(std::shared_ptr<NSATreeClass> tree, int tag, const QString& title);
     void openNumDlg(bool centred);
     void selectOpenDesk(int p, bool fromSetDesk);
+    bool followParty(const NSDeskClass& left);
     void refreshAfterDeskChange();
     void changeDeskConfirmed();
     void reloadList();

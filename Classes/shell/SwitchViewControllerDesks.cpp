@@ -19,6 +19,7 @@
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
 #include "OfflineMove.h"
+#include "PartyLines.h"
 #include "ScreenHost.h"
 #include "ScreenSize.h"
 #include "TableChange.h"
@@ -214,6 +215,7 @@ void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
     closeSelectDlg();
 
     const QString state = desk->m_strDeskState;
+    if (state == DeskState::kFree && fromSetDesk && followParty(*desk)) return;
     if (state == DeskState::kFree) {
         if (fromSetDesk || !isShown(m_list)) {
             desk->m_iClientNum = 0;
@@ -239,6 +241,24 @@ void SwitchViewController::selectOpenDesk(int p, bool fromSetDesk) {
     } else {
         outDeskAddToDesk(std::nullopt);
     }
+}
+
+// The preset table found free at the start, its party gone on to another
+// table with the lines ordered for it (the waiter was told where): the party's
+// table is chosen, and the table left behind offers no opening by surprise.
+bool SwitchViewController::followParty(const NSDeskClass& left) {
+    const QString went = PartyLines::movedFrom(left.m_strDeskID);
+    if (went.isEmpty() || went == left.m_strDeskID) return false;
+    const auto map = NSServer::getDesks();
+    for (int q = 0; q < map->m_length && q < map->m_code.size(); ++q) {
+        if (map->m_code[q] != went || map->GetChildNumber(q) != 0) continue;
+        TableOpening::choose(*map, q, false, false);
+        break;
+    }
+    // Chosen, or, when the party's table could not be read, left at the free
+    // table without its opening: the waiter chooses.
+    refreshAfterDeskChange();
+    return true;
 }
 
 // ---- the root's keypad ----------------------------------------------------------------

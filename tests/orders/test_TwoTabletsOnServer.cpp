@@ -4,7 +4,9 @@
 #include "DeskStates.h"
 #include "NSLangueManager.h"
 #include "OrderListTwoTablets.h"
+#include "OrderSender.h"
 #include "OrderTestData.h"
+#include "RequestNumbers.h"
 #include "SendRoad.h"
 #include "TableClear.h"
 #include "TableJobs.h"
@@ -17,6 +19,40 @@ using namespace orderlist;
 class TwoTabletsOnServer : public OrderListTwoTablets {
 protected:
     TwoTabletsOnServer() : OrderListTwoTablets(QStringLiteral("the-passing-tablet")) {}
+
+    // The other tablet joins the free table `there` into bill `bill`.
+    void otherJoins(const QString& there, const QString& bill) {
+        WireRequest join = WireRequest::custom(QStringLiteral("deskunion"), there, bill, other->uid());
+        join.setCustom(QStringLiteral("1002"), QString(""), QStringLiteral("2"));
+        const QByteArray reply = other->exchange(join);
+        ASSERT_FALSE(WireClient::isError(reply)) << qPrintable(WireClient::describe(reply));
+        ASSERT_EQ(billAt(there), bill);
+    }
+    // The other tablet clears the table's bill `bill`.
+    void otherClears(const QString& table, const QString& bill) {
+        WireRequest clear = WireRequest::typed(800013, other->uid());
+        clear.set("waiterid", QStringLiteral("1002"));
+        clear.set("deskid", table);
+        clear.set("deskstate", QStringLiteral("6"));
+        clear.set("consumeid", bill);
+        ASSERT_EQ(otherSays(clear), QString(""));
+    }
+    // Every alert shown so far, the screen's and the core's.
+    QString allAlerts() { return (alertMessages() + host.alerts()).join(u'|'); }
+    // A free table this tablet reads and orders `dish` on while it is free:
+    // a party another tablet moves there finds lines waiting for the next
+    // guests, so its own lines wait in a follow job.
+    QString tableWithLinesReadFree(const char* dish) {
+        const QString id = freeTable();
+        EXPECT_FALSE(id.isEmpty());
+        const QString back = desk->m_strDeskID;
+        desk = serversteps::openTable(id, 0);
+        EXPECT_TRUE(desk->m_strLinesBill.isEmpty()) << "read free";
+        orderUnsent({line(dish, 1)});
+        desk = serversteps::openTable(back, 0);
+        screen->reloadData();
+        return id;
+    }
 };
 
 // The waiter ordered on a table read free, for the guests about to sit
@@ -302,4 +338,278 @@ TEST_F(TwoTabletsOnServer, ALineWhoseNumberAnotherDeviceOfThisIdentifierTookGoes
     EXPECT_EQ(uids[0], taken);
     EXPECT_GT(uids[1].toLongLong(), taken.toLongLong());
     EXPECT_GT(NSServer::getNowUser()->m_iDishCount, uids[1].toInt()) << "the count goes on past it";
+}
+
+// A bill over two tables: this tablet clears the one it holds unsent lines
+// at. The server frees that table and the bill goes on at the other, so the
+// lines go there with it, and the waiter is told so, whether the clear's
+// answer came, was lost, or the tablet stopped once the server had acted:
+// the job goes by what the server holds, never by the answer alone.
+TEST_F(TwoTabletsOnServer, AClearOfOneTableOfAJoinedBillSendsItsUnsentLinesToTheBillsOtherTable) {
+    enum class Way { Answered, AnswerLost, StoppedAfterTheServerActed };
+    const struct {
+        const char* name;
+        Way way;
+    } cases[] = {
+        {"the answer came", Way::Answered},
+        {"the answer was lost, asked again too", Way::AnswerLost},
+        {"the tablet stopped once the server cleared", Way::StoppedAfterTheServerActed},
+    };
+    bool first = true;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!first) freshTable();
+        first = false;
+        const QString home = desk->m_strDeskID, bill = desk->m_strConsumeID;
+        const QString there = freeTable();
+        ASSERT_FALSE(there.isEmpty());
+        otherJoins(there, bill);
+        orderUnsent({line("103", 1)});
+
+        switch (k.way) {
+        case Way::Answered:
+            EXPECT_EQ(TableClear::run(), TableClear::Outcome::Done);
+            break;
+        case Way::AnswerLost:
+            decide = [](const QByteArray& r) {
+                return r.contains("<deskstate>") ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass;
+            };
+            EXPECT_EQ(TableClear::run(), TableClear::Outcome::Done);
+            decide = nullptr;
+            relay->setMode(LoopbackRelay::Mode::Pass);
+            break;
+        case Way::StoppedAfterTheServerActed: {
+            TableJobs::Job job;
+            job.kind = TableJobs::Job::Clear;
+            job.deskId = job.deskName = home;
+            job.bill = bill;
+            job.request = RequestNumbers::nextText();
+            ASSERT_TRUE(TableJobs::begin(job));
+            ASSERT_TRUE(NSServer().clearDesk(nullptr, job.request, bill));
+            NSServer::setNowDesk(std::make_shared<NSDeskClass>()); // the start
+            ASSERT_TRUE(TableJobs::settle());
+            break;
+        }
+        }
+        EXPECT_EQ(billAt(home), QString(""));
+        EXPECT_EQ(billAt(there), bill);
+        EXPECT_EQ(statusOf(bill), QStringLiteral("open")) << "the bill goes on at its other table";
+        EXPECT_FALSE(TableJobs::anyUnderWay());
+        EXPECT_TRUE(savedAt(home).isEmpty()) << "nothing waits for the table's next party";
+        EXPECT_EQ(savedAt(there), QStringList{QStringLiteral("103")}) << "the line went with its bill";
+        EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(words("partymoved"), nameOf(home), nameOf(there),
+                                                     QString::fromUtf8("宫保鸡丁"))))
+            << qPrintable(allAlerts());
+        EXPECT_FALSE(anAlertSays(QString::fromUtf8("没有送出"))) << qPrintable(allAlerts());
+        dismissAlerts();
+        host.clear();
+
+        // At the bill's other table the line goes out once, on the bill.
+        desk = serversteps::openTable(there, 0);
+        screen->reloadData();
+        EXPECT_EQ(pendingOf(desk), QStringList{QStringLiteral("103")});
+        sendAll();
+        dismissAlerts();
+        EXPECT_EQ(linesOf(bill), QStringList{QStringLiteral("103 1")});
+    }
+}
+
+// A bill over two tables; a return of one of two at the first is lost, and
+// the other tablet moves that table's party on to a table where this tablet
+// ordered for the next guests, so the return waits in a follow job. At the
+// bill's other table the list shows it waiting, and the waiter's next return
+// sends it first and stops there: the line is returned once, also when the
+// party's new table is sent later.
+TEST_F(TwoTabletsOnServer, AReturnHeldInAFollowJobWaitsAtEveryTableOfItsBillAndIsBookedOnce) {
+    const QString home = desk->m_strDeskID, bill = desk->m_strConsumeID;
+    order({line("902", 2)});
+    const QString there = freeTable();
+    ASSERT_FALSE(there.isEmpty());
+    otherJoins(there, bill);
+    const QString aside = tableWithLinesReadFree("505");
+    ASSERT_FALSE(aside.isEmpty());
+
+    decide = [](const QByteArray& r) {
+        return r.contains("<qty>-") ? LoopbackRelay::Mode::DropRequest : LoopbackRelay::Mode::Pass;
+    };
+    tap(rowOf("902"), "deleteButton");
+    choose(QString::fromUtf8("客人取消"));
+    enter("1");
+    decide = {};
+    relay->setMode(LoopbackRelay::Mode::Pass);
+    dismissAlerts();
+    ASSERT_GE(rowOfReturn(), 0) << "the return waits";
+    ASSERT_TRUE(returns().isEmpty());
+
+    ASSERT_EQ(otherMoves(home, bill, aside), QString(""));
+    desk = serversteps::openTable(home, 0);
+    screen->reloadData();
+    ASSERT_EQ(rowOfReturn(), -1);
+    ASSERT_TRUE(TableJobs::anyUnderWay()) << "the return waits in a follow job";
+    dismissAlerts();
+
+    desk = serversteps::openTable(there, 0);
+    screen->reloadData();
+    EXPECT_GE(rowOfReturn(), 0) << "the waiting return shows at the bill's other table";
+    ASSERT_GE(rowOf("902"), 0);
+    tap(rowOf("902"), "deleteButton");
+    if (screen->selectViewController()) {
+        choose(QString::fromUtf8("客人取消"));
+        enter("1");
+    }
+    EXPECT_EQ(alertMessages(), QStringList{words("returnsagain")});
+    dismissAlerts();
+    EXPECT_EQ(returns(), QStringList({"902 1.0 R01"})) << "booked once";
+    EXPECT_EQ(rowOfReturn(), -1);
+
+    // The party's new table, chosen as the table dialog does: nothing more is booked.
+    if (TableJobs::anyUnderWay()) TableJobs::settle();
+    desk = serversteps::openTable(aside, 0);
+    screen->reloadData();
+    EXPECT_EQ(rowOfReturn(), -1);
+    sendAll();
+    dismissAlerts();
+    EXPECT_EQ(returns(), QStringList({"902 1.0 R01"})) << "the held return is not booked again";
+    EXPECT_EQ(linesOf(bill), (QStringList{QStringLiteral("902 1"), QStringLiteral("505 1")}));
+}
+
+// A party's unsent line waits in a follow job (its party went on to a table
+// where this tablet ordered for the next guests). It is the table's line
+// wherever its bill is read: shown at the bill's other table and on the
+// first visit to the table the party went to, and sent from there.
+TEST_F(TwoTabletsOnServer, ALineHeldInAFollowJobIsTheTablesLineWhereverItsBillIsRead) {
+    const struct {
+        const char* name;
+        bool atTheBillsOtherTable;
+    } cases[] = {{"at the bill's other table", true}, {"on the first visit to the party's new table", false}};
+    bool first = true;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!first) freshTable();
+        first = false;
+        const QString home = desk->m_strDeskID, bill = desk->m_strConsumeID;
+        const QString there = freeTable();
+        ASSERT_FALSE(there.isEmpty());
+        otherJoins(there, bill);
+        orderUnsent({line("101", 1)});
+        const QString aside = tableWithLinesReadFree("505");
+        ASSERT_FALSE(aside.isEmpty());
+        ASSERT_EQ(otherMoves(home, bill, aside), QString(""));
+        desk = serversteps::openTable(home, 0);
+        ASSERT_TRUE(pendingOf(desk).isEmpty());
+        ASSERT_TRUE(TableJobs::anyUnderWay()) << "the line waits in a follow job";
+        dismissAlerts();
+        host.clear();
+
+        // Chosen as the table dialog chooses: the journal first, then the table.
+        if (TableJobs::anyUnderWay()) TableJobs::settle();
+        desk = serversteps::openTable(k.atTheBillsOtherTable ? there : aside, 0);
+        screen->reloadData();
+        EXPECT_GE(rowOf("101"), 0) << "the line shows";
+        EXPECT_FALSE(TableJobs::anyUnderWay());
+        EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(words("partymoved"), nameOf(home), desk->m_strDeskName,
+                                                     QString::fromUtf8("红烧肉"))))
+            << qPrintable(allAlerts());
+        dismissAlerts();
+        sendAll();
+        dismissAlerts();
+        EXPECT_TRUE(pendingOf(desk).isEmpty()) << "the send took it along";
+        EXPECT_EQ(linesOf(bill), k.atTheBillsOtherTable
+                                     ? QStringList{QStringLiteral("101 1")}
+                                     : (QStringList{QStringLiteral("505 1"), QStringLiteral("101 1")}));
+    }
+}
+
+// A line whose send reached the server but whose answer was lost (or the
+// tablet stopped right after): the other tablet clears its table and opens
+// it again, or moves the party on. Whatever the waiter does next (sends, the
+// list reads the table, the tablet starts again), the line is named as sent,
+// on its party's bill, never as unsent or dropped; only the line ordered
+// since, which the server never had, is.
+TEST_F(TwoTabletsOnServer, ALineTheServerStoredIsNeverAnnouncedAsUnsent) {
+    enum class Then { Sends, ReadsTheTable, StartsAgain };
+    const struct {
+        const char* name;
+        bool moved; // the party moved on, instead of its table cleared and opened again
+        Then then;
+    } cases[] = {
+        {"cleared and opened again; the waiter sends", false, Then::Sends},
+        {"cleared and opened again; the list reads the table", false, Then::ReadsTheTable},
+        {"cleared and opened again; the tablet starts again", false, Then::StartsAgain},
+        {"the party moved on; the list reads the table", true, Then::ReadsTheTable},
+    };
+    bool first = true;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!first) freshTable();
+        first = false;
+        const QString home = desk->m_strDeskID, bill = desk->m_strConsumeID;
+        orderUnsent({line("101", 1)});
+        bool lost = false;
+        decide = [&](const QByteArray& r) {
+            if (lost || !r.contains("<detail")) return LoopbackRelay::Mode::Pass;
+            lost = true;
+            return LoopbackRelay::Mode::DropReply;
+        };
+        sendAll();
+        decide = nullptr;
+        relay->setMode(LoopbackRelay::Mode::Pass);
+        dismissAlerts();
+        host.clear();
+        ASSERT_EQ(linesOf(bill), QStringList{QStringLiteral("101 1")}) << "stored";
+        ASSERT_EQ(pendingOf(desk), QStringList{QStringLiteral("101")}) << "unconfirmed";
+        orderUnsent({line("505", 1)});
+
+        QString to;
+        if (k.moved) {
+            to = freeTable();
+            ASSERT_EQ(otherMoves(home, bill, to), QString(""));
+        } else {
+            otherClears(home, bill);
+            ASSERT_FALSE(otherOpens(home).isEmpty());
+        }
+        switch (k.then) {
+        case Then::Sends:
+            sendAll();
+            break;
+        case Then::ReadsTheTable:
+            OrderSender::updateMenu(desk);
+            break;
+        case Then::StartsAgain:
+            desk = serversteps::openTable(home, 0);
+            break;
+        }
+        screen->reloadData();
+        const QString was = QString::fromUtf8("红烧肉"), unsent = QString::fromUtf8("卤蛋");
+        if (k.moved) {
+            EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(words("partystored2"), nameOf(home), nameOf(to), was)))
+                << qPrintable(allAlerts());
+            EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(words("partymoved"), nameOf(home), nameOf(to), unsent)))
+                << qPrintable(allAlerts());
+            EXPECT_EQ(savedAt(to), QStringList{QStringLiteral("505")}) << "only the unsent line follows";
+        } else {
+            EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(words("partystored"), nameOf(home), was)))
+                << qPrintable(allAlerts());
+            EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(words("partyleft"), nameOf(home), unsent)))
+                << qPrintable(allAlerts());
+        }
+        if (k.then == Then::Sends) {
+            EXPECT_TRUE(anAlertSays(TextUtil::formatArgs(words("sendno6"), was, QString(""))))
+                << qPrintable(allAlerts());
+        }
+        const QString sendno5 = words("sendno5").section(QStringLiteral("%@"), 0, 0);
+        const QString partyleft = words("partyleft").section(QStringLiteral("%@"), 1, 1);
+        for (const QString& m : alertMessages() + host.alerts()) {
+            EXPECT_FALSE(m.contains(sendno5)) << qPrintable(m);
+            EXPECT_FALSE(m.contains(partyleft) && m.contains(was)) << qPrintable(m);
+            EXPECT_FALSE(m.contains(words("partymoved").section(QStringLiteral("%@"), 2, 2)) && m.contains(was))
+                << qPrintable(m);
+        }
+        dismissAlerts();
+        host.clear();
+        EXPECT_EQ(linesOf(bill), QStringList{QStringLiteral("101 1")}) << "stored once, on its party's bill";
+        EXPECT_TRUE(pendingOf(NSServer::getNowDesk()).isEmpty());
+        EXPECT_TRUE(savedAt(home).isEmpty());
+        if (k.moved) NSServer::delSaveDish(to);
+    }
 }
