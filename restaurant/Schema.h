@@ -318,6 +318,10 @@ inline constexpr const char* kUpgrades[] = {
     " reply BLOB NOT NULL, refused INTEGER NOT NULL DEFAULT 0, stored_at TEXT NOT NULL,"
     " PRIMARY KEY (terminal, number));"
     "CREATE INDEX request_outcome_by_time ON request_outcome (stored_at);",
+    // 7: what a return and a gift took off the bill, to the cent ("" for one
+    // booked before it was kept), so the reports add up to the stored lines.
+    "ALTER TABLE line_return ADD COLUMN amount TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE line_event ADD COLUMN amount TEXT NOT NULL DEFAULT '';",
 };
 
 inline std::span<const char* const> upgrades() { return kUpgrades; }

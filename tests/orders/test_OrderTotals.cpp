@@ -4,6 +4,7 @@
 // surcharges the server bills, and every line kind adds up alike everywhere.
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
+#include "NSLangueManager.h"
 #include "OrderListTags.h"
 #include "OrderListTerminal.h"
 #include "ServerDb.h"
