@@ -185,7 +185,9 @@ std::optional<double> MenuLine::methodCount(const QString& priceText, const QStr
 }
 
 Money MenuLine::methodCost(const QString& priceText, const QString& count) {
-    return Money::times(MenuPrice::methodPrice(priceText), methodCount(priceText, count).value_or(0.0));
+    // A count no keypad of the method gives is priced as written; check() refuses it.
+    const std::optional<double> n = methodCount(priceText, count);
+    return Money::times(MenuPrice::methodPrice(priceText), n ? *n : TextUtil::doubleValue(count));
 }
 
 std::optional<Dish> MenuLine::addOnDish(const MenuView& menu, const QString& methodId) {
@@ -370,7 +372,8 @@ std::optional<Fault> MenuLine::check(const MenuView& menu, const Line& line, con
             return fault(Field::Tastes, e, QStringLiteral("%1 没有做法 %2").arg(name, entry->text));
         }
     }
-    if (lacksMethod(menu, dish, line.kind, line.tastes, line.addOnLines))
+    // A dish typed in when ordering is what the waiter types it to be.
+    if (!dish.typedIn && lacksMethod(menu, dish, line.kind, line.tastes, line.addOnLines))
         return sentence(Field::Tastes, QStringLiteral("%1 须选做法").arg(name));
 
     // The surcharge: its methods and an extra charge a keypad gives.

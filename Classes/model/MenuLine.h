@@ -22,7 +22,7 @@
 //   line's surcharge is its methods plus an extra charge within the keypad
 //   (below 0 only for a typed-in dish).
 // - A dish that requires a method has one, an add-on, or free words in its
-//   place, unless it is a set's dish.
+//   place, unless it is a set's dish or a dish typed in when ordering.
 // - Groups: a set head is a set meal of the menu, a head with add-ons a dish
 //   that takes them; an add-on is a dish its head's methods name; a set's
 //   dish is one its groups name or, in a set composed from its component

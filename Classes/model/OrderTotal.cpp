@@ -32,9 +32,7 @@ OrderTotal::Sum OrderTotal::sum(const QList<Line>& lines) {
             membersCount = !given && l.amount.isZero();
             charged = !given && !membersCount;
         } else if (l.isMember) {
-            // A member that costs anything of its own (a price, a method or
-            // an extra charge chosen for it) adds it, inside a set too.
-            charged = !given && !headGiven && (membersCount || l.isAddOn || l.ownPrice || !l.amount.isZero());
+            charged = !given && !headGiven && (membersCount || l.isAddOn || l.ownPrice);
         } else {
             membersCount = headGiven = false;
             charged = !given;

@@ -10,9 +10,7 @@
 // - a head priced 0 (a set, or a dish with add-on lines) lets its members'
 //   prices count instead of its own; a head priced above 0 carries its
 //   set's dishes (priced 0 inside it), but a member with a unit price of
-//   its own (a dish the set does not name) or a surcharge of its own (a
-//   cooking method or an extra charge chosen for it) still adds what it
-//   costs. Each
+//   its own (a dish the set does not name) still adds what it costs. Each
 //   head decides for its own members only: a set returned whole (its price
 //   is then 0) never makes the next set's components count;
 // - a line given free (serving type 7) adds nothing, nor do the members of a

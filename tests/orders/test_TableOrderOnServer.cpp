@@ -5,8 +5,7 @@
 // dish with a priced cooking method, a priced set whose method adds an
 // add-on line, a dish with two add-on dishes of its own counts, a set
 // holding a dish it does not name (charged at its menu price), an add-on
-// priced 0 that carries an extra charge under a priced dish, and a set's
-// dish (priced 0 inside it) that carries one. Each is added, given one portion more, one less, the last
+// priced 0 that carries an extra charge under a priced dish. Each is added, given one portion more, one less, the last
 // one off, brought back, modified, imported from a reservation, pasted from
 // another table (unsent; once sent, weighed and given; its line ticked
 // alone) or ordered on an offline table, then sent; or sent, then returned
@@ -58,8 +57,7 @@ enum class Kind {
     SetWithAddOn,
     TwoAddOns,
     SetExtra,
-    FreeAddOn,
-    SetDishCharge
+    FreeAddOn
 };
 
 // How the case's lines reach its table.
@@ -201,12 +199,6 @@ protected:
             soup->m_fPrice3 = Money::fromCents(150);
             return {line("501", 2), soup};
         }
-        case Kind::SetDishCharge: {
-            // 宫保鸡丁 inside the set, with 1.5 typed as its extra charge.
-            DishPtr chicken = line("103", 1);
-            chicken->m_fPrice3 = Money::fromCents(150);
-            return {line("804", 2), chicken, line("302", 1)};
-        }
         }
         return {};
     }
@@ -214,7 +206,7 @@ protected:
     void addTo(NSDeskClass& desk, QList<DishPtr>& deleted, Kind kind) const {
         const QList<DishPtr> lines = linesOf(kind);
         TableOrder order(desk, deleted);
-        if (kind == Kind::Set || kind == Kind::Member || kind == Kind::SetExtra || kind == Kind::SetDishCharge)
+        if (kind == Kind::Set || kind == Kind::Member || kind == Kind::SetExtra)
             order.add(lines[0], lines.mid(1));
         else if (lines.size() > 1)
             order.add(lines[0], {}, lines.mid(1));
@@ -495,11 +487,6 @@ TEST_P(TableOrderOnServer, EveryChangeIsStoredBilledAndPrintedAsTheTabletShowsIt
         return QStringList{QStringLiteral("501×%1@32").arg(TextUtil::fmtNum(q)),
                            QStringLiteral("507×%1@0+1.5^501").arg(TextUtil::fmtNum(q))};
     };
-    const auto charged = [&](double q, const char* type = "") {
-        return QStringList{QStringLiteral("804×%1@58%2").arg(TextUtil::fmtNum(q), QString::fromLatin1(type)),
-                           QStringLiteral("103×%1@0+1.5^804").arg(TextUtil::fmtNum(q)),
-                           QStringLiteral("302×%1@0^804").arg(TextUtil::fmtNum(q))};
-    };
     // clang-format off
     const Case cases[] = {
         {Kind::Plain,
@@ -569,13 +556,6 @@ TEST_P(TableOrderOnServer, EveryChangeIsStoredBilledAndPrintedAsTheTabletShowsIt
           {"501×2@32/7", "507×2@0+1.5^501"}, soup(2), soup(2), soup(2), soup(2), soup(2)},
          {"65.5", "97.5", "33.5", "0", "33.5", "108", "65.5", "33.5", "0", "0", "65.5", "65.5", "65.5", "65.5",
           "65.5"}},
-        // A set's dish priced inside the set is charged what it carries of its own.
-        {Kind::SetDishCharge,
-         {charged(2), charged(3), charged(1), {}, charged(1),
-          {"804×3@58", "302×3@0^804", "103×3@0+1.5^804"}, charged(2), charged(1), charged(0), charged(2, "/7"),
-          charged(2), charged(2), charged(2), charged(2), charged(2)},
-         {"117.5", "175.5", "59.5", "0", "59.5", "175.5", "117.5", "59.5", "0", "0", "117.5", "117.5", "117.5",
-          "117.5", "117.5"}},
     };
     // clang-format on
     const Case* c = nullptr;
@@ -615,7 +595,7 @@ namespace {
 std::string kindName(const ::testing::TestParamInfo<Kind>& info) {
     static const char* const names[] = {"Plain",  "Set",          "AddOns",       "Member",    "AddOn",
                                         "Weighed", "MarketPrice", "Custom",       "PricedMethod", "SetWithAddOn",
-                                        "TwoAddOns", "SetExtra", "FreeAddOn", "SetDishCharge"};
+                                        "TwoAddOns", "SetExtra", "FreeAddOn"};
     return names[int(info.param)];
 }
 
@@ -624,8 +604,7 @@ std::string kindName(const ::testing::TestParamInfo<Kind>& info) {
 INSTANTIATE_TEST_SUITE_P(EveryKindOfLine, TableOrderOnServer,
                          ::testing::Values(Kind::Plain, Kind::Set, Kind::AddOns, Kind::Member, Kind::AddOn,
                                            Kind::Weighed, Kind::MarketPrice, Kind::Custom, Kind::PricedMethod,
-                                           Kind::SetWithAddOn, Kind::TwoAddOns, Kind::SetExtra, Kind::FreeAddOn,
-                                           Kind::SetDishCharge),
+                                           Kind::SetWithAddOn, Kind::TwoAddOns, Kind::SetExtra, Kind::FreeAddOn),
                          kindName);
 
 // A pasted line is a new line, numbered when it is sent by the waiter who
