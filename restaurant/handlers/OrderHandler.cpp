@@ -220,13 +220,15 @@ void bookTakenOff(Db& db, const Bill& bill, const QHash<qint64, Money>& before,
     for (auto it = before.cbegin(); it != before.cend(); ++it) off[it.key()] += it.value() - after.value(it.key());
     QHash<qint64, QList<qsizetype>> ofLine;
     for (qsizetype i = 0; i < records.size(); ++i) ofLine[records[i].second] << i;
+    QHash<qint64, Money> moved;
     for (auto it = off.cbegin(); it != off.cend(); ++it) {
         if (it.value().isZero() || ofLine.contains(it.key())) continue;
         qint64 to = records.first().second;
         if (const std::optional<StoredLine> l = lineOfBill(db, it.key(), bill.id); l && ofLine.contains(l->headId))
             to = l->headId;
-        off[to] += it.value();
+        moved[to] += it.value();
     }
+    for (auto it = moved.cbegin(); it != moved.cend(); ++it) off[it.key()] += it.value();
     for (auto it = ofLine.cbegin(); it != ofLine.cend(); ++it) {
         // The record's quantities, to share the line's part by.
         QList<double> qtys;
@@ -455,8 +457,8 @@ Answer Handlers::delDish(Context& ctx) {
     }
 
     const QHash<qint64, Money> addsBefore = addsOf(ctx.db(), bill);
-    // A returned set or dish with add-ons, with its quantity and its
-    // members' before this request, and the reason it went with.
+    // Each set or dish with add-ons the request returns, with its quantity
+    // and its members' before the request, and the reason it went with.
     struct Head {
         double qty = 0;
         QList<std::pair<qint64, double>> members;
@@ -464,6 +466,16 @@ Answer Handlers::delDish(Context& ctx) {
     };
     QHash<qint64, Head> heads;
     QList<qint64> headOrder;
+    for (const Row& r : toReturn) {
+        const std::optional<StoredLine> line = lineOfBill(ctx.db(), r.lineId, bill.id);
+        if (!line || !line->isSet || line->qty <= 0 || heads.contains(line->id)) continue;
+        Head h{line->qty, {}, Xml::childText(r.x, "dishremark")};
+        Stmt m = ctx.db().prepare("SELECT id, qty FROM line WHERE head_id = ? AND state <> 4 ORDER BY id");
+        m.bind(1, line->id);
+        while (m.step()) h.members << std::make_pair(m.integer(0), m.real(1));
+        heads.insert(line->id, h);
+        headOrder << line->id;
+    }
     QList<std::pair<qint64, qint64>> records; // (record, line) booked by this request
     for (const Row& r : toReturn) {
         const Xml::ReadNode* x = r.x;
@@ -482,17 +494,7 @@ Answer Handlers::delDish(Context& ctx) {
                               .arg(name, TextUtil::fmtNum(q), TextUtil::fmtNum(line.qty)));
         }
         const QString reason = Xml::childText(x, "dishremark");
-        if (line.isSet && line.qty > 0) {
-            if (!heads.contains(line.id)) {
-                Head h{line.qty, {}, reason};
-                Stmt m = ctx.db().prepare("SELECT id, qty FROM line WHERE head_id = ? AND state <> 4 ORDER BY id");
-                m.bind(1, line.id);
-                while (m.step()) h.members << std::make_pair(m.integer(0), m.real(1));
-                heads.insert(line.id, h);
-                headOrder << line.id;
-            }
-            heads[line.id].reason = reason;
-        }
+        if (heads.contains(line.id)) heads[line.id].reason = reason;
         records << std::make_pair(applyReturn(ctx, line, q, reason, uid, waiterId), line.id);
     }
     // The members of a returned set or add-on dish go with it in proportion,

@@ -1,4 +1,4 @@
-// What a client that writes its own requests can no longer put on a bill:
+// What a client that writes its own requests cannot put on a bill:
 // every new line, weighing, return and gift goes by the rule the tablets
 // make their lines by (MenuLine), against the real server, and a refused
 // request stores nothing. Gifts and returns keep what they took off the
