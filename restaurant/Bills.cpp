@@ -217,6 +217,14 @@ std::optional<Dish> findDish(Db& db, const QString& id) {
     return d;
 }
 
+std::optional<MenuLine::Head> headOf(Db& db, qint64 lineId) {
+    Stmt s = db.prepare("SELECT dish_id, is_addon, price, qty, serve_type, state FROM line WHERE id = ?");
+    s.bind(1, lineId);
+    if (!s.step()) return std::nullopt;
+    return MenuLine::Head{s.text(0), s.integer(1) ? MenuLine::Kind::AddOnHead : MenuLine::Kind::Set, s.text(2),
+                          s.real(3), s.integer(4) == kGiftServeType, s.integer(5) == Void};
+}
+
 void takeFromSellout(Db& db, const Dish& dish, double qty) {
     if (!dish.mayBeListed) return;
     Stmt s = db.prepare("SELECT remaining FROM sellout WHERE dish_id = ?");

@@ -3,6 +3,7 @@
 // command handlers: lookups, the state a table shows, the table-contents
 // reply, and the bill's sums with its discount.
 
+#include "MenuLine.h"
 #include "Message.h"
 #include "Money.h"
 #include "Store.h"
@@ -121,6 +122,9 @@ struct Dish {
     bool mayBeListed = true;
 };
 std::optional<Dish> findDish(Db& db, const QString& id);
+// A stored line that members name as their head, as the rule of an order
+// line (MenuLine) reads it.
+std::optional<MenuLine::Head> headOf(Db& db, qint64 lineId);
 // Takes an ordered quantity from a dish with a remaining quantity, refusing
 // what is no longer there; a negative quantity gives it back. The dish is
 // one found in the same change.

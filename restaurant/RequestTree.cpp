@@ -441,12 +441,17 @@ ReadNode* ReadTree::copy(const xmlNode* n) {
         if (!s) return std::string_view();
         return std::string_view(m_copies.emplace_back(reinterpret_cast<const char*>(s)));
     };
+    // Names as written, a prefix included: "xml:qty" is no "qty".
+    auto keepName = [&](const xmlChar* local, const xmlNs* ns) {
+        if (!ns || !ns->prefix) return keep(local);
+        return std::string_view(m_copies.emplace_back(qualifiedName(local, ns).toStdString()));
+    };
     if (n->type == XML_ELEMENT_NODE) {
-        r->name = keep(n->name);
+        r->name = keepName(n->name, n->ns);
         const size_t firstAttr = m_attrs.size();
         for (const xmlAttr* a = n->properties; a; a = a->next) {
             xmlChar* v = xmlNodeListGetString(n->doc, a->children, 1);
-            m_attrs.push_back(ReadAttr{keep(a->name), v ? keep(v) : std::string_view()});
+            m_attrs.push_back(ReadAttr{keepName(a->name, a->ns), v ? keep(v) : std::string_view()});
             xmlFree(v);
         }
         r->attrCount = std::uint32_t(m_attrs.size() - firstAttr);

@@ -328,6 +328,10 @@ inline constexpr const char* kUpgrades[] = {
     // discount printed since the panel opened (rebatexiaof's "sinceprint").
     "ALTER TABLE print_job ADD COLUMN discount_id TEXT;"
     "ALTER TABLE print_job ADD COLUMN discount_amount REAL;",
+    // 9: what a return and a gift took off the bill, to the cent ("" for one
+    // booked before it was kept), so the reports add up to the stored lines.
+    "ALTER TABLE line_return ADD COLUMN amount TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE line_event ADD COLUMN amount TEXT NOT NULL DEFAULT '';",
 };
 
 inline std::span<const char* const> upgrades() { return kUpgrades; }

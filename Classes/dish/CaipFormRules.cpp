@@ -1,6 +1,7 @@
 #include "CaipFormRules.h"
 
 #include "CaipFormConstants.h"
+#include "MenuLine.h"
 #include "MenuPrice.h"
 #include "NumberLimits.h"
 #include "NSATreeClass.h"
@@ -61,7 +62,7 @@ Money CaipFormRules::surcharge(const NSDishClass& line, const NSATreeClass& meth
         if (dish && addOnDishes)
             sum += Money::times(Money::fromText(dish->m_strPrice), count * line.m_fQuantity);
         else if (!dish)
-            sum += Money::times(methodPrice(m.priceText), count);
+            sum += MenuLine::methodCost(m.priceText, m.count);
     }
     return sum;
 }

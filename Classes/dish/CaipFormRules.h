@@ -43,7 +43,9 @@ public:
 
     // ---- Surcharge and summary ----
     // The chosen methods' surcharge of the whole line, to the cent: each
-    // method's price times its count. A method named like a dish of the menu,
+    // method's price times its count (MenuLine::methodCost: a method counted
+    // one, or asking for its count, counts one without a count of its own).
+    // A method named like a dish of the menu,
     // on a line that takes add-ons, costs that dish's price per portion of
     // the line, or nothing without `addOnDishes` (its add-on line carries
     // it, and the bill charges it there).

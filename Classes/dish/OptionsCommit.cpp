@@ -1,6 +1,8 @@
 #include "OptionsCommit.h"
 
 #include "CaipFormRules.h"
+#include "CaipMenuView.h"
+#include "MenuLine.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
@@ -39,16 +41,22 @@ OptionsCommit::Result OptionsCommit::apply(NSDishClass& line, const QStringList&
 bool OptionsCommit::lacksMethod(const NSDishClass& line, int chosen, const NSCaipDBClass* db) {
     if (chosen > 0 || !db) return false;
     const CaipPtr dish = db->GetCaipFromID(line.m_strCaipID());
-    return dish && !dish->m_strZuofID.isEmpty() && line.GetKouwDefine().isEmpty() && dish->m_iMustzuof != 0;
+    // The dish form asks for the method whatever the line is in its group.
+    return dish && MenuLine::lacksMethod(CaipMenuView(*db), CaipMenuView::of(*dish), MenuLine::Kind::Plain,
+                                         line.m_KouwArray, 0);
 }
 
 OptionsCommit::Refusal OptionsCommit::check(const NSDishClass& line, const QList<DishPtr>& addOns,
-                                            const NSCaipDBClass* db, QString* soldOutName) {
+                                            const NSCaipDBClass* db, QString* detail) {
     if (line.m_strCaipName.isEmpty()) return Refusal::NoName;
     if (!(line.m_fQuantity > 0.0f)) return Refusal::NoQuantity;
     if (!TableOrder::mayAdd(line, line.m_ExDishs, addOns)) return Refusal::TooLarge;
-    const NSDishClass* out = SoldOutList::of(db).refused(line, addOns);
-    if (!out) return Refusal::None;
-    if (soldOutName) *soldOutName = out->m_strCaipName;
-    return out == &line ? Refusal::SoldOut : Refusal::SoldOutDish;
+    if (const NSDishClass* out = SoldOutList::of(db).refused(line, addOns)) {
+        if (detail) *detail = out->m_strCaipName;
+        return out == &line ? Refusal::SoldOut : Refusal::SoldOutDish;
+    }
+    const QString why = TableOrder::notOnMenu(line, line.m_ExDishs, addOns, db);
+    if (why.isEmpty()) return Refusal::None;
+    if (detail) *detail = why;
+    return Refusal::NotOnMenu;
 }

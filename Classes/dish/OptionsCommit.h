@@ -33,12 +33,14 @@ public:
     // their place.
     static bool lacksMethod(const NSDishClass& line, int chosen, const NSCaipDBClass* db);
 
-    enum class Refusal { None, NoName, NoQuantity, TooLarge, SoldOut, SoldOutDish };
+    enum class Refusal { None, NoName, NoQuantity, TooLarge, SoldOut, SoldOutDish, NotOnMenu };
     // Why a new line cannot join the table: no name, a quantity not above 0,
     // a quantity beyond the keypads' limits, its own or that of a set's dish
     // or an add-on line (its share times the line's: TableOrder::mayAdd),
     // its dish sold out, or another dish that would join with it (a set's
-    // dish, an add-on) sold out (SoldOutList), whose name `soldOutName` gets.
+    // dish, an add-on) sold out (SoldOutList), whose name `detail` gets, or
+    // lines the menu does not make so (TableOrder::notOnMenu), whose words
+    // `detail` gets.
     static Refusal check(const NSDishClass& line, const QList<DishPtr>& addOns, const NSCaipDBClass* db,
-                         QString* soldOutName = nullptr);
+                         QString* detail = nullptr);
 };

@@ -1,6 +1,7 @@
 #include "SetMealChoice.h"
 
 #include "CaipFormRules.h"
+#include "MenuLine.h"
 
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
@@ -158,9 +159,23 @@ std::shared_ptr<NSATreeClass> SetMealChoice::methodList(const NSDishClass& line)
     return CaipFormRules::methodList(line, m_db.get());
 }
 
+namespace {
+
+// The methods ticked for a set's dish, named without counts, cost what the
+// rule of a line says they cost (each counted one where the method counts).
+Money pickedMethodsCost(const NSATreeClass& methods) {
+    Money sum;
+    for (int i = 1; i < methods.m_length; ++i)
+        if (methods.m_uint.value(i) == 1) sum += MenuLine::methodCost(methods.m_state.value(i), QString());
+    return sum;
+}
+
+} // namespace
+
 void SetMealChoice::addPickedMethods(NSDishClass& line, const NSATreeClass& methods) {
     for (int i = 1; i < methods.m_length; ++i)
         if (methods.m_uint.value(i) == 1) line.AddKouwID(methods.m_code[i] + u',');
+    line.m_fPrice2 = pickedMethodsCost(methods);
     line.CreateKouwString();
 }
 
@@ -170,6 +185,7 @@ void SetMealChoice::applyMethods(NSDishClass& line, const NSATreeClass& methods,
     line.DelKouwID(line.GetKouwDefine());
     for (int i = 1; i < methods.m_length; ++i)
         if (methods.m_uint.value(i) == 1) line.AddKouwID(methods.m_code[i] + u',');
+    line.m_fPrice2 = pickedMethodsCost(methods);
     line.AddKouwID(text + u',');
     line.CreateKouwString();
 }

@@ -90,10 +90,11 @@ public:
 
     // The cooking methods a line may carry, ticked for those it holds.
     std::shared_ptr<NSATreeClass> methodList(const NSDishClass& line) const;
-    // The methods ticked in `methods` become the line's methods and `text`
+    // The methods ticked in `methods` become the line's methods, charged as
+    // the rule of a line charges methods named without counts, and `text`
     // its free text; its tastes stay.
     void applyMethods(NSDishClass& line, const NSATreeClass& methods, const QString& text) const;
-    // The methods ticked for a just-picked line join it.
+    // The methods ticked for a just-picked line join it, charged alike.
     static void addPickedMethods(NSDishClass& line, const NSATreeClass& methods);
     // The panel's own taste table (a copy of the menu's): its marks are the
     // tastes of the line or lines the panel's taste dialog is for.

@@ -679,6 +679,11 @@ void UICaipViewController::selectCaip2() {
             alert(UINumViewController::tooLargeText(NumberLimits::Kind::Quantity));
             return;
         }
+        if (const QString why = order.editNotOnMenu(m_given, *line, line->m_ExDishs, chosen.addOns, db.get());
+            !why.isEmpty()) {
+            alert(why);
+            return;
+        }
         order.modify(m_given, *line, line->m_ExDishs, chosen.addOns);
     } else {
         QString soldOutName;
@@ -697,6 +702,9 @@ void UICaipViewController::selectCaip2() {
             return;
         case OptionsCommit::Refusal::SoldOutDish:
             alert(TextUtil::formatArgs(langText("soldout1"), soldOutName));
+            return;
+        case OptionsCommit::Refusal::NotOnMenu:
+            alert(soldOutName);
             return;
         case OptionsCommit::Refusal::None:
             break;

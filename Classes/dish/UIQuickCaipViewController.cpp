@@ -658,6 +658,9 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     case OptionsCommit::Refusal::SoldOutDish:
         notice(TextUtil::formatArgs(langText("soldout1"), soldOutName));
         return false;
+    case OptionsCommit::Refusal::NotOnMenu:
+        notice(soldOutName);
+        return false;
     case OptionsCommit::Refusal::None:
         break;
     }

@@ -24,16 +24,3 @@ QString MenuPrice::methodFlag(const QString& priceText) {
     const qsizetype semi = priceText.indexOf(u';');
     return semi > 0 ? priceText.mid(semi + 1) : priceText;
 }
-
-Money MenuPrice::namedMethodsSurcharge(const QString& methodIds, const QString& methodPrices,
-                                       const QStringList& named) {
-    const QStringList ids = methodIds.split(u',');
-    const QStringList prices = methodPrices.split(u',');
-    Money sum;
-    for (qsizetype k = 0; k < ids.size() && k < prices.size(); ++k) {
-        if (ids[k].isEmpty() || !named.contains(ids[k])) continue;
-        const QString flag = methodFlag(prices[k]);
-        if (flag == u"1" || flag == u"0") sum += methodPrice(prices[k]);
-    }
-    return sum;
-}

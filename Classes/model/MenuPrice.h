@@ -8,7 +8,6 @@
 #include "Money.h"
 
 #include <QString>
-#include <QStringList>
 
 class MenuPrice {
 public:
@@ -31,10 +30,4 @@ public:
     // What follows such a ";", else the whole text: "1" counts one, "0" asks
     // for the count, anything else chooses the method without one.
     static QString methodFlag(const QString& priceText);
-    // The surcharge of a line that names its methods without counts (a
-    // reserved dish): each method of the dish's list (ids and price texts
-    // paired by position) that the line names costs what choosing it with
-    // one count costs; a method chosen without a count costs nothing.
-    static Money namedMethodsSurcharge(const QString& methodIds, const QString& methodPrices,
-                                       const QStringList& named);
 };

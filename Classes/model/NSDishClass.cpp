@@ -1,6 +1,8 @@
 #include "NSDishClass.h"
 
+#include "CaipMenuView.h"
 #include "DishMenuLookup.h"
+#include "MenuLine.h"
 #include "MenuPrice.h"
 #include "NSATreeClass.h"
 #include "OrderTotal.h"
@@ -173,17 +175,16 @@ void NSDishClass::CopyCaip(const CaipPtr& caip, const DishMenuLookup& menu) {
 std::optional<QString> NSDishClass::unitPrice(const QString& unit, const NSCaipClass* caip, float midFactor,
                                               float bigFactor) const {
     if (caip && caip->m_bCustom) return std::nullopt;
-    if (m_muNameArray.size() > 1) {
-        std::optional<QString> price;
-        for (qsizetype i = 0; i < m_muNameArray.size(); ++i)
-            if (m_muNameArray[i] == unit) price = m_muPriceArray.value(i);
-        return price;
+    // The unit list holds the dish's own unit first, then its extra units.
+    MenuView::Dish dish;
+    if (caip) dish = CaipMenuView::of(*caip);
+    else {
+        dish.unit = m_muNameArray.value(0);
+        dish.price = m_muPriceArray.value(0);
     }
-    if (!caip || caip->m_strID.isEmpty() || caip->m_strDanw != MenuPrice::kRegular) return std::nullopt;
-    if (unit == MenuPrice::kRegular) return TextUtil::nonNull(caip->m_strPrice);
-    if (unit == MenuPrice::kMedium) return MenuPrice::portionPrice(caip->m_strPrice, midFactor);
-    if (unit == MenuPrice::kLarge) return MenuPrice::portionPrice(caip->m_strPrice, bigFactor);
-    return std::nullopt;
+    QList<MenuView::Unit> extra;
+    for (qsizetype i = 1; i < m_muNameArray.size(); ++i) extra << MenuView::Unit{m_muNameArray[i], m_muPriceArray.value(i)};
+    return MenuLine::unitPrice(dish, extra, unit, midFactor, bigFactor);
 }
 
 bool NSDishClass::isEqual(const NSDishClass& other) const {

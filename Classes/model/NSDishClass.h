@@ -59,10 +59,11 @@ public:
     void CopyCaip(const CaipPtr& caip, const DishMenuLookup& menu);
     // Same dish-id text and same uid text.
     bool isEqual(const NSDishClass& other) const;
-    // The unit price the menu gives the line's dish (`caip`) in `unit`: the
-    // last entry of that name in the line's unit lists when the dish has
-    // extra units, else a portion ("例", "中", "大") of a dish sold in "例" at
-    // the login's factors. Null for a unit the dish is not sold in, and for a
+    // The unit price the menu gives the line's dish (`caip`) in `unit`, by
+    // the rule of a line (MenuLine::unitPrice) over the line's unit lists:
+    // the last entry of that name when the dish has extra units, else its
+    // own unit or a portion ("例", "中", "大") of a dish sold in "例" at the
+    // login's factors. Null for a unit the dish is not sold in, and for a
     // dish typed in when ordering, whose price is the one typed.
     std::optional<QString> unitPrice(const QString& unit, const NSCaipClass* caip, float midFactor,
                                      float bigFactor) const;

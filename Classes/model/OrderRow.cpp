@@ -32,6 +32,23 @@ bool OrderRow::carriesSurcharge(const NSDishClass& line) {
     return !line.m_fPrice2.isZero() || !line.m_fPrice3.isZero();
 }
 
+MenuLine::Line OrderRow::forRule(const NSDishClass& d, MenuLine::Kind kind) {
+    MenuLine::Line l;
+    l.dishId = d.m_strCaipID();
+    l.kind = kind;
+    l.qty = d.m_fQuantity;
+    l.weighed = d.m_iVarQty != 0;
+    l.unit = d.m_strUnits;
+    l.price = namesOwnPrice(d) || MenuLine::isMember(kind) ? d.m_strPrice : QStringLiteral("-1");
+    l.tastes = d.m_KouwArray;
+    const QStringList ids = d.m_strZuofID.split(u',');
+    const QStringList counts = d.m_strZuofShul.split(u',');
+    for (qsizetype k = 0; k < ids.size(); ++k)
+        if (!ids[k].isEmpty() && !l.counts.contains(ids[k])) l.counts.insert(ids[k], counts.value(k));
+    l.surcharge = carriesSurcharge(d) ? d.GetAddPrice(Money()) : Money();
+    return l;
+}
+
 LineMatch::Line OrderRow::ordered(const NSDishClass& d) {
     LineMatch::Line l = rowFields(d);
     l.varQty = d.m_iVarQty != 0;

@@ -5,6 +5,7 @@
 // server stored (LineMatch, the server's own rule).
 
 #include "LineMatch.h"
+#include "MenuLine.h"
 
 class NSDishClass;
 
@@ -16,6 +17,11 @@ public:
     static bool namesOwnPrice(const NSDishClass& line);
     // The row carries the line's surcharges (methods and extra charge).
     static bool carriesSurcharge(const NSDishClass& line);
+
+    // A pending line as its order row carries it, for the rule of a line
+    // (MenuLine), as `kind` in its group; its method counts are those its
+    // taste text shows ("A×2").
+    static MenuLine::Line forRule(const NSDishClass& line, MenuLine::Kind kind);
 
     // A pending line as its next order row carries it.
     static LineMatch::Line ordered(const NSDishClass& line);

@@ -1,5 +1,7 @@
 #include "SetComponents.h"
 
+#include "CaipMenuView.h"
+#include "MenuLine.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -9,38 +11,20 @@
 bool SetComponents::needsChoice(const NSCaipClass& caip, const NSCaipDBClass* db) {
     if (!caip.m_bisSet || caip.m_bAddOn) return false;
     if (caip.m_bFixedSet) return true;
-    if (!db) return false;
-    for (int i = 0; i < db->bomRows(); ++i) {
-        const NSCaipDBClass::BomRow row = db->bomRow(i);
-        if (row.set == caip.m_strID && row.components.contains(u';')) return true;
-    }
-    return false;
+    return db && MenuLine::composedOnPanel(CaipMenuView(*db), CaipMenuView::of(caip));
 }
 
 bool SetComponents::comesWithDishes(const NSCaipClass& caip, const NSCaipDBClass* db) {
-    if (!caip.m_bisSet || caip.m_bAddOn || !db) return false;
-    for (int i = 0; i < db->bomRows(); ++i)
-        if (db->bomRow(i).set == caip.m_strID) return true;
-    return false;
+    return db && MenuLine::comesWithDishes(CaipMenuView(*db), CaipMenuView::of(caip));
 }
 
 bool SetComponents::chargedWhole(const NSDishClass& set) {
-    return !set.m_bAddOn && TextUtil::floatValue(set.m_strPrice) > 0.0f;
+    return MenuLine::chargedWhole(set.m_bAddOn ? MenuLine::Kind::AddOnHead : MenuLine::Kind::Set, set.m_strPrice);
 }
 
 bool SetComponents::names(const NSDishClass& set, const QString& dishId, const NSCaipDBClass* db) {
     if (!db) return true;
-    bool rows = false;
-    for (int i = 0; i < db->bomRows(); ++i) {
-        const NSCaipDBClass::BomRow row = db->bomRow(i);
-        if (row.set != set.m_strCaipID()) continue;
-        rows = true;
-        // One dish id, or items "id,...;" to choose from.
-        const QStringList items = row.components.split(u';');
-        for (const QString& item : items)
-            if (item.section(u',', 0, 0).trimmed() == dishId) return true;
-    }
-    return !rows;
+    return MenuLine::names(CaipMenuView(*db), set.m_strCaipID(), dishId);
 }
 
 QString SetComponents::componentPrice(const NSDishClass& set, const NSDishClass& component,

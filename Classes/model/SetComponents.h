@@ -1,7 +1,8 @@
 #pragma once
-// What a set meal's components are, in one place: which sets are composed on
-// the set-meal panel, the components a set takes from the set-meal table,
-// the components a set line has on a table, and what a component costs.
+// What a set meal's components are, for the tablet's lines: which sets are
+// composed on the set-meal panel, the components a set takes from the
+// set-meal table, the components a set line has on a table, and what a
+// component costs, each as the rule of a line says (MenuLine).
 //
 // A set with a price of its own is charged as a whole: the dishes it names
 // cost "0" inside it, whichever screen or reply made them; a dish added to
@@ -32,8 +33,9 @@ public:
     static bool chargedWhole(const NSDishClass& set);
 
     // The set-meal table names the dish among the set's components, alone
-    // or among those to choose from. A set the menu gives no rows (or no
-    // menu at all) tells nothing apart: it names every dish it holds.
+    // or among those to choose from (MenuLine::names): a set the menu gives
+    // no rows names none, so a dish added to it keeps its price. Without a
+    // menu at all nothing is told apart: it names every dish it holds.
     static bool names(const NSDishClass& set, const QString& dishId, const NSCaipDBClass* db);
 
     // What `component` of the set costs as it stands now: "0" for a dish

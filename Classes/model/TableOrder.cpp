@@ -1,10 +1,13 @@
 #include "TableOrder.h"
 
+#include "CaipMenuView.h"
+#include "MenuLine.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "NSServer.h"
 #include "NumberLimits.h"
+#include "OrderRow.h"
 #include "ReservedLines.h"
 #include "SendRoad.h"
 #include "ServingType.h"
@@ -256,6 +259,97 @@ bool TableOrder::modify(const DishPtr& line, const NSDishClass& edited, QList<Di
     }
     m_desk.RenumberParentPos();
     return true;
+}
+
+// ---- what the menu makes a line -----------------------------------------------------------
+
+namespace {
+
+struct Member {
+    const NSDishClass* line;
+    MenuLine::Kind kind;
+    double qty;
+    QString price;
+};
+
+// The menu's words against the head and members as they would be sent.
+QString menuFault(const NSCaipDBClass* db, const NSDishClass& head, MenuLine::Kind headKind, double headQty,
+                  const QList<Member>& members) {
+    if (!db || !db->GetCaipFromAnyMenu(head.m_strCaipID())) return QString();
+    const CaipMenuView menu(*db, NSServer::getFMIDSTYLE(), NSServer::getFBIGSTYLE());
+    int addOnLines = 0;
+    for (const Member& m : members)
+        if (m.kind == MenuLine::Kind::AddOn && m.qty > 0) ++addOnLines;
+    MenuLine::Line h = OrderRow::forRule(head, headKind);
+    h.qty = headQty;
+    h.addOnLines = addOnLines;
+    if (!MenuLine::isMember(headKind)) {
+        if (const auto fault = MenuLine::check(menu, h)) return MenuLine::text(*fault, head.m_strCaipName);
+    }
+    const MenuLine::Head under{head.m_strCaipID(), headKind, head.m_strPrice, headQty};
+    QList<MenuLine::Line> components;
+    for (const Member& m : members) {
+        if (!m.line || !db->GetCaipFromAnyMenu(m.line->m_strCaipID())) continue;
+        MenuLine::Line l = OrderRow::forRule(*m.line, m.kind);
+        l.qty = m.qty;
+        l.price = m.price;
+        if (const auto fault = MenuLine::check(menu, l, &under)) return MenuLine::text(*fault, m.line->m_strCaipName);
+        if (m.kind == MenuLine::Kind::Component) components << l;
+    }
+    if (const auto fault = MenuLine::checkSet(menu, under, components)) return fault->fault.why;
+    return QString();
+}
+
+MenuLine::Kind headKindOf(const NSDishClass& line, const QList<DishPtr>& components, const QList<DishPtr>& addOns) {
+    if (!addOns.isEmpty()) return MenuLine::Kind::AddOnHead;
+    if (!components.isEmpty() || line.m_bisSet) return line.m_bAddOn ? MenuLine::Kind::AddOnHead : MenuLine::Kind::Set;
+    return MenuLine::Kind::Plain;
+}
+
+} // namespace
+
+QString TableOrder::notOnMenu(const NSDishClass& line, const QList<DishPtr>& components, const QList<DishPtr>& addOns,
+                              const NSCaipDBClass* db) {
+    const MenuLine::Kind kind = headKindOf(line, components, addOns);
+    QList<Member> members;
+    for (const DishPtr& c : components)
+        if (c)
+            members << Member{c.get(), MenuLine::Kind::Component, double(c->m_fQuantity * line.m_fQuantity),
+                              SetComponents::componentPrice(line, *c, db)};
+    for (const DishPtr& a : addOns)
+        if (a) members << Member{a.get(), MenuLine::Kind::AddOn, double(a->m_fQuantity * line.m_fQuantity), a->m_strPrice};
+    return menuFault(db, line, kind, line.m_fQuantity, members);
+}
+
+QString TableOrder::editNotOnMenu(const DishPtr& line, const NSDishClass& edited, const QList<DishPtr>& components,
+                                  const QList<DishPtr>& addOns, const NSCaipDBClass* db) const {
+    if (!line) return QString();
+    if (line->isGroupMember()) {
+        // A member keeps its group and its group's price for it.
+        const DishPtr head = m_desk.headOf(*line);
+        if (!head) return QString();
+        const bool addOn = line->m_bAddOn && head->m_bAddOn;
+        const QString price = addOn ? edited.m_strPrice : SetComponents::componentPrice(*head, edited, db);
+        QList<Member> members;
+        for (const DishPtr& m : m_desk.membersOf(*head)) {
+            const NSDishClass& now = m == line ? edited : *m;
+            members << Member{&now, m->m_bAddOn && head->m_bAddOn ? MenuLine::Kind::AddOn : MenuLine::Kind::Component,
+                              double(now.m_fQuantity), m == line ? price : m->m_strPrice};
+        }
+        return menuFault(db, *head, head->m_bAddOn ? MenuLine::Kind::AddOnHead : MenuLine::Kind::Set,
+                         head->m_fQuantity, members);
+    }
+    const MenuLine::Kind kind = headKindOf(*line, components, addOns);
+    QList<Member> members;
+    for (const DishPtr& c : components)
+        if (c)
+            members << Member{c.get(), MenuLine::Kind::Component,
+                              double(c->m_fQuantity / portionsOf(line->m_fQuantity) * edited.m_fQuantity),
+                              SetComponents::componentPrice(edited, *c, db)};
+    for (const DishPtr& a : addOns)
+        if (a)
+            members << Member{a.get(), MenuLine::Kind::AddOn, double(a->m_fQuantity * edited.m_fQuantity), a->m_strPrice};
+    return menuFault(db, edited, kind, edited.m_fQuantity, members);
 }
 
 // ---- portions -----------------------------------------------------------------------------

@@ -134,6 +134,17 @@ public:
     static bool holdsEdit(const NSDishClass& line, const NSDishClass& edited, const QList<DishPtr>& components,
                           const QList<DishPtr>& addOns);
 
+    // ---- what the menu makes a line (MenuLine, the restaurant server's rule too) ----
+    // Why the menu would not make the lines add() would make of `line` with
+    // these members (each for one portion of it), in the waiter's words; ""
+    // when it would, or when the menu does not know the dish (the server
+    // then tells).
+    static QString notOnMenu(const NSDishClass& line, const QList<DishPtr>& components,
+                             const QList<DishPtr>& addOns, const NSCaipDBClass* db);
+    // The same for the lines modify() would make of the table's `line`.
+    QString editNotOnMenu(const DishPtr& line, const NSDishClass& edited, const QList<DishPtr>& components,
+                          const QList<DishPtr>& addOns, const NSCaipDBClass* db) const;
+
     // ---- a composed line: the dish detail, the quick order, the set panel ----
     // Appends `line` as a new line, followed by its set components and then
     // its add-on lines, each given for one portion of the line. With add-on

@@ -346,10 +346,9 @@ bool mayHoldDroppedBlanks(const QByteArray& text) {
 
 StreamState& stateOf(void* ctx) { return *static_cast<StreamState*>(ctx); }
 
-// The tree names an element or attribute whose prefix is bound by its
-// local name, and one whose prefix is bound to nothing by the whole name.
-const char* treeName(StreamState& s, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri) {
-    if (!prefix || uri) return reinterpret_cast<const char*>(local);
+// The tree names an element or attribute as written, its prefix included.
+const char* treeName(StreamState& s, const xmlChar* local, const xmlChar* prefix, const xmlChar*) {
+    if (!prefix) return reinterpret_cast<const char*>(local);
     s.qname.assign(reinterpret_cast<const char*>(prefix)).append(1, ':').append(reinterpret_cast<const char*>(local));
     return s.qname.c_str();
 }
@@ -438,7 +437,7 @@ QString XmlStartTag::attr(const char* name) const {
         // Names as the tree gives them (see treeName).
         const char* local = reinterpret_cast<const char*>(a[0]);
         const char* prefix = reinterpret_cast<const char*>(a[1]);
-        if (prefix && !a[2]) {
+        if (prefix) {
             const size_t n = std::strlen(prefix);
             if (std::strncmp(name, prefix, n) != 0 || name[n] != ':' || std::strcmp(name + n + 1, local) != 0)
                 continue;
@@ -530,10 +529,33 @@ QByteArray readEncoding(const QByteArray& bytes) {
 
 xmlNode* root(const xmlDoc* doc) { return doc ? xmlDocGetRootElement(doc) : nullptr; }
 
+QByteArray qualifiedName(const xmlChar* local, const xmlNs* ns) {
+    QByteArray out;
+    if (ns && ns->prefix) out.append(reinterpret_cast<const char*>(ns->prefix)).append(':');
+    return out.append(reinterpret_cast<const char*>(local));
+}
+
+namespace {
+// Whether `local` with the prefix of `ns` is written as `name`.
+bool namedAs(const xmlChar* local, const xmlNs* ns, const char* name) {
+    if (!ns || !ns->prefix) return xmlStrEqual(local, X(name));
+    const size_t k = std::strlen(reinterpret_cast<const char*>(ns->prefix));
+    return std::strncmp(name, reinterpret_cast<const char*>(ns->prefix), k) == 0 && name[k] == ':' &&
+           xmlStrEqual(local, X(name + k + 1));
+}
+
+const xmlAttr* findAttr(const xmlNode* node, const char* name) {
+    if (!node || node->type != XML_ELEMENT_NODE) return nullptr;
+    for (const xmlAttr* a = node->properties; a; a = a->next)
+        if (namedAs(a->name, a->ns, name)) return a;
+    return nullptr;
+}
+} // namespace
+
 xmlNode* child(const xmlNode* parent, const char* name) {
     if (!parent) return nullptr;
     for (xmlNode* n = parent->children; n; n = n->next)
-        if (n->type == XML_ELEMENT_NODE && (!name || xmlStrEqual(n->name, X(name)))) return n;
+        if (n->type == XML_ELEMENT_NODE && (!name || namedAs(n->name, n->ns, name))) return n;
     return nullptr;
 }
 
@@ -541,11 +563,15 @@ QList<xmlNode*> children(const xmlNode* parent, const char* name) {
     QList<xmlNode*> out;
     if (!parent) return out;
     for (xmlNode* n = parent->children; n; n = n->next)
-        if (n->type == XML_ELEMENT_NODE && (!name || xmlStrEqual(n->name, X(name)))) out.append(n);
+        if (n->type == XML_ELEMENT_NODE && (!name || namedAs(n->name, n->ns, name))) out.append(n);
     return out;
 }
 
-QString name(const xmlNode* node) { return node ? fromXml(node->name) : QString(""); }
+QString name(const xmlNode* node) {
+    if (!node) return QString("");
+    if (!node->ns || !node->ns->prefix) return fromXml(node->name);
+    return QString::fromUtf8(qualifiedName(node->name, node->ns));
+}
 
 QString text(const xmlNode* node) {
     if (!node) return QString("");
@@ -563,16 +589,17 @@ QString text(const xmlNode* node) {
 }
 
 QString attr(const xmlNode* node, const char* name) {
-    if (!node || node->type != XML_ELEMENT_NODE) return QString("");
-    xmlChar* s = xmlGetProp(node, X(name));
+    const xmlAttr* a = findAttr(node, name);
+    if (!a) return QString("");
+    // Most values are one text: read in place.
+    if (a->children && !a->children->next && a->children->type == XML_TEXT_NODE) return fromXml(a->children->content);
+    xmlChar* s = xmlNodeListGetString(node->doc, a->children, 1);
     QString out = fromXml(s);
     xmlFree(s);
     return out;
 }
 
-bool hasAttr(const xmlNode* node, const char* name) {
-    return node && node->type == XML_ELEMENT_NODE && xmlHasProp(node, X(name)) != nullptr;
-}
+bool hasAttr(const xmlNode* node, const char* name) { return findAttr(node, name) != nullptr; }
 
 QString childText(const xmlNode* parent, const char* name) { return text(child(parent, name)); }
 

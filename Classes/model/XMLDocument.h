@@ -24,6 +24,10 @@ using Doc = std::unique_ptr<xmlDoc, DocFree>;
 // The root element, or null.
 xmlNode* root(const xmlDoc* doc);
 inline xmlNode* root(const Doc& doc) { return root(doc.get()); }
+// Elements and attributes are named as written, a prefix included
+// ("xml:qty" is no "qty"): what a reader asks for by name is never one that
+// only shares its local name.
+QByteArray qualifiedName(const xmlChar* local, const xmlNs* ns);
 // The first child element with the given name, or null (also for a null parent).
 xmlNode* child(const xmlNode* parent, const char* name);
 // Child elements in order; all of them when name is null.

@@ -1,9 +1,10 @@
 #include "ReplyParser.h"
 
 #include "BillPreview.h"
+#include "CaipMenuView.h"
 #include "DeskStates.h"
 #include "DishMenuLookup.h"
-#include "MenuPrice.h"
+#include "MenuLine.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -421,8 +422,6 @@ bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding) {
         line->m_fQuantity = floatAttr(row, "qty");
         line->AddKouwIDFromString(Xml::attr(row, "kw"), *menu);
         line->CreateKouwString(*menu);
-        // The cooking methods it names cost what they cost ordered here.
-        line->m_fPrice2 = MenuPrice::namedMethodsSurcharge(line->m_strZuofID, line->m_strZfjiag, line->m_KouwArray);
         line->m_iType = intAttr(row, "fs");
         line->m_struid = id;
         line->m_bisSet = isOne(row, "Set");
@@ -432,6 +431,11 @@ bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding) {
             line->m_bisExp = true;
         }
         if (isOne(row, "Exp")) line->m_bisExp = true;
+        // The cooking methods it names cost what they cost ordered here.
+        if (const CaipPtr caip = line->pCaip.lock(); db && caip)
+            line->m_fPrice2 = MenuLine::methodsSurcharge(
+                CaipMenuView(*db), CaipMenuView::of(*caip),
+                line->isGroupMember() ? MenuLine::Kind::Component : MenuLine::Kind::Plain, line->m_KouwArray, {});
         dishes.append(line);
     }
 

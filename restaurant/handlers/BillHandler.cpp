@@ -69,11 +69,15 @@ Answer Handlers::rebateXiaof(Context& ctx) {
     // last saw on the bill): another tablet may have printed with its own
     // since, which a change or an undo made from the older sight would
     // silently replace.
-    if (!readOnly && Xml::child(ctx.req.data, "expectamount")) {
+    // Each of the two is checked when it is named, whether or not the other is.
+    const bool namesId = Xml::child(ctx.req.data, "expectid");
+    const bool namesAmount = Xml::child(ctx.req.data, "expectamount");
+    if (!readOnly && (namesId || namesAmount)) {
         const QString expectedId = ctx.req.param("expectid");
         const Money expectedAmount = Money::fromValue(StrictNumber::read(
             ctx.req.param("expectamount"), NumberLimits::Kind::Money, QStringLiteral("原折扣金额"), false, 0.0));
-        if (before.discountId != expectedId || Money::fromValue(before.discountAmount) != expectedAmount) {
+        if ((namesId && before.discountId != expectedId) ||
+            (namesAmount && Money::fromValue(before.discountAmount) != expectedAmount)) {
             QString name = before.discountId;
             Stmt t = ctx.db().prepare("SELECT name FROM discount WHERE id = ?");
             t.bind(1, before.discountId);

@@ -6,9 +6,9 @@
 #include "LoginThrottle.h"
 #include "NSEncDec.h"
 #include "Password.h"
-#include "PriceCheck.h"
 #include "Repeats.h"
 #include "ServerConfig.h"
+#include "StoreMenu.h"
 #include "TabletSecret.h"
 
 #include <QStringList>
@@ -142,8 +142,8 @@ Answer Handlers::login(Context& ctx) {
     reply.add("waiterid", protectedId);
     reply.add("code", QString::number(code));
     reply.add("dishcount", QString::number(dishCount));
-    reply.add("ScaleMid", PriceCheck::portionFactor(ctx.db(), false));
-    reply.add("ScaleLarge", PriceCheck::portionFactor(ctx.db(), true));
+    reply.add("ScaleMid", StoreMenu::portionFactorText(ctx.db(), false));
+    reply.add("ScaleLarge", StoreMenu::portionFactorText(ctx.db(), true));
     xmlNode* opt = reply.add("opt");
     Xml::setAttr(opt, "SendClose", ctx.db().setting("send_close", QStringLiteral("0")));
     Xml::setAttr(opt, "LongSocket", ctx.db().setting("long_socket", QStringLiteral("0")));

@@ -6,10 +6,10 @@
 #include "Handlers.h"
 
 #include "Bills.h"
-#include "MenuGroups.h"
-#include "PriceCheck.h"
+#include "MenuLine.h"
 #include "Repeats.h"
 #include "ServingType.h"
+#include "StoreMenu.h"
 #include "StrictNumber.h"
 #include "TextUtil.h"
 
@@ -41,19 +41,6 @@ QString lineField(int n, const QString& dish, const char* field) {
     return out;
 }
 
-constexpr int kSetDish = 1;      // dish flag: a set meal
-constexpr int kAddOnsDish = 128; // dish flag: its methods may be dishes, ordered as add-on lines
-
-// A set meal of the menu that comes with dishes of its own: one that is no
-// add-on dish (the tablets order that one as a dish with add-on lines) and
-// whose set table names dishes.
-bool setOfDishes(Db& db, const Bills::Dish& dish) {
-    if (!(dish.flags & kSetDish) || (dish.flags & kAddOnsDish)) return false;
-    Stmt s = db.prepare("SELECT 1 FROM set_group WHERE set_id = ? LIMIT 1");
-    s.bind(1, dish.id);
-    return s.step();
-}
-
 [[noreturn]] void refuseBareSet(int n, const QString& dish) {
     throw Refusal(QStringLiteral("第 %1 行 %2 是套餐，套餐内的菜品没有一起送来，未能收下：请删除这个套餐，"
                                  "再从菜单重新点")
@@ -73,6 +60,69 @@ bool setOfDishes(Db& db, const Bills::Dish& dish) {
                                  "再从菜单点整个套餐")
                       .arg(n)
                       .arg(dish));
+}
+
+// A line the menu does not make, named by its row and dish.
+[[noreturn]] void refuseLine(int n, const QString& dish, const MenuLine::Fault& f) {
+    if (f.value.isNull())
+        throw Refusal(QStringLiteral("第 %1 行 %2，未能收下：请删除这道菜，再从菜单重新点").arg(n).arg(f.why));
+    StrictNumber::refuse(QStringLiteral("第 %1 行 %2 的%3").arg(n).arg(dish, MenuLine::fieldName(f.field)), f.value,
+                         f.why);
+}
+
+// How many add-on lines with a quantity follow each head row of the request
+// (by the head row's index): a method a dish requires may be one of them.
+QHash<int, int> addOnLinesOf(const QList<const Xml::ReadNode*>& rows) {
+    QHash<int, int> out;
+    int head = -1;
+    for (int i = 0; i < rows.size(); ++i) {
+        const Xml::ReadNode* row = rows[i];
+        const bool set = Xml::attr(row, "Set") == QLatin1String("1");
+        if (set) {
+            head = i;
+            continue;
+        }
+        if (!Xml::hasAttr(row, "Exp")) {
+            head = -1;
+            continue;
+        }
+        const QString exp = Xml::attr(row, "Exp");
+        if (head >= 0 && (exp.isEmpty() || exp == QLatin1String("1")) &&
+            Xml::attr(row, "AddOn") == QLatin1String("1") && TextUtil::doubleValue(Xml::attr(row, "qty")) > 0)
+            ++out[head];
+    }
+    return out;
+}
+
+// The set's dishes within what its groups allow, every member it holds
+// counted; a refusal names a row of this request that brought one.
+void checkSetHeld(Db& db, const MenuView& menu, qint64 headId, const QHash<qint64, int>& rowOfLine) {
+    const std::optional<MenuLine::Head> head = headOf(db, headId);
+    if (!head || head->isVoid) return;
+    Stmt s = db.prepare("SELECT id, dish_id, is_addon, qty FROM line WHERE head_id = ? AND state <> 4 ORDER BY id");
+    s.bind(1, headId);
+    QList<qint64> ids;
+    QList<MenuLine::Line> members;
+    while (s.step()) {
+        MenuLine::Line m;
+        m.dishId = s.text(1);
+        m.kind = s.integer(2) ? MenuLine::Kind::AddOn : MenuLine::Kind::Component;
+        m.qty = s.real(3);
+        ids << s.integer(0);
+        members << m;
+    }
+    const std::optional<MenuLine::MemberFault> fault = MenuLine::checkSet(menu, *head, members);
+    if (!fault) return;
+    int n = 0;
+    if (fault->member >= 0) {
+        const QString dish = members[fault->member].dishId;
+        n = rowOfLine.value(ids[fault->member]);
+        for (qsizetype k = members.size() - 1; k >= 0 && !n; --k)
+            if (members[k].dishId == dish) n = rowOfLine.value(ids[k]);
+    }
+    if (!n) n = rowOfLine.value(headId);
+    for (qsizetype k = 0; k < ids.size() && !n; ++k) n = rowOfLine.value(ids[k]);
+    throw Refusal(QStringLiteral("第 %1 行 %2，未能收下：请删除这道菜，再从菜单重新点").arg(n).arg(fault->fault.why));
 }
 
 struct StoredLine {
@@ -118,17 +168,28 @@ StoredLine requireLine(Db& db, const QString& lineId, qint64 billId) {
 }
 
 void recordEvent(Context& ctx, qint64 lineId, qint64 billId, const char* kind, const QString& code,
-                 const QString& message, double qty, const QString& waiterId) {
-    Stmt s = ctx.db().prepare("INSERT INTO line_event (line_id, bill_id, kind, code, message, qty, waiter_id, terminal, at) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                 const QString& message, double qty, const QString& waiterId,
+                 const std::optional<Money>& amount = std::nullopt) {
+    Stmt s = ctx.db().prepare("INSERT INTO line_event (line_id, bill_id, kind, code, message, qty, waiter_id, terminal, "
+                              "at, amount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     s.bind(1, lineId).bind(2, billId).bind(3, kind).bind(4, code).bind(5, message).bind(6, qty);
-    s.bind(7, waiterId).bind(8, ctx.req.uid).bind(9, ctx.timestamp()).run();
+    s.bind(7, waiterId).bind(8, ctx.req.uid).bind(9, ctx.timestamp()).bind(10, amount ? amount->text() : QString(""));
+    s.run();
+}
+
+// What each line of the bill adds to its sum, by line.
+QHash<qint64, Money> addsOf(Db& db, const Bill& bill) {
+    const QList<Line> ls = lines(db, bill.id);
+    const Totals t = totals(db, bill, ls);
+    QHash<qint64, Money> out;
+    for (qsizetype i = 0; i < ls.size(); ++i) out.insert(ls[i].id, t.adds[i]);
+    return out;
 }
 
 // Takes q off a line; a line with nothing left is void. A line still held
 // back was never cooked, so its portions go back to a dish that is counted.
-void applyReturn(Context& ctx, const StoredLine& l, double q, const QString& reason, const QString& uid,
-                 const QString& waiterId) {
+qint64 applyReturn(Context& ctx, const StoredLine& l, double q, const QString& reason, const QString& uid,
+                   const QString& waiterId) {
     Stmt u = ctx.db().prepare("UPDATE line SET qty = max(0, qty - ?1), "
                             "state = CASE WHEN qty - ?1 <= 1e-6 THEN 4 ELSE state END WHERE id = ?2");
     u.args(q, l.id).run();
@@ -141,8 +202,54 @@ void applyReturn(Context& ctx, const StoredLine& l, double q, const QString& rea
     else
         r.bindNull(7);
     r.bind(8, ctx.timestamp()).run();
+    const qint64 record = ctx.db().lastInsertId();
     if (l.state == Held) {
         if (auto dish = findDish(ctx.db(), l.dishId)) takeFromSellout(ctx.db(), *dish, -q);
+    }
+    return record;
+}
+
+// Each return record of a request carries what it took off the bill: the
+// change of its line's part of the sum, shared by quantity among the
+// line's records; a line whose part changed without a record of its own (a
+// member whose head's return changed how it counts) goes to its head's.
+void bookTakenOff(Db& db, const Bill& bill, const QHash<qint64, Money>& before,
+                  const QList<std::pair<qint64, qint64>>& records) {
+    if (records.isEmpty()) return;
+    const QHash<qint64, Money> after = addsOf(db, bill);
+    QHash<qint64, Money> off;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) off[it.key()] += it.value() - after.value(it.key());
+    QHash<qint64, QList<qsizetype>> ofLine;
+    for (qsizetype i = 0; i < records.size(); ++i) ofLine[records[i].second] << i;
+    QHash<qint64, Money> moved;
+    for (auto it = off.cbegin(); it != off.cend(); ++it) {
+        if (it.value().isZero() || ofLine.contains(it.key())) continue;
+        qint64 to = records.first().second;
+        if (const std::optional<StoredLine> l = lineOfBill(db, it.key(), bill.id); l && ofLine.contains(l->headId))
+            to = l->headId;
+        moved[to] += it.value();
+    }
+    for (auto it = moved.cbegin(); it != moved.cend(); ++it) off[it.key()] += it.value();
+    for (auto it = ofLine.cbegin(); it != ofLine.cend(); ++it) {
+        // The record's quantities, to share the line's part by.
+        QList<double> qtys;
+        double all = 0;
+        for (qsizetype i : it.value()) {
+            Stmt s = db.prepare("SELECT qty FROM line_return WHERE id = ?");
+            s.bind(1, records[i].first);
+            qtys << (s.step() ? s.real(0) : 0.0);
+            all += qtys.last();
+        }
+        const Money total = off.value(it.key());
+        Money given;
+        for (qsizetype k = 0; k < it.value().size(); ++k) {
+            const bool last = k + 1 == it.value().size();
+            const Money share =
+                last ? total - given : Money::fromCents(qint64(std::llround(double(total.cents()) * qtys[k] / all)));
+            given += share;
+            Stmt u = db.prepare("UPDATE line_return SET amount = ? WHERE id = ?");
+            u.args(share.text(), records[it.value()[k]].first).run();
+        }
     }
 }
 
@@ -163,6 +270,8 @@ Answer Handlers::addDish(Context& ctx) {
         if (TextUtil::doubleValue(Xml::attr(rows[i], "qty")) > 0)
             order.name(i, Xml::attr(rows[i], "uid"), Xml::attr(rows[i], "gds"));
     order.refuseTaken();
+    const StoreMenu menu(ctx.db());
+    const QHash<int, int> addOnLines = addOnLinesOf(rows);
 
     qint64 lastHead = 0; // the set or add-on dish that the following members belong to
     // A set stored new by this request waits for a dish of its own to follow it.
@@ -174,6 +283,8 @@ Answer Handlers::addDish(Context& ctx) {
     const auto setWithoutDishes = [&] {
         if (bareSet.id) refuseBareSet(bareSet.n, bareSet.name);
     };
+    QHash<qint64, int> rowOfLine; // the lines this request stored, by their row's number
+    QList<qint64> heads;          // the sets whose members this request stored, checked as a whole
     for (int i = 0; i < rows.size(); ++i) {
         const Xml::ReadNode* row = rows[i];
         const int n = i + 1;
@@ -204,8 +315,18 @@ Answer Handlers::addDish(Context& ctx) {
             continue;
         }
         if (!dish) throw Refusal(QStringLiteral("菜品 %1 不存在，请先同步数据").arg(dishId));
-        const double addAmount =
-            PriceCheck::surcharge(*dish, Xml::attr(row, "addamt"), lineField(n, dishName, "加价"));
+        const MenuView::Dish menuDish = StoreMenu::of(*dish);
+        const QString sentAmount = Xml::attr(row, "addamt").trimmed();
+        const double addAmount = StrictNumber::read(sentAmount, Kind::MoneySum, lineField(n, dishName, "加价"),
+                                                    menuDish.typedIn, 0.0);
+        const QString sentPrice = Xml::attr(row, "price").trimmed();
+        if (!sentPrice.isEmpty() && sentPrice != QLatin1String("-1")) {
+            // A price typed on a keypad has its limits; a portion of the
+            // largest price the menu holds may pass them.
+            const Kind kind = menuDish.marketPrice || menuDish.typedIn ? Kind::Money : Kind::MoneySum;
+            if (const QString why = StrictNumber::why(sentPrice, kind); !why.isEmpty())
+                StrictNumber::refuse(lineField(n, dishName, "价格"), sentPrice, why);
+        }
 
         NewLine l;
         l.billId = b.id;
@@ -213,13 +334,10 @@ Answer Handlers::addDish(Context& ctx) {
         l.isSet = isSet;
         l.isMember = Xml::hasAttr(row, "Exp");
         l.isAddOn = isAddOn;
-        // What the line is in its group, as the menu says (MenuGroups).
-        std::optional<MenuGroups::Head> head;
-        std::optional<Dish> headDish;
-        auto memberKind = MenuGroups::Member::Component;
+        // A set's dish comes with its set, an add-on behind its dish: in
+        // this request, or named by the stored line id of the same bill.
+        std::optional<MenuLine::Head> head;
         if (isMember) {
-            // A set's dish comes with its set, an add-on behind its dish: in
-            // this request, or named by the stored line id of the same bill.
             if (expLine) {
                 const std::optional<StoredLine> stored = lineOfBill(ctx.db(), expLine, b.id);
                 l.headId = stored && stored->isSet ? stored->id : 0;
@@ -228,10 +346,8 @@ Answer Handlers::addDish(Context& ctx) {
             }
             if (!l.headId) refuseAlone(n, dishName, isAddOn);
             if (l.headId == bareSet.id) bareSet = {};
-            head = MenuGroups::head(ctx.db(), l.headId);
-            headDish = head ? findDish(ctx.db(), head->dishId) : std::nullopt;
-            if (!headDish) refuseAlone(n, dishName, isAddOn);
-            memberKind = MenuGroups::memberOf(ctx.db(), *headDish, *dish, isAddOn);
+            head = headOf(ctx.db(), l.headId);
+            if (!head) refuseAlone(n, dishName, isAddOn);
         }
         l.qty = qty;
         l.qty2 = qty2;
@@ -242,14 +358,23 @@ Answer Handlers::addDish(Context& ctx) {
         l.serveType = serveType;
         l.unit = Xml::attr(row, "danw");
         if (l.unit.isEmpty()) l.unit = dish->unit;
-        const QString sentPrice = Xml::attr(row, "price");
-        if (isMember) MenuGroups::checkMember(n, *dish, *headDish, memberKind);
-        if (isMember)
-            MenuGroups::checkPrice(n, *dish, *headDish, memberKind, sentPrice,
-                                   PriceCheck::listedPrice(ctx.db(), *dish, l.unit).value_or(dish->price));
-        const bool insideSet =
-            isMember && memberKind == MenuGroups::Member::Component && PriceCheck::pricedSet(ctx.db(), l.headId);
-        l.price = PriceCheck::unitPrice(ctx.db(), *dish, l.unit, sentPrice, insideSet);
+
+        // The line as the menu sees it.
+        MenuLine::Line ml;
+        ml.dishId = dish->id;
+        ml.kind = MenuLine::kindOf(isSet, isAddOn, isMember);
+        ml.qty = qty;
+        ml.weighed = l.varQty;
+        ml.unit = Xml::attr(row, "danw");
+        ml.price = sentPrice;
+        ml.tastes = l.tastes.split(u',', Qt::SkipEmptyParts);
+        ml.surcharge = Money::fromText(sentAmount);
+        ml.addOnLines = addOnLines.value(i);
+        const std::optional<QHash<QString, QString>> counts =
+            MenuLine::countsInText(menu, menuDish, ml.tastes, l.tasteText);
+        if (counts) ml.counts = *counts;
+
+        l.price = MenuLine::price(menu, ml, head ? &*head : nullptr);
         l.addAmount = addAmount;
         l.waiterId = b.waiterId;
         l.enteredBy = waiterId;
@@ -269,23 +394,33 @@ Answer Handlers::addDish(Context& ctx) {
                     .arg(n)
                     .arg(dishName)
                     .arg(serveType));
-
-        // A head is one the menu makes, and a member one its head may hold.
-        if (isSet) MenuGroups::checkHead(ctx.db(), n, *dish, isAddOn);
-        if (isMember) MenuGroups::checkHeadKept(n, *dish, *headDish, *head);
+        if (!counts)
+            refuseLine(n, dishName,
+                       {MenuLine::Field::Tastes, l.tasteText,
+                        QStringLiteral("与口味做法 %1 不符").arg(l.tastes.isEmpty() ? QStringLiteral("（无）")
+                                                                                 : l.tastes)});
+        // The line is what the menu makes it.
+        if (const std::optional<MenuLine::Fault> fault = MenuLine::check(menu, ml, head ? &*head : nullptr))
+            refuseLine(n, dishName, *fault);
 
         // A set meal is ordered as a set, and its dishes follow it.
-        const bool withDishes = setOfDishes(ctx.db(), *dish);
+        const bool withDishes = MenuLine::comesWithDishes(menu, menuDish);
         if (withDishes && !isSet) refuseBareSet(n, dishName);
 
         const qint64 id = insertLine(ctx, *dish, l);
         order.stored(id);
+        rowOfLine.insert(id, n);
         if (isSet) {
             lastHead = id;
             if (withDishes) bareSet = {n, dishName, id};
+            if (!heads.contains(id)) heads << id;
+        } else if (isMember && !heads.contains(l.headId)) {
+            heads << l.headId;
         }
     }
     setWithoutDishes();
+    // Each set holds no more of its dishes than its groups allow.
+    for (qint64 id : std::as_const(heads)) checkSetHeld(ctx.db(), menu, id, rowOfLine);
     requireHoldable(ctx.db(), b, QStringLiteral("点菜"));
     txn.commit();
     return {ReplyDoc::ok()};
@@ -307,7 +442,6 @@ Answer Handlers::delDish(Context& ctx) {
         qint64 lineId = 0;
     };
     QList<Row> toReturn;
-    QSet<qint64> named;
     int n = 0;
     for (const Xml::ReadNode* x : rows) {
         ++n;
@@ -321,11 +455,31 @@ Answer Handlers::delDish(Context& ctx) {
         const QString idText = Xml::childText(x, "xiaofmxid");
         if (sent == 0 && idText.isEmpty()) continue;
         const qint64 lineId = StrictNumber::recordId(idText, lineField(n, dishId, "菜品记录号"));
-        named.insert(lineId);
         if (-sent > Repeats::kEpsilon) toReturn << Row{x, -sent, lineId};
     }
 
     QHash<qint64, double> held; // each line's quantity before this request
+    const QHash<qint64, Money> addsBefore = addsOf(ctx.db(), bill);
+    // Each set or dish with add-ons the request returns, with its quantity
+    // and its members' before the request, and the reason it went with.
+    struct Head {
+        double qty = 0;
+        QList<std::pair<qint64, double>> members;
+        QString reason;
+    };
+    QHash<qint64, Head> heads;
+    QList<qint64> headOrder;
+    for (const Row& r : toReturn) {
+        const std::optional<StoredLine> line = lineOfBill(ctx.db(), r.lineId, bill.id);
+        if (!line || !line->isSet || line->qty <= 0 || heads.contains(line->id)) continue;
+        Head h{line->qty, {}, Xml::childText(r.x, "dishremark")};
+        Stmt m = ctx.db().prepare("SELECT id, qty FROM line WHERE head_id = ? AND state <> 4 ORDER BY id");
+        m.bind(1, line->id);
+        while (m.step()) h.members << std::make_pair(m.integer(0), m.real(1));
+        heads.insert(line->id, h);
+        headOrder << line->id;
+    }
+    QList<std::pair<qint64, qint64>> records; // (record, line) booked by this request
     for (const Row& r : toReturn) {
         const Xml::ReadNode* x = r.x;
         const double q = r.q;
@@ -353,21 +507,25 @@ Answer Handlers::delDish(Context& ctx) {
                               .arg(name, TextUtil::fmtNum(q), TextUtil::fmtNum(line.qty)));
         }
         const QString reason = Xml::childText(x, "dishremark");
-        applyReturn(ctx, line, q, reason, uid, waiterId);
-        // The members of a returned set or add-on dish go with it in proportion,
-        // unless the tablet named them itself.
-        if (line.isSet && line.qty > 0) {
-            Stmt m = ctx.db().prepare("SELECT id FROM line WHERE head_id = ? AND state <> 4");
-            m.bind(1, line.id);
-            QList<qint64> members;
-            while (m.step()) members << m.integer(0);
-            for (qint64 id : members) {
-                if (named.contains(id)) continue;
-                const StoredLine member = *lineOfBill(ctx.db(), id, bill.id);
-                applyReturn(ctx, member, member.qty * q / line.qty, reason, QString(), waiterId);
-            }
+        if (heads.contains(line.id)) heads[line.id].reason = reason;
+        records << std::make_pair(applyReturn(ctx, line, q, reason, uid, waiterId), line.id);
+    }
+    // The members of a returned set or add-on dish go with it in proportion,
+    // those the request named too, as far as their own return fell short; a
+    // head returned whole takes every member with it.
+    for (qint64 headId : std::as_const(headOrder)) {
+        const Head& h = heads[headId];
+        const double left = requireLine(ctx.db(), headId, bill.id).qty;
+        for (const auto& [id, was] : h.members) {
+            const StoredLine member = requireLine(ctx.db(), id, bill.id);
+            if (member.state == Void) continue;
+            const double keep = left <= Repeats::kEpsilon ? 0.0 : was * left / h.qty;
+            const double more = left <= Repeats::kEpsilon ? member.qty : member.qty - keep;
+            if (more > Repeats::kEpsilon)
+                records << std::make_pair(applyReturn(ctx, member, more, h.reason, QString(), waiterId), id);
         }
     }
+    bookTakenOff(ctx.db(), bill, addsBefore, records);
     txn.commit();
     return {ReplyDoc::ok()};
 }
@@ -382,12 +540,16 @@ Answer Handlers::modifyQty(Context& ctx) {
     const Bill bill = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
     const StoredLine line = requireLine(ctx.db(), ctx.req.param("param1"), bill.id);
     const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
-    if (const QString why = whyNotWeighed(line, dish ? dish->name : line.dishId); !why.isEmpty())
-        throw Refusal(why);
-    if (dish) takeFromSellout(ctx.db(), *dish, qty - line.qty);
+    const QString name = dish ? dish->name : line.dishId;
+    if (const QString why = whyNotWeighed(line, name); !why.isEmpty()) throw Refusal(why);
+    // Only a dish the menu sells by weight is weighed.
+    if (!dish || !StoreMenu::of(*dish).weighed)
+        throw Refusal(QStringLiteral("%1 不按重量出售，不能称重改数量：请退菜或加点").arg(name));
+    takeFromSellout(ctx.db(), *dish, qty - line.qty);
     // A weighed quantity is exact from now on.
     Stmt u = ctx.db().prepare("UPDATE line SET qty = ?, var_qty = 0 WHERE id = ?");
     u.args(qty, line.id).run();
+    requireHoldable(ctx.db(), bill, QStringLiteral("称重"));
     recordEvent(ctx, line.id, bill.id, "quantity", QString(), TextUtil::fmtNum(line.qty), qty, waiterId);
     txn.commit();
     return {ReplyDoc::ok()};
@@ -458,9 +620,12 @@ Answer Handlers::rebateDish(Context& ctx) {
         throw Refusal(QStringLiteral("%1 的数量已是 %2，不是 %3：请刷新后再赠送")
                           .arg(dish ? dish->name : line.dishId, TextUtil::fmtNum(line.qty), qtyText));
     }
+    // What the gift takes off the bill: the line, and a head's members with it.
+    const Money before = totals(ctx.db(), bill, lines(ctx.db(), bill.id)).total;
     Stmt u = ctx.db().prepare("UPDATE line SET serve_type = ? WHERE id = ?");
     u.args(kGiftServeType, line.id).run();
-    recordEvent(ctx, line.id, bill.id, "gift", ctx.req.param("param2"), QString(), qty, waiterId);
+    const Money after = totals(ctx.db(), bill, lines(ctx.db(), bill.id)).total;
+    recordEvent(ctx, line.id, bill.id, "gift", ctx.req.param("param2"), QString(), qty, waiterId, before - after);
     txn.commit();
     return {ReplyDoc::ok()};
 }

@@ -196,28 +196,29 @@ void serviceReport(Context& ctx, Page& page) {
     const QString from = day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
     const QString to = day.addDays(1).toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
     page.para(day.toString(Qt::ISODate));
+    // A gift and a return show what they took off the bill.
     Stmt s = ctx.db().prepare(
-        "SELECT at, '呼叫服务员', desk_id, '', waiter_id, 0, '' FROM waiter_call WHERE at >= ?1 AND at < ?2 "
+        "SELECT at, '呼叫服务员', desk_id, '', waiter_id, 0, '', '' FROM waiter_call WHERE at >= ?1 AND at < ?2 "
         "UNION ALL SELECT e.at, CASE e.kind WHEN 'hasten' THEN '催菜' WHEN 'serve' THEN '划菜' "
         "WHEN 'release' THEN '起菜' WHEN 'gift' THEN '赠菜' ELSE '改数量' END, b.desk_id, IFNULL(d.name, ''), "
-        "e.waiter_id, IFNULL(d.flags, 0), IFNULL(l.tastes, '') FROM line_event e LEFT JOIN line l ON l.id = e.line_id "
-        "LEFT JOIN dish d ON d.id = l.dish_id "
+        "e.waiter_id, IFNULL(d.flags, 0), IFNULL(l.tastes, ''), e.amount FROM line_event e "
+        "LEFT JOIN line l ON l.id = e.line_id LEFT JOIN dish d ON d.id = l.dish_id "
         "LEFT JOIN bill b ON b.id = e.bill_id WHERE e.at >= ?1 AND e.at < ?2 "
-        "UNION ALL SELECT r.at, '退菜', b.desk_id, IFNULL(d.name, ''), r.waiter_id, IFNULL(d.flags, 0), l.tastes "
-        "FROM line_return r "
+        "UNION ALL SELECT r.at, '退菜', b.desk_id, IFNULL(d.name, ''), r.waiter_id, IFNULL(d.flags, 0), l.tastes, "
+        "r.amount FROM line_return r "
         "JOIN line l ON l.id = r.line_id JOIN bill b ON b.id = l.bill_id LEFT JOIN dish d ON d.id = l.dish_id "
         "WHERE r.at >= ?1 AND r.at < ?2 "
         "UNION ALL SELECT at, CASE kind WHEN 'guest' THEN '打印客用单' ELSE '打印对账单' END, desk_id, '', waiter_id, "
-        "0, '' FROM print_job WHERE at >= ?1 AND at < ?2 ORDER BY 1 LIMIT 500");
+        "0, '', '' FROM print_job WHERE at >= ?1 AND at < ?2 ORDER BY 1 LIMIT 500");
     s.args(from, to);
     QList<QStringList> rows;
     // A dish typed in when ordering goes by the name typed.
     while (s.step())
         rows << QStringList{s.text(0).mid(11, 8), s.text(1), s.text(2),
                             printedName(ctx.db(), s.text(3), s.integer(5) & kTypedInDish, s.text(6)),
-                            staffName(ctx.db(), s.text(4))};
+                            staffName(ctx.db(), s.text(4)), s.text(7)};
     page.table({QStringLiteral("时间"), QStringLiteral("事项"), QStringLiteral("桌台"), QStringLiteral("菜品"),
-                QStringLiteral("员工")},
+                QStringLiteral("员工"), QStringLiteral("金额")},
                rows);
 }
 

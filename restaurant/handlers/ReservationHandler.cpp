@@ -4,9 +4,9 @@
 #include "Handlers.h"
 
 #include "Bills.h"
-#include "MenuPrice.h"
-#include "PriceCheck.h"
+#include "MenuLine.h"
 #include "ReservedLines.h"
+#include "StoreMenu.h"
 #include "StrictNumber.h"
 #include "TextUtil.h"
 
@@ -207,7 +207,7 @@ Answer open(Context& ctx, bool withDishes) {
             // A booked dish is a new line: a gift's or the kitchen's type
             // becomes "at once", as on the tablet's import.
             l.serveType = ReservedLines::servingType(int(s.integer(4)));
-            l.varQty = s.integer(5);
+            // Weighed or not is the dish's (below), as on the tablet's import.
             l.isSet = s.integer(6);
             l.waiterId = bill.waiterId;
             l.enteredBy = waiterId;
@@ -244,6 +244,7 @@ Answer open(Context& ctx, bool withDishes) {
                           QStringLiteral("，未开台：请修改预订"));
         }
         soldOut = taken.soldOut;
+        const StoreMenu menu(ctx.db());
         QHash<qint64, qint64> lineOfSeq;
         for (const int i : taken.kept) {
             NewLine& l = pending[i];
@@ -253,11 +254,18 @@ Answer open(Context& ctx, bool withDishes) {
             l.isMember = parent >= 0 || l.isSet;
             if (l.isMember && !l.isSet) l.headId = lineOfSeq.value(parent);
             l.unit = dish.unit;
-            l.price = PriceCheck::unitPrice(ctx.db(), dish, l.unit, QString(), PriceCheck::pricedSet(ctx.db(), l.headId));
-            // The cooking methods it names cost what they cost ordered on a tablet.
-            l.addAmount = MenuPrice::namedMethodsSurcharge(dish.methods, dish.methodPrices,
-                                                           l.tastes.split(u',', Qt::SkipEmptyParts))
-                              .toDouble();
+            l.varQty = StoreMenu::of(dish).weighed;
+            // Priced and charged for the cooking methods it names as a tablet orders it.
+            MenuLine::Line ml;
+            ml.dishId = dish.id;
+            ml.kind = l.isSet ? MenuLine::Kind::Set
+                      : l.headId ? MenuLine::Kind::Component
+                                 : MenuLine::Kind::Plain;
+            ml.unit = l.unit;
+            ml.tastes = l.tastes.split(u',', Qt::SkipEmptyParts);
+            const std::optional<MenuLine::Head> head = l.headId ? headOf(ctx.db(), l.headId) : std::nullopt;
+            l.price = MenuLine::price(menu, ml, head ? &*head : nullptr);
+            l.addAmount = MenuLine::methodsSurcharge(menu, StoreMenu::of(dish), ml.kind, ml.tastes, {}).toDouble();
             l.tasteText = tasteNames(ctx.db(), l.tastes);
             lineOfSeq.insert(seqs[i].first, insertLine(ctx, dish, l));
         }

@@ -73,7 +73,9 @@ TEST(CaipFormRules, SurchargeCountsDishPricedMethodsPerPortionExceptOnSetCompone
         {"红烧", "5;0", "3", 2, false, false, 15}, // not per portion
         {"红烧", "5", "1", 1, false, false, 5},
         {"红烧", ";5", "1", 1, false, false, 0},
-        {"红烧", "5;1", "", 1, false, false, 0},   // no count, nothing
+        {"红烧", "5;1", "", 1, false, false, 5},   // counted one without a count: once
+        {"红烧", "5;0", "", 1, false, false, 5},   // asking for its count, none typed: once
+        {"红烧", "5;2", "", 1, false, false, 0},   // chosen without a count: nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " " << c.price << " x" << c.count);

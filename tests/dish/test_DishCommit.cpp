@@ -216,9 +216,10 @@ TEST_F(DishCommit, ASetConfirmedBeforeItsListWasOpenedIsOrderedWholeAtItsOwnPric
 }
 
 TEST_F(DishCommit, ASetEditedFromTheOrderListKeepsWhatTheListShows) {
-    // 801 (101, 301 x2) ordered from the menu; in the order list 301 is
-    // deleted and 101 raised to 3; the set opened there and confirmed as it
-    // is leaves the table as the list showed it.
+    // 801 (101, 301 x2) ordered from the menu; in the order list 101 is
+    // deleted and 301 lowered to 1 (a set holds no more than its groups
+    // allow); the set opened there and confirmed as it is leaves the table
+    // as the list showed it.
     struct Case {
         const char* name;
         bool backedOut;  // an edit of the set was left by back first
@@ -244,18 +245,18 @@ TEST_F(DishCommit, ASetEditedFromTheOrderListKeepsWhatTheListShows) {
             ASSERT_TRUE(root()->caipViewController());
             tap(button(root()->caipViewController(), "bt_back"));
         }
-        tap(rowButton(2, "deleteButton"));
+        tap(rowButton(1, "deleteButton"));
         ASSERT_TRUE(lastAlert());
         lastAlert()->pressButton(1);
         settle();
         tap(rowButton(1, "modifyButton"));
         s = root()->caipViewController();
         ASSERT_TRUE(s);
-        ASSERT_EQ(s->m_dish()->m_strCaipID(), QStringLiteral("101"));
-        for (int i = 0; i < 2; ++i) tap(s->caipFormController()->bt_add);
+        ASSERT_EQ(s->m_dish()->m_strCaipID(), QStringLiteral("301"));
+        tap(s->caipFormController()->bt_del);
         tap(button(s, "bt_select"));
         const QStringList shown = listRows();
-        ASSERT_EQ(onTable(), (QStringList{"801×1", "101×3"}));
+        ASSERT_EQ(onTable(), (QStringList{"801×1", "301×1"}));
 
         tap(rowButton(0, "modifyButton"));
         s = root()->caipViewController();
@@ -268,7 +269,7 @@ TEST_F(DishCommit, ASetEditedFromTheOrderListKeepsWhatTheListShows) {
         }
         tap(button(s, "bt_select"));
         EXPECT_FALSE(root()->caipViewController());
-        EXPECT_EQ(onTable(), (QStringList{"801×1", "101×3"}));
+        EXPECT_EQ(onTable(), (QStringList{"801×1", "301×1"}));
         EXPECT_EQ(saved(), onTable());
         EXPECT_EQ(listRows(), shown);
         root()->dishlistBackToSelectCaip();

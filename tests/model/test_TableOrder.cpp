@@ -450,6 +450,12 @@ std::shared_ptr<NSCaipDBClass> pasteMenu() {
     dish("804", "套", "58")->m_bisSet = 1;
     dish("103", "份", "38");
     dish("302", "份", "32");
+    // 家常套餐 names its dishes.
+    for (const char* component : {"103", "302"}) {
+        const int row = db->m_Bom->AddChild(0, QString(""), QStringLiteral("1"), QString(""));
+        db->m_Bom->m_str1[row] = QStringLiteral("804");
+        db->m_Bom->m_str2[row] = QString::fromLatin1(component);
+    }
     dish("501", "碗", "32")->m_bAddOn = 1;
     dish("505", "个", "4");
     dish("203", "斤", "88")->m_bVarQty = 1;

@@ -46,7 +46,9 @@ protected:
     void SetUp() override {
         OrderListOnShell::SetUp();
         ASSERT_TRUE(server && server->running());
-        db->m_CaipArray << cmdtest::dish("501", "牛肉面", "碗", "32") << cmdtest::dish("505", "卤蛋", "个", "4");
+        db->m_CaipArray << cmdtest::dish("501", "牛肉面", "碗", "32") << cmdtest::dish("505", "卤蛋", "个", "4")
+                        << cmdtest::dish("203", "基围虾", "斤", "88");
+        db->m_CaipArray.last()->m_bVarQty = 1; // sold by weight
         for (const auto& r : orderlist::kReasons)
             db->m_Tuidyy->AddItem(QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]));
         relay = std::make_unique<LoopbackRelay>(server->port());

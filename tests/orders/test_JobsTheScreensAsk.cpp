@@ -197,9 +197,9 @@ bool book(const QString& db, const QString& id, const QString& guest, const QStr
 // prints, the waiter call, the guest count and the discount's read. Each is
 // done on the bill the waiter saw.
 TEST_F(JobsTheScreensAsk, EveryRequestOnTheBillNamesTheBillReadNeverAReservation) {
-    DishPtr greens = line("301", 1);
-    greens->m_iVarQty = 1;
-    order({line("101", 1), line("102", 1), greens, line("103", 1)});
+    DishPtr shrimp = line("203", 1); // 基围虾, sold by weight
+    shrimp->m_iVarQty = 1;
+    order({line("101", 1), line("102", 1), shrimp, line("103", 1)});
     const QString bill = desk->m_strLinesBill, reservation = QStringLiteral("Y0003");
     ASSERT_FALSE(bill.isEmpty());
     const auto sentLine = [&](const char* dish) {
@@ -220,7 +220,7 @@ TEST_F(JobsTheScreensAsk, EveryRequestOnTheBillNamesTheBillReadNeverAReservation
              return LineReturns::send(QList<DishPtr>{r.line} + r.addOns + order.besideReturns()).booked;
          }},
         {"rebatedish", [&] { return NSServer().XGiveDish(*sentLine("102"), *desk, QStringLiteral("R11"), waiter); }},
-        {"modifyqty", [&] { return NSServer().XModifyDishQty(*sentLine("301"), *desk, QStringLiteral("2.5")); }},
+        {"modifyqty", [&] { return NSServer().XModifyDishQty(*sentLine("203"), *desk, QStringLiteral("2.5")); }},
         {"hasten",
          [&] {
              return NSServer().XHastenDish(*sentLine("103"), waiter, QStringLiteral("3"), QString::fromUtf8("催菜"));
@@ -250,7 +250,7 @@ TEST_F(JobsTheScreensAsk, EveryRequestOnTheBillNamesTheBillReadNeverAReservation
         host.clear();
     }
     EXPECT_EQ(billAt(desk->m_strDeskID), bill) << "the party's bill, unchanged";
-    EXPECT_EQ(linesOf(bill), (QStringList{"101 0", "102 1", "301 2.5", "103 1"}));
+    EXPECT_EQ(linesOf(bill), (QStringList{"101 0", "102 1", "203 2.5", "103 1"}));
 }
 
 // A table read reserved holds no bill: its protocol field names the

@@ -381,9 +381,9 @@ TEST_F(OrderListReturns, AGiftThatFailsStopsThereKeepsWhatWasGivenAndRereads) {
 // is refused until the table is read again, so neither the gift nor its
 // repeat gives a part of the line that nobody chose.
 TEST_F(OrderListReturns, AGiftOfAQuantityTheServerNoLongerHoldsIsRefusedAndTheWholeLineIsGivenOnce) {
-    DishPtr greens = line("301", 1);
-    greens->m_iVarQty = 1;
-    order({greens});
+    DishPtr shrimp = line("203", 1); // 基围虾, sold by weight
+    shrimp->m_iVarQty = 1;
+    order({shrimp});
     decide = [](const QByteArray& r) {
         return r.contains("<param2>4</param2>") ? LoopbackRelay::Mode::DropReply : LoopbackRelay::Mode::Pass;
     };
@@ -393,7 +393,7 @@ TEST_F(OrderListReturns, AGiftOfAQuantityTheServerNoLongerHoldsIsRefusedAndTheWh
     lastAlert()->pressButton(1);
     decide = {};
     dismissAlerts();
-    ASSERT_EQ(stored(), QStringList{"301 4.0"}) << "weighed on the server";
+    ASSERT_EQ(stored(), QStringList{"203 4.0"}) << "weighed on the server";
     ASSERT_EQ(desk->m_DishList[0]->m_fQuantity, 1.0f) << "the tablet never heard";
 
     // The gift's reply is lost, and the re-read after it; the waiter gives again.

@@ -594,9 +594,8 @@ TEST_F(OrderListEndToEnd, AfterAGuestModeLoginTheSendGoesWithoutConfirmationAndT
 }
 
 TEST_F(OrderListEndToEnd, AWeighingConfirmedStoresTheQuantityOnTheServer) {
-    DishPtr fish = line("201", 1);
+    DishPtr fish = line("203", 1); // 基围虾, sold by weight
     fish->m_iVarQty = 1;
-    fish->m_strPrice = QStringLiteral("120");
     desk->m_DishList = {line("101", 1), line("601", 1), fish};
     open();
     screen->onSendCaip(QStringLiteral("NO_LOGIN"), -1);
@@ -610,10 +609,10 @@ TEST_F(OrderListEndToEnd, AWeighingConfirmedStoresTheQuantityOnTheServer) {
     ASSERT_TRUE(lastAlert());
     lastAlert()->pressButton(1);
     settle();
-    EXPECT_EQ(serverdb::value(server->dbPath(), "SELECT qty || ' ' || var_qty FROM line WHERE bill_id = ? AND dish_id = '201'",
+    EXPECT_EQ(serverdb::value(server->dbPath(), "SELECT qty || ' ' || var_qty FROM line WHERE bill_id = ? AND dish_id = '203'",
                               {desk->m_strConsumeID}),
               QStringLiteral("1.8 0"));
-    EXPECT_EQ(text(2, "quantity"), QString::fromUtf8("1.8条"));
+    EXPECT_EQ(text(2, "quantity"), QString::fromUtf8("1.8斤"));
     EXPECT_FALSE(has(2, "weighButton"));
 }
 

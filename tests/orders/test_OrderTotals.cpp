@@ -4,6 +4,7 @@
 // surcharges the server bills, and every line kind adds up alike everywhere.
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
+#include "NSLangueManager.h"
 #include "OrderListTags.h"
 #include "OrderListTerminal.h"
 #include "ServerDb.h"
@@ -245,12 +246,16 @@ TEST_F(OrderTotals, AnAddOnChosenOnTheDetailCostsWhatTheDetailShowed) {
 // whole and one given: the list, the button and the bill agree at every step.
 TEST_F(OrderTotals, EveryLineKindAddsUpAlikeOnTheListTheButtonAndTheBill) {
     const DeskPtr desk = serverTable(QStringLiteral("A04"), 2);
-    DishPtr portion = menuLine("304", 2, 20, 5);
+    DishPtr portion = menuLine("304", 2, 20, 5); // 蒜蓉炒, two counts
     portion->m_strUnits = QStringLiteral("中");
     portion->m_strPrice = QStringLiteral("60");
-    DishPtr fish = menuLine("201", 1, 10);
+    portion->AddKouwID(QStringLiteral("Z08"));
+    portion->m_strZuofShul = QStringLiteral(",2");
+    DishPtr fish = menuLine("201", 1, 10); // 红烧
     fish->m_strPrice = QStringLiteral("128");
-    DishPtr unpriced = menuLine("201", 2, 8); // the price is typed at the cashier
+    fish->AddKouwID(QStringLiteral("Z02"));
+    DishPtr unpriced = menuLine("201", 2, 8); // 椒盐; the price is typed at the cashier
+    unpriced->AddKouwID(QStringLiteral("Z04"));
     DishPtr set = menuLine("801", 1);
     set->m_bisExp = true;
     QList<DishPtr> components;

@@ -143,7 +143,13 @@ TEST_F(TableJobsOnServer, AReservationImportedOnAnotherTabletIsNotImportedAgain)
     const QString bill = Xml::childText(replyData(answer), "xiaofid");
     ASSERT_FALSE(bill.isEmpty());
     ASSERT_EQ(otherSays(addDishRequest(other->uid(), table, bill, QStringLiteral("1002"),
-                                       {OrderLine(nextUid(), "201"), OrderLine(nextUid(), "301")})),
+                                       {OrderLine(nextUid(), "201").taste(QStringLiteral("Z01"), QStringLiteral("清蒸")),
+                                        [&] {
+                                            OrderLine greens = OrderLine(nextUid(), "301").taste(
+                                                QStringLiteral("Z08,T24"), QStringLiteral("蒜蓉炒,少油"));
+                                            greens.addAmount = QStringLiteral("2");
+                                            return greens;
+                                        }()})),
               QString(""));
 
     // This tablet imports it into the same table.

@@ -3,8 +3,9 @@
 // a plain line, a set with its dishes, a dish with an add-on line, a set's
 // dish, an add-on line, a weighed dish, a market-price and a custom dish, a
 // dish with a priced cooking method, a priced set whose method adds an
-// add-on line, a dish with two add-on dishes of its own counts and a set
-// holding a dish it does not name (charged at its menu price). Each is added, given one portion more, one less, the last
+// add-on line, a dish with two add-on dishes of its own counts, a set
+// holding a dish it does not name (charged at its menu price), an add-on
+// priced 0 that carries an extra charge under a priced dish. Each is added, given one portion more, one less, the last
 // one off, brought back, modified, imported from a reservation, pasted from
 // another table (unsent; once sent, weighed and given; its line ticked
 // alone) or ordered on an offline table, then sent; or sent, then returned
@@ -55,7 +56,8 @@ enum class Kind {
     PricedMethod,
     SetWithAddOn,
     TwoAddOns,
-    SetExtra
+    SetExtra,
+    FreeAddOn
 };
 
 // How the case's lines reach its table.
@@ -100,7 +102,8 @@ protected:
                         << cmdtest::dish("952", "飞天茅台", "瓶", "0", 1)
                         << cmdtest::dish("999", "临时菜", "份", "0", 1)
                         << cmdtest::dish("803", "儿童套餐", "套", "38", 0, "505")
-                        << cmdtest::dish("506", "加牛肉", "份", "12");
+                        << cmdtest::dish("506", "加牛肉", "份", "12")
+                        << cmdtest::dish("507", "加汤", "份", "0");
         db->GetCaipFromID(QStringLiteral("804"))->m_bisSet = 1;
         db->GetCaipFromID(QStringLiteral("501"))->m_bAddOn = 1;
         db->GetCaipFromID(QStringLiteral("203"))->m_bVarQty = 1;
@@ -110,10 +113,13 @@ protected:
         const CaipPtr greens = db->GetCaipFromID(QStringLiteral("301"));
         greens->m_strZuofID = QStringLiteral("Z07,Z08");
         greens->m_strZfjiag = QStringLiteral("0;1,2;1");
-        // 家常套餐 names its dishes as the set-meal table gives them.
-        for (const char* component : {"103", "302", "601"}) {
-            const int row = db->m_Bom->AddChild(0, QString(""), QStringLiteral("1"), QString(""));
-            db->m_Bom->m_str1[row] = QStringLiteral("804");
+        // 家常套餐 and 商务套餐 name their dishes as the set-meal table gives them.
+        const char* const rows[][3] = {{"804", "103", "1"}, {"804", "302", "1"}, {"804", "601", "1"},
+                                       {"801", "101", "1"}, {"801", "301", "1"}, {"801", "701", "1"},
+                                       {"801", "601", "2"}};
+        for (const auto& [set, component, number] : rows) {
+            const int row = db->m_Bom->AddChild(0, QString(""), QString::fromLatin1(number), QString(""));
+            db->m_Bom->m_str1[row] = QString::fromLatin1(set);
             db->m_Bom->m_str2[row] = QString::fromLatin1(component);
         }
         // 宫保鸡丁 has a unit of its own with its own price; 儿童套餐 takes 卤蛋.
@@ -123,6 +129,13 @@ protected:
             "WHERE NOT EXISTS (SELECT 1 FROM dish_unit WHERE dish_id = '103' AND name = '大份')"));
         ASSERT_TRUE(serverdb::exec(server->dbPath(), "UPDATE dish SET flags = flags | 128, methods = '505', "
                                                      "method_prices = '0;1' WHERE id = '803'"));
+        // 牛肉面 also takes 加汤, a dish priced 0.
+        ASSERT_TRUE(serverdb::exec(
+            server->dbPath(),
+            "INSERT OR IGNORE INTO dish (id, quick_code, name, unit, price, category_id) VALUES "
+            "('507', 'JT', '加汤', '份', '0', '3010'); INSERT OR IGNORE INTO taste (id, text, is_method) VALUES "
+            "('507', '加汤', 1); UPDATE dish SET methods = '505,506,507', method_prices = '0;1,0;1,0;1' "
+            "WHERE id = '501'"));
         // Enough 基围虾 and 北京烤鸭 for every case.
         ASSERT_TRUE(serverdb::exec(server->dbPath(),
                                    "UPDATE sellout SET remaining = 1000 WHERE dish_id IN ('203', '102')"));
@@ -180,6 +193,12 @@ protected:
         case Kind::SetExtra:
             // 北京烤鸭 added to the set's list: 家常套餐 does not name it.
             return {line("804", 2), line("103", 1), line("302", 1), line("102", 1)};
+        case Kind::FreeAddOn: {
+            // The bowl's 加汤 with 1.5 typed as its extra charge.
+            DishPtr soup = line("507", 1);
+            soup->m_fPrice3 = Money::fromCents(150);
+            return {line("501", 2), soup};
+        }
         }
         return {};
     }
@@ -464,6 +483,10 @@ TEST_P(TableOrderOnServer, EveryChangeIsStoredBilledAndPrintedAsTheTabletShowsIt
             lines << QString::fromUtf8(member).arg(TextUtil::fmtNum(q));
         return lines;
     };
+    const auto soup = [&](double q) {
+        return QStringList{QStringLiteral("501×%1@32").arg(TextUtil::fmtNum(q)),
+                           QStringLiteral("507×%1@0+1.5^501").arg(TextUtil::fmtNum(q))};
+    };
     // clang-format off
     const Case cases[] = {
         {Kind::Plain,
@@ -527,6 +550,12 @@ TEST_P(TableOrderOnServer, EveryChangeIsStoredBilledAndPrintedAsTheTabletShowsIt
           {"804×2@58/7", "103×2@0^804", "302×2@0^804", "102×2@168^804"}, family(2), family(2), family(2), family(2),
           family(2)},
          {"452", "678", "226", "0", "226", "678", "452", "226", "0", "0", "452", "452", "452", "452", "452"}},
+        // An add-on priced 0 is charged its extra charge, whatever its dish costs.
+        {Kind::FreeAddOn,
+         {soup(2), soup(3), soup(1), {}, soup(1), {"501×3@32", "505×3@4^501"}, soup(2), soup(1), soup(0),
+          {"501×2@32/7", "507×2@0+1.5^501"}, soup(2), soup(2), soup(2), soup(2), soup(2)},
+         {"65.5", "97.5", "33.5", "0", "33.5", "108", "65.5", "33.5", "0", "0", "65.5", "65.5", "65.5", "65.5",
+          "65.5"}},
     };
     // clang-format on
     const Case* c = nullptr;
@@ -566,7 +595,7 @@ namespace {
 std::string kindName(const ::testing::TestParamInfo<Kind>& info) {
     static const char* const names[] = {"Plain",  "Set",          "AddOns",       "Member",    "AddOn",
                                         "Weighed", "MarketPrice", "Custom",       "PricedMethod", "SetWithAddOn",
-                                        "TwoAddOns", "SetExtra"};
+                                        "TwoAddOns", "SetExtra", "FreeAddOn"};
     return names[int(info.param)];
 }
 
@@ -575,7 +604,7 @@ std::string kindName(const ::testing::TestParamInfo<Kind>& info) {
 INSTANTIATE_TEST_SUITE_P(EveryKindOfLine, TableOrderOnServer,
                          ::testing::Values(Kind::Plain, Kind::Set, Kind::AddOns, Kind::Member, Kind::AddOn,
                                            Kind::Weighed, Kind::MarketPrice, Kind::Custom, Kind::PricedMethod,
-                                           Kind::SetWithAddOn, Kind::TwoAddOns, Kind::SetExtra),
+                                           Kind::SetWithAddOn, Kind::TwoAddOns, Kind::SetExtra, Kind::FreeAddOn),
                          kindName);
 
 // A pasted line is a new line, numbered when it is sent by the waiter who
@@ -654,14 +683,14 @@ TEST_F(TableOrderServerTest, AmountsAtTheKeypadsLimitsAreStoredBilledAndPrintedA
     const Row rows[] = {
         {"9999.99 of a plain dish", "101", 9999.99f, nullptr, nullptr, nullptr, {}, {},
          {"479999.52", "479999.52", "479951.52", "0"}},
-        {"the largest market price", "201", 2, "9999999.99", nullptr, nullptr, {}, {},
+        {"the largest market price", "952", 2, "9999999.99", nullptr, nullptr, {}, {},
          {"19999999.98", "29999999.97", "9999999.99", "0"}},
         {"an extra charge beyond a float's cents", "101", 2, nullptr, nullptr, "200000.01", {}, {},
          {"200096.01", "200144.01", "200048.01", "0"}},
         {"the largest extra charge and method surcharge", "101", 2, nullptr, "9999999.99", "9999999.99", {}, {},
          {"20000095.98", "20000143.98", "20000047.98", "0"}},
-        {"a set of 4999.99 with two of a dish each", "804", 4999.99f, nullptr, nullptr, nullptr,
-         {{"103", 1}, {"302", 2}}, {}, {"289999.42", "289999.42", "289941.42", "0"}},
+        {"a set of 4999.99 with two of a dish each", "801", 4999.99f, nullptr, nullptr, nullptr,
+         {{"101", 1}, {"601", 2}}, {}, {"439999.12", "439999.12", "439911.12", "0"}},
         {"a dish of 4999.99 with two add-ons each", "501", 4999.99f, nullptr, nullptr, nullptr, {}, {{"505", 2}},
          {"199999.6", "199999.6", "199959.6", "0"}},
     };
@@ -669,7 +698,10 @@ TEST_F(TableOrderServerTest, AmountsAtTheKeypadsLimitsAreStoredBilledAndPrintedA
     const auto order = [this](TableOrder& o, const Row& r) {
         const DishPtr head = line(r.dish, r.quantity);
         if (r.price) head->m_strPrice = QString::fromLatin1(r.price);
-        if (r.methods) head->m_fPrice2 = Money::fromText(QString::fromLatin1(r.methods));
+        if (r.methods) {
+            head->AddKouwID(QStringLiteral("Z01"));
+            head->m_fPrice2 = Money::fromText(QString::fromLatin1(r.methods));
+        }
         if (r.extra) head->m_fPrice3 = Money::fromText(QString::fromLatin1(r.extra));
         const auto lines = [this](const Members& members) {
             QList<DishPtr> out;

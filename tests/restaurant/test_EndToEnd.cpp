@@ -404,7 +404,7 @@ TEST_F(EndToEnd, OrderReturnChangePrintAndClearATable) {
     OrderLine shrimp("10", "203", "1.5");
     shrimp.varQty = true;
     shrimp.qty2 = QStringLiteral("12");
-    shrimp.taste("Z06");
+    shrimp.taste(QStringLiteral("Z06"), QStringLiteral("白灼×1"));
     order << shrimp;
     OrderLine juice("11", "902");
     juice.serve = 1;
@@ -803,8 +803,10 @@ TEST_F(EndToEnd, ARepeatThatDiffersFromTheStoredLineIsRefusedNamingIt) {
     const QString bill = openDesk(*c, QStringLiteral("A04"));
     OrderLine stored("60", "101");
     stored.taste(QStringLiteral("T12"), QStringLiteral("微辣"));
-    // A market-price fish, weighed later.
-    OrderLine fish("63", "201");
+    // A market-price crab sold by weight, weighed later.
+    dbExec(db(), QStringLiteral("INSERT OR IGNORE INTO dish (id, quick_code, name, unit, price, category_id, "
+                                "market_price, flags) VALUES ('209', 'HX', '活蟹', '斤', '0', '1020', 1, 4)"));
+    OrderLine fish("63", "209");
     fish.price = QStringLiteral("120");
     fish.varQty = true;
     // A duck, sold whole or by the half.
@@ -816,7 +818,7 @@ TEST_F(EndToEnd, ARepeatThatDiffersFromTheStoredLineIsRefusedNamingIt) {
     };
     good(*c, send(stored, fish, duck));
     good(*c, send(stored, fish, duck));
-    const QStringList asStored{"301|1|1|0|0|-", "101|1|1|0|0|-", "201|1|1|0|0|-", "102|1|1|0|0|-"};
+    const QStringList asStored{"301|1|1|0|0|-", "101|1|1|0|0|-", "209|1|1|0|0|-", "102|1|1|0|0|-"};
     ASSERT_EQ(table(*c, QStringLiteral("A04")).summary(), asStored);
 
     enum On { Stored, Fish, Duck };

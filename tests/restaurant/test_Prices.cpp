@@ -236,13 +236,17 @@ TEST_F(Prices, APortionIsExactToTheCent) {
     EXPECT_EQ(stored(), (QStringList{"305|中|2469135.78|0.0", "305|大|3703703.67|0.0", "305|中|2469135.78|0.0"}));
 }
 
-// A line's surcharges are at most its dish's methods at the largest count a
-// keypad takes plus the largest extra charge, and below 0 only as far as the
-// keypad of a dish typed in when ordering goes.
-TEST_F(Prices, ASurchargeStaysWithinWhatTheKeypadsAllow) {
-    const auto with = [](const char* uid, const char* dish, const char* surcharge) {
+// A line's surcharges are its chosen cooking methods, each its price times
+// its count, and an extra charge a keypad takes: never less than the
+// methods (below them only as far as the keypad of a dish typed in when
+// ordering goes below 0), never more than the methods and the largest extra
+// charge.
+TEST_F(Prices, ASurchargeIsTheMethodsChosenAndAnExtraChargeTheKeypadTakes) {
+    const auto with = [](const char* uid, const char* dish, const char* surcharge, const char* methods = "",
+                         const char* text = "") {
         OrderLine l = priced(uid, dish, dish == QLatin1String("999") ? "12" : "-1");
         l.addAmount = QString::fromLatin1(surcharge);
+        l.taste(QString::fromLatin1(methods), QString::fromUtf8(text));
         return l;
     };
     struct Case {
@@ -252,10 +256,14 @@ TEST_F(Prices, ASurchargeStaysWithinWhatTheKeypadsAllow) {
     } const cases[] = {
         {"13 digits on a dish without methods", with("1", "101", "9999999999999.99"), {"红烧肉", "加价", "9999999.99"}},
         {"a cent beyond the largest extra charge", with("2", "101", "10000000"), {"红烧肉", "10000000"}},
-        {"a cent beyond the methods and the extra charge", with("3", "301", "10019999.98"), {"清炒时蔬", "10019999.97"}},
-        {"far below 0 on a typed-in dish", with("4", "999", "-9999999999999"), {"临时菜", "-9999999.99"}},
-        {"a cent below the keypad on a typed-in dish", with("5", "999", "-10000000"), {"临时菜", "-10000000"}},
-        {"below 0 on a dish of the menu", with("6", "101", "-0.01"), {"红烧肉", "加价"}},
+        {"a cent beyond the method and the extra charge", with("3", "301", "10000002", "Z08", "蒜蓉炒×1"),
+         {"清炒时蔬", "10000001.99"}},
+        {"a cent below the method chosen", with("4", "201", "9.99", "Z02", "红烧×1"), {"活石斑鱼", "加价", "10"}},
+        {"the method chosen and no surcharge", with("5", "201", "", "Z02", "红烧"), {"活石斑鱼", "加价", "10"}},
+        {"a method counted one, counted twice", with("6", "301", "4", "Z08", "蒜蓉炒×2"), {"清炒时蔬", "蒜蓉炒"}},
+        {"far below 0 on a typed-in dish", with("7", "999", "-9999999999999"), {"临时菜", "-9999999.99"}},
+        {"a cent below the keypad on a typed-in dish", with("8", "999", "-10000000"), {"临时菜", "-10000000"}},
+        {"below 0 on a dish of the menu", with("9", "101", "-0.01"), {"红烧肉", "加价"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -263,10 +271,11 @@ TEST_F(Prices, ASurchargeStaysWithinWhatTheKeypadsAllow) {
         for (const QString& part : k.reason) EXPECT_TRUE(why.contains(part)) << qPrintable(why);
         EXPECT_TRUE(stored().isEmpty()) << "nothing of a refused request";
     }
-    EXPECT_EQ(order({with("7", "101", "9999999.99"), with("8", "301", "10019999.97"),
-                     with("9", "999", "-9999999.99")}),
+    EXPECT_EQ(order({with("10", "101", "9999999.99"), with("11", "301", "10000001.99", "Z08", "蒜蓉炒×1"),
+                     with("12", "201", "10", "Z02", "红烧"), with("13", "999", "-9999999.99")}),
               QString());
-    EXPECT_EQ(stored(), (QStringList{"101|份|48|9999999.99", "301|份|28|10019999.97", "999|份|12|-9999999.99"}));
+    EXPECT_EQ(stored(), (QStringList{"101|份|48|9999999.99", "301|份|28|10000001.99", "201|条|0|10.0",
+                                     "999|份|12|-9999999.99"}));
 }
 
 // No bill's sum passes the largest amount a bill holds (13 whole digits):

@@ -299,3 +299,49 @@ TEST_F(StrictRequests, AnUnknownReservationIsRefusedNotTakenForTheTablesBooking)
         tab->exchange(custom("yudinfo", QString(), QStringLiteral("V05"), QStringLiteral("V05"), QString()));
     EXPECT_EQ(Xml::childText(replyData(XMLDocument(byTable)), "yud"), QStringLiteral("Y0002"));
 }
+
+// A print panel's change names the discount it expects to replace: the
+// template it names is checked whether or not it names the amount too.
+TEST_F(StrictRequests, AnExpectedDiscountIsCheckedByWhatTheRequestNames) {
+    const QByteArray set = tab->exchange(custom("rebatexiaof", QStringLiteral("D90"), QStringLiteral("5")));
+    ASSERT_FALSE(WireClient::isError(set)) << qPrintable(WireClient::describe(set));
+    const QStringList before = snapshot();
+    const struct {
+        const char* what;
+        QList<std::pair<const char*, QString>> expects;
+    } stale[] = {
+        {"the template alone", {{"expectid", QString("")}}},
+        {"the template, another", {{"expectid", QStringLiteral("D95")}}},
+        {"the amount alone", {{"expectamount", QStringLiteral("0")}}},
+        {"both, the template stale", {{"expectid", QStringLiteral("D95")}, {"expectamount", QStringLiteral("5")}}},
+    };
+    for (const auto& k : stale) {
+        SCOPED_TRACE(k.what);
+        WireRequest r = custom("rebatexiaof", QString(), QStringLiteral("0"));
+        for (const auto& [name, value] : k.expects) r.add(name, value);
+        const QString why = WireClient::describe(tab->exchange(r));
+        EXPECT_TRUE(why.contains(QStringLiteral("九折"))) << qPrintable(why);
+        EXPECT_EQ(snapshot(), before);
+    }
+    WireRequest current = custom("rebatexiaof", QString(), QStringLiteral("0"));
+    current.add("expectid", QStringLiteral("D90"));
+    EXPECT_FALSE(WireClient::isError(tab->exchange(current)));
+    EXPECT_EQ(dbValue(server->dbPath(), QStringLiteral("SELECT IFNULL(discount_id, '') FROM bill WHERE id = %1").arg(bill)),
+              QString(""));
+}
+
+// An attribute is read by its whole name: a namespaced "xml:qty" before
+// "qty" is not the quantity.
+TEST_F(StrictRequests, AnAttributeIsReadByItsWholeName) {
+    const QString uid = freshUid();
+    QByteArray request = addDishRequest(tab->uid(), QStringLiteral("A01"), bill, kWaiter, {OrderLine(uid, "902")})
+                             .bytes();
+    const QByteArray plain = " uid=\"" + uid.toUtf8() + "\" gds=\"902\" qty=\"1\"";
+    ASSERT_TRUE(request.contains(plain)) << request.constData();
+    request.replace(plain, " uid=\"" + uid.toUtf8() + "\" gds=\"902\" xml:qty=\"9\" qty=\"1\"");
+    const QByteArray reply = tab->exchange(request);
+    ASSERT_FALSE(WireClient::isError(reply)) << qPrintable(WireClient::describe(reply));
+    EXPECT_EQ(dbValue(server->dbPath(),
+                      QStringLiteral("SELECT qty FROM line WHERE bill_id = %1 AND dish_id = '902'").arg(bill)),
+              QStringLiteral("1.0"));
+}

@@ -71,6 +71,12 @@ TEST_F(TableReads, EveryChangeOfTheSoldOutListShowsInTheNextReadWhoeverMadeIt) {
     ASSERT_FALSE(readerBill.isEmpty());
     ASSERT_FALSE(otherBill.isEmpty());
     int number = 0;
+    // 基围虾, sold by weight.
+    auto shrimp = [&] {
+        OrderLine l(QString::number(++number), QStringLiteral("203"));
+        l.varQty = true;
+        return l;
+    };
     auto order = [&](const QList<OrderLine>& lines) {
         return other->exchange(addDishRequest(other->uid(), QStringLiteral("A06"), otherBill,
                                               QStringLiteral("1001"), lines));
@@ -84,12 +90,12 @@ TEST_F(TableReads, EveryChangeOfTheSoldOutListShowsInTheNextReadWhoeverMadeIt) {
         const char* shows; // what the list holds after it ("" when only the stored list is compared)
     } cases[] = {
         {"an order of a counted dish by another tablet",
-         [&] { EXPECT_FALSE(WireClient::isError(order({OrderLine(QString::number(++number), "203")}))); },
+         [&] { EXPECT_FALSE(WireClient::isError(order({shrimp()}))); },
          "203=9//"},
         {"an order refused after it counted a dish down: nothing changes",
          [&] {
              EXPECT_TRUE(WireClient::isError(
-                 order({OrderLine(QString::number(++number), "203"), OrderLine(QString::number(++number), "702")})));
+                 order({shrimp(), OrderLine(QString::number(++number), "702")})));
          },
          "203=9//"},
         {"a count set by another program",
@@ -118,7 +124,7 @@ TEST_F(TableReads, EveryChangeOfTheSoldOutListShowsInTheNextReadWhoeverMadeIt) {
         {"and changed again afterwards",
          [&] { dbExec(db(), QStringLiteral("UPDATE sellout SET remaining = 6 WHERE dish_id = '203'")); }, "203=6//"},
         {"and counted down by an order",
-         [&] { EXPECT_FALSE(WireClient::isError(order({OrderLine(QString::number(++number), "203")}))); },
+         [&] { EXPECT_FALSE(WireClient::isError(order({shrimp()}))); },
          "203=5//"},
     };
     for (const Case& k : cases) {

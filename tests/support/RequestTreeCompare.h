@@ -33,7 +33,8 @@ inline std::string compareElement(const xmlNode* x, const Xml::ReadNode* r, cons
     if (!same(Xml::text(x), Xml::text(r))) return at + ": text " + show(Xml::text(x)) + " vs " + show(Xml::text(r));
     std::uint32_t i = 0;
     for (const xmlAttr* a = x->properties; a; a = a->next, ++i) {
-        const char* name = reinterpret_cast<const char*>(a->name);
+        const QByteArray written = Xml::qualifiedName(a->name, a->ns);
+        const char* name = written.constData();
         if (i >= r->attrCount || r->attrs[i].name != name) return at + ": attribute " + name;
         if (!same(Xml::attr(x, name), Xml::attr(r, name)))
             return at + ": @" + name + " " + show(Xml::attr(x, name)) + " vs " + show(Xml::attr(r, name));

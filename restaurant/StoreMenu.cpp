@@ -1,0 +1,87 @@
+#include "StoreMenu.h"
+
+#include "TextUtil.h"
+
+namespace {
+// Dish flags of the store, as the tablets read them too.
+enum : int { kSet = 1, kTypedIn = 2, kWeighed = 4, kMustMethod = 8, kAddOns = 128, kFixedSet = 256 };
+} // namespace
+
+MenuView::Dish StoreMenu::of(const Bills::Dish& d) {
+    Dish out;
+    out.id = d.id;
+    out.name = d.name;
+    out.unit = d.unit;
+    out.price = d.price;
+    out.methodIds = d.methods;
+    out.methodPrices = d.methodPrices;
+    out.set = d.flags & kSet;
+    out.fixedSet = d.flags & kFixedSet;
+    out.addOns = d.flags & kAddOns;
+    out.weighed = d.flags & kWeighed;
+    out.mustMethod = d.flags & kMustMethod;
+    out.marketPrice = d.marketPrice;
+    out.typedIn = d.flags & kTypedIn;
+    return out;
+}
+
+std::optional<MenuView::Dish> StoreMenu::dish(const QString& id) const {
+    if (const auto it = m_dishes.constFind(id); it != m_dishes.cend()) return *it;
+    const std::optional<Bills::Dish> d = Bills::findDish(m_db, id);
+    const std::optional<Dish> out = d ? std::optional(of(*d)) : std::nullopt;
+    m_dishes.insert(id, out);
+    return out;
+}
+
+std::optional<MenuView::Dish> StoreMenu::dishNamed(const QString& name) const {
+    if (const auto it = m_named.constFind(name); it != m_named.cend()) return *it;
+    std::optional<Dish> out;
+    if (!name.isEmpty()) {
+        Stmt s = m_db.prepare("SELECT id FROM dish WHERE name = ? ORDER BY sort, id LIMIT 1");
+        s.bind(1, name);
+        if (s.step()) out = dish(s.text(0));
+    }
+    m_named.insert(name, out);
+    return out;
+}
+
+QList<MenuView::Unit> StoreMenu::extraUnits(const QString& dishId) const {
+    if (const auto it = m_units.constFind(dishId); it != m_units.cend()) return *it;
+    QList<Unit> out;
+    Stmt s = m_db.prepare("SELECT name, price FROM dish_unit WHERE dish_id = ? ORDER BY id");
+    s.bind(1, dishId);
+    while (s.step()) out << Unit{s.text(0), s.text(1)};
+    m_units.insert(dishId, out);
+    return out;
+}
+
+// Without a setting, the tablets' own defaults.
+QString StoreMenu::portionFactorText(Db& db, bool large) {
+    return large ? db.setting("scale_large", QStringLiteral("3")) : db.setting("scale_mid", QStringLiteral("2"));
+}
+
+float StoreMenu::portionFactor(bool large) const {
+    std::optional<float>& f = m_factors[large ? 1 : 0];
+    if (!f) f = TextUtil::floatValue(portionFactorText(m_db, large));
+    return *f;
+}
+
+std::optional<MenuView::Entry> StoreMenu::entry(const QString& id) const {
+    if (const auto it = m_entries.constFind(id); it != m_entries.cend()) return *it;
+    std::optional<Entry> out;
+    Stmt s = m_db.prepare("SELECT text, is_method FROM taste WHERE id = ?");
+    s.bind(1, id);
+    if (s.step()) out = Entry{s.text(0), s.integer(1) != 0};
+    m_entries.insert(id, out);
+    return out;
+}
+
+QList<MenuView::Group> StoreMenu::groups(const QString& setId) const {
+    if (const auto it = m_groups.constFind(setId); it != m_groups.cend()) return *it;
+    QList<Group> out;
+    Stmt s = m_db.prepare("SELECT components, count FROM set_group WHERE set_id = ? ORDER BY sort, id");
+    s.bind(1, setId);
+    while (s.step()) out << Group{s.text(0), s.text(1)};
+    m_groups.insert(setId, out);
+    return out;
+}
