@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUuid>
 
 #include <utility>
@@ -34,6 +35,12 @@ struct Left {
 constexpr const char* kFileName = "PRINT.PANEL";
 
 QString leftPath() { return NSServer::getDataPath() + u'/' + QLatin1String(kFileName); }
+
+// The panels this run opened: a record under one of them was not left by a stop.
+QSet<QString>& panelsOfThisRun() {
+    static QSet<QString> panels;
+    return panels;
+}
 
 // The panel whose print is on its way (it goes a second after its button).
 QString& printPending() {
@@ -169,6 +176,7 @@ QString afterUndo(const Left& where, const std::optional<BillPreview>& preview, 
 bool BillDiscount::open() {
     m_told.clear();
     m_panel = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    panelsOfThisRun().insert(m_panel);
     // A panel a stop left is undone first (not one whose print is on its
     // way): this one's record takes its place.
     if (QFileInfo::exists(leftPath()) && (printPending().isEmpty() || panelLeft() != printPending()))
@@ -293,6 +301,12 @@ void BillDiscount::printing() const { printPending() = m_panel; }
 
 void BillDiscount::printed() {
     forgetLeftOf(std::exchange(printPending(), QString()));
+}
+
+bool BillDiscount::finishLeftByStop() {
+    const std::optional<Left> left = readLeft();
+    if (!left || panelsOfThisRun().contains(left->panel)) return true;
+    return finishLeft();
 }
 
 bool BillDiscount::finishLeft(QString* told) {

@@ -72,6 +72,9 @@ public:
     // waits). `told` receives what the waiter is to hear; without it the
     // root shows it.
     static bool finishLeft(QString* told = nullptr);
+    // The same at the start, for a panel of an earlier run only: one this
+    // run opened may be on the screen still.
+    static bool finishLeftByStop();
 
     struct Held {
         QString templateId; // "" none

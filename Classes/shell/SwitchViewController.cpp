@@ -84,7 +84,7 @@ void SwitchViewController::viewDidLoad() {
         if (TableJobs::anyUnderWay()) TableJobs::settle();
         ReservationImport::finishUnfinished();
         // A print panel a stop ended: its discount change goes unless printed.
-        BillDiscount::finishLeft();
+        BillDiscount::finishLeftByStop();
         m_startJobsDone = true;
         chooseSetDesk(QString());
     });

@@ -468,6 +468,8 @@ struct OtherTablet {
 // refused weighing, gift or hastening reads the table again as well: the
 // row and the total show what the server holds.
 TEST_F(OrderListReturns, AReturnFromAnOutOfDateQuantityIsRefusedAndEveryRefusalReadsTheTableAgain) {
+    // Both sold by weight on this restaurant's menu: a weighing is only for such a dish.
+    serverdb::exec(server->dbPath(), "UPDATE dish SET flags = flags | 4 WHERE id IN ('301', '102')");
     DishPtr greens = line("301", 1), duck = line("102", 1);
     greens->m_iVarQty = duck->m_iVarQty = 1;
     order({greens, duck, line("101", 2), line("103", 1), line("601", 2)});

@@ -1052,6 +1052,10 @@ TEST_F(TableOperations, OpeningThePrintPanelAgainKeepsThePrintedDiscount) {
     press(box(), 1);
     choose(listDialog(), QStringLiteral("D90"));
     typeAmount("10");
+    // The start's look for a panel a stop left comes late: this run's open
+    // panel is no such panel.
+    EXPECT_TRUE(BillDiscount::finishLeftByStop());
+    EXPECT_EQ(discount(), QStringLiteral("D90|10.0"));
     press(box(), 3);
     ASSERT_TRUE(waitFor([&] { return guestBills() == 1; }, 60000));
     ASSERT_EQ(discount(), QStringLiteral("D90|10.0"));

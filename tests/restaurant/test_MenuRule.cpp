@@ -33,8 +33,7 @@ OrderLine asWeighed(OrderLine l) {
 
 class MenuRule : public ServerSuite<> {
 protected:
-    static void SetUpTestSuite() {
-        ServerSuite::SetUpTestSuite();
+    MenuRule() {
         // A crab at the day's price, sold by weight.
         dbExec(server->dbPath(), QStringLiteral("INSERT INTO dish (id, quick_code, name, unit, price, category_id, "
                                                 "market_price, flags) VALUES ('209', 'HX', '活蟹', '斤', '0', "
