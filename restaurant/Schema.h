@@ -318,6 +318,22 @@ inline constexpr const char* kUpgrades[] = {
     " reply BLOB NOT NULL, refused INTEGER NOT NULL DEFAULT 0, stored_at TEXT NOT NULL,"
     " PRIMARY KEY (terminal, number));"
     "CREATE INDEX request_outcome_by_time ON request_outcome (stored_at);",
+    // 7: every clear of a table, for the service record: the bill it took
+    // off the table, what that bill came to then, who cleared it from which
+    // tablet, and whether the bill closed (a joined bill stays open on its
+    // other tables).
+    "CREATE TABLE desk_clear ("
+    "  id          INTEGER PRIMARY KEY,"
+    "  desk_id     TEXT NOT NULL,"
+    "  bill_id     INTEGER NOT NULL REFERENCES bill(id),"
+    "  total       TEXT NOT NULL,"
+    "  payable     TEXT NOT NULL,"
+    "  bill_closed INTEGER NOT NULL,"
+    "  waiter_id   TEXT NOT NULL DEFAULT '',"
+    "  terminal    TEXT NOT NULL DEFAULT '',"
+    "  at          TEXT NOT NULL"
+    ");"
+    "CREATE INDEX desk_clear_at ON desk_clear (at);",
 };
 
 inline std::span<const char* const> upgrades() { return kUpgrades; }
