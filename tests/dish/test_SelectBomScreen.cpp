@@ -181,14 +181,14 @@ TEST_F(SelectBomScreen, NineCandidatesFillRowsOfFour) {
     EXPECT_FALSE(p->isSummaryShown());
     EXPECT_EQ(titles(p->canSelectBtns()), QStringList{"红烧肉"});
     EXPECT_TRUE(p->hasSelectBtns().isEmpty());
-    // A dish the menu does not know: an untitled button that picks nothing.
+    // A dish the menu does not know has no button: no blank one that picks nothing.
     tap(p, "bt_cancel");
     ASSERT_TRUE(waitFor([&] { return !root()->selectBomViewController(); }));
     p = open("811");
     ASSERT_TRUE(p);
-    EXPECT_EQ(titles(p->canSelectBtns()), (QStringList{"", "红烧肉"}));
+    EXPECT_EQ(titles(p->canSelectBtns()), QStringList{"红烧肉"});
     tap(p, "canSelect0");
-    EXPECT_TRUE(p->hasSelectBtns().isEmpty());
+    EXPECT_EQ(titles(p->hasSelectBtns()), QStringList{"红烧肉"});
 }
 
 TEST_F(SelectBomScreen, AComponentThatNeedsAMethodAsksForIt) {
