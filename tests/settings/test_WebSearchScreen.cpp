@@ -19,6 +19,7 @@
 #include "PlatformFont.h"
 #include "ServerProcess.h"
 #include "TextField.h"
+#include "TextFit.h"
 #include "UIWebSearchViewController.h"
 #include "ViewProps.h"
 #include "WebView.h"
@@ -307,6 +308,12 @@ TEST_F(WebSearchTest, EachInputHasItsCaptionAboveIt) {
                 EXPECT_EQ(at.left(), input.left());
                 EXPECT_LE(at.bottom(), input.top()) << "above its input";
                 EXPECT_GE(at.top(), testutil::frameIn(s->bt_searchs()[0], root()).bottom()) << "below the queries";
+            }
+            // The tools' titles at their own size ("Forward"), none cut.
+            for (ImageButton* b : {s->bt_search(), s->bt_goback(), s->bt_goforward()}) {
+                const TextFit::Fitted f = b->shownTexts().constFirst();
+                EXPECT_FALSE(f.cut) << qPrintable(b->text());
+                EXPECT_EQ(f.font.pixelSize(), b->font().pixelSize()) << qPrintable(b->text()) << " is squeezed";
             }
             langcheck::expectTidy(s, QStringLiteral("the report queries"));
             screenshot(QStringLiteral("captions-") + testlang::name(language));
