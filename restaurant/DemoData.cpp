@@ -311,7 +311,7 @@ void seed(Db& db) {
              "('sales', '营业汇总', '开始日期 YYYY-MM-DD', '结束日期 YYYY-MM-DD', 1), "
              "('dishes', '菜品销量', '开始日期 YYYY-MM-DD', '结束日期 YYYY-MM-DD', 2), "
              "('tables', '在台账单', '', '', 3), "
-             "('service', '服务记录', '日期 YYYY-MM-DD', '', 4)",
+             "('service', '服务记录', '开始日期 YYYY-MM-DD', '结束日期 YYYY-MM-DD', 4)",
          {});
 
     // Reservations: tonight with pre-ordered dishes (a set among them), a

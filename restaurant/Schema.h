@@ -332,6 +332,22 @@ inline constexpr const char* kUpgrades[] = {
     // booked before it was kept), so the reports add up to the stored lines.
     "ALTER TABLE line_return ADD COLUMN amount TEXT NOT NULL DEFAULT '';"
     "ALTER TABLE line_event ADD COLUMN amount TEXT NOT NULL DEFAULT '';",
+    // 10: every clear of a table, for the service record: the bill it took
+    // off the table, what that bill came to then, who cleared it from which
+    // tablet, and whether the bill closed (a joined bill stays open on its
+    // other tables).
+    "CREATE TABLE desk_clear ("
+    "  id          INTEGER PRIMARY KEY,"
+    "  desk_id     TEXT NOT NULL,"
+    "  bill_id     INTEGER NOT NULL REFERENCES bill(id),"
+    "  total       TEXT NOT NULL,"
+    "  payable     TEXT NOT NULL,"
+    "  bill_closed INTEGER NOT NULL,"
+    "  waiter_id   TEXT NOT NULL DEFAULT '',"
+    "  terminal    TEXT NOT NULL DEFAULT '',"
+    "  at          TEXT NOT NULL"
+    ");"
+    "CREATE INDEX desk_clear_at ON desk_clear (at);",
 };
 
 inline std::span<const char* const> upgrades() { return kUpgrades; }

@@ -8,6 +8,7 @@
 #include "NSCaipClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
+#include "SetComponents.h"
 #include "TextUtil.h"
 
 #include <algorithm>
@@ -20,9 +21,15 @@ QString CaipFormRules::methodFlag(const QString& priceText) {
     return MenuPrice::methodFlag(priceText);
 }
 
-QString CaipFormRules::methodTitle(const QString& name, const QString& priceText) {
-    const QString price = MenuPrice::methodPriceText(priceText);
-    return price.size() < priceText.size() ? name + QString::number(TextUtil::intValue(price)) : name + priceText;
+QString CaipFormRules::methodCost(const NSDishClass& line, const Method& m, const NSCaipDBClass* menu,
+                                  const QString& currency) {
+    const CaipPtr dish = line.takesAddOns() && menu ? menu->GetCaipFromName(m.name) : CaipPtr();
+    const Money price = dish ? Money::fromText(dish->m_strPrice) : methodPrice(m.priceText);
+    return price.isZero() ? QString() : price.text() + currency;
+}
+
+QString CaipFormRules::methodTitle(const QString& name, const QString& cost, QChar between) {
+    return cost.isEmpty() ? name : name + between + cost;
 }
 
 QString CaipFormRules::tasteTitle(const QString& name, const QString& stateText) {
@@ -90,9 +97,11 @@ QString CaipFormRules::joined(const QString& a, const QString& b) {
 }
 
 QString CaipFormRules::summary(const NSDishClass& line, const QString& combined, bool showPrices,
-                               const QString& currency) {
+                               const QString& currency, float componentsFor) {
     const bool second = line.m_fQuantity2 != 0.0f;
-    const double price = line.GetPrice().toDouble();
+    const bool set = line.m_bisSet && !line.m_bAddOn && !line.m_ExDishs.isEmpty();
+    const double price =
+        (set ? SetComponents::amountOrdered(line, line.m_ExDishs, componentsFor) : line.GetPrice()).toDouble();
     if (!showPrices) {
         return second ? TextUtil::formatArgs(QStringLiteral("%@ %g%@ %g条/只 %@"), line.m_strCaipName, line.m_fQuantity,
                                              line.m_strUnits, line.m_fQuantity2, combined)

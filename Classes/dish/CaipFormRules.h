@@ -21,9 +21,6 @@ public:
     // ---- A method's price text: "5;1" costs 5 and counts one (MenuPrice) ----
     static Money methodPrice(const QString& priceText);
     static QString methodFlag(const QString& priceText);
-    // The grid's title: the name and the price as a whole number ("A5" for
-    // "5.5;1"), or the name and the whole text when it has no such ";".
-    static QString methodTitle(const QString& name, const QString& priceText);
     static QString tasteTitle(const QString& name, const QString& stateText);
 
     // The methods a line offers, from its method ids and price texts paired
@@ -40,6 +37,15 @@ public:
         bool chosen = false;
     };
     static Method method(const NSATreeClass& methods, int i);
+    // What choosing the method costs, as its button says it ("4元", "5.5元";
+    // "" when nothing): a method that is a dish of the menu, on a line that
+    // takes add-ons, costs that dish's price (its add-on line's), any other
+    // the price of its price text. The surcharge counts them alike.
+    static QString methodCost(const NSDishClass& line, const Method& m, const NSCaipDBClass* menu,
+                              const QString& currency);
+    // A method button's title: its name, then its cost after `between` (a
+    // blank, or a line break where the button is narrow).
+    static QString methodTitle(const QString& name, const QString& cost, QChar between = u' ');
 
     // ---- Surcharge and summary ----
     // The chosen methods' surcharge of the whole line, to the cent: each
@@ -58,9 +64,11 @@ public:
     // a and b joined with "," when both have text, else whichever has.
     static QString joined(const QString& a, const QString& b);
     // "红烧肉 2份 3条/只 96元 C": the second quantity when it is not 0, the
-    // line's price only when prices are shown.
+    // line's price only when prices are shown. A set composed with its
+    // components (made for `componentsFor` sets) costs what it will add to
+    // the bill with them (SetComponents::amountOrdered).
     static QString summary(const NSDishClass& line, const QString& combined, bool showPrices,
-                           const QString& currency);
+                           const QString& currency, float componentsFor = 1.0f);
 
     // ---- Portions and units ----
     // A dish sold in portions ("例", "中", "大").

@@ -26,7 +26,8 @@ void SetComponentList::refresh(const NSCaipDBClass* db) {
                 break;
             }
         }
-        if (!seen && db) caip = db->GetCaipFromID(line->m_strCaipID());
+        // A dish of another menu (the sold-out list's, a set's) shows as that menu has it.
+        if (!seen && db) caip = db->GetCaipFromAnyMenu(line->m_strCaipID());
         rows << Row{line, caip};
     }
     m_rows = rows;

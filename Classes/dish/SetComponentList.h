@@ -2,8 +2,9 @@
 // The rows of a set line's component list, apart from the screen that draws
 // them. The set line's own component list is the one truth: whoever adds a
 // component appends it there, and every row keeps its component line and
-// menu item together (no item when the menu lacks the dish), so a row shows
-// and removes exactly its own line.
+// menu item together (the dish as the first menu that has it shows it; no
+// item when no menu has the dish), so a row shows and removes exactly its own
+// line.
 
 #include "ModelTypes.h"
 #include "Money.h"

@@ -55,7 +55,8 @@ bool SetMealChoice::beginSelect() {
         for (const QString& item : items) {
             const QString id = item.section(u',', 0, 0);
             if (id.isEmpty()) continue;
-            m_candidates << m_db->GetCaipFromID(id);
+            // A dish the menu in use does not offer (another menu's) is no choice here.
+            if (CaipPtr caip = m_db->GetCaipFromID(id)) m_candidates << caip;
         }
         return true;
     }

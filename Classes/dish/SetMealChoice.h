@@ -47,7 +47,7 @@ public:
     QString title() const { return m_title; }
     QString numberText() const { return m_numberText; }
     int selectCaipNum() const { return m_selectCaipNum; }
-    // The candidates' menu dishes; null for a dish the menu does not know.
+    // The candidates' menu dishes: those of the group the menu in use offers.
     const QList<CaipPtr>& candidates() const { return m_candidates; }
     // The lines picked in the current group, in picking order.
     const QList<DishPtr>& picks() const { return m_picks; }

@@ -227,7 +227,7 @@ void UICaipFormViewController::showInterface() {
     if (ResourceImage::exists(back)) im_back->setImage(ResourceImage::load(back));
     // In landscape the panel leaves the picture above its tabs free: touches
     // there reach the picture.
-    setMask(landscape ? QRegion(0, 192, 973, 110) + QRegion(690, 6, 283, 192) : QRegion(rect()));
+    setMask(landscape ? QRegion(0, 192, 973, 112) + QRegion(690, 6, 283, 192) : QRegion(rect()));
 
     if (iv_Units) {
         if (QPushButton* b = portionButton(m_line ? m_line->m_strUnits : QString())) iv_Units->setGeometry(b->geometry());
@@ -249,7 +249,7 @@ void UICaipFormViewController::showDish() {
     tx_Unit->setText(line.m_strUnits);
     const bool showPrices = NSServer::getIsShowBigMoney();
     if (!showPrices) tx_Price->setText(QString(""));
-    else if (line.m_strPrice == u"0" && line.m_iPrice != 0) tx_Price->setText(QStringLiteral("时价"));
+    else if (line.awaitsPrice()) tx_Price->setText(QStringLiteral("时价"));
     else tx_Price->setText(line.m_strPrice + langText("yuan"));
 
     const auto db = NSServer::getCaipDB();
@@ -258,7 +258,8 @@ void UICaipFormViewController::showDish() {
     const QString tastes = m_kouws ? CaipFormRules::tasteText(*m_kouws) : QString();
     const QString free = line.CreateKouwString();
     const QString combined = CaipFormRules::joined(methods, CaipFormRules::joined(tastes, free));
-    tx_buttom->setText(CaipFormRules::summary(line, combined, showPrices, langText("yuan")));
+    tx_buttom->setText(CaipFormRules::summary(line, combined, showPrices, langText("yuan"),
+                                              m_caipController ? m_caipController->componentsMadeFor() : 1.0f));
 
     clearGrid();
     tb_zuofkw->reloadData();
@@ -644,7 +645,10 @@ std::unique_ptr<TableViewCell> UICaipFormViewController::cellForRow(TableView&, 
             QPushButton* b = gridButton(i);
             if (!b) {
                 const CaipFormRules::Method m = CaipFormRules::method(methods, i);
-                b = makeGridButton(i, CaipFormRules::methodTitle(m.name, m.priceText),
+                const QString cost = m_line ? CaipFormRules::methodCost(*m_line, m, NSServer::getCaipDB().get(),
+                                                                        langText("yuan"))
+                                            : QString();
+                b = makeGridButton(i, CaipFormRules::methodTitle(m.name, cost),
                                    QRect(140 * c - 138, 1, 138, 34), QStringLiteral("zuof"));
                 connect(b, &QPushButton::clicked, this, [this, i] { didSelectZuof(i); });
             }
@@ -703,7 +707,7 @@ void UICaipFormViewController::fillRemarkRow(TableViewCell& cell) {
         auto* b = new FitButton(m_gridHome);
         b->setObjectName(QStringLiteral("bt_jiaj"));
         b->setFocusPolicy(Qt::NoFocus);
-        b->setGeometry(530, 1, 120, 35);
+        b->setGeometry(530, 1, 120, 34);
         QString style = QStringLiteral("QPushButton{color:rgb(90,90,90);font-size:17px;font-weight:bold;");
         if (ResourceImage::exists(QStringLiteral("1-31.png")))
             style += QStringLiteral("border:none;border-image:%1;").arg(imageUrl(QStringLiteral("1-31.png")));

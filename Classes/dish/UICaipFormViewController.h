@@ -45,7 +45,8 @@ class UICaipFormViewController : public QWidget,
                                  public TableViewDataSource {
     Q_OBJECT
 public:
-    static constexpr int kRowHeight = 36;
+    // The grid shows two whole rows in landscape and three in portrait.
+    static constexpr int kRowHeight = 35;
     static constexpr int kMethodsPerRow = 5;
     static constexpr int kEntriesPerRow = 6;
     // A drag pages when it travels this far across and drifts no more than so.

@@ -358,7 +358,7 @@ void UICaipViewController::showDish() {
     if (!NSServer::getIsShowBigMoney()) {
         caipPrice->setText(QString());
         caipDanw->setText(QString());
-    } else if (m_line->m_strPrice == QStringLiteral("0") && m_line->m_iPrice != 0) {
+    } else if (m_line->awaitsPrice()) {
         caipPrice->setFont(PlatformFont::boldSystem(30));
         caipPrice->setText(kMarketPrice);
         caipDanw->setText(QString());
@@ -528,6 +528,10 @@ void UICaipViewController::releaseDish() {
 // ---- the form ---------------------------------------------------------------------------
 
 UICaipFormViewController* UICaipViewController::caipFormController() const { return m_form; }
+
+float UICaipViewController::componentsMadeFor() const {
+    return m_given ? TableOrder::portionsOf(m_given->m_fQuantity) : 1.0f;
+}
 
 void UICaipViewController::addCaipForm() {
     releaseCaipForm();

@@ -62,6 +62,9 @@ public:
     const DishPtr& m_dish() const { return m_line; }
     // The line getSelectDish was given; none for a new line.
     const DishPtr& givenLine() const { return m_given; }
+    // How many sets the line's components were made for: the table's count
+    // for a set line of the table, else one.
+    float componentsMadeFor() const;
     const std::shared_ptr<NSATreeClass>& m_zuofs() const { return m_methods; }
     // The screen's taste table: the menu's tastes, marked for this line.
     const std::shared_ptr<NSATreeClass>& m_kouws() const { return m_tastes; }

@@ -132,9 +132,10 @@ void UIQuickCaipViewController::buildViews() {
         return l;
     };
 
-    // Name and price of the line across the title band.
-    m_tfCaipname = field("tf_caipname", QRect(20, 15, 380, 40), 20);
-    m_tfPrice = field("tf_price", QRect(420, 15, 110, 40), 20);
+    // Name and price of the line across the title band: the price field
+    // holds the largest price a line takes (9999999.99) whole.
+    m_tfCaipname = field("tf_caipname", QRect(20, 15, 330, 40), 20);
+    m_tfPrice = field("tf_price", QRect(360, 15, 170, 40), 20);
     m_tfPrice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_tfPrice->setKeyboard(TextField::Keyboard::NumberPad);
     m_lbYuan = label("lb_yuan", QRect(536, 15, 50, 40), Qt::white, 18);
@@ -337,12 +338,10 @@ void UIQuickCaipViewController::showZuof() {
         const NSATreeClass& z = *m_zuofsValue;
         for (int i = 1; i < z.m_length; ++i) {
             const CaipFormRules::Method m = CaipFormRules::method(z, i);
-            const qsizetype semi = m.priceText.indexOf(u';');
-            const QString title =
-                semi > 0 ? m.name + TextUtil::formatArgs(QStringLiteral(" %i%@"),
-                                                         TextUtil::intValue(m.priceText.left(semi)),
-                                                         langText("yuan"))
-                         : m.name + m.priceText;
+            // The cost on a line of its own: the row's buttons are narrow.
+            const QString title = CaipFormRules::methodTitle(
+                m.name, CaipFormRules::methodCost(*m_dishValue, m, NSServer::getCaipDB().get(), langText("yuan")),
+                u'\n');
             QPushButton* b = rowButton(m_svZuof->contentView(), title, i, m.chosen, 5);
             b->setObjectName(QStringLiteral("zuof%1").arg(i));
             connect(b, &QPushButton::clicked, this, [this, i] { selectZuof(i); });

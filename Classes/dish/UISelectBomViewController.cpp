@@ -167,7 +167,8 @@ void UISelectBomViewController::buildViews() {
     m_bomQL->setAlignment(Qt::AlignCenter);
     countKey("bt_add", "+1", 198, &UISelectBomViewController::QuantityAdd);
     countKey("bt_add5", "+5", 252, &UISelectBomViewController::QuantityAdd5);
-    auto* allKouw = TitledCard::addKey(sum, "bt_allkouw", QRect(440, 392, 140, 40), langText("dishl51"),
+    // As wide as the row leaves it: "Tastes for all dishes" reads whole.
+    auto* allKouw = TitledCard::addKey(sum, "bt_allkouw", QRect(330, 392, 250, 40), langText("dishl51"),
                                        TitledCard::kTasteKey, Qt::white, 18);
     connect(allKouw, &QPushButton::clicked, this, [this] { onButtonAllKouw(); });
     m_btCancel2 =

@@ -324,8 +324,11 @@ std::unique_ptr<TableViewCell> UITaoCanViewController::cellForRow(TableView&, co
         tile.eNameL()->setGeometry(475, 17, 230, 30);
         tile.eNameL()->setText(caip ? caip->m_strName2 : QString());
         tile.priceL()->setGeometry(240, 147, 290, 40);
-        tile.priceL()->setText(
-            TextUtil::formatArgs(langText("taocan1"), line.GetPrice().toDouble(), langText("yuan")));
+        // A sold-out dish at the market price has none yet; inside a set a dish costs what the set says.
+        const bool market = m_type == SetComponentType::kSoldOut && line.awaitsPrice();
+        tile.priceL()->setText(market ? TextUtil::formatArgs(langText("taocan3"), QString::fromUtf8("时价"))
+                                                  : TextUtil::formatArgs(langText("taocan1"), line.GetPrice().toDouble(),
+                                                                         langText("yuan")));
         tile.textL()->setGeometry(240, 47, 300, 100);
         tile.textL()->setTextColor(Qt::black);
         const bool open = SendRoad::isPending(line);

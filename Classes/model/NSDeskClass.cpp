@@ -26,12 +26,23 @@ void NSDeskClass::Init() {
     m_DishList.clear();
 }
 
+OrderTotal::Sum NSDeskClass::sumOf(const QList<DishPtr>& lines) {
+    QList<OrderTotal::Line> read;
+    read.reserve(lines.size());
+    for (const DishPtr& p : lines)
+        if (p) read.append(p->totalLine());
+    return OrderTotal::sum(read);
+}
+
+bool NSDeskClass::billLeavesOutUnpriced() const {
+    return std::any_of(m_DishList.cbegin(), m_DishList.cend(), [](const DishPtr& d) {
+        return d && !SendRoad::isPending(*d) && d->m_iState != NSDishClass::kStateVoid && d->m_fQuantity > 0.0f &&
+               d->awaitsPrice();
+    });
+}
+
 Money NSDeskClass::GetAllDishPrice() {
-    QList<OrderTotal::Line> lines;
-    lines.reserve(m_DishList.size());
-    for (const DishPtr& p : std::as_const(m_DishList))
-        if (p) lines.append(p->totalLine());
-    const OrderTotal::Sum sum = OrderTotal::sum(lines);
+    const OrderTotal::Sum sum = sumOf(m_DishList);
     // The count follows the lines even while a typed total stands in for the sum.
     m_iCaipCount = sum.count;
     return m_strAllDishPrice > Money() ? m_strAllDishPrice : sum.total;

@@ -11,6 +11,7 @@
 
 #include "ModelTypes.h"
 #include "Money.h"
+#include "OrderTotal.h"
 
 #include <QList>
 #include <QString>
@@ -30,6 +31,14 @@ public:
     // The order total, exact to the cent (a typed total above 0 wins);
     // recounts m_iCaipCount.
     Money GetAllDishPrice();
+    // The lines' sum and dish count by the bill's rule (OrderTotal): every
+    // screen that counts dishes (the list, a send's question, a paste's)
+    // counts a set by its dishes.
+    static OrderTotal::Sum sumOf(const QList<DishPtr>& lines);
+    static int dishCount(const QList<DishPtr>& lines) { return sumOf(lines).count; }
+    // A line the server holds awaits its market price: the bill and its
+    // papers leave it out.
+    bool billLeavesOutUnpriced() const;
     // Some unsent line orders something / returns something.
     bool HaveAddDish() const;
     bool HaveDelDish() const;

@@ -93,6 +93,9 @@ public:
     void setM_strCaipID(const QString& id);
     bool sameOrigin(const NSDishClass& other) const { return m_origin == other.m_origin; }
 
+    // A dish priced at the market whose price was never typed: every screen
+    // shows it as 时价, and no bill or paper counts it until it has one.
+    bool awaitsPrice() const { return m_strPrice == QLatin1String("0") && m_iPrice != 0; }
     // Unit price x quantity + surcharges, to the cent (OrderTotal::lineAmount).
     Money GetPrice() const;
     // `base` plus the line's surcharges: the methods' (unless the surcharge

@@ -6,6 +6,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
+#include "OrderTotal.h"
 #include "TextUtil.h"
 
 bool SetComponents::needsChoice(const NSCaipClass& caip, const NSCaipDBClass* db) {
@@ -49,4 +50,23 @@ QList<DishPtr> SetComponents::fromSetTable(const NSDishClass& set, const NSCaipD
         lines << line;
     }
     return lines;
+}
+
+Money SetComponents::amountOrdered(const NSDishClass& set, const QList<DishPtr>& components, float madeFor) {
+    QList<OrderTotal::Line> lines;
+    OrderTotal::Line head = set.totalLine();
+    head.isSet = head.membersFollow = true;
+    head.isMember = false;
+    lines << head;
+    const double scale = madeFor != 0.0f ? double(set.m_fQuantity) / double(madeFor) : 1.0;
+    for (const DishPtr& c : components) {
+        if (!c) continue;
+        OrderTotal::Line member = c->totalLine();
+        member.isSet = member.membersFollow = false;
+        member.isMember = true;
+        member.amount = OrderTotal::lineAmount(Money::fromText(c->m_strPrice), double(c->m_fQuantity) * scale,
+                                               c->GetAddPrice(Money()));
+        lines << member;
+    }
+    return OrderTotal::sum(lines).total;
 }

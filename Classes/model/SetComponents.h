@@ -11,6 +11,7 @@
 // add-on) keep their price and are charged for their dishes (OrderTotal).
 
 #include "ModelTypes.h"
+#include "Money.h"
 #include "NSCaipClass.h"
 
 #include <QList>
@@ -46,4 +47,11 @@ public:
     // dish of the menu (a dish the menu lacks adds nothing), with the row's
     // quantity for one set. TableOrder makes them the set's components.
     static QList<DishPtr> fromSetTable(const NSDishClass& set, const NSCaipDBClass* db);
+
+    // What the set line adds to the bill once ordered with `components`,
+    // made for `madeFor` sets (one for a set being ordered, the table's
+    // count for one being changed): the set at its quantity, each component
+    // scaled to it as the order will scale it, summed by the bill's rule.
+    // A dish added that the set does not name counts beside the set's price.
+    static Money amountOrdered(const NSDishClass& set, const QList<DishPtr>& components, float madeFor);
 };

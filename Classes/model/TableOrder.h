@@ -229,6 +229,9 @@ public:
     // A sent line with nothing left of it (returned whole, void on the
     // server): nothing of it can be hastened, returned or given.
     static bool isSpent(const NSDishClass& line);
+    // The portions a head's components were given to modify() for: the
+    // table's line's quantity (1 for a line of none).
+    static float portionsOf(float quantity) { return quantity != 0.0f ? quantity : 1.0f; }
     // The table's lines a return request carries besides the returns: every
     // line still pending off the road (new, unconfirmed, a return that went
     // without a confirmation), which the server never had as they are.
@@ -284,9 +287,6 @@ private:
     void setQuantity(NSDishClass& line, float quantity);
     // The line and its members at `quantity` stay within the keypads' limits.
     bool fits(const NSDishClass& line, float quantity) const;
-    // The portions a head's components were given to modify() for: the
-    // table's line's quantity (1 for a line of none).
-    static float portionsOf(float quantity) { return quantity != 0.0f ? quantity : 1.0f; }
     QList<DishPtr> membersOf(const NSDishClass& head) const;
 
     DeskPtr m_keepDesk;

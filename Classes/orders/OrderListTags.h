@@ -20,6 +20,8 @@ constexpr int kAlertPaste = 10;        // paste the copied lines
 constexpr int kAlertJoinConfirm = 11;
 constexpr int kAlertOpenPanel = 12;    // the table opening panel
 constexpr int kAlertPriceWarning = 13; // unpriced market-price lines
+constexpr int kAlertStatementUnpriced = 14; // the statement would leave out an unpriced dish
+constexpr int kAlertGuestBillUnpriced = 15; // the guest bill would
 // Refusals with a single "onok": the dispatcher never sees a button of
 // theirs, so they keep the numbers they always had, shared with an alert above.
 constexpr int kAlertGuestsRefused = 2;   // a guest count of 0 (kAlertHoldAll's number)

@@ -27,7 +27,7 @@ ReservationLines::Row ReservationLines::row(const NSDishClass& line, int index) 
     r.tastes = unsent ? line.GetKouwShulString() : line.m_strKouw;
     const QString qty = TextUtil::fmtNum(line.m_fQuantity) + line.m_strUnits;
     r.quantity = line.m_iVarQty != 0 ? QString::fromUtf8("约") + qty : qty;
-    r.price = line.GetPrice().text() + langText("yuan");
+    r.price = line.awaitsPrice() ? QString::fromUtf8("时价") : line.GetPrice().text() + langText("yuan");
     switch (line.m_iState) {
     case 1: r.state = langText("dishwait"); break;
     case 3: r.state = langText("dishcomplete"); break;

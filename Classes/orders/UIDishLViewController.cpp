@@ -180,7 +180,10 @@ void UIDishLViewController::layoutButtons(bool landscape) {
     x = landscape ? 40 : 20;
     const int step = landscape ? 112 : 86;
     for (QPushButton* b : row) {
-        b->setGeometry(x, y, step - 8, 44);
+        // Portrait leaves the buttons only a narrow gap, so their titles keep their size.
+        b->setGeometry(x, y, step - (landscape ? 8 : 4), 44);
+        // "Change table" stands on two lines rather than small or cut.
+        if (auto* fit = qobject_cast<FitButton*>(b)) fit->setMaxLines(2);
         x += step;
     }
     // Portrait: a narrower send button leaves room for the seventh button.

@@ -311,6 +311,9 @@ private:
     void reclaimOpenPanelFields();
     void dropOpenPanelFields();
     void printLater(bool guestBill);
+    // Prints after asking when the bill leaves out an unpriced dish
+    // (`fromPanel`: not printing leads back to the print panel).
+    void printAsked(bool guestBill, bool fromPanel);
     // Sends the panel's template and amount; the preview shows the answer.
     // False when the server refused (tellDiscountRefused says why).
     bool applyDiscount();
@@ -345,6 +348,7 @@ private:
     QPointer<TextView> tv_zhek;
     // The bill's discount while the print panel is open.
     BillDiscount m_discount;
+    bool m_unpricedFromPanel = false; // the unpriced dish's question came from the print panel
     QTimer m_amountTimer; // runs from a key typed in tf_zhek to the preview's refresh
     std::shared_ptr<NSDeskClass> bufferoutDesk;
     QPixmap tableI1, tableI2, checkI, levelI1, levelI2, levelI3, levelI4, levelI6;

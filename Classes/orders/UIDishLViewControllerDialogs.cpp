@@ -201,6 +201,10 @@ void UIDishLViewController::alertView(QWidget* alert, int buttonIndex) {
         m_amountTimer.stop();
     }
     if (alert && ViewProps::tag(alert) == kAlertPrintPanel && buttonIndex == 0) restoreDiscount();
+    // Not printing without the unpriced dish leads back to the panel it was asked from.
+    if (alert && buttonIndex == 0 && m_unpricedFromPanel &&
+        (ViewProps::tag(alert) == kAlertStatementUnpriced || ViewProps::tag(alert) == kAlertGuestBillUnpriced))
+        showPrintPanel();
     if (!alert || buttonIndex == 0) return;
     const bool first = buttonIndex == 1;
     switch (ViewProps::tag(alert)) {
@@ -245,6 +249,13 @@ void UIDishLViewController::alertView(QWidget* alert, int buttonIndex) {
         break;
     case kAlertPriceWarning:
         if (first) onSendCaip(QString(), -1);
+        break;
+    case kAlertStatementUnpriced:
+    case kAlertGuestBillUnpriced:
+        if (!first) break;
+        // The panel's discount is the one this paper prints.
+        if (m_unpricedFromPanel) m_discount.printing();
+        printLater(ViewProps::tag(alert) == kAlertGuestBillUnpriced);
         break;
     default: break;
     }

@@ -179,8 +179,7 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
     const QString qty = TextUtil::fmtNum(line.m_fQuantity) + line.m_strUnits;
     label(c, qtyRect, line.m_iVarQty != 0 ? QString::fromUtf8("约") + qty : qty, colour, Qt::AlignRight, 18,
           "quantity");
-    const bool market = line.m_strPrice == QLatin1String("0") && line.m_iPrice != 0;
-    label(c, columnRect(Column::Price, land), market ? QString::fromUtf8("时价") : line.GetPrice().text(), colour,
+    label(c, columnRect(Column::Price, land), line.awaitsPrice() ? QString::fromUtf8("时价") : line.GetPrice().text(), colour,
           Qt::AlignRight, 18, "price");
 
     const QRect actionRect = land ? QRect(855, 6, 51, 29) : QRect(653, 6, 51, 29);

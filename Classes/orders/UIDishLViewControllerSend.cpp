@@ -47,8 +47,8 @@ bool UIDishLViewController::onSendCaip(const QString& marker, int index) {
         if (refusesSend(*desk)) return false;
         if (stopsGuest(AccessRules::WaiterAct::Send)) return false;
         if (!desk->m_strDeskID.isEmpty()) {
-            const QString message = c.ticked >= 1 ? TextUtil::formatArgs(langText("dishl24"), c.ticked)
-                                                  : TextUtil::formatArgs(langText("dishl25"), c.pending);
+            const QString message = c.ticked >= 1 ? TextUtil::formatArgs(langText("dishl24"), c.tickedDishes)
+                                                  : TextUtil::formatArgs(langText("dishl25"), c.pendingDishes);
             showAlert(langText("isok"), message, langText("cancel"), {langText("onok")}, kAlertSendConfirm);
             return false;
         }

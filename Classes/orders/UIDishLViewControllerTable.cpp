@@ -335,6 +335,9 @@ void UIDishLViewController::copyDeskDishs() {
     const DeskPtr desk = NSServer::getNowDesk();
     *NSServer::getCaipCopys() = NSServer::nowOrder().copies();
     NSServer::setCopyDeskId(desk->m_strDeskID);
+    const int dishes = NSDeskClass::dishCount(*NSServer::getCaipCopys());
+    if (m_root)
+        m_root->showMessage(dishes > 0 ? TextUtil::formatArgs(langText("copied1"), dishes) : langText("copied2"));
 }
 
 void UIDishLViewController::pasteDeskDishs(bool ask) {
@@ -345,7 +348,7 @@ void UIDishLViewController::pasteDeskDishs(bool ask) {
         return;
     }
     if (ask) {
-        showAlert(langText("isok"), TextUtil::formatArgs(langText("dishl2"), desk->m_strDeskName, int(copies->size())),
+        showAlert(langText("isok"), TextUtil::formatArgs(langText("dishl2"), desk->m_strDeskName, NSDeskClass::dishCount(*copies)),
                   langText("cancel"), {langText("onok")}, kAlertPaste);
         return;
     }
@@ -395,9 +398,8 @@ void UIDishLViewController::showfwykr() {
     bt_fwykr->setProperty("imageName", image);
     if (ResourceImage::exists(image))
         bt_fwykr->setStyleSheet(QStringLiteral("QPushButton{border:none;border-image:url(%1);color:white;"
-                                               "font-weight:bold;font-size:%2px;}")
-                                    .arg(NSServer::resourcePath(image))
-                                    .arg(NSServer::getIsHengB() ? 18 : 14));
+                                               "font-weight:bold;font-size:18px;}")
+                                    .arg(NSServer::resourcePath(image)));
     bt_fwykr->setText(langText("dishl19"));
 }
 
@@ -498,7 +500,7 @@ void UIDishLViewController::print(const QString& marker) {
     if (!m_discount.open()) {
         if (!m_discount.told().isEmpty())
             showAlert(langText("tishi"), m_discount.told(), langText("onok"), {}, kAlertNotice);
-        printLater(false);
+        printAsked(false, false);
         return;
     }
     showPrintPanel();
@@ -559,13 +561,19 @@ void UIDishLViewController::discountChosen(int entry) {
     if (!done) tellDiscountRefused();
 }
 
-void UIDishLViewController::printStatement() {
-    m_discount.printing();
-    printLater(false);
-}
-void UIDishLViewController::printGuestBill() {
-    m_discount.printing();
-    printLater(true);
+void UIDishLViewController::printStatement() { printAsked(false, true); }
+void UIDishLViewController::printGuestBill() { printAsked(true, true); }
+
+void UIDishLViewController::printAsked(bool guestBill, bool fromPanel) {
+    // The paper would add up without the dish, as the send would order it unpriced.
+    if (NSServer::getNowDesk()->billLeavesOutUnpriced()) {
+        m_unpricedFromPanel = fromPanel;
+        showAlert(langText("tishi"), QString::fromUtf8("有时价菜未填写价格您确定要打印吗?"), langText("cancel"),
+                  {langText("onok")}, guestBill ? kAlertGuestBillUnpriced : kAlertStatementUnpriced);
+        return;
+    }
+    if (fromPanel) m_discount.printing();
+    printLater(guestBill);
 }
 
 namespace {

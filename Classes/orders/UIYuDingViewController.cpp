@@ -217,9 +217,10 @@ std::unique_ptr<TableViewCell> UIYuDingViewController::cellForRow(TableView&, co
         v->setGeometry(26, 10, 24, 24);
     }
     rowLabel(c, {50, 0, 150, 40}, row.name, colour, Qt::AlignLeft, 18, "name");
-    rowLabel(c, {190, 0, 170, 40}, row.tastes, colour, Qt::AlignLeft, 20, "tastes");
-    rowLabel(c, {358, 0, 60, 40}, row.quantity, colour, Qt::AlignRight, 18, "quantity");
-    rowLabel(c, {412, 0, 85, 40}, row.price, colour, Qt::AlignRight, 18, "price");
-    rowLabel(c, {505, 0, 60, 40}, row.state, colour, Qt::AlignRight, 18, "state");
+    // Columns side by side: an English price ("30 yuan") never runs into the quantity.
+    rowLabel(c, {200, 0, 150, 40}, row.tastes, colour, Qt::AlignLeft, 20, "tastes");
+    rowLabel(c, {350, 0, 58, 40}, row.quantity, colour, Qt::AlignRight, 18, "quantity");
+    rowLabel(c, {412, 0, 90, 40}, row.price, colour, Qt::AlignRight, 18, "price");
+    rowLabel(c, {506, 0, 60, 40}, row.state, colour, Qt::AlignRight, 18, "state");
     return cell;
 }

@@ -14,6 +14,11 @@ FitButton* FitButton::named(QWidget* parent, const char* name, const QString& te
     return b;
 }
 
+void FitButton::setMaxLines(int lines) {
+    m_maxLines = qMax(0, lines);
+    update();
+}
+
 void FitButton::setLeadingSpace(int points) {
     m_leading = qMax(0, points);
     update();
@@ -30,7 +35,10 @@ QRect FitButton::titleBox() const {
 
 QList<TextFit::Fitted> FitButton::shownTexts() const {
     if (text().isEmpty()) return {};
-    return {TextFit::fit(text(), font(), titleBox(), Qt::AlignCenter)};
+    // Lines part only at a blank: a break between two characters of a
+    // Chinese word would read as two words.
+    const int lines = text().contains(u' ') ? m_maxLines : 1;
+    return {TextFit::fit(text(), font(), titleBox(), Qt::AlignCenter, lines)};
 }
 
 void FitButton::paintEvent(QPaintEvent*) {

@@ -19,6 +19,11 @@ public:
 
     // Room kept free on the left, for a mark the background draws there.
     void setLeadingSpace(int points);
+    // At most this many lines (1 by default; 0: what the height holds): a
+    // title of words parted by blanks may stand on two lines rather than
+    // shrink; one without a blank keeps to one line.
+    void setMaxLines(int lines);
+    int maxLines() const { return m_maxLines; }
 
     QList<TextFit::Fitted> shownTexts() const override;
 
@@ -29,4 +34,5 @@ private:
     QRect titleBox() const;
 
     int m_leading = 0;
+    int m_maxLines = 1;
 };

@@ -16,7 +16,7 @@
 #include <algorithm>
 
 bool OrderSender::isUnpriced(const NSDishClass& line) {
-    return SendRoad::isPending(line) && line.m_strPrice == QLatin1String("0") && line.m_iPrice != 0;
+    return SendRoad::isPending(line) && line.awaitsPrice();
 }
 
 OrderSender::Counts OrderSender::count(NSDeskClass& desk) {
@@ -36,6 +36,11 @@ OrderSender::Counts OrderSender::count(NSDeskClass& desk) {
         }
         ++c.ticked;
     }
+    QList<DishPtr> pending;
+    for (const DishPtr& line : list)
+        if (line && SendRoad::isPending(*line)) pending << line;
+    c.pendingDishes = NSDeskClass::dishCount(pending);
+    if (c.ticked > 0) c.tickedDishes = NSDeskClass::dishCount(chosen(desk, -1));
     return c;
 }
 

@@ -33,6 +33,11 @@ public:
     struct Counts {
         int pending = 0;
         int ticked = 0;
+        // The dishes a send takes, counted as the list counts them (a set by
+        // its dishes): of every pending line, and of the ticked ones with
+        // their sets' dishes.
+        int pendingDishes = 0;
+        int tickedDishes = 0;
     };
     // Counts the pending and ticked pending lines; a ticked component whose
     // set line is not ticked loses its tick and is not counted.

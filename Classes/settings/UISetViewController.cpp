@@ -389,14 +389,26 @@ void UISetViewController::saveAddresses() {
     NSServer::writeINI();
 }
 
+void UISetViewController::showDone(const QString& message) {
+    // The progress toasts the work queued on its way come first; the work is
+    // over, so they leave with the alert's coming instead of lying over it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, message] {
+            if (m_root) m_root->clearShow();
+            auto* alert = new AlertView(langText("shez27"), message, this, langText("onok"), {}, m_root);
+            alert->show();
+        },
+        Qt::QueuedConnection);
+}
+
 void UISetViewController::ayncCaip() {
     if (isSubViewShow(false)) return;
     NSServer::showToast(langText("shez29"));
     const bool ok = NSServer().ayncCaip();
     // Success is told once, by the alert the user closes.
     if (ok) {
-        auto* alert = new AlertView(langText("shez27"), langText("shez31"), this, langText("onok"), {}, m_root);
-        alert->show();
+        showDone(langText("shez31"));
     } else {
         NSServer::showToast(langText("shez32"));
     }
@@ -408,8 +420,7 @@ void UISetViewController::updateSys() {
     NSServer::showToast(langText("shez24"));
     if (NSServer().updateSys()) {
         QFile::remove(dataFile(NSServer::getSkinsPath(), QLatin1String(SettingsConstants::kSkinOverrideFile)));
-        auto* alert = new AlertView(langText("shez27"), langText("shez25"), this, langText("onok"), {}, m_root);
-        alert->show();
+        showDone(langText("shez25"));
     } else {
         NSServer::showToast(langText("shez28"));
     }

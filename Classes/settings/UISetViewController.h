@@ -94,6 +94,8 @@ private:
     void layoutViews();
     void saveAddresses();
     void closeConnection();
+    // The closing alert of a sync or update that went through.
+    void showDone(const QString& message);
     TextField* makeField(QWidget* home, const QString& name, const QRect& frame, const QString& text);
     Switch* makeSwitch(QWidget* home, const QString& name, const QRect& frame, bool on);
     template <class T> void replace(QPointer<T>& ref, T* fresh);

@@ -1,5 +1,6 @@
 #include "UIWebSearchViewController.h"
 
+#include "FitLabel.h"
 #include "ImageButton.h"
 #include "ImageView.h"
 #include "InterfaceOrientation.h"
@@ -29,14 +30,14 @@ QRect queryButtonFrame(int index) { return QRect(25 + 123 * index, 9, 110, 28); 
 struct Frames {
     QRect input1, input2, search;
     // Ours: the close button at the top right of the header, the page below
-    // the inputs to the bottom of the screen.
-    QRect close, page;
+    // the inputs to the bottom of the screen, each input's caption above it.
+    QRect close, page, caption1, caption2;
 };
 
-const Frames kLandscape{{53, 62, 300, 31}, {360, 62, 300, 31}, {670, 62, 59, 31},
-                        {926, 7, 88, 32}, {36, 104, 956, 632}};
-const Frames kPortrait{{41, 55, 200, 31}, {250, 55, 200, 31}, {460, 55, 59, 31},
-                       {670, 7, 88, 32}, {16, 96, 742, 896}};
+const Frames kLandscape{{53, 84, 300, 31}, {360, 84, 300, 31}, {670, 84, 80, 31},
+                        {926, 7, 88, 32}, {36, 124, 956, 612}, {53, 60, 300, 22}, {360, 60, 300, 22}};
+const Frames kPortrait{{41, 80, 200, 31}, {250, 80, 200, 31}, {460, 80, 80, 31},
+                       {670, 7, 88, 32}, {16, 120, 742, 872}, {41, 56, 200, 22}, {250, 56, 200, 22}};
 
 ImageButton* toolButton(QWidget* parent, const char* name, const QString& title) {
     auto* b = new ImageButton(parent);
@@ -44,6 +45,15 @@ ImageButton* toolButton(QWidget* parent, const char* name, const QString& title)
     b->setText(title);
     b->setFont(PlatformFont::boldSystem(14));
     return b;
+}
+
+FitLabel* caption(QWidget* parent, const char* name) {
+    auto* l = new FitLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setFont(PlatformFont::boldSystem(14));
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    l->setStyleSheet(QStringLiteral("color: #5a3c1e; background: transparent;"));
+    return l;
 }
 
 TextField* inputField(QWidget* parent, const char* name) {
@@ -67,6 +77,9 @@ UIWebSearchViewController::UIWebSearchViewController(QWidget* parent) : QWidget(
     m_wvBbiao->setObjectName(QStringLiteral("wv_bbiao"));
     m_tfTitle1 = inputField(this, "tf_title1");
     m_tfTitle2 = inputField(this, "tf_title2");
+    // What each input asks for stays in sight while it is typed into.
+    m_lbTitle1 = caption(this, "lb_title1");
+    m_lbTitle2 = caption(this, "lb_title2");
     m_btSearch = toolButton(this, "bt_search", langText("wssearch"));
     m_btGoback = toolButton(this, "bt_goback", langText("wsgoback"));
     m_btGoforward = toolButton(this, "bt_goforward", langText("wsgoforward"));
@@ -127,12 +140,16 @@ void UIWebSearchViewController::onBt(QAbstractButton* sender) {
             f->setPlaceholderText(QString::fromUtf8(kNoInput));
             f->resign();
         }
+        m_lbTitle1->clear();
+        m_lbTitle2->clear();
         setInputsActive(false);
     } else if (query->wst_type == NSWebSearchConditionClass::kServerQuery) {
         ViewProps::setAlpha(m_btSearch, 1.0);
         ViewProps::setTag(m_btSearch, ViewProps::tag(sender));
         m_tfTitle1->setPlaceholderText(query->p1);
         m_tfTitle2->setPlaceholderText(query->p2);
+        m_lbTitle1->setText(query->p1);
+        m_lbTitle2->setText(query->p2);
         setInputsActive(true);
         m_tfTitle1->becomeFirstResponder();
     }
@@ -161,13 +178,13 @@ void UIWebSearchViewController::onCancel(QAbstractButton*) {
 bool UIWebSearchViewController::shouldAutorotateToInterfaceOrientation(int orientation) {
     if (InterfaceOrientation::isLandscape(orientation)) {
         resize(1024, 748);
-        m_btGoback->setGeometry(846, 63, 59, 30);
-        m_btGoforward->setGeometry(913, 63, 59, 30);
+        m_btGoback->setGeometry(770, 84, 100, 30);
+        m_btGoforward->setGeometry(880, 84, 100, 30);
     } else if (orientation == InterfaceOrientation::Portrait ||
                orientation == InterfaceOrientation::PortraitUpsideDown) {
         resize(768, 1004);
-        m_btGoback->setGeometry(603, 56, 59, 30);
-        m_btGoforward->setGeometry(670, 56, 59, 30);
+        m_btGoback->setGeometry(552, 80, 96, 30);
+        m_btGoforward->setGeometry(656, 80, 96, 30);
     }
     showInterface(false);
     return true;
@@ -182,6 +199,8 @@ void UIWebSearchViewController::showInterface(bool all) {
     m_ivBack->setGeometry(0, 0, landscape ? 1024 : 768, landscape ? 748 : 1004);
     m_tfTitle1->setGeometry(f.input1);
     m_tfTitle2->setGeometry(f.input2);
+    m_lbTitle1->setGeometry(f.caption1);
+    m_lbTitle2->setGeometry(f.caption2);
     m_btSearch->setGeometry(f.search);
     m_btBack->setGeometry(f.close);
     m_wvBbiao->setGeometry(f.page);

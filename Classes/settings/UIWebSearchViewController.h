@@ -9,6 +9,7 @@
 // its owner nothing else. The web view opens http and https pages only and
 // reads no local file: a query naming anything else shows its refusal page.
 
+#include "FitLabel.h"
 #include "ImageButton.h"
 #include "ImageView.h"
 #include "NSWebSearchConditionClass.h"
@@ -39,6 +40,9 @@ public:
     ImageButton* bt_back() const { return m_btBack; }
     TextField* tf_title1() const { return m_tfTitle1; }
     TextField* tf_title2() const { return m_tfTitle2; }
+    // The inputs' captions: the chosen server query's prompts.
+    FitLabel* lb_title1() const { return m_lbTitle1; }
+    FitLabel* lb_title2() const { return m_lbTitle2; }
     ImageButton* bt_search() const { return m_btSearch; }
     ImageButton* bt_goback() const { return m_btGoback; }
     ImageButton* bt_goforward() const { return m_btGoforward; }
@@ -72,6 +76,8 @@ private:
     QPointer<ImageButton> m_btBack;
     QPointer<TextField> m_tfTitle1;
     QPointer<TextField> m_tfTitle2;
+    QPointer<FitLabel> m_lbTitle1;
+    QPointer<FitLabel> m_lbTitle2;
     QPointer<ImageButton> m_btSearch;
     QPointer<ImageButton> m_btGoback;
     QPointer<ImageButton> m_btGoforward;

@@ -24,6 +24,7 @@
 #include "SetComponents.h"
 #include "SoldOutRefresh.h"
 #include "TableOrder.h"
+#include "UICaipFormViewController.h"
 #include "UICaipViewController.h"
 #include "UICplb2ViewController.h"
 #include "UIDishLViewController.h"
@@ -436,6 +437,8 @@ void SwitchViewController::showBomDish(const DishPtr& line) {
 
 void SwitchViewController::BomCaiBackToSelect() {
     if (m_caip && (m_caip->type() == 0 || m_caip->type() == 1 || m_caip->type() == 3)) insertAt(m_caip, 1);
+    // The list may have added or removed dishes: the detail's summary sums them again.
+    if (m_caip && m_caip->caipFormController()) m_caip->caipFormController()->showDish();
     if (!m_taoCan) return;
     Animator::animate(AnimationName::kBomCaiBack, 500, {Animator::frame(m_taoCan, belowArea())}, this,
                       [this](const QString& n, bool f) { animationFinish(n, f); });
@@ -485,7 +488,8 @@ void SwitchViewController::showSellOutList() {
             const QString& code = sellOut.m_code[i];
             if (code.isEmpty()) continue;
             auto component = std::make_shared<NSDishClass>();
-            if (CaipPtr caip = db->GetCaipFromID(code)) component->CopyCaip(caip);
+            // Sold out on another menu too: the whole dish table names it.
+            if (CaipPtr caip = db->GetCaipFromAnyMenu(code)) component->CopyCaip(caip);
             component->m_fQuantity = 1.0f;
             soldOut << component;
         }

@@ -29,6 +29,8 @@ public:
 
     UIMessageShowViewController* messageViewController() const { return m_messageViewController; }
     const QTimer& timer() const { return m_timer; }
+    // The toast shown is on its way out.
+    bool fadingOut() const { return m_fadingOut; }
     QString style() const { return m_style; }
 
 private:

@@ -18,6 +18,8 @@ using namespace Bills;
 namespace {
 
 constexpr qsizetype kDishRows = 100;
+// The service record lists at most this many events, the earliest first.
+constexpr qsizetype kServiceRows = 500;
 
 QString esc(const QString& s) { return s.toHtmlEscaped(); }
 
@@ -63,6 +65,7 @@ private:
 struct Range {
     QString from, to; // "yyyy-MM-dd 00:00:00" inclusive, exclusive
     QString label;
+    bool oneDay = true;
 };
 
 Range range(Context& ctx) {
@@ -72,7 +75,7 @@ Range range(Context& ctx) {
     if (from.daysTo(to) > 366) throw Refusal(QStringLiteral("查询范围不能超过一年"));
     return {from.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
             to.addDays(1).toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
-            QStringLiteral("%1 至 %2").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate))};
+            QStringLiteral("%1 至 %2").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)), from == to};
 }
 
 // The bills of the range; a bill joined into another has handed it its lines.
@@ -192,33 +195,42 @@ void tableReport(Context& ctx, Page& page) {
 }
 
 void serviceReport(Context& ctx, Page& page) {
-    const QDate day = dateParam(ctx.req.param("param1"), ctx.now.date());
-    const QString from = day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
-    const QString to = day.addDays(1).toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
-    page.para(day.toString(Qt::ISODate));
+    const Range r = range(ctx);
+    page.para(r.label);
     // A gift and a return show what they took off the bill.
     Stmt s = ctx.db().prepare(
-        "SELECT at, '呼叫服务员', desk_id, '', waiter_id, 0, '', '' FROM waiter_call WHERE at >= ?1 AND at < ?2 "
+        "SELECT at, '呼叫服务员', desk_id, IFNULL(bill_id, ''), '', waiter_id, 0, '', '' FROM waiter_call "
+        "WHERE at >= ?1 AND at < ?2 "
         "UNION ALL SELECT e.at, CASE e.kind WHEN 'hasten' THEN '催菜' WHEN 'serve' THEN '划菜' "
-        "WHEN 'release' THEN '起菜' WHEN 'gift' THEN '赠菜' ELSE '改数量' END, b.desk_id, IFNULL(d.name, ''), "
-        "e.waiter_id, IFNULL(d.flags, 0), IFNULL(l.tastes, ''), e.amount FROM line_event e "
+        "WHEN 'release' THEN '起菜' WHEN 'gift' THEN '赠菜' ELSE '改数量' END, b.desk_id, IFNULL(e.bill_id, ''), "
+        "IFNULL(d.name, ''), e.waiter_id, IFNULL(d.flags, 0), IFNULL(l.tastes, ''), e.amount FROM line_event e "
         "LEFT JOIN line l ON l.id = e.line_id LEFT JOIN dish d ON d.id = l.dish_id "
         "LEFT JOIN bill b ON b.id = e.bill_id WHERE e.at >= ?1 AND e.at < ?2 "
-        "UNION ALL SELECT r.at, '退菜', b.desk_id, IFNULL(d.name, ''), r.waiter_id, IFNULL(d.flags, 0), l.tastes, "
-        "r.amount FROM line_return r "
+        "UNION ALL SELECT r.at, '退菜', b.desk_id, l.bill_id, IFNULL(d.name, ''), r.waiter_id, IFNULL(d.flags, 0), "
+        "l.tastes, r.amount FROM line_return r "
         "JOIN line l ON l.id = r.line_id JOIN bill b ON b.id = l.bill_id LEFT JOIN dish d ON d.id = l.dish_id "
         "WHERE r.at >= ?1 AND r.at < ?2 "
-        "UNION ALL SELECT at, CASE kind WHEN 'guest' THEN '打印客用单' ELSE '打印对账单' END, desk_id, '', waiter_id, "
-        "0, '', '' FROM print_job WHERE at >= ?1 AND at < ?2 ORDER BY 1 LIMIT 500");
-    s.args(from, to);
+        "UNION ALL SELECT at, CASE kind WHEN 'guest' THEN '打印客用单' ELSE '打印对账单' END, desk_id, bill_id, '', "
+        "waiter_id, 0, '', '' FROM print_job WHERE at >= ?1 AND at < ?2 "
+        "UNION ALL SELECT at, CASE bill_closed WHEN 1 THEN '清台' ELSE '清台（账单仍在其他桌台）' END, desk_id, "
+        "bill_id, '', waiter_id, 0, '', CASE WHEN total = payable THEN payable ELSE payable || '（消费 ' || total || "
+        "'）' END FROM desk_clear WHERE at >= ?1 AND at < ?2 "
+        "ORDER BY 1 LIMIT ?3");
+    s.args(r.from, r.to, qint64(kServiceRows) + 1);
     QList<QStringList> rows;
-    // A dish typed in when ordering goes by the name typed.
-    while (s.step())
-        rows << QStringList{s.text(0).mid(11, 8), s.text(1), s.text(2),
-                            printedName(ctx.db(), s.text(3), s.integer(5) & kTypedInDish, s.text(6)),
-                            staffName(ctx.db(), s.text(4)), s.text(7)};
-    page.table({QStringLiteral("时间"), QStringLiteral("事项"), QStringLiteral("桌台"), QStringLiteral("菜品"),
-                QStringLiteral("员工"), QStringLiteral("金额")},
+    // A range of days gives each event's day beside its time. A dish typed
+    // in when ordering goes by the name typed.
+    while (s.step()) {
+        if (rows.size() == kServiceRows) {
+            page.para(QStringLiteral("只列出最早的 %1 条，请缩小日期范围查看其余记录").arg(kServiceRows));
+            break;
+        }
+        rows << QStringList{r.oneDay ? s.text(0).mid(11, 8) : s.text(0).left(19), s.text(1), s.text(2), s.text(3),
+                            printedName(ctx.db(), s.text(4), s.integer(6) & kTypedInDish, s.text(7)), s.text(8),
+                            staffName(ctx.db(), s.text(5))};
+    }
+    page.table({QStringLiteral("时间"), QStringLiteral("事项"), QStringLiteral("桌台"), QStringLiteral("账单"),
+                QStringLiteral("菜品"), QStringLiteral("金额"), QStringLiteral("员工")},
                rows);
 }
 

@@ -210,18 +210,27 @@ Answer Handlers::clearDesk(Context& ctx) {
     if (billText != QString::number(desk.billId))
         throw Refusal(QStringLiteral("桌台 %1 的账单 %2 %3：未清台，请重新选择桌台")
                           .arg(desk.name, billText, whereText(fateOf(ctx.db(), billText, desk.id))));
+    const Bill bill = *findBill(ctx.db(), desk.billId);
+    const Totals t = totals(ctx.db(), bill, lines(ctx.db(), bill.id));
     Stmt detach = ctx.db().prepare("UPDATE desk SET bill_id = NULL WHERE id = ?");
     detach.bind(1, desk.id).run();
     // A bill spread over several tables stays open on the others.
     Stmt rest = ctx.db().prepare("SELECT id FROM desk WHERE bill_id = ? ORDER BY sort, id LIMIT 1");
     rest.bind(1, desk.billId);
-    if (rest.step()) {
+    const bool closes = !rest.step();
+    if (!closes) {
         const QString other = rest.text(0);
         Stmt primary = ctx.db().prepare("UPDATE bill SET desk_id = ?1 WHERE id = ?2 AND desk_id = ?3");
         primary.args(other, desk.billId, desk.id).run();
     } else {
         closeBill(ctx, desk.billId, QStringLiteral("cleared"));
     }
+    // Clearing takes one tap: the service record tells who cleared what.
+    Stmt record = ctx.db().prepare("INSERT INTO desk_clear (desk_id, bill_id, total, payable, bill_closed, "
+                                   "waiter_id, terminal, at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    record.args(desk.id, bill.id, money(t.total), money(t.payable), int(closes), ctx.req.param("waiterid"),
+                ctx.req.uid, ctx.timestamp())
+        .run();
     txn.commit();
     return {ReplyDoc::ok(desk.id)};
 }

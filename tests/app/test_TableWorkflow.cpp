@@ -29,6 +29,7 @@
 #include "UINumViewController.h"
 #include "UISelectViewController.h"
 #include "UIWelcomeViewController.h"
+#include "WaiterSessions.h"
 
 #include <QDir>
 #include <QFile>
@@ -665,6 +666,91 @@ TEST_F(TableWorkflowTest, APresetWaiterWithAPasswordLogsInAtStartWithTheTabletsO
     waiter.m_strPassword = QStringLiteral("1234");
     EXPECT_EQ(NSServer().login(waiter), 0);
     NSServer::setMacAdr(me);
+}
+
+// A restart, with the keyring or without: the tablet comes back as every
+// start does, on the home screen in guest mode with no table chosen; the
+// table's unsent line waits in its file and comes back when the table is
+// chosen again, and its send asks for a login. Without a keyring the
+// waiter's session and the administrator code went with the process.
+TEST_F(TableWorkflowTest, ARestartComesBackInGuestModeWithNoTableAndWithoutAKeyringNoSession) {
+    struct Case {
+        const char* what;
+        bool keyring;
+    };
+    for (const Case& c : {Case{"without a keyring", false}, Case{"with a keyring", true}}) {
+        SCOPED_TRACE(c.what);
+        const auto keyring = std::make_shared<KeptCredentials>();
+        if (c.keyring) NSServer::setCredentialStore(keyring);
+        start();
+        const QString desk = c.keyring ? QStringLiteral("A03") : QStringLiteral("A02");
+        chooseTable(desk);
+        guests(QStringLiteral("2"));
+        ASSERT_EQ(NSServer::getNowDesk()->m_strDeskID, desk);
+        NSServer::setIsWaiterUser(true);
+        ASSERT_TRUE(NSServer::setAdminCode(QStringLiteral("5678")));
+        auto pork = std::make_shared<NSDishClass>();
+        pork->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("101")));
+        pork->m_fQuantity = 1;
+        pork->m_struid = QStringLiteral("-1");
+        ASSERT_TRUE(NSServer::nowOrder().add(pork));
+        NSServer::saveSelectDish();
+        ASSERT_FALSE(WaiterSessions::token(QStringLiteral("1001")).isEmpty());
+
+        delegate.reset();
+        settle();
+        NSServer::resetState();
+        if (c.keyring) NSServer::setCredentialStore(keyring);
+        NSServer::setMacAdr(QStringLiteral("null"));
+        NSServer::setWifiCheck([] { return false; });
+        load();
+        NSServer::setIP(QStringLiteral("127.0.0.1"));
+        NSServer::setPort(server.port());
+        launch();
+        for (AlertView* a : AlertView::openAlerts()) a->dismiss();
+        EXPECT_FALSE(NSServer::isWaiterUser()) << "guest mode";
+        EXPECT_TRUE(NSServer::getNowDesk()->m_strDeskID.isEmpty()) << "no table chosen";
+        EXPECT_TRUE(NSServer::getNowDesk()->m_DishList.isEmpty());
+        EXPECT_TRUE(NSServer::getNowUser()->m_strUserID.isEmpty());
+        EXPECT_EQ(WaiterSessions::token(QStringLiteral("1001")).isEmpty(), !c.keyring) << "the session";
+        EXPECT_EQ(NSServer::getAdminCode(), c.keyring ? QStringLiteral("5678") : QStringLiteral("3749"));
+        for (bool landscape : {true, false}) {
+            stand(landscape);
+            if (!c.keyring) shot(QStringLiteral("restart-without-keyring"));
+        }
+        stand(true);
+
+        // The waiter chooses the table again: its unsent line is back, and
+        // its send asks for a login.
+        auto waiter = std::make_shared<NSUserClass>();
+        waiter->m_strUserID = QStringLiteral("1001");
+        waiter->m_strPassword = QStringLiteral("1234");
+        NSServer::setNowUser(waiter);
+        ASSERT_EQ(NSServer().login(*waiter), 0);
+        chooseTable(desk);
+        ASSERT_EQ(NSServer::getNowDesk()->m_strDeskID, desk);
+        ASSERT_EQ(NSServer::getNowDesk()->m_DishList.size(), 1);
+        EXPECT_EQ(NSServer::getNowDesk()->m_DishList[0]->m_strCaipID(), QStringLiteral("101"));
+        EXPECT_TRUE(SendRoad::isPending(*NSServer::getNowDesk()->m_DishList[0]));
+        root()->begin();
+        root()->dishlist();
+        settle();
+        ASSERT_TRUE(root()->listViewController());
+        root()->listViewController()->sendAllDish();
+        settle();
+        ASSERT_TRUE(root()->loginViewController()) << "the send asks for a waiter's login";
+        if (!c.keyring) shot(QStringLiteral("restart-send-asks-login"));
+        root()->loginBack();
+        settle();
+        delegate.reset();
+        settle();
+        NSServer::resetState();
+        NSServer::setMacAdr(QStringLiteral("null"));
+        NSServer::setWifiCheck([] { return false; });
+        load();
+        NSServer::setIP(QStringLiteral("127.0.0.1"));
+        NSServer::setPort(server.port());
+    }
 }
 
 TEST_F(TableWorkflowTest, TableDialogsInBothOrientations) {

@@ -119,7 +119,7 @@ TEST_F(CaipForm, EveryTabWithItsGridAndScreenshots) {
         SCOPED_TRACE(landscape ? "landscape" : "portrait");
         stand(landscape);
         ASSERT_TRUE(openDish(QStringLiteral("201")));
-        EXPECT_EQ(gridTitles("zuof"), (QStringList{"清蒸0", "红烧10"}));
+        EXPECT_EQ(gridTitles("zuof"), (QStringList{"清蒸", "红烧 10元"}));
         formShot(QStringLiteral("methods"));
         tapForm(QStringLiteral("bt_Kouw"));
         EXPECT_EQ(form()->tableType(), CaipFormTab::kTastes);
@@ -394,7 +394,7 @@ TEST_F(CaipForm, MethodsOneAtATimeOrSeveralWithCounts) {
         SCOPED_TRACE(several ? "several" : "one at a time");
         greens->m_iMultizuof = several;
         ASSERT_TRUE(openDish(QStringLiteral("301")));
-        EXPECT_EQ(gridTitles("zuof"), (QStringList{"清炒0", "蒜蓉炒2", "清蒸3"}));
+        EXPECT_EQ(gridTitles("zuof"), (QStringList{"清炒", "蒜蓉炒 2元", "清蒸 3元"}));
         tapForm(QStringLiteral("zuof1"));
         EXPECT_EQ(marks(), QStringLiteral("1--"));
         tapForm(QStringLiteral("zuof2"));

@@ -40,17 +40,39 @@ TEST(CaipFormRules, MethodPriceTextsGiveAPriceAFlagAndATitle) {
         const char* flag;
         const char* title;
     } const cases[] = {
-        {"5;1", 5, "1", "A5"},   {"5.5;1", 5.5f, "1", "A5"}, {"", 0, "", "A"},   {"7", 7, "7", "A7"},
-        {";5", 0, ";5", "A;5"},  {"1", 1, "1", "A1"},        {"0", 0, "0", "A0"}, {"3;0", 3, "0", "A3"},
+        {"5;1", 5, "1", "A 5元"}, {"5.5;1", 5.5f, "1", "A 5.5元"}, {"", 0, "", "A"},    {"7", 7, "7", "A 7元"},
+        {";5", 0, ";5", "A"},     {"1", 1, "1", "A 1元"},          {"0", 0, "0", "A"},  {"3;0", 3, "0", "A 3元"},
     };
+    NSDishClass line;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const QString text = QString::fromUtf8(c.text);
         EXPECT_DOUBLE_EQ(CaipFormRules::methodPrice(text).toDouble(), c.price);
         EXPECT_EQ(CaipFormRules::methodFlag(text), QString::fromUtf8(c.flag));
-        EXPECT_EQ(CaipFormRules::methodTitle(QStringLiteral("A"), text), QString::fromUtf8(c.title));
+        const CaipFormRules::Method m{QStringLiteral("Z1"), QStringLiteral("A"), text, QString(), false};
+        EXPECT_EQ(CaipFormRules::methodTitle(m.name, CaipFormRules::methodCost(line, m, nullptr, QStringLiteral("元"))),
+                  QString::fromUtf8(c.title));
     }
     EXPECT_EQ(CaipFormRules::tasteTitle(QStringLiteral("辣"), QStringLiteral("2.5;1")), QStringLiteral("辣2.5"));
+}
+
+// A method that is a dish of the menu says that dish's price on its button,
+// as the summary adds it (卤蛋 at 4, not its price text's 0); inside a set
+// the method's own price text counts, as the surcharge takes it.
+TEST(CaipFormRules, AnAddOnMethodsButtonSaysItsDishsPrice) {
+    NSCaipDBClass menu;
+    auto egg = caip("9", "个", "4");
+    egg->m_strName = QStringLiteral("卤蛋");
+    menu.m_CaipArray << egg;
+    const CaipFormRules::Method m{QStringLiteral("9"), QStringLiteral("卤蛋"), QStringLiteral("0;1"), QString(), false};
+    NSDishClass line;
+    EXPECT_EQ(CaipFormRules::methodTitle(m.name, CaipFormRules::methodCost(line, m, &menu, QStringLiteral("元"))),
+              QStringLiteral("卤蛋 4元"));
+    EXPECT_EQ(CaipFormRules::methodTitle(m.name, CaipFormRules::methodCost(line, m, &menu, QStringLiteral(" yuan")),
+                                         u'\n'),
+              QStringLiteral("卤蛋\n4 yuan"));
+    line.m_bisExp = true; // a set's dish
+    EXPECT_EQ(CaipFormRules::methodCost(line, m, &menu, QStringLiteral("元")), QString());
 }
 
 TEST(CaipFormRules, SurchargeCountsDishPricedMethodsPerPortionExceptOnSetComponents) {

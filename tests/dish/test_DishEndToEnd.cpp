@@ -35,7 +35,7 @@ class DishEndToEnd : public DishServerTest {
 protected:
     void SetUp() override {
         DishServerTest::SetUp();
-        start(QStringLiteral("dish-"), {"A06", "A07", "A08", "A04"});
+        start(QStringLiteral("dish-"), {"A06", "A07", "A08", "A04", "A09", "A10", "T03", "T04"});
     }
     UICaipViewController* open(const QString& id) {
         root()->showBigCaip(NSServer::getCaipDB()->GetCaipFromID(id));
@@ -283,4 +283,62 @@ TEST_F(DishEndToEnd, EveryTextFitsAndNothingLiesOverThePictureOrTheForm) {
             settle();
         }
     }
+}
+
+// 牛肉面's add-on buttons say what their dishes cost (卤蛋 4元, never "卤蛋0"),
+// as the summary adds them; every row of the form's grid (the tastes' second
+// row too) stands whole inside the grid and the form, in either language and
+// orientation.
+TEST_F(DishEndToEnd, TheAddOnButtonsSayTheirPricesAndTheGridsRowsShowWhole) {
+    const auto db = NSServer::getCaipDB();
+    const auto price = [&](const char* id) { return db->GetCaipFromID(QString::fromLatin1(id))->m_strPrice; };
+    for (const QString& language : testlang::all()) {
+        SCOPED_TRACE(qPrintable(language));
+        testlang::use(language);
+        const QString lang = testlang::name(language);
+        for (bool landscape : {true, false}) {
+            stand(landscape);
+            UICaipViewController* s = open(QStringLiteral("501"));
+            ASSERT_TRUE(s);
+            UICaipFormViewController* form = s->caipFormController();
+            ASSERT_TRUE(form);
+            QStringList titles;
+            for (int i = 1; i <= 2; ++i) {
+                QPushButton* b = form->findChild<QPushButton*>(QStringLiteral("zuof%1").arg(i));
+                ASSERT_TRUE(b);
+                titles << b->text();
+            }
+            EXPECT_EQ(titles, (QStringList{QStringLiteral("卤蛋 ") + price("505") + langText("yuan"),
+                                           QStringLiteral("加牛肉 ") + price("506") + langText("yuan")}));
+            QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("zuof1")), Qt::LeftButton);
+            settle();
+            const double total = price("501").toDouble() + price("505").toDouble();
+            EXPECT_TRUE(form->tx_buttom->text().contains(TextUtil::fmtNum(total) + langText("yuan")))
+                << qPrintable(form->tx_buttom->text()) << " adds what the button says";
+            langcheck::expectTidy(s, QStringLiteral("the add-ons"));
+            testutil::shot(root(), QStringLiteral("dish-form"), QStringLiteral("add-ons-") + lang);
+
+            // The tastes: every row of the grid whole where the form shows it.
+            QTest::mouseClick(form->bt_Kouw, Qt::LeftButton);
+            settle();
+            if (form->selectController()) form->SelectDlgCancel();
+            settle();
+            const QRegion seen = form->mask().isEmpty() ? QRegion(form->rect()) : form->mask();
+            QSet<int> rows;
+            for (QPushButton* b : form->zuofkwBS()) {
+                if (!b->isVisibleTo(form)) continue;
+                const QRect at(b->mapTo(form, QPoint(0, 0)), b->size());
+                const QRect grid(form->tb_zuofkw->mapTo(form, QPoint(0, 0)), form->tb_zuofkw->size());
+                EXPECT_TRUE(grid.contains(at)) << qPrintable(b->text()) << " leaves the grid";
+                EXPECT_EQ(seen.intersected(at), QRegion(at)) << qPrintable(b->text()) << " cut by the form";
+                rows << at.top();
+            }
+            EXPECT_GE(rows.size(), 2) << "a second row of tastes";
+            testutil::shot(root(), QStringLiteral("dish-form"), QStringLiteral("tastes-") + lang);
+            root()->backToSelectCaip(false);
+            settle();
+        }
+    }
+    testlang::use(QStringLiteral("CHINESE.TXT"));
+    stand(true);
 }

@@ -4,7 +4,12 @@
 
 #include "QuickCaipTest.h"
 
+#include "LanguageCheck.h"
+#include "Languages.h"
+#include "LayoutCheck.h"
 #include "SwitchViewController.h"
+#include "TextField.h"
+#include "WidgetTestUtil.h"
 #include "ViewProps.h"
 
 #include <QPointer>
@@ -141,8 +146,8 @@ TEST_F(QuickCaipTest, MethodListsPairIdsAndPricesByPosition) {
         QStringList codes;
     };
     const Case cases[] = {
-        {"205", {"A 5元", "B4", "Z72"}, {"", "Z1", "Z2", "Z7"}},
-        {"206", {"A 5元"}, {"", "Z1"}},
+        {"205", {"A\n5元", "B\n4元", "Z7\n2元"}, {"", "Z1", "Z2", "Z7"}},
+        {"206", {"A\n5元"}, {"", "Z1"}},
     };
     for (const Case& c : cases) {
         Dlg* d = open(c.id);
@@ -157,7 +162,7 @@ TEST_F(QuickCaipTest, MethodTitlesCountsAndTheCountKeypad) {
     useMenu();
     Dlg* d = open("201");
     ASSERT_TRUE(d);
-    EXPECT_EQ(titles(d->zuofbts()), (QStringList{"A 5元", "B5", "C0"}));
+    EXPECT_EQ(titles(d->zuofbts()), (QStringList{"A\n5元", "B\n5元", "C"})) << "the cost under the name; none for 0";
     EXPECT_EQ(d->sv_zuof()->contentSize(), QSize(390, 60));
     EXPECT_EQ(d->zuofbts()[1]->geometry(), QRect(130, 0, 105, 50));
 
@@ -344,4 +349,48 @@ TEST_F(QuickCaipTest, EditingTheFreeTextTasteKeepsTheDialogInPlace) {
     d->tf_otherKouw()->resign();
     settle();
     EXPECT_EQ(d->geometry(), QRect(0, 0, 1024, 748));
+}
+
+// The custom dish's price shows whole up to the largest price a line takes
+// (123456.78, not "23456.78"), and a method that is a dish says that dish's
+// price under its name (卤蛋 at 6, as its add-on line costs), in either
+// language and orientation.
+TEST_F(QuickCaipTest, TheCustomPriceAndTheMethodsCostsShowWhole) {
+    useMenu();
+    const auto shownWhole = [](TextField* f) {
+        f->end(false);
+        // Nothing scrolled out at the left while the cursor stands at the end.
+        const QRect inside = f->contentsRect();
+        const int room = inside.width() - f->textMargins().left() - f->textMargins().right() - 4;
+        return f->cursorPositionAt(QPoint(inside.left() + 4, inside.center().y())) == 0 &&
+               QFontMetrics(f->font()).horizontalAdvance(f->text()) <= room;
+    };
+    for (const QString& language : testlang::all()) {
+        SCOPED_TRACE(qPrintable(language));
+        testlang::use(language);
+        for (bool landscape : {true, false}) {
+            stand(landscape);
+            Dlg* d = open("999");
+            ASSERT_TRUE(d);
+            for (const char* price : {"123456.78", "9999999.99"}) {
+                d->tf_price()->clear();
+                tap(d->tf_price());
+                keys(d, QString::fromLatin1(price));
+                EXPECT_EQ(d->tf_price()->text(), QString::fromLatin1(price));
+                EXPECT_TRUE(shownWhole(d->tf_price())) << price << " " << QFontMetrics(d->tf_price()->font()).horizontalAdvance(d->tf_price()->text()) << " in " << d->tf_price()->contentsRect().width() << "/" << d->tf_price()->width() << " at " << d->tf_price()->cursorPositionAt(QPoint(d->tf_price()->contentsRect().left() + 4, 20)) << " " << d->tf_price()->font().pixelSize() << d->tf_price()->font().family().toStdString();
+            }
+            EXPECT_EQ(titles(d->zuofbts()), (QStringList{"A\n5" + langText("yuan"), "B\n5" + langText("yuan")}));
+            layoutcheck::expectTidy(d->subview(), QStringLiteral("the custom dish's panel"));
+            testutil::shot(root(), QStringLiteral("dish-quick"), QStringLiteral("custom-price-") + testlang::name(language));
+            tap(d->bt_cancel());
+            d = open("501");
+            ASSERT_TRUE(d);
+            EXPECT_EQ(titles(d->zuofbts()), QStringList{"卤蛋\n6" + langText("yuan")}) << "the dish's price, not 3";
+            langcheck::expectTidy(d->subview(), QStringLiteral("the add-on method"));
+            testutil::shot(root(), QStringLiteral("dish-quick"), QStringLiteral("add-on-method-") + testlang::name(language));
+            tap(d->bt_cancel());
+        }
+    }
+    testlang::use(QStringLiteral("CHINESE.TXT"));
+    stand(true);
 }

@@ -89,7 +89,7 @@ TEST_F(QuickCaipEndToEnd, ConfirmedLinesReachTheServerAsTheDialogMadeThem) {
     Dlg* d = open("201");
     ASSERT_TRUE(d);
     ASSERT_EQ(d->zuofbts().size(), 3);
-    EXPECT_EQ(d->zuofbts()[1]->text(), QStringLiteral("红烧 10元"));
+    EXPECT_EQ(d->zuofbts()[1]->text(), QStringLiteral("红烧\n10元"));
     tap(d->zuofbts()[1]);
     tap(d->bt_ok());
     ASSERT_FALSE(root()->quickCaipViewController()) << qPrintable(AlertView::openAlerts().value(0) ? AlertView::openAlerts()[0]->message() : QString());

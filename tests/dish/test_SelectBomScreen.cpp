@@ -4,6 +4,9 @@
 // landing on the table; screenshots of both phases and the dialogs.
 
 #include "DialogTags.h"
+#include "FitButton.h"
+#include "LanguageCheck.h"
+#include "Languages.h"
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
 #include "ScrollView.h"
@@ -11,6 +14,7 @@
 #include "SetMealScreenTest.h"
 #include "TableView.h"
 #include "TableViewCell.h"
+#include "TextFit.h"
 #include "TextUtil.h"
 #include "UICaipViewController.h"
 #include "UINumViewController.h"
@@ -165,6 +169,34 @@ TEST_F(SelectBomScreen, AFixedSetOpensOnTheSummaryAndCancelLeavesTheTable) {
     EXPECT_TRUE(desk->m_DishList.isEmpty());
 }
 
+// The summary reads whole in both languages and orientations: "Tastes for
+// all dishes" on its button is neither cut nor shrunk.
+TEST_F(SelectBomScreen, TheSummaryReadsWholeInBothLanguages) {
+    for (const QString& language : testlang::all()) {
+        SCOPED_TRACE(qPrintable(language));
+        testlang::use(language);
+        for (bool landscape : {true, false}) {
+            stand(landscape);
+            Panel* p = open("801");
+            ASSERT_TRUE(p);
+            ASSERT_TRUE(p->isSummaryShown());
+            auto* all = p->findChild<FitButton*>(QStringLiteral("bt_allkouw"));
+            ASSERT_TRUE(all);
+            EXPECT_EQ(all->text(), langText("dishl51"));
+            all->ensurePolished();
+            const TextFit::Fitted f = all->shownTexts().constFirst();
+            EXPECT_FALSE(f.cut) << qPrintable(all->text()) << " is cut";
+            EXPECT_EQ(f.font.pixelSize(), all->font().pixelSize()) << qPrintable(all->text()) << " is squeezed";
+            langcheck::expectTidy(p->showBomListView(), QStringLiteral("the set summary"));
+            shot(QStringLiteral("summary-") + testlang::name(language), p);
+            tap(p, "bt_cancel2");
+            ASSERT_TRUE(waitFor([&] { return !root()->selectBomViewController(); }));
+        }
+    }
+    testlang::use(QStringLiteral("CHINESE.TXT"));
+    stand(true);
+}
+
 TEST_F(SelectBomScreen, NineCandidatesFillRowsOfFour) {
     Panel* p = open("807");
     ASSERT_TRUE(p);
@@ -181,14 +213,14 @@ TEST_F(SelectBomScreen, NineCandidatesFillRowsOfFour) {
     EXPECT_FALSE(p->isSummaryShown());
     EXPECT_EQ(titles(p->canSelectBtns()), QStringList{"红烧肉"});
     EXPECT_TRUE(p->hasSelectBtns().isEmpty());
-    // A dish the menu does not know: an untitled button that picks nothing.
+    // A dish the menu does not know has no button: no blank one that picks nothing.
     tap(p, "bt_cancel");
     ASSERT_TRUE(waitFor([&] { return !root()->selectBomViewController(); }));
     p = open("811");
     ASSERT_TRUE(p);
-    EXPECT_EQ(titles(p->canSelectBtns()), (QStringList{"", "红烧肉"}));
+    EXPECT_EQ(titles(p->canSelectBtns()), QStringList{"红烧肉"});
     tap(p, "canSelect0");
-    EXPECT_TRUE(p->hasSelectBtns().isEmpty());
+    EXPECT_EQ(titles(p->hasSelectBtns()), QStringList{"红烧肉"});
 }
 
 TEST_F(SelectBomScreen, AComponentThatNeedsAMethodAsksForIt) {

@@ -94,9 +94,10 @@ TEST_F(SetMealChoiceTest, GroupsThatWaitForATap) {
         {"806", {"201"}, SetMealChoice::Pick::NeedsMethod},
         // One id and an empty item: one candidate, but two items.
         {"808", {"101"}, SetMealChoice::Pick::Added},
-        // A dish the menu lacks keeps its place but cannot be picked.
-        {"809", {"?"}, SetMealChoice::Pick::Unknown},
-        {"811", {"?", "101"}, SetMealChoice::Pick::Unknown},
+        // A dish the menu lacks is no candidate: nothing to pick, or only
+        // the dish beside it, which does not pick itself.
+        {"809", {}, SetMealChoice::Pick::Unknown},
+        {"811", {"101"}, SetMealChoice::Pick::Added},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.set);

@@ -20,6 +20,7 @@
 #include "TableView.h"
 #include "TextUtil.h"
 #include "TextView.h"
+#include "UICaipFormViewController.h"
 #include "UICaipViewController.h"
 #include "UISelectBomViewController.h"
 #include "UISelectCaipViewController.h"
@@ -303,6 +304,15 @@ TEST_F(SetMealEndToEnd, ADishAddedToASetThatDoesNotNameItCostsItsMenuPrice) {
     tap(list->bt_back());
     ASSERT_TRUE(waitFor([&] { return !root()->taoCanViewController(); }));
     ASSERT_TRUE(root()->caipViewController());
+    // The detail's summary follows 加菜: what the set now adds to the bill.
+    UICaipFormViewController* form = root()->caipViewController()->caipFormController();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->tx_buttom->text().contains(QStringLiteral(" 106") + langText("yuan")))
+        << qPrintable(form->tx_buttom->text());
+    for (bool landscape : {false, true}) {
+        stand(landscape);
+        testutil::shot(root(), QStringLiteral("dish-setmeal-demo"), QStringLiteral("summary-after-adding"));
+    }
     tap(root()->caipViewController(), "bt_select");
     for (AlertView* a : AlertView::openAlerts()) a->pressButton(a->buttonTitleAtIndex(1).isEmpty() ? 0 : 1);
     settle();

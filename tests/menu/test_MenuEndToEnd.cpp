@@ -11,11 +11,13 @@
 #include "LanguageCheck.h"
 #include "LayoutCheck.h"
 #include "NSATreeClass.h"
+#include "NSCaipViewCell.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "ServerProcess.h"
 #include "SoldOutRefresh.h"
 #include "TableView.h"
+#include "TextFit.h"
 #include "UICplbViewController.h"
 #include "UISelectBomViewController.h"
 #include "NSDishClass.h"
@@ -322,4 +324,62 @@ TEST_F(MenuEndToEndTest, EveryTextFitsInBothLanguagesAndOrientations) {
             settle();
         }
     }
+}
+
+// In six pictures a slot's second name stands well apart from the next
+// slot's name ("Soup Dumplings" never runs into 水饺), and the bars' button
+// titles show at their own size, never shrunk or cut ("Previous",
+// "Language"), in both languages and orientations.
+TEST_F(MenuEndToEndTest, NeighboursStandApartAndTheBarsTitlesKeepTheirSize) {
+    const auto drawn = [&](const TextFit::Shown* view, const QWidget* w) {
+        QRect all;
+        for (const TextFit::Fitted& f : view->shownTexts())
+            for (const TextFit::Line& l : f.lines) all |= l.rect.translated(w->mapTo(root(), QPoint(0, 0)));
+        return all;
+    };
+    for (const QString& language : testlang::all()) {
+        testlang::use(language);
+        for (bool landscape : {true, false}) {
+            stand(landscape);
+            const QString where = testlang::name(language) + (landscape ? QStringLiteral(" landscape")
+                                                                        : QStringLiteral(" portrait"));
+            root()->begin(QStringLiteral("3010"));
+            settle();
+            UISelectCaipViewController* s = root()->selectCaipViewController();
+            ASSERT_TRUE(s);
+            QTest::mouseClick(s->button("bt_liut"), Qt::LeftButton);
+            settle();
+            const int perRow = landscape ? 3 : 2;
+            int pairs = 0;
+            for (int k = 0; k + 1 < int(s->nowCplb()->caips.size()); ++k) {
+                if (k % perRow == perRow - 1) continue;
+                NSCaipViewCell* a = s->tileFor(k);
+                NSCaipViewCell* b = s->tileFor(k + 1);
+                if (!a || !b || a->eNameL()->text().isEmpty()) continue;
+                auto* second = dynamic_cast<const TextFit::Shown*>(a->eNameL());
+                auto* next = dynamic_cast<const TextFit::Shown*>(b->nameL());
+                ASSERT_TRUE(second && next);
+                const int gap = drawn(next, b->nameL()).left() - drawn(second, a->eNameL()).right();
+                EXPECT_GE(gap, 12) << qPrintable(where) << ": \"" << qPrintable(a->eNameL()->text())
+                                   << "\" runs into \"" << qPrintable(b->nameL()->text()) << "\"";
+                ++pairs;
+            }
+            EXPECT_GT(pairs, 0) << qPrintable(where);
+            for (ImageButton* b : s->findChildren<ImageButton*>(Qt::FindDirectChildrenOnly)) {
+                if (b->text().isEmpty() || !layoutcheck::shown(b, s)) continue;
+                const TextFit::Fitted f = b->shownTexts().constFirst();
+                EXPECT_EQ(f.font.pixelSize(), b->font().pixelSize())
+                    << qPrintable(where) << ": " << qPrintable(b->objectName()) << " \"" << qPrintable(b->text())
+                    << "\" is squeezed";
+                EXPECT_FALSE(f.cut) << qPrintable(where) << ": " << qPrintable(b->text()) << " is cut";
+                EXPECT_EQ(f.lines.size(), 1) << qPrintable(where) << ": " << qPrintable(b->text()) << " is broken";
+            }
+            langcheck::expectTidy(s, where);
+            shot(QStringLiteral("%1-dumplings").arg(testlang::name(language)));
+            root()->backToWel();
+            settle();
+        }
+    }
+    testlang::use(QStringLiteral("CHINESE.TXT"));
+    stand(true);
 }

@@ -270,6 +270,35 @@ TEST_F(OrderListScreen, EveryTextFitsAndATickTakesTheNumbersPlace) {
     }
 }
 
+// The bottom row's titles read whole in both languages and orientations:
+// none cut ("Change…"), and in English none shrunk ("Change table" stands
+// on two lines, "Waiter" at the row's size).
+TEST_F(OrderListScreen, TheBottomRowsTitlesReadWhole) {
+    fillEveryState();
+    for (const QString& language : testlang::all()) {
+        testlang::use(language);
+        open();
+        for (bool landscape : {true, false}) {
+            turn(landscape);
+            const QString where = testlang::name(language) +
+                                  (landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait"));
+            for (QPushButton* b : {screen->bt_back, screen->bt_trun, screen->bt_otherFun, screen->bt_del,
+                                   screen->bt_call, screen->bt_giving, screen->bt_fwykr}) {
+                auto* fit = dynamic_cast<const TextFit::Shown*>(b);
+                ASSERT_TRUE(fit) << qPrintable(b->objectName());
+                b->ensurePolished();
+                const TextFit::Fitted f = fit->shownTexts().constFirst();
+                EXPECT_FALSE(f.cut) << qPrintable(where) << ": \"" << qPrintable(b->text()) << "\" is cut";
+                if (language == QLatin1String("ENGLISH.TXT"))
+                    EXPECT_EQ(f.font.pixelSize(), b->font().pixelSize())
+                        << qPrintable(where) << ": \"" << qPrintable(b->text()) << "\" is squeezed";
+            }
+            langcheck::expectTidy(screen.get(), where);
+            testutil::shot(root.get(), QStringLiteral("orders-layout"), testlang::name(language) + QStringLiteral("-buttons"));
+        }
+    }
+}
+
 // The captions over the list stand over their columns, in both languages
 // and orientations: each caption's text lies within its column's frame.
 TEST_F(OrderListScreen, EachCaptionStandsOverItsColumn) {

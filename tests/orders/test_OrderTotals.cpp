@@ -103,6 +103,11 @@ protected:
         UIMyAlertViewController* panel = box();
         if (!panel) return QStringLiteral("(no print panel)");
         press(panel, 2);
+        // A bill holding an unpriced market-price dish asks first: the waiter prints all the same.
+        if (AlertView* ask = alertTagged(OrderListTags::kAlertStatementUnpriced)) {
+            ask->pressButton(1);
+            settle();
+        }
         if (!waitFor([&] { return serverdb::value(server.dbPath(), "SELECT count(*) FROM print_job") != before; }))
             return QStringLiteral("(nothing printed)");
         lastBill = serverdb::value(server.dbPath(), "SELECT text FROM print_job ORDER BY id DESC LIMIT 1");

@@ -8,6 +8,8 @@
 #include "Animator.h"
 #include "DialogTags.h"
 #include "ImageView.h"
+#include "LanguageCheck.h"
+#include "Languages.h"
 #include "LoopbackRelay.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
@@ -119,8 +121,8 @@ TEST_F(ReservationRows, ARowShowsNumberIconQuantityPriceAndState) {
          langText("dishforsend"), false},
         {"a set head keeps its number", "801", 1, NSDishClass::kStateSending, 0, 0, true, true, "4", "1-21.png",
          "1套", "88" + yuan, langText("dishforsend"), false},
-        {"a variable quantity", "201", 1.5f, 1, 1, 1, false, false, "4", "1-22.png", "约1.5条", "0" + yuan,
-         langText("dishwait"), false},
+        {"a variable quantity at the market price, none typed", "201", 1.5f, 1, 1, 1, false, false, "4", "1-22.png",
+         "约1.5条", QStringLiteral("时价"), langText("dishwait"), false},
         {"served", "101", 1, 3, 3, 0, false, false, "4", "F2_stLev3.png", "1份", "48" + yuan,
          langText("dishcomplete"), false},
         {"void", "101", 1, NSDishClass::kStateVoid, 4, 0, false, false, "4", "1-23.png", "1份", "48" + yuan,
@@ -902,6 +904,35 @@ TEST_F(ReservedTableTest, TheViewShowsTheReservationAndConfirmingOpensTheTable) 
     EXPECT_EQ(NSServer::getNowDesk()->m_iClientNum, 8);
     // Sent: waiting, the held juice held.
     EXPECT_EQ(listRows(), QStringList({"102:1", "801:1", "101:1", "301:1", "701:1", "601:1", "902:0"}));
+}
+
+// 活石斑鱼, reserved at the market price, reads 时价 in the view as in the
+// order list, never "0元", in either language and orientation.
+TEST_F(ReservedTableTest, AnUnpricedMarketPriceDishReadsAsMarketPrice) {
+    for (const QString& language : testlang::all()) {
+        SCOPED_TRACE(qPrintable(language));
+        testlang::use(language);
+        UIYuDingViewController* v = chooseReserved(QStringLiteral("A05"));
+        ASSERT_TRUE(v);
+        ASSERT_EQ(v->tb_dishs->numberOfRows(0), 2);
+        QStringList prices;
+        for (int row = 0; row < 2; ++row)
+            prices << labelIn(v->tb_dishs->cellForRow(IndexPath{0, row}), "name") + u' ' +
+                          labelIn(v->tb_dishs->cellForRow(IndexPath{0, row}), "price");
+        EXPECT_EQ(prices, (QStringList{QStringLiteral("活石斑鱼 时价"),
+                                       QStringLiteral("清炒时蔬 ") + v->m_yuDing()->m_DishList[1]->GetPrice().text() +
+                                           langText("yuan")}));
+        for (bool landscape : {true, false}) {
+            stand(landscape);
+            const NSYuDingClass& r = *v->m_yuDing();
+            langcheck::expectTidy(v, QStringLiteral("the reservation view"), {r.GuestName, r.CompanyName, r.bz});
+            shot(QStringLiteral("reservation-market-price-") + testlang::name(language), v, fullArea());
+        }
+        stand(true);
+        click(v->bt_back);
+        ASSERT_TRUE(waitFor([&] { return !root()->yudingViewController(); }));
+    }
+    testlang::use(QStringLiteral("CHINESE.TXT"));
 }
 
 TEST_F(ReservedTableTest, CancellingLeavesTheTableCurrentAndNotOpened) {

@@ -19,6 +19,7 @@
 #include "NSTcpPacket.h"
 #include "NSUserClass.h"
 #include "OfflineOrderFile.h"
+#include "OrderListTags.h"
 #include "OrderListTerminal.h"
 #include "OrderSender.h"
 #include "OrderTestData.h"
@@ -826,6 +827,66 @@ TEST_F(TableOperations, APasteTakesWholeSetsAndNamesADishCopiedWithoutItsSet) {
               QStringLiteral("804@58 103@0 302@0"));
 }
 
+// A set of four dishes is four dishes wherever they are counted: in the
+// list's count, the send's question (all, or the ticked set with its
+// dishes), 复制菜品's notice and 粘贴菜品's question. A copy always says what
+// it took, in either language and orientation.
+TEST_F(TableOperations, ASetOfFourDishesCountsFourEverywhereAndACopySaysWhatItTook) {
+    const DeskPtr a04 = serverTable(QStringLiteral("A04"), 2);
+    list()->reloadData();
+    otherFunction(2);
+    ASSERT_TRUE(root()->toast().messageViewController()) << "an empty copy says so";
+    EXPECT_EQ(root()->toast().messageViewController()->message(), langText("copied2"));
+    root()->toast().clearShow();
+
+    QList<DishPtr> deleted;
+    TableOrder(*a04, deleted)
+        .add(testdata::line("804", 1), {testdata::line("103", 1), testdata::line("302", 1), testdata::line("601", 1),
+                                        testdata::line("101", 1)});
+    ASSERT_EQ(a04->m_DishList.size(), 5);
+    list()->reloadData();
+    a04->GetAllDishPrice();
+    EXPECT_EQ(a04->m_iCaipCount, 4);
+    EXPECT_EQ(list()->lb_quality->text(), QStringLiteral("4")) << "the list's count";
+
+    list()->sendAllDish();
+    ASSERT_TRUE(alertTagged(OrderListTags::kAlertSendConfirm));
+    EXPECT_EQ(alertTagged(OrderListTags::kAlertSendConfirm)->message(), TextUtil::formatArgs(langText("dishl25"), 4));
+    dismissAll();
+    a04->m_DishList[0]->m_bisChoose = true;
+    list()->sendAllDish();
+    ASSERT_TRUE(alertTagged(OrderListTags::kAlertSendConfirm));
+    EXPECT_EQ(alertTagged(OrderListTags::kAlertSendConfirm)->message(), TextUtil::formatArgs(langText("dishl24"), 4))
+        << "the ticked set goes with its dishes";
+    dismissAll();
+
+    for (const QString& language : testlang::all()) {
+        SCOPED_TRACE(qPrintable(language));
+        testlang::use(language);
+        for (bool landscape : {true, false}) {
+            stand(landscape);
+            otherFunction(2);
+            UIMessageShowViewController* toast = root()->toast().messageViewController();
+            ASSERT_TRUE(toast) << "复制菜品 says what it took";
+            EXPECT_EQ(toast->message(), TextUtil::formatArgs(langText("copied1"), 4));
+            langcheck::expectTidy(toast, QStringLiteral("the copy's notice"));
+            shot(QStringLiteral("copy-notice-") + testlang::name(language));
+            root()->toast().clearShow();
+            settle();
+        }
+    }
+    testlang::use(QStringLiteral("CHINESE.TXT"));
+    stand(true);
+    EXPECT_EQ(NSServer::getCaipCopys()->size(), 5);
+    serverTable(QStringLiteral("A05"), 2);
+    otherFunction(3);
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), TextUtil::formatArgs(langText("dishl2"), QStringLiteral("A05"), 4));
+    lastAlert()->pressButton(1);
+    settle();
+    EXPECT_EQ(NSServer::getNowDesk()->m_DishList.size(), 5);
+}
+
 // A set whose dishes were all returned orders nothing the kitchen makes:
 // pasted, it stays out and the waiter is told, and the rest of the copy goes
 // to the server, which takes it.
@@ -1037,6 +1098,87 @@ TEST_F(TableOperations, PrintingTheBillWithADiscount) {
     ok(listDialog());
     EXPECT_EQ(sql("SELECT ifnull(discount_id, 'none') FROM bill WHERE id = ?", {desk->m_strConsumeID}),
               QStringLiteral("none"));
+}
+
+// A bill holding 活石斑鱼 sent without its price prints without it (its
+// total leaves the fish out): the statement and the guest bill ask first, in
+// the send's words, in either language and orientation; 取消 leads back to
+// the panel and prints nothing, 确定 prints. A bill without such a dish
+// prints at once.
+TEST_F(TableOperations, APaperThatWouldLeaveOutAnUnpricedDishAsksFirst) {
+    const DeskPtr desk = serverTable(QStringLiteral("A03"), 2);
+    auto jobs = [&](const char* kind) {
+        return sql("SELECT count(*) FROM print_job WHERE bill_id = ? AND kind = ?",
+                   {desk->m_strConsumeID, QString::fromLatin1(kind)})
+            .toInt();
+    };
+    desk->m_DishList << newLines(1);
+    ASSERT_TRUE(send(desk));
+    list()->reloadData();
+    EXPECT_FALSE(desk->billLeavesOutUnpriced());
+    list()->print();
+    press(box(), 2);
+    EXPECT_FALSE(lastAlert()) << "nothing to ask";
+    ASSERT_TRUE(waitFor([&] { return jobs("statement") == 1; }, 60000));
+    // The print's toast goes before the screenshots.
+    ASSERT_TRUE(waitFor([&] { return root()->toast().messageViewController() != nullptr; }));
+    root()->toast().clearShow();
+    ASSERT_TRUE(waitFor([&] { return !root()->toast().messageViewController(); }));
+
+    auto fish = std::make_shared<NSDishClass>();
+    fish->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("201")));
+    fish->m_fQuantity = 1;
+    fish->m_struid = QStringLiteral("-1");
+    ASSERT_TRUE(fish->awaitsPrice());
+    desk->m_DishList << fish;
+    // The send asks in its own words.
+    list()->reloadData();
+    list()->sendAllDish();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), QString::fromUtf8("有时价菜未填写价格您确定要下单吗?"));
+    dismissAll();
+    ASSERT_TRUE(send(desk));
+    list()->reloadData();
+    ASSERT_TRUE(desk->billLeavesOutUnpriced()) << "the fish is on the bill, unpriced";
+
+    const QString question = QString::fromUtf8("有时价菜未填写价格您确定要打印吗?");
+    for (const QString& language : testlang::all()) {
+        SCOPED_TRACE(qPrintable(language));
+        testlang::use(language);
+        for (bool landscape : {true, false}) {
+            stand(landscape);
+            list()->print();
+            ASSERT_TRUE(box());
+            press(box(), 3);
+            EXPECT_FALSE(box()) << "the panel gave way to the question";
+            AlertView* ask = lastAlert();
+            ASSERT_TRUE(ask);
+            EXPECT_EQ(ask->title(), langText("tishi"));
+            EXPECT_EQ(ask->message(), question);
+            EXPECT_EQ(ask->buttonTitleAtIndex(0), langText("cancel"));
+            EXPECT_EQ(ask->buttonTitleAtIndex(1), langText("onok"));
+            langcheck::expectTidy(ask, QStringLiteral("the unpriced dish's question"));
+            shot(QStringLiteral("print-unpriced-") + testlang::name(language));
+            ask->pressButton(0);
+            settle();
+            ASSERT_TRUE(box()) << "取消 leads back to the panel";
+            press(box(), 0);
+        }
+    }
+    testlang::use(QStringLiteral("CHINESE.TXT"));
+    stand(true);
+    // 确定 prints the statement; no guest bill was asked for past the question.
+    list()->print();
+    press(box(), 2);
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message(), question);
+    lastAlert()->pressButton(1);
+    settle();
+    ASSERT_TRUE(waitFor([&] { return jobs("statement") == 2; }, 60000));
+    EXPECT_EQ(jobs("guest"), 0);
+    EXPECT_TRUE(sql("SELECT text FROM print_job WHERE bill_id = ? AND kind = 'statement' ORDER BY id DESC LIMIT 1",
+                    {desk->m_strConsumeID})
+                    .contains(QStringLiteral("时价")));
 }
 
 // A discount printed stays on the bill: opening the panel again shows it and

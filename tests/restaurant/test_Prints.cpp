@@ -334,8 +334,8 @@ TEST_F(Prints, ReportsCountAJoinedBillOnceAndNameATypedInDishAsTyped) {
     EXPECT_TRUE(named) << "the dishes report names the dish as typed";
     bool returned = false;
     for (const QStringList& r : report("service")) {
-        EXPECT_NE(r.value(3), QStringLiteral("临时菜"));
-        returned = returned || (r.value(1) == QStringLiteral("退菜") && r.value(3) == QStringLiteral("醉蟹拼盘"));
+        EXPECT_NE(r.value(4), QStringLiteral("临时菜"));
+        returned = returned || (r.value(1) == QStringLiteral("退菜") && r.value(4) == QStringLiteral("醉蟹拼盘"));
     }
     EXPECT_TRUE(returned) << "the service record names the returned dish as typed";
 }

@@ -7,6 +7,7 @@
 #include "NSCaipDBClass.h"
 #include "NSLangueManager.h"
 #include "ServerProcess.h"
+#include "ToastPresenter.h"
 
 namespace {
 
@@ -32,6 +33,12 @@ TEST_F(SettingsTest, SyncUpdateAndWipeAgainstTheRestaurantServer) {
     EXPECT_EQ(done->message(), langText("shez31"));
     EXPECT_EQ(done->buttonIndexes(), QList<int>{0});
     EXPECT_EQ(done->buttonTitleAtIndex(0), langText("onok"));
+    // The sync is over: its last progress toast leaves as the alert comes
+    // and never lies over it.
+    const ToastPresenter& toast = root()->toast();
+    EXPECT_TRUE(!toast.messageViewController() || toast.fadingOut()) << "a progress toast stays over the alert";
+    ASSERT_TRUE(waitFor([&] { return !toast.messageViewController(); }));
+    EXPECT_EQ(alert(), done);
     screenshot(QStringLiteral("sync-alert"));
     stand(false);
     screenshot(QStringLiteral("sync-alert"));
@@ -53,6 +60,7 @@ TEST_F(SettingsTest, SyncUpdateAndWipeAgainstTheRestaurantServer) {
     EXPECT_FALSE(toasts().contains(langText("shez25"))) << "told once, by the alert";
     EXPECT_EQ(alert()->title(), langText("shez27"));
     EXPECT_EQ(alert()->message(), langText("shez25"));
+    EXPECT_TRUE(!root()->toast().messageViewController() || root()->toast().fadingOut());
     alert()->pressButton(0);
     settle();
     EXPECT_FALSE(QFileInfo::exists(skins(QStringLiteral("INTERFACEX.XML"))));

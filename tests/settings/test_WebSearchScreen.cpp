@@ -6,6 +6,8 @@
 
 #include "ImageButton.h"
 #include "ImageView.h"
+#include "LanguageCheck.h"
+#include "Languages.h"
 #include "NSCaipDBClass.h"
 #include "NSEncDec.h"
 #include "NSLangueManager.h"
@@ -17,6 +19,7 @@
 #include "PlatformFont.h"
 #include "ServerProcess.h"
 #include "TextField.h"
+#include "TextFit.h"
 #include "UIWebSearchViewController.h"
 #include "ViewProps.h"
 #include "WebView.h"
@@ -202,8 +205,8 @@ TEST_F(WebSearchTest, TurningMovesInputsAndToolsButNotTheQueryButtons) {
         const char* background;
     };
     const Case cases[] = {
-        {true, {846, 63, 59, 30}, {913, 63, 59, 30}, {53, 62, 300, 31}, {360, 62, 300, 31}, {670, 62, 59, 31}, "2-53.png"},
-        {false, {603, 56, 59, 30}, {670, 56, 59, 30}, {41, 55, 200, 31}, {250, 55, 200, 31}, {460, 55, 59, 31}, "2-4.png"},
+        {true, {770, 84, 100, 30}, {880, 84, 100, 30}, {53, 84, 300, 31}, {360, 84, 300, 31}, {670, 84, 80, 31}, "2-53.png"},
+        {false, {552, 80, 96, 30}, {656, 80, 96, 30}, {41, 80, 200, 31}, {250, 80, 200, 31}, {460, 80, 80, 31}, "2-4.png"},
     };
     const QList<Query> list{query(QStringLiteral("营业汇总"), QStringLiteral("sales"), kFrom, kTo),
                             query(QStringLiteral("菜品销量"), QStringLiteral("dishes"), kFrom, kTo)};
@@ -269,6 +272,57 @@ TEST_F(WebSearchTest, ChoosingAQueryReadiesTheInputsOrOpensItsAddress) {
     EXPECT_EQ(s->tf_title2()->placeholderText(), QString());
     EXPECT_EQ(s->tf_title1()->text(), QStringLiteral("2026-01-01")) << "typed texts stay";
     EXPECT_EQ(s->tf_title2()->text(), QStringLiteral("2026-01-31"));
+}
+
+// Each input says above it what it asks for, and keeps saying it once a
+// date is typed over its placeholder; a web page's inputs say nothing. The
+// tools and captions are whole in both languages and orientations.
+TEST_F(WebSearchTest, EachInputHasItsCaptionAboveIt) {
+    PageServer web;
+    const QList<Query> list{query(QStringLiteral("服务记录"), QStringLiteral("service"), kFrom, kTo),
+                            query(QStringLiteral("今日推荐"), web.url(QStringLiteral("/menu")))};
+    UIWebSearchViewController* s = open(&list);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->lb_title1()->text().isEmpty() && s->lb_title2()->text().isEmpty()) << "nothing chosen yet";
+    choose(QStringLiteral("服务记录"));
+    type(s->tf_title1(), QStringLiteral("2026-03-01"));
+    type(s->tf_title2(), QStringLiteral("2026-03-03"));
+    EXPECT_EQ(s->lb_title1()->text(), kFrom);
+    EXPECT_EQ(s->lb_title2()->text(), kTo);
+    for (const QString& language : testlang::all()) {
+        SCOPED_TRACE(qPrintable(language));
+        testlang::use(language);
+        // The screen takes the language's words when it opens.
+        tap(s->bt_back());
+        root()->showWebSearch();
+        settle();
+        s = screen();
+        ASSERT_TRUE(s);
+        choose(QStringLiteral("服务记录"));
+        type(s->tf_title1(), QStringLiteral("2026-03-01"));
+        for (bool landscape : {true, false}) {
+            stand(landscape);
+            for (FitLabel* caption : {s->lb_title1(), s->lb_title2()}) {
+                const QRect input = testutil::frameIn(caption == s->lb_title1() ? s->tf_title1() : s->tf_title2(), root());
+                const QRect at = testutil::frameIn(caption, root());
+                EXPECT_EQ(at.left(), input.left());
+                EXPECT_LE(at.bottom(), input.top()) << "above its input";
+                EXPECT_GE(at.top(), testutil::frameIn(s->bt_searchs()[0], root()).bottom()) << "below the queries";
+            }
+            // The tools' titles at their own size ("Forward"), none cut.
+            for (ImageButton* b : {s->bt_search(), s->bt_goback(), s->bt_goforward()}) {
+                const TextFit::Fitted f = b->shownTexts().constFirst();
+                EXPECT_FALSE(f.cut) << qPrintable(b->text());
+                EXPECT_EQ(f.font.pixelSize(), b->font().pixelSize()) << qPrintable(b->text()) << " is squeezed";
+            }
+            langcheck::expectTidy(s, QStringLiteral("the report queries"));
+            screenshot(QStringLiteral("captions-") + testlang::name(language));
+        }
+        stand(true);
+    }
+    testlang::use(QStringLiteral("CHINESE.TXT"));
+    choose(QStringLiteral("今日推荐"));
+    EXPECT_TRUE(s->lb_title1()->text().isEmpty() && s->lb_title2()->text().isEmpty()) << "a web page needs no input";
 }
 
 // ---- the safe form: only web pages, and nothing local inside them ----

@@ -75,7 +75,7 @@ const Step kSteps[] = {
     {2, "Tap 是 (yes).", "f7d0200a", &TourSteps::step02_downloadTheDemoRestaurant},
     {3, "Tap 开始点菜 (start ordering)", "d750b1c8", &TourSteps::step03_browseTheMenu},
     {4, "Tap a dish's picture", "bf7d9f33", &TourSteps::step04_aDishsDetail},
-    {5, "The lower panel of the detail is its option form.", "a387792d", &TourSteps::step05_theOptionForm},
+    {5, "The lower panel of the detail is its option form.", "0e756829", &TourSteps::step05_theOptionForm},
     {6, "Back in the menu, pick 活石斑鱼", "2f2cc58a", &TourSteps::step06_quickOrderAndWaiterMode},
     {7, "Set meals:", "c33ab223", &TourSteps::step07_setMeals},
     {8, "Tap 招牌菜:", "d347a39f", &TourSteps::step08_signatureDishes},
@@ -400,11 +400,11 @@ void TourSteps::step05_theOptionForm() {
     EXPECT_EQ(dsx[0]->m_strPrice, QStringLiteral("90"));
     EXPECT_EQ(dsx[0]->m_fPrice3.text(), "5");
 
-    // 活石斑鱼: 红烧10 under 做法, the summary, today's price.
+    // 活石斑鱼: 红烧 10元 under 做法, the summary, today's price.
     openFromMenu(QStringLiteral("海鲜"), QStringLiteral("活石斑鱼"));
     f = form();
     tap(withText(f, QStringLiteral("做法")));
-    tap(withText(f, QStringLiteral("红烧10")));
+    tap(withText(f, QStringLiteral("红烧 10元")));
     EXPECT_EQ(f->tx_buttom->text(), QStringLiteral("活石斑鱼 1条 10元 红烧*1"));
     tap(f->bt_changePrice);
     typeOnKeypad(QStringLiteral("128K"));
