@@ -1129,6 +1129,7 @@ TEST_F(TableOperations, APaperThatWouldLeaveOutAnUnpricedDishAsksFirst) {
     fish->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("201")));
     fish->m_fQuantity = 1;
     fish->m_struid = QStringLiteral("-1");
+    fish->AddKouwID(QStringLiteral("Z01")); // 清蒸: the fish is cooked some way
     ASSERT_TRUE(fish->awaitsPrice());
     desk->m_DishList << fish;
     // The send asks in its own words.
