@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "BillPreview.h"
+#include "DataFolder.h"
 #include "FilesTogether.h"
 #include "ModelTypes.h"
 
@@ -534,6 +535,9 @@ public:
     QByteArray readCaipImage(const QString& path);
     // The terminal identifier as cipher key bytes.
     static QByteArray terminalKey();
+    // The data folder the menu database is built over, keyed with the
+    // terminal identifier.
+    static DataFolder dataFolder();
 
     // ---- Master-data sync and downloads (NSServerSync.cpp, NSServerDownload.cpp) ----
     // Each runs to its end on the calling thread, shows its progress as

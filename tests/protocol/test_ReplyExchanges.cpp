@@ -224,9 +224,9 @@ TEST_F(ReplyExchanges, ReservationSearchAppendsEntries) {
 }
 
 TEST_F(ReplyExchanges, TableStatesRebuildTheTableMap) {
-    ASSERT_TRUE(DataFile::write(dataPath() + "/ssdept.dat", "record", {{"R1", "大厅"}}));
+    ASSERT_TRUE(DataFile::write(dataPath() + "/ssdept.dat", "record", {{"R1", "大厅"}}, NSServer::terminalKey()));
     ASSERT_TRUE(DataFile::write(dataPath() + "/zuot.dat", "record",
-                                {{"A01", "1号桌", "R1", "1"}, {"A02", "2号桌", "R1", "1"}}));
+                                {{"A01", "1号桌", "R1", "1"}, {"A02", "2号桌", "R1", "1"}}, NSServer::terminalKey()));
     ScriptedPeer peer(
         ScriptedPeer::answering("<quorvin><data><desk f1=\"A01\" f2=\"6\" f3=\"B9\" f6=\"4人\" f7=\"4\"/>"
                                 "</data></quorvin>"));

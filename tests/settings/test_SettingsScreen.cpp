@@ -148,7 +148,7 @@ TEST_F(SettingsTest, TheMenuControlSwitchesTheMenuAtOnceAndKeepsItAfterBack) {
     s->backToWel();
     settle();
     EXPECT_FALSE(root()->setViewController());
-    NSCaipDBClass fresh;
+    NSCaipDBClass fresh(NSServer::dataFolder());
     fresh.loadNowCaipuID();
     EXPECT_EQ(fresh.selectCaipuID, QStringLiteral("1"));
 }
