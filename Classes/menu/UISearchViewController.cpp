@@ -234,7 +234,7 @@ void UISearchViewController::addSelTb(const NSCaipClass& caip, NSCaipViewCell& t
     tile.SelCaipB()->setBackgroundImage(ResourceImage::load(ResourceImage::interfaceName(86)));
     tile.SelCaipB()->setText(langText("select"));
     // The few-left sign lies in the picture, which the rows do not show.
-    if (SoldOutList::current().isSoldOut(caip.m_strID)) {
+    if (NSServer::getSoldOut().isSoldOut(caip.m_strID)) {
         const QString image = ResourceImage::interfaceName(29);
         if (ResourceImage::exists(image)) tile.SelCaipB()->setBackgroundImage(ResourceImage::load(image));
         tile.SelCaipB()->setText(langText("yigq2"));

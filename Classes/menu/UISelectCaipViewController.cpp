@@ -456,7 +456,7 @@ void UISelectCaipViewController::addSelTb(const NSCaipClass& caip, NSCaipViewCel
     tile.SelCaipB()->setText(langText("select"));
     ViewProps::setTextColor(tile.priceL(), Qt::black);
     ViewProps::setTextColor(tile.nameL(), Qt::black);
-    const SoldOutList soldOut = SoldOutList::current();
+    const SoldOutList soldOut = NSServer::getSoldOut();
     // The signs sit in the picture's top-right corner, however wide the
     // display mode draws it.
     const auto signAt = [&](int width) { return std::min(170, picture->width() - width); };
@@ -911,7 +911,7 @@ bool UISelectCaipViewController::addToBom(const CaipPtr& caip) {
         alert(langText("selectcaip1"));
         return true;
     }
-    DishPtr line = TableOrder::newLine(caip);
+    DishPtr line = TableOrder::newLine(caip, *NSServer::getMenuLookup());
     if (line->m_strCaipName.isEmpty()) {
         alert(langText("selectcaip2"));
         return true;

@@ -3,7 +3,6 @@
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
-#include "NSServer.h"
 
 #include <atomic>
 
@@ -12,8 +11,6 @@ constexpr char16_t kNoneLeft[] = u"0";
 }
 
 SoldOutList SoldOutList::of(const NSCaipDBClass* db) { return SoldOutList(db ? db->m_SellOut.get() : nullptr); }
-
-SoldOutList SoldOutList::current() { return of(NSServer::getCaipDB().get()); }
 
 QString SoldOutList::state(const QString& dishId) const {
     // An empty id is no dish (it would find the table's root).

@@ -24,9 +24,9 @@ class SoldOutList {
 public:
     // Over the table given (none: nothing is sold out).
     explicit SoldOutList(const NSATreeClass* table) : m_table(table) {}
-    // The list of a menu database, and of the current one.
+    // The list of a menu database (the terminal's current one:
+    // NSServer::getSoldOut).
     static SoldOutList of(const NSCaipDBClass* db);
-    static SoldOutList current();
 
     // The dish is listed with no portion left.
     bool isSoldOut(const QString& dishId) const;

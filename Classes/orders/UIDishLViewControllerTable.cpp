@@ -354,7 +354,8 @@ void UIDishLViewController::pasteDeskDishs(bool ask) {
     }
     const auto user = NSServer::getNowUser();
     const TableOrder::LeftOut left =
-        NSServer::nowOrder().paste(*copies, user->m_strUserID, user->m_strUserName, NSServer::getCaipDB().get());
+        NSServer::nowOrder().paste(*copies, user->m_strUserID, user->m_strUserName, NSServer::getCaipDB().get(),
+                                   NSServer::getPortionFactors());
     copies->clear();
     reloadData();
     NSServer::saveSelectDish();

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+class DishMenuLookup;
 class NSTcpNet;
 class NSATreeClass;
 class NSDeskClass;
@@ -170,34 +171,33 @@ public:
     // Each fills the skeleton of its own type and answers NO, changing
     // nothing, for a request of another type. Tables and lines are read, never
     // changed. Numbers go out as TextUtil::fmtNum (quantities, money) or "%i".
-    bool setOpenDesk(const NSDeskClass& desk);     // 800006
-    bool setAllDeskState();                        // 800004
-    bool setUpdateMenu(const NSDeskClass& desk);   // 800010, the table's own waiter
-    bool setClearDesk(const NSDeskClass& desk);    // 800013
+    // `waiterId` is the waiter the request is made under (the one logged in,
+    // or the one who numbered the lines sent again).
+    bool setOpenDesk(const NSDeskClass& desk, const QString& waiterId); // 800006
+    bool setAllDeskState();                                             // 800004
+    bool setUpdateMenu(const NSDeskClass& desk); // 800010, the table's own waiter
+    bool setClearDesk(const NSDeskClass& desk, const QString& waiterId); // 800013
     // 800012: the table moved from and the table moved to.
-    bool setChangeDesk(const NSDeskClass& from, const NSDeskClass& to);
-    // 800008: the table is always the current one.
-    bool setHasten(const NSDishClass& line, const QString& waiterId, const QString& type, const QString& msg);
+    bool setChangeDesk(const NSDeskClass& from, const NSDeskClass& to, const QString& waiterId);
+    // 800008: a line of the table `deskId`.
+    bool setHasten(const NSDishClass& line, const QString& deskId, const QString& waiterId, const QString& type,
+                   const QString& msg);
     // 800005: the user, table and bill of a named request.
     bool SetCustom(const QString& userId, const QString& deskId, const QString& consumeId);
-    // 800007: lines being sent (state 102) with a quantity of 0 or more; NO
-    // as well when the table orders nothing.
-    bool setAddDish(const NSDeskClass& desk);
-    // The same under the waiter given instead of the logged-in user: a line
-    // sent again goes out under the waiter that numbered it.
-    bool setAddDish(const NSDeskClass& desk, const QString& waiterId);
+    // 800007: lines being sent (state 102) with a quantity of 0 or more, their
+    // taste texts in `menu`'s words; NO as well when the table orders nothing.
+    bool setAddDish(const NSDeskClass& desk, const QString& waiterId, const DishMenuLookup& menu);
     // 800009: lines being sent with a quantity of 0 or less.
-    bool setDelDish(const NSDeskClass& desk);
     bool setDelDish(const NSDeskClass& desk, const QString& waiterId);
-    bool SetPrintAllDish(const NSDeskClass& desk); // 800014: every line
+    bool SetPrintAllDish(const NSDeskClass& desk, const QString& waiterId); // 800014: every line
     // Appends the reservation's tables and dishes (named "yudopen"/"yudopen2").
-    bool setYuDing(const NSYuDingClass& yuding);
+    bool setYuDing(const NSYuDingClass& yuding, const DishMenuLookup& menu);
     // 800001: the table to fetch and its fields and param1 values, joined by ",".
     bool setTableName(const QString& name);
     bool addFieldName(const QString& field);
     bool addParam1Att(const QString& value);
     // 820001: user id and password enciphered under the company number.
-    bool setUser(const NSUserClass& user);
+    bool setUser(const NSUserClass& user, const QString& companyNumber);
 
     // ---- Exchanges with their replies (NSTcpPacketReplies.cpp) ----
     // Each exchanges the request and folds the reply in through ReplyParser:

@@ -157,7 +157,8 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, 
     const QString state = Xml::attr(deskNode, "state");
     // A reserved table names its reservation where an open one names its bill.
     const QString nowBill = state == DeskState::kOpen ? Xml::attr(deskNode, "bill") : QString("");
-    const std::shared_ptr<const DishMenuLookup> menu = DishMenuLookup::current();
+    const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
+    const std::shared_ptr<const DishMenuLookup> menu = DishMenuLookup::of(db);
     const NSDeskClass::BillFate fate = namedFate(data, detail, *menu);
     if (detail && state == DeskState::kFree) {
         // A free table has no bill: nothing else of it is read.
@@ -185,7 +186,7 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, 
     std::optional<NSDeskClass::Departed> departed = partyLeft(desk, nowBill, fate, lines);
     // A line whose reply was lost and that a row shows stored is that row; a
     // return whose line the rows no longer offer can never go.
-    SendRoad::settleByRows(lines, rows);
+    SendRoad::settleByRows(lines, rows, *menu);
     const qsizetype kept = lines.size();
 
     // Server line id -> index of the last line holding it, for "pare".
@@ -213,7 +214,6 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, 
         lines.append(std::move(line));
     }
 
-    const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
     const QList<SoldOutList::Entry> sellOut = db ? readSellOut(data, *db) : QList<SoldOutList::Entry>();
 
     // Everything is read: take it over.
@@ -414,7 +414,7 @@ bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding) {
 
     QList<DishPtr> dishes;
     const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
-    const std::shared_ptr<const DishMenuLookup> menu = DishMenuLookup::current();
+    const std::shared_ptr<const DishMenuLookup> menu = DishMenuLookup::of(db);
     for (const xmlNode* row : Xml::children(Xml::child(data, "caip"), "row")) {
         const QString id = Xml::text(row);
         auto line = std::make_shared<NSDishClass>();

@@ -1,5 +1,7 @@
 #include "NSServer.h"
 
+#include "DishMenuLookup.h"
+#include "NSCaipDBClass.h"
 #include "NSLangueManager.h"
 #include "NSUserClass.h"
 #include "ScreenHost.h"
@@ -59,6 +61,10 @@ void NSServer::releaseStatic() {
     s.desks.reset();
     s.credentialStore.reset();
 }
+
+std::shared_ptr<const DishMenuLookup> NSServer::getMenuLookup() { return DishMenuLookup::of(s.caipDB); }
+
+SoldOutList NSServer::getSoldOut() { return SoldOutList::of(s.caipDB.get()); }
 
 QString NSServer::nowUserId() {
     return getNowUser()->m_strUserID;

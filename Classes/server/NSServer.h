@@ -15,8 +15,11 @@
 
 #include "BillPreview.h"
 #include "DataFolder.h"
+#include "DishMenuLookup.h"
 #include "FilesTogether.h"
 #include "ModelTypes.h"
+#include "PortionFactors.h"
+#include "SoldOutList.h"
 
 class NSCaipDBClass;
 class NSTcpNet;
@@ -116,6 +119,7 @@ public:
     static void setFMIDSTYLE(float v) { s.FMIDSTYLE = v; }
     static float getFBIGSTYLE() { return s.FBIGSTYLE; }
     static void setFBIGSTYLE(float v) { s.FBIGSTYLE = v; }
+    static PortionFactors getPortionFactors() { return {s.FMIDSTYLE, s.FBIGSTYLE}; }
     static int getInterfaceType() { return s.interfacetype; }
     static void setInterfaceType(int v) { s.interfacetype = v; }
     static bool getCanHeng() { return s.canHeng; }
@@ -166,6 +170,11 @@ public:
     // ---- Shared objects ----
     static std::shared_ptr<NSCaipDBClass> getCaipDB() { return s.caipDB; }
     static void setCaipDB(std::shared_ptr<NSCaipDBClass> v) { s.caipDB = std::move(v); }
+    // What order lines read of the current menu database (tastes, methods,
+    // extra units); it keeps that database alive.
+    static std::shared_ptr<const DishMenuLookup> getMenuLookup();
+    // Today's sold-out list: the current menu database's.
+    static SoldOutList getSoldOut();
     static std::shared_ptr<NSTcpNet> getTcp() { return s.tcp; }
     static void setTcp(std::shared_ptr<NSTcpNet> v) { s.tcp = std::move(v); }
     static ScreenHost* getRootController() { return s.rootController; }

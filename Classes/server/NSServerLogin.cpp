@@ -45,7 +45,7 @@ QString NSServer::getDeviceId() {
 int NSServer::login(NSUserClass& user, bool* answered) {
     if (answered) *answered = false;
     NSTcpPacket packet(NSTcpPacket::kLogin);
-    if (!packet.setUser(user)) return -1;
+    if (!packet.setUser(user, getJtNO())) return -1;
     packet.addElement(QStringLiteral("openuid"), getDeviceId());
     int code = -1;
     const bool read = packet.sendPacketForLogin(code, user);

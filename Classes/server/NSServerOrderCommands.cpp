@@ -34,7 +34,7 @@ bool acknowledged(const char* name) {
 
 bool NSServer::addDish(const NSDeskClass& desk) {
     NSTcpPacket packet(NSTcpPacket::kAddDish);
-    return packet.setAddDish(desk) && packet.sendPacketForNone(true);
+    return packet.setAddDish(desk, nowUserId(), *getMenuLookup()) && packet.sendPacketForNone(true);
 }
 
 bool NSServer::XDelDish(const NSDeskClass& desk) {
@@ -45,7 +45,7 @@ bool NSServer::addDish(const NSDeskClass& desk, const QString& waiterId, bool* r
                        TakenNumbers* taken) {
     NSTcpPacket packet(NSTcpPacket::kAddDish);
     if (refusal) packet.setTellsRefusal(true);
-    const bool done = packet.setAddDish(desk, waiterId) && packet.sendPacketForNone(true);
+    const bool done = packet.setAddDish(desk, waiterId, *getMenuLookup()) && packet.sendPacketForNone(true);
     if (refused) *refused = packet.refused();
     if (refusal) *refusal = packet.refusal();
     if (taken) {
@@ -99,7 +99,7 @@ bool NSServer::XGiveDish(const NSDishClass& line, const NSDeskClass& desk, const
 bool NSServer::XHastenDish(const NSDishClass& line, const QString& waiterId, const QString& type,
                            const QString& msg, bool* refused) {
     NSTcpPacket packet(NSTcpPacket::kHasten);
-    const bool done = packet.setHasten(line, waiterId, type, msg) && packet.sendPacketForNone(true);
+    const bool done = packet.setHasten(line, getNowDesk()->m_strDeskID, waiterId, type, msg) && packet.sendPacketForNone(true);
     if (refused) *refused = packet.refused();
     return done;
 }
@@ -108,7 +108,7 @@ bool NSServer::XPrint() { return acknowledged("print"); }
 
 bool NSServer::XPrint2() {
     NSTcpPacket packet(NSTcpPacket::kPrintAllDish);
-    return packet.SetPrintAllDish(*getNowDesk()) && packet.sendPacketForNone(true);
+    return packet.SetPrintAllDish(*getNowDesk(), nowUserId()) && packet.sendPacketForNone(true);
 }
 
 bool NSServer::XCall() { return acknowledged("call"); }

@@ -88,7 +88,7 @@ bool openReservation(const char* name, const NSYuDingClass& yuding, const QStrin
     // The import names the booking as read: the server refuses one edited since.
     if (billRead && !yuding.version.isEmpty()) packet.addElement(QStringLiteral("yudver"), yuding.version);
     filled = filled && packet.setRequest(request);
-    const bool done = filled && packet.setYuDing(yuding) && packet.sendPacketForYuding(*desk);
+    const bool done = filled && packet.setYuDing(yuding, *NSServer::getMenuLookup()) && packet.sendPacketForYuding(*desk);
     if (refused) *refused = packet.refused();
     if (done && soldOut) {
         const Xml::Doc reply = XMLDocument(packet.receiveMessage().toUtf8());
@@ -192,14 +192,14 @@ void keepOpenedParty(const NSDeskClass& desk) {
 
 bool NSServer::OpenDesk(NSDeskClass& desk) {
     NSTcpPacket packet(NSTcpPacket::kOpenDesk);
-    if (!packet.setOpenDesk(desk) || !packet.sendPacketForOpenDesk(desk)) return false;
+    if (!packet.setOpenDesk(desk, nowUserId()) || !packet.sendPacketForOpenDesk(desk)) return false;
     keepOpenedParty(desk);
     return true;
 }
 
 bool NSServer::OpenDesk(NSDeskClass& desk, const QString& waiter, const QString& remark) {
     NSTcpPacket packet(NSTcpPacket::kOpenDesk);
-    if (!packet.setOpenDesk(desk)) return false;
+    if (!packet.setOpenDesk(desk, nowUserId())) return false;
     packet.addElement(QStringLiteral("param3"), waiter);
     packet.addElement(QStringLiteral("param4"), remark);
     if (!packet.sendPacketForOpenDesk(desk)) return false;
@@ -241,7 +241,7 @@ bool NSServer::setDeskPeoples(int guests) { return deskSetPeoples(QString::numbe
 bool NSServer::XDeskChange(const NSDeskClass& target, bool* refused, const QString& request,
                            const std::optional<QString>& billRead) {
     NSTcpPacket packet(NSTcpPacket::kChangeDesk);
-    const bool done = packet.setChangeDesk(*getNowDesk(), target) &&
+    const bool done = packet.setChangeDesk(*getNowDesk(), target, nowUserId()) &&
                       (!billRead || packet.setElement("consumeid", *billRead)) && packet.setRequest(request) &&
                       packet.sendPacketForNone(true);
     if (refused) *refused = packet.refused();
@@ -250,7 +250,7 @@ bool NSServer::XDeskChange(const NSDeskClass& target, bool* refused, const QStri
 
 bool NSServer::clearDesk(bool* refused, const QString& request, const std::optional<QString>& billRead) {
     NSTcpPacket packet(NSTcpPacket::kClearDesk);
-    const bool done = packet.setClearDesk(*getNowDesk()) &&
+    const bool done = packet.setClearDesk(*getNowDesk(), nowUserId()) &&
                       (!billRead || packet.setElement("consumeid", *billRead)) && packet.setRequest(request) &&
                       packet.sendPacketForNone(true);
     if (refused) *refused = packet.refused();

@@ -238,7 +238,7 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
         // The import is the server's already: what is sold out since the
         // booking stays out, and the waiter hears which.
         const TableOrder::LeftOut left =
-            NSServer::nowOrder().importReserved(reservation.m_DishList, SoldOutList::current());
+            NSServer::nowOrder().importReserved(reservation.m_DishList, NSServer::getCaipDB().get(), NSServer::getSoldOut());
         if (soldOut) *soldOut = left.soldOut;
         ReservationImports::landing(folder, reservationId, *target);
     }

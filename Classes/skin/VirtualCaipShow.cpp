@@ -160,7 +160,7 @@ void VirtualCaipShow::showCaip(const CaipPtr& caip) {
 void VirtualCaipShow::markSoldOut() {
     delete m_soldOutMark.data();
     m_soldOutMark = nullptr;
-    if (!m_nowcaip || !SoldOutList::current().isSoldOut(m_nowcaip->m_strID)) return;
+    if (!m_nowcaip || !NSServer::getSoldOut().isSoldOut(m_nowcaip->m_strID)) return;
     // Over the picture's corner, as on the dish buttons; a tile without a
     // picture marks its name.
     QWidget* anchor = m_caipImage ? static_cast<QWidget*>(m_caipImage.data()) : m_caipName.data();

@@ -168,7 +168,7 @@ TEST_F(SoldOutTerminal, ASoldOutDishIsMarkedAndRefusedOnEveryScreenBeforeAnyTabl
 
     // The quick-order dialog (佛跳墙 is ordered per guest): marked, refused.
     auto line = std::make_shared<NSDishClass>();
-    line->CopyCaip(db->GetCaipFromID(kSoup));
+    line->CopyCaip(db->GetCaipFromID(kSoup), *NSServer::getMenuLookup());
     line->m_fQuantity = 1;
     root()->showQuickCaip(db->GetCaipFromID(kSoup), line);
     settle();

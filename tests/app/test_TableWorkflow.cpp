@@ -690,10 +690,10 @@ TEST_F(TableWorkflowTest, ARestartComesBackInGuestModeWithNoTableAndWithoutAKeyr
         NSServer::setIsWaiterUser(true);
         ASSERT_TRUE(NSServer::setAdminCode(QStringLiteral("5678")));
         auto pork = std::make_shared<NSDishClass>();
-        pork->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("101")));
+        pork->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("101")), *NSServer::getMenuLookup());
         pork->m_fQuantity = 1;
         pork->m_struid = QStringLiteral("-1");
-        ASSERT_TRUE(NSServer::nowOrder().add(pork));
+        ASSERT_TRUE(NSServer::nowOrder().add(pork, NSServer::getCaipDB().get()));
         NSServer::saveSelectDish();
         ASSERT_FALSE(WaiterSessions::token(QStringLiteral("1001")).isEmpty());
 

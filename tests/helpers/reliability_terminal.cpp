@@ -712,7 +712,7 @@ DishPtr lineOf(const QString& dishId, float qty, const QString& taste, int type,
     const CaipPtr caip = db ? db->GetCaipFromID(dishId) : CaipPtr();
     if (!caip) return nullptr;
     auto line = std::make_shared<NSDishClass>();
-    line->CopyCaip(caip);
+    line->CopyCaip(caip, *NSServer::getMenuLookup());
     line->m_fQuantity = qty;
     line->m_iState = NSDishClass::kStateNew;
     line->m_struid = QStringLiteral("-1");

@@ -289,7 +289,7 @@ TEST_F(MenuEndToEndTest, EveryTextFitsInBothLanguagesAndOrientations) {
     const auto db = NSServer::getCaipDB();
     for (const char* id : {"101", "102"}) {
         auto l = std::make_shared<NSDishClass>();
-        l->CopyCaip(db->GetCaipFromID(QString::fromLatin1(id)));
+        l->CopyCaip(db->GetCaipFromID(QString::fromLatin1(id)), *NSServer::getMenuLookup());
         l->m_fQuantity = 1.0f;
         NSServer::getNowDesk()->m_DishList << l;
     }

@@ -27,7 +27,7 @@ namespace {
 DishPtr guestLine(const char* id, float qty) {
     auto l = std::make_shared<NSDishClass>();
     const CaipPtr c = NSServer::getCaipDB()->GetCaipFromID(QString::fromLatin1(id));
-    if (c) l->CopyCaip(c);
+    if (c) l->CopyCaip(c, *NSServer::getMenuLookup());
     l->setM_strCaipID(QString::fromLatin1(id));
     l->m_fQuantity = qty;
     l->m_struid = QStringLiteral("-1");

@@ -121,7 +121,7 @@ protected:
     static DishPtr tasted(const char* dish, const QStringList& tastes, int state = NSDishClass::kStateNew) {
         DishPtr l = line(dish, 1, state);
         l->m_KouwArray = tastes;
-        l->CreateKouwString();
+        l->CreateKouwString(*NSServer::getMenuLookup());
         return l;
     }
 };
@@ -782,7 +782,7 @@ TEST_F(OrderListInTheTerminal, ModifyOpensTheDishDetailForThatLineAndTheListShow
     ASSERT_EQ(plain.size(), 2);
     for (const CaipPtr& c : plain) {
         auto l = std::make_shared<NSDishClass>();
-        l->CopyCaip(c);
+        l->CopyCaip(c, *NSServer::getMenuLookup());
         l->m_fQuantity = 1;
         desk->m_DishList << l;
     }
@@ -817,7 +817,7 @@ TEST_F(OrderListInTheTerminal, LinesOrderedBeforeTheMenuWasSwitchedKeepTheirName
     const auto db = NSServer::getCaipDB();
     for (const char* id : {"104", "101", "204"}) {
         auto l = std::make_shared<NSDishClass>();
-        l->CopyCaip(db->GetCaipFromID(QString::fromLatin1(id)));
+        l->CopyCaip(db->GetCaipFromID(QString::fromLatin1(id)), *NSServer::getMenuLookup());
         l->m_fQuantity = 1;
         l->m_struid = QStringLiteral("-1");
         table->m_DishList << l;

@@ -51,7 +51,7 @@ protected:
     // A line of the menu's dish, as the screens fill it.
     static DishPtr menuLine(const char* id, float qty, float surcharge = 0, float extra = 0) {
         auto l = std::make_shared<NSDishClass>();
-        l->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QString::fromLatin1(id)));
+        l->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QString::fromLatin1(id)), *NSServer::getMenuLookup());
         l->m_fQuantity = qty;
         l->m_fPrice2 = Money::fromValue(surcharge);
         l->m_fPrice3 = Money::fromValue(extra);

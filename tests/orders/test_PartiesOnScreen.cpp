@@ -53,7 +53,7 @@ protected:
         for (const CaipPtr& c : NSServer::getCaipDB()->m_CaipArray) {
             if (c->m_bisSet || c->m_bCustom) continue;
             auto l = std::make_shared<NSDishClass>();
-            l->CopyCaip(c);
+            l->CopyCaip(c, *NSServer::getMenuLookup());
             l->m_fQuantity = 1;
             l->m_struid = QStringLiteral("-1");
             NSServer::getNowDesk()->m_DishList << l;

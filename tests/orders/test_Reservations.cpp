@@ -162,7 +162,7 @@ TEST_F(ReservationRows, ImportedLinesAreNewUnnumberedAndLinkedToTheirOwnSet) {
 
     ASSERT_TRUE(ReservationLines::allOnMenu(reserved));
     QList<DishPtr> deleted;
-    TableOrder(*desk, deleted).importReserved(reserved);
+    TableOrder(*desk, deleted).importReserved(reserved, NSServer::getCaipDB().get());
     QStringList got;
     for (const DishPtr& l : desk->m_DishList)
         got << QStringLiteral("%1:%2:%3:%4").arg(l->m_strCaipID()).arg(l->m_parentpos).arg(l->m_iState).arg(l->m_struid);
@@ -171,7 +171,7 @@ TEST_F(ReservationRows, ImportedLinesAreNewUnnumberedAndLinkedToTheirOwnSet) {
 
     // A reserved dish the local menu lacks has no dish id.
     auto unknown = std::make_shared<NSDishClass>();
-    unknown->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("999")));
+    unknown->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("999")), *NSServer::getMenuLookup());
     EXPECT_FALSE(ReservationLines::allOnMenu({testdata::line("101", 1), unknown}));
     EXPECT_TRUE(ReservationLines::allOnMenu({}));
 }
@@ -843,7 +843,7 @@ TEST_F(ReservationTest, ADishSoldOutSinceTheBookingStaysOutWithItsSetAndIsNamed)
                                                 "INSERT INTO sellout (dish_id, remaining, reason) "
                                                 "SELECT '601', 0, '' WHERE changes() = 0"));
     ASSERT_TRUE(SoldOutRefresh::now());
-    ASSERT_TRUE(SoldOutList::current().isSoldOut(QStringLiteral("601")));
+    ASSERT_TRUE(NSServer::getSoldOut().isSoldOut(QStringLiteral("601")));
     importInto(QStringLiteral("Y0001"), QStringLiteral("A04"));
     EXPECT_EQ(listRows(), QStringList({"102:101", "902:101"}));
     AlertView* told =

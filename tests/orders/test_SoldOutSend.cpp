@@ -30,7 +30,7 @@ namespace {
 
 DishPtr orderedLine(const char* id, float qty) {
     auto l = std::make_shared<NSDishClass>();
-    l->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QString::fromLatin1(id)));
+    l->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QString::fromLatin1(id)), *NSServer::getMenuLookup());
     l->m_fQuantity = qty;
     l->m_struid = QStringLiteral("-1");
     return l;
@@ -238,5 +238,5 @@ TEST_F(SoldOutSend, AListAskedForBeforeASendNeverReplacesTheOneItsReReadBrought)
     ASSERT_TRUE(waitFor([] { return !SoldOutRefresh::isRunning(); }));
     EXPECT_TRUE(NSServer::getCaipDB()->IsCaipSellOut(QStringLiteral("204")))
         << "the older list came over the newer";
-    EXPECT_TRUE(SoldOutList::current().left(QStringLiteral("204")).isNull());
+    EXPECT_TRUE(NSServer::getSoldOut().left(QStringLiteral("204")).isNull());
 }

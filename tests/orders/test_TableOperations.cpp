@@ -77,7 +77,7 @@ protected:
         for (const CaipPtr& c : NSServer::getCaipDB()->m_CaipArray) {
             if (c->m_bisSet || c->m_bCustom || out.size() == n) continue;
             auto l = std::make_shared<NSDishClass>();
-            l->CopyCaip(c);
+            l->CopyCaip(c, *NSServer::getMenuLookup());
             l->m_fQuantity = 1;
             l->m_struid = QStringLiteral("-1");
             out << l;
@@ -790,7 +790,7 @@ TEST_F(TableOperations, APasteTakesWholeSetsAndNamesADishCopiedWithoutItsSet) {
     const DeskPtr a02 = serverTable(QStringLiteral("A02"), 2);
     QList<DishPtr> deleted;
     TableOrder(*a02, deleted)
-        .add(testdata::line("804", 1), {testdata::line("103", 1), testdata::line("302", 1)});
+        .add(testdata::line("804", 1), NSServer::getCaipDB().get(), {testdata::line("103", 1), testdata::line("302", 1)});
     a02->m_DishList << testdata::line("101", 1);
     ASSERT_TRUE(send(a02));
     ASSERT_EQ(a02->m_DishList.size(), 4);
@@ -841,7 +841,7 @@ TEST_F(TableOperations, ASetOfFourDishesCountsFourEverywhereAndACopySaysWhatItTo
 
     QList<DishPtr> deleted;
     TableOrder(*a04, deleted)
-        .add(testdata::line("804", 1), {testdata::line("103", 1), testdata::line("302", 1), testdata::line("601", 1),
+        .add(testdata::line("804", 1), NSServer::getCaipDB().get(), {testdata::line("103", 1), testdata::line("302", 1), testdata::line("601", 1),
                                         testdata::line("101", 1)});
     ASSERT_EQ(a04->m_DishList.size(), 5);
     list()->reloadData();
@@ -894,7 +894,7 @@ TEST_F(TableOperations, APasteLeavesOutASetWhoseDishesWereAllReturned) {
     const DeskPtr a02 = serverTable(QStringLiteral("A02"), 2);
     QList<DishPtr> deleted;
     TableOrder(*a02, deleted)
-        .add(testdata::line("804", 1), {testdata::line("103", 1), testdata::line("302", 1)});
+        .add(testdata::line("804", 1), NSServer::getCaipDB().get(), {testdata::line("103", 1), testdata::line("302", 1)});
     a02->m_DishList << testdata::line("101", 1);
     ASSERT_TRUE(send(a02));
     ASSERT_EQ(a02->m_DishList.size(), 4);
@@ -1126,7 +1126,7 @@ TEST_F(TableOperations, APaperThatWouldLeaveOutAnUnpricedDishAsksFirst) {
     ASSERT_TRUE(waitFor([&] { return !root()->toast().messageViewController(); }));
 
     auto fish = std::make_shared<NSDishClass>();
-    fish->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("201")));
+    fish->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("201")), *NSServer::getMenuLookup());
     fish->m_fQuantity = 1;
     fish->m_struid = QStringLiteral("-1");
     fish->AddKouwID(QStringLiteral("Z01")); // 清蒸: the fish is cooked some way

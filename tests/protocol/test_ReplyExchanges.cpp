@@ -280,7 +280,7 @@ TEST_F(ReplyExchanges, OpeningATableTakesTheServersBill) {
     usePeer(peer);
     DeskPtr t = table("A01", "", 4);
     NSTcpPacket p(NSTcpPacket::kOpenDesk);
-    ASSERT_TRUE(p.setOpenDesk(*t));
+    ASSERT_TRUE(p.setOpenDesk(*t, NSServer::nowUserId()));
     ASSERT_TRUE(p.sendPacketForOpenDesk(*t));
     EXPECT_EQ(t->m_strConsumeID, "B9");
     EXPECT_TRUE(t->GetUpdate());

@@ -133,7 +133,7 @@ TEST_F(RequestBuilders, EveryBuilderWritesItsGoldenRequest) {
         {"opendesk.xml",
          [&] {
              NSTcpPacket p(NSTcpPacket::kOpenDesk);
-             EXPECT_TRUE(p.setOpenDesk(*order));
+             EXPECT_TRUE(p.setOpenDesk(*order, NSServer::nowUserId()));
              return p;
          }},
         {"deskstate.xml",
@@ -152,7 +152,7 @@ TEST_F(RequestBuilders, EveryBuilderWritesItsGoldenRequest) {
          [&] {
              order->m_strDeskState = "6";
              NSTcpPacket p(NSTcpPacket::kClearDesk);
-             EXPECT_TRUE(p.setClearDesk(*order));
+             EXPECT_TRUE(p.setClearDesk(*order, NSServer::nowUserId()));
              return p;
          }},
         {"changedesk.xml",
@@ -160,14 +160,14 @@ TEST_F(RequestBuilders, EveryBuilderWritesItsGoldenRequest) {
              DeskPtr target = table("B02", "", 0);
              target->m_strDeskName = "包间 \"牡丹\" & 3";
              NSTcpPacket p(NSTcpPacket::kChangeDesk);
-             EXPECT_TRUE(p.setChangeDesk(*order, *target));
+             EXPECT_TRUE(p.setChangeDesk(*order, *target, NSServer::nowUserId()));
              return p;
          }},
         {"hasten.xml",
          [&] {
              NSServer::state().nowDesk = table("C03", "B90", 2);
              NSTcpPacket p(NSTcpPacket::kHasten);
-             EXPECT_TRUE(p.setHasten(*order->m_DishList[8], "1001", "2", "划菜"));
+             EXPECT_TRUE(p.setHasten(*order->m_DishList[8], NSServer::getNowDesk()->m_strDeskID, "1001", "2", "划菜"));
              return p;
          }},
         {"deskdetail.xml",
@@ -179,33 +179,33 @@ TEST_F(RequestBuilders, EveryBuilderWritesItsGoldenRequest) {
         {"adddish.xml",
          [&] {
              NSTcpPacket p(NSTcpPacket::kAddDish);
-             EXPECT_TRUE(p.setAddDish(*order));
+             EXPECT_TRUE(p.setAddDish(*order, NSServer::nowUserId(), *NSServer::getMenuLookup()));
              return p;
          }},
         {"deldish.xml",
          [&] {
              NSTcpPacket p(NSTcpPacket::kDelDish);
-             EXPECT_TRUE(p.setDelDish(*order));
+             EXPECT_TRUE(p.setDelDish(*order, NSServer::nowUserId()));
              return p;
          }},
         {"printalldish.xml",
          [&] {
              NSTcpPacket p(NSTcpPacket::kPrintAllDish);
-             EXPECT_TRUE(p.SetPrintAllDish(*order));
+             EXPECT_TRUE(p.SetPrintAllDish(*order, NSServer::nowUserId()));
              return p;
          }},
         {"yudopen.xml",
          [&] {
              NSTcpPacket p(QStringLiteral("yudopen"), order->m_strConsumeID, order->m_strDeskID);
              EXPECT_TRUE(p.SetCustom("1001", order->m_strDeskID, order->m_strConsumeID));
-             EXPECT_TRUE(p.setYuDing(reservation()));
+             EXPECT_TRUE(p.setYuDing(reservation(), *NSServer::getMenuLookup()));
              return p;
          }},
         {"yudopen2_empty.xml",
          [&] {
              NSTcpPacket p(QStringLiteral("yudopen2"), "Y20", "A01");
              EXPECT_TRUE(p.SetCustom("1001", "A01", "Y20"));
-             EXPECT_TRUE(p.setYuDing(NSYuDingClass()));
+             EXPECT_TRUE(p.setYuDing(NSYuDingClass(), *NSServer::getMenuLookup()));
              return p;
          }},
         {"query.xml",
@@ -225,7 +225,7 @@ TEST_F(RequestBuilders, EveryBuilderWritesItsGoldenRequest) {
              u.m_strPassword = "8888";
              u.m_iDishCount = 57;
              NSTcpPacket p(NSTcpPacket::kLogin);
-             EXPECT_TRUE(p.setUser(u));
+             EXPECT_TRUE(p.setUser(u, NSServer::getJtNO()));
              EXPECT_TRUE(p.addElement("openuid", "6f1c2d4e-8a7b-4c3d-9e0f-112233445566"));
              return p;
          }},
@@ -281,7 +281,7 @@ QString orderRow(NSTcpPacket& p, int uid) {
 TEST_F(RequestBuilders, OrderRowsCarryGroupPriceAndQuantityAttributes) {
     const DeskPtr order = orderTable();
     NSTcpPacket p(NSTcpPacket::kAddDish);
-    ASSERT_TRUE(p.setAddDish(*order));
+    ASSERT_TRUE(p.setAddDish(*order, NSServer::nowUserId(), *NSServer::getMenuLookup()));
     struct Case {
         int uid;
         const char* row;
@@ -329,12 +329,12 @@ TEST_F(RequestBuilders, LargeNumbersGoOutWholeWithoutExponent) {
     back->m_struid = "71";
     t->m_DishList = {d, back};
     NSTcpPacket order(NSTcpPacket::kAddDish);
-    ASSERT_TRUE(order.setAddDish(*t));
+    ASSERT_TRUE(order.setAddDish(*t, NSServer::nowUserId(), *NSServer::getMenuLookup()));
     EXPECT_EQ(orderRow(order, 70).toStdString(),
               "|uid=70 gds=3001 qty=9999.99 tasteid= taste= dishremark= chucfs=0 price=9999999.99 qty2=1000 danw=条 "
               "addamt=9999999.99");
     NSTcpPacket ret(NSTcpPacket::kDelDish);
-    ASSERT_TRUE(ret.setDelDish(*t));
+    ASSERT_TRUE(ret.setDelDish(*t, NSServer::nowUserId()));
     const QByteArray bytes = wire(ret);
     EXPECT_TRUE(bytes.contains("<qty>-1234</qty>")) << bytes.constData();
     EXPECT_FALSE(wire(order).contains("e+")) << wire(order).constData();
@@ -350,12 +350,12 @@ TEST_F(RequestBuilders, ReturnAndPrintRequestsFilterTheirLines) {
         return ids;
     };
     NSTcpPacket del(NSTcpPacket::kDelDish);
-    ASSERT_TRUE(del.setDelDish(*order));
+    ASSERT_TRUE(del.setDelDish(*order, NSServer::nowUserId()));
     // The zero-quantity line goes into both the order and the return request.
     EXPECT_EQ(lineIds(del), QStringList({"4001:0:-1", "3001:-1:68.5"}));
 
     NSTcpPacket print(NSTcpPacket::kPrintAllDish);
-    ASSERT_TRUE(print.SetPrintAllDish(*order));
+    ASSERT_TRUE(print.SetPrintAllDish(*order, NSServer::nowUserId()));
     EXPECT_EQ(lineIds(print).size(), order->m_DishList.size());
 }
 
@@ -380,7 +380,7 @@ TEST_F(RequestBuilders, NothingToOrderSendsNothing) {
         c.lines(*t);
         NSTcpPacket p(NSTcpPacket::kAddDish);
         const QByteArray before = wire(p);
-        EXPECT_FALSE(p.setAddDish(*t));
+        EXPECT_FALSE(p.setAddDish(*t, NSServer::nowUserId(), *NSServer::getMenuLookup()));
         EXPECT_EQ(wire(p), before);
     }
 }
@@ -390,20 +390,20 @@ TEST_F(RequestBuilders, BuildersRefuseARequestOfAnotherType) {
     const DishPtr l = t->m_DishList[1];
     NSUserClass u;
     const std::function<bool(NSTcpPacket&)> builders[] = {
-        [&](NSTcpPacket& p) { return p.setOpenDesk(*t); },
+        [&](NSTcpPacket& p) { return p.setOpenDesk(*t, NSServer::nowUserId()); },
         [&](NSTcpPacket& p) { return p.setAllDeskState(); },
         [&](NSTcpPacket& p) { return p.setUpdateMenu(*t); },
-        [&](NSTcpPacket& p) { return p.setClearDesk(*t); },
-        [&](NSTcpPacket& p) { return p.setChangeDesk(*t, *t); },
-        [&](NSTcpPacket& p) { return p.setHasten(*l, "1", "2", "3"); },
+        [&](NSTcpPacket& p) { return p.setClearDesk(*t, NSServer::nowUserId()); },
+        [&](NSTcpPacket& p) { return p.setChangeDesk(*t, *t, NSServer::nowUserId()); },
+        [&](NSTcpPacket& p) { return p.setHasten(*l, NSServer::getNowDesk()->m_strDeskID, "1", "2", "3"); },
         [&](NSTcpPacket& p) { return p.SetCustom("1", "2", "3"); },
-        [&](NSTcpPacket& p) { return p.setAddDish(*t); },
-        [&](NSTcpPacket& p) { return p.setDelDish(*t); },
-        [&](NSTcpPacket& p) { return p.SetPrintAllDish(*t); },
+        [&](NSTcpPacket& p) { return p.setAddDish(*t, NSServer::nowUserId(), *NSServer::getMenuLookup()); },
+        [&](NSTcpPacket& p) { return p.setDelDish(*t, NSServer::nowUserId()); },
+        [&](NSTcpPacket& p) { return p.SetPrintAllDish(*t, NSServer::nowUserId()); },
         [&](NSTcpPacket& p) { return p.setTableName("caip"); },
         [&](NSTcpPacket& p) { return p.addFieldName("f1"); },
         [&](NSTcpPacket& p) { return p.addParam1Att("1"); },
-        [&](NSTcpPacket& p) { return p.setUser(u); },
+        [&](NSTcpPacket& p) { return p.setUser(u, NSServer::getJtNO()); },
     };
     const int own[] = {800006, 800004, 800010, 800013, 800012, 800008, 800005,
                        800007, 800009, 800014, 800001, 800001, 800001, 820001};
@@ -419,7 +419,7 @@ TEST_F(RequestBuilders, BuildersRefuseARequestOfAnotherType) {
     }
     // The reservation builder belongs to named requests and needs a document.
     NSTcpPacket none(0);
-    EXPECT_FALSE(none.setYuDing(reservation()));
+    EXPECT_FALSE(none.setYuDing(reservation(), *NSServer::getMenuLookup()));
 }
 
 TEST_F(RequestBuilders, TableRequestsNameTheRightWaiterAndTable) {
@@ -428,13 +428,13 @@ TEST_F(RequestBuilders, TableRequestsNameTheRightWaiterAndTable) {
     ASSERT_TRUE(update.setUpdateMenu(*t));
     EXPECT_EQ(Xml::childText(update.data(), "waiterid"), "2002"); // the table's own waiter
     NSTcpPacket clear(NSTcpPacket::kClearDesk);
-    ASSERT_TRUE(clear.setClearDesk(*t));
+    ASSERT_TRUE(clear.setClearDesk(*t, NSServer::nowUserId()));
     EXPECT_EQ(Xml::childText(clear.data(), "waiterid"), "1001"); // the user at the terminal
 
     // Hastening always names the current table, whatever table the line is on.
     NSServer::state().nowDesk = table("C03", "", 0);
     NSTcpPacket hasten(NSTcpPacket::kHasten);
-    ASSERT_TRUE(hasten.setHasten(*line("1001", 1, 1), "1001", "1", "快"));
+    ASSERT_TRUE(hasten.setHasten(*line("1001", 1, 1), NSServer::getNowDesk()->m_strDeskID, "1001", "1", "快"));
     EXPECT_EQ(Xml::childText(hasten.data(), "deskid"), "C03");
 }
 
@@ -472,7 +472,7 @@ TEST_F(RequestBuilders, LoginIdAndPasswordAreEncipheredUnderTheCompanyNumber) {
         SCOPED_TRACE(c.company ? c.company : "none");
         NSServer::setJtNO(c.company ? QString::fromLatin1(c.company) : QString());
         NSTcpPacket p(NSTcpPacket::kLogin);
-        ASSERT_TRUE(p.setUser(u));
+        ASSERT_TRUE(p.setUser(u, NSServer::getJtNO()));
         EXPECT_EQ(Xml::childText(p.data(), "waiterid"), c.waiterid);
         if (c.password) {
             EXPECT_EQ(Xml::childText(p.data(), "password"), c.password);

@@ -409,7 +409,7 @@ TEST_F(DemoSkin, EveryCaptionFitsAndFollowsTheLanguageUnderEveryMenu) {
 // (ordering from the search does that).
 TEST_F(DemoSkin, TheSearchCoversTheSpecialsBadge) {
     auto duck = std::make_shared<NSDishClass>();
-    duck->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("102")));
+    duck->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("102")), *NSServer::getMenuLookup());
     duck->m_fQuantity = 1.0f;
     NSServer::getNowDesk()->m_DishList << duck;
     root()->showSearchViewController();
