@@ -11,7 +11,7 @@
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "PlatformFont.h"
 #include "ResourceImage.h"

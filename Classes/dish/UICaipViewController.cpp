@@ -12,7 +12,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSStaticUnit.h"
 #include "OptionsCommit.h"

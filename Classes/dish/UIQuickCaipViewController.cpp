@@ -10,7 +10,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "OptionsCommit.h"
 #include "QuickCaipConstants.h"

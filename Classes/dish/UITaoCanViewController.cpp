@@ -9,7 +9,7 @@
 #include "NSCaipDBClass.h"
 #include "NSCaipViewCell.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSStaticUnit.h"
 #include "PlatformFont.h"

@@ -7,7 +7,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "ResourceImage.h"
 #include "ScreenSize.h"
@@ -207,7 +207,7 @@ std::unique_ptr<TableViewCell> UISearchViewController::cellForRow(TableView&, co
     setSystemFont(tile->nameL());
     setSystemFont(tile->priceL());
     tile->nameL()->setText(caip->m_strName);
-    tile->priceL()->setText(caip->priceText());
+    tile->priceL()->setText(caip->priceText(langText("yuan")));
     for (QWidget* v : std::initializer_list<QWidget*>{tile->cancelCaipB(), tile->SelCaipB(), tile->nameL(),
                                                       tile->shul_l(), tile->priceL()}) {
         cell->placeView(v);

@@ -8,6 +8,7 @@
 #include "ImageButton.h"
 #include "ImageView.h"
 #include "InterfaceOrientation.h"
+#include "LanguageText.h"
 #include "MenuAnimations.h"
 #include "MenuPages.h"
 #include "MenuTags.h"
@@ -374,7 +375,7 @@ void UISelectCaipViewController::fillTile(NSCaipViewCell& tile, const NSCaipClas
     connect(tile.cancelCaipB(), &QAbstractButton::clicked, this, [this, index] { cancelCaip(index); });
 
     tile.nameL()->setText(caip.m_strName);
-    tile.priceL()->setText(caip.priceText());
+    tile.priceL()->setText(caip.priceText(langText("yuan")));
 
     if (m_showType == kWordList) {
         tile.ShowCaipB()->setGeometry(0, 0, landscape ? 450 : 420, 50);

@@ -1,7 +1,7 @@
 #include "ReservationLines.h"
 
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "ReservedLines.h"
 #include "SendRoad.h"
 #include "TableOrder.h"

@@ -11,7 +11,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSUserClass.h"
 #include "OrderListTags.h"

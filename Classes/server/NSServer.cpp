@@ -1,6 +1,7 @@
 #include "NSServer.h"
 
 #include "DishMenuLookup.h"
+#include "LanguageText.h"
 #include "NSCaipDBClass.h"
 #include "NSLangueManager.h"
 #include "NSUserClass.h"
@@ -32,9 +33,29 @@ void NSServer::setMustHeng(bool v) {
     s.mustHeng = v;
 }
 
+NSLangueManager::Folders NSServer::languageFolders() { return {s.skinsPath, s.resourceRoot, s.enc}; }
+
 std::shared_ptr<NSLangueManager> NSServer::getLangueManager() {
-    if (!s.langueManager) s.langueManager = std::make_shared<NSLangueManager>();
+    if (!s.langueManager) s.langueManager = std::make_shared<NSLangueManager>(languageFolders());
     return s.langueManager;
+}
+
+QString langText(const char* key) { return NSServer::getLangueManager()->word(QString::fromLatin1(key)); }
+
+// The language table reads the folders of the state: it follows them.
+void NSServer::setEnc(QStringConverter::Encoding v) {
+    s.enc = v;
+    if (s.langueManager) s.langueManager->setFolders(languageFolders());
+}
+
+void NSServer::setSkinsPath(const QString& v) {
+    s.skinsPath = v;
+    if (s.langueManager) s.langueManager->setFolders(languageFolders());
+}
+
+void NSServer::setResourceRoot(const QString& root) {
+    s.resourceRoot = root;
+    if (s.langueManager) s.langueManager->setFolders(languageFolders());
 }
 
 void NSServer::releaseStatic() {

@@ -18,6 +18,7 @@
 #include "DishMenuLookup.h"
 #include "FilesTogether.h"
 #include "ModelTypes.h"
+#include "NSLangueManager.h"
 #include "PortionFactors.h"
 #include "SoldOutList.h"
 
@@ -28,7 +29,6 @@ class NSATreeClass;
 class NSDeskClass;
 class NSDishClass;
 class NSUserClass;
-class NSLangueManager;
 class ScreenHost;
 class CredentialStore;
 class DeletedLines;
@@ -149,7 +149,7 @@ public:
 
     // ---- Folders and text encoding ----
     static QStringConverter::Encoding getEnc() { return s.enc; }
-    static void setEnc(QStringConverter::Encoding v) { s.enc = v; }
+    static void setEnc(QStringConverter::Encoding v);
     static QString getDocPath() { return s.docPath; }
     static void setDocPath(const QString& v) { s.docPath = v; }
     static QString getTemPath() { return s.temPath; }
@@ -159,7 +159,7 @@ public:
     static QString getCaippicPath() { return s.caippicPath; }
     static void setCaippicPath(const QString& v) { s.caippicPath = v; }
     static QString getSkinsPath() { return s.skinsPath; }
-    static void setSkinsPath(const QString& v) { s.skinsPath = v; }
+    static void setSkinsPath(const QString& v);
     static QString getMediaPath() { return s.mediaPath; }
     static void setMediaPath(const QString& v) { s.mediaPath = v; }
 
@@ -252,7 +252,11 @@ public:
     static TableOrder nowOrder();
     // The copied lines; created empty on first use.
     static std::shared_ptr<QList<DishPtr>> getCaipCopys();
+    // The language table the program speaks (langText), reading the skin
+    // folder and the resources of the state; made at first use.
     static std::shared_ptr<NSLangueManager> getLangueManager();
+    // Where the state's language files are: its skin folder and resources.
+    static NSLangueManager::Folders languageFolders();
     static QString getCopyDeskId() { return s.copyDeskId; }
     static void setCopyDeskId(const QString& v) { s.copyDeskId = v; }
     static void releaseStatic();
@@ -292,7 +296,7 @@ public:
     // The path of an application resource (compiled in as a Qt resource).
     static QString resourcePath(const QString& name) { return s.resourceRoot + name; }
     // Tests: resources from a folder ("/path/"); ":/" is the program's own.
-    static void setResourceRoot(const QString& root) { s.resourceRoot = root; }
+    static void setResourceRoot(const QString& root);
 
     // ---- Settings file and secrets (NSServerSettings.cpp) ----
     // Name of the preset waiter password in the credential store.

@@ -2,6 +2,7 @@
 // local removal of a line.
 
 #include "BillPreview.h"
+#include "LanguageText.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -118,7 +119,7 @@ std::optional<QString> NSServer::getNowRebate(const std::optional<QString>& temp
     // only read the bill and leave the amount it holds.
     const std::optional<BillPreview> preview = billPreview(templateId, TextUtil::fmtNum(amount));
     if (!preview) return std::nullopt;
-    return preview->text();
+    return preview->text(&langText);
 }
 
 std::optional<BillPreview> NSServer::billPreview(const std::optional<QString>& templateId, const QString& amount,

@@ -1,7 +1,7 @@
 #include "PartyLines.h"
 
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "ScreenHost.h"
 #include "SendRoad.h"

@@ -3,7 +3,7 @@
 #include "DeskStates.h"
 #include "NSATreeClass.h"
 #include "NSDeskClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"

@@ -5,7 +5,7 @@
 #include "ImageView.h"
 #include "InterfaceOrientation.h"
 #include "NSCaipDBClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSTcpPacket.h"
 #include "PlatformFont.h"

@@ -17,7 +17,7 @@
 #include "NSCplbTreeClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSUserClass.h"
 #include "ScreenSize.h"

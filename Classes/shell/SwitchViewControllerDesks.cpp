@@ -13,7 +13,7 @@
 #include "NSATreeClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSTcpNet.h"
 #include "NSUserClass.h"

@@ -6,7 +6,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSStaticUnit.h"
 #include "PlatformFont.h"
@@ -137,7 +137,7 @@ void VirtualCaipShow::showCaip(const CaipPtr& caip) {
         return;
     }
     if (m_caipName) m_caipName->setText(caip->m_strName);
-    if (m_caipPrice) m_caipPrice->setText(caip->priceText());
+    if (m_caipPrice) m_caipPrice->setText(caip->priceText(langText("yuan")));
     if (!m_caipImage) {
         markSoldOut();
         return;

@@ -3,6 +3,7 @@
 // dishes marks 佛跳墙 and 香辣蟹 (sold out in the demo restaurant) and refuses
 // them; the list is asked for on its events only and outlives the server.
 
+#include "LanguageText.h"
 #include "ServerTerminal.h"
 
 #include "AlertView.h"

@@ -9,6 +9,7 @@
 
 #include "DeskStates.h"
 #include "DialogTags.h"
+#include "LanguageText.h"
 #include "LoginKinds.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"

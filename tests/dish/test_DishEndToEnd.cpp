@@ -6,6 +6,7 @@
 #include "AlertView.h"
 #include "CaipDetailConstants.h"
 #include "DishServerTest.h"
+#include "LanguageText.h"
 #include "Languages.h"
 #include "LanguageCheck.h"
 #include "LayoutCheck.h"

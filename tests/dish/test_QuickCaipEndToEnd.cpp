@@ -4,6 +4,7 @@
 // the dialog in both orientations.
 
 #include "AppTest.h"
+#include "LanguageText.h"
 #include "Languages.h"
 
 #include "NSCaipDBClass.h"

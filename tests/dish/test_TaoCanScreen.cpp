@@ -6,6 +6,7 @@
 #include "CaipDetailConstants.h"
 #include "ImageButton.h"
 #include "ImageView.h"
+#include "LanguageText.h"
 #include "LayoutCheck.h"
 #include "NSCaipViewCell.h"
 #include "NSDishClass.h"

@@ -94,6 +94,7 @@
 #include "CaipDetailConstants.h"
 #include "DeskStates.h"
 #include "DialogTags.h"
+#include "LanguageText.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"

@@ -7,6 +7,7 @@
 #include "AlertView.h"
 #include "ImageButton.h"
 #include "ImageView.h"
+#include "LanguageText.h"
 #include "Languages.h"
 #include "LanguageCheck.h"
 #include "LayoutCheck.h"

@@ -4,6 +4,7 @@
 // lost taken up under another waiter; each line stored once.
 #include "DeskStates.h"
 #include "DialogTags.h"
+#include "LanguageText.h"
 #include "LoopbackRelay.h"
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"

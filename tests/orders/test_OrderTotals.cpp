@@ -2,6 +2,7 @@
 // dialog and the printed bill show it, on the real terminal against the real
 // restaurant-server: a line read back from the server keeps the price and
 // surcharges the server bills, and every line kind adds up alike everywhere.
+#include "LanguageText.h"
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
 #include "NSLangueManager.h"

@@ -4,6 +4,7 @@
 // again, and a start whose preset table's party has gone on. The other
 // tablet speaks the protocol itself; the alerts are shot in both orientations.
 #include "AlertView.h"
+#include "LanguageText.h"
 #include "NSCaipClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"

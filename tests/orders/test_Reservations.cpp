@@ -2,6 +2,7 @@
 // import into a table and the opening of a reserved table, against the real
 // restaurant-server with its demo reservations (Y0001 for 牡丹厅 with a set
 // among its dishes, Y0002 of 宏达公司, Y0003 with two dishes for A05).
+#include "LanguageText.h"
 #include "OrderListTerminal.h"
 
 #include "AlertView.h"

@@ -4,6 +4,7 @@
 // 送单 says why it cannot go, and once the dish is off the table the next
 // press sends. A press that has nothing to send says so too. A list asked
 // for before a send never replaces the one the send brought.
+#include "LanguageText.h"
 #include "Languages.h"
 #include "LoopbackRelay.h"
 #include "NSCaipDBClass.h"

@@ -7,6 +7,7 @@
 #include "BillDiscount.h"
 #include "DeskStates.h"
 #include "LanguageCheck.h"
+#include "LanguageText.h"
 #include "Languages.h"
 #include "LoopbackRelay.h"
 #include "NSATreeClass.h"

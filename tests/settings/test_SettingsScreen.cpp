@@ -1,4 +1,5 @@
 #include "LanguageCheck.h"
+#include "LanguageText.h"
 #include "Languages.h"
 #include "LayoutCheck.h"
 #include "SettingsTest.h"

@@ -7,6 +7,7 @@
 #include "AppTest.h"
 #include "InterfaceOrientation.h"
 #include "LanguageCheck.h"
+#include "LanguageText.h"
 #include "Languages.h"
 #include "LayoutCheck.h"
 #include "NSCaipDBClass.h"
