@@ -6,7 +6,6 @@
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "NSEncDec.h"
-#include "NSServer.h"
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
 #include "OrderRow.h"
@@ -244,7 +243,7 @@ bool NSTcpPacket::addParam1Att(const QString& value) {
 
 bool NSTcpPacket::setUser(const NSUserClass& user, const QString& companyNumber) {
     if (m_type != kLogin) return false;
-    const QStringConverter::Encoding enc = NSServer::getEnc();
+    const QStringConverter::Encoding enc = m_link->settings().enc;
     const QByteArray key = QStringEncoder(enc).encode(companyNumber);
     xmlNode* d = data();
     setText(d, "waiterid", protectUnder(user.m_strUserID, key, enc));

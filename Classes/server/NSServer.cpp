@@ -4,9 +4,11 @@
 #include "LanguageText.h"
 #include "NSCaipDBClass.h"
 #include "NSLangueManager.h"
+#include "NSTcpNet.h"
 #include "NSUserClass.h"
 #include "ScreenHost.h"
 #include "SoldOutRefresh.h"
+#include "TerminalLink.h"
 #include "WaiterSessions.h"
 
 #include <QDateTime>
@@ -86,6 +88,20 @@ void NSServer::releaseStatic() {
 std::shared_ptr<const DishMenuLookup> NSServer::getMenuLookup() { return DishMenuLookup::of(s.caipDB); }
 
 SoldOutList NSServer::getSoldOut() { return SoldOutList::of(s.caipDB.get()); }
+
+ServerLink& NSServer::link() {
+    // Never destroyed: connections still open at exit close over it.
+    static TerminalLink* const terminal = new TerminalLink;
+    return *terminal;
+}
+
+bool NSServer::isWifiConnection() {
+    if (const auto check = getWifiCheck()) return check();
+    QStringList names;
+    for (const QString& n : getWifiInterfaces().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!n.trimmed().isEmpty()) names << n.trimmed();
+    return NSTcpNet::hasUpIPv4Interface(names);
+}
 
 QString NSServer::nowUserId() {
     return getNowUser()->m_strUserID;

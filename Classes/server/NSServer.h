@@ -20,6 +20,7 @@
 #include "ModelTypes.h"
 #include "NSLangueManager.h"
 #include "PortionFactors.h"
+#include "ReplyParser.h"
 #include "SoldOutList.h"
 
 class NSCaipDBClass;
@@ -30,6 +31,7 @@ class NSDeskClass;
 class NSDishClass;
 class NSUserClass;
 class ScreenHost;
+class ServerLink;
 class CredentialStore;
 class DeletedLines;
 class TableOrder;
@@ -138,6 +140,10 @@ public:
     static void setWifiInterfaces(const QString& v) { s.wifiInterfaces = v; }
     static std::function<bool()> getWifiCheck() { return s.wifiCheck; }
     static void setWifiCheck(std::function<bool()> v) { s.wifiCheck = std::move(v); }
+    // Wi-Fi is up: the injected check when one is set, otherwise an
+    // interface that is up with an IPv4 address (among those named, when
+    // the settings name some).
+    static bool isWifiConnection();
 
     // ---- Server-pushed ----
     static bool getIsShowBigMoney() { return s.isShowBigMoney; }
@@ -177,6 +183,9 @@ public:
     static SoldOutList getSoldOut();
     static std::shared_ptr<NSTcpNet> getTcp() { return s.tcp; }
     static void setTcp(std::shared_ptr<NSTcpNet> v) { s.tcp = std::move(v); }
+    // The terminal as the exchanges see it (TerminalLink): every request
+    // and connection of the program is made over it.
+    static ServerLink& link();
     static ScreenHost* getRootController() { return s.rootController; }
     // A notice on the root's screen, when there is one. The settings screen's
     // notices go this way too, so they keep their order with the sync's.
@@ -363,8 +372,12 @@ public:
     // ---- Login (NSServerLogin.cpp) ----
     // Logs the user in: the server's code (0 accepted), or -1 when the
     // exchange failed or the reply was not for this user. `answered`, when
-    // given, tells whether a reply came back at all.
+    // given, tells whether a reply came back at all. A reply for this user
+    // sets the portion factors and options it carries, which the settings
+    // file keeps.
     int login(NSUserClass& user, bool* answered = nullptr);
+    // What a login reply sets: the factors it gives and both options.
+    static void takeLogin(const ReplyParser::Login& read);
     // A UUID made once and kept in the data folder ("device.id"); the login
     // sends it. Tests set their own.
     static QString getDeviceId();

@@ -84,7 +84,7 @@ struct Wanted {
 
 bool mirror(const FileSet& set) {
     NSServer::showToast(QString::fromUtf8(set.listText));
-    NSTcpPacket list(NSTcpPacket::kTreeData);
+    NSTcpPacket list(NSServer::link(), NSTcpPacket::kTreeData);
     std::shared_ptr<NSATreeClass> tree = std::make_shared<NSATreeClass>();
     if (!list.sendPacketForTreeData(QString::fromLatin1(set.list), tree)) return false;
 
@@ -126,7 +126,7 @@ bool mirror(const FileSet& set) {
     // Before the pool: the pool's jobs hand their files over until it stops.
     FileWriter writer(files, wanted.size(), kWaitingBytes);
     // One exchange for the whole set, however many connections serve it.
-    return NSTcpPacket::runExchange([&] {
+    return NSTcpPacket::runExchange(NSServer::link(), [&] {
         FileFetchPool pool(
             wanted.size(), kConnections, NSTcpPacket::kGetFile,
             [&](qsizetype k) {

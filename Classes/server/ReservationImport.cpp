@@ -316,7 +316,9 @@ bool ReservationImport::finishUnfinished() {
 bool ReservationImport::firstRead(const ReservationImports::Entry& entry, NSYuDingClass& reservation) {
     if (entry.request.isEmpty() || entry.reservation.isEmpty()) return false;
     NSYuDingClass read;
-    if (!ReplyParser::yudInfo(entry.reservation, read)) return false;
+    const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
+    const std::shared_ptr<NSATreeClass> tables = NSServer::getDesks();
+    if (!ReplyParser::yudInfo(entry.reservation, read, tables.get(), NSServer::nowUserId(), db.get())) return false;
     reservation = read;
     return true;
 }

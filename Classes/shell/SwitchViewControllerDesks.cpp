@@ -370,7 +370,7 @@ void SwitchViewController::show1() {
 // ---- preset table -------------------------------------------------------------------------------
 
 void SwitchViewController::chooseSetDesk(const QString& marker) {
-    if (!NSTcpNet::IsWIFIConnection()) return;
+    if (!NSServer::isWifiConnection()) return;
     const QString name = NSServer::getSetDeskName();
     if (name.isEmpty()) return;
     const auto map = NSServer::getDesks();

@@ -78,7 +78,7 @@ protected:
     }
     // Fetches a master-data table into its data file, as the sync does.
     static bool fetchDataFile(const char* table, const QStringList& fields, const char* file) {
-        NSTcpPacket query(NSTcpPacket::kQuery);
+        NSTcpPacket query(NSServer::link(), NSTcpPacket::kQuery);
         bool filled = query.setTableName(QString::fromLatin1(table));
         for (const QString& f : fields) filled = filled && query.addFieldName(f);
         return filled && query.sendPacketForRecord() &&

@@ -178,7 +178,7 @@ TEST_F(GuestModeSend, AReplyLostUnderOneWaiterIsTakenUpUnderTheNextWithoutAnyLin
 
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close(); // the open connection goes to the server itself
+    NSServer::link().connection()->close(); // the open connection goes to the server itself
     std::atomic<int> orders{0};
     relay.setOnRequest([&](const QByteArray& request) {
         // Only the first order's reply is lost; logins and re-reads pass.
@@ -356,7 +356,7 @@ TEST_F(GuestModeSend, ATableDialogThatNoSendAskedForResumesNoSend) {
     };
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close(); // the open connection goes to the server itself
+    NSServer::link().connection()->close(); // the open connection goes to the server itself
     std::atomic<int> orders{0};
     relay.setOnRequest([&](const QByteArray& request) { orders += request.contains("gds="); });
     const QStringList codes{QStringLiteral("A02"), QStringLiteral("A04"), QStringLiteral("A05")};

@@ -245,7 +245,7 @@ protected:
     }
     // The request as it goes, with a change.
     static QString send(const QByteArray& request) {
-        NSTcpPacket packet(NSTcpPacket::kAddDish);
+        NSTcpPacket packet(NSServer::link(), NSTcpPacket::kAddDish);
         packet.setSendDocument(XMLDocument(request));
         packet.setTellsRefusal(true);
         if (packet.sendPacketForNone(true)) return QString();
@@ -270,7 +270,7 @@ TEST_P(LinesTheMenuMakes, TheServerTakesWhatTheTabletCommitsAndRefusesEachFieldC
     kind.commit(order, *db);
     if (HasFatalFailure()) return;
     for (const DishPtr& l : desk->m_DishList) SendRoad::putOnRoad(*l);
-    NSTcpPacket packet(NSTcpPacket::kAddDish);
+    NSTcpPacket packet(NSServer::link(), NSTcpPacket::kAddDish);
     ASSERT_TRUE(packet.setAddDish(*desk, QStringLiteral("1001"), *NSServer::getMenuLookup()));
     const QByteArray request = NSTcpPacket::serialise(packet.sendDocument());
     const auto rowsOf = [](const Xml::Doc& doc) {

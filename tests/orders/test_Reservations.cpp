@@ -533,7 +533,7 @@ TEST_F(ReservationTest, AFailedImportKeepsTheViewAndThePreviousTable) {
 
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close();
+    NSServer::link().connection()->close();
     std::atomic<LoopbackRelay::Mode> onImport{LoopbackRelay::Mode::Pass};
     relay.setOnRequest([&](const QByteArray& request) {
         relay.setMode(request.contains("<caip") ? onImport.load() : LoopbackRelay::Mode::Pass);
@@ -638,7 +638,7 @@ TEST_F(ReservationTest, AnUnfinishedImportIsOfferedAgainUntilItsDishesAreOnTheTa
     // The answer lost: the view stays, the waiter leaves it.
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close(); // the open connection goes to the server itself
+    NSServer::link().connection()->close(); // the open connection goes to the server itself
     std::atomic<bool> loseAnswer{true};
     relay.setOnRequest([&](const QByteArray& request) {
         // The import is the request that carries the reserved dishes.
@@ -684,7 +684,7 @@ TEST_F(ReservationTest, AnUnfinishedImportIsOfferedAgainUntilItsDishesAreOnTheTa
 TEST_F(ReservationTest, AnUnfinishedImportShowsAndBringsTheBookingItsFirstTryRead) {
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close();
+    NSServer::link().connection()->close();
     std::atomic<bool> lose{true};
     ASSERT_NO_FATAL_FAILURE(importAnswerLost(relay, lose));
     lose = false;
@@ -721,7 +721,7 @@ TEST_F(ReservationTest, AnUnfinishedImportShowsAndBringsTheBookingItsFirstTryRea
 TEST_F(ReservationTest, AnImportFinishedAtTheStartIsNeverImportedAgainFromAnEarlierSearch) {
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close();
+    NSServer::link().connection()->close();
     const QString folder = NSServer::getDataPath();
     std::atomic<bool> lose{false}, finishInTheRetry{false};
     // The finishing run while the retry waits: it found the import under way.
@@ -953,7 +953,7 @@ TEST_F(ReservedTableTest, CancellingLeavesTheTableCurrentAndNotOpened) {
 TEST_F(ReservationTest, AnImportAskedAgainAfterAnotherTabletActedGoesToItsOwnPartyOnly) {
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close();
+    NSServer::link().connection()->close();
     WireClient other(server.port(), QStringLiteral("reservations-other"));
     ASSERT_GE(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
     const struct {
@@ -1033,7 +1033,7 @@ TEST_F(ReservationTest, AnImportAskedAgainAfterAnotherTabletActedGoesToItsOwnPar
 TEST_F(ReservationTest, AnImportWhosePartyMovedShowsTheTableItsDishesWentTo) {
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close();
+    NSServer::link().connection()->close();
     WireClient other(server.port(), QStringLiteral("reservations-mover"));
     ASSERT_GE(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
     std::atomic<bool> lose{true};
@@ -1079,7 +1079,7 @@ TEST_F(ReservationTest, AnImportWhosePartyMovedShowsTheTableItsDishesWentTo) {
 TEST_F(ReservationTest, AnImportStoppedAfterTheServerActedEndsFromWhatTheServerHoldsNow) {
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close();
+    NSServer::link().connection()->close();
     WireClient other(server.port(), QStringLiteral("reservations-clearer"));
     ASSERT_GE(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
     const QString folder = NSServer::getDataPath();

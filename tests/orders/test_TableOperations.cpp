@@ -556,7 +556,7 @@ TEST_F(TableOperations, JoiningAnotherTablesBill) {
     // The join requests as they go out, through a relay.
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close(); // the open connection goes to the server itself
+    NSServer::link().connection()->close(); // the open connection goes to the server itself
     std::mutex lock;
     QList<QByteArray> unions;
     relay.setOnRequest([&](const QByteArray& r) {
@@ -1318,7 +1318,7 @@ TEST_F(TableOperations, APanelThatOnlyLookedLeavesAnotherTabletsDiscount) {
     const QString printed = lastStatementDue();
     ASSERT_FALSE(printed.isEmpty());
     QByteArray page;
-    NSTcpPacket report(NSTcpPacket::kWebSearch);
+    NSTcpPacket report(NSServer::link(), NSTcpPacket::kWebSearch);
     report.sendPacketForWebSearch(QStringLiteral("sales"), QString(""), QString(""), page);
     const QRegularExpressionMatch total =
         QRegularExpression(QStringLiteral("<td>合计</td>(?:<td>[^<]*</td>){4}<td>([^<]*)</td>"))
@@ -1408,7 +1408,7 @@ TEST_F(TableOperations, APanelsChangeWhoseAnswerWasLostStaysItsOwn) {
     };
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close(); // the open connection goes to the server itself
+    NSServer::link().connection()->close(); // the open connection goes to the server itself
     std::mutex lock;
     std::function<bool(const QByteArray&)> loses; // the change whose replies are dropped
     int times = 0;
@@ -1605,7 +1605,7 @@ TEST_F(TableOperations, ADiscountAPrintUsedIsTheBillsAndAStoppedPanelPutsBackOnl
     // A panel that ends with the tablet after choosing 九五折; the next start.
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close();
+    NSServer::link().connection()->close();
     std::mutex lock;
     QStringList undoRequests; // the identity of each undo that went out
     int undoRepliesToLose = 0;

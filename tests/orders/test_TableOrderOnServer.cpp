@@ -309,7 +309,7 @@ protected:
         line->m_bisChoose = true;
         const QList<DishPtr> given = TableOrder(*desk, none).toGive();
         ASSERT_EQ(given, QList<DishPtr>{line});
-        NSTcpPacket gift(QStringLiteral("rebatedish"), line->m_strXfmxID, QStringLiteral("R11"));
+        NSTcpPacket gift(NSServer::link(), QStringLiteral("rebatedish"), line->m_strXfmxID, QStringLiteral("R11"));
         ASSERT_TRUE(
             gift.SetCustom(NSServer::getNowUser()->m_strUserID, desk->m_strDeskID, desk->m_strConsumeID));
         ASSERT_TRUE(gift.addElement(QStringLiteral("qty"), TextUtil::fmtNum(line->m_fQuantity)));
@@ -358,7 +358,7 @@ protected:
     }
     // What the server bills the table: its line in the table map ("2人 60元").
     static QString billed(const Table& t) {
-        NSTcpPacket map(NSTcpPacket::kDeskState);
+        NSTcpPacket map(NSServer::link(), NSTcpPacket::kDeskState);
         if (!map.setAllDeskState() || !map.sendPacketForNone(true)) return QStringLiteral("(no table map)");
         const Xml::Doc doc = XMLDocument(map.receiveMessage().toUtf8());
         for (xmlNode* d : Xml::children(Xml::child(Xml::root(doc), "data"), "desk")) {
