@@ -111,6 +111,7 @@ quint64 GroupCommit::enter() {
     while (m_busy || m_members >= kMaxGroup) {
         const quint32 seen = m_turnMoves.load(std::memory_order_relaxed);
         lk.unlock();
+        if (m_beforeSleep) m_beforeSleep(Sleep::ForTurn);
         sleepWhile(m_turnMoves, seen);
         lk.lock();
     }
@@ -169,6 +170,7 @@ void GroupCommit::awaitDecided(quint64 group) {
             std::lock_guard<std::mutex> g(m_mutex);
             if (decided(group)) return;
         }
+        if (m_beforeSleep) m_beforeSleep(Sleep::ForDecision);
         sleepWhile(word, seen);
     }
 }
