@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlreader.h>
 #include <libxml/xmlsave.h>
 
@@ -550,8 +552,170 @@ void setAttr(xmlNode* node, const char* name, const QString& value) {
     xmlSetProp(node, X(name), X(value.toUtf8().constData()));
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at p, or 0.
+int utf8Length(const unsigned char* p, const unsigned char* end) {
+    const unsigned char c = p[0];
+    if (c < 0xC2 || c > 0xF4) return 0;
+    auto cont = [&](int i) { return p + i < end && (p[i] & 0xC0) == 0x80; };
+    if (c < 0xE0) return cont(1) ? 2 : 0;
+    if (c < 0xF0) {
+        if (!cont(1) || !cont(2)) return 0;
+        const unsigned v = ((c & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+        return v < 0x800 || (v >= 0xD800 && v <= 0xDFFF) ? 0 : 3;
+    }
+    if (!cont(1) || !cont(2) || !cont(3)) return 0;
+    const unsigned v = ((c & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+    return v >= 0x10000 && v <= 0x10FFFF ? 4 : 0;
+}
+
+// Writes a document the way xmlDocDumpFormatMemoryEnc(doc, ..., "UTF-8",
+// format) writes it, byte for byte, for the documents the program builds:
+// elements, their attributes and text, nothing else. False (and nothing to
+// rely on in `out`) for any other: libxml2 writes those. Through libxml2 a
+// request of a few hundred bytes cost about 30,000 instructions, most of them
+// in its UTF-8 to UTF-8 converter; a sync writes one for every file.
+class FastDump {
+public:
+    FastDump(bool format, std::string& out) : m_format(format), m_out(out) {}
+
+    bool element(const xmlNode* root) {
+        const xmlNode* cur = root;
+        const xmlNode* unformatted = nullptr;
+        bool format = m_format;
+        int level = 0;
+        for (;;) {
+            if (cur->type == XML_ELEMENT_NODE) {
+                if (cur->ns || cur->nsDef) return false;
+                if (cur != root && format) indent(level);
+                m_out += '<';
+                m_out += reinterpret_cast<const char*>(cur->name);
+                for (const xmlAttr* a = cur->properties; a; a = a->next)
+                    if (!attribute(a)) return false;
+                if (!cur->children) {
+                    m_out += "/>";
+                } else {
+                    if (format) {
+                        for (const xmlNode* c = cur->children; c; c = c->next) {
+                            if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE ||
+                                c->type == XML_ENTITY_REF_NODE) {
+                                format = false;
+                                unformatted = cur;
+                                break;
+                            }
+                        }
+                    }
+                    m_out += '>';
+                    if (format) m_out += '\n';
+                    ++level;
+                    cur = cur->children;
+                    continue;
+                }
+            } else if (cur->type == XML_TEXT_NODE && cur->name != xmlStringTextNoenc) {
+                if (cur->content && !text(cur->content)) return false;
+            } else {
+                return false;
+            }
+            for (;;) {
+                if (cur == root) return true;
+                if (format) m_out += '\n';
+                if (cur->next) {
+                    cur = cur->next;
+                    break;
+                }
+                cur = cur->parent;
+                if (level > 0) --level;
+                if (format) indent(level);
+                m_out += "</";
+                m_out += reinterpret_cast<const char*>(cur->name);
+                m_out += '>';
+                if (cur == unformatted) {
+                    format = m_format;
+                    unformatted = nullptr;
+                }
+            }
+        }
+    }
+
+private:
+    void indent(int level) { m_out.append(size_t(2 * std::min(level, 30)), ' '); }
+
+    // Text: "<", ">", "&" and carriage returns escaped, the rest as it is;
+    // in an attribute's value also the quote and the white space a parser
+    // would turn into spaces. The document is written as one that names
+    // UTF-8, so the characters beyond ASCII stay as they are. Runs of plain
+    // bytes go in one append.
+    bool escaped(const xmlChar* s, bool attribute) {
+        const auto* p = reinterpret_cast<const unsigned char*>(s);
+        const unsigned char* end = p + std::strlen(reinterpret_cast<const char*>(s));
+        const unsigned char* run = p;
+        while (p < end) {
+            const unsigned char c = *p;
+            const char* named = nullptr;
+            if (c >= 0x80) {
+                const int k = utf8Length(p, end);
+                if (!k) return false;
+                p += k;
+                continue;
+            }
+            switch (c) {
+            case '<': named = "&lt;"; break;
+            case '>': named = "&gt;"; break;
+            case '&': named = "&amp;"; break;
+            case '\r': named = "&#13;"; break;
+            case '"': named = attribute ? "&quot;" : nullptr; break;
+            case '\n': named = attribute ? "&#10;" : nullptr; break;
+            case '\t': named = attribute ? "&#9;" : nullptr; break;
+            default: break;
+            }
+            if (named) {
+                m_out.append(reinterpret_cast<const char*>(run), size_t(p - run));
+                m_out += named;
+                run = p + 1;
+            }
+            ++p;
+        }
+        m_out.append(reinterpret_cast<const char*>(run), size_t(p - run));
+        return true;
+    }
+    bool text(const xmlChar* s) { return escaped(s, false); }
+
+    bool attribute(const xmlAttr* a) {
+        if (a->ns) return false;
+        m_out += ' ';
+        m_out += reinterpret_cast<const char*>(a->name);
+        m_out += "=\"";
+        for (const xmlNode* c = a->children; c; c = c->next)
+            if (c->type != XML_TEXT_NODE || !c->content || !escaped(c->content, true)) return false;
+        m_out += '"';
+        return true;
+    }
+
+    const bool m_format;
+    std::string& m_out;
+};
+
+bool fastDump(const xmlDoc* doc, bool format, std::string& out) {
+    // A declaration of its own standing, a version other than 1.0 or any
+    // node beside the root element: libxml2's to write.
+    if (doc->standalone != -1 || (doc->version && std::strcmp(reinterpret_cast<const char*>(doc->version), "1.0")))
+        return false;
+    const xmlNode* root = doc->children;
+    if (!root || root->type != XML_ELEMENT_NODE || root->next || doc->intSubset || doc->extSubset) return false;
+    out.reserve(512);
+    out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (!FastDump(format, out).element(root)) return false;
+    out += '\n';
+    return true;
+}
+
+} // namespace
+
 QByteArray dump(const xmlDoc* doc, bool format) {
     if (!doc) return {};
+    std::string fast;
+    if (fastDump(doc, format, fast)) return QByteArray(fast.data(), qsizetype(fast.size()));
     xmlChar* mem = nullptr;
     int size = 0;
     xmlDocDumpFormatMemoryEnc(const_cast<xmlDoc*>(doc), &mem, &size, "UTF-8", format ? 1 : 0);

@@ -3,6 +3,7 @@
 
 #include <QStringEncoder>
 #include <gtest/gtest.h>
+#include <random>
 #include <time.h>
 #include <vector>
 
@@ -238,4 +239,86 @@ TEST(XmlHelpers, BuiltDocumentsEscapeAndRoundTrip) {
     ASSERT_TRUE(back);
     EXPECT_EQ(Xml::attr(Xml::root(back), "UID"), "a\"<&>");
     EXPECT_EQ(Xml::childText(Xml::root(back), "t"), QStringLiteral("&amp; <b> 菜"));
+}
+
+namespace {
+
+// What libxml2 itself writes, the bytes Xml::dump must give.
+QByteArray libxml2Dump(const xmlDoc* doc, bool format) {
+    xmlChar* mem = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(const_cast<xmlDoc*>(doc), &mem, &size, "UTF-8", format ? 1 : 0);
+    QByteArray out(reinterpret_cast<const char*>(mem), size);
+    xmlFree(mem);
+    return out;
+}
+
+} // namespace
+
+// Xml::dump writes the documents the program builds itself, and must give
+// libxml2's bytes for every one of them, formatted or not, whatever their
+// texts hold; documents with anything else are libxml2's to write.
+TEST(XmlHelpers, DumpGivesLibxml2sBytesForEveryDocument) {
+    const QString texts[] = {QString(), QStringLiteral("plain"), QStringLiteral("宫保鸡丁 半份"),
+                             QStringLiteral("a<b>c&d\"e'f"), QStringLiteral("line\nbreak\rreturn\ttab"),
+                             QStringLiteral(" spaces  "), QStringLiteral("emoji \U0001F35C ½"),
+                             QStringLiteral("control \x01\x1f\x7f"), QStringLiteral("&amp; ]]> -- ?>")};
+    std::vector<Xml::Doc> docs;
+    for (const QString& t : texts) {
+        Xml::Doc doc = Xml::newDoc("quorvin");
+        xmlNode* root = Xml::root(doc);
+        Xml::setAttr(root, "UID", t);
+        Xml::setAttr(root, "empty", QString());
+        xmlNode* data = Xml::addChild(root, "data");
+        Xml::addChild(data, "param1", t);
+        Xml::addChild(data, "none");
+        xmlNode* deep = Xml::addChild(Xml::addChild(Xml::addChild(data, "a"), "b"), "c", t);
+        Xml::setAttr(deep, "v", t);
+        xmlNode* mixed = Xml::addChild(data, "mixed", t);
+        Xml::addChild(mixed, "inner", t);
+        Xml::addChild(Xml::addChild(mixed, "more"), "deeper");
+        docs.push_back(std::move(doc));
+    }
+    // Deeper than libxml2's indentation goes, and read from text.
+    Xml::Doc deep = Xml::newDoc("plist");
+    xmlNode* at = Xml::root(deep);
+    for (int i = 0; i < 40; ++i) at = Xml::addChild(at, "dict");
+    Xml::addChild(at, "key", QStringLiteral("k"));
+    docs.push_back(std::move(deep));
+    docs.push_back(XMLDocument("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a x=\"&#x4e2d;&amp;\">1<b/>2</a>"));
+    // A document that names its encoding writes attribute values' characters as they are.
+    docs.push_back(XMLDocument("<?xml version=\"1.0\" encoding=\"GBK\"?><a x=\"\xB4\xF3\">\xD0\xA1</a>"));
+    // Nodes of other kinds: libxml2 writes them.
+    docs.push_back(XMLDocument("<a><!--c--><?pi x?><b/></a>"));
+    Xml::Doc cdata = Xml::newDoc("a");
+    xmlAddChild(Xml::root(cdata), xmlNewCDataBlock(cdata.get(), reinterpret_cast<const xmlChar*>("<x>"), 3));
+    docs.push_back(std::move(cdata));
+    // And documents of random shape and texts.
+    std::mt19937 rng(7);
+    const QString alphabet = QStringLiteral("ab <>&\"'\r\n\t\x01中½🍜;=/");
+    const auto randomText = [&] {
+        QString t;
+        for (int n = int(rng() % 6); n > 0; --n) t += alphabet[int(rng() % alphabet.size())];
+        if (t.endsWith(QChar(0xD83C))) t.chop(1); // never half a pair
+        return t;
+    };
+    for (int i = 0; i < 300; ++i) {
+        Xml::Doc doc = Xml::newDoc("r");
+        std::vector<xmlNode*> open{Xml::root(doc)};
+        for (int n = int(rng() % 12); n > 0; --n) {
+            xmlNode* parent = open[rng() % open.size()];
+            switch (rng() % 3) {
+            case 0: open.push_back(Xml::addChild(parent, "e")); break;
+            case 1: Xml::addChild(parent, "t", randomText()); break;
+            default: Xml::setAttr(parent, rng() % 2 ? "x" : "y", randomText());
+            }
+        }
+        if (rng() % 3 == 0) xmlNodeAddContent(open[rng() % open.size()], reinterpret_cast<const xmlChar*>("mixed"));
+        docs.push_back(std::move(doc));
+    }
+    for (const Xml::Doc& d : docs) {
+        ASSERT_TRUE(d);
+        for (const bool format : {false, true})
+            EXPECT_EQ(Xml::dump(d, format).toStdString(), libxml2Dump(d.get(), format).toStdString());
+    }
 }
