@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 constexpr const char kDocType[] = "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -51,18 +54,52 @@ PropertyList::Dict PropertyList::parseDict(const QByteArray& bytes) {
 }
 
 QByteArray PropertyList::dictDocument(const Dict& dict) {
-    Xml::Doc doc = Xml::newDoc("plist");
-    xmlNode* root = Xml::root(doc);
-    Xml::setAttr(root, "version", QStringLiteral("1.0"));
-    xmlNode* d = Xml::addChild(root, "dict");
-    for (auto it = dict.cbegin(); it != dict.cend(); ++it) {
-        Xml::addChild(d, "key", it.key());
-        Xml::addChild(d, "string", it.value());
+    // Written as text, byte for byte what libxml2 writes of the same tree
+    // (indented, texts escaped): a download writes its whole map every few
+    // megabytes, and a tree of it cost more than the rest of a round.
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    text += kDocType;
+    text += "<plist version=\"1.0\">\n";
+    if (dict.isEmpty()) {
+        text += "  <dict/>\n</plist>\n";
+        return QByteArray(text.data(), qsizetype(text.size()));
     }
-    QByteArray text = Xml::dump(doc, true);
-    const qsizetype firstLine = text.indexOf('\n');
-    text.insert(firstLine + 1, kDocType);
-    return text;
+    text.reserve(text.size() + size_t(dict.size()) * 64 + 32);
+    text += "  <dict>\n";
+    const auto escaped = [&](char c) {
+        switch (c) {
+        case '<': text += "&lt;"; break;
+        case '>': text += "&gt;"; break;
+        case '&': text += "&amp;"; break;
+        case '\r': text += "&#13;"; break;
+        default: text += c;
+        }
+    };
+    const auto element = [&](const char* name, const QString& value) {
+        text += "    <";
+        text += name;
+        if (value.isEmpty()) {
+            text += "/>\n";
+            return;
+        }
+        text += '>';
+        // Names and versions are ASCII: read as they are, without a copy in UTF-8.
+        const bool ascii = std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (ascii) {
+            for (const QChar c : value) escaped(char(c.unicode()));
+        } else {
+            for (const char c : value.toUtf8()) escaped(c);
+        }
+        text += "</";
+        text += name;
+        text += ">\n";
+    };
+    for (auto it = dict.cbegin(); it != dict.cend(); ++it) {
+        element("key", it.key());
+        element("string", it.value());
+    }
+    text += "  </dict>\n</plist>\n";
+    return QByteArray(text.data(), qsizetype(text.size()));
 }
 
 bool PropertyList::writeDict(const QString& path, const Dict& dict) {

@@ -1,5 +1,6 @@
 #include "PropertyList.h"
 #include "TestSupport.h"
+#include "XMLDocument.h"
 
 #include <QTemporaryDir>
 
@@ -43,4 +44,33 @@ TEST(PropertyList, AnythingButAReadableDictionaryIsEmpty) {
     };
     for (const auto& c : cases) EXPECT_EQ(PropertyList::parseDict(c.bytes), c.dict) << c.what;
     EXPECT_TRUE(PropertyList::readDict("/nonexistent/skins.dat").isEmpty());
+}
+
+// The map is written as text: the very bytes libxml2 writes of the same
+// document, for every key and value.
+TEST(PropertyList, TheDocumentIsWhatLibxml2WritesOfIt) {
+    const PropertyList::Dict dicts[] = {
+        {},
+        {{"A.BMP", "1"}},
+        {{"", ""}, {"EMPTY", ""}, {"A&B<C>.JPG", "12"}, {"菜单.PNG", "-1"}, {"CR\rLF\nTAB\t", "\"'"}},
+        {{"X\x01", "\U0001F35C ½ ]]>"}, {" SPACE ", "  "}},
+    };
+    for (const PropertyList::Dict& dict : dicts) {
+        Xml::Doc doc = Xml::newDoc("plist");
+        xmlNode* root = Xml::root(doc);
+        Xml::setAttr(root, "version", QStringLiteral("1.0"));
+        xmlNode* d = Xml::addChild(root, "dict");
+        for (auto it = dict.cbegin(); it != dict.cend(); ++it) {
+            Xml::addChild(d, "key", it.key());
+            Xml::addChild(d, "string", it.value());
+        }
+        xmlChar* mem = nullptr;
+        int size = 0;
+        xmlDocDumpFormatMemoryEnc(doc.get(), &mem, &size, "UTF-8", 1);
+        QByteArray want(reinterpret_cast<const char*>(mem), size);
+        xmlFree(mem);
+        want.insert(want.indexOf('\n') + 1, "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                             "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n");
+        EXPECT_EQ(PropertyList::dictDocument(dict).toStdString(), want.toStdString());
+    }
 }
