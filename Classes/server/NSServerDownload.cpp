@@ -86,6 +86,35 @@ struct Wanted {
     int position; // in the server's list, for the toast
 };
 
+// The toast before each file ("...(%i/%i)\r\n%@": its place, the list's
+// length, its name), put together from the format's pieces, found once: the
+// formatter cost more per file than the file's request.
+class FileToast {
+public:
+    explicit FileToast(const char* format) : m_format(QString::fromUtf8(format)) {
+        qsizetype at = 0;
+        for (const char* mark : {"%i", "%i", "%@"}) {
+            const qsizetype found = m_format.indexOf(QLatin1String(mark), at);
+            if (found < 0) {
+                m_pieces.clear();
+                return;
+            }
+            m_pieces << m_format.mid(at, found - at);
+            at = found + 2;
+        }
+        m_pieces << m_format.mid(at);
+    }
+    QString operator()(int position, int count, const QString& name) const {
+        if (m_pieces.size() != 4) return TextUtil::formatArgs(m_format, position, count, name);
+        return m_pieces[0] + QString::number(position) + m_pieces[1] + QString::number(count) + m_pieces[2] + name +
+               m_pieces[3];
+    }
+
+private:
+    QString m_format;
+    QStringList m_pieces;
+};
+
 std::future<bool> answered(bool ok) {
     std::promise<bool> p;
     p.set_value(ok);
@@ -144,6 +173,7 @@ std::future<bool> mirror(const FileSet& set) {
     if (!map.checkpoint()) return answered(false);
 
     const QString kind = QString::fromLatin1(set.kind);
+    const FileToast toast(set.fileText);
     bool fetched = false;
     {
         // Before the pool: the pool's jobs hand their files over until it stops.
@@ -152,10 +182,7 @@ std::future<bool> mirror(const FileSet& set) {
         fetched = NSTcpPacket::runExchange([&] {
             FileFetchPool pool(
                 wanted.size(), kConnections, NSTcpPacket::kGetFile,
-                [&](qsizetype k) {
-                    NSServer::showToast(TextUtil::formatArgs(QString::fromUtf8(set.fileText), wanted[k].position,
-                                                             count, wanted[k].name));
-                },
+                [&](qsizetype k) { NSServer::showToast(toast(wanted[k].position, count, wanted[k].name)); },
                 [&](qsizetype k, NSTcpPacket& get, NSTcpNet& tcp) {
                     const Wanted& w = wanted[k];
                     QByteArray bytes;
