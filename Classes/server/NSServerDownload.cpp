@@ -106,8 +106,16 @@ public:
     }
     QString operator()(int position, int count, const QString& name) const {
         if (m_pieces.size() != 4) return TextUtil::formatArgs(m_format, position, count, name);
-        return m_pieces[0] + QString::number(position) + m_pieces[1] + QString::number(count) + m_pieces[2] + name +
-               m_pieces[3];
+        QString text;
+        text.reserve(m_format.size() + name.size() + 16);
+        text += m_pieces[0];
+        text += QString::number(position);
+        text += m_pieces[1];
+        text += QString::number(count);
+        text += m_pieces[2];
+        text += name;
+        text += m_pieces[3];
+        return text;
     }
 
 private:
