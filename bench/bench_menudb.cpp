@@ -146,8 +146,8 @@ double turn(const std::string& what, const QString& dir) {
 
 // The load and the bare parse take turns, the one first that went second
 // the round before, each turn in a process of its own started for it
-// (Turns::inProcess): run in one process, the parse after a load met the
-// heap the freed menu left and spent a third of its time in malloc.
+// (Turns::inProcess): in one process, the parse after a load meets the
+// heap the freed menu left and spends a third of its time in malloc.
 // "rss_*" and "heap_live_MB" are of one load in this process.
 void BM_LoadMenu(benchmark::State& st) {
     const Menu& m = menu();

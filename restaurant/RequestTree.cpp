@@ -578,8 +578,9 @@ void ReadTree::adopt(Doc doc) {
 }
 
 bool ReadTree::read(const QByteArray& bytes) {
-    // Through libxml2's tree a request in GBK cost the server several times
-    // its memory in UTF-8: it is read directly, as XMLDocument() reads it.
+    // A request declared GBK is read directly, as XMLDocument() reads it:
+    // through libxml2's tree it costs the server several times the memory
+    // of the same request in UTF-8.
     QByteArray encoding;
     if (const qsizetype declaration = gbkDeclaration(bytes, &encoding)) {
         // Tablets declare GBK and write UTF-8, which is read as UTF-8 (what

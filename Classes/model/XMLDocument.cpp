@@ -574,8 +574,8 @@ int utf8Length(const unsigned char* p, const unsigned char* end) {
 // format) writes it, byte for byte, for the documents the program builds:
 // elements, their attributes and text, nothing else. False (and nothing to
 // rely on in `out`) for any other: libxml2 writes those. Through libxml2 a
-// request of a few hundred bytes cost about 30,000 instructions, most of them
-// in its UTF-8 to UTF-8 converter; a sync writes one for every file.
+// request of a few hundred bytes costs about 30,000 instructions, most of
+// them in its UTF-8 to UTF-8 converter; a sync writes one for every file.
 class FastDump {
 public:
     FastDump(bool format, std::string& out) : m_format(format), m_out(out) {}

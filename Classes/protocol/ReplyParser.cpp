@@ -308,7 +308,7 @@ namespace {
 
 // The rows of a list reply read as a stream, as the tree gives them (the
 // rows of the root's first <data>, each with all the text inside it): the
-// tree of a sync's picture list cost more than the rest of reading it.
+// tree of a sync's picture list costs more than the rest of reading it.
 class ListRows final : public XmlStream {
 public:
     struct Row {

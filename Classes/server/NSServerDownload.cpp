@@ -88,7 +88,7 @@ struct Wanted {
 
 // The toast before each file ("...(%i/%i)\r\n%@": its place, the list's
 // length, its name), put together from the format's pieces, found once: the
-// formatter cost more per file than the file's request.
+// formatter costs more per file than the file's request.
 class FileToast {
 public:
     explicit FileToast(const char* format) : m_format(QString::fromUtf8(format)) {
@@ -173,11 +173,11 @@ std::future<bool> mirror(const FileSet& set) {
     FileBatch& files = step->files;
     DurableVersionMap& map = step->map;
     files.removeLeftovers();
-    // A map that cannot be written would let the next run fetch all again
-    // and later writes fail the same way: the step stops as for a file.
     // The map stops naming every file about to be replaced before any new
     // one, not yet on disk, takes its place: those are fetched again anyway.
     for (const Wanted& w : wanted) map.remove(w.name);
+    // A map that cannot be written would let the next run fetch all again
+    // and later writes fail the same way: the step stops as for a file.
     if (!map.checkpoint()) return answered(false);
 
     const QString kind = QString::fromLatin1(set.kind);

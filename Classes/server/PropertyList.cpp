@@ -56,7 +56,7 @@ PropertyList::Dict PropertyList::parseDict(const QByteArray& bytes) {
 QByteArray PropertyList::dictDocument(const Dict& dict) {
     // Written as text, byte for byte what libxml2 writes of the same tree
     // (indented, texts escaped): a download writes its whole map every few
-    // megabytes, and a tree of it cost more than the rest of a round.
+    // megabytes, and a tree of it costs more than the rest of a round.
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     text += kDocType;
     text += "<plist version=\"1.0\">\n";
