@@ -152,7 +152,9 @@ TEST(RequestTree, EveryFormGivesLibxml2sTree) {
 TEST(RequestTree, CutAndSpoiltRequestsGiveLibxml2sTree) {
     const QList<QByteArray> requests = tabletRequests();
     const QByteArray samples[] = {requests.at(requests.size() - 4), requests.at(requests.size() - 3),
-                                  doc("<a x='1' y=\"&amp;&#20013;\"> <b>t&lt;</b>\n<c/> </a>")};
+                                  doc("<a x='1' y=\"&amp;&#20013;\"> <b>t&lt;</b>\n<c/> </a>"),
+                                  "<?xml version=\"1.0\" encoding=\"GBK\"?><quorvin><data><a x=\"\xB4\xF3&amp;\">"
+                                  "\xD0\xA1 <b/></a></data></quorvin>"};
     const char spoilers[] = {'<', '>', '&', '"', '\'', '=', '/', ' ', '\t', '\r', '\n', '\0', 'x', ';',
                              '#', '!', '?', ']', '-', ':', '\x7F', '\xFF', '\xE4', '\x80'};
     for (const QByteArray& r : samples) {
