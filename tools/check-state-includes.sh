@@ -6,8 +6,7 @@
 #   tools/check-state-includes.sh            lists them; always succeeds
 #   tools/check-state-includes.sh --enforce  lists them; fails when there is one
 #
-# ./test runs it without --enforce until the model and the protocol are free
-# of the terminal's state; from then on ./test passes --enforce.
+# ./test passes --enforce: one such include fails the run.
 set -u
 cd "$(dirname "$0")/.."
 
