@@ -1,9 +1,12 @@
 #pragma once
-// The terminal's process-wide state: a static facade of class-level values
-// read and written through get/is/set operations, and throw-away worker
-// objects whose instance operations are the server commands, the sync, the
-// file operations and the sound player. All class-level values live in one
-// State struct so tests can reset the whole state between cases.
+// The tablet's state and jobs, not a server: the restaurant server is the
+// program in restaurant/. NSServer is a static facade of the tablet's
+// process-wide values (settings, the menu database, the table map, the
+// current table and waiter), read and written through get/is/set
+// operations, and throw-away worker objects whose instance operations are
+// the tablet's jobs: the requests it sends the restaurant server, the sync,
+// the file operations and the sound player. All class-level values live in
+// one State struct so tests can reset the whole state between cases.
 
 #include <QList>
 #include <QString>
