@@ -356,9 +356,12 @@ public:
     // without a sold-out list.
     static void wipeData();
     // The whole state load of a process start, in its fixed order (without
-    // the phone listener, which the application starts itself).
-    static void loadState();
-    static void loadState(const QString& docPath);
+    // the phone listener, which the application starts itself): under the
+    // documents folder given (tests) or the application's data location;
+    // `firstStart` gives a new data folder its terminal identifier
+    // (loadTerminalId).
+    static void loadState(const std::optional<QString>& docPath = std::nullopt,
+                          const std::function<QString()>& firstStart = {});
 
     // ---- Screen notice (NSServerNotice.cpp) ----
     // Tells the restaurant's side what the tablet shows for a server table:
