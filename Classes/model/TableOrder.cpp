@@ -12,6 +12,7 @@
 #include "SendRoad.h"
 #include "ServingType.h"
 #include "SetComponents.h"
+#include "SoldOutGroups.h"
 #include "TastesForAll.h"
 #include "TextUtil.h"
 
@@ -601,13 +602,6 @@ QList<QList<DishPtr>> groupsOf(const QList<DishPtr>& lines) {
     return groups;
 }
 
-// The group holding a sold-out dish, named as the waiter knows it: the
-// dish, or the set or dish that would have brought it ("商务套餐（米饭）").
-QString soldOutName(const QList<DishPtr>& group, const NSDishClass& sold) {
-    const NSDishClass& first = *group.first();
-    return &sold == &first ? sold.m_strCaipName : ReservedLines::soldOutName(first.m_strCaipName, sold.m_strCaipName);
-}
-
 bool heldByKeypads(const QList<DishPtr>& group) {
     constexpr auto kQuantity = NumberLimits::Kind::Quantity;
     return std::all_of(group.cbegin(), group.cend(), [](const DishPtr& l) {
@@ -657,8 +651,9 @@ TableOrder::LeftOut TableOrder::paste(const QList<DishPtr>& copies, const QStrin
             noteOnce(out.alone, first->m_strCaipName);
             continue;
         }
-        if (const NSDishClass* sold = soldOut.refused(group)) {
-            noteOnce(out.soldOut, soldOutName(group, *sold));
+        const QStringList sold = SoldOutGroups::take(soldOut.groupLines(group)).soldOut;
+        if (!sold.isEmpty()) {
+            for (const QString& name : sold) noteOnce(out.soldOut, name);
             continue;
         }
         if (!heldByKeypads(group)) {
@@ -721,12 +716,9 @@ TableOrder::LeftOut TableOrder::importReserved(const QList<DishPtr>& lines, cons
     LeftOut out;
     const QList<DishPtr> added = m_desk.m_DishList.mid(base);
     m_desk.m_DishList.resize(base);
-    for (const QList<DishPtr>& group : groupsOf(added)) {
-        if (const NSDishClass* sold = soldOut.refused(group))
-            noteOnce(out.soldOut, soldOutName(group, *sold));
-        else
-            m_desk.m_DishList << group;
-    }
+    const SoldOutGroups::Outcome taken = SoldOutGroups::take(soldOut.groupLines(added));
+    for (const int k : taken.kept) m_desk.m_DishList << added[k];
+    for (const QString& name : taken.soldOut) noteOnce(out.soldOut, name);
     m_desk.RenumberParentPos();
     return out;
 }

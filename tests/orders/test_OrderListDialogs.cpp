@@ -377,7 +377,10 @@ TEST_F(OrderListDialogs, RestoringAndPastingLeaveASoldOutDishOutAndSaySo) {
     EXPECT_EQ(ids(desk->m_DishList), QStringList({"301@0"}));
     EXPECT_EQ(*NSServer::getRubbishs(), meal) << "the set waits there, whole";
     ASSERT_TRUE(lastAlert());
-    EXPECT_EQ(lastAlert()->message(), refusal);
+    // The set is named with the dish that keeps it out.
+    EXPECT_EQ(lastAlert()->message(),
+              TextUtil::formatArgs(words("soldout2"),
+                                   meal[0]->m_strCaipName + QStringLiteral("（%1）").arg(meal[1]->m_strCaipName)));
     lastAlert()->pressButton(0);
 
     *NSServer::getCaipCopys() = {line("601", 1), line("101", 2)};
