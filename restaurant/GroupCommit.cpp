@@ -86,6 +86,7 @@ GroupCommit::~GroupCommit() {
 }
 
 quint64 GroupCommit::enter() {
+    const auto asked = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> lk(m_mutex);
     ++m_waiting;
     // A full group goes to the disk before anything more joins it.
@@ -99,6 +100,8 @@ quint64 GroupCommit::enter() {
     }
     --m_waiting;
     m_busy = true;
+    m_heldSince = std::chrono::steady_clock::now();
+    m_occupancy.waitSeconds += std::chrono::duration<double>(m_heldSince - asked).count();
     if (!m_txnOpen) {
         lk.unlock();
         try {
@@ -119,6 +122,9 @@ void GroupCommit::leave() {
         std::lock_guard<std::mutex> g(m_mutex);
         m_busy = false;
         ++m_members;
+        ++m_occupancy.turns;
+        m_occupancy.turnSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - m_heldSince).count();
         commitNow = m_waiting == 0 || m_members >= kMaxGroup;
         if (!commitNow) m_turnMoves.fetch_add(1, std::memory_order_relaxed);
     }
@@ -194,6 +200,11 @@ bool GroupCommit::awaitWaitingChanges(int n, std::chrono::milliseconds ceiling) 
     return m_queued.wait_for(lk, ceiling, [&] { return m_waiting >= n; });
 }
 
+GroupCommit::Occupancy GroupCommit::occupancy() {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_occupancy;
+}
+
 quint64 GroupCommit::lastDecidedGroup() {
     std::lock_guard<std::mutex> g(m_mutex);
     return m_decided;
@@ -218,6 +229,7 @@ void GroupCommit::run() {
         // From here on readers may see the group.
         m_seen.store(group);
         lk.unlock();
+        const auto committing = std::chrono::steady_clock::now();
         bool ok = true, full = false;
         if (open) {
             try {
@@ -235,6 +247,9 @@ void GroupCommit::run() {
             }
         }
         lk.lock();
+        ++m_occupancy.commits;
+        m_occupancy.commitSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - committing).count();
         ++m_group;
         m_txnOpen = false;
         m_members = 0;

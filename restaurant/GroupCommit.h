@@ -65,6 +65,17 @@ public:
     // when that has not come within the ceiling (which only bounds a hang).
     bool awaitWaitingChanges(int n, std::chrono::milliseconds ceiling);
 
+    // How the connection was held since the start, for the benchmarks: the
+    // changes' turns (from getting the connection to giving it back), their
+    // waits for it, and the commits.
+    struct Occupancy {
+        quint64 turns = 0;
+        double turnSeconds = 0, waitSeconds = 0;
+        quint64 commits = 0;
+        double commitSeconds = 0;
+    };
+    Occupancy occupancy();
+
     // The flush of a store in WAL mode: an fdatasync of its log file.
     static Flush walFlush(const QString& dbPath);
 
@@ -114,6 +125,8 @@ private:
     quint64 m_decided = 0;             // the last group committed and flushed, or whose commit failed
     std::map<quint64, bool> m_failed;  // recent groups that failed: for want of room?
     bool m_stop = false;
+    std::chrono::steady_clock::time_point m_heldSince; // of the turn under way
+    Occupancy m_occupancy;
     std::function<void(Sleep)> m_beforeSleep;
     std::thread m_thread;
 };
