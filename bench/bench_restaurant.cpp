@@ -239,6 +239,8 @@ void runClients(int clients, int pairsEach, int segment, Pair pair, Between betw
             out.writer.waitSeconds += writerEnd.waitSeconds - writerStart.waitSeconds;
             out.writer.commits += writerEnd.commits - writerStart.commits;
             out.writer.commitSeconds += writerEnd.commitSeconds - writerStart.commitSeconds;
+            out.writer.written += writerEnd.written - writerStart.written;
+            out.writer.decidedAgain += writerEnd.decidedAgain - writerStart.decidedAgain;
         }
     }
     for (std::thread& t : threads) t.join();
@@ -369,7 +371,7 @@ void BM_OrderAndReread(benchmark::State& st) {
     }
     std::vector<double> rates, p99s, echoRates, echoP99s, vsEcho, p99VsEcho, cpu, echoCpu;
     std::vector<double> switches, echoSwitches, faults, echoFaults;
-    std::vector<double> turnUs, waitUs, writerShare;
+    std::vector<double> turnUs, waitUs, writerShare, decidedAgain;
     for (auto _ : st) {
         for (int i = 0; i < rounds; ++i) {
             Result server, bare;
@@ -393,6 +395,8 @@ void BM_OrderAndReread(benchmark::State& st) {
             turnUs.push_back(server.writer.turnSeconds / turns * 1e6);
             waitUs.push_back(server.writer.waitSeconds / turns * 1e6);
             writerShare.push_back((server.writer.turnSeconds + server.writer.commitSeconds) / server.seconds);
+            decidedAgain.push_back(double(server.writer.decidedAgain) /
+                                   double(std::max<quint64>(server.writer.written + server.writer.decidedAgain, 1)));
             st.SetIterationTime(server.seconds + bare.seconds);
         }
     }
@@ -418,6 +422,9 @@ void BM_OrderAndReread(benchmark::State& st) {
     st.counters["writer_turn_us"] = median(turnUs);
     st.counters["writer_wait_us"] = median(waitUs);
     st.counters["writer_held_share"] = median(writerShare);
+    // Of the orders decided before their turn, the share whose snapshot had
+    // moved, decided again in the turn.
+    st.counters["decided_again_share"] = median(decidedAgain);
 }
 
 } // namespace
