@@ -6,6 +6,7 @@
 // loopback, with a connection per request (the tablets' short mode) and with
 // kept connections (long mode). Pin it to two cores to repeat the figures:
 // taskset -c 2,3 ./build/bench/bench_restaurant
+#include "GroupCommit.h"
 #include "Orders.h"
 #include "RestaurantServer.h"
 #include "WireClient.h"
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
@@ -157,6 +159,9 @@ struct Result {
     double seconds = 0;
     double processor = 0; // seconds of processor time
     KernelCounts kernel;  // during the round
+    // The server's writer connection during the timed pairs: the changes'
+    // turns, the time they held it and waited for it, and the commits' time.
+    GroupCommit::Occupancy writer;
     std::vector<double> pairMs;
     double rate() const { return 2.0 * double(pairMs.size()) / seconds; }
     double p99() const {
@@ -181,8 +186,11 @@ double median(std::vector<double> v) {
 // The clock runs only while the tablets run pairs: each segment starts when
 // every tablet is ready and ends when every one is done, and its `between`
 // parts (the bill's clearing and reopening) are not in the time.
+// `writer` (none for the echo) tells how the server's writer connection has
+// been held so far.
 template <typename Pair, typename Between>
-void runClients(int clients, int pairsEach, int segment, Pair pair, Between between, Result& out) {
+void runClients(int clients, int pairsEach, int segment, Pair pair, Between between, Result& out,
+                const std::function<GroupCommit::Occupancy()>& writer = {}) {
     std::mutex m;
     std::condition_variable cv;
     int ready = 0, done = 0, started = 0; // tablets ready for and done with the segment; segments started
@@ -215,6 +223,7 @@ void runClients(int clients, int pairsEach, int segment, Pair pair, Between betw
         const auto start = Clock::now();
         const double processorStart = processorSeconds();
         const KernelCounts kernelStart = KernelCounts::now();
+        const GroupCommit::Occupancy writerStart = writer ? writer() : GroupCommit::Occupancy();
         ++started;
         cv.notify_all();
         cv.wait(lk, [&] { return done == clients; });
@@ -223,6 +232,16 @@ void runClients(int clients, int pairsEach, int segment, Pair pair, Between betw
         const KernelCounts kernelEnd = KernelCounts::now();
         out.kernel.switches += kernelEnd.switches - kernelStart.switches;
         out.kernel.faults += kernelEnd.faults - kernelStart.faults;
+        if (writer) {
+            const GroupCommit::Occupancy writerEnd = writer();
+            out.writer.turns += writerEnd.turns - writerStart.turns;
+            out.writer.turnSeconds += writerEnd.turnSeconds - writerStart.turnSeconds;
+            out.writer.waitSeconds += writerEnd.waitSeconds - writerStart.waitSeconds;
+            out.writer.commits += writerEnd.commits - writerStart.commits;
+            out.writer.commitSeconds += writerEnd.commitSeconds - writerStart.commitSeconds;
+            out.writer.written += writerEnd.written - writerStart.written;
+            out.writer.decidedAgain += writerEnd.decidedAgain - writerStart.decidedAgain;
+        }
     }
     for (std::thread& t : threads) t.join();
 }
@@ -331,7 +350,7 @@ bool serverRound(int clients, bool longMode, Result& r) {
             reopen(c);
             prepare(c, k);
         },
-        r);
+        r, [&] { return rest.server->store().writer().occupancy(); });
     for (WireClient* w : conns) w->closeConnection();
     return failures == 0;
 }
@@ -352,6 +371,7 @@ void BM_OrderAndReread(benchmark::State& st) {
     }
     std::vector<double> rates, p99s, echoRates, echoP99s, vsEcho, p99VsEcho, cpu, echoCpu;
     std::vector<double> switches, echoSwitches, faults, echoFaults;
+    std::vector<double> turnUs, waitUs, writerShare, decidedAgain;
     for (auto _ : st) {
         for (int i = 0; i < rounds; ++i) {
             Result server, bare;
@@ -371,6 +391,12 @@ void BM_OrderAndReread(benchmark::State& st) {
             echoSwitches.push_back(bare.kernel.switches / double(bare.pairMs.size()));
             faults.push_back(server.kernel.faults / double(server.pairMs.size()));
             echoFaults.push_back(bare.kernel.faults / double(bare.pairMs.size()));
+            const double turns = double(std::max<quint64>(server.writer.turns, 1));
+            turnUs.push_back(server.writer.turnSeconds / turns * 1e6);
+            waitUs.push_back(server.writer.waitSeconds / turns * 1e6);
+            writerShare.push_back((server.writer.turnSeconds + server.writer.commitSeconds) / server.seconds);
+            decidedAgain.push_back(double(server.writer.decidedAgain) /
+                                   double(std::max<quint64>(server.writer.written + server.writer.decidedAgain, 1)));
             st.SetIterationTime(server.seconds + bare.seconds);
         }
     }
@@ -390,6 +416,15 @@ void BM_OrderAndReread(benchmark::State& st) {
     st.counters["echo_switches_per_pair"] = median(echoSwitches);
     st.counters["faults_per_pair"] = median(faults);
     st.counters["echo_faults_per_pair"] = median(echoFaults);
+    // The writer connection: how long a change held it (its turn) and
+    // waited for it, and the share of the time it was held (turns and
+    // commits).
+    st.counters["writer_turn_us"] = median(turnUs);
+    st.counters["writer_wait_us"] = median(waitUs);
+    st.counters["writer_held_share"] = median(writerShare);
+    // Of the orders decided before their turn, the share whose snapshot had
+    // moved, decided again in the turn.
+    st.counters["decided_again_share"] = median(decidedAgain);
 }
 
 } // namespace

@@ -173,6 +173,10 @@ qint64 uidNumber(const QString& uid) {
 
 qint64 insertLine(Context& ctx, const Dish& dish, const NewLine& l) {
     takeFromSellout(ctx.db(), dish, l.qty);
+    return storeLine(ctx, l);
+}
+
+qint64 storeLine(Context& ctx, const NewLine& l) {
     Stmt s = ctx.db().prepare(
         "INSERT INTO line (bill_id, dish_id, head_id, is_set, is_member, is_addon, qty, ordered_qty, qty2, var_qty, "
         "tastes, taste_text, remark, serve_type, price, unit, add_amount, state, ordered_at, waiter_id, entered_by, "
@@ -225,18 +229,33 @@ std::optional<MenuLine::Head> headOf(Db& db, qint64 lineId) {
                           s.real(3), s.integer(4) == kGiftServeType, s.integer(5) == Void};
 }
 
-void takeFromSellout(Db& db, const Dish& dish, double qty) {
-    if (!dish.mayBeListed) return;
+std::optional<double> selloutRemaining(Db& db, const QString& dishId) {
     Stmt s = db.prepare("SELECT remaining FROM sellout WHERE dish_id = ?");
-    s.bind(1, dish.id);
-    if (!s.step()) return;
-    const double remaining = s.real(0);
+    s.bind(1, dishId);
+    if (!s.step()) return std::nullopt;
+    return s.real(0);
+}
+
+double takeFrom(const Dish& dish, double remaining, double qty) {
     if (qty > 0 && remaining + 1e-6 < qty) {
         if (remaining <= 1e-6) throw Refusal(QStringLiteral("%1 已沽清").arg(dish.name));
         throw Refusal(QStringLiteral("%1 仅剩 %2").arg(dish.name, TextUtil::fmtNum(remaining)));
     }
+    // As the store counts down (countDown).
+    return std::max(0.0, remaining - qty);
+}
+
+void countDown(Db& db, const QString& dishId, double qty) {
     Stmt u = db.prepare("UPDATE sellout SET remaining = max(0, remaining - ?) WHERE dish_id = ?");
-    u.args(qty, dish.id).run();
+    u.args(qty, dishId).run();
+}
+
+void takeFromSellout(Db& db, const Dish& dish, double qty) {
+    if (!dish.mayBeListed) return;
+    const std::optional<double> remaining = selloutRemaining(db, dish.id);
+    if (!remaining) return;
+    takeFrom(dish, *remaining, qty);
+    countDown(db, dish.id, qty);
 }
 
 namespace {
@@ -366,7 +385,7 @@ Totals totals(Db& db, const Bill& bill, const QList<Line>& lines) {
 
 Money largestBill() { return Money::fromCents(NumberLimits::largestHundredths(NumberLimits::Kind::MoneySum)); }
 
-void requireHoldable(Db& db, const Bill& bill, const QString& what) {
+void requireHoldable(Db& db, const Bill& bill, const QString& what, const QList<Line>& adding) {
     {
         // What a line adds is its amount or nothing, and its amount is at
         // most its price times its quantity and its surcharges apart: when
@@ -380,10 +399,19 @@ void requireHoldable(Db& db, const Bill& bill, const QString& what) {
             most += Money::times(Money::fromUtf8(QByteArrayView(price.data(), qsizetype(price.size()))), s.real(1)).abs();
             if (s.integer(3) != Void) most += Money::fromValue(s.real(2)).abs();
         }
+        for (const Line& l : adding) {
+            most += Money::times(Money::fromUtf8(l.price.toUtf8()), l.qty).abs();
+            if (l.state != Void) most += Money::fromValue(l.addAmount).abs();
+        }
         if (most <= largestBill()) return;
     }
     // Only what each line adds counts here: its sums alone are read.
-    const Totals t = totals(db, bill, linesToSum(db, bill.id));
+    QList<Line> all = linesToSum(db, bill.id);
+    if (!adding.isEmpty()) {
+        all.append(adding);
+        groupInOrder(all);
+    }
+    const Totals t = totals(db, bill, all);
     // The sum of what each line adds, whatever its sign, bounds every
     // partial sum and the total alike.
     Money reach;

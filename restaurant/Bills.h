@@ -129,10 +129,21 @@ std::optional<MenuLine::Head> headOf(Db& db, qint64 lineId);
 // what is no longer there; a negative quantity gives it back. The dish is
 // one found in the same change.
 void takeFromSellout(Db& db, const Dish& dish, double qty);
+// The dish's remaining quantity on the sold-out list; none when it is not on it.
+std::optional<double> selloutRemaining(Db& db, const QString& dishId);
+// What is left of `remaining` once `qty` is taken, refusing (naming the
+// dish) an ordered quantity beyond it: takeFromSellout's rule, for a
+// decision that takes before it writes.
+double takeFrom(const Dish& dish, double remaining, double qty);
+// Counts the dish down on the sold-out list by a quantity decided already.
+void countDown(Db& db, const QString& dishId, double qty);
 // Stores a line of the dish (held back when it is to wait until called) and
 // answers its id. Every road that puts a dish on a bill comes here, so each
-// counts the dish down on the sold-out list, or is refused, alike.
+// counts the dish down on the sold-out list, or is refused, alike; an order
+// decides its count-down with its lines and stores them with storeLine().
 qint64 insertLine(Context& ctx, const Dish& dish, const NewLine& line);
+// Stores the line alone.
+qint64 storeLine(Context& ctx, const NewLine& line);
 
 struct Totals {
     Money total;        // the sum by the tablets' rule (OrderTotal)
@@ -151,8 +162,10 @@ Totals totals(Db& db, const Bill& bill, const QList<Line>& lines);
 Money largestBill();
 // Refuses (naming `what`, the change asked for) when the bill's lines would
 // add up past the largest amount a bill holds, on either side of 0, at any
-// point of their sum.
-void requireHoldable(Db& db, const Bill& bill, const QString& what);
+// point of their sum. `adding`: lines not stored yet, each with an id above
+// every stored one (its head's too, when that is one of them), as the
+// store would number them.
+void requireHoldable(Db& db, const Bill& bill, const QString& what, const QList<Line>& adding = {});
 
 // A money or quantity value as the tablets write it (to the cent, never in
 // exponent form).

@@ -47,14 +47,22 @@ const QHash<QString, Handler>& commands() {
     return table;
 }
 
+// The commands whose change is decided before the writer's turn.
+using Planner = std::unique_ptr<Decision> (*)(Context&);
+Planner plannerOf(const QString& command) {
+    if (command == QLatin1String("adddish")) return Handlers::planAddDish;
+    return nullptr;
+}
+
 // A request with an identity: answered from its stored outcome when it was
-// seen before, else handled and its outcome kept with its change. Its
-// number is the tablet's: nothing under it is read or kept before the
-// session was checked as one of that tablet's.
-Answer identified(Context& ctx, Handler handler, const RequestOutcomes::Identity& id) {
-    RequestTxn txn(ctx);
+// seen before, else handled and its outcome kept with its change, all in the
+// writer's turn (txn). Its number is the tablet's: nothing under it is read
+// or kept before the session was checked as one of that tablet's.
+Answer identifiedIn(RequestTxn& txn, Context& ctx, Handler handler, const RequestOutcomes::Identity& id) {
     ctx.requireLogin(RequestOutcomes::waiterOf(ctx.req));
     if (std::optional<QByteArray> before = RequestOutcomes::repeat(txn.db(), id)) {
+        // Nothing written.
+        txn.touches({});
         txn.commit();
         return {*before};
     }
@@ -73,6 +81,48 @@ Answer identified(Context& ctx, Handler handler, const RequestOutcomes::Identity
     RequestOutcomes::store(txn.db(), id, a.bytes, false, ctx.timestamp());
     txn.commit();
     return a;
+}
+
+// The same for a change a planner decides: first on a snapshot of what is
+// committed, on a pooled connection, so the writer's turn only checks that
+// nothing the decision read has moved since and writes it. A repeat found
+// there is answered without a turn. When anything moved, or the snapshot
+// refused (a refusal is kept with the change, so it is made in the turn),
+// the change is decided again in the turn, as one without a planner is:
+// once, so nothing waits on a race it keeps losing.
+Answer planned(Context& ctx, Handler handler, Planner planner, const RequestOutcomes::Identity& id) {
+    std::unique_ptr<Decision> decision;
+    // Every group up to `seen` is in the snapshot, which begins at its first read.
+    const quint64 seen = ctx.pool.writer().committed();
+    {
+        ReadTxn snapshot(ctx.db());
+        try {
+            ctx.requireLogin(RequestOutcomes::waiterOf(ctx.req));
+            if (std::optional<QByteArray> before = RequestOutcomes::repeat(ctx.db(), id)) return {*before};
+            decision = planner(ctx);
+        } catch (const Refusal&) {
+            decision.reset();
+        }
+    }
+    RequestTxn txn(ctx);
+    const bool holds = decision && txn.writer().unmovedSince(seen, decision->keys) && decision->holds(txn.db());
+    if (decision) txn.writer().countDecision(holds);
+    if (holds) {
+        ctx.restartSession();
+        Answer a = decision->write(ctx);
+        RequestOutcomes::store(txn.db(), id, a.bytes, false, ctx.timestamp());
+        txn.touches(decision->keys);
+        txn.commit();
+        return a;
+    }
+    ctx.forgetSession();
+    return identifiedIn(txn, ctx, handler, id);
+}
+
+Answer identified(Context& ctx, Handler handler, const RequestOutcomes::Identity& id) {
+    if (const Planner planner = plannerOf(ctx.req.command)) return planned(ctx, handler, planner, id);
+    RequestTxn txn(ctx);
+    return identifiedIn(txn, ctx, handler, id);
 }
 
 } // namespace

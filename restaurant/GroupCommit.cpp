@@ -17,6 +17,9 @@
 namespace {
 // A bound on a group, so a steady stream of changes still gets flushed.
 constexpr int kMaxGroup = 256;
+// Keys whose last touch is kept; beyond them the oldest are forgotten,
+// which only sends the decisions of older snapshots to be made again.
+constexpr size_t kTouchedKept = 4096;
 // Failed groups remembered for the changes still to ask about them.
 constexpr size_t kFailedKept = 1024;
 
@@ -86,7 +89,14 @@ GroupCommit::~GroupCommit() {
 }
 
 quint64 GroupCommit::enter() {
+    const auto asked = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> lk(m_mutex);
+    if (m_beforeTurn) {
+        const std::function<void()> hook = m_beforeTurn;
+        lk.unlock();
+        hook();
+        lk.lock();
+    }
     ++m_waiting;
     // A full group goes to the disk before anything more joins it.
     if (m_busy || m_members >= kMaxGroup) m_queued.notify_all();
@@ -99,11 +109,20 @@ quint64 GroupCommit::enter() {
     }
     --m_waiting;
     m_busy = true;
+    m_heldSince = std::chrono::steady_clock::now();
+    m_occupancy.waitSeconds += std::chrono::duration<double>(m_heldSince - asked).count();
     if (!m_txnOpen) {
         lk.unlock();
         try {
             m_db->exec("BEGIN IMMEDIATE");
+            noteOtherWriters(m_group);
         } catch (...) {
+            if (!sqlite3_get_autocommit(m_db->handle())) {
+                try {
+                    m_db->exec("ROLLBACK");
+                } catch (const DbError&) {
+                }
+            }
             leave();
             throw;
         }
@@ -113,12 +132,81 @@ quint64 GroupCommit::enter() {
     return m_group;
 }
 
+void GroupCommit::noteOtherWriters(quint64 group) {
+    // Moves only when another connection committed: the store may hold
+    // anything now.
+    Stmt s = m_db->prepare("PRAGMA data_version");
+    const qint64 version = s.step() ? s.integer(0) : -1;
+    if (version == m_dataVersion && version >= 0) return;
+    m_dataVersion = version;
+    touchedAll(group);
+}
+
+void GroupCommit::setBeforeTurn(std::function<void()> hook) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_beforeTurn = std::move(hook);
+}
+
+namespace {
+GroupCommit::Key keyOf(char kind, QByteArrayView text) {
+    // FNV-1a: two keys that meet are taken for one, which only costs a
+    // decision made again.
+    quint64 h = 14695981039346656037ull;
+    const auto mix = [&](unsigned char c) {
+        h ^= c;
+        h *= 1099511628211ull;
+    };
+    mix(static_cast<unsigned char>(kind));
+    for (const char c : text) mix(static_cast<unsigned char>(c));
+    return h;
+}
+} // namespace
+
+GroupCommit::Key GroupCommit::billKey(qint64 bill) {
+    return keyOf('b', QByteArrayView(reinterpret_cast<const char*>(&bill), sizeof bill));
+}
+
+GroupCommit::Key GroupCommit::tabletKey(const QString& terminal) {
+    return keyOf('t', QByteArrayView(reinterpret_cast<const char*>(terminal.constData()), terminal.size() * 2));
+}
+
+bool GroupCommit::unmovedSince(quint64 seen, std::span<const Key> keys) const {
+    if (m_touchedAll > seen || m_forgotten > seen) return false;
+    for (const Key k : keys) {
+        const auto it = m_touched.find(k);
+        if (it != m_touched.end() && it->second > seen) return false;
+    }
+    return true;
+}
+
+void GroupCommit::touched(quint64 group, std::span<const Key> keys) {
+    if (m_touched.size() + keys.size() > kTouchedKept) {
+        // What every snapshot of now on sees needs no keeping.
+        const quint64 seen = committed();
+        std::erase_if(m_touched, [&](const auto& t) { return t.second <= seen; });
+        m_forgotten = std::max(m_forgotten, seen);
+        if (m_touched.size() + keys.size() > kTouchedKept) {
+            m_touched.clear();
+            m_forgotten = std::max(m_forgotten, group);
+        }
+    }
+    for (const Key k : keys) {
+        quint64& at = m_touched[k];
+        at = std::max(at, group);
+    }
+}
+
+void GroupCommit::touchedAll(quint64 group) { m_touchedAll = std::max(m_touchedAll, group); }
+
 void GroupCommit::leave() {
     bool commitNow;
     {
         std::lock_guard<std::mutex> g(m_mutex);
         m_busy = false;
         ++m_members;
+        ++m_occupancy.turns;
+        m_occupancy.turnSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - m_heldSince).count();
         commitNow = m_waiting == 0 || m_members >= kMaxGroup;
         if (!commitNow) m_turnMoves.fetch_add(1, std::memory_order_relaxed);
     }
@@ -194,6 +282,14 @@ bool GroupCommit::awaitWaitingChanges(int n, std::chrono::milliseconds ceiling) 
     return m_queued.wait_for(lk, ceiling, [&] { return m_waiting >= n; });
 }
 
+GroupCommit::Occupancy GroupCommit::occupancy() {
+    std::lock_guard<std::mutex> g(m_mutex);
+    Occupancy o = m_occupancy;
+    o.written = m_written.load(std::memory_order_relaxed);
+    o.decidedAgain = m_decidedAgain.load(std::memory_order_relaxed);
+    return o;
+}
+
 quint64 GroupCommit::lastDecidedGroup() {
     std::lock_guard<std::mutex> g(m_mutex);
     return m_decided;
@@ -218,6 +314,7 @@ void GroupCommit::run() {
         // From here on readers may see the group.
         m_seen.store(group);
         lk.unlock();
+        const auto committing = std::chrono::steady_clock::now();
         bool ok = true, full = false;
         if (open) {
             try {
@@ -235,6 +332,10 @@ void GroupCommit::run() {
             }
         }
         lk.lock();
+        m_committedUpTo.store(group, std::memory_order_release);
+        ++m_occupancy.commits;
+        m_occupancy.commitSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - committing).count();
         ++m_group;
         m_txnOpen = false;
         m_members = 0;

@@ -12,6 +12,18 @@
 //
 // Other connections may read a group once it is committed, before its flush:
 // a reply that tells of anything read waits for awaitSeenDurable().
+//
+// The connection is the one thing every change waits for, so a change may
+// be decided before its turn, on a read snapshot of what is committed, and
+// only written in its turn. The turn then asks unmovedSince() whether any
+// change since the snapshot touched what the decision read, and when one
+// did, the change is decided again in the turn, on the store as it is.
+// What was touched is kept here, in memory, by key (a bill, a tablet's
+// numbers): a change names the keys it touched (touched()), and one that
+// names none touched everything, so a change that forgets its keys costs
+// speed, never correctness. A commit by any other connection or program
+// (a hand edit with sqlite3) is seen at the next group's start, by SQLite's
+// data_version, and counts as touching everything.
 
 #include <QtGlobal>
 
@@ -22,7 +34,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
+#include <unordered_map>
 
 class Db;
 
@@ -57,6 +71,23 @@ public:
     // may have read) is flushed or failed.
     void awaitSeenDurable();
 
+    // What changes touch, for the decisions made on snapshots.
+    using Key = quint64;
+    static Key billKey(qint64 bill);
+    // A tablet's request numbers and the line numbers of its lines.
+    static Key tabletKey(const QString& terminal);
+    // Every group up to the answer is committed: a snapshot that begins
+    // after this call sees them all.
+    quint64 committed() const { return m_committedUpTo.load(std::memory_order_acquire); }
+    // In a change's turn: whether no change after the groups `seen` (of
+    // committed(), read before the snapshot began) touched any of the keys,
+    // nor anything else changed the store. False is always safe.
+    bool unmovedSince(quint64 seen, std::span<const Key> keys) const;
+    // In a change's turn, once it is kept in the group: it touched these
+    // keys and nothing else a decision reads; without keys, everything.
+    void touched(quint64 group, std::span<const Key> keys);
+    void touchedAll(quint64 group);
+
     // Changes queued for the connection, and the last group committed and
     // flushed, or failed: what a test needs to gather a group on purpose.
     int waitingChanges();
@@ -64,6 +95,22 @@ public:
     // Waits until at least n changes are queued for the connection; false
     // when that has not come within the ceiling (which only bounds a hang).
     bool awaitWaitingChanges(int n, std::chrono::milliseconds ceiling);
+
+    // How the connection was held since the start, for the benchmarks: the
+    // changes' turns (from getting the connection to giving it back), their
+    // waits for it, and the commits.
+    struct Occupancy {
+        quint64 turns = 0;
+        double turnSeconds = 0, waitSeconds = 0;
+        quint64 commits = 0;
+        double commitSeconds = 0;
+        // Changes decided on a snapshot: written as decided, or decided
+        // again in their turn.
+        quint64 written = 0, decidedAgain = 0;
+    };
+    Occupancy occupancy();
+    // In a change's turn: its decision made on a snapshot was written, or not.
+    void countDecision(bool written) { (written ? m_written : m_decidedAgain).fetch_add(1, std::memory_order_relaxed); }
 
     // The flush of a store in WAL mode: an fdatasync of its log file.
     static Flush walFlush(const QString& dbPath);
@@ -74,6 +121,10 @@ public:
     // Called at each such point, just before the sleep: lets a test hold a
     // thread there while what should wake it happens. Set before any change.
     void setBeforeSleep(std::function<void(Sleep)> hook) { m_beforeSleep = std::move(hook); }
+    // Called as each change begins to ask for the connection: lets a test
+    // hold a change between its snapshot and its turn. May be set while
+    // changes run.
+    void setBeforeTurn(std::function<void()> hook);
 
 private:
     void run();
@@ -84,6 +135,9 @@ private:
     // Publishes the decisions so far for the group's waiters, to be woken
     // next (notify_all on its word): called with the mutex held.
     void wakeDecided(quint64 group);
+    // At a group's start: a commit of another connection since the last
+    // group touched everything.
+    void noteOtherWriters(quint64 group);
 
     std::unique_ptr<Db> m_db;
     const Flush m_flush;
@@ -114,6 +168,19 @@ private:
     quint64 m_decided = 0;             // the last group committed and flushed, or whose commit failed
     std::map<quint64, bool> m_failed;  // recent groups that failed: for want of room?
     bool m_stop = false;
+    std::chrono::steady_clock::time_point m_heldSince; // of the turn under way
+    Occupancy m_occupancy;
     std::function<void(Sleep)> m_beforeSleep;
+    std::function<void()> m_beforeTurn; // under the mutex
+    // Groups up to this one are committed (or failed, or given up).
+    std::atomic<quint64> m_committedUpTo{0};
+    std::atomic<quint64> m_written{0}, m_decidedAgain{0};
+    // Read and written only by the change that holds the connection: the
+    // last group that touched each key, the last that touched everything,
+    // and the groups up to which forgotten keys were touched.
+    std::unordered_map<Key, quint64> m_touched;
+    quint64 m_touchedAll = 0;
+    quint64 m_forgotten = 0;
+    qint64 m_dataVersion = -1; // SQLite's count of other connections' commits, as last read
     std::thread m_thread;
 };

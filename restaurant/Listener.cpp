@@ -502,6 +502,8 @@ void Listener::storeNotice(const QByteArray& datagram, const QString& peer) {
             s.args(m.captured(2), m.captured(1), m.captured(3), peer,
                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
             s.run();
+            // No decision reads a screen notice.
+            txn.touches({});
             txn.commit();
             group = txn.group();
         }

@@ -359,11 +359,17 @@ WriteTxn::WriteTxn(StorePool& pool) : m_writer(pool.writer()) {
 WriteTxn::~WriteTxn() {
     Db& db = m_writer.db();
     const bool full = !m_done && db.lastErrorIsDiskFull();
-    if (!m_done) {
+    if (m_done) {
+        if (m_named)
+            m_writer.touched(m_group, m_keys);
+        else
+            m_writer.touchedAll(m_group);
+    } else {
         // The others of the group keep their changes.
         try {
             db.exec("ROLLBACK TO change; RELEASE change");
         } catch (const DbError&) {
+            m_writer.touchedAll(m_group);
         }
     }
     // Some failures (a full disk, an I/O error) end the whole transaction.
@@ -372,6 +378,11 @@ WriteTxn::~WriteTxn() {
 }
 
 Db& WriteTxn::db() { return m_writer.db(); }
+
+void WriteTxn::touches(std::span<const GroupCommit::Key> keys) {
+    m_named = true;
+    m_keys.insert(m_keys.end(), keys.begin(), keys.end());
+}
 
 void WriteTxn::commit() {
     m_writer.db().exec("RELEASE change");

@@ -5,6 +5,11 @@
 // queue here instead of spinning on SQLite's busy handler, and changes that
 // arrive together share one flush; readers run beside them on WAL snapshots
 // of what is committed, and their replies wait only for a flush under way.
+// A change may read and decide on such a snapshot too, and take the writer
+// connection only to write: its WriteTxn names what it touched (touches()),
+// so the group commit can tell a later change whether its snapshot moved.
+
+#include "GroupCommit.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,7 +43,6 @@ private:
 };
 
 class Db;
-class GroupCommit;
 
 // A cached prepared statement, borrowed for one use; it is reset and its
 // bindings cleared when the borrow ends.
@@ -205,11 +209,18 @@ public:
     // Keeps the change in the group (it is not on disk yet).
     void commit();
     quint64 group() const { return m_group; }
+    GroupCommit& writer() { return m_writer; }
+    // What the change touches that a decision made on a snapshot may read
+    // (GroupCommit): these keys and nothing else; called again, more. A
+    // change kept without it touched everything.
+    void touches(std::span<const GroupCommit::Key> keys);
 
 private:
     GroupCommit& m_writer;
     quint64 m_group = 0;
     bool m_done = false;
+    bool m_named = false;
+    std::vector<GroupCommit::Key> m_keys;
 };
 
 // A read transaction: every query inside sees the same snapshot.

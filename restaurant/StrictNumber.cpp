@@ -38,9 +38,6 @@ QString shown(const QString& text) {
 
 QString why(const QString& text, NumberLimits::Kind kind, bool negative) {
     const bool money = kind == NumberLimits::Kind::Money || kind == NumberLimits::Kind::MoneySum;
-    const QString limits = QStringLiteral("最多 %1 位整数、%2 位小数")
-                               .arg(NumberLimits::wholeDigits(kind))
-                               .arg(NumberLimits::decimals(kind));
     switch (NumberLimits::check(text, kind, negative)) {
     case NumberLimits::Verdict::Ok:
         return QString();
@@ -48,7 +45,10 @@ QString why(const QString& text, NumberLimits::Kind kind, bool negative) {
         return QStringLiteral("不能为负数");
     case NumberLimits::Verdict::TooManyDigits:
     case NumberLimits::Verdict::TooManyDecimals:
-        return (money ? QStringLiteral("金额") : QStringLiteral("数量")) + limits;
+        return (money ? QStringLiteral("金额") : QStringLiteral("数量")) +
+               QStringLiteral("最多 %1 位整数、%2 位小数")
+                   .arg(NumberLimits::wholeDigits(kind))
+                   .arg(NumberLimits::decimals(kind));
     case NumberLimits::Verdict::WholeOnly:
         return QStringLiteral("只能是整数");
     case NumberLimits::Verdict::NotANumber:

@@ -5,6 +5,11 @@
 // message for the user) or DbError (logged; a generic error reply). Handlers
 // that change data do so in one ChangeTxn and commit it; the dispatcher sends
 // the reply only once the group holding the change is on disk.
+//
+// An order is decided before the writer's turn: its planner reads and checks
+// everything on a snapshot and answers a Decision, which the turn writes
+// when nothing it read has moved (the dispatcher sees to it); else the
+// handler decides it again in the turn. Both roads run the same decision.
 
 #include "FilePieces.h"
 #include "Message.h"
@@ -37,6 +42,10 @@ public:
     void releaseDb() { m_lease.reset(); }
     // The last group of changes this request took part in (0: none).
     quint64 group() const { return m_group; }
+    // Inside a ChangeTxn or RequestTxn: what the change touches (WriteTxn::touches).
+    void touches(std::span<const GroupCommit::Key> keys) {
+        if (m_txn) m_txn->touches(keys);
+    }
 
     StorePool& pool;
     const ServerConfig& config;
@@ -57,6 +66,17 @@ public:
     // below it may be this tablet's from before the login.
     const QString& sessionHash() const { return m_sessionHash; }
     qint64 sessionNextLine() const { return m_sessionNextLine; }
+    // Inside a change: its session's idle time starts again. A session
+    // restarted this second needs no write (the time only ever moves on),
+    // and most changes come so.
+    void restartSession() {
+        if (!m_sessionHash.isEmpty() && m_sessionLastUsed < seconds) Sessions::touch(db(), m_sessionHash, seconds);
+    }
+    // The session found on a snapshot is checked again in the writer's turn.
+    void forgetSession() {
+        m_sessionHash.clear();
+        m_sessionStaff.clear();
+    }
 
 private:
     // The local time of this second, worked out once a second on each thread:
@@ -81,6 +101,7 @@ private:
     qint64 m_sessionNextLine = 0;
     std::optional<StorePool::Lease> m_lease;
     Db* m_writing = nullptr;
+    WriteTxn* m_txn = nullptr; // the change m_writing belongs to
     quint64 m_group = 0;
     bool m_inRequestTxn = false;
     bool m_decided = false; // the handler opened its change: what it answers rests on the store
@@ -100,13 +121,11 @@ public:
             ctx.releaseDb();
             m_txn.emplace(ctx.pool);
             ctx.m_writing = &m_txn->db();
+            ctx.m_txn = &*m_txn;
             ctx.m_group = m_txn->group();
         }
         // Within the change: a refused change does not restart the idle time.
-        // A session already restarted this second needs no write (touch()
-        // only ever moves the time on), and most changes come so.
-        if (!ctx.m_sessionHash.isEmpty() && ctx.m_sessionLastUsed < ctx.seconds)
-            Sessions::touch(*ctx.m_writing, ctx.m_sessionHash, ctx.seconds);
+        ctx.restartSession();
     }
     ~ChangeTxn() {
         if (!m_txn) {
@@ -117,6 +136,7 @@ public:
             return;
         }
         m_ctx.m_writing = nullptr;
+        m_ctx.m_txn = nullptr;
     }
     ChangeTxn(const ChangeTxn&) = delete;
     ChangeTxn& operator=(const ChangeTxn&) = delete;
@@ -142,16 +162,20 @@ class RequestTxn {
 public:
     explicit RequestTxn(Context& ctx) : m_ctx(ctx), m_txn((ctx.releaseDb(), ctx.pool)) {
         ctx.m_writing = &m_txn.db();
+        ctx.m_txn = &m_txn;
         ctx.m_group = m_txn.group();
         ctx.m_inRequestTxn = true;
     }
     ~RequestTxn() {
         m_ctx.m_writing = nullptr;
+        m_ctx.m_txn = nullptr;
         m_ctx.m_inRequestTxn = false;
     }
     RequestTxn(const RequestTxn&) = delete;
     RequestTxn& operator=(const RequestTxn&) = delete;
     Db& db() { return m_txn.db(); }
+    GroupCommit& writer() { return m_txn.writer(); }
+    void touches(std::span<const GroupCommit::Key> keys) { m_txn.touches(keys); }
     // Whether the handler opened its change (ChangeTxn) before it answered.
     bool decided() const { return m_ctx.m_decided; }
     void commit() { m_txn.commit(); }
@@ -168,6 +192,23 @@ struct Answer {
     // A file too large to hold whole for one client: `bytes` is its start,
     // and this reads the rest.
     std::shared_ptr<FilePieces> file = nullptr;
+};
+
+// A change decided on a snapshot before the writer's turn: what it will
+// write, and what it read that other changes may move.
+class Decision {
+public:
+    virtual ~Decision() = default;
+    // The bills and tablets whose state the decision read; the change
+    // touches these alone.
+    std::vector<GroupCommit::Key> keys;
+    // In the writer's turn, after unmovedSince(keys): whether what it read
+    // beyond its keys (sold-out counts, which every order moves) still
+    // allows it, read again there.
+    virtual bool holds(Db& db) const = 0;
+    // Writes the change on ctx.db(), in the writer's turn, with nothing
+    // left to check; answers the reply.
+    virtual Answer write(Context& ctx) const = 0;
 };
 
 namespace Handlers {
@@ -188,7 +229,9 @@ Answer clearDesk(Context& ctx);
 Answer deskUnion(Context& ctx);
 Answer deskDetail(Context& ctx);
 Answer updateMenu(Context& ctx);
-// Order lines.
+// Order lines. The order's planner decides on whatever ctx.db() reads (a
+// snapshot) and writes nothing; a refusal there is decided again in the turn.
+std::unique_ptr<Decision> planAddDish(Context& ctx);
 Answer addDish(Context& ctx);
 Answer delDish(Context& ctx);
 Answer modifyQty(Context& ctx);

@@ -94,21 +94,110 @@ QHash<int, int> addOnLinesOf(const QList<const Xml::ReadNode*>& rows) {
     return out;
 }
 
+// The ids an order's lines take before they are stored: above every id the
+// store gives, in the order it would give them.
+constexpr qint64 kUnstored = qint64(1) << 62;
+
+// An order as decided: the lines it stores in the request's order, each
+// with its dish, its head (a stored line, or kUnstored and the index of a
+// line here) and whether it counts the dish down on the sold-out list.
+class OrderDecision final : public Decision {
+public:
+    struct Row {
+        NewLine line;
+        Dish dish;
+        bool listed = false;
+    };
+    QList<Row> rows;
+    // The sold-out counts the rows took from, as the decision read them.
+    QHash<QString, double> remaining;
+
+    // Every order takes from the counts: they may have gone down since the
+    // snapshot, and the rows must still fit what is left.
+    bool holds(Db& db) const override {
+        QHash<QString, double> left;
+        for (auto it = remaining.cbegin(); it != remaining.cend(); ++it) {
+            const std::optional<double> now = selloutRemaining(db, it.key());
+            if (!now) return false;
+            left.insert(it.key(), *now);
+        }
+        try {
+            for (const Row& r : rows)
+                if (r.listed) left[r.dish.id] = takeFrom(r.dish, left.value(r.dish.id), r.line.qty);
+        } catch (const Refusal&) {
+            return false;
+        }
+        return true;
+    }
+
+    Answer write(Context& ctx) const override {
+        QList<qint64> ids;
+        for (Row r : rows) {
+            if (r.line.headId >= kUnstored) r.line.headId = ids[r.line.headId - kUnstored];
+            if (r.listed) countDown(ctx.db(), r.dish.id, r.line.qty);
+            ids << storeLine(ctx, r.line);
+        }
+        return {ReplyDoc::ok()};
+    }
+
+    // A line of this order as a head, as headOf() reads it once stored.
+    MenuLine::Head headAt(qint64 id) const {
+        const NewLine& l = rows[id - kUnstored].line;
+        return {l.dishId, l.isAddOn ? MenuLine::Kind::AddOnHead : MenuLine::Kind::Set, l.price, l.qty,
+                l.serveType == kGiftServeType, false};
+    }
+
+    // The lines as the bill's sums will read them.
+    QList<Line> adding() const {
+        QList<Line> out;
+        for (qsizetype k = 0; k < rows.size(); ++k) {
+            const NewLine& n = rows[k].line;
+            Line l;
+            l.id = kUnstored + k;
+            l.headId = n.headId;
+            l.price = n.price;
+            l.isSet = n.isSet;
+            l.isMember = n.isMember;
+            l.isAddOn = n.isAddOn;
+            l.qty = n.qty;
+            l.addAmount = n.addAmount;
+            l.serveType = n.serveType;
+            l.state = n.serveType == 1 ? Held : Waiting;
+            out << l;
+        }
+        return out;
+    }
+};
+
 // The set's dishes within what its groups allow, every member it holds
-// counted; a refusal names a row of this request that brought one.
-void checkSetHeld(Db& db, const MenuView& menu, qint64 headId, const QHash<qint64, int>& rowOfLine) {
-    const std::optional<MenuLine::Head> head = headOf(db, headId);
+// counted, stored or in the order; a refusal names a row of this request
+// that brought one.
+void checkSetHeld(Db& db, const MenuView& menu, qint64 headId, const QHash<qint64, int>& rowOfLine,
+                  const OrderDecision& order) {
+    const std::optional<MenuLine::Head> head = headId >= kUnstored ? order.headAt(headId) : headOf(db, headId);
     if (!head || head->isVoid) return;
-    Stmt s = db.prepare("SELECT id, dish_id, is_addon, qty FROM line WHERE head_id = ? AND state <> 4 ORDER BY id");
-    s.bind(1, headId);
     QList<qint64> ids;
     QList<MenuLine::Line> members;
-    while (s.step()) {
+    if (headId < kUnstored) {
+        Stmt s = db.prepare("SELECT id, dish_id, is_addon, qty FROM line WHERE head_id = ? AND state <> 4 ORDER BY id");
+        s.bind(1, headId);
+        while (s.step()) {
+            MenuLine::Line m;
+            m.dishId = s.text(1);
+            m.kind = s.integer(2) ? MenuLine::Kind::AddOn : MenuLine::Kind::Component;
+            m.qty = s.real(3);
+            ids << s.integer(0);
+            members << m;
+        }
+    }
+    for (qsizetype k = 0; k < order.rows.size(); ++k) {
+        const NewLine& l = order.rows[k].line;
+        if (l.headId != headId) continue;
         MenuLine::Line m;
-        m.dishId = s.text(1);
-        m.kind = s.integer(2) ? MenuLine::Kind::AddOn : MenuLine::Kind::Component;
-        m.qty = s.real(3);
-        ids << s.integer(0);
+        m.dishId = l.dishId;
+        m.kind = l.isAddOn ? MenuLine::Kind::AddOn : MenuLine::Kind::Component;
+        m.qty = l.qty;
+        ids << kUnstored + k;
         members << m;
     }
     const std::optional<MenuLine::MemberFault> fault = MenuLine::checkSet(menu, *head, members);
@@ -255,16 +344,28 @@ void bookTakenOff(Db& db, const Bill& bill, const QHash<qint64, Money>& before,
 
 } // namespace
 
-Answer Handlers::addDish(Context& ctx) {
-    const QString waiterId = ctx.req.param("waiterid");
-    ctx.requireLogin(waiterId);
+namespace {
+
+// The order's rows, within what one request may hold.
+QList<const Xml::ReadNode*> orderRows(const Context& ctx) {
     const QList<const Xml::ReadNode*> rows = Xml::children(Xml::child(ctx.req.data, "detail"), "row");
     if (rows.size() > kMaxRowsPerRequest) throw Refusal(QStringLiteral("一次点菜不能超过 %1 行").arg(kMaxRowsPerRequest));
+    return rows;
+}
 
-    ChangeTxn txn(ctx);
+// Reads and checks the whole order on ctx.db(), writing nothing: on a
+// snapshot before the writer's turn, or in the turn.
+std::unique_ptr<OrderDecision> decideOrder(Context& ctx, const QString& waiterId,
+                                           const QList<const Xml::ReadNode*>& rows) {
+    auto decision = std::make_unique<OrderDecision>();
     // Also a request of repeats only: a closed table or a bill it does not
     // hold stores nothing, and the tablet must hear so.
     const Bill b = requireOpenBill(ctx.db(), ctx.req.param("deskid"), ctx.req.param("consumeid"));
+    // All it reads that orders change: the bill (its table, its lines) and
+    // the tablet's numbers (its kept answers, its lines' numbers).
+    decision->keys = {GroupCommit::billKey(b.id), GroupCommit::tabletKey(ctx.req.uid)};
+    // The sold-out counts as this order takes from them.
+    QHash<QString, std::optional<double>> left;
     Repeats::Order order(ctx.db(), b.id, waiterId, ctx.req.uid, ctx.sessionHash(), ctx.sessionNextLine());
     for (int i = 0; i < rows.size(); ++i)
         if (TextUtil::doubleValue(Xml::attr(rows[i], "qty")) > 0)
@@ -346,7 +447,7 @@ Answer Handlers::addDish(Context& ctx) {
             }
             if (!l.headId) refuseAlone(n, dishName, isAddOn);
             if (l.headId == bareSet.id) bareSet = {};
-            head = headOf(ctx.db(), l.headId);
+            head = l.headId >= kUnstored ? decision->headAt(l.headId) : headOf(ctx.db(), l.headId);
             if (!head) refuseAlone(n, dishName, isAddOn);
         }
         l.qty = qty;
@@ -407,7 +508,20 @@ Answer Handlers::addDish(Context& ctx) {
         const bool withDishes = MenuLine::comesWithDishes(menu, menuDish);
         if (withDishes && !isSet) refuseBareSet(n, dishName);
 
-        const qint64 id = insertLine(ctx, *dish, l);
+        OrderDecision::Row planned{l, *dish, false};
+        if (dish->mayBeListed) {
+            if (!left.contains(dish->id)) {
+                const std::optional<double> read = selloutRemaining(ctx.db(), dish->id);
+                left.insert(dish->id, read);
+                if (read) decision->remaining.insert(dish->id, *read);
+            }
+            if (std::optional<double>& remaining = left[dish->id]) {
+                remaining = takeFrom(*dish, *remaining, qty);
+                planned.listed = true;
+            }
+        }
+        const qint64 id = kUnstored + decision->rows.size();
+        decision->rows << planned;
         order.stored(id);
         rowOfLine.insert(id, n);
         if (isSet) {
@@ -420,11 +534,31 @@ Answer Handlers::addDish(Context& ctx) {
     }
     setWithoutDishes();
     // Each set holds no more of its dishes than its groups allow.
-    for (qint64 id : std::as_const(heads)) checkSetHeld(ctx.db(), menu, id, rowOfLine);
-    requireHoldable(ctx.db(), b, QStringLiteral("点菜"));
-    txn.commit();
-    return {ReplyDoc::ok()};
+    for (qint64 id : std::as_const(heads)) checkSetHeld(ctx.db(), menu, id, rowOfLine, *decision);
+    requireHoldable(ctx.db(), b, QStringLiteral("点菜"), decision->adding());
+    return decision;
 }
+
+} // namespace
+
+std::unique_ptr<Decision> Handlers::planAddDish(Context& ctx) {
+    const QString waiterId = ctx.req.param("waiterid");
+    ctx.requireLogin(waiterId);
+    return decideOrder(ctx, waiterId, orderRows(ctx));
+}
+
+Answer Handlers::addDish(Context& ctx) {
+    const QString waiterId = ctx.req.param("waiterid");
+    ctx.requireLogin(waiterId);
+    const QList<const Xml::ReadNode*> rows = orderRows(ctx);
+    ChangeTxn txn(ctx);
+    const std::unique_ptr<OrderDecision> decision = decideOrder(ctx, waiterId, rows);
+    Answer a = decision->write(ctx);
+    ctx.touches(decision->keys);
+    txn.commit();
+    return a;
+}
+
 
 Answer Handlers::delDish(Context& ctx) {
     const QString waiterId = ctx.req.param("waiterid");

@@ -180,6 +180,189 @@ TEST_F(GroupCommitTest, ARefusedRequestFailsAloneAndTheRestOfItsGroupIsStored) {
     EXPECT_EQ(value("SELECT count(*) FROM line_return WHERE line_id = ?", lineId.toLongLong()), "0");
 }
 
+// An order is decided on a snapshot before its turn at the writer: held
+// between the two, another change meanwhile moves what it read, and in its
+// turn it must be decided again on the store as it is then, never written
+// as decided. A numbered order of one line each time (the tablet's own
+// session), with what happens meanwhile and what the order must answer.
+TEST_F(GroupCommitTest, AnOrderWhoseSnapshotMovedBeforeItsTurnIsDecidedAgain) {
+    const QString waiter = QStringLiteral("1001");
+    // A line number above any the demo restaurant's lines carry.
+    const QString lineNumber = QStringLiteral("900001");
+    struct Order {
+        WireClient& tablet;
+        QString desk, bill;
+        QByteArray bytes; // numbered, with the tablet's session
+    };
+    struct Case {
+        const char* name;
+        // Runs while the order is held between its snapshot and its turn.
+        std::function<void(const Order&)> meanwhile;
+        // The order's reply and the lines it left under its line number.
+        std::function<void(const Order&, const QByteArray& reply, const QString& lines)> check;
+        bool moved = true;
+        const char* dish = "601";
+    };
+    GroupCommit& writer = server->store().writer();
+    std::vector<std::unique_ptr<WireClient>> clients;
+    const auto tablet = [&](const QString& uid) -> WireClient& {
+        clients.push_back(std::make_unique<WireClient>(server->port(), uid));
+        EXPECT_EQ(clients.back()->login(waiter, QStringLiteral("1234")), 0) << qPrintable(uid);
+        return *clients.back();
+    };
+    const auto open = [&](WireClient& c, const QString& desk) {
+        const QByteArray opened = c.exchange(openDeskRequest(c.uid(), desk, 2, waiter));
+        return Xml::childText(replyData(XMLDocument(opened)), "consumeid");
+    };
+    const auto order = [&](WireClient& c, const QString& desk, const QString& bill, const QString& uid,
+                           const QString& number, const QString& dish = QStringLiteral("601"),
+                           const QString& qty = QStringLiteral("1")) {
+        WireRequest r = addDishRequest(c.uid(), desk, bill, waiter, {OrderLine(uid, dish, qty)});
+        r.add("request", number);
+        return c.withSession(r.bytes());
+    };
+    // Lines of the tablet under the order's line number, on any bill.
+    const auto linesOf = [&](const QString& uid) {
+        StorePool::Lease db = server->store().acquire();
+        Stmt s = db->prepare("SELECT count(*) FROM line WHERE entered_by = ? AND terminal = ? AND uid_num = ?");
+        s.args(waiter, uid, lineNumber.toLongLong());
+        return s.step() ? s.text(0) : QString();
+    };
+    const auto refusal = [](const QByteArray& reply) {
+        return WireClient::isError(reply) ? WireClient::describe(reply) : QString();
+    };
+
+    std::map<QString, QString> setup; // what a case's meanwhile needs, made before the order
+    const Case cases[] = {
+        {"the bill was cleared",
+         [&](const Order& o) {
+             WireRequest clear = WireRequest::typed(800013, o.tablet.uid());
+             clear.set("waiterid", waiter);
+             clear.set("deskid", o.desk);
+             clear.set("consumeid", o.bill);
+             EXPECT_EQ(refusal(o.tablet.exchange(clear)), QString());
+         },
+         [&](const Order& o, const QByteArray& reply, const QString& lines) {
+             EXPECT_TRUE(refusal(reply).contains(QStringLiteral("已清台"))) << qPrintable(refusal(reply));
+             EXPECT_EQ(lines, "0");
+             // The refusal is the request's answer from now on.
+             EXPECT_EQ(WireClient(server->port(), o.tablet.uid()).exchange(o.bytes), reply);
+         }},
+        {"another device under the tablet's identifier took the line number, on another table",
+         [&](const Order&) {
+             WireClient& other = *clients.at(std::stoul(setup.at("other").toStdString()));
+             const QByteArray stored = other.exchange(
+                 order(other, QStringLiteral("A08"), setup.at("otherBill"), lineNumber, QStringLiteral("7")));
+             EXPECT_EQ(refusal(stored), QString());
+         },
+         [&](const Order&, const QByteArray& reply, const QString& lines) {
+             EXPECT_TRUE(reply.contains("<taken uid=\"" + lineNumber.toLatin1() + "\"")) << reply.constData();
+             EXPECT_EQ(lines, "1");
+         }},
+        {"the same request was carried out on another connection",
+         [&](const Order& o) {
+             setup["first"] = QString::fromUtf8(WireClient(server->port(), o.tablet.uid()).exchange(o.bytes));
+             EXPECT_EQ(refusal(setup.at("first").toUtf8()), QString());
+         },
+         [&](const Order&, const QByteArray& reply, const QString& lines) {
+             EXPECT_EQ(QString::fromUtf8(reply), setup.at("first"));
+             EXPECT_EQ(lines, "1");
+         }},
+        {"a read of the request's fate found no answer",
+         [&](const Order& o) {
+             WireRequest read = updateMenuRequest(o.tablet.uid(), o.desk, o.bill, waiter);
+             read.add("request", QStringLiteral("2"));
+             const QByteArray heard = o.tablet.exchange(read);
+             // The tablet has no answer kept yet that would make it "none".
+             EXPECT_EQ(Xml::attr(Xml::child(replyData(XMLDocument(heard)), "outcome"), "state"), "unknown")
+                 << heard.constData();
+         },
+         [&](const Order&, const QByteArray& reply, const QString& lines) {
+             EXPECT_TRUE(refusal(reply).contains(QStringLiteral("未执行"))) << qPrintable(refusal(reply));
+             EXPECT_EQ(lines, "0");
+         }},
+        {"another tablet ordered on the same bill",
+         [&](const Order& o) {
+             WireClient& other = *clients.at(std::stoul(setup.at("other").toStdString()));
+             EXPECT_EQ(refusal(other.exchange(order(other, o.desk, o.bill, QStringLiteral("5"), QStringLiteral("8")))),
+                       QString());
+         },
+         [&](const Order& o, const QByteArray& reply, const QString& lines) {
+             EXPECT_EQ(refusal(reply), QString());
+             EXPECT_EQ(lines, "1");
+             // As if served one after the other: the other tablet's line, then this one's.
+             EXPECT_EQ(value("SELECT group_concat(terminal, ' ') FROM (SELECT terminal FROM line WHERE bill_id = ? "
+                             "ORDER BY id)",
+                             o.bill.toLongLong()),
+                       setup.at("otherUid") + " " + o.tablet.uid());
+         }},
+        {"another tablet took the last of the dish on the sold-out list, on another table",
+         [&](const Order&) {
+             WireClient& other = *clients.at(std::stoul(setup.at("other").toStdString()));
+             EXPECT_EQ(refusal(other.exchange(order(other, QStringLiteral("A09"), setup.at("otherBill"),
+                                                    QStringLiteral("5"), QStringLiteral("9"), QStringLiteral("102"),
+                                                    QStringLiteral("5")))),
+                       QString());
+         },
+         [&](const Order&, const QByteArray& reply, const QString& lines) {
+             EXPECT_TRUE(refusal(reply).contains(QStringLiteral("已沽清"))) << qPrintable(refusal(reply));
+             EXPECT_EQ(lines, "0");
+             EXPECT_EQ(value("SELECT remaining FROM sellout WHERE dish_id = ?", 102), "0.0");
+         },
+         true, "102"},
+        {"nothing", [](const Order&) {},
+         [&](const Order& o, const QByteArray& reply, const QString& lines) {
+             EXPECT_EQ(refusal(reply), QString());
+             EXPECT_EQ(lines, "1");
+             EXPECT_EQ(value("SELECT count(*) FROM line WHERE bill_id = ?", o.bill.toLongLong()), "1");
+         },
+         false},
+    };
+
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++k;
+        const QString uid = QStringLiteral("moved-%1").arg(k);
+        const QString desk = QStringLiteral("A0%1").arg(k);
+        WireClient& mine = tablet(uid);
+        const QString bill = open(mine, desk);
+        ASSERT_FALSE(bill.isEmpty());
+        // Logins and openings touch everything: all made before the order.
+        setup.clear();
+        if (k == 2 || k == 5 || k == 6) {
+            setup["otherUid"] = k == 2 ? uid : QStringLiteral("moved-other-%1").arg(k);
+            tablet(setup.at("otherUid"));
+            setup["other"] = QString::number(clients.size() - 1);
+            if (k == 2) setup["otherBill"] = open(*clients.back(), QStringLiteral("A08"));
+            if (k == 6) setup["otherBill"] = open(*clients.back(), QStringLiteral("A09"));
+        }
+        const Order o{mine, desk, bill,
+                      order(mine, desk, bill, lineNumber, QStringLiteral("2"), QString::fromLatin1(c.dish))};
+
+        Gate held;
+        std::atomic<bool> armed{true};
+        writer.setBeforeTurn([&] {
+            if (armed.exchange(false)) held.stop();
+        });
+        const GroupCommit::Occupancy before = writer.occupancy();
+        QByteArray reply;
+        std::thread sent([&] { reply = WireClient(server->port(), uid).exchange(o.bytes); });
+        ASSERT_TRUE(held.awaitArrival());
+        c.meanwhile(o);
+        const GroupCommit::Occupancy during = writer.occupancy();
+        held.open();
+        sent.join();
+        writer.setBeforeTurn({});
+        c.check(o, reply, linesOf(uid));
+        // The order's own decision, made on the snapshot, was written or made again.
+        const GroupCommit::Occupancy after = writer.occupancy();
+        EXPECT_EQ(after.decidedAgain - during.decidedAgain, c.moved ? 1u : 0u);
+        EXPECT_EQ(after.written - during.written, c.moved ? 0u : 1u);
+        EXPECT_GE(during.written, before.written);
+    }
+}
+
 // The flush that follows a group's commit is what its changes wait for: held
 // at a gate here, it keeps them from being told durable, while the next
 // group's changes already run on the writer connection; a failed flush fails
