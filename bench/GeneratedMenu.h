@@ -70,7 +70,7 @@ inline Written write(const QString& dataDir) {
     } files[] = {{"stCategory.dat", "record", cats}, {"caip.dat", "row", dishes}, {"kouw.dat", "record", tastes}};
     for (const auto& f : files) {
         w.xml << DataFile::build(f.row, f.rows);
-        if (!DataFile::write(dataDir + "/" + f.file, f.row, f.rows)) std::abort();
+        if (!DataFile::write(dataDir + "/" + f.file, f.row, f.rows, QByteArray("null"))) std::abort();
     }
     return w;
 }

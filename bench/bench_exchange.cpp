@@ -68,7 +68,7 @@ Peer& peer(int which = 0) {
 }
 
 NSTcpPacket orderRequest() {
-    NSTcpPacket p(NSTcpPacket::kAddDish);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kAddDish);
     Xml::setText(p.dataChild("deskid"), "A01");
     Xml::setText(p.dataChild("rens"), "4");
     Xml::setText(p.dataChild("waiterid"), "8001");

@@ -97,7 +97,7 @@ void memoryCounters(benchmark::State& st) {
     const bool peakReset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
     clear.close();
     {
-        NSCaipDBClass db;
+        NSCaipDBClass db(NSServer::dataFolder());
         db.loadDB();
         const size_t live = mallinfo2().uordblks + mallinfo2().hblkhd;
         st.counters["heap_live_MB"] = double(live - liveBefore) / (1 << 20);
@@ -182,7 +182,7 @@ QStringList keystrokes() {
 // search per typed prefix.
 void BM_SearchKeystroke(benchmark::State& st) {
     menu();
-    NSCaipDBClass db;
+    NSCaipDBClass db(NSServer::dataFolder());
     db.loadDB();
     const QStringList typed = keystrokes();
 

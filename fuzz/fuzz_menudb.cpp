@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (menu3) put(dataPath + QStringLiteral("/now.dat"), "3");
 
-    NSCaipDBClass db;
+    NSCaipDBClass db(NSServer::dataFolder());
     db.loadDB();
 
     for (const auto& t : {db.m_Units, db.m_AllUnits, db.m_kouws, db.m_users, db.m_SellOut, db.m_Tuidyy, db.m_Bom})

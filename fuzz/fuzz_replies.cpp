@@ -2,6 +2,7 @@
 // each on a fresh model: a reader that answers NO must have changed nothing,
 // and one that answers YES must leave group indexes inside the table.
 #include "BillPreview.h"
+#include "LanguageText.h"
 #include "NSATreeClass.h"
 #include "NSCaipClass.h"
 #include "NSCaipDBClass.h"
@@ -87,7 +88,8 @@ void tableContents(const QByteArray& reply, bool detail) {
     DeskPtr t = table();
     const QString before = snapshot(*t);
     const QString soldBefore = sellOut();
-    const bool ok = detail ? ReplyParser::deskDetail(reply, *t) : ReplyParser::updateMenu(reply, *t);
+    NSCaipDBClass* const db = NSServer::getCaipDB().get();
+    const bool ok = detail ? ReplyParser::deskDetail(reply, *t, db) : ReplyParser::updateMenu(reply, *t, db);
     if (!ok) {
         check(snapshot(*t) == before);
         check(sellOut() == soldBefore);
@@ -106,9 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NSUserClass user;
     user.m_strUserID = QStringLiteral("1001");
     user.m_iDishCount = 5;
-    int code = -7;
-    if (!ReplyParser::login(reply, user, code)) {
-        check(code == -7 && user.m_iDishCount == 5 && NSServer::getFMIDSTYLE() == 2.0f);
+    if (!ReplyParser::login(reply, user, NSServer::getJtNO(), NSServer::getEnc())) {
+        check(user.m_iDishCount == 5);
     } else {
         check(user.m_iDishCount >= 5);
     }
@@ -129,13 +130,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BillPreview preview;
     // A preview without a page is "" whatever figures came with it.
     ReplyParser::billPreview(reply, preview);
-    check(!preview.page.isEmpty() || preview.text().isEmpty());
+    check(!preview.page.isEmpty() || preview.text(&langText).isEmpty());
 
     tableContents(reply, false);
     tableContents(reply, true);
 
     freshState();
     NSYuDingClass yuding;
-    if (!ReplyParser::yudInfo(reply, yuding)) check(yuding.consumeid.isNull() && yuding.m_DishList.isEmpty());
+    if (!ReplyParser::yudInfo(reply, yuding, NSServer::getDesks().get(), NSServer::nowUserId(),
+                              NSServer::getCaipDB().get())) check(yuding.consumeid.isNull() && yuding.m_DishList.isEmpty());
     return 0;
 }

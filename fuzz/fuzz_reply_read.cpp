@@ -20,13 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         done += size_t(n);
     }
     ::close(fds[1]);
-    NSTcpNet tcp;
+    NSTcpNet tcp(NSServer::link());
     tcp.setSockfd(fds[0]);
     const QString reply = tcp.readNSString();
     tcp.closeForBreak();
     if (!reply.isNull()) {
         // Only reached through a packet; the document is never sent.
-        const NSTcpPacket packet(NSTcpPacket::kDeskState);
+        const NSTcpPacket packet(NSServer::link(), NSTcpPacket::kDeskState);
         (void)packet.messageIsError(reply);
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include "CaipFormRules.h"
 #include "CaipMenuView.h"
+#include "DishMenuLookup.h"
 #include "MenuLine.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
@@ -27,7 +28,7 @@ OptionsCommit::Result OptionsCommit::apply(NSDishClass& line, const QStringList&
             continue;
         }
         auto addOn = std::make_shared<NSDishClass>();
-        addOn->CopyCaip(dish);
+        addOn->CopyCaip(dish, *DishMenuLookup::over(db));
         addOn->m_fQuantity = TextUtil::floatValue(m.count);
         r.addOns << addOn;
     }
@@ -47,7 +48,7 @@ bool OptionsCommit::lacksMethod(const NSDishClass& line, int chosen, const NSCai
 }
 
 OptionsCommit::Refusal OptionsCommit::check(const NSDishClass& line, const QList<DishPtr>& addOns,
-                                            const NSCaipDBClass* db, QString* detail) {
+                                            const NSCaipDBClass* db, PortionFactors factors, QString* detail) {
     if (line.m_strCaipName.isEmpty()) return Refusal::NoName;
     if (!(line.m_fQuantity > 0.0f)) return Refusal::NoQuantity;
     if (!TableOrder::mayAdd(line, line.m_ExDishs, addOns)) return Refusal::TooLarge;
@@ -55,7 +56,7 @@ OptionsCommit::Refusal OptionsCommit::check(const NSDishClass& line, const QList
         if (detail) *detail = out->m_strCaipName;
         return out == &line ? Refusal::SoldOut : Refusal::SoldOutDish;
     }
-    const QString why = TableOrder::notOnMenu(line, line.m_ExDishs, addOns, db);
+    const QString why = TableOrder::notOnMenu(line, line.m_ExDishs, addOns, db, factors);
     if (why.isEmpty()) return Refusal::None;
     if (detail) *detail = why;
     return Refusal::NotOnMenu;

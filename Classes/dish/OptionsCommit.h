@@ -9,6 +9,7 @@
 // with the screen's own message.
 
 #include "ModelTypes.h"
+#include "PortionFactors.h"
 
 #include <QList>
 #include <QStringList>
@@ -39,8 +40,8 @@ public:
     // or an add-on line (its share times the line's: TableOrder::mayAdd),
     // its dish sold out, or another dish that would join with it (a set's
     // dish, an add-on) sold out (SoldOutList), whose name `detail` gets, or
-    // lines the menu does not make so (TableOrder::notOnMenu), whose words
-    // `detail` gets.
+    // lines the menu does not make so (TableOrder::notOnMenu, portions at
+    // `factors`), whose words `detail` gets.
     static Refusal check(const NSDishClass& line, const QList<DishPtr>& addOns, const NSCaipDBClass* db,
-                         QString* detail = nullptr);
+                         PortionFactors factors, QString* detail = nullptr);
 };

@@ -2,6 +2,7 @@
 
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
+#include "NSServer.h"
 #include "TableOrder.h"
 
 SetComponentList::SetComponentList(DishPtr set)
@@ -41,7 +42,7 @@ QList<CaipPtr> SetComponentList::caips() const {
 
 void SetComponentList::add(const DishPtr& line, const CaipPtr& caip) {
     if (!line) return;
-    TableOrder::asComponentOf(*m_set, *line);
+    TableOrder::asComponentOf(*m_set, *line, NSServer::getCaipDB().get());
     m_set->m_ExDishs << line;
     m_rows << Row{line, caip};
 }

@@ -1,6 +1,7 @@
 #include "SetMealChoice.h"
 
 #include "CaipFormRules.h"
+#include "DishMenuLookup.h"
 #include "MenuLine.h"
 
 #include "NSATreeClass.h"
@@ -88,7 +89,7 @@ SetMealChoice::Pick SetMealChoice::select(int index, DishPtr* waiting) {
     if (SoldOutList::of(m_db.get()).isSoldOut(caip->m_strID)) return Pick::SoldOut;
     auto line = std::make_shared<NSDishClass>();
     line->m_fQuantity = 1.0f;
-    line->CopyCaip(caip);
+    line->CopyCaip(caip, *DishMenuLookup::of(m_db));
     if (line->m_iMustzuof == 0) {
         m_picks << line;
         return Pick::Added;
@@ -173,22 +174,22 @@ Money pickedMethodsCost(const NSATreeClass& methods) {
 
 } // namespace
 
-void SetMealChoice::addPickedMethods(NSDishClass& line, const NSATreeClass& methods) {
+void SetMealChoice::addPickedMethods(NSDishClass& line, const NSATreeClass& methods, const DishMenuLookup& menu) {
     for (int i = 1; i < methods.m_length; ++i)
         if (methods.m_uint.value(i) == 1) line.AddKouwID(methods.m_code[i] + u',');
     line.m_fPrice2 = pickedMethodsCost(methods);
-    line.CreateKouwString();
+    line.CreateKouwString(menu);
 }
 
 void SetMealChoice::applyMethods(NSDishClass& line, const NSATreeClass& methods, const QString& text) const {
     // Only the methods and the free text are replaced: tastes chosen before stay.
     for (int i = 1; i < methods.m_length; ++i) line.DelKouwID(methods.m_code[i]);
-    line.DelKouwID(line.GetKouwDefine());
+    line.DelKouwID(line.GetKouwDefine(*DishMenuLookup::of(m_db)));
     for (int i = 1; i < methods.m_length; ++i)
         if (methods.m_uint.value(i) == 1) line.AddKouwID(methods.m_code[i] + u',');
     line.m_fPrice2 = pickedMethodsCost(methods);
     line.AddKouwID(text + u',');
-    line.CreateKouwString();
+    line.CreateKouwString(*DishMenuLookup::of(m_db));
 }
 
 void SetMealChoice::markTastes(const NSDishClass& line) const {
@@ -203,9 +204,9 @@ void SetMealChoice::applyTastes(NSDishClass& line, const NSATreeClass& tastes, c
         if (kouws.m_uint.value(i) == 1) line.AddKouwID(kouws.m_code[i] + u',');
         else line.DelKouwID(kouws.m_code[i]);
     }
-    line.DelKouwID(line.GetKouwDefine());
+    line.DelKouwID(line.GetKouwDefine(*DishMenuLookup::of(m_db)));
     line.AddKouwID(text + u',');
-    line.CreateKouwString();
+    line.CreateKouwString(*DishMenuLookup::of(m_db));
 }
 
 void SetMealChoice::markCommonTastes() {
@@ -215,7 +216,7 @@ void SetMealChoice::markCommonTastes() {
 void SetMealChoice::applyTastesToAll(const QString& text) {
     const QStringList marked = TastesForAll::marked(*m_tastes);
     for (const DishPtr& l : componentLines())
-        TastesForAll::apply(*l, m_allKouws, marked, text);
+        TastesForAll::apply(*l, m_allKouws, marked, text, *DishMenuLookup::of(m_db));
 }
 
 QList<DishPtr> SetMealChoice::componentLines() const {
@@ -233,5 +234,5 @@ bool SetMealChoice::commit(TableOrder& order) {
     if (!holds(m_bomQuantity)) return false;
     m_set->m_fQuantity *= m_bomQuantity;
     // The summary's lines are for one set.
-    return order.add(m_set, componentLines());
+    return order.add(m_set, m_db.get(), componentLines());
 }

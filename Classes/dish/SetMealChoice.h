@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <memory>
 
+class DishMenuLookup;
 class NSATreeClass;
 class NSCaipDBClass;
 class TableOrder;
@@ -94,8 +95,9 @@ public:
     // the rule of a line charges methods named without counts, and `text`
     // its free text; its tastes stay.
     void applyMethods(NSDishClass& line, const NSATreeClass& methods, const QString& text) const;
-    // The methods ticked for a just-picked line join it, charged alike.
-    static void addPickedMethods(NSDishClass& line, const NSATreeClass& methods);
+    // The methods ticked for a just-picked line join it, charged alike, named
+    // in `menu`'s words.
+    static void addPickedMethods(NSDishClass& line, const NSATreeClass& methods, const DishMenuLookup& menu);
     // The panel's own taste table (a copy of the menu's): its marks are the
     // tastes of the line or lines the panel's taste dialog is for.
     const std::shared_ptr<NSATreeClass>& tastes() const { return m_tastes; }

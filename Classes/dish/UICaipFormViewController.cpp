@@ -11,7 +11,7 @@
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "PlatformFont.h"
 #include "ResourceImage.h"
@@ -256,7 +256,7 @@ void UICaipFormViewController::showDish() {
     line.m_fPrice2 = m_methods ? CaipFormRules::surcharge(line, *m_methods, db.get()) : Money();
     const QString methods = m_methods ? CaipFormRules::methodText(*m_methods) : QString();
     const QString tastes = m_kouws ? CaipFormRules::tasteText(*m_kouws) : QString();
-    const QString free = line.CreateKouwString();
+    const QString free = line.CreateKouwString(*NSServer::getMenuLookup());
     const QString combined = CaipFormRules::joined(methods, CaipFormRules::joined(tastes, free));
     tx_buttom->setText(CaipFormRules::summary(line, combined, showPrices, langText("yuan"),
                                               m_caipController ? m_caipController->componentsMadeFor() : 1.0f));
@@ -497,7 +497,7 @@ bool UICaipFormViewController::textFieldShouldReturn() {
 
 void UICaipFormViewController::textFieldDidEndEditing() {
     if (!m_line || !tf_require) return;
-    m_line->DelKouwID(m_line->GetKouwDefine());
+    m_line->DelKouwID(m_line->GetKouwDefine(*NSServer::getMenuLookup()));
     const QString text = tf_require->text();
     m_lastRemark = text;
     m_line->AddKouwID(text + u',');
@@ -717,7 +717,7 @@ void UICaipFormViewController::fillRemarkRow(TableViewCell& cell) {
     }
     const Money extra = m_line ? m_line->m_fPrice3 : Money();
     bt_jiaj->setText(extra > Money() ? extra.text() + langText("yuan") : QStringLiteral("加价"));
-    if (m_line && !tf_require->isEditing()) tf_require->setText(m_line->GetKouwDefine());
+    if (m_line && !tf_require->isEditing()) tf_require->setText(m_line->GetKouwDefine(*NSServer::getMenuLookup()));
     cell.placeView(tf_require, m_gridHome);
     cell.placeView(bt_jiaj, m_gridHome);
     // Opening the remark tab starts the typing (once the grid is laid out).

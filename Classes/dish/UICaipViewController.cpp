@@ -12,7 +12,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSStaticUnit.h"
 #include "OptionsCommit.h"
@@ -136,7 +136,7 @@ UICaipViewController::~UICaipViewController() {
 bool UICaipViewController::getSelectCaip(const CaipPtr& caip) {
     // A line of its own: the one shown before may already be on the table.
     m_line = std::make_shared<NSDishClass>();
-    if (caip) m_line->CopyCaip(caip);
+    if (caip) m_line->CopyCaip(caip, *NSServer::getMenuLookup());
     m_line->m_fQuantity = 1.0f;
     m_line->m_fQuantity2 = 0.0f;
     m_given.reset();
@@ -374,7 +374,7 @@ void UICaipViewController::showDish() {
 }
 
 void UICaipViewController::showSoldOut() {
-    const bool soldOut = m_line && SoldOutList::current().isSoldOut(m_line->m_strCaipID());
+    const bool soldOut = m_line && NSServer::getSoldOut().isSoldOut(m_line->m_strCaipID());
     if (!soldOut) {
         delete m_soldOutMark.data();
         return;
@@ -654,7 +654,7 @@ void UICaipViewController::selectCaip2() {
         alert(langText("caipv2"));
         return;
     }
-    line->CreateKouwString();
+    line->CreateKouwString(*NSServer::getMenuLookup());
 
     if (m_type == kAddToSet) {
         m_line->CopyDish(*line);
@@ -683,15 +683,16 @@ void UICaipViewController::selectCaip2() {
             alert(UINumViewController::tooLargeText(NumberLimits::Kind::Quantity));
             return;
         }
-        if (const QString why = order.editNotOnMenu(m_given, *line, line->m_ExDishs, chosen.addOns, db.get());
+        if (const QString why = order.editNotOnMenu(m_given, *line, line->m_ExDishs, chosen.addOns, db.get(),
+                                                         NSServer::getPortionFactors());
             !why.isEmpty()) {
             alert(why);
             return;
         }
-        order.modify(m_given, *line, line->m_ExDishs, chosen.addOns);
+        order.modify(m_given, *line, line->m_ExDishs, chosen.addOns, db.get());
     } else {
         QString soldOutName;
-        switch (OptionsCommit::check(*line, chosen.addOns, db.get(), &soldOutName)) {
+        switch (OptionsCommit::check(*line, chosen.addOns, db.get(), NSServer::getPortionFactors(), &soldOutName)) {
         case OptionsCommit::Refusal::NoName:
             alert(langText("selectcaip8"));
             return;
@@ -713,7 +714,7 @@ void UICaipViewController::selectCaip2() {
         case OptionsCommit::Refusal::None:
             break;
         }
-        order.add(line, line->m_ExDishs, chosen.addOns);
+        order.add(line, db.get(), line->m_ExDishs, chosen.addOns);
         m_line = line;
     }
     NSServer::saveSelectDish();

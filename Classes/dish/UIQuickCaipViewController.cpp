@@ -10,7 +10,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "OptionsCommit.h"
 #include "QuickCaipConstants.h"
@@ -427,7 +427,7 @@ void UIQuickCaipViewController::showDishName() {
 
 void UIQuickCaipViewController::showSoldOut() {
     if (!m_loaded || !m_tfCaipname) return;
-    const bool soldOut = m_dishValue && SoldOutList::current().isSoldOut(m_dishValue->m_strCaipID());
+    const bool soldOut = m_dishValue && NSServer::getSoldOut().isSoldOut(m_dishValue->m_strCaipID());
     if (!soldOut) {
         delete m_soldOutMark.data();
         return;
@@ -613,7 +613,7 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
     // picked tastes untouched for the next try.
     const DishPtr line = NSDishClass::initWithDish(m_dishValue);
     QString freeWords; // remembered for the next dialog
-    line->DelKouwID(line->GetKouwDefine());
+    line->DelKouwID(line->GetKouwDefine(*NSServer::getMenuLookup()));
     if (custom) {
         if (typedName != line->m_strCaipName) {
             freeWords = typedName;
@@ -639,9 +639,9 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
         notice(langText("quickcaip2"));
         return false;
     }
-    line->CreateKouwString();
+    line->CreateKouwString(*NSServer::getMenuLookup());
     QString soldOutName;
-    switch (OptionsCommit::check(*line, chosen.addOns, db.get(), &soldOutName)) {
+    switch (OptionsCommit::check(*line, chosen.addOns, db.get(), NSServer::getPortionFactors(), &soldOutName)) {
     case OptionsCommit::Refusal::NoName:
         notice(langText("selectcaip2"));
         return false;
@@ -666,7 +666,7 @@ bool UIQuickCaipViewController::confirm(bool noAlert) {
 
     // Every check passed: the line object the dialog was given joins the table.
     m_dishValue->CopyDish(*line);
-    NSServer::nowOrder().add(m_dishValue, m_dishValue->m_ExDishs, chosen.addOns);
+    NSServer::nowOrder().add(m_dishValue, NSServer::getCaipDB().get(), m_dishValue->m_ExDishs, chosen.addOns);
     m_kouwsValue->ClearAllCheck();
     if (!freeWords.isEmpty()) m_lastFreeWords = freeWords;
     NSServer::saveSelectDish();

@@ -9,7 +9,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "PlatformFont.h"
 #include "ResourceImage.h"
@@ -373,7 +373,7 @@ std::unique_ptr<TableViewCell> UISelectBomViewController::cellForRow(TableView&,
     QLabel* taste =
         bomLabel(content, "kouwL", QRect(210, 2, 170, 30), TitledCard::kInk.lighter(160), 14, false);
     const bool open = SendRoad::isPending(*line);
-    taste->setText(open ? line->GetKouwShulString() : line->m_strKouw);
+    taste->setText(open ? line->GetKouwShulString(*NSServer::getMenuLookup()) : line->m_strKouw);
 
     auto* shul = new FitButton(
         TextUtil::formatArgs(QStringLiteral("%g%@"), double(line->m_fQuantity), line->m_strUnits), content);
@@ -422,7 +422,7 @@ void UISelectBomViewController::listzuof(int row) {
     m_zuofdish = line;
     m_zuofs = m_choice->methodList(*line);
     openSelect(m_zuofs, line->m_iMultizuof != 0, SelectTag::kMethods, SetMealText::kChooseMethod,
-               line->GetKouwDefine());
+               line->GetKouwDefine(*NSServer::getMenuLookup()));
 }
 
 void UISelectBomViewController::listkouw(int row) {
@@ -434,7 +434,7 @@ void UISelectBomViewController::listkouw(int row) {
     auto tree = std::make_shared<NSATreeClass>();
     tree->copy(*m_choice->tastes());
     openSelect(std::move(tree), true, SelectTag::kTastes,
-               TextUtil::formatArgs(langText("caipf6"), line->m_strCaipName), line->GetKouwDefine());
+               TextUtil::formatArgs(langText("caipf6"), line->m_strCaipName), line->GetKouwDefine(*NSServer::getMenuLookup()));
 }
 
 void UISelectBomViewController::onButtonAllKouw() {
@@ -482,7 +482,7 @@ void UISelectBomViewController::SelectDlgOk() {
     default:
         // The cooking methods of a just-picked component: it joins the group.
         if (m_zuofdish && tree) {
-            SetMealChoice::addPickedMethods(*m_zuofdish, *tree);
+            SetMealChoice::addPickedMethods(*m_zuofdish, *tree, *NSServer::getMenuLookup());
             m_choice->addPick(m_zuofdish);
             m_zuofdish.reset();
         }

@@ -9,7 +9,7 @@
 #include "NSCaipDBClass.h"
 #include "NSCaipViewCell.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSStaticUnit.h"
 #include "PlatformFont.h"
@@ -333,7 +333,7 @@ std::unique_ptr<TableViewCell> UITaoCanViewController::cellForRow(TableView&, co
         tile.textL()->setTextColor(Qt::black);
         const bool open = SendRoad::isPending(line);
         tile.textL()->setText(TextUtil::formatArgs(langText("taocan2"), double(line.m_fQuantity), line.m_strUnits,
-                                                   open ? line.GetKouwShulString() : line.m_strKouw));
+                                                   open ? line.GetKouwShulString(*NSServer::getMenuLookup()) : line.m_strKouw));
         if (m_type == SetComponentType::kSoldOut) {
             // The sold-out list tells what a dish is instead of how many.
             const QString path = setPicFile(caip ? caip->m_strID : QString(), "M.TXT");
@@ -354,7 +354,7 @@ std::unique_ptr<TableViewCell> UITaoCanViewController::cellForRow(TableView&, co
 }
 
 void UITaoCanViewController::addSelTb(const QString& id, NSCaipViewCell& tile) {
-    const SoldOutList soldOut = SoldOutList::current();
+    const SoldOutList soldOut = NSServer::getSoldOut();
     if (soldOut.isSoldOut(id)) {
         tile.priceL()->setText(TextUtil::formatArgs(langText("yigq1"), tile.priceL()->text()));
         tile.SelCaipB()->setText(langText("yigq2"));

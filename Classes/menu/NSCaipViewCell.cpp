@@ -3,7 +3,7 @@
 #include "FitLabel.h"
 #include "ImageButton.h"
 #include "ImageView.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "PlatformFont.h"
 #include "ResourceImage.h"
 #include "TextView.h"

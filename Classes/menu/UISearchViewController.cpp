@@ -7,7 +7,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "ResourceImage.h"
 #include "ScreenSize.h"
@@ -207,7 +207,7 @@ std::unique_ptr<TableViewCell> UISearchViewController::cellForRow(TableView&, co
     setSystemFont(tile->nameL());
     setSystemFont(tile->priceL());
     tile->nameL()->setText(caip->m_strName);
-    tile->priceL()->setText(caip->priceText());
+    tile->priceL()->setText(caip->priceText(langText("yuan")));
     for (QWidget* v : std::initializer_list<QWidget*>{tile->cancelCaipB(), tile->SelCaipB(), tile->nameL(),
                                                       tile->shul_l(), tile->priceL()}) {
         cell->placeView(v);
@@ -234,7 +234,7 @@ void UISearchViewController::addSelTb(const NSCaipClass& caip, NSCaipViewCell& t
     tile.SelCaipB()->setBackgroundImage(ResourceImage::load(ResourceImage::interfaceName(86)));
     tile.SelCaipB()->setText(langText("select"));
     // The few-left sign lies in the picture, which the rows do not show.
-    if (SoldOutList::current().isSoldOut(caip.m_strID)) {
+    if (NSServer::getSoldOut().isSoldOut(caip.m_strID)) {
         const QString image = ResourceImage::interfaceName(29);
         if (ResourceImage::exists(image)) tile.SelCaipB()->setBackgroundImage(ResourceImage::load(image));
         tile.SelCaipB()->setText(langText("yigq2"));

@@ -8,6 +8,7 @@
 #include "ImageButton.h"
 #include "ImageView.h"
 #include "InterfaceOrientation.h"
+#include "LanguageText.h"
 #include "MenuAnimations.h"
 #include "MenuPages.h"
 #include "MenuTags.h"
@@ -374,7 +375,7 @@ void UISelectCaipViewController::fillTile(NSCaipViewCell& tile, const NSCaipClas
     connect(tile.cancelCaipB(), &QAbstractButton::clicked, this, [this, index] { cancelCaip(index); });
 
     tile.nameL()->setText(caip.m_strName);
-    tile.priceL()->setText(caip.priceText());
+    tile.priceL()->setText(caip.priceText(langText("yuan")));
 
     if (m_showType == kWordList) {
         tile.ShowCaipB()->setGeometry(0, 0, landscape ? 450 : 420, 50);
@@ -456,7 +457,7 @@ void UISelectCaipViewController::addSelTb(const NSCaipClass& caip, NSCaipViewCel
     tile.SelCaipB()->setText(langText("select"));
     ViewProps::setTextColor(tile.priceL(), Qt::black);
     ViewProps::setTextColor(tile.nameL(), Qt::black);
-    const SoldOutList soldOut = SoldOutList::current();
+    const SoldOutList soldOut = NSServer::getSoldOut();
     // The signs sit in the picture's top-right corner, however wide the
     // display mode draws it.
     const auto signAt = [&](int width) { return std::min(170, picture->width() - width); };
@@ -911,7 +912,7 @@ bool UISelectCaipViewController::addToBom(const CaipPtr& caip) {
         alert(langText("selectcaip1"));
         return true;
     }
-    DishPtr line = TableOrder::newLine(caip);
+    DishPtr line = TableOrder::newLine(caip, *NSServer::getMenuLookup());
     if (line->m_strCaipName.isEmpty()) {
         alert(langText("selectcaip2"));
         return true;

@@ -1,12 +1,11 @@
 #include "BillPreview.h"
 
 #include "MenuPrice.h"
-#include "NSLangueManager.h"
 #include "TextUtil.h"
 
 #include <QStringList>
 
-QString BillPreview::text() const {
+QString BillPreview::text(QString (*langText)(const char* key)) const {
     if (page.isEmpty() || !hasFigures) return page;
     QStringList out;
     out << TextUtil::formatArgs(langText("billpv1"), desk, bill)

@@ -21,6 +21,7 @@ public:
     QString printMark; // the bill's last print (its number, "0" for none)
 
     // The preview to show: "" when the server shows nothing, else the figures
-    // in the language chosen, or the server's page when it gave none.
-    QString text() const;
+    // in the words `langText` gives for the language keys, or the server's
+    // page when it gave none.
+    QString text(QString (*langText)(const char* key)) const;
 };

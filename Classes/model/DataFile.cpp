@@ -1,9 +1,9 @@
 #include "DataFile.h"
 
-#include "NSServer.h"
+#include "ProtectedFile.h"
 
-DataFile DataFile::read(const QString& path, const char* rowName, const std::optional<QByteArray>& key) {
-    return fromXml(NSServer().stringDataReadFromFile(path, key), rowName);
+DataFile DataFile::read(const QString& path, const char* rowName, const QByteArray& key) {
+    return fromXml(ProtectedFile::read(path, key), rowName);
 }
 
 DataFile DataFile::fromXml(const QByteArray& xml, const char* rowName) {
@@ -41,9 +41,8 @@ QString attrValue(const xmlAttr* a) {
 
 } // namespace
 
-DataFile::Rows DataFile::rows(const QString& path, const char* rowName, int columns,
-                             const std::optional<QByteArray>& key) {
-    return rowsFromXml(NSServer().stringDataReadFromFile(path, key), rowName, columns);
+DataFile::Rows DataFile::rows(const QString& path, const char* rowName, int columns, const QByteArray& key) {
+    return rowsFromXml(ProtectedFile::read(path, key), rowName, columns);
 }
 
 DataFile::Rows DataFile::rowsFromXml(const QByteArray& xml, const char* rowName, int columns) {
@@ -83,6 +82,6 @@ QByteArray DataFile::build(const char* rowName, const Rows& rows) {
     return Xml::dump(doc);
 }
 
-bool DataFile::write(const QString& path, const char* rowName, const Rows& rows, const std::optional<QByteArray>& key) {
-    return NSServer().stringDataWriteToFile(path, key, build(rowName, rows));
+bool DataFile::write(const QString& path, const char* rowName, const Rows& rows, const QByteArray& key) {
+    return ProtectedFile::write(path, key, build(rowName, rows));
 }

@@ -11,17 +11,15 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 class DataFile {
 public:
     DataFile() = default;
 
     // Reads a protected file (Base64 of the enciphered XML) under the key
-    // (absent: the terminal identifier). A missing or damaged file, a wrong key
-    // or a document without "data" gives no rows.
-    static DataFile read(const QString& path, const char* rowName,
-                         const std::optional<QByteArray>& key = std::nullopt);
+    // (the terminal identifier for the server's files). A missing or damaged
+    // file, a wrong key or a document without "data" gives no rows.
+    static DataFile read(const QString& path, const char* rowName, const QByteArray& key);
     // The same from the deciphered XML.
     static DataFile fromXml(const QByteArray& xml, const char* rowName);
 
@@ -30,8 +28,7 @@ public:
     // The columns f1..f<columns> of every row of a protected file, read as a
     // stream: no tree of the whole document is held, only the rows' texts.
     // Rows as columns() gives them; none for a file read() gives none for.
-    static Rows rows(const QString& path, const char* rowName, int columns,
-                     const std::optional<QByteArray>& key = std::nullopt);
+    static Rows rows(const QString& path, const char* rowName, int columns, const QByteArray& key);
     static Rows rowsFromXml(const QByteArray& xml, const char* rowName, int columns);
 
     int count() const { return int(m_rows.size()); }
@@ -41,8 +38,7 @@ public:
 
     static QByteArray build(const char* rowName, const Rows& rows);
     // build(), protected under the key and written whole. YES when written.
-    static bool write(const QString& path, const char* rowName, const Rows& rows,
-                      const std::optional<QByteArray>& key = std::nullopt);
+    static bool write(const QString& path, const char* rowName, const Rows& rows, const QByteArray& key);
 
 private:
     Xml::Doc m_doc;

@@ -1,11 +1,6 @@
 #include "DishMenuLookup.h"
 
-#include "NSServer.h"
-
-#if __has_include("NSCaipDBClass.h")
 #include "NSCaipDBClass.h"
-#define ORVEX_HAVE_CAIPDB 1
-#endif
 
 namespace {
 
@@ -17,8 +12,6 @@ public:
     const NSATreeClass* Units() const override { return nullptr; }
 };
 
-#ifdef ORVEX_HAVE_CAIPDB
-// Holds the database, so a sync that replaces it meanwhile leaves this one whole.
 class CaipDBLookup final : public DishMenuLookup {
 public:
     explicit CaipDBLookup(std::shared_ptr<const NSCaipDBClass> db) : m_db(std::move(db)) {}
@@ -30,14 +23,22 @@ public:
 private:
     std::shared_ptr<const NSCaipDBClass> m_db;
 };
-#endif
+
+const std::shared_ptr<const NoMenu>& noMenu() {
+    static const auto none = std::make_shared<const NoMenu>();
+    return none;
+}
 
 } // namespace
 
-std::shared_ptr<const DishMenuLookup> DishMenuLookup::current() {
-#ifdef ORVEX_HAVE_CAIPDB
-    if (auto db = NSServer::getCaipDB()) return std::make_shared<CaipDBLookup>(std::move(db));
-#endif
-    static const auto none = std::make_shared<NoMenu>();
-    return none;
+std::shared_ptr<const DishMenuLookup> DishMenuLookup::of(std::shared_ptr<const NSCaipDBClass> db) {
+    if (db) return std::make_shared<CaipDBLookup>(std::move(db));
+    return noMenu();
 }
+
+std::shared_ptr<const DishMenuLookup> DishMenuLookup::over(const NSCaipDBClass* db) {
+    // Not owned: the caller keeps the database.
+    return of(std::shared_ptr<const NSCaipDBClass>(std::shared_ptr<const NSCaipDBClass>(), db));
+}
+
+const DishMenuLookup& DishMenuLookup::none() { return *noMenu(); }

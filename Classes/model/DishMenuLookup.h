@@ -1,13 +1,15 @@
 #pragma once
 // What an order line needs of the menu database: the texts and ids of tastes
-// and cooking methods, and the extra units of the dishes. Lines ask the
-// current menu database through current(); tests and tools may hand in their
-// own lookup to the operations that take one.
+// and cooking methods, and the extra units of the dishes. Every operation of
+// a line that reads them takes the lookup from its caller: the terminal's
+// state gives the one over its current menu database (NSServer::getMenuLookup),
+// tests and tools their own.
 
 #include <QString>
 #include <memory>
 
 class NSATreeClass;
+class NSCaipDBClass;
 
 class DishMenuLookup {
 public:
@@ -23,7 +25,13 @@ public:
     // or null when there are none.
     virtual const NSATreeClass* Units() const = 0;
 
-    // The current menu database of the application state; without one, a
-    // lookup that knows no taste, no method and no unit.
-    static std::shared_ptr<const DishMenuLookup> current();
+    // The lookup over a menu database, which it keeps alive (a sync that
+    // replaces the database meanwhile leaves this one whole); without one,
+    // none().
+    static std::shared_ptr<const DishMenuLookup> of(std::shared_ptr<const NSCaipDBClass> db);
+    // The same over a database the caller keeps alive as long as the lookup.
+    static std::shared_ptr<const DishMenuLookup> over(const NSCaipDBClass* db);
+    // A lookup that knows no taste, no method and no unit: every entry stands
+    // for itself.
+    static const DishMenuLookup& none();
 };

@@ -1,6 +1,5 @@
 #include "NSCaipClass.h"
 
-#include "NSLangueManager.h"
 #include "TextUtil.h"
 
 void NSCaipClass::Clear() {
@@ -32,7 +31,7 @@ void NSCaipClass::CopyCaip(const NSCaipClass& o) {
 
 bool NSCaipClass::isPricedWhenOrdered() const { return m_strPrice == QLatin1String("0") && m_iPrice != 0; }
 
-QString NSCaipClass::priceText() const {
+QString NSCaipClass::priceText(const QString& yuan) const {
     if (isPricedWhenOrdered()) return QStringLiteral("时价");
-    return TextUtil::formatArgs(QStringLiteral("%@%@/%@"), m_strPrice, langText("yuan"), m_strDanw);
+    return TextUtil::formatArgs(QStringLiteral("%@%@/%@"), m_strPrice, yuan, m_strDanw);
 }

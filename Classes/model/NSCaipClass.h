@@ -41,8 +41,9 @@ public:
     // Priced when it is ordered (a market price, or a dish typed in): the
     // menu price is "0" and the dish is marked so.
     bool isPricedWhenOrdered() const;
-    // The price as every screen shows a dish: "48元/份", or 时价.
-    QString priceText() const;
+    // The price as every screen shows a dish: "48元/份" with `yuan` the
+    // language's word for 元, or 时价.
+    QString priceText(const QString& yuan) const;
 };
 
 // A dish record is shared by the menu database and the order lines made from it.

@@ -1,7 +1,7 @@
 #include "NSCaipDBClass.h"
 
 #include "DataFile.h"
-#include "NSServer.h"
+#include "ProtectedFile.h"
 #include "SoldOutList.h"
 #include "TextUtil.h"
 
@@ -17,12 +17,6 @@
 #endif
 
 namespace {
-
-// A file of the data folder; no path at all while the folder is unknown.
-QString dataFile(const QString& name) {
-    const QString dir = NSServer::getDataPath();
-    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + name;
-}
 
 bool fileExists(const QString& path) { return !path.isEmpty() && QFile::exists(path); }
 
@@ -63,14 +57,14 @@ CaipPtr dishFromRecord(const QStringList& f) {
 
 } // namespace
 
-NSCaipDBClass::NSCaipDBClass()
+NSCaipDBClass::NSCaipDBClass(DataFolder folder)
     : m_Units(std::make_shared<NSATreeClass>()), m_AllUnits(std::make_shared<NSATreeClass>()),
       m_kouws(std::make_shared<NSATreeClass>()), m_users(std::make_shared<NSATreeClass>()),
       m_SellOut(std::make_shared<NSATreeClass>()), m_Tuidyy(std::make_shared<NSATreeClass>()),
       m_Bom(std::make_shared<NSATreeClass>()),
-      m_rebate(std::make_shared<NSATreeClass>()), m_BomTitles{TextUtil::emptyText()} {}
+      m_rebate(std::make_shared<NSATreeClass>()), m_BomTitles{TextUtil::emptyText()}, m_folder(std::move(folder)) {}
 
-QString NSCaipDBClass::menuFilePath(const QString& prefix, const QString& caipuID) {
+QString NSCaipDBClass::menuFilePath(const QString& prefix, const QString& caipuID) const {
     // The id comes from the server's menu list or from "now.dat": it may only
     // name a file inside the data folder.
     if (!TextUtil::isSafeFileName(caipuID)) return QString();
@@ -106,7 +100,7 @@ bool NSCaipDBClass::loadNowCaipuID() {
         selectCaipuID = QString();
         return true;
     }
-    QStringDecoder dec(NSServer::getEnc());
+    QStringDecoder dec(m_folder.enc);
     const QString id = dec.decode(f.readAll());
     selectCaipuID = TextUtil::nonNull(id);
     return true;
@@ -120,9 +114,9 @@ bool NSCaipDBClass::saveNowCaipuID() {
     // and a durable write waits for the disk: the same bytes are not written again.
     QFile stored(path);
     if (stored.open(QIODevice::ReadOnly) && stored.size() < 4096 &&
-        stored.readAll() == QByteArray(QStringEncoder(NSServer::getEnc()).encode(selectCaipuID)))
+        stored.readAll() == QByteArray(QStringEncoder(m_folder.enc).encode(selectCaipuID)))
         return true;
-    return NSServer().stringWriterToFile(path, selectCaipuID);
+    return ProtectedFile::writeBytes(path, QStringEncoder(m_folder.enc).encode(selectCaipuID));
 }
 
 bool NSCaipDBClass::loadDBCplb(QString caipuID) {
@@ -143,7 +137,7 @@ bool NSCaipDBClass::loadDBCplb(QString caipuID) {
         return false;
     }
 
-    const DataFile file = DataFile::read(path, "record");
+    const DataFile file = DataFile::read(path, "record", m_folder.key);
     for (int i = 0; i < file.count(); ++i) {
         const QStringList f = file.columns(i, 4);
         auto cplb = std::make_shared<NSCplbClass>();
@@ -171,7 +165,7 @@ bool NSCaipDBClass::loadDBCaip(QString caipuID) {
     }
     // Only the rows' texts, never a tree of the whole file: a large menu's
     // tree costs several times the dishes made from it.
-    DataFile::Rows rows = path.isEmpty() ? DataFile::Rows() : DataFile::rows(path, "row", 17);
+    DataFile::Rows rows = path.isEmpty() ? DataFile::Rows() : DataFile::rows(path, "row", 17, m_folder.key);
 
     // The unit table and the category nodes are looked up once per distinct
     // text, which keeps a large menu linear in its size.
@@ -199,7 +193,7 @@ bool NSCaipDBClass::loadDBCaip(QString caipuID) {
 }
 
 bool NSCaipDBClass::loadDBKwzf() {
-    const DataFile file = DataFile::read(dataFile(QStringLiteral("kouw.dat")), "record");
+    const DataFile file = DataFile::read(dataFile(QStringLiteral("kouw.dat")), "record", m_folder.key);
     QString previous = TextUtil::emptyText(); // id of the last record that named a taste category
     QString parent = TextUtil::emptyText();   // the taste category the next sibling belongs to
     NSATreeClass& t = *m_kouws;
@@ -240,7 +234,7 @@ bool NSCaipDBClass::loadDBKwzf() {
 }
 
 bool NSCaipDBClass::loadDBUsers() {
-    const DataFile file = DataFile::read(dataFile(QStringLiteral("yonghxx.dat")), "record");
+    const DataFile file = DataFile::read(dataFile(QStringLiteral("yonghxx.dat")), "record", m_folder.key);
     for (int i = 0; i < file.count(); ++i) {
         const QStringList f = file.columns(i, 4);
         const int row =
@@ -251,7 +245,7 @@ bool NSCaipDBClass::loadDBUsers() {
 }
 
 bool NSCaipDBClass::loadDBTuidyy() {
-    const DataFile file = DataFile::read(dataFile(QStringLiteral("tuidyy.dat")), "record");
+    const DataFile file = DataFile::read(dataFile(QStringLiteral("tuidyy.dat")), "record", m_folder.key);
     for (int i = 0; i < file.count(); ++i) {
         const QStringList f = file.columns(i, 3);
         m_Tuidyy->AddItem(TextUtil::nonNull(f[0]), TextUtil::nonNull(f[1]), TextUtil::nonNull(f[2]));
@@ -260,7 +254,7 @@ bool NSCaipDBClass::loadDBTuidyy() {
 }
 
 bool NSCaipDBClass::loadDBBom() {
-    const DataFile bom = DataFile::read(dataFile(QStringLiteral("stBom.dat")), "record");
+    const DataFile bom = DataFile::read(dataFile(QStringLiteral("stBom.dat")), "record", m_folder.key);
     for (int i = 0; i < bom.count(); ++i) {
         const QStringList f = bom.columns(i, 6);
         // Record n is row n of every column; its caption stays on its own row.
@@ -273,7 +267,7 @@ bool NSCaipDBClass::loadDBBom() {
         m_BomTitles.resize(row);
         m_BomTitles.append(TextUtil::nonNull(f[5]));
     }
-    const DataFile units = DataFile::read(dataFile(QStringLiteral("stUnits.dat")), "record");
+    const DataFile units = DataFile::read(dataFile(QStringLiteral("stUnits.dat")), "record", m_folder.key);
     for (int i = 0; i < units.count(); ++i) {
         const QStringList f = units.columns(i, 4);
         m_Units->AddItem(TextUtil::nonNull(f[1]), TextUtil::nonNull(f[2]), TextUtil::nonNull(f[3]));
@@ -424,7 +418,7 @@ CaipPtr NSCaipDBClass::GetCaipFromAnyMenu(const QString& id) const {
         m_listedDishes = std::make_unique<QHash<QString, CaipPtr>>();
         for (const QString& entry : m_AllCaip) {
             const DataFile file =
-                DataFile::read(menuFilePath(QString(), entry.section(QLatin1Char(','), 0, 0)), "row");
+                DataFile::read(menuFilePath(QString(), entry.section(QLatin1Char(','), 0, 0)), "row", m_folder.key);
             for (int i = 0; i < file.count(); ++i) {
                 const CaipPtr c = dishFromRecord(file.columns(i, 17));
                 // The first menu of the list that has it.

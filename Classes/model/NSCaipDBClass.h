@@ -4,8 +4,11 @@
 // units, read from the master-data files of the data folder (the built-in demo
 // menu when there is no category file), and the lists other parts fill: the
 // sold-out list, the discount list, the menus and report queries of the menu
-// list. One current instance, held by NSServer (getCaipDB). Main thread only.
+// list. It reads the files of the data folder it was built over; one built
+// without a folder knows no file. The terminal's state holds the current one
+// (NSServer::getCaipDB). Main thread only.
 
+#include "DataFolder.h"
 #include "NSATreeClass.h"
 #include "NSCaipClass.h"
 #include "NSCplbTreeClass.h"
@@ -22,7 +25,9 @@ class NSWebSearchConditionClass;
 
 class NSCaipDBClass {
 public:
-    NSCaipDBClass(); // init: every list empty, every table with its root row only
+    // init: every list empty, every table with its root row only; the files
+    // are those of `folder`.
+    explicit NSCaipDBClass(DataFolder folder = {});
     NSCaipDBClass(const NSCaipDBClass&) = delete; // one database, shared by pointer
     NSCaipDBClass& operator=(const NSCaipDBClass&) = delete;
 
@@ -93,10 +98,13 @@ public:
 
     // The data file of a menu: "<data>/<prefix><id>.dat", or an empty path for
     // an id that cannot be part of a file name (a menu without files).
-    static QString menuFilePath(const QString& prefix, const QString& caipuID);
+    QString menuFilePath(const QString& prefix, const QString& caipuID) const;
+    const DataFolder& folder() const { return m_folder; }
 
 private:
     QString firstListedMenuId() const;
+    // A file of the data folder; no path at all while the folder is unknown.
+    QString dataFile(const QString& name) const { return m_folder.file(name); }
     void addUnit(const QString& unit);
 
     // The quick codes, names and ids of m_CaipArray in one text, so that a
@@ -110,6 +118,7 @@ private:
     };
     const SearchText& searchText() const;
 
+    DataFolder m_folder;
     NSCplbTreeClass::Cursor m_cplbCursor;
     mutable std::unique_ptr<SearchText> m_search;
     // Every listed menu's dishes by id, read at the first lookup that needs them.

@@ -125,8 +125,6 @@ void NSDishClass::CopyDish(const NSDishClass& o) {
     pCaip = o.pCaip;
 }
 
-void NSDishClass::CopyCaip(const CaipPtr& caip) { CopyCaip(caip, *DishMenuLookup::current()); }
-
 void NSDishClass::CopyCaip(const CaipPtr& caip, const DishMenuLookup& menu) {
     if (!caip) return;
     const NSCaipClass& c = *caip;
@@ -247,10 +245,6 @@ bool NSDishClass::GetKouwIDFromString(const QString& list) {
     return AddKouwID(list);
 }
 
-bool NSDishClass::AddKouwIDFromString(const QString& names) {
-    return AddKouwIDFromString(names, *DishMenuLookup::current());
-}
-
 bool NSDishClass::AddKouwIDFromString(const QString& names, const DishMenuLookup& menu) {
     m_KouwArray.clear();
     for (const QString& e : names.split(u',', Qt::SkipEmptyParts)) m_KouwArray.append(menu.GetKouwIDByName(e));
@@ -259,8 +253,6 @@ bool NSDishClass::AddKouwIDFromString(const QString& names, const DishMenuLookup
 
 QString NSDishClass::GetKouwIDString() const { return joined(m_KouwArray); }
 
-QString NSDishClass::CreateKouwString() { return CreateKouwString(*DishMenuLookup::current()); }
-
 QString NSDishClass::CreateKouwString(const DishMenuLookup& menu) {
     QStringList names;
     names.reserve(m_KouwArray.size());
@@ -268,8 +260,6 @@ QString NSDishClass::CreateKouwString(const DishMenuLookup& menu) {
     m_strKouw = joined(names);
     return m_strKouw;
 }
-
-QString NSDishClass::GetKouwShulString() const { return GetKouwShulString(*DishMenuLookup::current()); }
 
 QString NSDishClass::GetKouwShulString(const DishMenuLookup& menu) const {
     const QStringList counts = m_strZuofShul.split(u',');
@@ -292,8 +282,6 @@ QString NSDishClass::GetKouwShulString(const DishMenuLookup& menu) const {
     }
     return out;
 }
-
-QString NSDishClass::GetKouwDefine() const { return GetKouwDefine(*DishMenuLookup::current()); }
 
 QString NSDishClass::GetKouwDefine(const DishMenuLookup& menu) const {
     QStringList free;

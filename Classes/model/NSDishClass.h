@@ -54,8 +54,7 @@ public:
     void CopyDish(const NSDishClass& other);
     void CopyDish(const DishPtr& other);
     // Fills the line from a menu item (taking the item's origin) and rebuilds
-    // the unit lists from the menu database's extra units. None: no change.
-    void CopyCaip(const CaipPtr& caip);
+    // the unit lists from the menu's extra units. None: no change.
     void CopyCaip(const CaipPtr& caip, const DishMenuLookup& menu);
     // Same dish-id text and same uid text.
     bool isEqual(const NSDishClass& other) const;
@@ -116,18 +115,14 @@ public:
     bool GetKouwIDFromString(const QString& list);
     // Replaces the list by the ids of the comma list of taste or method texts
     // (an unknown text stays as it is).
-    bool AddKouwIDFromString(const QString& names);
     bool AddKouwIDFromString(const QString& names, const DishMenuLookup& menu);
     // The entries joined with ",": how the list is sent and stored.
     QString GetKouwIDString() const;
     // The display text (entry texts joined with ","); stored in m_strKouw.
-    QString CreateKouwString();
     QString CreateKouwString(const DishMenuLookup& menu);
     // The display text with the cooking-method counts ("A×2,B,F").
-    QString GetKouwShulString() const;
     QString GetKouwShulString(const DishMenuLookup& menu) const;
     // The free-text entries: those known neither as taste nor as method.
-    QString GetKouwDefine() const;
     QString GetKouwDefine(const DishMenuLookup& menu) const;
     QString GetKouwString() const { return m_strKouw; }
 

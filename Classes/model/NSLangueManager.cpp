@@ -1,7 +1,5 @@
 #include "NSLangueManager.h"
 
-#include "NSServer.h"
-
 #include <QFile>
 #include <QJsonDocument>
 #include <QStringDecoder>
@@ -13,12 +11,12 @@ namespace {
 
 // The texts of a language file, or nothing when it cannot be read or is no
 // JSON object.
-std::optional<QJsonObject> readWords(const QString& path) {
+std::optional<QJsonObject> readWords(const QString& path, QStringConverter::Encoding enc) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray bytes = f.readAll();
     // The application encoding first, UTF-8 when that fails.
-    auto decoder = QStringDecoder(NSServer::getEnc());
+    auto decoder = QStringDecoder(enc);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) text = QString::fromUtf8(bytes);
     QJsonParseError err;
@@ -29,15 +27,15 @@ std::optional<QJsonObject> readWords(const QString& path) {
 
 } // namespace
 
-NSLangueManager::NSLangueManager() { loadLangue(m_nowLanguage); }
+NSLangueManager::NSLangueManager(Folders folders) : m_folders(std::move(folders)) { loadLangue(m_nowLanguage); }
 
 bool NSLangueManager::loadLangue(const QString& fileName) {
     const QString name = fileName.isEmpty() ? QStringLiteral("CHINESE.TXT") : fileName;
-    const QString skins = NSServer::getSkinsPath();
+    const QString& skins = m_folders.skins;
     const QString skinFile = skins + QStringLiteral("/") + name;
     const bool fromSkin = !skins.isEmpty() && QFile::exists(skinFile);
     if (fromSkin) {
-        if (std::optional<QJsonObject> words = readWords(skinFile)) {
+        if (std::optional<QJsonObject> words = readWords(skinFile, m_folders.enc)) {
             m_words = *words;
             return true;
         }
@@ -46,10 +44,10 @@ bool NSLangueManager::loadLangue(const QString& fileName) {
         std::fprintf(stderr, "the skin's language file %s cannot be read; the built-in texts stand\n",
                      qPrintable(name));
     }
-    const QString builtIn = QFile::exists(NSServer::resourcePath(name))
-                                ? NSServer::resourcePath(name)
-                                : NSServer::resourcePath(QStringLiteral("CHINESE.TXT"));
-    const std::optional<QJsonObject> words = readWords(builtIn);
+    const QString resource = m_folders.resources + name;
+    const QString builtIn =
+        QFile::exists(resource) ? resource : m_folders.resources + QStringLiteral("CHINESE.TXT");
+    const std::optional<QJsonObject> words = readWords(builtIn, m_folders.enc);
     m_words = words.value_or(QJsonObject());
     return words && !fromSkin;
 }
@@ -58,5 +56,3 @@ QString NSLangueManager::word(const QString& key) const {
     const QJsonValue v = m_words.value(key);
     return v.isString() ? v.toString() : QString();
 }
-
-QString langText(const char* key) { return NSServer::getLangueManager()->word(QString::fromLatin1(key)); }

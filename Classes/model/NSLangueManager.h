@@ -1,13 +1,24 @@
 #pragma once
 // The language table: key to user-visible text, from "CHINESE.TXT",
-// "CHINESE2.TXT" or "ENGLISH.TXT" in the skin folder or the resources.
+// "CHINESE2.TXT" or "ENGLISH.TXT" in the skin folder or the resources. It
+// reads the folders it is given; the terminal's state holds the table the
+// program speaks (NSServer::getLangueManager, langText).
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringConverter>
 
 class NSLangueManager {
 public:
-    NSLangueManager(); // loads nowLanguage (none yet, so "CHINESE.TXT")
+    // Where the language files are looked up, and how they are decoded.
+    struct Folders {
+        QString skins;     // the skin folder; empty: none
+        QString resources; // the application's resources (":/", or a folder in tests)
+        QStringConverter::Encoding enc = QStringConverter::Utf8;
+    };
+
+    // Loads nowLanguage (none yet, so "CHINESE.TXT") from `folders`.
+    explicit NSLangueManager(Folders folders);
 
     // The skin folder's copy of the file, else the built-in one (else the
     // built-in "CHINESE.TXT"). A skin's copy that cannot be read or parsed
@@ -15,6 +26,8 @@ public:
     bool loadLangue(const QString& fileName);
     void setNowLanguage(const QString& fileName) { m_nowLanguage = fileName; }
     QString nowLanguage() const { return m_nowLanguage; }
+    // The folders the next load reads.
+    void setFolders(Folders folders) { m_folders = std::move(folders); }
 
     const QJsonObject& words() const { return m_words; }
     void setWords(const QJsonObject& w) { m_words = w; }
@@ -22,11 +35,7 @@ public:
     QString word(const QString& key) const;
 
 private:
+    Folders m_folders;
     QJsonObject m_words;
     QString m_nowLanguage;
 };
-
-// The text of a language key from the application's language table; a null
-// text when the file lacks it. Every lookup of the program goes through here
-// so the key list can be checked against the language files.
-QString langText(const char* key);

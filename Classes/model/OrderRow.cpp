@@ -49,11 +49,11 @@ MenuLine::Line OrderRow::forRule(const NSDishClass& d, MenuLine::Kind kind) {
     return l;
 }
 
-LineMatch::Line OrderRow::ordered(const NSDishClass& d) {
+LineMatch::Line OrderRow::ordered(const NSDishClass& d, const DishMenuLookup& menu) {
     LineMatch::Line l = rowFields(d);
     l.varQty = d.m_iVarQty != 0;
     l.serveType = d.m_iType;
-    l.tasteText = d.GetKouwShulString();
+    l.tasteText = d.GetKouwShulString(menu);
     l.surcharge = carriesSurcharge(d) ? d.GetAddPrice(Money()).toDouble() : 0.0;
     if (namesOwnPrice(d)) l.price = d.m_strPrice;
     return l;

@@ -7,6 +7,7 @@
 #include "LineMatch.h"
 #include "MenuLine.h"
 
+class DishMenuLookup;
 class NSDishClass;
 
 class OrderRow {
@@ -23,8 +24,9 @@ public:
     // taste text shows ("A×2").
     static MenuLine::Line forRule(const NSDishClass& line, MenuLine::Kind kind);
 
-    // A pending line as its next order row carries it.
-    static LineMatch::Line ordered(const NSDishClass& line);
+    // A pending line as its next order row carries it, its taste text in
+    // `menu`'s words.
+    static LineMatch::Line ordered(const NSDishClass& line, const DishMenuLookup& menu);
     // A sent line as the last table reply showed it. What that reply cannot
     // tell stays unknown: the taste text, the variable quantity once cleared
     // (a weighing clears it) and the serving type of a line given away.

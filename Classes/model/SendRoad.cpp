@@ -97,7 +97,7 @@ void SendRoad::giveBack(NSDishClass& line) {
 
 void SendRoad::numberAnew(NSDishClass& line, const QString& uid) { line.m_struid = uid; }
 
-bool SendRoad::dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows) {
+bool SendRoad::dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows, const DishMenuLookup& menu) {
     QList<const NSDishClass*> stored; // rows this tablet stored under a uid, each stands for one line
     for (const DishPtr& row : rows)
         if (row && !isPending(*row) && !row->m_strStoredUid.isEmpty()) stored << row.get();
@@ -130,7 +130,7 @@ bool SendRoad::dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows) {
     // shows is that line. Renumbered instead, it would be stored twice.
     lines.removeIf([&](const DishPtr& line) {
         if (!waits(line) || keepsItsNumber(*line)) return false;
-        const LineMatch::Line ordered = OrderRow::ordered(*line);
+        const LineMatch::Line ordered = OrderRow::ordered(*line, menu);
         return take(*line, [&](const NSDishClass& row) {
             return row.m_strStoredUid == line->m_struid && row.m_strCaipID() == line->m_strCaipID() &&
                    LineMatch::same(OrderRow::held(row), ordered);
@@ -167,12 +167,12 @@ bool SendRoad::dropStrandedReturns(QList<DishPtr>& lines, const QList<DishPtr>& 
     return lines.size() != before;
 }
 
-bool SendRoad::settleByRows(QList<DishPtr>& lines, const QList<DishPtr>& rows) {
-    const bool stored = dropStored(lines, rows);
+bool SendRoad::settleByRows(QList<DishPtr>& lines, const QList<DishPtr>& rows, const DishMenuLookup& menu) {
+    const bool stored = dropStored(lines, rows, menu);
     return dropStrandedReturns(lines, rows) || stored;
 }
 
-void SendRoad::onTableChosen(NSDeskClass& desk, bool sendAwaiting, bool guessRepeats) {
+void SendRoad::onTableChosen(NSDeskClass& desk, bool sendAwaiting, bool guessRepeats, const DishMenuLookup& menu) {
     QSet<const NSDishClass*> guessed; // sent lines a guess stands for already
     for (const DishPtr& line : desk.m_DishList) {
         if (!isPending(*line)) continue;
@@ -182,7 +182,7 @@ void SendRoad::onTableChosen(NSDeskClass& desk, bool sendAwaiting, bool guessRep
         if (!sendAwaiting) {
             line->m_struid = QString::fromLatin1(kNoUid);
         } else if (guessRepeats) {
-            const LineMatch::Line ordered = OrderRow::ordered(*line);
+            const LineMatch::Line ordered = OrderRow::ordered(*line, menu);
             for (const DishPtr& sent : desk.m_DishList) {
                 if (isPending(*sent) || guessed.contains(sent.get())) continue;
                 if (sent->m_strCaipID() == line->m_strCaipID() && sent->m_strZuofID == line->m_strZuofID &&

@@ -21,6 +21,7 @@
 #include <QList>
 #include <QString>
 
+class DishMenuLookup;
 class NSUserClass;
 
 class SendRoad {
@@ -109,7 +110,8 @@ public:
     // and dish that equals it in every field a row shows. A line taken out
     // takes its row's state (it is sent), so whoever still holds it knows.
     // Answers whether any went. The next save drops them from the files.
-    static bool dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows);
+    // Taste texts are compared in `menu`'s words.
+    static bool dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows, const DishMenuLookup& menu);
     // A return waiting for its confirmation whose line the table's rows no
     // longer show with the quantity it returns can never go (the line left
     // the table with its bill, or was returned meanwhile): the server would
@@ -120,7 +122,7 @@ public:
     static bool dropStrandedReturns(QList<DishPtr>& lines, const QList<DishPtr>& rows);
     // Both of the above, after every read of the table: answers whether a
     // line went.
-    static bool settleByRows(QList<DishPtr>& lines, const QList<DishPtr>& rows);
+    static bool settleByRows(QList<DishPtr>& lines, const QList<DishPtr>& rows, const DishMenuLookup& menu);
 
     // A table was chosen and made current. A line whose send was never
     // confirmed and whose waiter is known keeps its uid. Any other numbered
@@ -128,6 +130,6 @@ public:
     // `guessRepeats`, it becomes a guessed repeat if the table holds a sent
     // line of the same dish and cooking methods, equal in every field the
     // table reply shows (OrderRow, LineMatch), that no other guess took; it
-    // keeps its uid otherwise.
-    static void onTableChosen(NSDeskClass& desk, bool sendAwaiting, bool guessRepeats);
+    // keeps its uid otherwise. Taste texts are compared in `menu`'s words.
+    static void onTableChosen(NSDeskClass& desk, bool sendAwaiting, bool guessRepeats, const DishMenuLookup& menu);
 };

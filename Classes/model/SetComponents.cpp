@@ -1,6 +1,7 @@
 #include "SetComponents.h"
 
 #include "CaipMenuView.h"
+#include "DishMenuLookup.h"
 #include "MenuLine.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
@@ -44,7 +45,7 @@ QList<DishPtr> SetComponents::fromSetTable(const NSDishClass& set, const NSCaipD
         const CaipPtr caip = db->GetCaipFromID(row.components);
         if (!caip) continue;
         auto line = std::make_shared<NSDishClass>();
-        line->CopyCaip(caip);
+        line->CopyCaip(caip, *DishMenuLookup::over(db));
         line->m_fQuantity = TextUtil::floatValue(row.number);
         line->m_fQuantity2 = 0.0f;
         lines << line;

@@ -3,7 +3,6 @@
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
-#include "NSServer.h"
 
 #include <atomic>
 
@@ -12,8 +11,6 @@ constexpr char16_t kNoneLeft[] = u"0";
 }
 
 SoldOutList SoldOutList::of(const NSCaipDBClass* db) { return SoldOutList(db ? db->m_SellOut.get() : nullptr); }
-
-SoldOutList SoldOutList::current() { return of(NSServer::getCaipDB().get()); }
 
 QString SoldOutList::state(const QString& dishId) const {
     // An empty id is no dish (it would find the table's root).
@@ -44,23 +41,36 @@ const NSDishClass* SoldOutList::refused(const QList<DishPtr>& lines) const {
     return nullptr;
 }
 
-QList<DishPtr> SoldOutList::takeOrderable(QList<DishPtr>& lines, QStringList* names) const {
-    QList<DishPtr> orderable, kept;
-    for (qsizetype i = 0; i < lines.size();) {
-        qsizetype end = i + 1;
-        if (lines[i] && lines[i]->isGroupHead())
-            while (end < lines.size() && lines[end] && lines[end]->isMemberOf(*lines[i]))
-                ++end;
-        const QList<DishPtr> group = lines.mid(i, end - i);
-        if (const NSDishClass* out = refused(group)) {
-            kept << group;
-            if (names && !names->contains(out->m_strCaipName)) *names << out->m_strCaipName;
+QList<SoldOutGroups::Line> SoldOutList::groupLines(const QList<DishPtr>& lines) const {
+    QList<SoldOutGroups::Line> out;
+    int head = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const DishPtr& l = lines[i];
+        SoldOutGroups::Line line;
+        if (l) {
+            line.name = l->m_strCaipName;
+            line.soldOut = isSoldOut(l->m_strCaipID());
+            if (head >= 0 && l->isMemberOf(*lines[head]))
+                line.head = head;
+            else
+                head = l->isGroupHead() ? int(i) : -1;
         } else {
-            orderable << group;
+            head = -1;
         }
-        i = end;
+        out << line;
     }
+    return out;
+}
+
+QList<DishPtr> SoldOutList::takeOrderable(QList<DishPtr>& lines, QStringList* names) const {
+    const SoldOutGroups::Outcome taken = SoldOutGroups::take(groupLines(lines));
+    QList<DishPtr> orderable, kept;
+    for (const int k : taken.kept) orderable << lines[k];
+    for (const int k : taken.left) kept << lines[k];
     lines = kept;
+    if (names)
+        for (const QString& n : taken.soldOut)
+            if (!names->contains(n)) *names << n;
     return orderable;
 }
 

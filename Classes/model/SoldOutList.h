@@ -9,6 +9,7 @@
 // replace a newer one.
 
 #include "ModelTypes.h"
+#include "SoldOutGroups.h"
 
 #include <QList>
 #include <QString>
@@ -24,9 +25,9 @@ class SoldOutList {
 public:
     // Over the table given (none: nothing is sold out).
     explicit SoldOutList(const NSATreeClass* table) : m_table(table) {}
-    // The list of a menu database, and of the current one.
+    // The list of a menu database (the terminal's current one:
+    // NSServer::getSoldOut).
     static SoldOutList of(const NSCaipDBClass* db);
-    static SoldOutList current();
 
     // The dish is listed with no portion left.
     bool isSoldOut(const QString& dishId) const;
@@ -41,10 +42,12 @@ public:
     // adds anything.
     const NSDishClass* refused(const NSDishClass& line, const QList<DishPtr>& addOns = {}) const;
     const NSDishClass* refused(const QList<DishPtr>& lines) const;
-    // Takes out of `lines` (heads followed by their members, as a table lists
-    // them) every group that holds no sold-out dish, in order, and answers
-    // them; the other groups stay, and `names` receives their sold-out
-    // dishes' names, each once.
+    // Lines as a table lists them (heads followed by their members), as the
+    // sold-out group rule reads them under this list.
+    QList<SoldOutGroups::Line> groupLines(const QList<DishPtr>& lines) const;
+    // Takes out of `lines` every group that holds no sold-out dish, in
+    // order, and answers them; the other groups stay, and `names` receives
+    // them as the waiter knows them, each once (SoldOutGroups).
     QList<DishPtr> takeOrderable(QList<DishPtr>& lines, QStringList* names = nullptr) const;
 
     // ---- the list's age ----

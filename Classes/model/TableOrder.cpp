@@ -1,17 +1,18 @@
 #include "TableOrder.h"
 
 #include "CaipMenuView.h"
+#include "DishMenuLookup.h"
 #include "MenuLine.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSServer.h"
 #include "NumberLimits.h"
 #include "OrderRow.h"
 #include "ReservedLines.h"
 #include "SendRoad.h"
 #include "ServingType.h"
 #include "SetComponents.h"
+#include "SoldOutGroups.h"
 #include "TastesForAll.h"
 #include "TextUtil.h"
 
@@ -37,9 +38,9 @@ QList<DishPtr> TableOrder::membersOf(const NSDishClass& head) const {
 
 // ---- picking ------------------------------------------------------------------------------
 
-DishPtr TableOrder::newLine(const CaipPtr& caip) {
+DishPtr TableOrder::newLine(const CaipPtr& caip, const DishMenuLookup& menu) {
     auto line = std::make_shared<NSDishClass>();
-    line->CopyCaip(caip);
+    line->CopyCaip(caip, menu);
     line->m_fQuantity = 1.0f;
     line->m_fQuantity2 = 0.0f;
     SendRoad::newLine(*line);
@@ -62,7 +63,7 @@ TableOrder::AddResult TableOrder::pick(const CaipPtr& caip, const NSCaipDBClass*
     // kitchen never gets.
     if (caip->m_bisSet) return {Added::OpensSet, nullptr};
 
-    DishPtr line = newLine(caip);
+    DishPtr line = newLine(caip, *DishMenuLookup::over(db));
     // The place it takes when the dialog appends it.
     line->m_parentpos = int(m_desk.m_DishList.size());
     if (rules.askChoices && needsChoice(*line, *caip)) return {Added::NeedsChoice, line};
@@ -77,7 +78,7 @@ TableOrder::AddResult TableOrder::pick(const CaipPtr& caip, const NSCaipDBClass*
             return {Added::Merged, d};
         }
     }
-    add(line);
+    add(line, db);
     return {Added::Appended, line};
 }
 
@@ -114,37 +115,37 @@ TableOrder::Removed TableOrder::unpick(const NSCaipClass& caip, const Rules& rul
 
 // ---- composed lines -----------------------------------------------------------------------
 
-void TableOrder::asComponentOf(const NSDishClass& set, NSDishClass& line) {
+void TableOrder::asComponentOf(const NSDishClass& set, NSDishClass& line, const NSCaipDBClass* db) {
     line.m_bisExp = true;
     line.m_bisSet = false;
     line.m_parentpos = set.m_parentpos;
-    line.m_strPrice = SetComponents::componentPrice(set, line, NSServer::getCaipDB().get());
+    line.m_strPrice = SetComponents::componentPrice(set, line, db);
 }
 
 void TableOrder::expandSet(NSDishClass& set, const NSCaipDBClass* db) {
-    if (!set.m_bisExp) composeSet(set, SetComponents::fromSetTable(set, db));
+    if (!set.m_bisExp) composeSet(set, SetComponents::fromSetTable(set, db), db);
 }
 
-void TableOrder::composeSet(NSDishClass& set, const QList<DishPtr>& components) {
+void TableOrder::composeSet(NSDishClass& set, const QList<DishPtr>& components, const NSCaipDBClass* db) {
     set.m_bisSet = set.m_bisExp = true;
     set.m_ExDishs = components;
     for (const DishPtr& c : components)
-        if (c) asComponentOf(set, *c);
+        if (c) asComponentOf(set, *c, db);
 }
 
-void TableOrder::joinGroup(NSDishClass& head, NSDishClass& member, bool addOn) {
+void TableOrder::joinGroup(NSDishClass& head, NSDishClass& member, bool addOn, const NSCaipDBClass* db) {
     // An add-on line is billed as its own dish; a component inside its set.
     if (addOn) {
         member.m_bisExp = member.m_bAddOn = true;
         member.m_bisSet = false;
         member.m_parentpos = head.m_parentpos;
     } else {
-        asComponentOf(head, member);
+        asComponentOf(head, member, db);
     }
     SendRoad::newLine(member);
 }
 
-bool TableOrder::add(const DishPtr& line, QList<DishPtr> components, QList<DishPtr> addOns) {
+bool TableOrder::add(const DishPtr& line, const NSCaipDBClass* db, QList<DishPtr> components, QList<DishPtr> addOns) {
     if (!line || !mayAdd(*line, components, addOns)) return false;
     NSDishClass& head = *line;
     if (!addOns.isEmpty())
@@ -159,7 +160,7 @@ bool TableOrder::add(const DishPtr& line, QList<DishPtr> components, QList<DishP
         for (const DishPtr& m : *members) {
             if (!m) continue;
             m->m_fQuantity *= head.m_fQuantity;
-            joinGroup(head, *m, members == &addOns);
+            joinGroup(head, *m, members == &addOns, db);
             m_desk.m_DishList.append(m);
         }
     }
@@ -178,7 +179,7 @@ DishPtr TableOrder::copyForEditing(const DishPtr& line, const NSCaipDBClass* db)
         components = SetComponents::fromSetTable(*line, db);
         for (const DishPtr& c : std::as_const(components)) {
             c->m_fQuantity *= line->m_fQuantity;
-            asComponentOf(*line, *c);
+            asComponentOf(*line, *c, db);
         }
     }
     copy->m_bisExp = true;
@@ -194,7 +195,7 @@ bool TableOrder::holdsEdit(const NSDishClass& line, const NSDishClass& edited, c
 }
 
 bool TableOrder::modify(const DishPtr& line, const NSDishClass& edited, QList<DishPtr> components,
-                        QList<DishPtr> addOns) {
+                        QList<DishPtr> addOns, const NSCaipDBClass* db) {
     if (!line || !m_desk.m_DishList.contains(line) || !line->isEditable() ||
         !holdsEdit(*line, edited, components, addOns))
         return false;
@@ -222,7 +223,7 @@ bool TableOrder::modify(const DishPtr& line, const NSDishClass& edited, QList<Di
 
     if (l.isGroupMember()) {
         // A dish of a set stays in its set at the set's price for it, whatever unit it took.
-        if (const DishPtr head = m_desk.headOf(l)) joinGroup(*head, l, l.m_bAddOn && head->m_bAddOn);
+        if (const DishPtr head = m_desk.headOf(l)) joinGroup(*head, l, l.m_bAddOn && head->m_bAddOn, db);
         return true;
     }
 
@@ -248,13 +249,13 @@ bool TableOrder::modify(const DishPtr& line, const NSDishClass& edited, QList<Di
     for (const DishPtr& c : components) {
         if (!c) continue;
         c->m_fQuantity = c->m_fQuantity / portionsOf(was.quantity) * l.m_fQuantity;
-        joinGroup(l, *c, false);
+        joinGroup(l, *c, false, db);
         m_desk.m_DishList.insert(k + 1, c);
     }
     for (const DishPtr& a : addOns) {
         if (!a) continue;
         a->m_fQuantity *= l.m_fQuantity;
-        joinGroup(l, *a, true);
+        joinGroup(l, *a, true, db);
         m_desk.m_DishList.insert(k + 1, a);
     }
     m_desk.RenumberParentPos();
@@ -273,10 +274,10 @@ struct Member {
 };
 
 // The menu's words against the head and members as they would be sent.
-QString menuFault(const NSCaipDBClass* db, const NSDishClass& head, MenuLine::Kind headKind, double headQty,
-                  const QList<Member>& members) {
+QString menuFault(const NSCaipDBClass* db, PortionFactors factors, const NSDishClass& head, MenuLine::Kind headKind,
+                  double headQty, const QList<Member>& members) {
     if (!db || !db->GetCaipFromAnyMenu(head.m_strCaipID())) return QString();
-    const CaipMenuView menu(*db, NSServer::getFMIDSTYLE(), NSServer::getFBIGSTYLE());
+    const CaipMenuView menu(*db, factors.medium, factors.large);
     int addOnLines = 0;
     for (const Member& m : members)
         if (m.kind == MenuLine::Kind::AddOn && m.qty > 0) ++addOnLines;
@@ -309,7 +310,7 @@ MenuLine::Kind headKindOf(const NSDishClass& line, const QList<DishPtr>& compone
 } // namespace
 
 QString TableOrder::notOnMenu(const NSDishClass& line, const QList<DishPtr>& components, const QList<DishPtr>& addOns,
-                              const NSCaipDBClass* db) {
+                              const NSCaipDBClass* db, PortionFactors factors) {
     const MenuLine::Kind kind = headKindOf(line, components, addOns);
     QList<Member> members;
     for (const DishPtr& c : components)
@@ -318,11 +319,12 @@ QString TableOrder::notOnMenu(const NSDishClass& line, const QList<DishPtr>& com
                               SetComponents::componentPrice(line, *c, db)};
     for (const DishPtr& a : addOns)
         if (a) members << Member{a.get(), MenuLine::Kind::AddOn, double(a->m_fQuantity * line.m_fQuantity), a->m_strPrice};
-    return menuFault(db, line, kind, line.m_fQuantity, members);
+    return menuFault(db, factors, line, kind, line.m_fQuantity, members);
 }
 
 QString TableOrder::editNotOnMenu(const DishPtr& line, const NSDishClass& edited, const QList<DishPtr>& components,
-                                  const QList<DishPtr>& addOns, const NSCaipDBClass* db) const {
+                                  const QList<DishPtr>& addOns, const NSCaipDBClass* db,
+                                  PortionFactors factors) const {
     if (!line) return QString();
     if (line->isGroupMember()) {
         // A member keeps its group and its group's price for it.
@@ -336,7 +338,7 @@ QString TableOrder::editNotOnMenu(const DishPtr& line, const NSDishClass& edited
             members << Member{&now, m->m_bAddOn && head->m_bAddOn ? MenuLine::Kind::AddOn : MenuLine::Kind::Component,
                               double(now.m_fQuantity), m == line ? price : m->m_strPrice};
         }
-        return menuFault(db, *head, head->m_bAddOn ? MenuLine::Kind::AddOnHead : MenuLine::Kind::Set,
+        return menuFault(db, factors, *head, head->m_bAddOn ? MenuLine::Kind::AddOnHead : MenuLine::Kind::Set,
                          head->m_fQuantity, members);
     }
     const MenuLine::Kind kind = headKindOf(*line, components, addOns);
@@ -349,7 +351,7 @@ QString TableOrder::editNotOnMenu(const DishPtr& line, const NSDishClass& edited
     for (const DishPtr& a : addOns)
         if (a)
             members << Member{a.get(), MenuLine::Kind::AddOn, double(a->m_fQuantity * edited.m_fQuantity), a->m_strPrice};
-    return menuFault(db, edited, kind, edited.m_fQuantity, members);
+    return menuFault(db, factors, edited, kind, edited.m_fQuantity, members);
 }
 
 // ---- portions -----------------------------------------------------------------------------
@@ -474,7 +476,7 @@ void TableOrder::forgetDeleted() {
 // ---- every new line at once -----------------------------------------------------------------
 
 QStringList TableOrder::layTastes(const QStringList& common, const QStringList& marked, const QString& typed,
-                                  std::optional<QString>* freeWords) {
+                                  const DishMenuLookup& menu, std::optional<QString>* freeWords) {
     QStringList left;
     for (const DishPtr& l : std::as_const(m_desk.m_DishList)) {
         if (!l || l->m_iState != NSDishClass::kStateNew) continue;
@@ -482,7 +484,7 @@ QStringList TableOrder::layTastes(const QStringList& common, const QStringList& 
             left << l->m_strCaipName;
             continue;
         }
-        const QString words = TastesForAll::apply(*l, common, marked, typed);
+        const QString words = TastesForAll::apply(*l, common, marked, typed, menu);
         if (freeWords) *freeWords = words;
     }
     return left;
@@ -600,13 +602,6 @@ QList<QList<DishPtr>> groupsOf(const QList<DishPtr>& lines) {
     return groups;
 }
 
-// The group holding a sold-out dish, named as the waiter knows it: the
-// dish, or the set or dish that would have brought it ("商务套餐（米饭）").
-QString soldOutName(const QList<DishPtr>& group, const NSDishClass& sold) {
-    const NSDishClass& first = *group.first();
-    return &sold == &first ? sold.m_strCaipName : ReservedLines::soldOutName(first.m_strCaipName, sold.m_strCaipName);
-}
-
 bool heldByKeypads(const QList<DishPtr>& group) {
     constexpr auto kQuantity = NumberLimits::Kind::Quantity;
     return std::all_of(group.cbegin(), group.cend(), [](const DishPtr& l) {
@@ -617,7 +612,7 @@ bool heldByKeypads(const QList<DishPtr>& group) {
 
 } // namespace
 
-void TableOrder::orderAnew(NSDishClass& line, const NSCaipDBClass* db) {
+void TableOrder::orderAnew(NSDishClass& line, const NSCaipDBClass* db, PortionFactors factors) {
     SendRoad::newLine(line);
     line.m_bisChoose = false;
     line.m_strXfmxID = QString("");
@@ -631,18 +626,17 @@ void TableOrder::orderAnew(NSDishClass& line, const NSCaipDBClass* db) {
     // A market price or a custom dish's price was typed for the line.
     if (caip->m_bCustom || caip->m_iPrice == 1) return;
     NSDishClass menu;
-    menu.CopyCaip(caip);
+    menu.CopyCaip(caip, *DishMenuLookup::over(db));
     line.m_muNameArray = menu.m_muNameArray;
     line.m_muPriceArray = menu.m_muPriceArray;
     if (line.m_strUnits.isEmpty() || line.m_strUnits == caip->m_strDanw)
         line.m_strPrice = TextUtil::nonNull(caip->m_strPrice);
-    else if (const auto price = line.unitPrice(line.m_strUnits, caip.get(), NSServer::getFMIDSTYLE(),
-                                               NSServer::getFBIGSTYLE()))
+    else if (const auto price = line.unitPrice(line.m_strUnits, caip.get(), factors.medium, factors.large))
         line.m_strPrice = *price;
 }
 
 TableOrder::LeftOut TableOrder::paste(const QList<DishPtr>& copies, const QString& waiterId,
-                                      const QString& waiterName, const NSCaipDBClass* db) {
+                                      const QString& waiterName, const NSCaipDBClass* db, PortionFactors factors) {
     LeftOut out;
     const SoldOutList soldOut = SoldOutList::of(db);
     for (const QList<DishPtr>& copied : groupsOf(copies)) {
@@ -657,8 +651,9 @@ TableOrder::LeftOut TableOrder::paste(const QList<DishPtr>& copies, const QStrin
             noteOnce(out.alone, first->m_strCaipName);
             continue;
         }
-        if (const NSDishClass* sold = soldOut.refused(group)) {
-            noteOnce(out.soldOut, soldOutName(group, *sold));
+        const QStringList sold = SoldOutGroups::take(soldOut.groupLines(group)).soldOut;
+        if (!sold.isEmpty()) {
+            for (const QString& name : sold) noteOnce(out.soldOut, name);
             continue;
         }
         if (!heldByKeypads(group)) {
@@ -682,7 +677,7 @@ TableOrder::LeftOut TableOrder::paste(const QList<DishPtr>& copies, const QStrin
                 line->m_strWaiterName = waiterName;
                 line->m_strTime = QString("");
             }
-            orderAnew(*line, db);
+            orderAnew(*line, db, factors);
             if (!head)
                 head = line;
             else
@@ -694,7 +689,8 @@ TableOrder::LeftOut TableOrder::paste(const QList<DishPtr>& copies, const QStrin
     return out;
 }
 
-TableOrder::LeftOut TableOrder::importReserved(const QList<DishPtr>& lines, const SoldOutList& soldOut) {
+TableOrder::LeftOut TableOrder::importReserved(const QList<DishPtr>& lines, const NSCaipDBClass* db,
+                                              const SoldOutList& soldOut) {
     // The reservation's links count from its own first line.
     const int base = int(m_desk.m_DishList.size());
     for (const DishPtr& line : lines) {
@@ -714,18 +710,15 @@ TableOrder::LeftOut TableOrder::importReserved(const QList<DishPtr>& lines, cons
         const int head = line->m_parentpos;
         if (head < base || head >= i || !m_desk.m_DishList[head]) continue;
         // A dish that takes add-ons heads add-on lines; a set heads its components.
-        joinGroup(*m_desk.m_DishList[head], *line, m_desk.m_DishList[head]->m_bAddOn);
+        joinGroup(*m_desk.m_DishList[head], *line, m_desk.m_DishList[head]->m_bAddOn, db);
     }
     // A set or dish holding a dish sold out today stays out whole.
     LeftOut out;
     const QList<DishPtr> added = m_desk.m_DishList.mid(base);
     m_desk.m_DishList.resize(base);
-    for (const QList<DishPtr>& group : groupsOf(added)) {
-        if (const NSDishClass* sold = soldOut.refused(group))
-            noteOnce(out.soldOut, soldOutName(group, *sold));
-        else
-            m_desk.m_DishList << group;
-    }
+    const SoldOutGroups::Outcome taken = SoldOutGroups::take(soldOut.groupLines(added));
+    for (const int k : taken.kept) m_desk.m_DishList << added[k];
+    for (const QString& name : taken.soldOut) noteOnce(out.soldOut, name);
     m_desk.RenumberParentPos();
     return out;
 }

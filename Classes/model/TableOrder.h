@@ -23,6 +23,7 @@
 
 #include "ModelTypes.h"
 #include "NSCaipClass.h"
+#include "PortionFactors.h"
 #include "SoldOutList.h"
 
 #include <QList>
@@ -31,6 +32,7 @@
 #include <memory>
 #include <optional>
 
+class DishMenuLookup;
 class NSCaipDBClass;
 class NSDeskClass;
 class NSDishClass;
@@ -107,20 +109,22 @@ public:
     // its group.
     Removed unpick(const NSCaipClass& caip, const Rules& rules);
 
-    // A new line of one portion of the dish, not on any table yet.
-    static DishPtr newLine(const CaipPtr& caip);
+    // A new line of one portion of the dish, not on any table yet, with the
+    // units `menu` lists for it.
+    static DishPtr newLine(const CaipPtr& caip, const DishMenuLookup& menu);
     // The line needs a choice in the quick-order dialog first (cooking
     // method, a unit to choose or count, a custom name and price).
     static bool needsChoice(const NSDishClass& line, const NSCaipClass& caip);
 
     // ---- a set being composed, before it joins a table ----
-    // Makes `line` a component of the set: flagged as its member and priced inside it.
-    static void asComponentOf(const NSDishClass& set, NSDishClass& line);
+    // Makes `line` a component of the set: flagged as its member and priced
+    // inside it, when the set's set-meal table in `db` names it.
+    static void asComponentOf(const NSDishClass& set, NSDishClass& line, const NSCaipDBClass* db);
     // A set line whose components were never built takes them from the
     // set-meal table and is marked expanded; an expanded one keeps its own.
     static void expandSet(NSDishClass& set, const NSCaipDBClass* db);
     // The set line is marked expanded with these lines as its components.
-    static void composeSet(NSDishClass& set, const QList<DishPtr>& components);
+    static void composeSet(NSDishClass& set, const QList<DishPtr>& components, const NSCaipDBClass* db);
 
     // ---- the keypads' quantity limits ----
     // `quantity` portions of a head whose `members` carry their quantities
@@ -138,19 +142,21 @@ public:
     // Why the menu would not make the lines add() would make of `line` with
     // these members (each for one portion of it), in the waiter's words; ""
     // when it would, or when the menu does not know the dish (the server
-    // then tells).
+    // then tells). Portions cost the menu price times `factors`.
     static QString notOnMenu(const NSDishClass& line, const QList<DishPtr>& components,
-                             const QList<DishPtr>& addOns, const NSCaipDBClass* db);
+                             const QList<DishPtr>& addOns, const NSCaipDBClass* db, PortionFactors factors);
     // The same for the lines modify() would make of the table's `line`.
     QString editNotOnMenu(const DishPtr& line, const NSDishClass& edited, const QList<DishPtr>& components,
-                          const QList<DishPtr>& addOns, const NSCaipDBClass* db) const;
+                          const QList<DishPtr>& addOns, const NSCaipDBClass* db, PortionFactors factors) const;
 
     // ---- a composed line: the dish detail, the quick order, the set panel ----
     // Appends `line` as a new line, followed by its set components and then
     // its add-on lines, each given for one portion of the line. With add-on
     // lines the line becomes their head; a set line heads its components.
     // NO, and nothing joins, when a quantity would leave the limits (mayAdd).
-    bool add(const DishPtr& line, QList<DishPtr> components = {}, QList<DishPtr> addOns = {});
+    // A set's dishes are priced by the set-meal table of `db`.
+    bool add(const DishPtr& line, const NSCaipDBClass* db, QList<DishPtr> components = {},
+             QList<DishPtr> addOns = {});
     // A copy of the table's line for the dish detail to change (modify()
     // takes it back). A set of the table carries copies of its components,
     // or, when it was ordered without them, the set table's for its quantity.
@@ -162,8 +168,8 @@ public:
     // and keeps its group's price. NO, and nothing changes, when the line is
     // not on the table or takes no edits, or a quantity would leave the
     // limits (holdsEdit).
-    bool modify(const DishPtr& line, const NSDishClass& edited, QList<DishPtr> components,
-                QList<DishPtr> addOns);
+    bool modify(const DishPtr& line, const NSDishClass& edited, QList<DishPtr> components, QList<DishPtr> addOns,
+                const NSCaipDBClass* db);
 
     // ---- portions of a line on the table ----
     // One portion more (the order list's plus, a merged pick).
@@ -201,9 +207,9 @@ public:
     // tastes that were `common` for those `marked` and takes the `typed`
     // free words (TastesForAll). Answers the names of the new lines left as
     // they are because they wait for a confirmation; `freeWords` gets the
-    // free words to remember, when a line took them.
+    // free words to remember, when a line took them. The texts are `menu`'s.
     QStringList layTastes(const QStringList& common, const QStringList& marked, const QString& typed,
-                          std::optional<QString>* freeWords = nullptr);
+                          const DishMenuLookup& menu, std::optional<QString>* freeWords = nullptr);
     // Every new line with a quantity takes the serving type (0 at once, 1
     // hold); answers the names of those left because they wait for a confirmation.
     QStringList setServingType(int type);
@@ -266,23 +272,24 @@ public:
     // stays), with a serving type a waiter gives (ServingType). A sent line
     // is the pasting waiter's, ordered anew.
     LeftOut paste(const QList<DishPtr>& copies, const QString& waiterId, const QString& waiterName,
-                  const NSCaipDBClass* db);
+                  const NSCaipDBClass* db, PortionFactors factors);
     // A reservation's lines (as its reply reads them, each group's links
     // counting from the reservation's first line) join the table as new
     // lines numbered at their send, but a group holding a dish `soldOut`
     // lists, which is left out. A reserved set's dishes are priced inside
     // it; the dishes of a reserved dish that takes add-ons are its add-on
     // lines at their own prices. A serving type no waiter gives is dropped.
-    LeftOut importReserved(const QList<DishPtr>& lines, const SoldOutList& soldOut = SoldOutList(nullptr));
+    LeftOut importReserved(const QList<DishPtr>& lines, const NSCaipDBClass* db,
+                           const SoldOutList& soldOut = SoldOutList(nullptr));
     // Every line of this table moves to the end of `target`'s (an offline
     // table's lines onto the server table chosen for them), groups whole.
     void moveTo(NSDeskClass& target);
 
 private:
     // The copy of another line becomes a line as the menu orders it now (paste).
-    static void orderAnew(NSDishClass& line, const NSCaipDBClass* db);
+    static void orderAnew(NSDishClass& line, const NSCaipDBClass* db, PortionFactors factors);
     // Makes `member` a new member of `head`'s group: a component, or an add-on line.
-    static void joinGroup(NSDishClass& head, NSDishClass& member, bool addOn);
+    static void joinGroup(NSDishClass& head, NSDishClass& member, bool addOn, const NSCaipDBClass* db);
     // Scales the line's quantity to `quantity`, its members by their share.
     void setQuantity(NSDishClass& line, float quantity);
     // The line and its members at `quantity` stay within the keypads' limits.

@@ -28,15 +28,16 @@ QStringList marked(const NSATreeClass& tastes) {
     return out;
 }
 
-QString apply(NSDishClass& line, const QStringList& common, const QStringList& marked, const QString& typed) {
+QString apply(NSDishClass& line, const QStringList& common, const QStringList& marked, const QString& typed,
+              const DishMenuLookup& menu) {
     line.m_KouwArray.removeIf([&](const QString& k) { return common.contains(k); });
     for (const QString& code : marked) line.AddKouwID(code + u',');
     const bool clearWords = typed == QLatin1String(" ");
     // Exactly the free words go: a taste code inside a word stays.
-    if (clearWords) line.DelKouwID(line.GetKouwDefine());
+    if (clearWords) line.DelKouwID(line.GetKouwDefine(menu));
     const QString freeWords = clearWords ? QString("") : typed;
     line.AddKouwID(freeWords + u',');
-    line.CreateKouwString();
+    line.CreateKouwString(menu);
     return freeWords;
 }
 

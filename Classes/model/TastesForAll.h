@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class DishMenuLookup;
 class NSATreeClass;
 class NSDishClass;
 
@@ -22,7 +23,9 @@ QStringList marked(const NSATreeClass& tastes);
 
 // On `line`: the tastes that were common give way to those marked now, and
 // the typed free words join it; a single space typed clears the line's free
-// words instead. Answers the free words the menu remembers.
-QString apply(NSDishClass& line, const QStringList& common, const QStringList& marked, const QString& typed);
+// words instead. Answers the free words the menu remembers. Taste and method
+// texts are `menu`'s.
+QString apply(NSDishClass& line, const QStringList& common, const QStringList& marked, const QString& typed,
+              const DishMenuLookup& menu);
 
 } // namespace TastesForAll

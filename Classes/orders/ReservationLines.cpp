@@ -1,7 +1,7 @@
 #include "ReservationLines.h"
 
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "ReservedLines.h"
 #include "SendRoad.h"
 #include "TableOrder.h"
@@ -24,7 +24,7 @@ ReservationLines::Row ReservationLines::row(const NSDishClass& line, int index) 
     r.icon = typeIconName(line.m_iType);
     r.name = line.m_strCaipName;
     const bool unsent = SendRoad::isPending(line);
-    r.tastes = unsent ? line.GetKouwShulString() : line.m_strKouw;
+    r.tastes = unsent ? line.GetKouwShulString(*NSServer::getMenuLookup()) : line.m_strKouw;
     const QString qty = TextUtil::fmtNum(line.m_fQuantity) + line.m_strUnits;
     r.quantity = line.m_iVarQty != 0 ? QString::fromUtf8("约") + qty : qty;
     r.price = line.awaitsPrice() ? QString::fromUtf8("时价") : line.GetPrice().text() + langText("yuan");

@@ -22,7 +22,7 @@ bool ReservationSearch::search(const QString& text) {
     m_unfinished.clear();
     m_selectrow = -1;
     const DeskPtr desk = NSServer::getNowDesk();
-    NSTcpPacket packet(QStringLiteral("yudquery"), nonNull(text), QString(""));
+    NSTcpPacket packet(NSServer::link(), QStringLiteral("yudquery"), nonNull(text), QString(""));
     // The current table with the bill read there, as every request names it.
     if (!packet.SetCustom(nonNull(NSServer::getNowUser()->m_strUserID), desk->m_strDeskID, desk->m_strLinesBill))
         return false;

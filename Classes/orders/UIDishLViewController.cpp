@@ -11,7 +11,7 @@
 #include "ImageView.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "OrderListTags.h"
 #include "OrderListViews.h"

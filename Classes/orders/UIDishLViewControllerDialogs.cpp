@@ -11,7 +11,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "OrderListTags.h"
 #include "SoldOutList.h"
@@ -346,7 +346,7 @@ void UIDishLViewController::otherFunction(int entry) {
 void UIDishLViewController::restoreDeleted() {
     // What is sold out stays on the deleted list, for when it is back.
     QStringList soldOut;
-    NSServer::nowOrder().bringBackAll(SoldOutList::current(), &soldOut);
+    NSServer::nowOrder().bringBackAll(NSServer::getSoldOut(), &soldOut);
     reloadData();
     NSServer::saveSelectDish();
     if (!soldOut.isEmpty())

@@ -8,7 +8,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSUserClass.h"
 #include "OrderListTags.h"
@@ -47,7 +47,7 @@ void UIDishLViewController::applyTastesForAll() {
     const QStringList common = m_allKouws.value_or(QStringList());
     const QStringList marked = tree ? TastesForAll::marked(*tree) : QStringList();
     std::optional<QString> freeWords;
-    const QStringList left = NSServer::nowOrder().layTastes(common, marked, typed, &freeWords);
+    const QStringList left = NSServer::nowOrder().layTastes(common, marked, typed, *NSServer::getMenuLookup(), &freeWords);
     if (freeWords) m_lastFreeWords = *freeWords;
     reloadData();
     NSServer::saveSelectDish();

@@ -11,7 +11,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSUserClass.h"
 #include "OrderListTags.h"
@@ -71,10 +71,10 @@ QPushButton* imageButton(QWidget* parent, const QRect& r, const QString& image, 
 
 // The tastes text of a row, and the typed name of a custom dish.
 QString tastesOf(NSDishClass& line) {
-    QString tastes = SendRoad::isPending(line) ? line.GetKouwShulString() : line.m_strKouw;
+    QString tastes = SendRoad::isPending(line) ? line.GetKouwShulString(*NSServer::getMenuLookup()) : line.m_strKouw;
     const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
     const CaipPtr caip = db ? db->GetCaipFromID(line.m_strCaipID()) : CaipPtr();
-    const QString typed = line.GetKouwDefine();
+    const QString typed = line.GetKouwDefine(*NSServer::getMenuLookup());
     if (caip && caip->m_bCustom && !typed.isEmpty()) {
         const QString first = typed.section(u',', 0, 0);
         line.m_strCaipName = first;
@@ -135,7 +135,7 @@ std::unique_ptr<TableViewCell> UIDishLViewController::buildRow(int r, bool land)
     const QString tastes = tastesOf(line);
     const bool pending = SendRoad::isPending(line);
     // An unsent line of a sold-out dish would make the server refuse the send.
-    const bool soldOut = pending && SoldOutList::current().isSoldOut(line.m_strCaipID());
+    const bool soldOut = pending && NSServer::getSoldOut().isSoldOut(line.m_strCaipID());
     const QColor colour = line.m_iState == NSDishClass::kStateVoid || soldOut ? QColor(Qt::red) : kGrey;
 
     // The tick stands where the number is: a ticked line shows the tick alone.

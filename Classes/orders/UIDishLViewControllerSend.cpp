@@ -7,7 +7,7 @@
 #include "LoginKinds.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSTcpPacket.h"
 #include "NSUserClass.h"

@@ -12,7 +12,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSTcpPacket.h"
 #include "NSUserClass.h"
@@ -354,7 +354,8 @@ void UIDishLViewController::pasteDeskDishs(bool ask) {
     }
     const auto user = NSServer::getNowUser();
     const TableOrder::LeftOut left =
-        NSServer::nowOrder().paste(*copies, user->m_strUserID, user->m_strUserName, NSServer::getCaipDB().get());
+        NSServer::nowOrder().paste(*copies, user->m_strUserID, user->m_strUserName, NSServer::getCaipDB().get(),
+                                   NSServer::getPortionFactors());
     copies->clear();
     reloadData();
     NSServer::saveSelectDish();

@@ -9,7 +9,7 @@
 #include "ImageView.h"
 #include "NSATreeClass.h"
 #include "NSDeskClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSYuDingClass.h"
 #include "PlatformFont.h"

@@ -6,7 +6,7 @@
 #include "ImageView.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSYuDingClass.h"
 #include "PlatformFont.h"

@@ -1,9 +1,7 @@
 #include "NSTcpNet.h"
 
-#include "AccessRules.h"
-#include "NSServer.h"
 #include "NSTcpPacket.h"
-#include "ScreenHost.h"
+#include "ServerLink.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -26,9 +24,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::milliseconds;
-
-// The reply time-out of the settings: seconds of silence before a read gives up.
-qint64 silenceMs() { return qint64(std::max(0, NSServer::getOutTime())) * 1000; }
 
 int pollOnce(int fd, short events, Clock::time_point deadline, short* revents) {
     for (;;) {
@@ -92,14 +87,6 @@ bool isWholeReply(const QByteArray& bytes) {
 
 NSTcpNet::~NSTcpNet() { allclose(); }
 
-bool NSTcpNet::IsWIFIConnection() {
-    if (const auto check = NSServer::getWifiCheck()) return check();
-    QStringList names;
-    for (const QString& n : NSServer::getWifiInterfaces().split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (!n.trimmed().isEmpty()) names << n.trimmed();
-    return hasUpIPv4Interface(names);
-}
-
 bool NSTcpNet::hasUpIPv4Interface(const QStringList& names) {
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0) return false;
@@ -137,8 +124,7 @@ QString NSTcpNet::getIpAddressForHost(const QString& host) {
 
 bool NSTcpNet::openWithIp(const QString& ip, int port) {
     QString address = ip;
-    if (address.isEmpty() && AccessRules::isDemoConfiguration())
-        address = NSServer::getDefaultHost();
+    if (address.isEmpty()) address = m_link->settings().demoHost;
     if (address.isEmpty() || port < 0 || port > 65535) {
         closeForBreak();
         return false;
@@ -192,7 +178,7 @@ bool NSTcpNet::isSocketLink() {
 }
 
 qint64 NSTcpNet::writeNSString(const QString& text) {
-    QStringEncoder encode(NSServer::getEnc());
+    QStringEncoder encode(m_link->settings().enc);
     return writeData(encode(text));
 }
 
@@ -231,13 +217,14 @@ QString NSTcpNet::readNSString() {
     QString text;
     bool tagSeen = false;
     const QByteArray tag(kEndTag);
+    const QStringConverter::Encoding enc = m_link->settings().enc;
     const bool complete = m_fd >= 0 && receiveUntil(
         m_fd, replySilenceMs(), got, [] { return kReadChunk; },
         [&](qsizetype fresh) {
             // Only the new bytes (and a tag that straddles the seam) are searched.
             if (!tagSeen) tagSeen = got.indexOf(tag, std::max<qsizetype>(0, fresh - tag.size() + 1)) >= 0;
             if (!tagSeen) return false;
-            QStringDecoder decode(NSServer::getEnc(), QStringDecoder::Flag::Stateless);
+            QStringDecoder decode(enc, QStringDecoder::Flag::Stateless);
             text = decode(got);
             // Bytes that are not text yet may still be completed by the next read.
             return !decode.hasError();
@@ -267,7 +254,7 @@ std::optional<QByteArray> NSTcpNet::readPic(qint64 expected, QByteArray into) {
 
 void NSTcpNet::close() {
     releaseBusy();
-    if (!NSServer::isLongSocket() && !m_keepsOpen) dropSocket();
+    if (!m_link->settings().longSocket && !m_keepsOpen) dropSocket();
 }
 
 void NSTcpNet::closeForBreak() {
@@ -279,13 +266,18 @@ void NSTcpNet::allclose() {
     if (m_fd < 0) return;
     if (isSocketLink()) {
         // Said on this very connection: the shared object may already be another one.
-        const QByteArray bye = NSTcpPacket::serialise(NSTcpPacket::createDocument(NSTcpPacket::kDisconnect).get());
+        const QByteArray bye = NSTcpPacket::serialise(
+            NSTcpPacket::createDocument(m_link->settings(), NSTcpPacket::kDisconnect).get());
         if (writeData(bye) >= 0) close();
     }
     dropSocket();
 }
 
-qint64 NSTcpNet::replySilenceMs() const { return m_replyTimeoutMs > 0 ? m_replyTimeoutMs : silenceMs(); }
+qint64 NSTcpNet::replySilenceMs() const {
+    if (m_replyTimeoutMs > 0) return m_replyTimeoutMs;
+    // The reply time-out of the settings: seconds of silence before a read gives up.
+    return qint64(std::max(0, m_link->settings().replySeconds)) * 1000;
+}
 
 void NSTcpNet::setSockfd(int fd) {
     if (fd != m_fd) dropSocket();
@@ -300,11 +292,11 @@ void NSTcpNet::dropSocket() {
 void NSTcpNet::showBusy() {
     if (m_busyShown || !m_showsBusy) return;
     m_busyShown = true;
-    if (ScreenHost* host = NSServer::getRootController()) host->showWaitLogo();
+    m_link->showBusy();
 }
 
 void NSTcpNet::releaseBusy() {
     if (!m_busyShown) return;
     m_busyShown = false;
-    if (ScreenHost* host = NSServer::getRootController()) host->releaseWaitLogo();
+    m_link->releaseBusy();
 }

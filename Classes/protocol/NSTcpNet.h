@@ -1,7 +1,9 @@
 #pragma once
-// The terminal's one TCP connection to the restaurant server (held by
-// NSServer::getTcp). Short mode opens a connection per exchange; long mode
-// keeps it open between exchanges while it stays healthy.
+// A TCP connection to the restaurant server: the one exchanges share
+// (ServerLink::connection), or one of a batch's own. Short mode opens a
+// connection per exchange; long mode keeps it open between exchanges while
+// it stays healthy. The link it is made over gives the reply time-out, the
+// text encoding, the mode, the demo host and the busy indicator.
 //
 // Every operation blocks the calling thread (the exchange runs it on a worker
 // thread while the screens keep painting). The socket is non-blocking and
@@ -13,6 +15,8 @@
 #include <QStringList>
 #include <optional>
 
+class ServerLink;
+
 class NSTcpNet {
 public:
     static constexpr int kConnectTimeoutMs = 5000;
@@ -21,14 +25,11 @@ public:
     static constexpr qsizetype kReadChunk = 102400;
     static constexpr const char* kEndTag = "</quorvin>";
 
-    NSTcpNet() = default;
+    explicit NSTcpNet(ServerLink& link) : m_link(&link) {}
     ~NSTcpNet(); // allclose
     NSTcpNet(const NSTcpNet&) = delete;
     NSTcpNet& operator=(const NSTcpNet&) = delete;
 
-    // Wi-Fi is up: NSServer's injected check when one is set, otherwise
-    // hasUpIPv4Interface over the interface names of the settings.
-    static bool IsWIFIConnection();
     // An interface that is up, not loopback, and has an IPv4 address; only
     // the named ones count when names is not empty.
     static bool hasUpIPv4Interface(const QStringList& names = {});
@@ -36,8 +37,7 @@ public:
     static QString getIpAddressForHost(const QString& host);
 
     // Connects (or keeps a healthy held connection, whatever its address).
-    // An empty address in the demo configuration (company number at most 1,
-    // no primary address) goes to NSServer::getDefaultHost().
+    // An empty address goes to the link's demo host, when it has one.
     bool openWithIp(const QString& ip, int port);
     // A connection is held, has no pending error, holds no unread bytes and
     // the peer has not closed it.
@@ -96,6 +96,7 @@ private:
     void releaseBusy();
     qint64 replySilenceMs() const;
 
+    ServerLink* m_link; // not owned: it outlives its connections
     int m_fd = -1;
     QByteArray m_replyBuffer;
     bool m_busyShown = false;

@@ -1,14 +1,9 @@
 #include "NSTcpPacket.h"
 
-#include "AccessRules.h"
 #include "ChangingRequests.h"
 #include "NSEncDec.h"
-#include "NSServer.h"
 #include "NSTcpNet.h"
-#include "RequestNumbers.h"
-#include "ScreenHost.h"
 #include "TextUtil.h"
-#include "WaiterSessions.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>
@@ -82,27 +77,28 @@ void addSkeleton(xmlNode* data, int type, const QString& param1, const QString& 
     }
 }
 
-QString terminalId() {
-    const QString mac = NSServer::getMacAdr();
-    return mac.isEmpty() ? QStringLiteral("null") : mac;
+QString terminalId(const ServerLink::Settings& settings) {
+    return settings.terminalId.isEmpty() ? QStringLiteral("null") : settings.terminalId;
 }
 
 } // namespace
 
-NSTcpPacket::NSTcpPacket() {
-    sharedTcp();
-    m_isUseIP2 = NSTcpNet::IsWIFIConnection() ? NSServer::getIp().isEmpty() : !NSServer::getIp2().isEmpty();
+NSTcpPacket::NSTcpPacket(ServerLink& link) : m_link(&link) {
+    link.connection();
+    const ServerLink::Settings s = link.settings();
+    m_isUseIP2 = link.onWifi() ? s.ip.isEmpty() : !s.ip2.isEmpty();
 }
 
-NSTcpPacket::NSTcpPacket(int type) : NSTcpPacket() {
+NSTcpPacket::NSTcpPacket(ServerLink& link, int type) : NSTcpPacket(link) {
     if (type == kCustom) return;
-    m_doc = createDocument(type);
+    m_doc = createDocument(link.settings(), type);
     if (m_doc) m_type = type;
     m_command = commandName(type);
 }
 
-NSTcpPacket::NSTcpPacket(const QString& name, const QString& param1, const QString& param2) : NSTcpPacket() {
-    m_doc = createDocument(kCustom, name, param1, param2);
+NSTcpPacket::NSTcpPacket(ServerLink& link, const QString& name, const QString& param1, const QString& param2)
+    : NSTcpPacket(link) {
+    m_doc = createDocument(link.settings(), kCustom, name, param1, param2);
     m_type = kCustom;
     m_command = name;
 }
@@ -128,16 +124,17 @@ QString NSTcpPacket::commandName(int type) {
     }
 }
 
-Xml::Doc NSTcpPacket::createDocument(int type, const QString& name, const QString& param1, const QString& param2) {
+Xml::Doc NSTcpPacket::createDocument(const ServerLink::Settings& settings, int type, const QString& name,
+                                     const QString& param1, const QString& param2) {
     const QString command = type == kCustom ? name : commandName(type);
     if (type != kCustom && command.isNull()) return {};
 
-    const QString id = terminalId();
+    const QString id = terminalId(settings);
     QString cmd;
     if (type == kDisconnect) {
         cmd = command;
     } else {
-        QStringEncoder encode(NSServer::getEnc());
+        QStringEncoder encode(settings.enc);
         cmd = QString::fromLatin1(NSEncDec::protect(encode(command), id));
     }
 
@@ -147,7 +144,7 @@ Xml::Doc NSTcpPacket::createDocument(int type, const QString& name, const QStrin
     Xml::setAttr(root, "dev", QString::fromLatin1(kClientKind));
     Xml::setAttr(root, "cmd", cmd);
     Xml::setAttr(root, "seq", QStringLiteral("0"));
-    Xml::setAttr(root, "dnt", NSServer::isLongSocket() ? QStringLiteral("0") : QStringLiteral("1"));
+    Xml::setAttr(root, "dnt", settings.longSocket ? QStringLiteral("0") : QStringLiteral("1"));
     addSkeleton(Xml::addChild(root, "data"), type, param1, param2);
     return doc;
 }
@@ -156,13 +153,15 @@ QByteArray NSTcpPacket::serialise(const xmlDoc* doc) { return Xml::dump(doc); }
 
 QString NSTcpPacket::sendMessage() const {
     if (m_sendBytes.isNull()) return {};
-    QStringDecoder decode(NSServer::getEnc());
+    QStringDecoder decode(m_link->settings().enc);
     return decode(m_sendBytes);
 }
 
-void NSTcpPacket::setSendMessage(const QString& v) {
-    QStringEncoder encode(NSServer::getEnc());
-    m_sendBytes = v.isNull() ? QByteArray() : QByteArray(encode(v));
+void NSTcpPacket::setSendMessage(const QString& v) { m_sendBytes = v.isNull() ? QByteArray() : bytesOf(v); }
+
+QByteArray NSTcpPacket::bytesOf(const QString& text) const {
+    QStringEncoder encode(m_link->settings().enc);
+    return encode(text);
 }
 
 QString NSTcpPacket::clientVersion() {
@@ -202,26 +201,14 @@ xmlNode* NSTcpPacket::dataChild(const char* name) const { return Xml::child(data
 
 void NSTcpPacket::serialiseRequest() { m_sendBytes = serialise(m_doc.get()); }
 
-std::shared_ptr<NSTcpNet> NSTcpPacket::sharedTcp() {
-    std::shared_ptr<NSTcpNet> tcp = NSServer::getTcp();
-    if (!tcp) {
-        tcp = std::make_shared<NSTcpNet>();
-        NSServer::setTcp(tcp);
-    }
-    return tcp;
-}
-
-bool NSTcpPacket::runExchange(const std::function<bool()>& work) {
+bool NSTcpPacket::runExchange(ServerLink& link, const std::function<bool()>& work) {
     bool idle = false;
     if (!g_exchangeRunning.compare_exchange_strong(idle, true)) return false;
     struct Done {
         ~Done() { g_exchangeRunning = false; }
     } done;
     bool ok = false;
-    if (ScreenHost* host = NSServer::getRootController())
-        host->runExchange([&] { ok = work(); });
-    else
-        ok = work();
+    link.runBlocking([&] { ok = work(); });
     return ok;
 }
 
@@ -237,15 +224,15 @@ bool NSTcpPacket::sendPacketForNone(bool wantReply) {
     // Without a number to keep (no data folder to write), it goes without
     // one: the server's rules that read the table's state take its repeats.
     if (ChangingRequests::carriesIdentity(m_command) && !dataChild("request")) {
-        const QString number = RequestNumbers::nextText();
+        const QString number = m_link->nextRequestNumber();
         if (!number.isEmpty()) addElement(QStringLiteral("request"), number);
     }
     attachSession();
     serialiseRequest();
-    const bool ok = runExchange([&] { return exchange(wantReply); });
+    const bool ok = runExchange(*m_link, [&] { return exchange(wantReply); });
     if (m_refused) {
         const QString waiter = reloginOf(m_receiveMessage);
-        if (!waiter.isEmpty()) WaiterSessions::end(waiter);
+        if (!waiter.isEmpty()) m_link->sessionEnded(waiter);
     }
     return ok;
 }
@@ -254,53 +241,52 @@ void NSTcpPacket::attachSession() {
     if (!m_doc || m_type == kLogin || dataChild("session")) return;
     QString waiter = Xml::childText(data(), "waiterid");
     if (waiter.isEmpty()) waiter = Xml::childText(dataChild("desk"), "waiterid");
-    const QString token = WaiterSessions::token(waiter);
+    const QString token = m_link->session(waiter);
     if (!token.isEmpty()) addElement(QStringLiteral("session"), token);
 }
 
-QString NSTcpPacket::reloginOf(const QString& reply) {
+QString NSTcpPacket::reloginOf(const QString& reply) const {
     if (!isErrorReply(reply)) return QString();
-    QStringEncoder encode(NSServer::getEnc());
-    const Xml::Doc doc = XMLDocument(encode(reply));
+    const Xml::Doc doc = XMLDocument(bytesOf(reply));
     return Xml::childText(Xml::child(Xml::root(doc), "data"), "relogin");
 }
 
 bool NSTcpPacket::connectForExchange(NSTcpNet& tcp) {
-    const int port = m_pinned ? m_port : NSServer::getPort();
+    const ServerLink::Settings s = m_pinned ? ServerLink::Settings() : m_link->settings();
+    const int port = m_pinned ? m_port : s.port;
     // Pinned addresses are whole: an empty one is no server.
     auto open = [&](const QString& address) {
         if (m_pinned && address.isEmpty()) return false;
         return tcp.openWithIp(address, port);
     };
     if (m_isUseIP2) {
-        if (open(m_pinned ? m_ip2 : NSServer::getIp2())) return true;
+        if (open(m_pinned ? m_ip2 : s.ip2)) return true;
         tcp.close();
-        if (!m_quiet) NSServer::showToast(QString::fromUtf8(kNetworkFailed));
+        if (!m_quiet) m_link->toast(QString::fromUtf8(kNetworkFailed));
         return false;
     }
-    if (open(m_pinned ? m_ip : NSServer::getIp())) return true;
+    if (open(m_pinned ? m_ip : s.ip)) return true;
     tcp.close();
-    if (open(m_pinned ? m_ip2 : NSServer::getIp2())) {
+    if (open(m_pinned ? m_ip2 : s.ip2)) {
         m_isUseIP2 = true;
         return true;
     }
-    if (!m_quiet) NSServer::showToast(QString::fromUtf8(kNetworkFailed));
+    if (!m_quiet) m_link->toast(QString::fromUtf8(kNetworkFailed));
     tcp.close();
     return false;
 }
 
 void NSTcpPacket::pinAddresses() {
+    const ServerLink::Settings s = m_link->settings();
     m_pinned = true;
-    m_port = NSServer::getPort();
-    m_ip = NSServer::getIp();
-    m_ip2 = NSServer::getIp2();
+    m_port = s.port;
+    m_ip = s.ip;
+    m_ip2 = s.ip2;
     // The demo configuration's host, which the connection would take for
     // either address left empty (on Wi-Fi without a primary address the
     // secondary is the one asked).
-    if (AccessRules::isDemoConfiguration()) {
-        if (m_ip.isEmpty()) m_ip = NSServer::getDefaultHost();
-        if (m_ip2.isEmpty()) m_ip2 = NSServer::getDefaultHost();
-    }
+    if (m_ip.isEmpty()) m_ip = s.demoHost;
+    if (m_ip2.isEmpty()) m_ip2 = s.demoHost;
 }
 
 bool NSTcpPacket::sendRequest(NSTcpNet& tcp) {
@@ -313,7 +299,7 @@ bool NSTcpPacket::sendRequest(NSTcpNet& tcp) {
 bool NSTcpPacket::exchange(bool wantReply) {
     // Held for the whole exchange: dropping the shared object meanwhile
     // does not pull the connection from under it.
-    const std::shared_ptr<NSTcpNet> tcp = sharedTcp();
+    const std::shared_ptr<NSTcpNet> tcp = m_link->connection();
     return exchangeOn(*tcp, wantReply);
 }
 
@@ -343,16 +329,14 @@ bool NSTcpPacket::isErrorReply(const QString& reply) {
     return !reply.isEmpty() && reply.contains(QLatin1String("error"));
 }
 
-QString NSTcpPacket::describeOf(const QString& reply) {
-    QStringEncoder encode(NSServer::getEnc());
-    const Xml::Doc doc = XMLDocument(encode(reply));
+QString NSTcpPacket::describeOf(const QString& reply) const {
+    const Xml::Doc doc = XMLDocument(bytesOf(reply));
     return Xml::childText(Xml::child(Xml::root(doc), "data"), "describe");
 }
 
 bool NSTcpPacket::messageIsError(const QString& reply) const {
     if (!isErrorReply(reply)) return false;
     const QString describe = describeOf(reply);
-    if (ScreenHost* host = NSServer::getRootController())
-        host->showAlert(QString::fromUtf8(kErrorTitle), describe, QString::fromUtf8(kErrorButton));
+    m_link->alert(QString::fromUtf8(kErrorTitle), describe, QString::fromUtf8(kErrorButton));
     return true;
 }

@@ -9,23 +9,30 @@
 // only set texts or append children, so the order on the wire is the
 // skeleton's.
 //
-// Creation: NSTcpPacket() is `init`, NSTcpPacket(type) `initWithType:`,
-// NSTcpPacket(name, param1, param2) `initWithCustom:::`.
+// Creation: NSTcpPacket(link) is `init`, NSTcpPacket(link, type)
+// `initWithType:`, NSTcpPacket(link, name, param1, param2) `initWithCustom:::`.
+// The link (ServerLink) is the terminal the request goes out from: its
+// settings, connection, screens, request numbers and sessions.
 //
 // The exchange (sendPacketForNone) makes at most two attempts, and a second
 // only when the first could not connect or could not write the whole
 // request: once a request is out the server may have carried it out, so a
 // missing reply fails the exchange instead of sending it twice.
 
+#include "ReplyParser.h"
+#include "ServerLink.h"
 #include "XMLDocument.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class DishMenuLookup;
 class NSTcpNet;
 class NSATreeClass;
+class NSCaipDBClass;
 class NSDeskClass;
 class NSDingDClass;
 class NSDishClass;
@@ -60,25 +67,26 @@ public:
     static constexpr const char* kErrorTitle = "提示";
     static constexpr const char* kErrorButton = "确定";
 
-    // init: makes sure NSServer holds the shared connection object and
+    // init: makes sure the link holds the shared connection object and
     // chooses the address: on Wi-Fi the secondary only when no primary is
     // set, off Wi-Fi the secondary whenever one is set.
-    NSTcpPacket();
+    explicit NSTcpPacket(ServerLink& link);
     // initWithType: the envelope and skeleton of a numbered type; a code
     // without one (and kCustom) leaves type 0 and no document.
-    explicit NSTcpPacket(int type);
+    NSTcpPacket(ServerLink& link, int type);
     // initWithCustom::: a named command (type kCustom).
-    NSTcpPacket(const QString& name, const QString& param1, const QString& param2);
+    NSTcpPacket(ServerLink& link, const QString& name, const QString& param1, const QString& param2);
 
     NSTcpPacket(NSTcpPacket&&) = default;
     NSTcpPacket& operator=(NSTcpPacket&&) = default;
 
     // The command name of a numbered type; null for kCustom and unknown codes.
     static QString commandName(int type);
-    // The envelope and skeleton; null for a code without one. For kCustom
-    // `name` is the command name and the params fill param1 and param2.
-    static Xml::Doc createDocument(int type, const QString& name = QString(), const QString& param1 = QString(),
-                                   const QString& param2 = QString());
+    // The envelope and skeleton under the terminal identifier and connection
+    // mode of `settings`; null for a code without one. For kCustom `name` is
+    // the command name and the params fill param1 and param2.
+    static Xml::Doc createDocument(const ServerLink::Settings& settings, int type, const QString& name = QString(),
+                                   const QString& param1 = QString(), const QString& param2 = QString());
     // The document as it goes on the wire: the declaration line, the root on
     // the second line, a final newline; UTF-8.
     static QByteArray serialise(const xmlDoc* doc);
@@ -132,13 +140,13 @@ public:
     // The same test without the alert.
     static bool isErrorReply(const QString& reply);
     // The reason of an error reply ("describe" under "data").
-    static QString describeOf(const QString& reply);
+    QString describeOf(const QString& reply) const;
     // The waiter whose session an error reply says has ended ("relogin"
     // under "data"); empty for any other reply.
-    static QString reloginOf(const QString& reply);
+    QString reloginOf(const QString& reply) const;
     // Adds the session the tablet holds for the waiter the request names
     // (`waiterid`, or the table's for an opening) as `session` in `data`,
-    // once; the login carries none (WaiterSessions).
+    // once; the login carries none.
     void attachSession();
 
     // For an exchange beside the screens (on a worker thread of the caller's,
@@ -158,55 +166,53 @@ public:
     // Connects as above and writes the request; NO, with the connection
     // closed, when either fails.
     bool sendRequest(NSTcpNet& tcp);
-    // The shared connection object, created when none is held.
-    static std::shared_ptr<NSTcpNet> sharedTcp();
-    // Runs blocking network work through the screens (busy, no input) or
-    // inline without a root controller. Only one runs at a time: a second
+    // Runs blocking network work through the link's screens (busy, no
+    // input), inline without screens. Only one runs at a time: a second
     // one, started meanwhile, is refused with NO.
-    static bool runExchange(const std::function<bool()>& work);
+    static bool runExchange(ServerLink& link, const std::function<bool()>& work);
     static bool isExchangeRunning();
 
     // ---- Request builders (NSTcpPacketBuilders.cpp) ----
     // Each fills the skeleton of its own type and answers NO, changing
     // nothing, for a request of another type. Tables and lines are read, never
     // changed. Numbers go out as TextUtil::fmtNum (quantities, money) or "%i".
-    bool setOpenDesk(const NSDeskClass& desk);     // 800006
-    bool setAllDeskState();                        // 800004
-    bool setUpdateMenu(const NSDeskClass& desk);   // 800010, the table's own waiter
-    bool setClearDesk(const NSDeskClass& desk);    // 800013
+    // `waiterId` is the waiter the request is made under (the one logged in,
+    // or the one who numbered the lines sent again).
+    bool setOpenDesk(const NSDeskClass& desk, const QString& waiterId); // 800006
+    bool setAllDeskState();                                             // 800004
+    bool setUpdateMenu(const NSDeskClass& desk); // 800010, the table's own waiter
+    bool setClearDesk(const NSDeskClass& desk, const QString& waiterId); // 800013
     // 800012: the table moved from and the table moved to.
-    bool setChangeDesk(const NSDeskClass& from, const NSDeskClass& to);
-    // 800008: the table is always the current one.
-    bool setHasten(const NSDishClass& line, const QString& waiterId, const QString& type, const QString& msg);
+    bool setChangeDesk(const NSDeskClass& from, const NSDeskClass& to, const QString& waiterId);
+    // 800008: a line of the table `deskId`.
+    bool setHasten(const NSDishClass& line, const QString& deskId, const QString& waiterId, const QString& type,
+                   const QString& msg);
     // 800005: the user, table and bill of a named request.
     bool SetCustom(const QString& userId, const QString& deskId, const QString& consumeId);
-    // 800007: lines being sent (state 102) with a quantity of 0 or more; NO
-    // as well when the table orders nothing.
-    bool setAddDish(const NSDeskClass& desk);
-    // The same under the waiter given instead of the logged-in user: a line
-    // sent again goes out under the waiter that numbered it.
-    bool setAddDish(const NSDeskClass& desk, const QString& waiterId);
+    // 800007: lines being sent (state 102) with a quantity of 0 or more, their
+    // taste texts in `menu`'s words; NO as well when the table orders nothing.
+    bool setAddDish(const NSDeskClass& desk, const QString& waiterId, const DishMenuLookup& menu);
     // 800009: lines being sent with a quantity of 0 or less.
-    bool setDelDish(const NSDeskClass& desk);
     bool setDelDish(const NSDeskClass& desk, const QString& waiterId);
-    bool SetPrintAllDish(const NSDeskClass& desk); // 800014: every line
+    bool SetPrintAllDish(const NSDeskClass& desk, const QString& waiterId); // 800014: every line
     // Appends the reservation's tables and dishes (named "yudopen"/"yudopen2").
-    bool setYuDing(const NSYuDingClass& yuding);
+    bool setYuDing(const NSYuDingClass& yuding, const DishMenuLookup& menu);
     // 800001: the table to fetch and its fields and param1 values, joined by ",".
     bool setTableName(const QString& name);
     bool addFieldName(const QString& field);
     bool addParam1Att(const QString& value);
     // 820001: user id and password enciphered under the company number.
-    bool setUser(const NSUserClass& user);
+    bool setUser(const NSUserClass& user, const QString& companyNumber);
 
     // ---- Exchanges with their replies (NSTcpPacketReplies.cpp) ----
     // Each exchanges the request and folds the reply in through ReplyParser:
     // NO when the exchange failed or the reply does not read, and then
     // nothing was changed.
-    // The reply must echo the user's id; then `code` holds the server's code.
-    bool sendPacketForLogin(int& code, NSUserClass& user);
-    // Rebuilds the table map from the reply (with the offline tables).
-    bool sendPacketForDeskState(bool addOffline);
+    // The reply must echo the user's id, enciphered under the company
+    // number; then it answers the server's code and what the login sets.
+    std::optional<ReplyParser::Login> sendPacketForLogin(NSUserClass& user, const QString& companyNumber);
+    // A reply the table map can be built from (receiveMessage).
+    bool sendPacketForDeskState();
     bool sendPacketForOpenDesk(NSDeskClass& desk);
     bool sendPacketForYuding(NSDeskClass& desk); // "yudopen", "yudopen2"
     // receiveMessage becomes the data-file text before "</quorvin>".
@@ -224,14 +230,19 @@ public:
     // bytes are read into the memory of `spare` when it has some.
     bool fetchFile(NSTcpNet& tcp, const QString& param1, qint64 expected, const QString& param2, QByteArray& file,
                    QByteArray spare = {});
-    // NO also when the reply names another table.
-    bool sendPacketForUpdateMenu(NSDeskClass& desk);
-    bool sendPacketForDeskDetail(NSDeskClass& desk);
-    bool sendPacketForYuDing(NSYuDingClass& yuding); // "yudinfo", "yudinfo2"
+    // NO also when the reply names another table. The reply's sold-out list
+    // goes into `db` (ReplyParser::updateMenu).
+    bool sendPacketForUpdateMenu(NSDeskClass& desk, NSCaipDBClass* db);
+    bool sendPacketForDeskDetail(NSDeskClass& desk, NSCaipDBClass* db);
+    // "yudinfo", "yudinfo2" (ReplyParser::yudInfo).
+    bool sendPacketForYuDing(NSYuDingClass& yuding, const NSATreeClass* tables, const QString& waiterId,
+                             const NSCaipDBClass* db);
 
 private:
     bool exchange(bool wantReply);
+    QByteArray bytesOf(const QString& text) const;
 
+    ServerLink* m_link; // not owned: it outlives its requests
     Xml::Doc m_doc;
     QByteArray m_sendBytes;
     QString m_receiveMessage;

@@ -2,10 +2,10 @@
 
 #include "NSTcpPacket.h"
 
+#include "DishMenuLookup.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "NSEncDec.h"
-#include "NSServer.h"
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
 #include "OrderRow.h"
@@ -24,10 +24,6 @@ QString i(long long v) {
     return TextUtil::fmtI(v);
 }
 
-QString currentUserId() {
-    return NSServer::getNowUser()->m_strUserID;
-}
-
 void setText(xmlNode* parent, const char* name, const QString& text) {
     Xml::setText(Xml::child(parent, name), text);
 }
@@ -41,7 +37,7 @@ void setTableHeader(xmlNode* data, const NSDeskClass& desk, const QString& waite
     setText(data, "rens", i(desk.m_iClientNum));
 }
 
-void addOrderRow(xmlNode* detail, const NSDeskClass& desk, const NSDishClass& d) {
+void addOrderRow(xmlNode* detail, const NSDeskClass& desk, const NSDishClass& d, const DishMenuLookup& menu) {
     xmlNode* row = Xml::addChild(detail, "row", d.m_strXfmxID);
     if (d.m_bisSet) Xml::setAttr(row, "Set", kOne);
     if (d.m_bAddOn) Xml::setAttr(row, "AddOn", kOne);
@@ -56,7 +52,7 @@ void addOrderRow(xmlNode* detail, const NSDeskClass& desk, const NSDishClass& d)
     Xml::setAttr(row, "qty", g(d.m_fQuantity));
     if (d.m_iVarQty != 0) Xml::setAttr(row, "VarQty", kOne);
     Xml::setAttr(row, "tasteid", d.GetKouwIDString());
-    Xml::setAttr(row, "taste", d.GetKouwShulString());
+    Xml::setAttr(row, "taste", d.GetKouwShulString(menu));
     Xml::setAttr(row, "dishremark", d.m_strRemark);
     Xml::setAttr(row, "chucfs", i(d.m_iType));
     // "-1" lets the server price the line from its menu.
@@ -93,21 +89,19 @@ void joinAttr(xmlNode* node, const char* name, const QString& value) {
     Xml::setAttr(node, name, old.isEmpty() ? value : old + u',' + value);
 }
 
-QString protectUnderCompany(const QString& text) {
-    QStringEncoder encode(NSServer::getEnc());
-    QStringEncoder key(NSServer::getEnc());
-    return QString::fromLatin1(
-        NSEncDec::encodeBase64(NSEncDec().Decrypt(encode(text), key(NSServer::getJtNO()))));
+QString protectUnder(const QString& text, const QByteArray& key, QStringConverter::Encoding enc) {
+    QStringEncoder encode(enc);
+    return QString::fromLatin1(NSEncDec::encodeBase64(NSEncDec().Decrypt(encode(text), key)));
 }
 
 } // namespace
 
-bool NSTcpPacket::setOpenDesk(const NSDeskClass& desk) {
+bool NSTcpPacket::setOpenDesk(const NSDeskClass& desk, const QString& waiterId) {
     if (m_type != kOpenDesk) return false;
     xmlNode* d = dataChild("desk");
     setText(d, "deskid", desk.m_strDeskID);
     setText(d, "rens", i(desk.m_iClientNum));
-    setText(d, "waiterid", currentUserId());
+    setText(d, "waiterid", waiterId);
     return true;
 }
 
@@ -127,24 +121,24 @@ bool NSTcpPacket::setUpdateMenu(const NSDeskClass& desk) {
     return true;
 }
 
-bool NSTcpPacket::setClearDesk(const NSDeskClass& desk) {
+bool NSTcpPacket::setClearDesk(const NSDeskClass& desk, const QString& waiterId) {
     if (m_type != kClearDesk) return false;
     xmlNode* d = data();
     setText(d, "deskid", desk.m_strDeskID);
     setText(d, "consumeid", desk.m_strLinesBill);
-    setText(d, "waiterid", currentUserId());
+    setText(d, "waiterid", waiterId);
     setText(d, "deskstate", desk.m_strDeskState);
     return true;
 }
 
-bool NSTcpPacket::setChangeDesk(const NSDeskClass& from, const NSDeskClass& to) {
+bool NSTcpPacket::setChangeDesk(const NSDeskClass& from, const NSDeskClass& to, const QString& waiterId) {
     if (m_type != kChangeDesk) return false;
     xmlNode* d = data();
     xmlNode* fromId = Xml::child(d, "deskid");
     Xml::setText(fromId, from.m_strDeskID);
     Xml::setAttr(fromId, "name", from.m_strDeskName);
     setText(d, "consumeid", from.m_strLinesBill);
-    setText(d, "waiterid", currentUserId());
+    setText(d, "waiterid", waiterId);
     xmlNode* toId = Xml::child(d, "tardeskid");
     Xml::setText(toId, to.m_strDeskID);
     Xml::setAttr(toId, "name", to.m_strDeskName);
@@ -152,13 +146,13 @@ bool NSTcpPacket::setChangeDesk(const NSDeskClass& from, const NSDeskClass& to) 
     return true;
 }
 
-bool NSTcpPacket::setHasten(const NSDishClass& line, const QString& waiterId, const QString& type,
-                            const QString& msg) {
+bool NSTcpPacket::setHasten(const NSDishClass& line, const QString& deskId, const QString& waiterId,
+                            const QString& type, const QString& msg) {
     if (m_type != kHasten) return false;
     xmlNode* d = data();
     setText(d, "waiterid", waiterId);
     setText(d, "xiaofmxid", line.m_strXfmxID);
-    setText(d, "deskid", NSServer::getNowDesk()->m_strDeskID);
+    setText(d, "deskid", deskId);
     setText(d, "caipid", line.m_strCaipID());
     setText(d, "type", type);
     setText(d, "msg", msg);
@@ -174,19 +168,15 @@ bool NSTcpPacket::SetCustom(const QString& userId, const QString& deskId, const 
     return true;
 }
 
-bool NSTcpPacket::setAddDish(const NSDeskClass& desk) { return setAddDish(desk, currentUserId()); }
-
-bool NSTcpPacket::setAddDish(const NSDeskClass& desk, const QString& waiterId) {
+bool NSTcpPacket::setAddDish(const NSDeskClass& desk, const QString& waiterId, const DishMenuLookup& menu) {
     if (m_type != kAddDish || !desk.HaveAddDish()) return false;
     xmlNode* d = data();
     setTableHeader(d, desk, waiterId);
     xmlNode* detail = Xml::child(d, "detail");
     for (const DishPtr& line : desk.m_DishList)
-        if (line && isBeingSent(*line) && line->m_fQuantity >= 0.0f) addOrderRow(detail, desk, *line);
+        if (line && isBeingSent(*line) && line->m_fQuantity >= 0.0f) addOrderRow(detail, desk, *line, menu);
     return true;
 }
-
-bool NSTcpPacket::setDelDish(const NSDeskClass& desk) { return setDelDish(desk, currentUserId()); }
 
 bool NSTcpPacket::setDelDish(const NSDeskClass& desk, const QString& waiterId) {
     if (m_type != kDelDish) return false;
@@ -198,17 +188,17 @@ bool NSTcpPacket::setDelDish(const NSDeskClass& desk, const QString& waiterId) {
     return true;
 }
 
-bool NSTcpPacket::SetPrintAllDish(const NSDeskClass& desk) {
+bool NSTcpPacket::SetPrintAllDish(const NSDeskClass& desk, const QString& waiterId) {
     if (m_type != kPrintAllDish) return false;
     xmlNode* d = data();
-    setTableHeader(d, desk, currentUserId());
+    setTableHeader(d, desk, waiterId);
     xmlNode* detail = Xml::child(d, "detail");
     for (const DishPtr& line : desk.m_DishList)
         if (line) addLineElement(detail, *line);
     return true;
 }
 
-bool NSTcpPacket::setYuDing(const NSYuDingClass& yuding) {
+bool NSTcpPacket::setYuDing(const NSYuDingClass& yuding, const DishMenuLookup& menu) {
     xmlNode* d = data();
     if (!d) return false;
     xmlNode* desks = Xml::addChild(d, "desk");
@@ -225,7 +215,7 @@ bool NSTcpPacket::setYuDing(const NSYuDingClass& yuding) {
         Xml::setAttr(row, "gds", line->m_strCaipID());
         Xml::setAttr(row, "qty", g(line->m_fQuantity));
         Xml::setAttr(row, "fs", i(line->m_iType));
-        Xml::setAttr(row, "kw", line->GetKouwShulString());
+        Xml::setAttr(row, "kw", line->GetKouwShulString(menu));
         Xml::setAttr(row, "var", i(line->m_iVarQty));
         if (line->m_bisSet) Xml::setAttr(row, "Set", kOne);
         if (line->m_bisExp) Xml::setAttr(row, "Exp", kOne);
@@ -251,11 +241,13 @@ bool NSTcpPacket::addParam1Att(const QString& value) {
     return true;
 }
 
-bool NSTcpPacket::setUser(const NSUserClass& user) {
+bool NSTcpPacket::setUser(const NSUserClass& user, const QString& companyNumber) {
     if (m_type != kLogin) return false;
+    const QStringConverter::Encoding enc = m_link->settings().enc;
+    const QByteArray key = QStringEncoder(enc).encode(companyNumber);
     xmlNode* d = data();
-    setText(d, "waiterid", protectUnderCompany(user.m_strUserID));
-    setText(d, "password", protectUnderCompany(user.m_strPassword));
+    setText(d, "waiterid", protectUnder(user.m_strUserID, key, enc));
+    setText(d, "password", protectUnder(user.m_strPassword, key, enc));
     setText(d, "maxdishid", i(user.m_iDishCount));
     return true;
 }

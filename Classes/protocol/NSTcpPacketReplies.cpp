@@ -4,39 +4,24 @@
 
 #include "NSATreeClass.h"
 #include "NSDingDClass.h"
-#include "NSServer.h"
 #include "NSTcpNet.h"
 #include "NSUserClass.h"
 #include "ReplyParser.h"
-#include "ScreenHost.h"
 #include "SoldOutList.h"
-
-#include <QStringEncoder>
 
 namespace {
 
 constexpr const char* kFileReadFailed = "接收图片数据异常,请检查网络";
 
-QByteArray bytesOf(const QString& text) {
-    QStringEncoder encode(NSServer::getEnc());
-    return encode(text);
-}
-
 } // namespace
 
-bool NSTcpPacket::sendPacketForLogin(int& code, NSUserClass& user) {
-    if (!sendPacketForNone(true)) return false;
-    int replyCode = 0;
-    if (!ReplyParser::login(bytesOf(m_receiveMessage), user, replyCode)) return false;
-    code = replyCode;
-    NSServer::writeINI();
-    return true;
+std::optional<ReplyParser::Login> NSTcpPacket::sendPacketForLogin(NSUserClass& user, const QString& companyNumber) {
+    if (!sendPacketForNone(true)) return std::nullopt;
+    return ReplyParser::login(bytesOf(m_receiveMessage), user, companyNumber, m_link->settings().enc);
 }
 
-bool NSTcpPacket::sendPacketForDeskState(bool addOffline) {
-    if (!sendPacketForNone(true) || !ReplyParser::deskState(bytesOf(m_receiveMessage))) return false;
-    NSServer::loadDesks(m_receiveMessage, addOffline);
-    return true;
+bool NSTcpPacket::sendPacketForDeskState() {
+    return sendPacketForNone(true) && ReplyParser::deskState(bytesOf(m_receiveMessage));
 }
 
 bool NSTcpPacket::sendPacketForOpenDesk(NSDeskClass& desk) {
@@ -83,7 +68,7 @@ bool NSTcpPacket::sendPacketForGetFile(const QString& param1, qint64 expected, c
                                        QByteArray& file) {
     if (m_type != kGetFile) return false;
     // Held for the whole download, like the exchange.
-    return runExchange([&] { return fetchFile(*sharedTcp(), param1, expected, param2, file); });
+    return runExchange(*m_link, [&] { return fetchFile(*m_link->connection(), param1, expected, param2, file); });
 }
 
 bool NSTcpPacket::fetchFile(NSTcpNet& tcp, const QString& param1, qint64 expected, const QString& param2,
@@ -103,23 +88,25 @@ bool NSTcpPacket::fetchFile(NSTcpNet& tcp, const QString& param1, qint64 expecte
             return true;
         }
         // The read has broken the connection off already.
-        NSServer::showToast(QString::fromUtf8(kFileReadFailed));
+        m_link->toast(QString::fromUtf8(kFileReadFailed));
     }
     return false;
 }
 
 // A reply's sold-out list counts from when its request went: a list asked
 // for later and come back sooner stays.
-bool NSTcpPacket::sendPacketForUpdateMenu(NSDeskClass& desk) {
+bool NSTcpPacket::sendPacketForUpdateMenu(NSDeskClass& desk, NSCaipDBClass* db) {
     const quint64 asked = SoldOutList::ask();
-    return sendPacketForNone(true) && ReplyParser::updateMenu(bytesOf(m_receiveMessage), desk, asked);
+    return sendPacketForNone(true) && ReplyParser::updateMenu(bytesOf(m_receiveMessage), desk, db, asked);
 }
 
-bool NSTcpPacket::sendPacketForDeskDetail(NSDeskClass& desk) {
+bool NSTcpPacket::sendPacketForDeskDetail(NSDeskClass& desk, NSCaipDBClass* db) {
     const quint64 asked = SoldOutList::ask();
-    return sendPacketForNone(true) && ReplyParser::deskDetail(bytesOf(m_receiveMessage), desk, asked);
+    return sendPacketForNone(true) && ReplyParser::deskDetail(bytesOf(m_receiveMessage), desk, db, asked);
 }
 
-bool NSTcpPacket::sendPacketForYuDing(NSYuDingClass& yuding) {
-    return sendPacketForNone(true) && ReplyParser::yudInfo(bytesOf(m_receiveMessage), yuding);
+bool NSTcpPacket::sendPacketForYuDing(NSYuDingClass& yuding, const NSATreeClass* tables, const QString& waiterId,
+                                      const NSCaipDBClass* db) {
+    return sendPacketForNone(true) &&
+           ReplyParser::yudInfo(bytesOf(m_receiveMessage), yuding, tables, waiterId, db);
 }

@@ -11,7 +11,6 @@
 #include "NSDingDClass.h"
 #include "NSDishClass.h"
 #include "NSEncDec.h"
-#include "NSServer.h"
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
 #include "PartyBill.h"
@@ -53,11 +52,6 @@ float floatAttr(const xmlNode* node, const char* name) {
 // reply left out stays absent.
 void takeAttr(QString& field, const xmlNode* node, const char* name) {
     if (Xml::hasAttr(node, name)) field = Xml::attr(node, name);
-}
-
-QByteArray companyKey() {
-    QStringEncoder encode(NSServer::getEnc());
-    return encode(NSServer::getJtNO());
 }
 
 // An element whose text reads as a number; a missing or empty one does not.
@@ -151,7 +145,7 @@ std::optional<NSDeskClass::Departed> partyLeft(const NSDeskClass& desk, const QS
     return gone;
 }
 
-bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, quint64 asked) {
+bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, NSCaipDBClass* db, quint64 asked) {
     const Xml::Doc doc = XMLDocument(reply);
     const xmlNode* data = replyData(doc);
     const xmlNode* deskNode = Xml::child(data, "desk");
@@ -160,7 +154,7 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, 
     const QString state = Xml::attr(deskNode, "state");
     // A reserved table names its reservation where an open one names its bill.
     const QString nowBill = state == DeskState::kOpen ? Xml::attr(deskNode, "bill") : QString("");
-    const std::shared_ptr<const DishMenuLookup> menu = DishMenuLookup::current();
+    const std::shared_ptr<const DishMenuLookup> menu = DishMenuLookup::over(db);
     const NSDeskClass::BillFate fate = namedFate(data, detail, *menu);
     if (detail && state == DeskState::kFree) {
         // A free table has no bill: nothing else of it is read.
@@ -188,7 +182,7 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, 
     std::optional<NSDeskClass::Departed> departed = partyLeft(desk, nowBill, fate, lines);
     // A line whose reply was lost and that a row shows stored is that row; a
     // return whose line the rows no longer offer can never go.
-    SendRoad::settleByRows(lines, rows);
+    SendRoad::settleByRows(lines, rows, *menu);
     const qsizetype kept = lines.size();
 
     // Server line id -> index of the last line holding it, for "pare".
@@ -216,7 +210,6 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, 
         lines.append(std::move(line));
     }
 
-    const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
     const QList<SoldOutList::Entry> sellOut = db ? readSellOut(data, *db) : QList<SoldOutList::Entry>();
 
     // Everything is read: take it over.
@@ -244,30 +237,31 @@ bool readTableContents(const QByteArray& reply, NSDeskClass& desk, bool detail, 
 
 namespace ReplyParser {
 
-bool login(const QByteArray& reply, NSUserClass& user, int& code) {
+std::optional<Login> login(const QByteArray& reply, NSUserClass& user, const QString& companyNumber,
+                           QStringConverter::Encoding enc) {
     const Xml::Doc doc = XMLDocument(reply);
     const xmlNode* data = replyData(doc);
-    if (!data) return false;
+    if (!data) return std::nullopt;
 
     bool ok = false;
     const QByteArray sealed = NSEncDec::decodeBase64(Xml::childText(data, "waiterid").toLatin1(), &ok);
-    if (!ok) return false;
-    QStringDecoder decode(NSServer::getEnc());
-    const QString echoed = decode(NSEncDec().Encrypt(sealed, companyKey()));
-    if (decode.hasError() || echoed != user.m_strUserID) return false;
+    if (!ok) return std::nullopt;
+    QStringEncoder encode(enc);
+    QStringDecoder decode(enc);
+    const QString echoed = decode(NSEncDec().Encrypt(sealed, encode(companyNumber)));
+    if (decode.hasError() || echoed != user.m_strUserID) return std::nullopt;
 
-    code = TextUtil::intValue(Xml::childText(data, "code"));
+    Login read;
+    read.code = TextUtil::intValue(Xml::childText(data, "code"));
     const int serverCount = TextUtil::intValue(Xml::childText(data, "dishcount"));
     if (user.m_iDishCount < serverCount) user.m_iDishCount = serverCount;
     // A factor of 0 would sell medium and large portions for nothing.
-    if (hasNumber(data, "ScaleMid"))
-        NSServer::setFMIDSTYLE(TextUtil::floatValue(Xml::childText(data, "ScaleMid")));
-    if (hasNumber(data, "ScaleLarge"))
-        NSServer::setFBIGSTYLE(TextUtil::floatValue(Xml::childText(data, "ScaleLarge")));
+    if (hasNumber(data, "ScaleMid")) read.medium = TextUtil::floatValue(Xml::childText(data, "ScaleMid"));
+    if (hasNumber(data, "ScaleLarge")) read.large = TextUtil::floatValue(Xml::childText(data, "ScaleLarge"));
     const xmlNode* opt = Xml::child(data, "opt");
-    NSServer::setIsSendClose(Xml::hasAttr(opt, "SendClose") && intAttr(opt, "SendClose") != 0);
-    NSServer::setIsLongSocket(Xml::hasAttr(opt, "LongSocket") && intAttr(opt, "LongSocket") != 0);
-    return true;
+    read.sendClose = Xml::hasAttr(opt, "SendClose") && intAttr(opt, "SendClose") != 0;
+    read.longSocket = Xml::hasAttr(opt, "LongSocket") && intAttr(opt, "LongSocket") != 0;
+    return read;
 }
 
 bool deskState(const QByteArray& reply) {
@@ -416,23 +410,24 @@ bool billPreview(const QByteArray& reply, BillPreview& preview) {
     return read.hasFigures;
 }
 
-bool updateMenu(const QByteArray& reply, NSDeskClass& desk, quint64 asked) {
-    return readTableContents(reply, desk, false, asked);
+bool updateMenu(const QByteArray& reply, NSDeskClass& desk, NSCaipDBClass* db, quint64 asked) {
+    return readTableContents(reply, desk, false, db, asked);
 }
 
-bool deskDetail(const QByteArray& reply, NSDeskClass& desk, quint64 asked) {
-    return readTableContents(reply, desk, true, asked);
+bool deskDetail(const QByteArray& reply, NSDeskClass& desk, NSCaipDBClass* db, quint64 asked) {
+    return readTableContents(reply, desk, true, db, asked);
 }
 
-bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding) {
+bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding, const NSATreeClass* tables, const QString& waiterId,
+             const NSCaipDBClass* db) {
     const Xml::Doc doc = XMLDocument(reply);
     const xmlNode* data = replyData(doc);
     const xmlNode* yud = Xml::child(data, "yud");
     if (!yud) return false;
 
     QList<DeskPtr> desks;
-    const std::shared_ptr<NSATreeClass> map = NSServer::getDesks();
-    const QString waiter = NSServer::getNowUser()->m_strUserID;
+    const NSATreeClass* map = tables;
+    const QString& waiter = waiterId;
     for (const xmlNode* row : Xml::children(Xml::child(data, "desk"), "row")) {
         const QString id = Xml::text(row);
         // Rooms and the offline entries of the map have no id: an empty one names no table.
@@ -456,8 +451,7 @@ bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding) {
     }
 
     QList<DishPtr> dishes;
-    const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
-    const std::shared_ptr<const DishMenuLookup> menu = DishMenuLookup::current();
+    const std::shared_ptr<const DishMenuLookup> menu = DishMenuLookup::over(db);
     for (const xmlNode* row : Xml::children(Xml::child(data, "caip"), "row")) {
         const QString id = Xml::text(row);
         auto line = std::make_shared<NSDishClass>();

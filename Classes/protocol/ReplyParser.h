@@ -1,7 +1,10 @@
 #pragma once
 // Readers of the server's replies. Each takes the reply bytes (UTF-8) and
-// folds them into the model; the exchanges of NSTcpPacket call them after a
-// successful exchange, and tests and the fuzzer call them directly.
+// folds them into the records it is given, or answers what it read for the
+// caller to keep; the exchanges of NSTcpPacket call them after a successful
+// exchange, and tests and the fuzzer call them directly. What a reader needs
+// besides the reply (the menu database, the table map, the company number)
+// it takes from its caller.
 //
 // A reply is read only when it is a document with the root `quorvin` and a
 // `data` element in it; anything else answers NO. A reader first reads the
@@ -12,9 +15,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringConverter>
+#include <optional>
 
 class BillPreview;
 class NSATreeClass;
+class NSCaipDBClass;
 class NSDeskClass;
 class NSDingDClass;
 class NSUserClass;
@@ -22,12 +28,22 @@ class NSYuDingClass;
 
 namespace ReplyParser {
 
+// What a login reply says besides the user's line counter.
+struct Login {
+    int code = 0; // the server's result, 0 accepted
+    // The portion factors; none where the reply leaves one out or empty
+    // (the one held stays).
+    std::optional<float> medium, large;
+    bool sendClose = false;  // a new empty offline table after a send
+    bool longSocket = false; // the connection stays open between exchanges
+};
 // Login: the reply must echo the user's id (enciphered under the company
-// number). Then `code` is the server's result, the user's line counter rises
-// to the server's, and the portion factors and the send-close and long
-// connection flags are taken over; a factor the reply leaves out or leaves
-// empty stays as it was. The caller saves the settings.
-bool login(const QByteArray& reply, NSUserClass& user, int& code);
+// number, whose text is encoded in `enc`). Then the user's line counter
+// rises to the server's, and the reply's code, factors and options are
+// answered for the caller to take over; nothing when the reply is not this
+// login's.
+std::optional<Login> login(const QByteArray& reply, NSUserClass& user, const QString& companyNumber,
+                           QStringConverter::Encoding enc);
 
 // Table states: YES when the reply can be handed to the table map.
 bool deskState(const QByteArray& reply);
@@ -58,15 +74,18 @@ bool billPreview(const QByteArray& reply, BillPreview& preview);
 // Table contents ("updatemenu", "deskdetail"): the reply must name the
 // table. Lines not in state 101 are replaced by the reply's rows, which are
 // appended after the unsent lines, and the reply's sold-out list becomes the
-// menu database's unless a list asked for later is there already (`asked`:
-// when the request went, SoldOutList::ask; 0 for now). A "deskdetail" of a
-// free table takes only its state.
-bool updateMenu(const QByteArray& reply, NSDeskClass& desk, quint64 asked = 0);
-bool deskDetail(const QByteArray& reply, NSDeskClass& desk, quint64 asked = 0);
+// list of `db` (the menu database, which also names the sold-out dishes and
+// the rows' tastes; none: the list goes nowhere) unless a list asked for
+// later is there already (`asked`: when the request went, SoldOutList::ask;
+// 0 for now). A "deskdetail" of a free table takes only its state.
+bool updateMenu(const QByteArray& reply, NSDeskClass& desk, NSCaipDBClass* db, quint64 asked = 0);
+bool deskDetail(const QByteArray& reply, NSDeskClass& desk, NSCaipDBClass* db, quint64 asked = 0);
 
 // Reservation details ("yudinfo", "yudinfo2"): guest data, the reserved
-// tables found in the table map and the pre-ordered dishes, appended to the
-// record's lists.
-bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding);
+// tables found in the table map `tables` (each under the waiter `waiterId`)
+// and the pre-ordered dishes completed from the menu database `db`, appended
+// to the record's lists.
+bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding, const NSATreeClass* tables, const QString& waiterId,
+             const NSCaipDBClass* db);
 
 } // namespace ReplyParser

@@ -2,7 +2,7 @@
 
 #include "FilesTogether.h"
 #include "NSDeskClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "OfflineOrderFile.h"
 #include "RequestNumbers.h"
@@ -206,7 +206,7 @@ void BillDiscount::adopt(const std::optional<BillPreview>& preview) {
         m_atOpening = m_seen = heldOf(*preview);
         m_printMark = preview->printMark;
     }
-    m_previewText = preview ? preview->text() : QString("");
+    m_previewText = preview ? preview->text(&langText) : QString("");
     // Nothing of this panel's to undo, after a stop either.
     forgetLeftOf(m_panel);
 }
@@ -273,7 +273,7 @@ bool BillDiscount::apply() {
     }
     m_changed = true;
     seen(preview);
-    m_previewText = preview ? preview->text() : QString("");
+    m_previewText = preview ? preview->text(&langText) : QString("");
     return true;
 }
 

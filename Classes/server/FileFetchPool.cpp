@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-FileFetchPool::Worker::Worker(int type) : request(type) {
+FileFetchPool::Worker::Worker(int type) : request(NSServer::link(), type), tcp(NSServer::link()) {
     if (xmlNode* root = Xml::root(request.sendDocument())) Xml::setAttr(root, "dnt", QStringLiteral("0"));
     tcp.setShowsBusy(false);
     tcp.setKeepsOpen(true);

@@ -1,7 +1,7 @@
 #include "FilesTogether.h"
 
 #include "NSEncDec.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "OfflineOrderFile.h"
 #include "ScreenHost.h"

@@ -1,9 +1,14 @@
 #include "NSServer.h"
 
+#include "DishMenuLookup.h"
+#include "LanguageText.h"
+#include "NSCaipDBClass.h"
 #include "NSLangueManager.h"
+#include "NSTcpNet.h"
 #include "NSUserClass.h"
 #include "ScreenHost.h"
 #include "SoldOutRefresh.h"
+#include "TerminalLink.h"
 #include "WaiterSessions.h"
 
 #include <QDateTime>
@@ -30,9 +35,29 @@ void NSServer::setMustHeng(bool v) {
     s.mustHeng = v;
 }
 
+NSLangueManager::Folders NSServer::languageFolders() { return {s.skinsPath, s.resourceRoot, s.enc}; }
+
 std::shared_ptr<NSLangueManager> NSServer::getLangueManager() {
-    if (!s.langueManager) s.langueManager = std::make_shared<NSLangueManager>();
+    if (!s.langueManager) s.langueManager = std::make_shared<NSLangueManager>(languageFolders());
     return s.langueManager;
+}
+
+QString langText(const char* key) { return NSServer::getLangueManager()->word(QString::fromLatin1(key)); }
+
+// The language table reads the folders of the state: it follows them.
+void NSServer::setEnc(QStringConverter::Encoding v) {
+    s.enc = v;
+    if (s.langueManager) s.langueManager->setFolders(languageFolders());
+}
+
+void NSServer::setSkinsPath(const QString& v) {
+    s.skinsPath = v;
+    if (s.langueManager) s.langueManager->setFolders(languageFolders());
+}
+
+void NSServer::setResourceRoot(const QString& root) {
+    s.resourceRoot = root;
+    if (s.langueManager) s.langueManager->setFolders(languageFolders());
 }
 
 void NSServer::releaseStatic() {
@@ -58,6 +83,24 @@ void NSServer::releaseStatic() {
     s.ip2 = QString();
     s.desks.reset();
     s.credentialStore.reset();
+}
+
+std::shared_ptr<const DishMenuLookup> NSServer::getMenuLookup() { return DishMenuLookup::of(s.caipDB); }
+
+SoldOutList NSServer::getSoldOut() { return SoldOutList::of(s.caipDB.get()); }
+
+ServerLink& NSServer::link() {
+    // Never destroyed: connections still open at exit close over it.
+    static TerminalLink* const terminal = new TerminalLink;
+    return *terminal;
+}
+
+bool NSServer::isWifiConnection() {
+    if (const auto check = getWifiCheck()) return check();
+    QStringList names;
+    for (const QString& n : getWifiInterfaces().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!n.trimmed().isEmpty()) names << n.trimmed();
+    return NSTcpNet::hasUpIPv4Interface(names);
 }
 
 QString NSServer::nowUserId() {

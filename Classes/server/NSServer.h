@@ -1,9 +1,12 @@
 #pragma once
-// The terminal's process-wide state: a static facade of class-level values
-// read and written through get/is/set operations, and throw-away worker
-// objects whose instance operations are the server commands, the sync, the
-// file operations and the sound player. All class-level values live in one
-// State struct so tests can reset the whole state between cases.
+// The tablet's state and jobs, not a server: the restaurant server is the
+// program in restaurant/. NSServer is a static facade of the tablet's
+// process-wide values (settings, the menu database, the table map, the
+// current table and waiter), read and written through get/is/set
+// operations, and throw-away worker objects whose instance operations are
+// the tablet's jobs: the requests it sends the restaurant server, the sync,
+// the file operations and the sound player. All class-level values live in
+// one State struct so tests can reset the whole state between cases.
 
 #include <QList>
 #include <QString>
@@ -15,8 +18,14 @@
 #include <optional>
 
 #include "BillPreview.h"
+#include "DataFolder.h"
+#include "DishMenuLookup.h"
 #include "FilesTogether.h"
 #include "ModelTypes.h"
+#include "NSLangueManager.h"
+#include "PortionFactors.h"
+#include "ReplyParser.h"
+#include "SoldOutList.h"
 
 class NSCaipDBClass;
 class NSTcpNet;
@@ -25,8 +34,8 @@ class NSATreeClass;
 class NSDeskClass;
 class NSDishClass;
 class NSUserClass;
-class NSLangueManager;
 class ScreenHost;
+class ServerLink;
 class CredentialStore;
 class DeletedLines;
 class TableOrder;
@@ -116,6 +125,7 @@ public:
     static void setFMIDSTYLE(float v) { s.FMIDSTYLE = v; }
     static float getFBIGSTYLE() { return s.FBIGSTYLE; }
     static void setFBIGSTYLE(float v) { s.FBIGSTYLE = v; }
+    static PortionFactors getPortionFactors() { return {s.FMIDSTYLE, s.FBIGSTYLE}; }
     static int getInterfaceType() { return s.interfacetype; }
     static void setInterfaceType(int v) { s.interfacetype = v; }
     static bool getCanHeng() { return s.canHeng; }
@@ -134,6 +144,10 @@ public:
     static void setWifiInterfaces(const QString& v) { s.wifiInterfaces = v; }
     static std::function<bool()> getWifiCheck() { return s.wifiCheck; }
     static void setWifiCheck(std::function<bool()> v) { s.wifiCheck = std::move(v); }
+    // Wi-Fi is up: the injected check when one is set, otherwise an
+    // interface that is up with an IPv4 address (among those named, when
+    // the settings name some).
+    static bool isWifiConnection();
 
     // ---- Server-pushed ----
     static bool getIsShowBigMoney() { return s.isShowBigMoney; }
@@ -145,7 +159,7 @@ public:
 
     // ---- Folders and text encoding ----
     static QStringConverter::Encoding getEnc() { return s.enc; }
-    static void setEnc(QStringConverter::Encoding v) { s.enc = v; }
+    static void setEnc(QStringConverter::Encoding v);
     static QString getDocPath() { return s.docPath; }
     static void setDocPath(const QString& v) { s.docPath = v; }
     static QString getTemPath() { return s.temPath; }
@@ -155,7 +169,7 @@ public:
     static QString getCaippicPath() { return s.caippicPath; }
     static void setCaippicPath(const QString& v) { s.caippicPath = v; }
     static QString getSkinsPath() { return s.skinsPath; }
-    static void setSkinsPath(const QString& v) { s.skinsPath = v; }
+    static void setSkinsPath(const QString& v);
     static QString getMediaPath() { return s.mediaPath; }
     static void setMediaPath(const QString& v) { s.mediaPath = v; }
 
@@ -166,8 +180,16 @@ public:
     // ---- Shared objects ----
     static std::shared_ptr<NSCaipDBClass> getCaipDB() { return s.caipDB; }
     static void setCaipDB(std::shared_ptr<NSCaipDBClass> v) { s.caipDB = std::move(v); }
+    // What order lines read of the current menu database (tastes, methods,
+    // extra units); it keeps that database alive.
+    static std::shared_ptr<const DishMenuLookup> getMenuLookup();
+    // Today's sold-out list: the current menu database's.
+    static SoldOutList getSoldOut();
     static std::shared_ptr<NSTcpNet> getTcp() { return s.tcp; }
     static void setTcp(std::shared_ptr<NSTcpNet> v) { s.tcp = std::move(v); }
+    // The terminal as the exchanges see it (TerminalLink): every request
+    // and connection of the program is made over it.
+    static ServerLink& link();
     static ScreenHost* getRootController() { return s.rootController; }
     // A notice on the root's screen, when there is one. The settings screen's
     // notices go this way too, so they keep their order with the sync's.
@@ -243,7 +265,11 @@ public:
     static TableOrder nowOrder();
     // The copied lines; created empty on first use.
     static std::shared_ptr<QList<DishPtr>> getCaipCopys();
+    // The language table the program speaks (langText), reading the skin
+    // folder and the resources of the state; made at first use.
     static std::shared_ptr<NSLangueManager> getLangueManager();
+    // Where the state's language files are: its skin folder and resources.
+    static NSLangueManager::Folders languageFolders();
     static QString getCopyDeskId() { return s.copyDeskId; }
     static void setCopyDeskId(const QString& v) { s.copyDeskId = v; }
     static void releaseStatic();
@@ -283,7 +309,7 @@ public:
     // The path of an application resource (compiled in as a Qt resource).
     static QString resourcePath(const QString& name) { return s.resourceRoot + name; }
     // Tests: resources from a folder ("/path/"); ":/" is the program's own.
-    static void setResourceRoot(const QString& root) { s.resourceRoot = root; }
+    static void setResourceRoot(const QString& root);
 
     // ---- Settings file and secrets (NSServerSettings.cpp) ----
     // Name of the preset waiter password in the credential store.
@@ -330,9 +356,12 @@ public:
     // without a sold-out list.
     static void wipeData();
     // The whole state load of a process start, in its fixed order (without
-    // the phone listener, which the application starts itself).
-    static void loadState();
-    static void loadState(const QString& docPath);
+    // the phone listener, which the application starts itself): under the
+    // documents folder given (tests) or the application's data location;
+    // `firstStart` gives a new data folder its terminal identifier
+    // (loadTerminalId).
+    static void loadState(const std::optional<QString>& docPath = std::nullopt,
+                          const std::function<QString()>& firstStart = {});
 
     // ---- Screen notice (NSServerNotice.cpp) ----
     // Tells the restaurant's side what the tablet shows for a server table:
@@ -350,8 +379,12 @@ public:
     // ---- Login (NSServerLogin.cpp) ----
     // Logs the user in: the server's code (0 accepted), or -1 when the
     // exchange failed or the reply was not for this user. `answered`, when
-    // given, tells whether a reply came back at all.
+    // given, tells whether a reply came back at all. A reply for this user
+    // sets the portion factors and options it carries, which the settings
+    // file keeps.
     int login(NSUserClass& user, bool* answered = nullptr);
+    // What a login reply sets: the factors it gives and both options.
+    static void takeLogin(const ReplyParser::Login& read);
     // A UUID made once and kept in the data folder ("device.id"); the login
     // sends it. Tests set their own.
     static QString getDeviceId();
@@ -535,6 +568,9 @@ public:
     QByteArray readCaipImage(const QString& path);
     // The terminal identifier as cipher key bytes.
     static QByteArray terminalKey();
+    // The data folder the menu database is built over, keyed with the
+    // terminal identifier.
+    static DataFolder dataFolder();
 
     // ---- Master-data sync and downloads (NSServerSync.cpp, NSServerDownload.cpp) ----
     // Each runs to its end on the calling thread, shows its progress as

@@ -141,7 +141,7 @@ struct DownloadStep {
 // which runs on a thread of its own from when the last file came.
 std::future<bool> mirror(const FileSet& set) {
     NSServer::showToast(QString::fromUtf8(set.listText));
-    NSTcpPacket list(NSTcpPacket::kTreeData);
+    NSTcpPacket list(NSServer::link(), NSTcpPacket::kTreeData);
     std::shared_ptr<NSATreeClass> tree = std::make_shared<NSATreeClass>();
     if (!list.sendPacketForTreeData(QString::fromLatin1(set.list), tree)) return answered(false);
 
@@ -187,7 +187,7 @@ std::future<bool> mirror(const FileSet& set) {
         // Before the pool: the pool's jobs hand their files over until it stops.
         FileWriter writer(files, wanted.size(), kWaitingBytes);
         // One exchange for the whole set, however many connections serve it.
-        fetched = NSTcpPacket::runExchange([&] {
+        fetched = NSTcpPacket::runExchange(NSServer::link(), [&] {
             FileFetchPool pool(
                 wanted.size(), kConnections, NSTcpPacket::kGetFile,
                 [&](qsizetype k) { NSServer::showToast(toast(wanted[k].position, count, wanted[k].name)); },

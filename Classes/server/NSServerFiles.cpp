@@ -1,26 +1,15 @@
 #include "NSServer.h"
 
 #include "NSEncDec.h"
+#include "ProtectedFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace {
 
 constexpr qsizetype kPictureHead = 1024;
-
-bool writeWhole(const QString& path, const QByteArray& bytes) {
-    if (path.isEmpty()) return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
-}
 
 QByteArray encodeText(const QString& text) {
     QStringEncoder enc(NSServer::getEnc());
@@ -29,11 +18,7 @@ QByteArray encodeText(const QString& text) {
 
 } // namespace
 
-QByteArray NSServer::dataReadFromFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
+QByteArray NSServer::dataReadFromFile(const QString& path) { return ProtectedFile::readBytes(path); }
 
 QString NSServer::stringReadFromFile(const QString& path) {
     QFile f(path);
@@ -44,25 +29,23 @@ QString NSServer::stringReadFromFile(const QString& path) {
 
 QByteArray NSServer::terminalKey() { return encodeText(getMacAdr()); }
 
+DataFolder NSServer::dataFolder() { return {getDataPath(), terminalKey(), getEnc()}; }
+
 QByteArray NSServer::stringDataReadFromFile(const QString& path, const std::optional<QByteArray>& key) {
-    const QByteArray stored = dataReadFromFile(path);
-    if (stored.isEmpty()) return {};
-    const QByteArray enciphered = NSEncDec::decodeBase64(stored);
-    if (enciphered.isEmpty()) return {};
-    return NSEncDec().Encrypt(enciphered, key ? *key : terminalKey());
+    return ProtectedFile::read(path, key ? *key : terminalKey());
 }
 
 bool NSServer::stringDataWriteToFile(const QString& path, const std::optional<QByteArray>& key, const QByteArray& data) {
-    const QByteArray k = key ? *key : terminalKey();
-    // The cipher refuses some keys and answers nothing: that must not pass for
-    // a written file of some non-empty data.
-    if (!data.isEmpty() && !NSEncDec::isUsableKey(k)) return false;
-    return writeWhole(path, NSEncDec::encodeBase64(NSEncDec().Decrypt(data, k)));
+    return ProtectedFile::write(path, key ? *key : terminalKey(), data);
 }
 
-bool NSServer::stringWriterToFile(const QString& path, const QString& text) { return writeWhole(path, encodeText(text)); }
+bool NSServer::stringWriterToFile(const QString& path, const QString& text) {
+    return ProtectedFile::writeBytes(path, encodeText(text));
+}
 
-bool NSServer::dataWriterToFile(const QString& path, const QByteArray& data) { return writeWhole(path, data); }
+bool NSServer::dataWriterToFile(const QString& path, const QByteArray& data) {
+    return ProtectedFile::writeBytes(path, data);
+}
 
 QByteArray NSServer::readCaipImage(const QString& path) {
     const QByteArray stored = dataReadFromFile(path);

@@ -44,17 +44,26 @@ QString NSServer::getDeviceId() {
 
 int NSServer::login(NSUserClass& user, bool* answered) {
     if (answered) *answered = false;
-    NSTcpPacket packet(NSTcpPacket::kLogin);
-    if (!packet.setUser(user)) return -1;
+    NSTcpPacket packet(link(), NSTcpPacket::kLogin);
+    if (!packet.setUser(user, getJtNO())) return -1;
     packet.addElement(QStringLiteral("openuid"), getDeviceId());
-    int code = -1;
-    const bool read = packet.sendPacketForLogin(code, user);
+    const std::optional<ReplyParser::Login> read = packet.sendPacketForLogin(user, getJtNO());
     if (answered) *answered = !packet.receiveMessage().isNull();
-    if (read && code == 0) {
+    if (!read) return -1;
+    takeLogin(*read);
+    writeINI();
+    if (read->code == 0) {
         // The session this login opened: the waiter's changes carry it.
         QStringEncoder encode(getEnc());
         const Xml::Doc doc = XMLDocument(encode(packet.receiveMessage()));
         WaiterSessions::keep(user.m_strUserID, Xml::childText(Xml::child(Xml::root(doc), "data"), "session"));
     }
-    return read ? code : -1;
+    return read->code;
+}
+
+void NSServer::takeLogin(const ReplyParser::Login& read) {
+    if (read.medium) setFMIDSTYLE(*read.medium);
+    if (read.large) setFBIGSTYLE(*read.large);
+    setIsSendClose(read.sendClose);
+    setIsLongSocket(read.longSocket);
 }

@@ -48,8 +48,7 @@ void takePresetPassword(const Xml::Doc& doc, const QString& path) {
 
 void NSServer::loadCaipXml() {
     const std::shared_ptr<NSCaipDBClass> before = getCaipDB();
-    auto db = std::make_shared<NSCaipDBClass>();
-    // Current first: the loading itself reaches the database through the facade.
+    auto db = std::make_shared<NSCaipDBClass>(dataFolder());
     setCaipDB(db);
     // A restaurant with menus has only per-menu dish and category files; the
     // build finds the first menu's files through the list, so the list must

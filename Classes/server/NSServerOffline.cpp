@@ -200,7 +200,7 @@ void NSServer::loadSelectDish(const DeskPtr& desk) {
     // A saved line whose reply was lost is the row the table shows stored,
     // and a saved return whose line the table no longer offers can never go:
     // they leave the files at once.
-    if (SendRoad::settleByRows(desk->m_DishList, desk->m_DishList)) {
+    if (SendRoad::settleByRows(desk->m_DishList, desk->m_DishList, *getMenuLookup())) {
         desk->RenumberParentPos();
         saveSelectDish(desk);
     } else if (partyChanged) {

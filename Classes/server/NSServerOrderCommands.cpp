@@ -2,6 +2,7 @@
 // local removal of a line.
 
 #include "BillPreview.h"
+#include "LanguageText.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -25,7 +26,7 @@ constexpr const char* kCancelRebate = "取消折扣";
 // like every request that acts on a bill, it names the bill read there.
 bool acknowledged(const char* name) {
     const DeskPtr desk = NSServer::getNowDesk();
-    NSTcpPacket packet(QString::fromLatin1(name), QString(""), QString(""));
+    NSTcpPacket packet(NSServer::link(), QString::fromLatin1(name), QString(""), QString(""));
     return packet.SetCustom(NSServer::nowUserId(), desk->m_strDeskID, desk->m_strLinesBill) &&
            packet.sendPacketForNone(true);
 }
@@ -33,8 +34,8 @@ bool acknowledged(const char* name) {
 } // namespace
 
 bool NSServer::addDish(const NSDeskClass& desk) {
-    NSTcpPacket packet(NSTcpPacket::kAddDish);
-    return packet.setAddDish(desk) && packet.sendPacketForNone(true);
+    NSTcpPacket packet(NSServer::link(), NSTcpPacket::kAddDish);
+    return packet.setAddDish(desk, nowUserId(), *getMenuLookup()) && packet.sendPacketForNone(true);
 }
 
 bool NSServer::XDelDish(const NSDeskClass& desk) {
@@ -43,9 +44,9 @@ bool NSServer::XDelDish(const NSDeskClass& desk) {
 
 bool NSServer::addDish(const NSDeskClass& desk, const QString& waiterId, bool* refused, QString* refusal,
                        TakenNumbers* taken) {
-    NSTcpPacket packet(NSTcpPacket::kAddDish);
+    NSTcpPacket packet(NSServer::link(), NSTcpPacket::kAddDish);
     if (refusal) packet.setTellsRefusal(true);
-    const bool done = packet.setAddDish(desk, waiterId) && packet.sendPacketForNone(true);
+    const bool done = packet.setAddDish(desk, waiterId, *getMenuLookup()) && packet.sendPacketForNone(true);
     if (refused) *refused = packet.refused();
     if (refusal) *refusal = packet.refusal();
     if (taken) {
@@ -63,17 +64,19 @@ bool NSServer::addDish(const NSDeskClass& desk, const QString& waiterId, bool* r
 }
 
 bool NSServer::XDelDish(const NSDeskClass& desk, const QString& waiterId, bool* refused) {
-    NSTcpPacket packet(NSTcpPacket::kDelDish);
+    NSTcpPacket packet(NSServer::link(), NSTcpPacket::kDelDish);
     const bool done = packet.setDelDish(desk, waiterId) && packet.sendPacketForDelCaip();
     if (refused) *refused = packet.refused();
     return done;
 }
 
 bool NSServer::XRefreshDishList(NSDeskClass& desk) {
-    NSTcpPacket packet(NSTcpPacket::kUpdateMenu);
+    NSTcpPacket packet(NSServer::link(), NSTcpPacket::kUpdateMenu);
     const QString party = desk.m_strLinesBill;
+    // Held while the reply is read: a sync may replace it meanwhile.
+    const std::shared_ptr<NSCaipDBClass> db = getCaipDB();
     if (!packet.setUpdateMenu(desk) || !packet.setElement("consumeid", billNamedFor(desk)) ||
-        !packet.sendPacketForUpdateMenu(desk))
+        !packet.sendPacketForUpdateMenu(desk, db.get()))
         return false;
     // Lines of a party that has left the table go where it went.
     PartyLines::settle(desk, party);
@@ -81,7 +84,7 @@ bool NSServer::XRefreshDishList(NSDeskClass& desk) {
 }
 
 bool NSServer::XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, const QString& qty, bool* refused) {
-    NSTcpPacket packet(QStringLiteral("modifyqty"), line.m_strXfmxID, qty);
+    NSTcpPacket packet(NSServer::link(), QStringLiteral("modifyqty"), line.m_strXfmxID, qty);
     const bool done = packet.SetCustom(NSServer::nowUserId(), desk.m_strDeskID, desk.m_strLinesBill) &&
                       packet.sendPacketForNone(true);
     if (refused) *refused = packet.refused();
@@ -90,7 +93,7 @@ bool NSServer::XModifyDishQty(const NSDishClass& line, const NSDeskClass& desk, 
 
 bool NSServer::XGiveDish(const NSDishClass& line, const NSDeskClass& desk, const QString& reason,
                          const QString& waiterId) {
-    NSTcpPacket packet(QStringLiteral("rebatedish"), line.m_strXfmxID, reason);
+    NSTcpPacket packet(NSServer::link(), QStringLiteral("rebatedish"), line.m_strXfmxID, reason);
     return packet.SetCustom(waiterId, desk.m_strDeskID, desk.m_strLinesBill) &&
            packet.addElement(QStringLiteral("qty"), TextUtil::fmtNum(line.m_fQuantity)) &&
            packet.sendPacketForNone(true);
@@ -98,8 +101,8 @@ bool NSServer::XGiveDish(const NSDishClass& line, const NSDeskClass& desk, const
 
 bool NSServer::XHastenDish(const NSDishClass& line, const QString& waiterId, const QString& type,
                            const QString& msg, bool* refused) {
-    NSTcpPacket packet(NSTcpPacket::kHasten);
-    const bool done = packet.setHasten(line, waiterId, type, msg) && packet.sendPacketForNone(true);
+    NSTcpPacket packet(NSServer::link(), NSTcpPacket::kHasten);
+    const bool done = packet.setHasten(line, getNowDesk()->m_strDeskID, waiterId, type, msg) && packet.sendPacketForNone(true);
     if (refused) *refused = packet.refused();
     return done;
 }
@@ -107,8 +110,8 @@ bool NSServer::XHastenDish(const NSDishClass& line, const QString& waiterId, con
 bool NSServer::XPrint() { return acknowledged("print"); }
 
 bool NSServer::XPrint2() {
-    NSTcpPacket packet(NSTcpPacket::kPrintAllDish);
-    return packet.SetPrintAllDish(*getNowDesk()) && packet.sendPacketForNone(true);
+    NSTcpPacket packet(NSServer::link(), NSTcpPacket::kPrintAllDish);
+    return packet.SetPrintAllDish(*getNowDesk(), nowUserId()) && packet.sendPacketForNone(true);
 }
 
 bool NSServer::XCall() { return acknowledged("call"); }
@@ -118,7 +121,7 @@ std::optional<QString> NSServer::getNowRebate(const std::optional<QString>& temp
     // only read the bill and leave the amount it holds.
     const std::optional<BillPreview> preview = billPreview(templateId, TextUtil::fmtNum(amount));
     if (!preview) return std::nullopt;
-    return preview->text();
+    return preview->text(&langText);
 }
 
 std::optional<BillPreview> NSServer::billPreview(const std::optional<QString>& templateId, const QString& amount,
@@ -138,7 +141,7 @@ std::optional<BillPreview> NSServer::billPreview(const DiscountChange& change, b
     const bool here = change.deskId.isEmpty();
     const std::optional<QString>& templateId = change.templateId;
     const QString param1 = templateId ? (templateId->isNull() ? QString("") : *templateId) : QStringLiteral("get");
-    NSTcpPacket packet(QStringLiteral("rebatexiaof"), param1, change.amount.isNull() ? QString("") : change.amount);
+    NSTcpPacket packet(NSServer::link(), QStringLiteral("rebatexiaof"), param1, change.amount.isNull() ? QString("") : change.amount);
     if (refusal) packet.setTellsRefusal(true);
     if (!packet.SetCustom(here ? NSServer::nowUserId() : change.waiter, here ? desk->m_strDeskID : change.deskId,
                           here ? desk->m_strLinesBill : change.bill))
@@ -165,7 +168,7 @@ bool NSServer::getRebate() {
     if (!db) return false;
     if (!db->m_rebate) db->m_rebate = std::make_shared<NSATreeClass>();
     db->m_rebate->RemoveAll();
-    NSTcpPacket packet(NSTcpPacket::kTreeData);
+    NSTcpPacket packet(NSServer::link(), NSTcpPacket::kTreeData);
     if (!packet.sendPacketForTreeData(QStringLiteral("rebate"), db->m_rebate)) return false;
     db->m_rebate->AddItem(QString(""), QString::fromUtf8(kCancelRebate), QStringLiteral("/"));
     return true;
@@ -180,5 +183,5 @@ bool NSServer::deleteCaip(const DishPtr& line) {
 
 bool NSServer::messageIsError(const QString& reply) {
     if (reply.isNull()) return false;
-    return NSTcpPacket().messageIsError(reply);
+    return NSTcpPacket(link()).messageIsError(reply);
 }

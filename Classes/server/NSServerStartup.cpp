@@ -123,17 +123,20 @@ void NSServer::wipeData() {
     loadCaipXml();
 }
 
-void NSServer::loadState() {
-    loadState(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-}
-
-void NSServer::loadState(const QString& docPath) {
+void NSServer::loadState(const std::optional<QString>& docPath, const std::function<QString()>& firstStart) {
+    // Later steps read what earlier ones set up: encoding, paths, settings,
+    // folders, terminal identifier, menu database.
     loadEnc();
-    loadPath(docPath);
+    if (docPath)
+        loadPath(*docPath);
+    else
+        loadPath();
     loadIni();
     createDir();
-    // The data files are keyed with the terminal identifier.
-    loadTerminalId();
+    // Data files, pictures and request names are keyed with the terminal
+    // identifier: the one this data folder was first given, so a new network
+    // adapter does not lock the tablet out of its own data.
+    loadTerminalId(firstStart);
     loadCaipXml();
     loadOutDesk();
     loadDesks(std::nullopt, false);

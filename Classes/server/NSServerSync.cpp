@@ -63,7 +63,7 @@ bool NSServer::ayncCaip(const QVariant&) {
         return files.write(file, encode.encode(text));
     };
     // One query request serves every table of the sync.
-    NSTcpPacket query(NSTcpPacket::kQuery);
+    NSTcpPacket query(NSServer::link(), NSTcpPacket::kQuery);
 
     const auto fetch = [&](const QueryStep& step, const QString& file, const QString& menuId = QString()) {
         if (step.progress) NSServer::showToast(QString::fromUtf8(step.progress));
@@ -98,7 +98,7 @@ bool NSServer::ayncCaip(const QVariant&) {
         if (!fetch(step, QString::fromLatin1(step.file))) return false;
 
     for (const auto& [name, file] : kTreeSteps) {
-        NSTcpPacket tree(NSTcpPacket::kTreeData);
+        NSTcpPacket tree(NSServer::link(), NSTcpPacket::kTreeData);
         std::shared_ptr<NSATreeClass> rows = std::make_shared<NSATreeClass>();
         if (!tree.sendPacketForTreeData(QString::fromLatin1(name), rows)) return false;
         if (!store(QString::fromLatin1(file), tree.receiveMessage())) return false;

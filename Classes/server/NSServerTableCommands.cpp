@@ -35,7 +35,7 @@ constexpr const char* kDishMissing =
 // (or reservation) it names.
 NSTcpPacket custom(const char* name, const QString& param1, const QString& param2, const NSDeskClass& desk,
                    const QString& named, bool& filled) {
-    NSTcpPacket packet(QString::fromLatin1(name), param1, param2);
+    NSTcpPacket packet(NSServer::link(), QString::fromLatin1(name), param1, param2);
     filled = packet.SetCustom(NSServer::nowUserId(), desk.m_strDeskID, named);
     return packet;
 }
@@ -76,7 +76,9 @@ bool deskSetPeoples(const QString& newCount, const QString* waiter, const QStrin
 bool reservationInfo(const char* name, const NSDeskClass& desk, NSYuDingClass& yuding) {
     bool filled = false;
     NSTcpPacket packet = custom(name, desk.m_strConsumeID, desk.m_strDeskID, desk, desk.m_strConsumeID, filled);
-    return filled && packet.sendPacketForYuDing(yuding);
+    const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
+    const std::shared_ptr<NSATreeClass> tables = NSServer::getDesks();
+    return filled && packet.sendPacketForYuDing(yuding, tables.get(), NSServer::nowUserId(), db.get());
 }
 
 bool openReservation(const char* name, const NSYuDingClass& yuding, const QString* billRead, bool* refused,
@@ -88,7 +90,7 @@ bool openReservation(const char* name, const NSYuDingClass& yuding, const QStrin
     // The import names the booking as read: the server refuses one edited since.
     if (billRead && !yuding.version.isEmpty()) packet.addElement(QStringLiteral("yudver"), yuding.version);
     filled = filled && packet.setRequest(request);
-    const bool done = filled && packet.setYuDing(yuding) && packet.sendPacketForYuding(*desk);
+    const bool done = filled && packet.setYuDing(yuding, *NSServer::getMenuLookup()) && packet.sendPacketForYuding(*desk);
     if (refused) *refused = packet.refused();
     if (done && soldOut) {
         const Xml::Doc reply = XMLDocument(packet.receiveMessage().toUtf8());
@@ -101,8 +103,10 @@ bool openReservation(const char* name, const NSYuDingClass& yuding, const QStrin
 } // namespace
 
 bool NSServer::DownloadDeskState(bool addOffline) {
-    NSTcpPacket packet(NSTcpPacket::kDeskState);
-    return packet.setAllDeskState() && packet.sendPacketForDeskState(addOffline);
+    NSTcpPacket packet(NSServer::link(), NSTcpPacket::kDeskState);
+    if (!packet.setAllDeskState() || !packet.sendPacketForDeskState()) return false;
+    loadDesks(packet.receiveMessage(), addOffline);
+    return true;
 }
 
 QString NSServer::billNamedFor(const NSDeskClass& desk) {
@@ -118,16 +122,17 @@ QString NSServer::billNamedFor(const NSDeskClass& desk) {
 bool NSServer::readDesk(NSDeskClass& desk, const QString& named) {
     bool filled = false;
     NSTcpPacket packet = custom("deskdetail", QString(""), QString(""), desk, named, filled);
-    return filled && packet.sendPacketForDeskDetail(desk);
+    // Held while the reply is read: a sync may replace it meanwhile.
+    const std::shared_ptr<NSCaipDBClass> db = getCaipDB();
+    return filled && packet.sendPacketForDeskDetail(desk, db.get());
 }
 
 bool NSServer::readDesk(NSDeskClass& desk, const QString& named, const QString& request, QString* outcome) {
     if (outcome) outcome->clear();
     bool filled = false;
     NSTcpPacket packet = custom("deskdetail", QString(""), QString(""), desk, named, filled);
-    if (!filled || !packet.setRequest(request) ||
-        !packet.sendPacketForDeskDetail(desk))
-        return false;
+    const std::shared_ptr<NSCaipDBClass> db = getCaipDB();
+    if (!filled || !packet.setRequest(request) || !packet.sendPacketForDeskDetail(desk, db.get())) return false;
     if (outcome && !request.isEmpty()) {
         QStringEncoder encode(getEnc());
         const Xml::Doc reply = XMLDocument(encode(packet.receiveMessage()));
@@ -191,15 +196,15 @@ void keepOpenedParty(const NSDeskClass& desk) {
 } // namespace
 
 bool NSServer::OpenDesk(NSDeskClass& desk) {
-    NSTcpPacket packet(NSTcpPacket::kOpenDesk);
-    if (!packet.setOpenDesk(desk) || !packet.sendPacketForOpenDesk(desk)) return false;
+    NSTcpPacket packet(NSServer::link(), NSTcpPacket::kOpenDesk);
+    if (!packet.setOpenDesk(desk, nowUserId()) || !packet.sendPacketForOpenDesk(desk)) return false;
     keepOpenedParty(desk);
     return true;
 }
 
 bool NSServer::OpenDesk(NSDeskClass& desk, const QString& waiter, const QString& remark) {
-    NSTcpPacket packet(NSTcpPacket::kOpenDesk);
-    if (!packet.setOpenDesk(desk)) return false;
+    NSTcpPacket packet(NSServer::link(), NSTcpPacket::kOpenDesk);
+    if (!packet.setOpenDesk(desk, nowUserId())) return false;
     packet.addElement(QStringLiteral("param3"), waiter);
     packet.addElement(QStringLiteral("param4"), remark);
     if (!packet.sendPacketForOpenDesk(desk)) return false;
@@ -240,8 +245,8 @@ bool NSServer::setDeskPeoples(int guests) { return deskSetPeoples(QString::numbe
 
 bool NSServer::XDeskChange(const NSDeskClass& target, bool* refused, const QString& request,
                            const std::optional<QString>& billRead) {
-    NSTcpPacket packet(NSTcpPacket::kChangeDesk);
-    const bool done = packet.setChangeDesk(*getNowDesk(), target) &&
+    NSTcpPacket packet(NSServer::link(), NSTcpPacket::kChangeDesk);
+    const bool done = packet.setChangeDesk(*getNowDesk(), target, nowUserId()) &&
                       (!billRead || packet.setElement("consumeid", *billRead)) && packet.setRequest(request) &&
                       packet.sendPacketForNone(true);
     if (refused) *refused = packet.refused();
@@ -249,8 +254,8 @@ bool NSServer::XDeskChange(const NSDeskClass& target, bool* refused, const QStri
 }
 
 bool NSServer::clearDesk(bool* refused, const QString& request, const std::optional<QString>& billRead) {
-    NSTcpPacket packet(NSTcpPacket::kClearDesk);
-    const bool done = packet.setClearDesk(*getNowDesk()) &&
+    NSTcpPacket packet(NSServer::link(), NSTcpPacket::kClearDesk);
+    const bool done = packet.setClearDesk(*getNowDesk(), nowUserId()) &&
                       (!billRead || packet.setElement("consumeid", *billRead)) && packet.setRequest(request) &&
                       packet.sendPacketForNone(true);
     if (refused) *refused = packet.refused();

@@ -4,7 +4,7 @@
 #include "DeskStates.h"
 #include "NSATreeClass.h"
 #include "NSDeskClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "TextUtil.h"
 #include "XMLDocument.h"

@@ -1,5 +1,6 @@
 #include "OfflineOrderFile.h"
 
+#include "DishMenuLookup.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
@@ -241,12 +242,13 @@ private:
 };
 
 // One line that takes place `index` in its table's list; `lastSet` is the
-// index of the set line read most recently in this table (-1 none).
-DishPtr makeDish(DishTexts& f, int index, int& lastSet) {
+// index of the set line read most recently in this table (-1 none). The
+// line is completed from the menu database `db` (none: as read).
+DishPtr makeDish(DishTexts& f, int index, int& lastSet, const NSCaipDBClass* db, const DishMenuLookup& menu) {
     auto d = std::make_shared<NSDishClass>();
     d->setM_strCaipID(f.text(CaipID));
-    if (const auto db = NSServer::getCaipDB())
-        if (const CaipPtr caip = db->GetCaipFromID(d->m_strCaipID())) d->CopyCaip(caip);
+    if (db)
+        if (const CaipPtr caip = db->GetCaipFromID(d->m_strCaipID())) d->CopyCaip(caip, menu);
     d->m_strCaipName = f.text(CaipName);
     d->m_strXfmxID = f.text(XfmxID);
     f.flag(IsSet, d->m_bisSet);
@@ -267,7 +269,7 @@ DishPtr makeDish(DishTexts& f, int index, int& lastSet) {
         d->m_strKouw = before->m_strKouw;
     } else {
         d->GetKouwIDFromstrID(f.text(Kouw));
-        d->CreateKouwString();
+        d->CreateKouwString(menu);
     }
     d->m_iVarQty = same(VarQty) ? before->m_iVarQty : f.integer(VarQty);
     d->m_fQuantity2 = same(Quantity2) ? before->m_fQuantity2 : f.number(Quantity2);
@@ -343,7 +345,7 @@ public:
         } else if (depth == 2 && m_inDish) {
             m_inDish = false;
             QList<DishPtr>& lines = m_desk->m_DishList;
-            lines.append(makeDish(m_texts, m_linesBefore + int(lines.size()), m_lastSet));
+            lines.append(makeDish(m_texts, m_linesBefore + int(lines.size()), m_lastSet, m_db.get(), *m_menu));
         } else if (depth == 1) {
             m_desk = nullptr;
         }
@@ -377,6 +379,9 @@ private:
     int m_nextField = 0;
     int m_lastSet = -1;
     DishTexts m_texts;
+    // The lines are completed from the menu database current when the file is read.
+    const std::shared_ptr<const NSCaipDBClass> m_db = NSServer::getCaipDB();
+    const std::shared_ptr<const DishMenuLookup> m_menu = DishMenuLookup::of(m_db);
 };
 
 } // namespace

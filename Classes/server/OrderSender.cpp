@@ -88,7 +88,7 @@ QList<DishPtr> OrderSender::chosen(const NSDeskClass& desk, int sendIndex) {
 }
 
 QStringList OrderSender::soldOut(const NSDeskClass& desk, int sendIndex) {
-    const SoldOutList list = SoldOutList::current();
+    const SoldOutList list = NSServer::getSoldOut();
     QStringList names;
     for (const DishPtr& line : chosen(desk, sendIndex))
         if (line->m_fQuantity > 0.0f && list.isSoldOut(line->m_strCaipID()) && !names.contains(line->m_strCaipName))

@@ -1,7 +1,7 @@
 #include "PartyLines.h"
 
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "ScreenHost.h"
 #include "SendRoad.h"
@@ -73,7 +73,7 @@ bool place(const QString& fromId, const QString& fromName, const QString& bill, 
     // party's bill is sent: it neither follows the party nor goes as unsent,
     // and the waiter hears it reached the bill.
     QList<DishPtr> unsent = lines;
-    SendRoad::dropStored(unsent, fate.stored);
+    SendRoad::dropStored(unsent, fate.stored, *NSServer::getMenuLookup());
     QList<DishPtr> stored;
     for (const DishPtr& l : lines)
         if (l && !unsent.contains(l)) stored << l;
@@ -183,7 +183,7 @@ void takeWaiting(NSDeskClass& desk) {
     for (const TableJobs::Job& job : std::as_const(theirs)) {
         QList<DishPtr> lines = TableJobs::linesOf(job);
         // What the table's rows show stored, or can never go, is no longer to send.
-        SendRoad::settleByRows(lines, desk.m_DishList);
+        SendRoad::settleByRows(lines, desk.m_DishList, *NSServer::getMenuLookup());
         all << lines;
         came << Came{&job, lines};
     }

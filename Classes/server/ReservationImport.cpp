@@ -3,7 +3,7 @@
 #include "DeskStates.h"
 #include "NSATreeClass.h"
 #include "NSDeskClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
@@ -238,7 +238,7 @@ ReservationImport::Outcome ReservationImport::run(const DeskPtr& target, NSYuDin
         // The import is the server's already: what is sold out since the
         // booking stays out, and the waiter hears which.
         const TableOrder::LeftOut left =
-            NSServer::nowOrder().importReserved(reservation.m_DishList, SoldOutList::current());
+            NSServer::nowOrder().importReserved(reservation.m_DishList, NSServer::getCaipDB().get(), NSServer::getSoldOut());
         if (soldOut) *soldOut = left.soldOut;
         ReservationImports::landing(folder, reservationId, *target);
     }
@@ -316,7 +316,9 @@ bool ReservationImport::finishUnfinished() {
 bool ReservationImport::firstRead(const ReservationImports::Entry& entry, NSYuDingClass& reservation) {
     if (entry.request.isEmpty() || entry.reservation.isEmpty()) return false;
     NSYuDingClass read;
-    if (!ReplyParser::yudInfo(entry.reservation, read)) return false;
+    const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
+    const std::shared_ptr<NSATreeClass> tables = NSServer::getDesks();
+    if (!ReplyParser::yudInfo(entry.reservation, read, tables.get(), NSServer::nowUserId(), db.get())) return false;
     reservation = read;
     return true;
 }

@@ -51,7 +51,7 @@ bool takeOver(const QString& reply, quint64 asked) {
     NSDeskClass none;
     const auto db = NSServer::getCaipDB();
     const quint64 held = db ? db->m_SellOutAsked : 0;
-    if (!ReplyParser::updateMenu(encode(reply), none, asked)) return false;
+    if (!ReplyParser::updateMenu(encode(reply), none, db.get(), asked)) return false;
     if (!db || db->m_SellOutAsked == held) return false;
     if (ScreenHost* host = NSServer::getRootController()) host->soldOutChanged();
     return true;
@@ -80,7 +80,7 @@ void SoldOutRefresh::request() {
     // The reply comes back through the main loop.
     if (!QCoreApplication::instance() || w.running) return;
     if (w.thread.joinable()) w.thread.join();
-    auto packet = std::make_unique<NSTcpPacket>(NSTcpPacket::kUpdateMenu);
+    auto packet = std::make_unique<NSTcpPacket>(NSServer::link(), NSTcpPacket::kUpdateMenu);
     NSDeskClass none;
     if (!packet->setUpdateMenu(none)) return;
     packet->serialiseRequest();
@@ -92,7 +92,7 @@ void SoldOutRefresh::request() {
     const unsigned generation = w.generation;
     const quint64 asked = SoldOutList::ask();
     w.thread = std::thread([packet = std::move(packet), generation, asked, replyMs]() mutable {
-        NSTcpNet tcp;
+        NSTcpNet tcp(NSServer::link());
         tcp.setShowsBusy(false);
         tcp.setTimeouts(kConnectTimeoutMs, replyMs);
         const bool ok = packet->exchangeOn(tcp, true);

@@ -1,7 +1,7 @@
 #include "TableClear.h"
 
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "PartyLines.h"
 #include "RequestNumbers.h"

@@ -21,7 +21,7 @@ TableJoin::Outcome TableJoin::run(const NSDeskClass& other, const std::optional<
     const DeskPtr desk = NSServer::getNowDesk();
     // Each table names the bill read there (never a reservation's id); the
     // other table, read free, brings its guests instead.
-    NSTcpPacket packet(QStringLiteral("deskunion"), other.m_strDeskID, desk->m_strLinesBill);
+    NSTcpPacket packet(NSServer::link(), QStringLiteral("deskunion"), other.m_strDeskID, desk->m_strLinesBill);
     const bool filled = guests ? packet.SetCustom(NSServer::nowUserId(), QString(""), *guests)
                                : packet.SetCustom(NSServer::nowUserId(), other.m_strLinesBill, QString(""));
     if (!filled || !packet.setRequest(RequestNumbers::nextText())) return Outcome::Failed;

@@ -5,6 +5,7 @@
 #include "FitButton.h"
 #include "FitLabel.h"
 #include "InterfaceOrientation.h"
+#include "LanguageText.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSLangueManager.h"

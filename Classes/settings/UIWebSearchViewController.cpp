@@ -5,7 +5,7 @@
 #include "ImageView.h"
 #include "InterfaceOrientation.h"
 #include "NSCaipDBClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSTcpPacket.h"
 #include "PlatformFont.h"
@@ -161,7 +161,7 @@ void UIWebSearchViewController::onSearch(QAbstractButton* sender) {
     const auto query = sender ? queryAt(ViewProps::tag(sender)) : nullptr;
     if (!query) return;
     QByteArray page;
-    NSTcpPacket packet(NSTcpPacket::kWebSearch);
+    NSTcpPacket packet(NSServer::link(), NSTcpPacket::kWebSearch);
     packet.sendPacketForWebSearch(query->url, m_tfTitle1->text(), m_tfTitle2->text(), page);
     // The exchange may have run the event loop: the screen may be gone.
     if (m_wvBbiao) m_wvBbiao->loadHtml(page, QByteArrayLiteral("UTF-8"));

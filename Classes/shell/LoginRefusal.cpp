@@ -1,6 +1,6 @@
 #include "LoginRefusal.h"
 
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 
 QString LoginRefusal::message(int code, bool answered) {
     QString word;

@@ -8,22 +8,8 @@
 OrvexPadForIpadAppDelegate::OrvexPadForIpadAppDelegate(const std::optional<QString>& docPath,
                                                        const std::optional<ListenerAt>& listener)
     : m_ils(std::make_unique<NSIphoneLoadServer>()) {
-    // Later steps read what earlier ones set up: encoding, paths, settings,
-    // folders, terminal identifier, menu database.
-    NSServer::loadEnc();
-    if (docPath) NSServer::loadPath(*docPath);
-    else NSServer::loadPath();
-    NSServer::loadIni();
-    NSServer::createDir();
-    // Data files, pictures and request names are keyed with the terminal
-    // identifier: the one this data folder was first given, so a new network
-    // adapter does not lock the tablet out of its own data.
-    NSServer::loadTerminalId(&DeviceInfo::hardwareAddress);
-    NSServer::loadCaipXml();
-    NSServer::loadOutDesk();
-    NSServer::loadDesks(std::nullopt, false);
-    NSServer::getLangueManager();
-    NSServer::setInterfaceType(2);
+    // The terminal identifier of a new data folder is the hardware address.
+    NSServer::loadState(docPath, &DeviceInfo::hardwareAddress);
     // The company number does not hold the listener back: a primary address
     // is what phones reach the tablet's server through.
     if (!NSServer::getIp().isEmpty()) {

@@ -1,7 +1,7 @@
 #pragma once
-// The process's delegate: loads the terminal's whole state in its fixed
-// order before any screen exists, starts the phone listener when a server is
-// set, then installs the root controller in the one window.
+// The process's delegate: loads the terminal's whole state
+// (NSServer::loadState) before any screen exists, starts the phone listener
+// when a server is set, then installs the root controller in the one window.
 
 #include <QString>
 #include <memory>

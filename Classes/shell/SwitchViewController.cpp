@@ -17,7 +17,7 @@
 #include "NSCplbTreeClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSUserClass.h"
 #include "ScreenSize.h"
@@ -357,7 +357,7 @@ bool SwitchViewController::refusesCustomDish(const NSCaipClass& dish, QWidget* o
 void SwitchViewController::welShowBigCaip(const CaipPtr& caip) {
     if (caip && refusesCustomDish(*caip, this)) return;
     if (caip && SetComponents::needsChoice(*caip, NSServer::getCaipDB().get())) {
-        openSetPanel(TableOrder::newLine(caip));
+        openSetPanel(TableOrder::newLine(caip, *NSServer::getMenuLookup()));
         return;
     }
     auto* detail = new UICaipViewController(this);
@@ -489,13 +489,13 @@ void SwitchViewController::showSellOutList() {
             if (code.isEmpty()) continue;
             auto component = std::make_shared<NSDishClass>();
             // Sold out on another menu too: the whole dish table names it.
-            if (CaipPtr caip = db->GetCaipFromAnyMenu(code)) component->CopyCaip(caip);
+            if (CaipPtr caip = db->GetCaipFromAnyMenu(code)) component->CopyCaip(caip, *NSServer::getMenuLookup());
             component->m_fQuantity = 1.0f;
             soldOut << component;
         }
     }
     // Shown as a set's component list, read-only.
-    TableOrder::composeSet(*line, soldOut);
+    TableOrder::composeSet(*line, soldOut, NSServer::getCaipDB().get());
 
     auto* list = new UITaoCanViewController(this);
     m_taoCan = list;

@@ -13,7 +13,7 @@
 #include "NSATreeClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSTcpNet.h"
 #include "NSUserClass.h"
@@ -370,7 +370,7 @@ void SwitchViewController::show1() {
 // ---- preset table -------------------------------------------------------------------------------
 
 void SwitchViewController::chooseSetDesk(const QString& marker) {
-    if (!NSTcpNet::IsWIFIConnection()) return;
+    if (!NSServer::isWifiConnection()) return;
     const QString name = NSServer::getSetDeskName();
     if (name.isEmpty()) return;
     const auto map = NSServer::getDesks();

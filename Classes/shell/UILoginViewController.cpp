@@ -7,7 +7,7 @@
 #include "FitButton.h"
 #include "FitLabel.h"
 #include "NSCaipDBClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSLoginDlg.h"
 #include "NSServer.h"
 #include "NSUserClass.h"

@@ -3,7 +3,7 @@
 #include "DialogTags.h"
 #include "FitLabel.h"
 #include "ImageView.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSNumDlg.h"
 #include "NSServer.h"
 #include "PlatformFont.h"

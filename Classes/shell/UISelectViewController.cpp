@@ -6,7 +6,7 @@
 #include "FitLabel.h"
 #include "ImageView.h"
 #include "NSATreeClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSSelectDlg.h"
 #include "PinyinFirstLetter.h"
 #include "PlatformFont.h"

@@ -3,6 +3,7 @@
 #include "ImageButton.h"
 #include "ImageView.h"
 #include "InterfaceOrientation.h"
+#include "LanguageText.h"
 #include "NSCaipDBClass.h"
 #include "NSScreen.h"
 

@@ -6,7 +6,7 @@
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
-#include "NSLangueManager.h"
+#include "LanguageText.h"
 #include "NSServer.h"
 #include "NSStaticUnit.h"
 #include "PlatformFont.h"
@@ -137,7 +137,7 @@ void VirtualCaipShow::showCaip(const CaipPtr& caip) {
         return;
     }
     if (m_caipName) m_caipName->setText(caip->m_strName);
-    if (m_caipPrice) m_caipPrice->setText(caip->priceText());
+    if (m_caipPrice) m_caipPrice->setText(caip->priceText(langText("yuan")));
     if (!m_caipImage) {
         markSoldOut();
         return;
@@ -160,7 +160,7 @@ void VirtualCaipShow::showCaip(const CaipPtr& caip) {
 void VirtualCaipShow::markSoldOut() {
     delete m_soldOutMark.data();
     m_soldOutMark = nullptr;
-    if (!m_nowcaip || !SoldOutList::current().isSoldOut(m_nowcaip->m_strID)) return;
+    if (!m_nowcaip || !NSServer::getSoldOut().isSoldOut(m_nowcaip->m_strID)) return;
     // Over the picture's corner, as on the dish buttons; a tile without a
     // picture marks its name.
     QWidget* anchor = m_caipImage ? static_cast<QWidget*>(m_caipImage.data()) : m_caipName.data();

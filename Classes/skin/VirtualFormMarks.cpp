@@ -95,7 +95,7 @@ void VirtualForm::flashCaip(UIWelcomeViewController* w) {
     // The badges lie on the home screen, so that whatever opens over it (the
     // dish search, a dialog) covers them too.
     QWidget* badgeParent = w ? static_cast<QWidget*>(w) : static_cast<QWidget*>(root);
-    const SoldOutList soldOut = SoldOutList::current();
+    const SoldOutList soldOut = NSServer::getSoldOut();
     auto showBadge = [&](VirtualButton& b, const QString& text) {
         if (!badgeParent) return;
         QPointF at = b.location().topLeft();

@@ -3,6 +3,7 @@
 // the dish table has them, and a set offers only the dishes the lunch menu
 // has.
 
+#include "LanguageText.h"
 #include "ServerTerminal.h"
 
 #include "LanguageCheck.h"

@@ -3,6 +3,7 @@
 // dishes marks 佛跳墙 and 香辣蟹 (sold out in the demo restaurant) and refuses
 // them; the list is asked for on its events only and outlives the server.
 
+#include "LanguageText.h"
 #include "ServerTerminal.h"
 
 #include "AlertView.h"
@@ -168,7 +169,7 @@ TEST_F(SoldOutTerminal, ASoldOutDishIsMarkedAndRefusedOnEveryScreenBeforeAnyTabl
 
     // The quick-order dialog (佛跳墙 is ordered per guest): marked, refused.
     auto line = std::make_shared<NSDishClass>();
-    line->CopyCaip(db->GetCaipFromID(kSoup));
+    line->CopyCaip(db->GetCaipFromID(kSoup), *NSServer::getMenuLookup());
     line->m_fQuantity = 1;
     root()->showQuickCaip(db->GetCaipFromID(kSoup), line);
     settle();

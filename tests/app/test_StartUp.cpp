@@ -4,6 +4,7 @@
 #include "DeviceInfo.h"
 
 #include "DialogTags.h"
+#include "LanguageText.h"
 #include "LoginKinds.h"
 #include "NSIphoneLoadServer.h"
 #include "NSLangueManager.h"

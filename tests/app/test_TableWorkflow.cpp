@@ -9,6 +9,7 @@
 
 #include "DeskStates.h"
 #include "DialogTags.h"
+#include "LanguageText.h"
 #include "LoginKinds.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
@@ -690,10 +691,10 @@ TEST_F(TableWorkflowTest, ARestartComesBackInGuestModeWithNoTableAndWithoutAKeyr
         NSServer::setIsWaiterUser(true);
         ASSERT_TRUE(NSServer::setAdminCode(QStringLiteral("5678")));
         auto pork = std::make_shared<NSDishClass>();
-        pork->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("101")));
+        pork->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("101")), *NSServer::getMenuLookup());
         pork->m_fQuantity = 1;
         pork->m_struid = QStringLiteral("-1");
-        ASSERT_TRUE(NSServer::nowOrder().add(pork));
+        ASSERT_TRUE(NSServer::nowOrder().add(pork, NSServer::getCaipDB().get()));
         NSServer::saveSelectDish();
         ASSERT_FALSE(WaiterSessions::token(QStringLiteral("1001")).isEmpty());
 

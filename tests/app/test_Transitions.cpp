@@ -1,6 +1,7 @@
 #include "AppTest.h"
 
 #include "AlertView.h"
+#include "LanguageText.h"
 #include "NSLangueManager.h"
 #include "NSCaipDBClass.h"
 #include "NSCplbTreeClass.h"

@@ -76,8 +76,8 @@ TEST_F(CommaLocaleEndToEnd, HalvesGoOutAreStoredAndComeBackWithADot) {
         l->m_iState = NSDishClass::kStateSending;
         l->m_struid = NSServer::getNowUser()->GetDishCount();
     }
-    NSTcpPacket packet(NSTcpPacket::kAddDish);
-    ASSERT_TRUE(packet.setAddDish(*desk));
+    NSTcpPacket packet(NSServer::link(), NSTcpPacket::kAddDish);
+    ASSERT_TRUE(packet.setAddDish(*desk, NSServer::nowUserId(), *NSServer::getMenuLookup()));
     const QByteArray request = NSTcpPacket::serialise(packet.sendDocument());
     for (const char* attr : {"qty=\"1.5\"", "qty=\"0.5\"", "qty=\"2.5\"", "addamt=\"2.5\""})
         EXPECT_TRUE(request.contains(attr)) << attr << "\n" << request.constData();

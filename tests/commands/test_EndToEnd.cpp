@@ -2,6 +2,7 @@
 // checked by what it changed in the server's records.
 #include "CommandTestData.h"
 #include "DeskStates.h"
+#include "LanguageText.h"
 #include "NSATreeClass.h"
 #include "NSLangueManager.h"
 #include "NSTcpPacket.h"
@@ -77,7 +78,7 @@ protected:
     }
     // Fetches a master-data table into its data file, as the sync does.
     static bool fetchDataFile(const char* table, const QStringList& fields, const char* file) {
-        NSTcpPacket query(NSTcpPacket::kQuery);
+        NSTcpPacket query(NSServer::link(), NSTcpPacket::kQuery);
         bool filled = query.setTableName(QString::fromLatin1(table));
         for (const QString& f : fields) filled = filled && query.addFieldName(f);
         return filled && query.sendPacketForRecord() &&
@@ -243,10 +244,10 @@ TEST_F(CommandsEndToEnd, PrintingDiscountsAndCalls) {
               QStringLiteral("D90|10.0"));
     EXPECT_EQ(read->discountId, QStringLiteral("D90"));
     EXPECT_EQ(read->amount, QStringLiteral("10"));
-    EXPECT_EQ(read->text(), *page);
+    EXPECT_EQ(read->text(&langText), *page);
     // In English the terminal words the server's figures itself.
     NSServer::getLangueManager()->loadLangue(QStringLiteral("ENGLISH.TXT"));
-    const QString english = read->text();
+    const QString english = read->text(&langText);
     NSServer::getLangueManager()->loadLangue(QStringLiteral("CHINESE.TXT"));
     EXPECT_EQ(english, QStringLiteral("Table: %1  Bill: %2\nTotal: 134 yuan\nDiscountable: 134 yuan\n"
                                       "Discount: 九折 (90%) -13.4 yuan\nAmount off: -10 yuan\nTo pay: 110.6 yuan")

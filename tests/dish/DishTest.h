@@ -137,7 +137,7 @@ protected:
     // A line of the table, as the list would hold it.
     DishPtr tableLine(const QString& id, float qty = 1.0f) {
         auto d = std::make_shared<NSDishClass>();
-        d->CopyCaip(db->GetCaipFromID(id));
+        d->CopyCaip(db->GetCaipFromID(id), *NSServer::getMenuLookup());
         d->m_fQuantity = qty;
         d->m_struid = QStringLiteral("-1");
         return d;

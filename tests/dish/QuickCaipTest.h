@@ -115,7 +115,7 @@ protected:
         EXPECT_TRUE(caip) << id;
         if (!caip) return nullptr;
         line = std::make_shared<NSDishClass>();
-        line->CopyCaip(caip);
+        line->CopyCaip(caip, *NSServer::getMenuLookup());
         line->m_fQuantity = 1.0f;
         root()->showQuickCaip(caip, line);
         settle();

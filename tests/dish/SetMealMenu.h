@@ -122,7 +122,7 @@ inline std::shared_ptr<NSCaipDBClass> makeMenu() {
 // the menu lacks it).
 inline DishPtr setLine(const NSCaipDBClass& db, const char* id) {
     auto line = std::make_shared<NSDishClass>();
-    if (CaipPtr caip = db.GetCaipFromID(QString::fromLatin1(id))) line->CopyCaip(caip);
+    if (CaipPtr caip = db.GetCaipFromID(QString::fromLatin1(id))) line->CopyCaip(caip, *NSServer::getMenuLookup());
     else line->setM_strCaipID(QString::fromLatin1(id));
     line->m_fQuantity = 1.0f;
     return line;

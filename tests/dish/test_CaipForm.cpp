@@ -7,6 +7,7 @@
 #include "DialogTags.h"
 #include "DishTest.h"
 #include "ImageView.h"
+#include "LanguageText.h"
 #include "SwitchViewController.h"
 #include "TableView.h"
 #include "TextField.h"

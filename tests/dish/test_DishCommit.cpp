@@ -2,6 +2,7 @@
 // screen: what happens to the line, the table and the set being composed.
 
 #include "DishTest.h"
+#include "LanguageText.h"
 #include "TextUtil.h"
 
 #include <functional>

@@ -6,6 +6,7 @@
 #include "AlertView.h"
 #include "CaipDetailConstants.h"
 #include "DishServerTest.h"
+#include "LanguageText.h"
 #include "Languages.h"
 #include "LanguageCheck.h"
 #include "LayoutCheck.h"
@@ -271,7 +272,7 @@ TEST_F(DishEndToEnd, EveryTextFitsAndNothingLiesOverThePictureOrTheForm) {
 
             // The custom dish's panel: every unit button whole, every text whole.
             auto line = std::make_shared<NSDishClass>();
-            line->CopyCaip(db->GetCaipFromID(QStringLiteral("999")));
+            line->CopyCaip(db->GetCaipFromID(QStringLiteral("999")), *NSServer::getMenuLookup());
             root()->showQuickCaip(db->GetCaipFromID(QStringLiteral("999")), line);
             settle();
             ASSERT_TRUE(root()->quickCaipViewController());

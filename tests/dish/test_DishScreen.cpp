@@ -3,6 +3,7 @@
 
 #include "DishTest.h"
 #include "ImageView.h"
+#include "LanguageText.h"
 #include "MyScrollView.h"
 #include "PageTurn.h"
 #include "ScriptedMoviePlayer.h"

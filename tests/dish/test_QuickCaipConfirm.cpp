@@ -2,6 +2,7 @@
 // that refuse it (and leave everything as it was), the custom dish's
 // question, name and price, and the badge of the menu screen afterwards.
 
+#include "LanguageText.h"
 #include "QuickCaipTest.h"
 
 #include "SwitchViewController.h"

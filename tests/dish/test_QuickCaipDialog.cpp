@@ -2,6 +2,7 @@
 // with their counts, tastes, the extra charge, the free-text taste typed in
 // place and the overlay gate.
 
+#include "LanguageText.h"
 #include "QuickCaipTest.h"
 
 #include "LanguageCheck.h"

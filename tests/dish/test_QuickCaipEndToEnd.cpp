@@ -4,6 +4,7 @@
 // the dialog in both orientations.
 
 #include "AppTest.h"
+#include "LanguageText.h"
 #include "Languages.h"
 
 #include "NSCaipDBClass.h"
@@ -50,7 +51,7 @@ protected:
         EXPECT_TRUE(caip) << id;
         if (!caip) return nullptr;
         auto line = std::make_shared<NSDishClass>();
-        line->CopyCaip(caip);
+        line->CopyCaip(caip, *NSServer::getMenuLookup());
         line->m_fQuantity = 1.0f;
         root()->showQuickCaip(caip, line);
         settle();

@@ -6,6 +6,7 @@
 #include "DialogTags.h"
 #include "FitButton.h"
 #include "LanguageCheck.h"
+#include "LanguageText.h"
 #include "Languages.h"
 #include "NSDishClass.h"
 #include "NSLangueManager.h"

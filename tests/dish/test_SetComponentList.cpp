@@ -83,7 +83,7 @@ TEST_F(SetComponentListTest, EachRowKeepsItsOwnLineAndItem) {
     // A component appended by another screen shows with its menu item; one
     // added with its item keeps it.
     auto extra = std::make_shared<NSDishClass>();
-    extra->CopyCaip(db->GetCaipFromID(QStringLiteral("303")));
+    extra->CopyCaip(db->GetCaipFromID(QStringLiteral("303")), *NSServer::getMenuLookup());
     set->m_ExDishs << extra;
     list.refresh(db.get());
     EXPECT_EQ(rows(list).last(), QStringLiteral("303=303"));

@@ -148,7 +148,7 @@ TEST_F(SetMealChoiceTest, ThePickOfAMethodDishJoinsWithItsMethods) {
     EXPECT_EQ(methods->m_state[1], QStringLiteral("5;1"));
     EXPECT_EQ(methods->m_uint[1], -1);
     methods->m_uint[2] = 1;
-    SetMealChoice::addPickedMethods(*waiting, *methods);
+    SetMealChoice::addPickedMethods(*waiting, *methods, *NSServer::getMenuLookup());
     c->addPick(waiting);
     EXPECT_EQ(c->nextSelect(), SetMealChoice::Next::Done);
     ASSERT_EQ(c->allSelectDishs().size(), 2);
@@ -343,7 +343,7 @@ TEST_F(SetMealChoiceTest, TastesAndMethodsOfOneLineKeepEachOther) {
     methods->m_uint[2] = 1;
     c->applyMethods(*greens, *methods, QStringLiteral("快炒"));
     EXPECT_EQ(greens->m_KouwArray, (QStringList{"T5", "Z8", "快炒"}));
-    EXPECT_EQ(greens->GetKouwShulString(), QStringLiteral("微辣,蒜蓉炒,快炒"));
+    EXPECT_EQ(greens->GetKouwShulString(*NSServer::getMenuLookup()), QStringLiteral("微辣,蒜蓉炒,快炒"));
 
     // Another method in its place, then a taste taken off: the method stays.
     methods = c->methodList(*greens);

@@ -8,6 +8,7 @@
 #include "AppTest.h"
 #include "DishServerTest.h"
 #include "ImageButton.h"
+#include "LanguageText.h"
 #include "NSCaipDBClass.h"
 #include "NSCaipViewCell.h"
 #include "NSCplbTreeClass.h"

@@ -6,6 +6,7 @@
 #include "CaipDetailConstants.h"
 #include "ImageButton.h"
 #include "ImageView.h"
+#include "LanguageText.h"
 #include "LayoutCheck.h"
 #include "NSCaipViewCell.h"
 #include "NSDishClass.h"
@@ -33,7 +34,7 @@ protected:
     DishPtr setLine(const char* id) const { return setmealtest::setLine(*db, id); }
     static DishPtr component(const CaipPtr& caip, const char* id = nullptr) {
         auto d = std::make_shared<NSDishClass>();
-        if (caip) d->CopyCaip(caip);
+        if (caip) d->CopyCaip(caip, *NSServer::getMenuLookup());
         else d->setM_strCaipID(QString::fromLatin1(id));
         d->m_fQuantity = 1.0f;
         d->m_bisExp = true;

@@ -94,6 +94,7 @@
 #include "CaipDetailConstants.h"
 #include "DeskStates.h"
 #include "DialogTags.h"
+#include "LanguageText.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -712,7 +713,7 @@ DishPtr lineOf(const QString& dishId, float qty, const QString& taste, int type,
     const CaipPtr caip = db ? db->GetCaipFromID(dishId) : CaipPtr();
     if (!caip) return nullptr;
     auto line = std::make_shared<NSDishClass>();
-    line->CopyCaip(caip);
+    line->CopyCaip(caip, *NSServer::getMenuLookup());
     line->m_fQuantity = qty;
     line->m_iState = NSDishClass::kStateNew;
     line->m_struid = QStringLiteral("-1");

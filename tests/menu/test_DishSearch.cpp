@@ -3,6 +3,7 @@
 // removing, the quick-order hand-over, and closing with a touch outside.
 // Also the menu screen's search bar over the built-in demo menu.
 
+#include "LanguageText.h"
 #include "MenuTest.h"
 
 #include "NSLangueManager.h"

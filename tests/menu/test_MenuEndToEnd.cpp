@@ -7,6 +7,7 @@
 #include "AlertView.h"
 #include "ImageButton.h"
 #include "ImageView.h"
+#include "LanguageText.h"
 #include "Languages.h"
 #include "LanguageCheck.h"
 #include "LayoutCheck.h"
@@ -289,7 +290,7 @@ TEST_F(MenuEndToEndTest, EveryTextFitsInBothLanguagesAndOrientations) {
     const auto db = NSServer::getCaipDB();
     for (const char* id : {"101", "102"}) {
         auto l = std::make_shared<NSDishClass>();
-        l->CopyCaip(db->GetCaipFromID(QString::fromLatin1(id)));
+        l->CopyCaip(db->GetCaipFromID(QString::fromLatin1(id)), *NSServer::getMenuLookup());
         l->m_fQuantity = 1.0f;
         NSServer::getNowDesk()->m_DishList << l;
     }

@@ -2,6 +2,7 @@
 // and their marks, the badge, the category list, the special lists and the
 // enlarged picture.
 
+#include "LanguageText.h"
 #include "MenuTest.h"
 
 #include "ImageView.h"

@@ -3,6 +3,7 @@
 // flying pictures, set-component use (type 4), and the menu screen's search
 // bar, language prompt and back routes.
 
+#include "LanguageText.h"
 #include "MenuTest.h"
 
 #include "NSLangueManager.h"

@@ -39,14 +39,15 @@ protected:
             ASSERT_TRUE(QFile::copy(src.filePath(name), dataPath() + "/" + name)) << name.toStdString();
     }
     void write(const QString& name, const char* rowName, const DataFile::Rows& rows) {
-        ASSERT_TRUE(DataFile::write(dataPath() + "/" + name, rowName, rows));
+        ASSERT_TRUE(DataFile::write(dataPath() + "/" + name, rowName, rows, NSServer::terminalKey()));
     }
     QList<CaipPtr> search(const QString& text) const {
         QList<CaipPtr> out;
         db.GetCaipArrayBySQCode(text, out);
         return out;
     }
-    NSCaipDBClass db;
+    // Over the test's data folder, keyed with the identifier StateTest gives ("null").
+    NSCaipDBClass db{DataFolder{dataPath(), QByteArray("null")}};
 };
 
 // ---------------------------------------------------------------- demo menu
@@ -274,11 +275,12 @@ TEST_F(MenuDB, FullFixtureLoadsIntoTheRecords) {
 TEST_F(MenuDB, FilesOfAnotherTerminalGiveNoRows) {
     copyFixture("full");
     NSServer::setMacAdr("00:1a:2b:3c:4d:5e");
-    EXPECT_TRUE(db.loadDB()); // the category file is there, it only holds nothing readable
-    EXPECT_TRUE(db.rootCplbTrees.isEmpty());
-    EXPECT_TRUE(db.m_CaipArray.isEmpty());
-    EXPECT_TRUE(db.m_KwzfArray.isEmpty());
-    for (const auto& t : {db.m_kouws, db.m_users, db.m_Tuidyy, db.m_Bom, db.m_Units, db.m_AllUnits})
+    NSCaipDBClass other(NSServer::dataFolder());
+    EXPECT_TRUE(other.loadDB()); // the category file is there, it only holds nothing readable
+    EXPECT_TRUE(other.rootCplbTrees.isEmpty());
+    EXPECT_TRUE(other.m_CaipArray.isEmpty());
+    EXPECT_TRUE(other.m_KwzfArray.isEmpty());
+    for (const auto& t : {other.m_kouws, other.m_users, other.m_Tuidyy, other.m_Bom, other.m_Units, other.m_AllUnits})
         EXPECT_EQ(t->m_length, 1);
 }
 
@@ -360,12 +362,12 @@ TEST_F(MenuDB, CategoryFileWithoutAnyDishFileLeavesTheMenuEmpty) {
 
 TEST_F(MenuDB, MenuIdsThatAreNoPlainFileNameNameNoFile) {
     // A dish file outside the data folder, where "../secret" would lead.
-    ASSERT_TRUE(DataFile::write(docPath() + "/secret.dat", "row", {{"666", "", "S", "S", "", "份", "1", "1"}}));
+    ASSERT_TRUE(DataFile::write(docPath() + "/secret.dat", "row", {{"666", "", "S", "S", "", "份", "1", "1"}}, NSServer::terminalKey()));
     write("stCategory.dat", "record", {{"1", "A", "1", "1"}});
     for (const char* id : {"../secret", "/etc/x", "a\\b", "..", ""}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(NSServer().stringWriterToFile(dataPath() + "/now.dat", QString::fromUtf8(id)));
-        NSCaipDBClass fresh;
+        NSCaipDBClass fresh(NSServer::dataFolder());
         ASSERT_TRUE(fresh.loadDB());
         EXPECT_EQ(fresh.selectCaipuID, QString::fromUtf8(id));
         EXPECT_TRUE(fresh.m_CaipArray.isEmpty());
@@ -387,7 +389,7 @@ TEST_F(MenuDB, CurrentMenuIdIsKeptInNowDat) {
     EXPECT_TRUE(db.saveNowCaipuID());
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(testutil::readFile(path), QByteArray());
-    NSCaipDBClass other;
+    NSCaipDBClass other(NSServer::dataFolder());
     other.loadNowCaipuID();
     EXPECT_FALSE(other.selectCaipuID.isNull());
     EXPECT_EQ(other.selectCaipuID, "");

@@ -41,25 +41,25 @@ TEST_F(DishMenuLookupTest, LinesAskTheCurrentMenuDatabase) {
     item->m_strPrice = "28";
     item->m_strDanw = "例";
     NSDishClass d;
-    d.CopyCaip(item);
+    d.CopyCaip(item, *NSServer::getMenuLookup());
     EXPECT_EQ(d.m_muNameArray, QStringList({"例", "大"}));
     EXPECT_EQ(d.m_muPriceArray, QStringList({"28", "40"}));
 
-    d.AddKouwIDFromString("清蒸,微辣,少盐");
+    d.AddKouwIDFromString("清蒸,微辣,少盐", *NSServer::getMenuLookup());
     EXPECT_EQ(d.GetKouwIDString(), "01,T1,少盐");
-    EXPECT_EQ(d.CreateKouwString(), "清蒸,微辣,少盐");
-    EXPECT_EQ(d.GetKouwDefine(), "少盐");
+    EXPECT_EQ(d.CreateKouwString(*NSServer::getMenuLookup()), "清蒸,微辣,少盐");
+    EXPECT_EQ(d.GetKouwDefine(*NSServer::getMenuLookup()), "少盐");
     d.m_strZuofID = "01";
     d.m_strZuofShul = "2";
-    EXPECT_EQ(d.GetKouwShulString(), "清蒸×2,微辣,少盐");
+    EXPECT_EQ(d.GetKouwShulString(*NSServer::getMenuLookup()), "清蒸×2,微辣,少盐");
 }
 #endif
 
 TEST(DishMenuLookup, WithoutAMenuDatabaseEveryEntryStandsForItself) {
     NSServer::resetState();
     NSDishClass d;
-    d.AddKouwIDFromString("清蒸,少盐");
+    d.AddKouwIDFromString("清蒸,少盐", *NSServer::getMenuLookup());
     EXPECT_EQ(d.GetKouwIDString(), "清蒸,少盐");
-    EXPECT_EQ(d.CreateKouwString(), "清蒸,少盐");
-    EXPECT_EQ(d.GetKouwDefine(), "清蒸,少盐");
+    EXPECT_EQ(d.CreateKouwString(*NSServer::getMenuLookup()), "清蒸,少盐");
+    EXPECT_EQ(d.GetKouwDefine(*NSServer::getMenuLookup()), "清蒸,少盐");
 }

@@ -29,7 +29,7 @@ TEST(NSDishClass, NewLineHasTheDefaults) {
     EXPECT_EQ(d.m_parentpos, -1);
     EXPECT_EQ(d.m_iMultizuof, 1);
     for (const QString& s : {d.GetKouwIDString(), d.GetKouwShulString(menu), d.GetKouwDefine(menu),
-                             d.GetKouwShulString(), d.m_strCaipID(), d.m_struid, d.m_strZuofShul}) {
+                             d.GetKouwShulString(*NSServer::getMenuLookup()), d.m_strCaipID(), d.m_struid, d.m_strZuofShul}) {
         EXPECT_EQ(s, "");
         EXPECT_FALSE(s.isNull()); // texts of a line are never absent
     }
@@ -148,8 +148,8 @@ TEST(NSDishClass, TasteTexts) {
     EXPECT_EQ(d.GetKouwIDString(), "01,T3,F");
     EXPECT_EQ(d.GetKouwDefine(menu), "F");
     // Without a menu database every entry stands for itself.
-    EXPECT_EQ(d.CreateKouwString(), "01,T3,F");
-    EXPECT_EQ(d.GetKouwDefine(), "01,T3,F");
+    EXPECT_EQ(d.CreateKouwString(*NSServer::getMenuLookup()), "01,T3,F");
+    EXPECT_EQ(d.GetKouwDefine(*NSServer::getMenuLookup()), "01,T3,F");
 }
 
 TEST(NSDishClass, MethodCounts) {
@@ -244,7 +244,7 @@ TEST(NSDishClass, CopyCaipUnitLists) {
     EXPECT_EQ(d.m_muPriceArray, QStringList({"0", "", ""}));
 
     // Without a menu database only the dish's own unit.
-    d.CopyCaip(menuItem("4001", "28", "例"));
+    d.CopyCaip(menuItem("4001", "28", "例"), *NSServer::getMenuLookup());
     EXPECT_EQ(d.m_muNameArray, QStringList({"例"}));
 }
 

@@ -1,3 +1,4 @@
+#include "DishMenuLookup.h"
 #include "NSDeskClass.h"
 #include "NSDishClass.h"
 #include "NSUserClass.h"
@@ -78,7 +79,7 @@ TEST(SendRoad, TableChoiceKeepsForgetsOrGuessesNumbers) {
         desk.m_DishList = {line("101", 1, "", "", 2.0f), line("101", kNew, "5", "w1", 2.0f),
                            line("101", kNew, "6", "", 2.0f), line("101", kNew, "7", "", 3.0f),
                            line("102", kNew, "-1", "")};
-        SendRoad::onTableChosen(desk, c.sendAwaiting, c.guessRepeats);
+        SendRoad::onTableChosen(desk, c.sendAwaiting, c.guessRepeats, DishMenuLookup::none());
         EXPECT_EQ(desk.m_DishList[0]->m_struid, QString("")) << "a sent line is the server's";
         EXPECT_EQ(desk.m_DishList[1]->m_struid, QString::fromLatin1(c.known));
         EXPECT_EQ(desk.m_DishList[2]->m_struid, QString::fromLatin1(c.same));
@@ -111,16 +112,16 @@ TEST(SendRoad, AStoredRowStandsForThePendingLineThatWentUnderItsWaiterAndNumber)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QList<DishPtr> lines{c.pending};
-        EXPECT_EQ(SendRoad::dropStored(lines, {row}), c.isTheRow);
+        EXPECT_EQ(SendRoad::dropStored(lines, {row}, DishMenuLookup::none()), c.isTheRow);
         EXPECT_EQ(lines.isEmpty(), c.isTheRow);
     }
 
     QList<DishPtr> twice{line("101", kNew, "17", "w1"), line("101", kNew, "17", "w1")};
-    EXPECT_TRUE(SendRoad::dropStored(twice, {row}));
+    EXPECT_TRUE(SendRoad::dropStored(twice, {row}, DishMenuLookup::none()));
     EXPECT_EQ(twice.size(), 1) << "one row, one line";
     const DishPtr othersRow = line("101", 1, "", "w1"); // stored by another tablet: no number named
     QList<DishPtr> mine{line("101", kNew, "17", "w1")};
-    EXPECT_FALSE(SendRoad::dropStored(mine, {othersRow}));
+    EXPECT_FALSE(SendRoad::dropStored(mine, {othersRow}, DishMenuLookup::none()));
 }
 
 // A return waiting for its confirmation goes again only while the table's
@@ -232,7 +233,7 @@ TEST(SendRoad, AGuessIsALineEqualInEveryFieldAndEachSentLineIsGuessedOnce) {
         NSDeskClass desk;
         desk.m_DishList = {sentLine(), pendingLine()};
         c.change(*desk.m_DishList[0], *desk.m_DishList[1]);
-        SendRoad::onTableChosen(desk, true, true);
+        SendRoad::onTableChosen(desk, true, true, DishMenuLookup::none());
         EXPECT_EQ(desk.m_DishList[1]->m_struid, QString::fromLatin1(c.guessed ? "-2" : "12"));
     }
 
@@ -240,7 +241,7 @@ TEST(SendRoad, AGuessIsALineEqualInEveryFieldAndEachSentLineIsGuessedOnce) {
     NSDeskClass desk;
     desk.m_DishList = {sentLine(), pendingLine(), pendingLine()};
     desk.m_DishList[2]->m_struid = QStringLiteral("13");
-    SendRoad::onTableChosen(desk, true, true);
+    SendRoad::onTableChosen(desk, true, true, DishMenuLookup::none());
     EXPECT_EQ(desk.m_DishList[1]->m_struid, QStringLiteral("-2"));
     EXPECT_EQ(desk.m_DishList[2]->m_struid, QStringLiteral("13"));
 }

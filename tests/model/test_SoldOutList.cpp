@@ -166,5 +166,6 @@ TEST(SoldOutList, OrderableGroupsAreTakenOutAndSoldOutOnesStay) {
     const QList<DishPtr> orderable = list.takeOrderable(lines, &soldOut);
     EXPECT_EQ(joinedNames(orderable), QStringLiteral("红烧肉,双人餐,米饭,酸辣汤"));
     EXPECT_EQ(joinedNames(lines), QStringLiteral("家常套餐,米饭,宫保鸡丁,宫保鸡丁"));
-    EXPECT_EQ(soldOut, QStringList{QStringLiteral("宫保鸡丁")});
+    // Each group as the waiter knows it: the set that would have brought it.
+    EXPECT_EQ(soldOut, QStringList({QStringLiteral("家常套餐（宫保鸡丁）"), QStringLiteral("宫保鸡丁")}));
 }

@@ -24,7 +24,7 @@ CaipPtr namedDish(const char* id) {
 }
 
 DishPtr lineOf(const CaipPtr& caip, float quantity, bool head = false, bool member = false) {
-    DishPtr d = TableOrder::newLine(caip);
+    DishPtr d = TableOrder::newLine(caip, *NSServer::getMenuLookup());
     d->m_fQuantity = quantity;
     d->m_bisSet = head;
     d->m_bisExp = head || member;
@@ -279,9 +279,9 @@ TEST(TableOrderGroups, AComposedLineJoinsWithItsMembersPricedByTheirKind) {
         member->m_strPrice = QString::fromLatin1(c.addOns ? "4" : "38");
         TableOrder order(desk, deleted);
         if (c.addOns)
-            order.add(head, {}, {member});
+            order.add(head, nullptr, {}, {member});
         else
-            order.add(head, {member});
+            order.add(head, nullptr, {member});
         ASSERT_EQ(desk.m_DishList, (QList<DishPtr>{desk.m_DishList[0], head, member}));
         EXPECT_TRUE(head->isGroupHead());
         EXPECT_EQ(head->m_bAddOn, c.addOns);
@@ -314,7 +314,7 @@ TEST(TableOrderGroups, ModifyKeepsAMemberInItsGroupAndAHeadWithItsMembers) {
         edited->m_strUnits = QStringLiteral("大");
         edited->m_strPrice = QStringLiteral("114");
         edited->m_strRemark = QStringLiteral("少辣");
-        ASSERT_TRUE(order.modify(member, *edited, {}, {}));
+        ASSERT_TRUE(order.modify(member, *edited, {}, {}, nullptr));
         EXPECT_EQ(member->m_strUnits, QStringLiteral("大"));
         EXPECT_EQ(member->m_strRemark, QStringLiteral("少辣"));
         EXPECT_EQ(member->m_strPrice, g.head->m_bAddOn ? QStringLiteral("114") : QStringLiteral("0"));
@@ -331,9 +331,9 @@ TEST(TableOrderGroups, ModifyKeepsAMemberInItsGroupAndAHeadWithItsMembers) {
             // Add-on lines are made anew from the chosen methods, for one portion.
             for (const DishPtr& m : members)
                 m->m_fQuantity = 2.0f;
-            ASSERT_TRUE(order.modify(g.head, *head, {}, members));
+            ASSERT_TRUE(order.modify(g.head, *head, {}, members, nullptr));
         } else {
-            ASSERT_TRUE(order.modify(g.head, *head, members, {}));
+            ASSERT_TRUE(order.modify(g.head, *head, members, {}, nullptr));
         }
         EXPECT_EQ(quantities(desk.m_DishList), g.head->m_bAddOn ? QStringList({"501x3", "505x6"})
                                                                 : QStringList({"804x3", "601x6", "103x3"}))
@@ -381,28 +381,28 @@ TEST(TableOrderPicking, NoRoadMakesAMemberQuantityTheKeypadsRefuse) {
         QStringList refused; // the table after the road at 5001
         QStringList atLimit; // the table after the road at 4999
     } const cases[] = {
-        {"a set with its dishes", [&](TableOrder& o, float q) { return o.add(lineOf(set, q), twoRice()); }, {},
+        {"a set with its dishes", [&](TableOrder& o, float q) { return o.add(lineOf(set, q), nullptr, twoRice()); }, {},
          {"801x4999", "601x9998"}},
         {"a dish with its add-on lines",
-         [&](TableOrder& o, float q) { return o.add(lineOf(noodles, q), {}, twoEggs()); }, {},
+         [&](TableOrder& o, float q) { return o.add(lineOf(noodles, q), nullptr, {}, twoEggs()); }, {},
          {"501x4999", "505x9998"}},
         {"a set of the table edited",
          [&](TableOrder& o, float q) {
              const DishPtr head = lineOf(set, 1);
-             o.add(head, twoRice());
+             o.add(head, nullptr, twoRice());
              const DishPtr edited = o.copyForEditing(head, nullptr);
              edited->m_fQuantity = q;
-             return o.modify(head, *edited, edited->m_ExDishs, {});
+             return o.modify(head, *edited, edited->m_ExDishs, {}, nullptr);
          },
          {"801x1", "601x2"},
          {"801x4999", "601x9998"}},
         {"a dish of the table given add-ons",
          [&](TableOrder& o, float q) {
              const DishPtr head = lineOf(noodles, 1);
-             o.add(head);
+             o.add(head, nullptr);
              const DishPtr edited = o.copyForEditing(head, nullptr);
              edited->m_fQuantity = q;
-             return o.modify(head, *edited, {}, twoEggs());
+             return o.modify(head, *edited, {}, twoEggs(), nullptr);
          },
          {"501x1"},
          {"501x4999", "505x9998"}},
@@ -472,7 +472,7 @@ std::shared_ptr<NSCaipDBClass> pasteMenu() {
 // A line of another table as the server gave it back: sent, numbered by the
 // tablet that stored it, ticked, given or served.
 DishPtr sentLine(const NSCaipDBClass& db, const char* id, float qty, const char* price, int type = 0) {
-    DishPtr d = TableOrder::newLine(db.GetCaipFromID(QString::fromUtf8(id)));
+    DishPtr d = TableOrder::newLine(db.GetCaipFromID(QString::fromUtf8(id)), *NSServer::getMenuLookup());
     d->m_fQuantity = qty;
     d->m_strPrice = QString::fromUtf8(price);
     d->m_iState = 1;
@@ -528,17 +528,17 @@ TEST(TableOrderPaste, WholeGroupsJoinAsNewLinesAtTheMenusPrice) {
     const DishPtr custom = sentLine(*db, "999", 1, "35.5");
     custom->m_strUnits = QStringLiteral("盘");
     // Waiting for a confirmation on its own table, under another waiter's number.
-    const DishPtr unconfirmed = TableOrder::newLine(db->GetCaipFromID(QStringLiteral("101")));
+    const DishPtr unconfirmed = TableOrder::newLine(db->GetCaipFromID(QStringLiteral("101")), *NSServer::getMenuLookup());
     unconfirmed->m_struid = QStringLiteral("12");
     unconfirmed->m_strUserID = QStringLiteral("1002");
     const QList<DishPtr> copies{given, weighed, setHead, inSet,  portion, noodles,    egg,
                                 half,  lone,    market,  custom, loneEgg, unconfirmed};
 
     NSDeskClass desk;
-    desk.m_DishList = {TableOrder::newLine(db->GetCaipFromID(QStringLiteral("101")))};
+    desk.m_DishList = {TableOrder::newLine(db->GetCaipFromID(QStringLiteral("101")), *NSServer::getMenuLookup())};
     QList<DishPtr> deleted;
     const TableOrder::LeftOut left =
-        TableOrder(desk, deleted).paste(copies, QStringLiteral("1001"), QStringLiteral("张敏"), db.get());
+        TableOrder(desk, deleted).paste(copies, QStringLiteral("1001"), QStringLiteral("张敏"), db.get(), NSServer::getPortionFactors());
     EXPECT_EQ(pasted(desk), (QStringList{"101 1@48", "101 2@48", "203 2.35@88 约", "804 1@58", "103 1@0 ^3",
                                          "304 1@60 t4", "501 2@32", "505 2@4 ^6", "102 1@88 t1",
                                          "952 1@1888.5", "999 1@35.5", "101 1@48"}));
@@ -581,7 +581,7 @@ TEST(TableOrderPaste, ASoldOutDishOrAQuantityBeyondTheLimitsKeepsItsGroupOut) {
     NSDeskClass desk;
     QList<DishPtr> deleted;
     const TableOrder::LeftOut left =
-        TableOrder(desk, deleted).paste({head, soup, rice, wide, fine}, QString(), QString(), db.get());
+        TableOrder(desk, deleted).paste({head, soup, rice, wide, fine}, QString(), QString(), db.get(), NSServer::getPortionFactors());
     EXPECT_EQ(pasted(desk), QStringList{"302 1@32"});
     EXPECT_EQ(left.soldOut, QStringList{"菜804（菜701）"}) << "the set, by its sold-out dish";
     EXPECT_EQ(left.beyondLimits, QStringList{"菜101"});

@@ -6,6 +6,7 @@
 #include "AlertView.h"
 #include "Animator.h"
 #include "CommandTestData.h"
+#include "LanguageText.h"
 #include "NSLangueManager.h"
 #include "ShellTest.h"
 #include "TableView.h"

@@ -4,6 +4,7 @@
 // lost taken up under another waiter; each line stored once.
 #include "DeskStates.h"
 #include "DialogTags.h"
+#include "LanguageText.h"
 #include "LoopbackRelay.h"
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
@@ -27,7 +28,7 @@ namespace {
 DishPtr guestLine(const char* id, float qty) {
     auto l = std::make_shared<NSDishClass>();
     const CaipPtr c = NSServer::getCaipDB()->GetCaipFromID(QString::fromLatin1(id));
-    if (c) l->CopyCaip(c);
+    if (c) l->CopyCaip(c, *NSServer::getMenuLookup());
     l->setM_strCaipID(QString::fromLatin1(id));
     l->m_fQuantity = qty;
     l->m_struid = QStringLiteral("-1");
@@ -177,7 +178,7 @@ TEST_F(GuestModeSend, AReplyLostUnderOneWaiterIsTakenUpUnderTheNextWithoutAnyLin
 
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close(); // the open connection goes to the server itself
+    NSServer::link().connection()->close(); // the open connection goes to the server itself
     std::atomic<int> orders{0};
     relay.setOnRequest([&](const QByteArray& request) {
         // Only the first order's reply is lost; logins and re-reads pass.
@@ -355,7 +356,7 @@ TEST_F(GuestModeSend, ATableDialogThatNoSendAskedForResumesNoSend) {
     };
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close(); // the open connection goes to the server itself
+    NSServer::link().connection()->close(); // the open connection goes to the server itself
     std::atomic<int> orders{0};
     relay.setOnRequest([&](const QByteArray& request) { orders += request.contains("gds="); });
     const QStringList codes{QStringLiteral("A02"), QStringLiteral("A04"), QStringLiteral("A05")};

@@ -68,17 +68,17 @@ void formCommit(TableOrder& order, const NSCaipDBClass& db, const DishPtr& line,
     }
     const OptionsCommit::Result chosen = OptionsCommit::apply(*line, tastes, *list, &db);
     ASSERT_FALSE(OptionsCommit::lacksMethod(*line, chosen.chosen, &db));
-    line->CreateKouwString();
+    line->CreateKouwString(*NSServer::getMenuLookup());
     QString why;
-    ASSERT_EQ(OptionsCommit::check(*line, chosen.addOns, &db, &why), OptionsCommit::Refusal::None) << qPrintable(why);
-    ASSERT_TRUE(order.add(line, line->m_ExDishs, chosen.addOns));
+    ASSERT_EQ(OptionsCommit::check(*line, chosen.addOns, &db, NSServer::getPortionFactors(), &why), OptionsCommit::Refusal::None) << qPrintable(why);
+    ASSERT_TRUE(order.add(line, &db, line->m_ExDishs, chosen.addOns));
 }
 
 // The set-meal panel: each group that waits takes the candidates given, by
 // their place; `edit` changes the summary before the confirmation.
 void panelCommit(TableOrder& order, const NSCaipDBClass& db, const char* set, const QList<QList<int>>& picks,
                  int sets = 1, const std::function<void(SetMealChoice&)>& edit = nullptr) {
-    SetMealChoice choice(TableOrder::newLine(dish(db, set)), NSServer::getCaipDB());
+    SetMealChoice choice(TableOrder::newLine(dish(db, set), *NSServer::getMenuLookup()), NSServer::getCaipDB());
     bool waiting = choice.advance();
     for (const QList<int>& group : picks) {
         ASSERT_TRUE(waiting);
@@ -113,7 +113,7 @@ const QList<LineKind>& kinds() {
          {{"not weighed", 0, "VarQty", std::nullopt}, {"another price", 0, "price", "80"}}},
         {"a portion",
          [](TableOrder& o, const NSCaipDBClass& db) {
-             const DishPtr line = TableOrder::newLine(dish(db, "304"));
+             const DishPtr line = TableOrder::newLine(dish(db, "304"), *NSServer::getMenuLookup());
              CaipFormRules::changePrice(*line, dish(db, "304").get(), QStringLiteral("中"), 2.0f, 3.0f);
              formCommit(o, db, line, 2);
          },
@@ -121,7 +121,7 @@ const QList<LineKind>& kinds() {
          {{"the regular price", 0, "price", "30"}, {"a portion it has not", 0, "danw", "小"}}},
         {"a unit of its own",
          [](TableOrder& o, const NSCaipDBClass& db) {
-             const DishPtr line = TableOrder::newLine(dish(db, "102"));
+             const DishPtr line = TableOrder::newLine(dish(db, "102"), *NSServer::getMenuLookup());
              const qsizetype half = line->m_muNameArray.indexOf(QStringLiteral("半只"));
              line->m_strUnits = line->m_muNameArray.value(half);
              line->m_strPrice = line->m_muPriceArray.value(half);
@@ -131,13 +131,13 @@ const QList<LineKind>& kinds() {
          {{"the whole duck's price", 0, "price", "168"}, {"another dish's unit", 0, "danw", "半份"}}},
         {"methods with their counts",
          [](TableOrder& o, const NSCaipDBClass& db) {
-             formCommit(o, db, TableOrder::newLine(dish(db, "301")), 2, {{"Z08", ""}});
-             const DishPtr fish = TableOrder::newLine(dish(db, "201"));
+             formCommit(o, db, TableOrder::newLine(dish(db, "301"), *NSServer::getMenuLookup()), 2, {{"Z08", ""}});
+             const DishPtr fish = TableOrder::newLine(dish(db, "201"), *NSServer::getMenuLookup());
              fish->m_strPrice = QStringLiteral("188");
              fish->m_fPrice3 = Money::fromCents(500);
              fish->AddKouwID(QStringLiteral("少辣"));
              formCommit(o, db, fish, 1, {{"Z02", ""}}, {QStringLiteral("T12")});
-             const DishPtr steamed = TableOrder::newLine(dish(db, "201"));
+             const DishPtr steamed = TableOrder::newLine(dish(db, "201"), *NSServer::getMenuLookup());
              steamed->m_strPrice = QStringLiteral("150");
              formCommit(o, db, steamed, 1, {{"Z01", "2"}});
          },
@@ -151,7 +151,7 @@ const QList<LineKind>& kinds() {
           {"another method than the text says", 2, "tasteid", "Z04"}}},
         {"add-ons",
          [](TableOrder& o, const NSCaipDBClass& db) {
-             formCommit(o, db, TableOrder::newLine(dish(db, "501")), 2, {{"505", ""}, {"506", ""}});
+             formCommit(o, db, TableOrder::newLine(dish(db, "501"), *NSServer::getMenuLookup()), 2, {{"505", ""}, {"506", ""}});
          },
          3,
          {{"an add-on at 0", 1, "price", "0"},
@@ -190,10 +190,10 @@ const QList<LineKind>& kinds() {
          {{"its method free", 2, "addamt", std::nullopt}, {"its method counted twice", 2, "taste", "蒜蓉炒×2"}}},
         {"a listed set with a dish added",
          [](TableOrder& o, const NSCaipDBClass& db) {
-             const DishPtr set = TableOrder::newLine(dish(db, "804"));
+             const DishPtr set = TableOrder::newLine(dish(db, "804"), *NSServer::getMenuLookup());
              TableOrder::expandSet(*set, &db);
-             const DishPtr duck = TableOrder::newLine(dish(db, "102"));
-             TableOrder::asComponentOf(*set, *duck);
+             const DishPtr duck = TableOrder::newLine(dish(db, "102"), *NSServer::getMenuLookup());
+             TableOrder::asComponentOf(*set, *duck, &db);
              set->m_ExDishs << duck;
              formCommit(o, db, set, 1);
          },
@@ -203,7 +203,7 @@ const QList<LineKind>& kinds() {
           {"a set's dish at its own price", 1, "price", "38"}}},
         {"a market price",
          [](TableOrder& o, const NSCaipDBClass& db) {
-             const DishPtr line = TableOrder::newLine(dish(db, "952"));
+             const DishPtr line = TableOrder::newLine(dish(db, "952"), *NSServer::getMenuLookup());
              line->m_strPrice = QStringLiteral("1888.5");
              formCommit(o, db, line, 2);
          },
@@ -211,7 +211,7 @@ const QList<LineKind>& kinds() {
          {{"a unit it is not sold in", 0, "danw", "箱"}, {"a price no keypad takes", 0, "price", "99999999"}}},
         {"a dish typed in",
          [](TableOrder& o, const NSCaipDBClass& db) {
-             const DishPtr line = TableOrder::newLine(dish(db, "999"));
+             const DishPtr line = TableOrder::newLine(dish(db, "999"), *NSServer::getMenuLookup());
              line->m_strCaipName = QStringLiteral("红烧鱼块");
              line->AddKouwID(QStringLiteral("红烧鱼块"));
              line->m_strPrice = QStringLiteral("35.5");
@@ -245,7 +245,7 @@ protected:
     }
     // The request as it goes, with a change.
     static QString send(const QByteArray& request) {
-        NSTcpPacket packet(NSTcpPacket::kAddDish);
+        NSTcpPacket packet(NSServer::link(), NSTcpPacket::kAddDish);
         packet.setSendDocument(XMLDocument(request));
         packet.setTellsRefusal(true);
         if (packet.sendPacketForNone(true)) return QString();
@@ -270,8 +270,8 @@ TEST_P(LinesTheMenuMakes, TheServerTakesWhatTheTabletCommitsAndRefusesEachFieldC
     kind.commit(order, *db);
     if (HasFatalFailure()) return;
     for (const DishPtr& l : desk->m_DishList) SendRoad::putOnRoad(*l);
-    NSTcpPacket packet(NSTcpPacket::kAddDish);
-    ASSERT_TRUE(packet.setAddDish(*desk, QStringLiteral("1001")));
+    NSTcpPacket packet(NSServer::link(), NSTcpPacket::kAddDish);
+    ASSERT_TRUE(packet.setAddDish(*desk, QStringLiteral("1001"), *NSServer::getMenuLookup()));
     const QByteArray request = NSTcpPacket::serialise(packet.sendDocument());
     const auto rowsOf = [](const Xml::Doc& doc) {
         return Xml::children(Xml::child(Xml::child(Xml::root(doc), "data"), "detail"), "row");

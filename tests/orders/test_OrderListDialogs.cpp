@@ -121,7 +121,7 @@ protected:
     static DishPtr tasted(const char* dish, const QStringList& tastes, int state = NSDishClass::kStateNew) {
         DishPtr l = line(dish, 1, state);
         l->m_KouwArray = tastes;
-        l->CreateKouwString();
+        l->CreateKouwString(*NSServer::getMenuLookup());
         return l;
     }
 };
@@ -377,7 +377,10 @@ TEST_F(OrderListDialogs, RestoringAndPastingLeaveASoldOutDishOutAndSaySo) {
     EXPECT_EQ(ids(desk->m_DishList), QStringList({"301@0"}));
     EXPECT_EQ(*NSServer::getRubbishs(), meal) << "the set waits there, whole";
     ASSERT_TRUE(lastAlert());
-    EXPECT_EQ(lastAlert()->message(), refusal);
+    // The set is named with the dish that keeps it out.
+    EXPECT_EQ(lastAlert()->message(),
+              TextUtil::formatArgs(words("soldout2"),
+                                   meal[0]->m_strCaipName + QStringLiteral("（%1）").arg(meal[1]->m_strCaipName)));
     lastAlert()->pressButton(0);
 
     *NSServer::getCaipCopys() = {line("601", 1), line("101", 2)};
@@ -782,7 +785,7 @@ TEST_F(OrderListInTheTerminal, ModifyOpensTheDishDetailForThatLineAndTheListShow
     ASSERT_EQ(plain.size(), 2);
     for (const CaipPtr& c : plain) {
         auto l = std::make_shared<NSDishClass>();
-        l->CopyCaip(c);
+        l->CopyCaip(c, *NSServer::getMenuLookup());
         l->m_fQuantity = 1;
         desk->m_DishList << l;
     }
@@ -817,7 +820,7 @@ TEST_F(OrderListInTheTerminal, LinesOrderedBeforeTheMenuWasSwitchedKeepTheirName
     const auto db = NSServer::getCaipDB();
     for (const char* id : {"104", "101", "204"}) {
         auto l = std::make_shared<NSDishClass>();
-        l->CopyCaip(db->GetCaipFromID(QString::fromLatin1(id)));
+        l->CopyCaip(db->GetCaipFromID(QString::fromLatin1(id)), *NSServer::getMenuLookup());
         l->m_fQuantity = 1;
         l->m_struid = QStringLiteral("-1");
         table->m_DishList << l;

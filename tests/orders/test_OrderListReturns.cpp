@@ -272,7 +272,7 @@ TEST_F(OrderListReturns, AReturnWhoseAnswerIsLostKeepsItsNumberAndIsBookedOnceWh
             DeskPtr again = table(qPrintable(desk->m_strDeskID));
             ASSERT_TRUE(NSServer().XDeskDetail(*again));
             NSServer::setNowDesk(again);
-            SendRoad::onTableChosen(*again, false, true);
+            SendRoad::onTableChosen(*again, false, true, *NSServer::getMenuLookup());
             desk = again;
             screen->reloadData();
             if (k.waitersLost) {
@@ -519,7 +519,7 @@ TEST_F(OrderListReturns, AReturnFromAnOutOfDateQuantityIsRefusedAndEveryRefusalR
     DeskPtr again = table(qPrintable(desk->m_strDeskID)); // the start: the order file holds it
     ASSERT_TRUE(NSServer().XDeskDetail(*again));
     NSServer::setNowDesk(again);
-    SendRoad::onTableChosen(*again, false, true);
+    SendRoad::onTableChosen(*again, false, true, *NSServer::getMenuLookup());
     desk = again;
     screen->reloadData();
     ASSERT_GE(rowOfReturn(), 0);
@@ -807,7 +807,7 @@ TEST_F(ReasonsOfTheDemo, GiftsAndKitchenNoticesOfferTheRestaurantsOwnReasons) {
     const CaipPtr pork = NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("101"));
     ASSERT_TRUE(pork);
     auto sent = std::make_shared<NSDishClass>();
-    sent->CopyCaip(pork);
+    sent->CopyCaip(pork, *NSServer::getMenuLookup());
     sent->m_fQuantity = 1;
     sent->m_iState = 1;
     desk->m_DishList = {sent};

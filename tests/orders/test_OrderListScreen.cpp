@@ -344,7 +344,7 @@ TEST_F(OrderListScreen, LargeAmountsAreShownWhole) {
     } const lines[] = {{"101", 1, "200248.01"}, {"102", 2, "9999999.99"}, {"103", 9999.99f, "9999999.99"}};
     for (const Line& l : lines) {
         DishPtr d = std::make_shared<NSDishClass>();
-        d->CopyCaip(db->GetCaipFromID(QString::fromLatin1(l.dish)));
+        d->CopyCaip(db->GetCaipFromID(QString::fromLatin1(l.dish)), *NSServer::getMenuLookup());
         d->m_fQuantity = l.qty;
         d->m_strPrice = QString::fromLatin1(l.price);
         desk->m_DishList << d;

@@ -2,6 +2,7 @@
 // dialog and the printed bill show it, on the real terminal against the real
 // restaurant-server: a line read back from the server keeps the price and
 // surcharges the server bills, and every line kind adds up alike everywhere.
+#include "LanguageText.h"
 #include "NSCaipDBClass.h"
 #include "NSDishClass.h"
 #include "NSLangueManager.h"
@@ -51,7 +52,7 @@ protected:
     // A line of the menu's dish, as the screens fill it.
     static DishPtr menuLine(const char* id, float qty, float surcharge = 0, float extra = 0) {
         auto l = std::make_shared<NSDishClass>();
-        l->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QString::fromLatin1(id)));
+        l->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QString::fromLatin1(id)), *NSServer::getMenuLookup());
         l->m_fQuantity = qty;
         l->m_fPrice2 = Money::fromValue(surcharge);
         l->m_fPrice3 = Money::fromValue(extra);

@@ -4,6 +4,7 @@
 // again, and a start whose preset table's party has gone on. The other
 // tablet speaks the protocol itself; the alerts are shot in both orientations.
 #include "AlertView.h"
+#include "LanguageText.h"
 #include "NSCaipClass.h"
 #include "NSCaipDBClass.h"
 #include "NSDeskClass.h"
@@ -53,7 +54,7 @@ protected:
         for (const CaipPtr& c : NSServer::getCaipDB()->m_CaipArray) {
             if (c->m_bisSet || c->m_bCustom) continue;
             auto l = std::make_shared<NSDishClass>();
-            l->CopyCaip(c);
+            l->CopyCaip(c, *NSServer::getMenuLookup());
             l->m_fQuantity = 1;
             l->m_struid = QStringLiteral("-1");
             NSServer::getNowDesk()->m_DishList << l;

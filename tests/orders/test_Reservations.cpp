@@ -2,6 +2,7 @@
 // import into a table and the opening of a reserved table, against the real
 // restaurant-server with its demo reservations (Y0001 for 牡丹厅 with a set
 // among its dishes, Y0002 of 宏达公司, Y0003 with two dishes for A05).
+#include "LanguageText.h"
 #include "OrderListTerminal.h"
 
 #include "AlertView.h"
@@ -162,7 +163,7 @@ TEST_F(ReservationRows, ImportedLinesAreNewUnnumberedAndLinkedToTheirOwnSet) {
 
     ASSERT_TRUE(ReservationLines::allOnMenu(reserved));
     QList<DishPtr> deleted;
-    TableOrder(*desk, deleted).importReserved(reserved);
+    TableOrder(*desk, deleted).importReserved(reserved, NSServer::getCaipDB().get());
     QStringList got;
     for (const DishPtr& l : desk->m_DishList)
         got << QStringLiteral("%1:%2:%3:%4").arg(l->m_strCaipID()).arg(l->m_parentpos).arg(l->m_iState).arg(l->m_struid);
@@ -171,7 +172,7 @@ TEST_F(ReservationRows, ImportedLinesAreNewUnnumberedAndLinkedToTheirOwnSet) {
 
     // A reserved dish the local menu lacks has no dish id.
     auto unknown = std::make_shared<NSDishClass>();
-    unknown->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("999")));
+    unknown->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("999")), *NSServer::getMenuLookup());
     EXPECT_FALSE(ReservationLines::allOnMenu({testdata::line("101", 1), unknown}));
     EXPECT_TRUE(ReservationLines::allOnMenu({}));
 }
@@ -532,7 +533,7 @@ TEST_F(ReservationTest, AFailedImportKeepsTheViewAndThePreviousTable) {
 
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close();
+    NSServer::link().connection()->close();
     std::atomic<LoopbackRelay::Mode> onImport{LoopbackRelay::Mode::Pass};
     relay.setOnRequest([&](const QByteArray& request) {
         relay.setMode(request.contains("<caip") ? onImport.load() : LoopbackRelay::Mode::Pass);
@@ -637,7 +638,7 @@ TEST_F(ReservationTest, AnUnfinishedImportIsOfferedAgainUntilItsDishesAreOnTheTa
     // The answer lost: the view stays, the waiter leaves it.
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close(); // the open connection goes to the server itself
+    NSServer::link().connection()->close(); // the open connection goes to the server itself
     std::atomic<bool> loseAnswer{true};
     relay.setOnRequest([&](const QByteArray& request) {
         // The import is the request that carries the reserved dishes.
@@ -683,7 +684,7 @@ TEST_F(ReservationTest, AnUnfinishedImportIsOfferedAgainUntilItsDishesAreOnTheTa
 TEST_F(ReservationTest, AnUnfinishedImportShowsAndBringsTheBookingItsFirstTryRead) {
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close();
+    NSServer::link().connection()->close();
     std::atomic<bool> lose{true};
     ASSERT_NO_FATAL_FAILURE(importAnswerLost(relay, lose));
     lose = false;
@@ -720,7 +721,7 @@ TEST_F(ReservationTest, AnUnfinishedImportShowsAndBringsTheBookingItsFirstTryRea
 TEST_F(ReservationTest, AnImportFinishedAtTheStartIsNeverImportedAgainFromAnEarlierSearch) {
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close();
+    NSServer::link().connection()->close();
     const QString folder = NSServer::getDataPath();
     std::atomic<bool> lose{false}, finishInTheRetry{false};
     // The finishing run while the retry waits: it found the import under way.
@@ -843,7 +844,7 @@ TEST_F(ReservationTest, ADishSoldOutSinceTheBookingStaysOutWithItsSetAndIsNamed)
                                                 "INSERT INTO sellout (dish_id, remaining, reason) "
                                                 "SELECT '601', 0, '' WHERE changes() = 0"));
     ASSERT_TRUE(SoldOutRefresh::now());
-    ASSERT_TRUE(SoldOutList::current().isSoldOut(QStringLiteral("601")));
+    ASSERT_TRUE(NSServer::getSoldOut().isSoldOut(QStringLiteral("601")));
     importInto(QStringLiteral("Y0001"), QStringLiteral("A04"));
     EXPECT_EQ(listRows(), QStringList({"102:101", "902:101"}));
     AlertView* told =
@@ -952,7 +953,7 @@ TEST_F(ReservedTableTest, CancellingLeavesTheTableCurrentAndNotOpened) {
 TEST_F(ReservationTest, AnImportAskedAgainAfterAnotherTabletActedGoesToItsOwnPartyOnly) {
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close();
+    NSServer::link().connection()->close();
     WireClient other(server.port(), QStringLiteral("reservations-other"));
     ASSERT_GE(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
     const struct {
@@ -1032,7 +1033,7 @@ TEST_F(ReservationTest, AnImportAskedAgainAfterAnotherTabletActedGoesToItsOwnPar
 TEST_F(ReservationTest, AnImportWhosePartyMovedShowsTheTableItsDishesWentTo) {
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close();
+    NSServer::link().connection()->close();
     WireClient other(server.port(), QStringLiteral("reservations-mover"));
     ASSERT_GE(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
     std::atomic<bool> lose{true};
@@ -1078,7 +1079,7 @@ TEST_F(ReservationTest, AnImportWhosePartyMovedShowsTheTableItsDishesWentTo) {
 TEST_F(ReservationTest, AnImportStoppedAfterTheServerActedEndsFromWhatTheServerHoldsNow) {
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close();
+    NSServer::link().connection()->close();
     WireClient other(server.port(), QStringLiteral("reservations-clearer"));
     ASSERT_GE(other.login(QStringLiteral("1002"), QStringLiteral("1234")), 0);
     const QString folder = NSServer::getDataPath();

@@ -4,6 +4,7 @@
 // 送单 says why it cannot go, and once the dish is off the table the next
 // press sends. A press that has nothing to send says so too. A list asked
 // for before a send never replaces the one the send brought.
+#include "LanguageText.h"
 #include "Languages.h"
 #include "LoopbackRelay.h"
 #include "NSCaipDBClass.h"
@@ -30,7 +31,7 @@ namespace {
 
 DishPtr orderedLine(const char* id, float qty) {
     auto l = std::make_shared<NSDishClass>();
-    l->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QString::fromLatin1(id)));
+    l->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QString::fromLatin1(id)), *NSServer::getMenuLookup());
     l->m_fQuantity = qty;
     l->m_struid = QStringLiteral("-1");
     return l;
@@ -238,5 +239,5 @@ TEST_F(SoldOutSend, AListAskedForBeforeASendNeverReplacesTheOneItsReReadBrought)
     ASSERT_TRUE(waitFor([] { return !SoldOutRefresh::isRunning(); }));
     EXPECT_TRUE(NSServer::getCaipDB()->IsCaipSellOut(QStringLiteral("204")))
         << "the older list came over the newer";
-    EXPECT_TRUE(SoldOutList::current().left(QStringLiteral("204")).isNull());
+    EXPECT_TRUE(NSServer::getSoldOut().left(QStringLiteral("204")).isNull());
 }

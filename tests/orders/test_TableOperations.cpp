@@ -7,6 +7,7 @@
 #include "BillDiscount.h"
 #include "DeskStates.h"
 #include "LanguageCheck.h"
+#include "LanguageText.h"
 #include "Languages.h"
 #include "LoopbackRelay.h"
 #include "NSATreeClass.h"
@@ -77,7 +78,7 @@ protected:
         for (const CaipPtr& c : NSServer::getCaipDB()->m_CaipArray) {
             if (c->m_bisSet || c->m_bCustom || out.size() == n) continue;
             auto l = std::make_shared<NSDishClass>();
-            l->CopyCaip(c);
+            l->CopyCaip(c, *NSServer::getMenuLookup());
             l->m_fQuantity = 1;
             l->m_struid = QStringLiteral("-1");
             out << l;
@@ -555,7 +556,7 @@ TEST_F(TableOperations, JoiningAnotherTablesBill) {
     // The join requests as they go out, through a relay.
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close(); // the open connection goes to the server itself
+    NSServer::link().connection()->close(); // the open connection goes to the server itself
     std::mutex lock;
     QList<QByteArray> unions;
     relay.setOnRequest([&](const QByteArray& r) {
@@ -790,7 +791,7 @@ TEST_F(TableOperations, APasteTakesWholeSetsAndNamesADishCopiedWithoutItsSet) {
     const DeskPtr a02 = serverTable(QStringLiteral("A02"), 2);
     QList<DishPtr> deleted;
     TableOrder(*a02, deleted)
-        .add(testdata::line("804", 1), {testdata::line("103", 1), testdata::line("302", 1)});
+        .add(testdata::line("804", 1), NSServer::getCaipDB().get(), {testdata::line("103", 1), testdata::line("302", 1)});
     a02->m_DishList << testdata::line("101", 1);
     ASSERT_TRUE(send(a02));
     ASSERT_EQ(a02->m_DishList.size(), 4);
@@ -841,7 +842,7 @@ TEST_F(TableOperations, ASetOfFourDishesCountsFourEverywhereAndACopySaysWhatItTo
 
     QList<DishPtr> deleted;
     TableOrder(*a04, deleted)
-        .add(testdata::line("804", 1), {testdata::line("103", 1), testdata::line("302", 1), testdata::line("601", 1),
+        .add(testdata::line("804", 1), NSServer::getCaipDB().get(), {testdata::line("103", 1), testdata::line("302", 1), testdata::line("601", 1),
                                         testdata::line("101", 1)});
     ASSERT_EQ(a04->m_DishList.size(), 5);
     list()->reloadData();
@@ -894,7 +895,7 @@ TEST_F(TableOperations, APasteLeavesOutASetWhoseDishesWereAllReturned) {
     const DeskPtr a02 = serverTable(QStringLiteral("A02"), 2);
     QList<DishPtr> deleted;
     TableOrder(*a02, deleted)
-        .add(testdata::line("804", 1), {testdata::line("103", 1), testdata::line("302", 1)});
+        .add(testdata::line("804", 1), NSServer::getCaipDB().get(), {testdata::line("103", 1), testdata::line("302", 1)});
     a02->m_DishList << testdata::line("101", 1);
     ASSERT_TRUE(send(a02));
     ASSERT_EQ(a02->m_DishList.size(), 4);
@@ -1126,7 +1127,7 @@ TEST_F(TableOperations, APaperThatWouldLeaveOutAnUnpricedDishAsksFirst) {
     ASSERT_TRUE(waitFor([&] { return !root()->toast().messageViewController(); }));
 
     auto fish = std::make_shared<NSDishClass>();
-    fish->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("201")));
+    fish->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("201")), *NSServer::getMenuLookup());
     fish->m_fQuantity = 1;
     fish->m_struid = QStringLiteral("-1");
     fish->AddKouwID(QStringLiteral("Z01")); // 清蒸: the fish is cooked some way
@@ -1317,7 +1318,7 @@ TEST_F(TableOperations, APanelThatOnlyLookedLeavesAnotherTabletsDiscount) {
     const QString printed = lastStatementDue();
     ASSERT_FALSE(printed.isEmpty());
     QByteArray page;
-    NSTcpPacket report(NSTcpPacket::kWebSearch);
+    NSTcpPacket report(NSServer::link(), NSTcpPacket::kWebSearch);
     report.sendPacketForWebSearch(QStringLiteral("sales"), QString(""), QString(""), page);
     const QRegularExpressionMatch total =
         QRegularExpression(QStringLiteral("<td>合计</td>(?:<td>[^<]*</td>){4}<td>([^<]*)</td>"))
@@ -1407,7 +1408,7 @@ TEST_F(TableOperations, APanelsChangeWhoseAnswerWasLostStaysItsOwn) {
     };
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close(); // the open connection goes to the server itself
+    NSServer::link().connection()->close(); // the open connection goes to the server itself
     std::mutex lock;
     std::function<bool(const QByteArray&)> loses; // the change whose replies are dropped
     int times = 0;
@@ -1604,7 +1605,7 @@ TEST_F(TableOperations, ADiscountAPrintUsedIsTheBillsAndAStoppedPanelPutsBackOnl
     // A panel that ends with the tablet after choosing 九五折; the next start.
     LoopbackRelay relay(server.port());
     NSServer::setPort(relay.port());
-    NSTcpPacket::sharedTcp()->close();
+    NSServer::link().connection()->close();
     std::mutex lock;
     QStringList undoRequests; // the identity of each undo that went out
     int undoRepliesToLose = 0;

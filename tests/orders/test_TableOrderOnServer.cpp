@@ -148,7 +148,7 @@ protected:
     }
 
     DishPtr line(const char* id, float qty) const {
-        DishPtr l = TableOrder::newLine(db->GetCaipFromID(QString::fromLatin1(id)));
+        DishPtr l = TableOrder::newLine(db->GetCaipFromID(QString::fromLatin1(id)), *NSServer::getMenuLookup());
         l->m_fQuantity = qty;
         return l;
     }
@@ -207,11 +207,11 @@ protected:
         const QList<DishPtr> lines = linesOf(kind);
         TableOrder order(desk, deleted);
         if (kind == Kind::Set || kind == Kind::Member || kind == Kind::SetExtra)
-            order.add(lines[0], lines.mid(1));
+            order.add(lines[0], NSServer::getCaipDB().get(), lines.mid(1));
         else if (lines.size() > 1)
-            order.add(lines[0], {}, lines.mid(1));
+            order.add(lines[0], NSServer::getCaipDB().get(), {}, lines.mid(1));
         else
-            order.add(lines[0]);
+            order.add(lines[0], NSServer::getCaipDB().get());
     }
     static int targetIndex(Kind kind) { return kind == Kind::Member || kind == Kind::AddOn ? 1 : 0; }
     // A free table of the server, not kept for a reservation.
@@ -250,7 +250,7 @@ protected:
                 l->m_parentpos = 0;
                 if (l != lines[0]) l->m_fQuantity *= 2;
             }
-            EXPECT_TRUE(order.importReserved(lines).isEmpty());
+            EXPECT_TRUE(order.importReserved(lines, NSServer::getCaipDB().get()).isEmpty());
             break;
         }
         case Road::Offline: {
@@ -273,7 +273,7 @@ protected:
             if (road == Road::PastedAlone) from->m_DishList[targetIndex(kind)]->m_bisChoose = true;
             const QList<DishPtr> copies = TableOrder(*from, deleted).copies();
             const TableOrder::LeftOut left =
-                order.paste(copies, QStringLiteral("1001"), QStringLiteral("张敏"), db.get());
+                order.paste(copies, QStringLiteral("1001"), QStringLiteral("张敏"), db.get(), NSServer::getPortionFactors());
             const bool alone = road == Road::PastedAlone && targetIndex(kind) != 0;
             EXPECT_EQ(left.alone, alone ? QStringList{db->GetCaipFromID(dish)->m_strName} : QStringList());
             EXPECT_TRUE(left.soldOut.isEmpty() && left.beyondLimits.isEmpty());
@@ -309,7 +309,7 @@ protected:
         line->m_bisChoose = true;
         const QList<DishPtr> given = TableOrder(*desk, none).toGive();
         ASSERT_EQ(given, QList<DishPtr>{line});
-        NSTcpPacket gift(QStringLiteral("rebatedish"), line->m_strXfmxID, QStringLiteral("R11"));
+        NSTcpPacket gift(NSServer::link(), QStringLiteral("rebatedish"), line->m_strXfmxID, QStringLiteral("R11"));
         ASSERT_TRUE(
             gift.SetCustom(NSServer::getNowUser()->m_strUserID, desk->m_strDeskID, desk->m_strConsumeID));
         ASSERT_TRUE(gift.addElement(QStringLiteral("qty"), TextUtil::fmtNum(line->m_fQuantity)));
@@ -358,7 +358,7 @@ protected:
     }
     // What the server bills the table: its line in the table map ("2人 60元").
     static QString billed(const Table& t) {
-        NSTcpPacket map(NSTcpPacket::kDeskState);
+        NSTcpPacket map(NSServer::link(), NSTcpPacket::kDeskState);
         if (!map.setAllDeskState() || !map.sendPacketForNone(true)) return QStringLiteral("(no table map)");
         const Xml::Doc doc = XMLDocument(map.receiveMessage().toUtf8());
         for (xmlNode* d : Xml::children(Xml::child(Xml::root(doc), "data"), "desk")) {
@@ -434,7 +434,7 @@ TEST_P(TableOrderOnServer, EveryChangeIsStoredBilledAndPrintedAsTheTabletShowsIt
                  edited->m_fQuantity = 3;
                  if (t.target->m_bAddOn) addOns << line("505", 1);
              }
-             ASSERT_TRUE(o.modify(t.target, *edited, edited->m_ExDishs, addOns));
+             ASSERT_TRUE(o.modify(t.target, *edited, edited->m_ExDishs, addOns, NSServer::getCaipDB().get()));
          }},
         {"imported from a reservation", none, nullptr, Road::Reserved},
         {"returned in part", none, [](TableOrder&, Table& t) { giveBackPart(t, sent(t), 1); }},
@@ -617,16 +617,16 @@ TEST_F(TableOrderServerTest, APastedLineIsNewWhateverTheStageOfItsSource) {
     const DeskPtr a = serversteps::openTable(freeTable(), 2);
     QList<DishPtr> deleted;
     TableOrder onA(*a, deleted);
-    onA.add(line("302", 1));
+    onA.add(line("302", 1), NSServer::getCaipDB().get());
     send(a);
     const DishPtr unconfirmed = line("103", 1);
-    onA.add(unconfirmed);
+    onA.add(unconfirmed, NSServer::getCaipDB().get());
     SendRoad::number(*unconfirmed, *li);
     SendRoad::putOnRoad(*unconfirmed);
     ASSERT_TRUE(NSServer().addDish(*a, li->m_strUserID));
     SendRoad::noConfirmation(a->m_DishList);
     ASSERT_TRUE(unconfirmed->isUnconfirmed());
-    onA.add(line("101", 1));
+    onA.add(line("101", 1), NSServer::getCaipDB().get());
     const QList<DishPtr> copies = onA.copies();
     ASSERT_EQ(copies.size(), 3);
 
@@ -634,7 +634,7 @@ TEST_F(TableOrderServerTest, APastedLineIsNewWhateverTheStageOfItsSource) {
     const DeskPtr b = serversteps::openTable(freeTable(), 2);
     QList<DishPtr> deletedB;
     EXPECT_TRUE(TableOrder(*b, deletedB)
-                    .paste(copies, QStringLiteral("1001"), QStringLiteral("张敏"), db.get())
+                    .paste(copies, QStringLiteral("1001"), QStringLiteral("张敏"), db.get(), NSServer::getPortionFactors())
                     .isEmpty());
     send(b);
     NSServer::setNowDesk(a);
@@ -708,7 +708,7 @@ TEST_F(TableOrderServerTest, AmountsAtTheKeypadsLimitsAreStoredBilledAndPrintedA
             for (const auto& [id, qty] : members) out << line(id, qty);
             return out;
         };
-        return o.add(head, lines(r.components), lines(r.addOns));
+        return o.add(head, NSServer::getCaipDB().get(), lines(r.components), lines(r.addOns));
     };
     using Change = std::function<void(TableOrder&, Table&)>;
     const Change changes[] = {

@@ -2,6 +2,7 @@
 // unsent lines of a party go where it goes, and a write names the bill the
 // waiter saw. The other tablet speaks the protocol itself.
 #include "DeskStates.h"
+#include "LanguageText.h"
 #include "NSLangueManager.h"
 #include "OrderListTwoTablets.h"
 #include "OrderSender.h"

@@ -123,7 +123,7 @@ TEST_F(UnconfirmedEdits, ALostWaitersFileStillTellsTheStoredLinesAfterALostReply
     const QString id = desk->m_strDeskID;
     NSServer::restoreNowDesk(nullptr);
     desk = serversteps::openTable(id, 0);
-    SendRoad::onTableChosen(*desk, false, true);
+    SendRoad::onTableChosen(*desk, false, true, *NSServer::getMenuLookup());
     screen->reloadData();
     EXPECT_EQ(shown(), sent) << "each stored line shown once";
     for (const DishPtr& l : desk->m_DishList) EXPECT_FALSE(SendRoad::isPending(*l));

@@ -45,7 +45,7 @@ TEST_F(Exchange, ReplyInOneBytePiecesComesBackWhole) {
         if (!c.readRequest().isEmpty()) c.sendInPieces(answer, 1, 200);
     });
     usePeer(peer);
-    NSTcpPacket p(NSTcpPacket::kDeskState);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kDeskState);
     ASSERT_TRUE(p.sendPacketForNone(true));
     EXPECT_EQ(p.receiveMessage(), QString::fromUtf8(answer));
     ASSERT_EQ(peer.requests().size(), 1);
@@ -62,7 +62,7 @@ TEST_F(Exchange, SilentPeerMakesTheReadGiveUpAfterTheTimeOutWithoutResending) {
         if (!c.readRequest().isEmpty()) c.waitForClose(10000);
     });
     usePeer(peer);
-    NSTcpPacket p(NSTcpPacket::kDeskState);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kDeskState);
     const auto start = Clock::now();
     EXPECT_FALSE(p.sendPacketForNone(true));
     EXPECT_GE(msSince(start), 900);
@@ -78,7 +78,7 @@ TEST_F(Exchange, PeerClosingBeforeTheEndTagFailsTheExchangeAtOnce) {
         if (!c.readRequest().isEmpty()) c.send("<?xml version=\"1.0\"?>\n<quorvin><data>half");
     });
     usePeer(peer);
-    NSTcpPacket p(NSTcpPacket::kDeskState);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kDeskState);
     const auto start = Clock::now();
     EXPECT_FALSE(p.sendPacketForNone(true));
     EXPECT_LT(msSince(start), 20000); // not the 30 s of silence
@@ -91,7 +91,7 @@ TEST_F(Exchange, ErrorReplyShowsOneAlertAndIsSentOnce) {
     const QByteArray answer = replyWith("<code>error</code><describe>此桌台已结账</describe>");
     ScriptedPeer peer(ScriptedPeer::answering(answer));
     usePeer(peer);
-    NSTcpPacket p(QStringLiteral("print"), QString(), QString());
+    NSTcpPacket p(NSServer::link(), QStringLiteral("print"), QString(), QString());
     EXPECT_FALSE(p.sendPacketForNone(true));
     EXPECT_EQ(host.alerts(), QStringList{QString::fromUtf8("提示|此桌台已结账|确定")});
     EXPECT_EQ(peer.requests().size(), 1);
@@ -101,7 +101,7 @@ TEST_F(Exchange, ErrorReplyShowsOneAlertAndIsSentOnce) {
 TEST_F(Exchange, NoReplyWantedSucceedsOnceWritten) {
     ScriptedPeer peer([](PeerConnection& c) { c.readRequest(); });
     usePeer(peer);
-    NSTcpPacket p(NSTcpPacket::kDeskState);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kDeskState);
     EXPECT_TRUE(p.sendPacketForNone(false));
     EXPECT_TRUE(p.receiveMessage().isNull());
     ASSERT_TRUE(peer.waitFinished(1));
@@ -114,7 +114,7 @@ TEST_F(Exchange, PrimaryDownAndSecondaryUpUsesTheSecondary) {
     // Another loopback address, where nothing listens on the peer's port.
     NSServer::setIP(QStringLiteral("127.0.0.2"));
     NSServer::setIP2(QStringLiteral("127.0.0.1"));
-    NSTcpPacket p(NSTcpPacket::kDeskState);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kDeskState);
     ASSERT_FALSE(p.isUseIP2());
     EXPECT_TRUE(p.sendPacketForNone(true));
     EXPECT_TRUE(p.isUseIP2());
@@ -125,7 +125,7 @@ TEST_F(Exchange, PrimaryDownAndSecondaryUpUsesTheSecondary) {
 TEST_F(Exchange, BothAddressesDownShowTheToastOncePerAttempt) {
     NSServer::setPort(ScriptedPeer::closedPort());
     NSServer::setIP2(QStringLiteral("127.0.0.2"));
-    NSTcpPacket p(NSTcpPacket::kDeskState);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kDeskState);
     EXPECT_FALSE(p.sendPacketForNone(true));
     EXPECT_EQ(host.toasts(), QStringList({protodata::kNetworkFailed, protodata::kNetworkFailed}));
     EXPECT_TRUE(host.alerts().isEmpty());
@@ -146,7 +146,7 @@ TEST_F(Exchange, LongModeKeepsOneConnectionAndEndsWithDisconnect) {
     });
     usePeer(peer);
     for (int i = 1; i <= 3; ++i) {
-        NSTcpPacket p(NSTcpPacket::kDeskState);
+        NSTcpPacket p(NSServer::link(), NSTcpPacket::kDeskState);
         ASSERT_TRUE(p.sendPacketForNone(true)) << i;
         EXPECT_TRUE(p.receiveMessage().contains(QStringLiteral("<n>%1</n>").arg(i)));
         EXPECT_GE(NSServer::getTcp()->sockfd(), 0);
@@ -168,9 +168,9 @@ TEST_F(Exchange, LongModeReconnectsWhenTheServerHasClosed) {
         if (!c.readRequest().isEmpty()) c.send(replyWith("<ok/>"));
     });
     usePeer(peer);
-    ASSERT_TRUE(NSTcpPacket(NSTcpPacket::kDeskState).sendPacketForNone(true));
+    ASSERT_TRUE(NSTcpPacket(NSServer::link(), NSTcpPacket::kDeskState).sendPacketForNone(true));
     ASSERT_TRUE(peer.waitFinished(1));
-    NSTcpPacket second(NSTcpPacket::kDeskState);
+    NSTcpPacket second(NSServer::link(), NSTcpPacket::kDeskState);
     EXPECT_TRUE(second.sendPacketForNone(true));
     EXPECT_EQ(peer.connections(), 2);
     EXPECT_EQ(peer.requests().size(), 2);
@@ -186,7 +186,7 @@ TEST_F(Exchange, LargeRequestIsWrittenWhole) {
         },
         4096);
     usePeer(peer);
-    NSTcpPacket p(NSTcpPacket::kAddDish);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kAddDish);
     p.addElement("remark", QString(4 << 20, QLatin1Char('x')) + QString::fromUtf8("尾"));
     ASSERT_TRUE(p.sendPacketForNone(true));
     EXPECT_EQ(got.size(), p.sendBytes().size());
@@ -202,13 +202,13 @@ TEST_F(Exchange, DemoConfigurationConnectsToTheDefaultHost) {
     NSServer::setDefaultHost(QStringLiteral("127.0.0.1"));
     for (const char* company : {"", "0", "1"}) {
         NSServer::setJtNO(QString::fromLatin1(company));
-        EXPECT_TRUE(NSTcpPacket(NSTcpPacket::kDeskState).sendPacketForNone(true)) << company;
+        EXPECT_TRUE(NSTcpPacket(NSServer::link(), NSTcpPacket::kDeskState).sendPacketForNone(true)) << company;
     }
     EXPECT_EQ(peer.requests().size(), 3);
 
     // A company of its own has no demo server.
     NSServer::setJtNO(QStringLiteral("2"));
-    EXPECT_FALSE(NSTcpPacket(NSTcpPacket::kDeskState).sendPacketForNone(true));
+    EXPECT_FALSE(NSTcpPacket(NSServer::link(), NSTcpPacket::kDeskState).sendPacketForNone(true));
     EXPECT_EQ(host.toasts(), QStringList({protodata::kNetworkFailed, protodata::kNetworkFailed}));
     EXPECT_EQ(peer.connections(), 3);
 }
@@ -217,7 +217,7 @@ TEST_F(Exchange, DemoConfigurationConnectsToTheDefaultHost) {
 class WorkerHost : public FakeScreenHost {
 public:
     void runExchange(const std::function<void()>& work) override {
-        nestedResult = NSTcpPacket(NSTcpPacket::kDeskState).sendPacketForNone(true);
+        nestedResult = NSTcpPacket(NSServer::link(), NSTcpPacket::kDeskState).sendPacketForNone(true);
         std::thread t(work);
         t.join();
     }
@@ -229,7 +229,7 @@ TEST_F(Exchange, RunsThroughTheScreensOneExchangeAtATime) {
     NSServer::setRootController(&worker);
     ScriptedPeer peer(ScriptedPeer::answering(replyWith("<code>error</code><describe>满</describe>")));
     usePeer(peer);
-    NSTcpPacket p(NSTcpPacket::kDeskState);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kDeskState);
     EXPECT_FALSE(p.sendPacketForNone(true));
     EXPECT_FALSE(worker.nestedResult); // refused while the first one ran
     EXPECT_EQ(peer.requests().size(), 1);
@@ -242,10 +242,10 @@ TEST_F(Exchange, RunsThroughTheScreensOneExchangeAtATime) {
 TEST_F(Exchange, WithoutRootControllerRunsInlineAndShowsNothing) {
     NSServer::setRootController(nullptr);
     NSServer::setPort(ScriptedPeer::closedPort());
-    EXPECT_FALSE(NSTcpPacket(NSTcpPacket::kDeskState).sendPacketForNone(true));
+    EXPECT_FALSE(NSTcpPacket(NSServer::link(), NSTcpPacket::kDeskState).sendPacketForNone(true));
     ScriptedPeer peer(ScriptedPeer::answering(replyWith("<ok/>")));
     usePeer(peer);
-    EXPECT_TRUE(NSTcpPacket(NSTcpPacket::kDeskState).sendPacketForNone(true));
+    EXPECT_TRUE(NSTcpPacket(NSServer::link(), NSTcpPacket::kDeskState).sendPacketForNone(true));
     EXPECT_EQ(host.waitLogoShown() + host.toasts().size(), 0);
 }
 
@@ -255,14 +255,14 @@ TEST_F(Exchange, DescriptorZeroIsAConnectionLikeAnyOther) {
     // One exchange first, so that whatever the exchange opens once (its
     // thread's wake-up descriptor, files read on first use) is open before
     // descriptor 0 is freed: then only the connection can take it.
-    ASSERT_TRUE(NSTcpPacket(NSTcpPacket::kDeskState).sendPacketForNone(true));
+    ASSERT_TRUE(NSTcpPacket(NSServer::link(), NSTcpPacket::kDeskState).sendPacketForNone(true));
     NSServer::setIsLongSocket(true);
-    NSTcpPacket p(NSTcpPacket::kDeskState);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kDeskState);
     const int savedStdin = ::dup(0);
     ::close(0);
     const bool first = p.sendPacketForNone(true);
     const int fd = NSServer::getTcp()->sockfd();
-    const bool second = NSTcpPacket(NSTcpPacket::kDeskState).sendPacketForNone(true);
+    const bool second = NSTcpPacket(NSServer::link(), NSTcpPacket::kDeskState).sendPacketForNone(true);
     NSServer::getTcp()->allclose();
     ::dup2(savedStdin, 0);
     ::close(savedStdin);

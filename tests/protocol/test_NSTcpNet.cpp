@@ -23,7 +23,7 @@ TEST_F(TcpClient, CountedReadKeepsExactlyTheExpectedBytes) {
         c.sendInPieces(QByteArray("0123456789EXTRA"), 4, 500);
         c.waitForClose();
     });
-    NSTcpNet tcp;
+    NSTcpNet tcp(NSServer::link());
     ASSERT_TRUE(tcp.openWithIp("127.0.0.1", peer.port()));
     ASSERT_EQ(tcp.writeNSString("<quorvin/></quorvin>\n"), 21);
     EXPECT_EQ(tcp.readPic(0), QByteArray());
@@ -48,7 +48,7 @@ TEST_F(TcpClient, ARefusalInsteadOfTheFileEndsTheCountedReadOnAConnectionKeptOpe
     // Waiting out the silence would fail the read instead (the pieces come
     // far sooner, however busy the machine).
     NSServer::setOutTime(20);
-    NSTcpNet tcp;
+    NSTcpNet tcp(NSServer::link());
     ASSERT_TRUE(tcp.openWithIp("127.0.0.1", peer.port()));
     tcp.writeNSString("<quorvin/></quorvin>\n");
     EXPECT_EQ(tcp.readPic(100000), refusal);
@@ -60,7 +60,7 @@ TEST_F(TcpClient, AKeptConnectionHoldingBytesOfALongerFileIsNotUsedAgain) {
     ScriptedPeer peer([](PeerConnection& c) {
         while (!c.readRequest().isEmpty()) c.send("0123456789EXTRA");
     });
-    NSTcpNet tcp;
+    NSTcpNet tcp(NSServer::link());
     tcp.setKeepsOpen(true);
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(tcp.openWithIp("127.0.0.1", peer.port()));
@@ -80,7 +80,7 @@ TEST_F(TcpClient, CountedReadOfAShortFileGivesNothing) {
         c.readRequest();
         c.send("short");
     });
-    NSTcpNet tcp;
+    NSTcpNet tcp(NSServer::link());
     ASSERT_TRUE(tcp.openWithIp("127.0.0.1", peer.port()));
     tcp.writeNSString("<quorvin/></quorvin>\n");
     EXPECT_EQ(tcp.readPic(1000), std::nullopt);
@@ -95,7 +95,7 @@ TEST_F(TcpClient, ReplyThatNeverDecodesIsGivenUp) {
         c.send("<quorvin>\xff\xfe</quorvin>");
         c.waitForClose();
     });
-    NSTcpNet tcp;
+    NSTcpNet tcp(NSServer::link());
     ASSERT_TRUE(tcp.openWithIp("127.0.0.1", peer.port()));
     tcp.writeNSString("<quorvin/></quorvin>\n");
     EXPECT_TRUE(tcp.readNSString().isNull());
@@ -109,7 +109,7 @@ TEST_F(TcpClient, ZeroTimeOutGivesUpBeforeReading) {
         c.send("<quorvin/>");
         c.waitForClose();
     });
-    NSTcpNet tcp;
+    NSTcpNet tcp(NSServer::link());
     ASSERT_TRUE(tcp.openWithIp("127.0.0.1", peer.port()));
     tcp.writeNSString("<quorvin/></quorvin>\n");
     EXPECT_TRUE(tcp.readNSString().isNull());
@@ -118,7 +118,7 @@ TEST_F(TcpClient, ZeroTimeOutGivesUpBeforeReading) {
 TEST_F(TcpClient, BadArgumentsDropAHeldConnection) {
     ScriptedPeer peer([](PeerConnection& c) { c.waitForClose(); });
     NSServer::setIsLongSocket(true);
-    NSTcpNet tcp;
+    NSTcpNet tcp(NSServer::link());
     ASSERT_TRUE(tcp.openWithIp("127.0.0.1", peer.port()));
     tcp.close();
     const int held = tcp.sockfd();
@@ -137,7 +137,7 @@ TEST_F(TcpClient, BadArgumentsDropAHeldConnection) {
 }
 
 TEST_F(TcpClient, RefusedConnectFails) {
-    NSTcpNet tcp;
+    NSTcpNet tcp(NSServer::link());
     EXPECT_FALSE(tcp.openWithIp("127.0.0.1", ScriptedPeer::closedPort()));
     EXPECT_EQ(tcp.sockfd(), -1);
     EXPECT_EQ(tcp.writeNSString("x"), -1);
@@ -157,11 +157,11 @@ TEST(WifiTest, LoopbackNeverCountsAndTheInjectedCheckDecides) {
     EXPECT_FALSE(NSTcpNet::hasUpIPv4Interface({"lo"}));
     EXPECT_FALSE(NSTcpNet::hasUpIPv4Interface({"no-such-interface"}));
     NSServer::setWifiInterfaces("lo, no-such-interface");
-    EXPECT_FALSE(NSTcpNet::IsWIFIConnection());
+    EXPECT_FALSE(NSServer::isWifiConnection());
     NSServer::setWifiCheck([] { return true; });
-    EXPECT_TRUE(NSTcpNet::IsWIFIConnection());
+    EXPECT_TRUE(NSServer::isWifiConnection());
     NSServer::setWifiCheck([] { return false; });
-    EXPECT_FALSE(NSTcpNet::IsWIFIConnection());
+    EXPECT_FALSE(NSServer::isWifiConnection());
     NSServer::resetState();
 }
 

@@ -37,12 +37,12 @@ const Golden kGolden[] = {
 
 TEST_F(RequestEnvelope, EveryCommandTypeMatchesItsGoldenFile) {
     for (const Golden& g : kGolden) {
-        NSTcpPacket p(g.type);
+        NSTcpPacket p(NSServer::link(), g.type);
         ASSERT_EQ(p.type(), g.type);
         p.serialiseRequest();
         protodata::expectGolden(QStringLiteral("protocol/") + QString::fromLatin1(g.file), p.sendBytes());
     }
-    NSTcpPacket custom(QStringLiteral("call"), QString(), QString());
+    NSTcpPacket custom(NSServer::link(), QStringLiteral("call"), QString(), QString());
     EXPECT_EQ(custom.type(), NSTcpPacket::kCustom);
     custom.serialiseRequest();
     protodata::expectGolden(QStringLiteral("protocol/request_800005_call.xml"), custom.sendBytes());
@@ -50,37 +50,37 @@ TEST_F(RequestEnvelope, EveryCommandTypeMatchesItsGoldenFile) {
 
 TEST_F(RequestEnvelope, CommandNameIsProtectedUnderTheTerminalIdentifier) {
     auto cmdOf = [](const NSTcpPacket& p) { return Xml::attr(Xml::root(p.sendDocument()), "cmd"); };
-    const QString underNull = cmdOf(NSTcpPacket(NSTcpPacket::kAddDish));
+    const QString underNull = cmdOf(NSTcpPacket(NSServer::link(), NSTcpPacket::kAddDish));
     EXPECT_EQ(NSEncDec::unprotect(underNull.toLatin1(), "null"), "adddish");
-    EXPECT_EQ(cmdOf(NSTcpPacket(NSTcpPacket::kAddDish)), underNull);
+    EXPECT_EQ(cmdOf(NSTcpPacket(NSServer::link(), NSTcpPacket::kAddDish)), underNull);
 
     NSServer::setMacAdr("00:1a:2b:3c:4d:5e");
-    const NSTcpPacket other(NSTcpPacket::kAddDish);
+    const NSTcpPacket other(NSServer::link(), NSTcpPacket::kAddDish);
     EXPECT_NE(cmdOf(other), underNull);
     EXPECT_EQ(NSEncDec::unprotect(cmdOf(other).toLatin1(), "00:1a:2b:3c:4d:5e"), "adddish");
     EXPECT_EQ(Xml::attr(Xml::root(other.sendDocument()), "UID"), "00:1a:2b:3c:4d:5e");
 
     // A terminal without an identifier yet speaks as "null".
     NSServer::setMacAdr(QString());
-    const NSTcpPacket none(NSTcpPacket::kAddDish);
+    const NSTcpPacket none(NSServer::link(), NSTcpPacket::kAddDish);
     EXPECT_EQ(Xml::attr(Xml::root(none.sendDocument()), "UID"), "null");
     EXPECT_EQ(cmdOf(none), underNull);
 
-    const NSTcpPacket bye(NSTcpPacket::kDisconnect);
+    const NSTcpPacket bye(NSServer::link(), NSTcpPacket::kDisconnect);
     EXPECT_EQ(cmdOf(bye), "disconnect");
 }
 
 TEST_F(RequestEnvelope, ConnectionModeIsTheOneAtCreation) {
     NSServer::setIsLongSocket(true);
-    NSTcpPacket p(NSTcpPacket::kDeskState);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kDeskState);
     NSServer::setIsLongSocket(false);
     p.serialiseRequest();
     EXPECT_TRUE(p.sendMessage().contains(QStringLiteral("dnt=\"0\"")));
-    EXPECT_EQ(Xml::attr(Xml::root(NSTcpPacket(NSTcpPacket::kDeskState).sendDocument()), "dnt"), "1");
+    EXPECT_EQ(Xml::attr(Xml::root(NSTcpPacket(NSServer::link(), NSTcpPacket::kDeskState).sendDocument()), "dnt"), "1");
 }
 
 TEST_F(RequestEnvelope, CustomCommandsCarryTheirNameAndParameters) {
-    NSTcpPacket p(QStringLiteral("rebatedish"), QStringLiteral("X12"), QStringLiteral("<3&>"));
+    NSTcpPacket p(NSServer::link(), QStringLiteral("rebatedish"), QStringLiteral("X12"), QStringLiteral("<3&>"));
     ASSERT_TRUE(p.addElement(QStringLiteral("qty"), QStringLiteral("2")));
     ASSERT_TRUE(p.addElement(QStringLiteral("qty"), QStringLiteral("3")));
     QStringList names;
@@ -93,7 +93,7 @@ TEST_F(RequestEnvelope, CustomCommandsCarryTheirNameAndParameters) {
 
 TEST_F(RequestEnvelope, CodesWithoutASkeletonBuildNothing) {
     for (int code : {0, 800000, 800016, 820002, NSTcpPacket::kCustom}) {
-        NSTcpPacket p(code);
+        NSTcpPacket p(NSServer::link(), code);
         EXPECT_EQ(p.type(), 0) << code;
         EXPECT_EQ(p.sendDocument(), nullptr) << code;
         EXPECT_FALSE(p.addElement("x", "y"));
@@ -103,7 +103,7 @@ TEST_F(RequestEnvelope, CodesWithoutASkeletonBuildNothing) {
 }
 
 TEST_F(RequestEnvelope, ResetReadiesAQueryForTheNextTable) {
-    NSTcpPacket p(NSTcpPacket::kQuery);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kQuery);
     xmlNode* table = p.dataChild("table");
     Xml::setText(table, "caip");
     Xml::setAttr(table, "field", "a,b");
@@ -118,11 +118,11 @@ TEST_F(RequestEnvelope, ResetReadiesAQueryForTheNextTable) {
 
 TEST_F(RequestEnvelope, FirstRequestCreatesTheSharedConnection) {
     ASSERT_EQ(NSServer::getTcp(), nullptr);
-    NSTcpPacket a(NSTcpPacket::kDeskState);
+    NSTcpPacket a(NSServer::link(), NSTcpPacket::kDeskState);
     const auto tcp = NSServer::getTcp();
     ASSERT_NE(tcp, nullptr);
     EXPECT_EQ(tcp->sockfd(), -1);
-    NSTcpPacket b(NSTcpPacket::kDeskState);
+    NSTcpPacket b(NSServer::link(), NSTcpPacket::kDeskState);
     EXPECT_EQ(NSServer::getTcp(), tcp);
 }
 
@@ -142,13 +142,13 @@ TEST_F(RequestEnvelope, AddressChoiceFollowsWifiAndTheSetAddresses) {
         NSServer::setWifiCheck([&] { return c.wifi; });
         NSServer::setIP(c.ip);
         NSServer::setIP2(c.ip2);
-        EXPECT_EQ(NSTcpPacket(NSTcpPacket::kDeskState).isUseIP2(), c.useIP2)
+        EXPECT_EQ(NSTcpPacket(NSServer::link(), NSTcpPacket::kDeskState).isUseIP2(), c.useIP2)
             << c.wifi << " '" << c.ip << "' '" << c.ip2 << "'";
     }
 }
 
 TEST_F(RequestEnvelope, ErrorRepliesShowTheServerDescription) {
-    const NSTcpPacket p(NSTcpPacket::kDeskState);
+    const NSTcpPacket p(NSServer::link(), NSTcpPacket::kDeskState);
     struct Case {
         const char* reply;
         bool error;

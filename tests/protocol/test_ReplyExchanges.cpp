@@ -125,7 +125,7 @@ TEST_F(ReplyExchanges, FileDownloadTakesTheExpectedBytes) {
         c.waitForClose();
     });
     usePeer(peer);
-    NSTcpPacket p(NSTcpPacket::kGetFile);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kGetFile);
     QByteArray file;
     ASSERT_TRUE(p.sendPacketForGetFile("caippic", picture.size(), "1001.BMP", file));
     EXPECT_EQ(file, picture);
@@ -140,7 +140,7 @@ TEST_F(ReplyExchanges, FileCutShortIsAskedForTwiceThenGivenUp) {
         if (!c.readRequest().isEmpty()) c.send("only part of it");
     });
     usePeer(peer);
-    NSTcpPacket p(NSTcpPacket::kGetFile);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kGetFile);
     QByteArray file = "old";
     EXPECT_FALSE(p.sendPacketForGetFile("caippic", 1000, "1001.BMP", file));
     EXPECT_EQ(file, "old");
@@ -161,7 +161,7 @@ TEST_F(ReplyExchanges, ReportPageComesDecipheredAndEmptyWhenTheExchangeFails) {
     {
         ScriptedPeer peer(ScriptedPeer::answering(answer));
         usePeer(peer);
-        NSTcpPacket p(NSTcpPacket::kWebSearch);
+        NSTcpPacket p(NSServer::link(), NSTcpPacket::kWebSearch);
         QByteArray page = "stale";
         EXPECT_TRUE(p.sendPacketForWebSearch("daysales", "2024-05-01", "", page));
         EXPECT_EQ(QString::fromUtf8(page),
@@ -174,7 +174,7 @@ TEST_F(ReplyExchanges, ReportPageComesDecipheredAndEmptyWhenTheExchangeFails) {
         "<quorvin><data><describe>error: 无此报表</describe><encrypt>jZ2q</encrypt></data>"
         "</quorvin>"));
     usePeer(peer);
-    NSTcpPacket p(NSTcpPacket::kWebSearch);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kWebSearch);
     QByteArray page = "stale";
     EXPECT_TRUE(p.sendPacketForWebSearch("nosuch", "", "", page));
     EXPECT_TRUE(page.isEmpty());
@@ -184,7 +184,7 @@ TEST_F(ReplyExchanges, ReportPageComesDecipheredAndEmptyWhenTheExchangeFails) {
 TEST_F(ReplyExchanges, QueryLeavesTheDataTextInTheReply) {
     ScriptedPeer peer(ScriptedPeer::answering("UEFSVA==</quorvin>\n"));
     usePeer(peer);
-    NSTcpPacket p(NSTcpPacket::kQuery);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kQuery);
     ASSERT_TRUE(p.setTableName("kouw"));
     ASSERT_TRUE(p.sendPacketForRecord());
     EXPECT_EQ(p.receiveMessage(), "UEFSVA==");
@@ -194,7 +194,7 @@ TEST_F(ReplyExchanges, TreeRequestNamesItsListAndMakesATreeWhenNoneIsGiven) {
     ScriptedPeer peer(
         ScriptedPeer::answering("<quorvin><data><row code=\"R1\" stat=\"0.9\">九折</row></data></quorvin>"));
     usePeer(peer);
-    NSTcpPacket p(NSTcpPacket::kTreeData);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kTreeData);
     std::shared_ptr<NSATreeClass> tree;
     ASSERT_TRUE(p.sendPacketForTreeData("rebate", tree));
     ASSERT_TRUE(tree);
@@ -205,7 +205,7 @@ TEST_F(ReplyExchanges, TreeRequestNamesItsListAndMakesATreeWhenNoneIsGiven) {
 
     // A failed exchange keeps what the tree held.
     NSServer::setPort(ScriptedPeer::closedPort());
-    NSTcpPacket again(NSTcpPacket::kTreeData);
+    NSTcpPacket again(NSServer::link(), NSTcpPacket::kTreeData);
     EXPECT_FALSE(again.sendPacketForTreeData("rebate", tree));
     EXPECT_EQ(tree->m_length, 2);
 }
@@ -214,7 +214,7 @@ TEST_F(ReplyExchanges, ReservationSearchAppendsEntries) {
     ScriptedPeer peer(
         ScriptedPeer::answering("<quorvin><data><yud grmc=\"李\" rens=\"8\">Y20</yud></data></quorvin>"));
     usePeer(peer);
-    NSTcpPacket p(QStringLiteral("yudquery"), QStringLiteral("李"), QStringLiteral(""));
+    NSTcpPacket p(NSServer::link(), QStringLiteral("yudquery"), QStringLiteral("李"), QStringLiteral(""));
     ASSERT_TRUE(p.SetCustom("1001", "A01", "B1"));
     QList<NSDingDClass> list;
     ASSERT_TRUE(p.sendPacketForYuDingList(list));
@@ -224,16 +224,14 @@ TEST_F(ReplyExchanges, ReservationSearchAppendsEntries) {
 }
 
 TEST_F(ReplyExchanges, TableStatesRebuildTheTableMap) {
-    ASSERT_TRUE(DataFile::write(dataPath() + "/ssdept.dat", "record", {{"R1", "大厅"}}));
+    ASSERT_TRUE(DataFile::write(dataPath() + "/ssdept.dat", "record", {{"R1", "大厅"}}, NSServer::terminalKey()));
     ASSERT_TRUE(DataFile::write(dataPath() + "/zuot.dat", "record",
-                                {{"A01", "1号桌", "R1", "1"}, {"A02", "2号桌", "R1", "1"}}));
+                                {{"A01", "1号桌", "R1", "1"}, {"A02", "2号桌", "R1", "1"}}, NSServer::terminalKey()));
     ScriptedPeer peer(
         ScriptedPeer::answering("<quorvin><data><desk f1=\"A01\" f2=\"6\" f3=\"B9\" f6=\"4人\" f7=\"4\"/>"
                                 "</data></quorvin>"));
     usePeer(peer);
-    NSTcpPacket p(NSTcpPacket::kDeskState);
-    ASSERT_TRUE(p.setAllDeskState());
-    ASSERT_TRUE(p.sendPacketForDeskState(false));
+    ASSERT_TRUE(NSServer().DownloadDeskState(false));
     const auto map = NSServer::getDesks();
     ASSERT_TRUE(map);
     const int t = map->FindID("A01");
@@ -248,14 +246,11 @@ TEST_F(ReplyExchanges, TableStatesThatDoNotReadLeaveTheTableMap) {
     NSServer::setDesks(map);
     ScriptedPeer peer(ScriptedPeer::answering("<quorvin>broken</quorvin>"));
     usePeer(peer);
-    NSTcpPacket p(NSTcpPacket::kDeskState);
-    ASSERT_TRUE(p.setAllDeskState());
-    EXPECT_FALSE(p.sendPacketForDeskState(true));
+    EXPECT_FALSE(NSServer().DownloadDeskState(true));
     EXPECT_EQ(NSServer::getDesks(), map);
 
     NSServer::setPort(ScriptedPeer::closedPort());
-    NSTcpPacket q(NSTcpPacket::kDeskState);
-    EXPECT_FALSE(q.sendPacketForDeskState(false));
+    EXPECT_FALSE(NSServer().DownloadDeskState(false));
     EXPECT_EQ(NSServer::getDesks(), map);
 }
 
@@ -266,9 +261,9 @@ TEST_F(ReplyExchanges, TableContentsAfterAnErrorReplyChangeNothing) {
     DeskPtr t = table("A01", "B1", 2);
     DishPtr sent = line("1001", 1, 1);
     t->m_DishList = {sent};
-    NSTcpPacket p(NSTcpPacket::kUpdateMenu);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kUpdateMenu);
     ASSERT_TRUE(p.setUpdateMenu(*t));
-    EXPECT_FALSE(p.sendPacketForUpdateMenu(*t));
+    EXPECT_FALSE(p.sendPacketForUpdateMenu(*t, NSServer::getCaipDB().get()));
     EXPECT_EQ(t->m_DishList, QList<DishPtr>({sent}));
     EXPECT_EQ(host.alerts().size(), 1);
 }
@@ -279,8 +274,8 @@ TEST_F(ReplyExchanges, OpeningATableTakesTheServersBill) {
                                 "<waiter>1001</waiter><consumeid>B9</consumeid></data></quorvin>"));
     usePeer(peer);
     DeskPtr t = table("A01", "", 4);
-    NSTcpPacket p(NSTcpPacket::kOpenDesk);
-    ASSERT_TRUE(p.setOpenDesk(*t));
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kOpenDesk);
+    ASSERT_TRUE(p.setOpenDesk(*t, NSServer::nowUserId()));
     ASSERT_TRUE(p.sendPacketForOpenDesk(*t));
     EXPECT_EQ(t->m_strConsumeID, "B9");
     EXPECT_TRUE(t->GetUpdate());

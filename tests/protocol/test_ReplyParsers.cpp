@@ -20,6 +20,29 @@ QByteArray replyFixture(const char* file) {
     return testutil::fixture(QStringLiteral("protocol/replies/") + file);
 }
 
+// A login reply read under the terminal's company number and taken over as
+// the terminal takes it.
+bool login(const QByteArray& reply, NSUserClass& user, int& code) {
+    const std::optional<ReplyParser::Login> read =
+        ReplyParser::login(reply, user, NSServer::getJtNO(), NSServer::getEnc());
+    if (!read) return false;
+    code = read->code;
+    NSServer::takeLogin(*read);
+    return true;
+}
+
+// The readers over the terminal's menu database and table map.
+bool updateMenu(const QByteArray& reply, NSDeskClass& desk) {
+    return ReplyParser::updateMenu(reply, desk, NSServer::getCaipDB().get());
+}
+bool deskDetail(const QByteArray& reply, NSDeskClass& desk) {
+    return ReplyParser::deskDetail(reply, desk, NSServer::getCaipDB().get());
+}
+bool yudInfo(const QByteArray& reply, NSYuDingClass& yuding) {
+    return ReplyParser::yudInfo(reply, yuding, NSServer::getDesks().get(), NSServer::nowUserId(),
+                                NSServer::getCaipDB().get());
+}
+
 std::string str(const QStringList& l) {
     return l.join('\n').toStdString();
 }
@@ -114,7 +137,7 @@ TEST_F(ReplyParsers, LoginTakesCodeCounterFactorsAndFlagsOnlyFromItsOwnReply) {
         user.m_strUserID = "1001";
         user.m_iDishCount = 100;
         int code = -7;
-        EXPECT_EQ(ReplyParser::login(replyFixture(c.file), user, code), c.ok);
+        EXPECT_EQ(login(replyFixture(c.file), user, code), c.ok);
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(user.m_iDishCount, c.count);
         EXPECT_EQ(NSServer::getFMIDSTYLE(), c.mid);
@@ -129,8 +152,8 @@ TEST_F(ReplyParsers, LoginReplyIsCheckedUnderTheCurrentCompanyNumber) {
     user.m_strUserID = "1001";
     int code = -7;
     NSServer::setJtNO("12");
-    EXPECT_FALSE(ReplyParser::login(replyFixture("login_accepted.xml"), user, code));
-    EXPECT_TRUE(ReplyParser::login(replyFixture("login_other_company.xml"), user, code));
+    EXPECT_FALSE(login(replyFixture("login_accepted.xml"), user, code));
+    EXPECT_TRUE(login(replyFixture("login_other_company.xml"), user, code));
     EXPECT_EQ(code, 0);
 }
 
@@ -392,7 +415,7 @@ TEST_F(ReplyParsers, TableContentsReplaceEveryLineThatIsNotNew) {
         const QList<DishPtr> recordsBefore = t->m_DishList;
 
         const QByteArray r = replyFixture(c.file);
-        EXPECT_EQ(c.detail ? ReplyParser::deskDetail(r, *t) : ReplyParser::updateMenu(r, *t), c.ok);
+        EXPECT_EQ(c.detail ? deskDetail(r, *t) : updateMenu(r, *t), c.ok);
 
         EXPECT_EQ(describeTable(*t).toStdString(),
                   c.table ? std::string(c.table) : tableBefore.toStdString());
@@ -419,7 +442,7 @@ TEST_F(ReplyParsers, TableRowsKeepTheSurchargesTheServerBills) {
     for (bool detail : {false, true}) {
         SCOPED_TRACE(detail ? "deskdetail" : "updatemenu");
         DeskPtr t = table("A01", "B9", 2, "1001");
-        ASSERT_TRUE(detail ? ReplyParser::deskDetail(r, *t) : ReplyParser::updateMenu(r, *t));
+        ASSERT_TRUE(detail ? deskDetail(r, *t) : updateMenu(r, *t));
         ASSERT_EQ(t->m_DishList.size(), 4);
         EXPECT_EQ(t->m_DishList[0]->GetPrice().text(), "195");
         EXPECT_EQ(t->m_DishList[1]->GetPrice().text(), "28") << "a row without surcharges";
@@ -431,7 +454,7 @@ TEST_F(ReplyParsers, TableRowsKeepTheSurchargesTheServerBills) {
 
 TEST_F(ReplyParsers, SoldOutListAnswersWhichDishesAreSoldOut) {
     DeskPtr t = baseTable();
-    ASSERT_TRUE(ReplyParser::updateMenu(replyFixture("updatemenu_rows.xml"), *t));
+    ASSERT_TRUE(updateMenu(replyFixture("updatemenu_rows.xml"), *t));
     const auto db = NSServer::getCaipDB();
     EXPECT_TRUE(db->IsCaipSellOut("1001"));
     EXPECT_TRUE(db->IsCaipSellOut("7777"));
@@ -439,7 +462,7 @@ TEST_F(ReplyParsers, SoldOutListAnswersWhichDishesAreSoldOut) {
     EXPECT_FALSE(db->IsCaipSellOut("4001"));
     EXPECT_FALSE(db->IsCaipSellOut("2002"));
     // The next reply replaces the list.
-    ASSERT_TRUE(ReplyParser::updateMenu(replyFixture("updatemenu_member_first.xml"), *t));
+    ASSERT_TRUE(updateMenu(replyFixture("updatemenu_member_first.xml"), *t));
     EXPECT_EQ(str(describeSellOut()), "1001|宫保鸡丁|0");
     EXPECT_FALSE(db->IsCaipSellOut("7777"));
 }
@@ -447,7 +470,7 @@ TEST_F(ReplyParsers, SoldOutListAnswersWhichDishesAreSoldOut) {
 TEST_F(ReplyParsers, TableContentsWithoutAMenuDatabaseLeaveNoSoldOutList) {
     NSServer::setCaipDB(nullptr);
     DeskPtr t = baseTable();
-    ASSERT_TRUE(ReplyParser::updateMenu(replyFixture("updatemenu_rows.xml"), *t));
+    ASSERT_TRUE(updateMenu(replyFixture("updatemenu_rows.xml"), *t));
     // Without the menu the taste texts are the ids.
     ASSERT_GE(t->m_DishList.size(), 2);
     EXPECT_EQ(describe(*t->m_DishList[1]).toStdString(),
@@ -527,15 +550,15 @@ TEST_F(ReservationReply, ReservationReplyFillsGuestTablesAndDishes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         NSYuDingClass r;
-        EXPECT_EQ(ReplyParser::yudInfo(replyFixture(c.file), r), c.ok);
+        EXPECT_EQ(yudInfo(replyFixture(c.file), r), c.ok);
         EXPECT_EQ(str(describeReservation(r)), lines(c.record));
     }
 }
 
 TEST_F(ReservationReply, ReservationListsAreAppendedTo) {
     NSYuDingClass r;
-    ASSERT_TRUE(ReplyParser::yudInfo(replyFixture("yudinfo_full.xml"), r));
-    ASSERT_TRUE(ReplyParser::yudInfo(replyFixture("yudinfo_full.xml"), r));
+    ASSERT_TRUE(yudInfo(replyFixture("yudinfo_full.xml"), r));
+    ASSERT_TRUE(yudInfo(replyFixture("yudinfo_full.xml"), r));
     EXPECT_EQ(r.m_DeskList.size(), 10);
     EXPECT_EQ(r.m_DishList.size(), 10);
 }
@@ -543,7 +566,7 @@ TEST_F(ReservationReply, ReservationListsAreAppendedTo) {
 TEST_F(ReplyParsers, ReservationTablesNeedATableMap) {
     NSServer::setDesks(nullptr);
     NSYuDingClass r;
-    ASSERT_TRUE(ReplyParser::yudInfo(replyFixture("yudinfo_full.xml"), r));
+    ASSERT_TRUE(yudInfo(replyFixture("yudinfo_full.xml"), r));
     EXPECT_TRUE(r.m_DeskList.isEmpty());
     EXPECT_EQ(r.m_DishList.size(), 5);
 }
@@ -563,7 +586,7 @@ TEST_F(ReplyParsers, BadRepliesChangeNothing) {
         NSServer::setFMIDSTYLE(2.0f);
         NSServer::setIsLongSocket(true);
         int code = -7;
-        EXPECT_FALSE(ReplyParser::login(r, user, code));
+        EXPECT_FALSE(login(r, user, code));
         EXPECT_EQ(code, -7);
         EXPECT_EQ(user.m_iDishCount, 5);
         EXPECT_EQ(NSServer::getFMIDSTYLE(), 2.0f);
@@ -581,7 +604,7 @@ TEST_F(ReplyParsers, BadRepliesChangeNothing) {
             DeskPtr t = baseTable();
             const QString before = describeTable(*t);
             const QStringList linesBefore = describeLines(t->m_DishList);
-            EXPECT_FALSE(detail ? ReplyParser::deskDetail(r, *t) : ReplyParser::updateMenu(r, *t));
+            EXPECT_FALSE(detail ? deskDetail(r, *t) : updateMenu(r, *t));
             EXPECT_EQ(describeTable(*t), before);
             EXPECT_EQ(describeLines(t->m_DishList), linesBefore);
         }
@@ -595,7 +618,7 @@ TEST_F(ReplyParsers, BadRepliesChangeNothing) {
         EXPECT_TRUE(list.isEmpty());
         EXPECT_TRUE(ReplyParser::webPage(r).isEmpty());
         NSYuDingClass yuding;
-        EXPECT_FALSE(ReplyParser::yudInfo(r, yuding));
+        EXPECT_FALSE(yudInfo(r, yuding));
         EXPECT_TRUE(yuding.consumeid.isNull());
         EXPECT_TRUE(yuding.m_DishList.isEmpty());
     }

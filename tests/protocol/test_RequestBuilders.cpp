@@ -132,85 +132,85 @@ TEST_F(RequestBuilders, EveryBuilderWritesItsGoldenRequest) {
     const GoldenCase cases[] = {
         {"opendesk.xml",
          [&] {
-             NSTcpPacket p(NSTcpPacket::kOpenDesk);
-             EXPECT_TRUE(p.setOpenDesk(*order));
+             NSTcpPacket p(NSServer::link(), NSTcpPacket::kOpenDesk);
+             EXPECT_TRUE(p.setOpenDesk(*order, NSServer::nowUserId()));
              return p;
          }},
         {"deskstate.xml",
          [] {
-             NSTcpPacket p(NSTcpPacket::kDeskState);
+             NSTcpPacket p(NSServer::link(), NSTcpPacket::kDeskState);
              EXPECT_TRUE(p.setAllDeskState());
              return p;
          }},
         {"updatemenu.xml",
          [&] {
-             NSTcpPacket p(NSTcpPacket::kUpdateMenu);
+             NSTcpPacket p(NSServer::link(), NSTcpPacket::kUpdateMenu);
              EXPECT_TRUE(p.setUpdateMenu(*order));
              return p;
          }},
         {"cleardesk.xml",
          [&] {
              order->m_strDeskState = "6";
-             NSTcpPacket p(NSTcpPacket::kClearDesk);
-             EXPECT_TRUE(p.setClearDesk(*order));
+             NSTcpPacket p(NSServer::link(), NSTcpPacket::kClearDesk);
+             EXPECT_TRUE(p.setClearDesk(*order, NSServer::nowUserId()));
              return p;
          }},
         {"changedesk.xml",
          [&] {
              DeskPtr target = table("B02", "", 0);
              target->m_strDeskName = "包间 \"牡丹\" & 3";
-             NSTcpPacket p(NSTcpPacket::kChangeDesk);
-             EXPECT_TRUE(p.setChangeDesk(*order, *target));
+             NSTcpPacket p(NSServer::link(), NSTcpPacket::kChangeDesk);
+             EXPECT_TRUE(p.setChangeDesk(*order, *target, NSServer::nowUserId()));
              return p;
          }},
         {"hasten.xml",
          [&] {
              NSServer::state().nowDesk = table("C03", "B90", 2);
-             NSTcpPacket p(NSTcpPacket::kHasten);
-             EXPECT_TRUE(p.setHasten(*order->m_DishList[8], "1001", "2", "划菜"));
+             NSTcpPacket p(NSServer::link(), NSTcpPacket::kHasten);
+             EXPECT_TRUE(p.setHasten(*order->m_DishList[8], NSServer::getNowDesk()->m_strDeskID, "1001", "2", "划菜"));
              return p;
          }},
         {"deskdetail.xml",
          [&] {
-             NSTcpPacket p(QStringLiteral("deskdetail"), QString(""), QString(""));
+             NSTcpPacket p(NSServer::link(), QStringLiteral("deskdetail"), QString(""), QString(""));
              EXPECT_TRUE(p.SetCustom("1001", order->m_strDeskID, order->m_strConsumeID));
              return p;
          }},
         {"adddish.xml",
          [&] {
-             NSTcpPacket p(NSTcpPacket::kAddDish);
-             EXPECT_TRUE(p.setAddDish(*order));
+             NSTcpPacket p(NSServer::link(), NSTcpPacket::kAddDish);
+             EXPECT_TRUE(p.setAddDish(*order, NSServer::nowUserId(), *NSServer::getMenuLookup()));
              return p;
          }},
         {"deldish.xml",
          [&] {
-             NSTcpPacket p(NSTcpPacket::kDelDish);
-             EXPECT_TRUE(p.setDelDish(*order));
+             NSTcpPacket p(NSServer::link(), NSTcpPacket::kDelDish);
+             EXPECT_TRUE(p.setDelDish(*order, NSServer::nowUserId()));
              return p;
          }},
         {"printalldish.xml",
          [&] {
-             NSTcpPacket p(NSTcpPacket::kPrintAllDish);
-             EXPECT_TRUE(p.SetPrintAllDish(*order));
+             NSTcpPacket p(NSServer::link(), NSTcpPacket::kPrintAllDish);
+             EXPECT_TRUE(p.SetPrintAllDish(*order, NSServer::nowUserId()));
              return p;
          }},
         {"yudopen.xml",
          [&] {
-             NSTcpPacket p(QStringLiteral("yudopen"), order->m_strConsumeID, order->m_strDeskID);
+             NSTcpPacket p(NSServer::link(), QStringLiteral("yudopen"), order->m_strConsumeID, order->m_strDeskID);
              EXPECT_TRUE(p.SetCustom("1001", order->m_strDeskID, order->m_strConsumeID));
-             EXPECT_TRUE(p.setYuDing(reservation()));
+             EXPECT_TRUE(p.setYuDing(reservation(), *NSServer::getMenuLookup()));
              return p;
          }},
         {"yudopen2_empty.xml",
          [&] {
-             NSTcpPacket p(QStringLiteral("yudopen2"), "Y20", "A01");
+             NSTcpPacket p(NSServer::link(), QStringLiteral("yudopen2"), "Y20", "A01");
              EXPECT_TRUE(p.SetCustom("1001", "A01", "Y20"));
-             EXPECT_TRUE(p.setYuDing(NSYuDingClass()));
+             EXPECT_TRUE(p.setYuDing(NSYuDingClass(), *NSServer::getMenuLookup()));
              return p;
          }},
         {"query.xml",
          [] {
-             NSTcpPacket p(NSTcpPacket::kQuery);
+             NSTcpPacket p(NSServer::link(), NSTcpPacket::kQuery);
              EXPECT_TRUE(p.setTableName("caip"));
              for (const char* f : {"f1", "f2", "f3"})
                  EXPECT_TRUE(p.addFieldName(f));
@@ -224,8 +224,8 @@ TEST_F(RequestBuilders, EveryBuilderWritesItsGoldenRequest) {
              u.m_strUserID = "1001";
              u.m_strPassword = "8888";
              u.m_iDishCount = 57;
-             NSTcpPacket p(NSTcpPacket::kLogin);
-             EXPECT_TRUE(p.setUser(u));
+             NSTcpPacket p(NSServer::link(), NSTcpPacket::kLogin);
+             EXPECT_TRUE(p.setUser(u, NSServer::getJtNO()));
              EXPECT_TRUE(p.addElement("openuid", "6f1c2d4e-8a7b-4c3d-9e0f-112233445566"));
              return p;
          }},
@@ -233,26 +233,26 @@ TEST_F(RequestBuilders, EveryBuilderWritesItsGoldenRequest) {
         {"rebatedish.xml",
          [&] {
              const DishPtr& given = order->m_DishList[8];
-             NSTcpPacket p(QStringLiteral("rebatedish"), given->m_strXfmxID, "R05");
+             NSTcpPacket p(NSServer::link(), QStringLiteral("rebatedish"), given->m_strXfmxID, "R05");
              EXPECT_TRUE(p.SetCustom("1001", order->m_strDeskID, order->m_strConsumeID));
              EXPECT_TRUE(p.addElement("qty", "1"));
              return p;
          }},
         {"deskunion.xml",
          [&] {
-             NSTcpPacket p(QStringLiteral("deskunion"), "A07", order->m_strConsumeID);
+             NSTcpPacket p(NSServer::link(), QStringLiteral("deskunion"), "A07", order->m_strConsumeID);
              EXPECT_TRUE(p.SetCustom("1001", "B55", ""));
              return p;
          }},
         {"deskunion_guest.xml",
          [&] {
-             NSTcpPacket p(QStringLiteral("deskunion"), "A07", order->m_strConsumeID);
+             NSTcpPacket p(NSServer::link(), QStringLiteral("deskunion"), "A07", order->m_strConsumeID);
              EXPECT_TRUE(p.SetCustom("1001", "", "王先生"));
              return p;
          }},
         {"yudquery.xml",
          [&] {
-             NSTcpPacket p(QStringLiteral("yudquery"), "张", "");
+             NSTcpPacket p(NSServer::link(), QStringLiteral("yudquery"), "张", "");
              EXPECT_TRUE(p.SetCustom("1001", order->m_strDeskID, order->m_strConsumeID));
              return p;
          }},
@@ -280,8 +280,8 @@ QString orderRow(NSTcpPacket& p, int uid) {
 
 TEST_F(RequestBuilders, OrderRowsCarryGroupPriceAndQuantityAttributes) {
     const DeskPtr order = orderTable();
-    NSTcpPacket p(NSTcpPacket::kAddDish);
-    ASSERT_TRUE(p.setAddDish(*order));
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kAddDish);
+    ASSERT_TRUE(p.setAddDish(*order, NSServer::nowUserId(), *NSServer::getMenuLookup()));
     struct Case {
         int uid;
         const char* row;
@@ -328,13 +328,13 @@ TEST_F(RequestBuilders, LargeNumbersGoOutWholeWithoutExponent) {
     back->m_strXfmxID = "9001";
     back->m_struid = "71";
     t->m_DishList = {d, back};
-    NSTcpPacket order(NSTcpPacket::kAddDish);
-    ASSERT_TRUE(order.setAddDish(*t));
+    NSTcpPacket order(NSServer::link(), NSTcpPacket::kAddDish);
+    ASSERT_TRUE(order.setAddDish(*t, NSServer::nowUserId(), *NSServer::getMenuLookup()));
     EXPECT_EQ(orderRow(order, 70).toStdString(),
               "|uid=70 gds=3001 qty=9999.99 tasteid= taste= dishremark= chucfs=0 price=9999999.99 qty2=1000 danw=条 "
               "addamt=9999999.99");
-    NSTcpPacket ret(NSTcpPacket::kDelDish);
-    ASSERT_TRUE(ret.setDelDish(*t));
+    NSTcpPacket ret(NSServer::link(), NSTcpPacket::kDelDish);
+    ASSERT_TRUE(ret.setDelDish(*t, NSServer::nowUserId()));
     const QByteArray bytes = wire(ret);
     EXPECT_TRUE(bytes.contains("<qty>-1234</qty>")) << bytes.constData();
     EXPECT_FALSE(wire(order).contains("e+")) << wire(order).constData();
@@ -349,13 +349,13 @@ TEST_F(RequestBuilders, ReturnAndPrintRequestsFilterTheirLines) {
                        Xml::childText(x, "price");
         return ids;
     };
-    NSTcpPacket del(NSTcpPacket::kDelDish);
-    ASSERT_TRUE(del.setDelDish(*order));
+    NSTcpPacket del(NSServer::link(), NSTcpPacket::kDelDish);
+    ASSERT_TRUE(del.setDelDish(*order, NSServer::nowUserId()));
     // The zero-quantity line goes into both the order and the return request.
     EXPECT_EQ(lineIds(del), QStringList({"4001:0:-1", "3001:-1:68.5"}));
 
-    NSTcpPacket print(NSTcpPacket::kPrintAllDish);
-    ASSERT_TRUE(print.SetPrintAllDish(*order));
+    NSTcpPacket print(NSServer::link(), NSTcpPacket::kPrintAllDish);
+    ASSERT_TRUE(print.SetPrintAllDish(*order, NSServer::nowUserId()));
     EXPECT_EQ(lineIds(print).size(), order->m_DishList.size());
 }
 
@@ -378,9 +378,9 @@ TEST_F(RequestBuilders, NothingToOrderSendsNothing) {
         SCOPED_TRACE(c.name);
         DeskPtr t = table("A01", "B77", 4);
         c.lines(*t);
-        NSTcpPacket p(NSTcpPacket::kAddDish);
+        NSTcpPacket p(NSServer::link(), NSTcpPacket::kAddDish);
         const QByteArray before = wire(p);
-        EXPECT_FALSE(p.setAddDish(*t));
+        EXPECT_FALSE(p.setAddDish(*t, NSServer::nowUserId(), *NSServer::getMenuLookup()));
         EXPECT_EQ(wire(p), before);
     }
 }
@@ -390,20 +390,20 @@ TEST_F(RequestBuilders, BuildersRefuseARequestOfAnotherType) {
     const DishPtr l = t->m_DishList[1];
     NSUserClass u;
     const std::function<bool(NSTcpPacket&)> builders[] = {
-        [&](NSTcpPacket& p) { return p.setOpenDesk(*t); },
+        [&](NSTcpPacket& p) { return p.setOpenDesk(*t, NSServer::nowUserId()); },
         [&](NSTcpPacket& p) { return p.setAllDeskState(); },
         [&](NSTcpPacket& p) { return p.setUpdateMenu(*t); },
-        [&](NSTcpPacket& p) { return p.setClearDesk(*t); },
-        [&](NSTcpPacket& p) { return p.setChangeDesk(*t, *t); },
-        [&](NSTcpPacket& p) { return p.setHasten(*l, "1", "2", "3"); },
+        [&](NSTcpPacket& p) { return p.setClearDesk(*t, NSServer::nowUserId()); },
+        [&](NSTcpPacket& p) { return p.setChangeDesk(*t, *t, NSServer::nowUserId()); },
+        [&](NSTcpPacket& p) { return p.setHasten(*l, NSServer::getNowDesk()->m_strDeskID, "1", "2", "3"); },
         [&](NSTcpPacket& p) { return p.SetCustom("1", "2", "3"); },
-        [&](NSTcpPacket& p) { return p.setAddDish(*t); },
-        [&](NSTcpPacket& p) { return p.setDelDish(*t); },
-        [&](NSTcpPacket& p) { return p.SetPrintAllDish(*t); },
+        [&](NSTcpPacket& p) { return p.setAddDish(*t, NSServer::nowUserId(), *NSServer::getMenuLookup()); },
+        [&](NSTcpPacket& p) { return p.setDelDish(*t, NSServer::nowUserId()); },
+        [&](NSTcpPacket& p) { return p.SetPrintAllDish(*t, NSServer::nowUserId()); },
         [&](NSTcpPacket& p) { return p.setTableName("caip"); },
         [&](NSTcpPacket& p) { return p.addFieldName("f1"); },
         [&](NSTcpPacket& p) { return p.addParam1Att("1"); },
-        [&](NSTcpPacket& p) { return p.setUser(u); },
+        [&](NSTcpPacket& p) { return p.setUser(u, NSServer::getJtNO()); },
     };
     const int own[] = {800006, 800004, 800010, 800013, 800012, 800008, 800005,
                        800007, 800009, 800014, 800001, 800001, 800001, 820001};
@@ -411,35 +411,35 @@ TEST_F(RequestBuilders, BuildersRefuseARequestOfAnotherType) {
         for (int type : {800003, 800005, 800011, 820001}) {
             if (type == own[b]) continue;
             SCOPED_TRACE(testing::Message() << "builder " << b << " on " << type);
-            NSTcpPacket p = type == 800005 ? NSTcpPacket("call", "", "") : NSTcpPacket(type);
+            NSTcpPacket p = type == 800005 ? NSTcpPacket(NSServer::link(), "call", "", "") : NSTcpPacket(NSServer::link(), type);
             const QByteArray before = wire(p);
             EXPECT_FALSE(builders[b](p));
             EXPECT_EQ(wire(p), before);
         }
     }
     // The reservation builder belongs to named requests and needs a document.
-    NSTcpPacket none(0);
-    EXPECT_FALSE(none.setYuDing(reservation()));
+    NSTcpPacket none(NSServer::link(), 0);
+    EXPECT_FALSE(none.setYuDing(reservation(), *NSServer::getMenuLookup()));
 }
 
 TEST_F(RequestBuilders, TableRequestsNameTheRightWaiterAndTable) {
     DeskPtr t = table("A01", "B77", 3, "2002");
-    NSTcpPacket update(NSTcpPacket::kUpdateMenu);
+    NSTcpPacket update(NSServer::link(), NSTcpPacket::kUpdateMenu);
     ASSERT_TRUE(update.setUpdateMenu(*t));
     EXPECT_EQ(Xml::childText(update.data(), "waiterid"), "2002"); // the table's own waiter
-    NSTcpPacket clear(NSTcpPacket::kClearDesk);
-    ASSERT_TRUE(clear.setClearDesk(*t));
+    NSTcpPacket clear(NSServer::link(), NSTcpPacket::kClearDesk);
+    ASSERT_TRUE(clear.setClearDesk(*t, NSServer::nowUserId()));
     EXPECT_EQ(Xml::childText(clear.data(), "waiterid"), "1001"); // the user at the terminal
 
     // Hastening always names the current table, whatever table the line is on.
     NSServer::state().nowDesk = table("C03", "", 0);
-    NSTcpPacket hasten(NSTcpPacket::kHasten);
-    ASSERT_TRUE(hasten.setHasten(*line("1001", 1, 1), "1001", "1", "快"));
+    NSTcpPacket hasten(NSServer::link(), NSTcpPacket::kHasten);
+    ASSERT_TRUE(hasten.setHasten(*line("1001", 1, 1), NSServer::getNowDesk()->m_strDeskID, "1001", "1", "快"));
     EXPECT_EQ(Xml::childText(hasten.data(), "deskid"), "C03");
 }
 
 TEST_F(RequestBuilders, QueryFieldsJoinInCallOrderAndResetEmptiesThem) {
-    NSTcpPacket p(NSTcpPacket::kQuery);
+    NSTcpPacket p(NSServer::link(), NSTcpPacket::kQuery);
     ASSERT_TRUE(p.setTableName("kouw"));
     for (const char* f : {"f1", "f2", "f3"})
         ASSERT_TRUE(p.addFieldName(f));
@@ -471,8 +471,8 @@ TEST_F(RequestBuilders, LoginIdAndPasswordAreEncipheredUnderTheCompanyNumber) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.company ? c.company : "none");
         NSServer::setJtNO(c.company ? QString::fromLatin1(c.company) : QString());
-        NSTcpPacket p(NSTcpPacket::kLogin);
-        ASSERT_TRUE(p.setUser(u));
+        NSTcpPacket p(NSServer::link(), NSTcpPacket::kLogin);
+        ASSERT_TRUE(p.setUser(u, NSServer::getJtNO()));
         EXPECT_EQ(Xml::childText(p.data(), "waiterid"), c.waiterid);
         if (c.password) {
             EXPECT_EQ(Xml::childText(p.data(), "password"), c.password);

@@ -169,7 +169,7 @@ TEST(LangKeyScan, ReadsPlaceholdersAsTheFormatterDoes) {
 class LanguageResources : public StateTest {};
 
 TEST_F(LanguageResources, LoadEachLanguageAndFallBackToSimplifiedChinese) {
-    NSLangueManager m;
+    NSLangueManager m(NSServer::languageFolders());
     EXPECT_EQ(m.word(QStringLiteral("onok")), QStringLiteral("确定"));
     m.loadLangue(QStringLiteral("CHINESE2.TXT"));
     EXPECT_EQ(m.word(QStringLiteral("onok")), QStringLiteral("確定"));

@@ -20,7 +20,7 @@ TEST(ProjectSkeletons, TabletClientBuildsTheTerminalsRequestSkeletons) {
         if (type == NSTcpPacket::kCustom) continue; // named commands carry their own name
         const QByteArray expected = testutil::readFile(golden.filePath(f));
         EXPECT_EQ(WireRequest::typed(type).bytes(), expected) << qPrintable(f);
-        EXPECT_EQ(NSTcpPacket::serialise(NSTcpPacket::createDocument(type).get()), expected) << qPrintable(f);
+        EXPECT_EQ(NSTcpPacket::serialise(NSTcpPacket::createDocument(NSServer::link().settings(), type).get()), expected) << qPrintable(f);
     }
     EXPECT_EQ(WireRequest::custom(QStringLiteral("call"), QString(), QString()).bytes(),
               testutil::readFile(golden.filePath(QStringLiteral("request_800005_call.xml"))));
@@ -37,18 +37,18 @@ protected:
 };
 
 TEST_F(ProjectExchange, ExchangeTakesTheServersRepliesAndRefusals) {
-    NSTcpPacket states(NSTcpPacket::kDeskState);
+    NSTcpPacket states(NSServer::link(), NSTcpPacket::kDeskState);
     Xml::setText(states.dataChild("deskid"), QStringLiteral("0"));
     ASSERT_TRUE(states.sendPacketForNone(true));
     EXPECT_TRUE(states.receiveMessage().contains(QStringLiteral("<desk f1=\"A01\" f2=\"1\"")));
 
-    NSTcpPacket detail(QStringLiteral("deskdetail"), QString(), QString());
+    NSTcpPacket detail(NSServer::link(), QStringLiteral("deskdetail"), QString(), QString());
     Xml::setText(detail.dataChild("deskid"), QStringLiteral("V01"));
     ASSERT_TRUE(detail.sendPacketForNone(true));
     EXPECT_TRUE(detail.receiveMessage().contains(QStringLiteral("bill=\"Y0001\"")));
 
     // A change from a tablet nobody logged in on: the server's message in the alert.
-    NSTcpPacket open(NSTcpPacket::kOpenDesk);
+    NSTcpPacket open(NSServer::link(), NSTcpPacket::kOpenDesk);
     xmlNode* desk = open.dataChild("desk");
     Xml::setText(Xml::child(desk, "deskid"), QStringLiteral("A03"));
     Xml::setText(Xml::child(desk, "waiterid"), QStringLiteral("1001"));

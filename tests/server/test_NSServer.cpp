@@ -84,7 +84,7 @@ TEST_F(NSServerState, ASkinLanguageFileThatDoesNotParseLeavesTheBuiltInTexts) {
     for (const char* bad : {"{\"onok\": ", "[\"OK\"]", ""}) {
         SCOPED_TRACE(bad);
         testutil::writeFile(docPath() + "/skins/CHINESE2.TXT", bad);
-        NSLangueManager lm;
+        NSLangueManager lm(NSServer::languageFolders());
         EXPECT_FALSE(lm.loadLangue("CHINESE2.TXT"));
         EXPECT_EQ(lm.word("onok"), QStringLiteral("確定"));
         QFile builtIn(NSServer::resourcePath("CHINESE2.TXT"));
@@ -92,7 +92,7 @@ TEST_F(NSServerState, ASkinLanguageFileThatDoesNotParseLeavesTheBuiltInTexts) {
         EXPECT_EQ(lm.words(), QJsonDocument::fromJson(builtIn.readAll()).object()) << "every text";
     }
     testutil::writeFile(docPath() + "/skins/CHINESE2.TXT", R"({"onok":"好"})");
-    NSLangueManager lm;
+    NSLangueManager lm(NSServer::languageFolders());
     EXPECT_TRUE(lm.loadLangue("CHINESE2.TXT"));
     EXPECT_EQ(lm.word("onok"), QStringLiteral("好"));
 }

@@ -32,7 +32,7 @@ TEST_F(ProtectedFiles, WrittenTextReadsBackUnderTheSameKeyOnly) {
     const QByteArray other = NSServer().stringDataReadFromFile(path("kouw.dat"));
     EXPECT_EQ(other.size(), plain.size());
     EXPECT_NE(other, plain);
-    EXPECT_EQ(DataFile::read(path("kouw.dat"), "record").count(), 0);
+    EXPECT_EQ(DataFile::read(path("kouw.dat"), "record", NSServer::terminalKey()).count(), 0);
     EXPECT_EQ(DataFile::read(path("kouw.dat"), "record", QByteArray("null")).count(), 1);
 
     // A named key.

@@ -146,7 +146,7 @@ TEST_F(OfflineFile, LinesThatRepeatSomeFieldsOfTheLineBeforeComeBackExact) {
         SCOPED_TRACE(i);
         const NSDishClass& read = *back[0]->m_DishList[i];
         expectSameStoredFields(*t->m_DishList[i], read);
-        EXPECT_EQ(read.m_strKouw, t->m_DishList[i]->CreateKouwString());
+        EXPECT_EQ(read.m_strKouw, t->m_DishList[i]->CreateKouwString(*NSServer::getMenuLookup()));
         EXPECT_FALSE(read.m_strUnits.isNull());
         EXPECT_FALSE(read.m_strRemark.isNull());
     }

@@ -1,4 +1,5 @@
 #include "CredentialStore.h"
+#include "LanguageText.h"
 #include "NSLangueManager.h"
 #include "NSServer.h"
 #include "TestSupport.h"

@@ -16,7 +16,7 @@ class MenuList : public StateTest {
 protected:
     void SetUp() override {
         StateTest::SetUp();
-        NSServer::setCaipDB(std::make_shared<NSCaipDBClass>());
+        NSServer::setCaipDB(std::make_shared<NSCaipDBClass>(NSServer::dataFolder()));
     }
     void writeMenuList(const QString& data) {
         const QString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quorvin><data>" + data + "</data></quorvin>";

@@ -1,6 +1,7 @@
 // The sync, the update and the wipe against the real restaurant server on
 // a loopback port of the test's.
 
+#include "LanguageText.h"
 #include "SettingsTest.h"
 
 #include "NSCaipClass.h"

@@ -1,4 +1,5 @@
 #include "LanguageCheck.h"
+#include "LanguageText.h"
 #include "Languages.h"
 #include "LayoutCheck.h"
 #include "SettingsTest.h"
@@ -148,7 +149,7 @@ TEST_F(SettingsTest, TheMenuControlSwitchesTheMenuAtOnceAndKeepsItAfterBack) {
     s->backToWel();
     settle();
     EXPECT_FALSE(root()->setViewController());
-    NSCaipDBClass fresh;
+    NSCaipDBClass fresh(NSServer::dataFolder());
     fresh.loadNowCaipuID();
     EXPECT_EQ(fresh.selectCaipuID, QStringLiteral("1"));
 }

@@ -2,6 +2,7 @@
 // inputs typed into, pages read from the web view; against a scripted peer,
 // a page server of the test's and the real restaurant server on loopback.
 
+#include "LanguageText.h"
 #include "SettingsTest.h"
 
 #include "ImageButton.h"

@@ -1,4 +1,5 @@
 #include "DialogTags.h"
+#include "LanguageText.h"
 #include "NSNumDlg.h"
 #include "ShellTest.h"
 #include "UINumViewController.h"

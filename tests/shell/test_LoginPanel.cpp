@@ -3,6 +3,7 @@
 // restaurant server on 127.0.0.1, the keyboard and the one answer.
 #include "AlertView.h"
 #include "CredentialStore.h"
+#include "LanguageText.h"
 #include "LoginKinds.h"
 #include "NSATreeClass.h"
 #include "NSCaipDBClass.h"

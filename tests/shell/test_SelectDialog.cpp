@@ -1,6 +1,7 @@
 // The selection dialog driven as a person would: taps on its buttons, typing
 // into its field, OK and "up", read back by the owner.
 #include "ImageView.h"
+#include "LanguageText.h"
 #include "LayoutCheck.h"
 #include "DialogTags.h"
 #include "NSATreeClass.h"

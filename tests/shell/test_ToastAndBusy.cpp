@@ -2,6 +2,7 @@
 #include "AlertView.h"
 #include "Animator.h"
 #include "IdleTimer.h"
+#include "LanguageText.h"
 #include "Languages.h"
 #include "LayoutCheck.h"
 #include "QtScreenHost.h"

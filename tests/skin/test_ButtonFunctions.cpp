@@ -4,6 +4,7 @@
 #include "HomeScreenTest.h"
 
 #include "AlertView.h"
+#include "LanguageText.h"
 #include "NSLangueManager.h"
 #include "NSUserClass.h"
 #include "OrvexPadForIpadAppDelegate.h"

@@ -7,6 +7,7 @@
 #include "AppTest.h"
 #include "InterfaceOrientation.h"
 #include "LanguageCheck.h"
+#include "LanguageText.h"
 #include "Languages.h"
 #include "LayoutCheck.h"
 #include "NSCaipDBClass.h"
@@ -409,7 +410,7 @@ TEST_F(DemoSkin, EveryCaptionFitsAndFollowsTheLanguageUnderEveryMenu) {
 // (ordering from the search does that).
 TEST_F(DemoSkin, TheSearchCoversTheSpecialsBadge) {
     auto duck = std::make_shared<NSDishClass>();
-    duck->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("102")));
+    duck->CopyCaip(NSServer::getCaipDB()->GetCaipFromID(QStringLiteral("102")), *NSServer::getMenuLookup());
     duck->m_fQuantity = 1.0f;
     NSServer::getNowDesk()->m_DishList << duck;
     root()->showSearchViewController();

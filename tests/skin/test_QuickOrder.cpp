@@ -2,6 +2,7 @@
 // dispatch drives it (a press, and "+1份"/"-1份" when the table already
 // holds the dish), and the order marks the form draws afterwards.
 
+#include "LanguageText.h"
 #include "SkinTest.h"
 
 #include "AlertView.h"

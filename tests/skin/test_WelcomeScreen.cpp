@@ -8,6 +8,7 @@
 #include "ImageButton.h"
 #include "ImageView.h"
 #include "InterfaceOrientation.h"
+#include "LanguageText.h"
 #include "NSLangueManager.h"
 #include "NSScreen.h"
 #include "UIDishLViewController.h"

@@ -136,7 +136,7 @@ inline void addCategory(QSet<QString>& out, const CplbTreePtr& node) {
 
 inline void addLine(QSet<QString>& out, const NSDishClass& d) {
     for (const QString& s : {d.m_strCaipName, d.m_strKouw, d.m_strReason, d.m_strRemark, d.m_strUnits,
-                             d.m_strUserName, d.m_strWaiterName, d.GetKouwDefine()})
+                             d.m_strUserName, d.m_strWaiterName, d.GetKouwDefine(*NSServer::getMenuLookup())})
         addWords(out, s);
     for (const QStringList* list : {&d.m_KouwArray, &d.m_muNameArray})
         for (const QString& s : *list)

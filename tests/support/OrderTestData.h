@@ -31,7 +31,7 @@ inline DeskPtr table(const char* id, const char* bill = "", int guests = 0, cons
 // its id when the menu lacks it).
 inline DishPtr line(const char* dishId, float qty, int state = NSDishClass::kStateNew) {
     auto d = std::make_shared<NSDishClass>();
-    if (auto db = NSServer::getCaipDB()) d->CopyCaip(db->GetCaipFromID(QString::fromUtf8(dishId)));
+    if (auto db = NSServer::getCaipDB()) d->CopyCaip(db->GetCaipFromID(QString::fromUtf8(dishId)), *NSServer::getMenuLookup());
     if (d->m_strCaipID().isEmpty()) d->setM_strCaipID(QString::fromUtf8(dishId));
     d->m_fQuantity = qty;
     d->m_iState = state;

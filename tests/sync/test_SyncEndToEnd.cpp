@@ -96,7 +96,7 @@ TEST_F(SyncEndToEnd, AFullSyncStoresEveryTableAndPictureAndRebuildsTheMenuDataba
     EXPECT_FALSE(QFileInfo::exists(data("stCategory.dat")));
     EXPECT_NE(testutil::readFile(data("1.dat")), testutil::readFile(data("2.dat")));
     // A stored table is the reply text as it came.
-    NSTcpPacket users(NSTcpPacket::kQuery);
+    NSTcpPacket users(NSServer::link(), NSTcpPacket::kQuery);
     users.setTableName("yonghxx");
     for (const char* f : {"yonghxx_yhm", "yonghxx_qm", "yonghxx_mm"}) users.addFieldName(f);
     ASSERT_TRUE(users.sendPacketForRecord());

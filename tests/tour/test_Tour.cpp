@@ -5,6 +5,7 @@
 
 #include "Bills.h"
 #include "DialogTags.h"
+#include "LanguageText.h"
 #include "MoviePlayer.h"
 #include "SearchBar.h"
 #include "Store.h"

@@ -8,8 +8,8 @@
 // - a quantity no keypad takes refuses the whole booking, in the keypads'
 //   words, before anything joins the table;
 // - a group (a set with its dishes, a dish with its add-on lines) holding a
-//   dish sold out since the booking stays out whole, named to the waiter as
-//   "商务套餐（米饭）", and the rest joins.
+//   dish sold out since the booking stays out whole, and the rest joins
+//   (SoldOutGroups).
 
 #include <QList>
 #include <QString>
@@ -39,7 +39,4 @@ public:
     };
     // The booked lines in their order, each member after its head.
     static Outcome take(const QList<Booked>& lines);
-    // The group holding a sold-out dish, as the waiter knows it: the dish, or
-    // the set or dish that would have brought it.
-    static QString soldOutName(const QString& groupName, const QString& soldName);
 };
