@@ -456,8 +456,11 @@ public:
                  QString* refusal = nullptr, TakenNumbers* taken = nullptr);
     // Sends the table's lines in state 102 that return something.
     bool XDelDish(const NSDeskClass& desk);
-    // `refused`, when given, tells whether the server answered NO.
-    bool XDelDish(const NSDeskClass& desk, const QString& waiterId, bool* refused = nullptr);
+    // `refused`, when given, tells whether the server answered NO. `taken`
+    // receives the returns whose numbers were another device's (the refusal
+    // then shows no alert: the caller sends them again under new numbers).
+    bool XDelDish(const NSDeskClass& desk, const QString& waiterId, bool* refused = nullptr,
+                  TakenNumbers* taken = nullptr);
     // Reads the table's sent lines, guests and bill back, and the sold-out list.
     bool XRefreshDishList(NSDeskClass& desk);
     // The new quantity (as text) of a sent line of the table; `refused`,
