@@ -653,10 +653,13 @@ struct Line {
     } unsent, sentAs; // last shown unsent; when first shown sent
     // The judge's record: what the waiter's commands made of the line while
     // it waits unsent (the order's quantity, taste and serving type, then
-    // each edit), never what a list showed. A line the menu makes (a set's
-    // head, a reservation's dish) starts from its first showing; a set's
-    // member or an add-on follows its head.
-    bool recorded = false, follows = false;
+    // each edit), never what a list showed. A set's head and its members
+    // start from the set the waiter chose and the menu's groups, a
+    // reservation's dishes from the booking, a pasted line from the line it
+    // copies; a member moves with its head's portions by its share.
+    bool recorded = false;
+    QString head;     // a set member's head (its remark)
+    double share = 0; // a member's quantity for one portion of its head
     Values asked;
     QList<Values> mayBecome; // what the edit under way may make of it; a refused edit leaves it as it was
     int orderedAt = -1;      // the step that ordered it
@@ -664,7 +667,9 @@ struct Line {
     bool deletedNumbered = false; // deleted while its send waited for a confirmation: the server may hold it
     bool dropped = false;        // its party's bill was cleared while it was unsent
     bool waitersLost = false;    // its waiters file was gone at a start while it waited numbered
-    bool droppedOrMoved = false; // its table was cleared while its bill stayed open at another
+    // Its table was cleared (or a clear stopped) while its bill stayed open
+    // at another: it goes there, never dropped while the bill is open.
+    bool droppedOrMoved = false;
     bool returnWaits = false;    // a return of it shows waiting to go: the waiter does not return it again
     bool damaged = false;        // a file that held it was damaged: not promised unless it shows again
     QString serverId; // once shown sent
@@ -713,6 +718,45 @@ Line newLine(const QString& dish, int tablet, const QString& table, const QStrin
     l.table = table;
     l.party = party;
     return l;
+}
+
+// The lines an import of reservation `i` (kReservedDishes[i % 3]) makes, by
+// the remark the waiter gives each after the import's own ("1", "2", a set's
+// members "2.1", ...): what the booking holds, a serving type a waiter
+// gives, a member's share of its head.
+struct BookedLine {
+    QString dish, head;
+    double share = 0;
+    Line::Values values;
+};
+std::map<QString, BookedLine> bookedLines(int i) {
+    std::map<QString, BookedLine> out;
+    std::map<int, QString> bySeq; // seq -> remark of a head
+    std::map<int, double> headQty;
+    std::map<QString, int> members;
+    int k = 0;
+    const QStringList rows = QString::fromUtf8(kReservedDishes[i % 3]).split(u';');
+    for (int r = 0; r < rows.size(); ++r) {
+        QStringList f = rows[r].split(u',');
+        for (QString& x : f) x = x.trimmed().remove(u'\'');
+        const int seq = r + 1, parent = f.value(5).toInt();
+        const int type = f.value(3).toInt();
+        BookedLine b;
+        b.dish = f.value(0);
+        b.values = {f.value(1).toDouble(), type == 0 || type == 1 || type == 4 ? type : 0, f.value(2), 0};
+        QString name;
+        if (parent > 0 && bySeq.count(parent)) {
+            b.head = bySeq[parent];
+            b.share = b.values.qty / headQty[parent];
+            name = QStringLiteral("%1.%2").arg(b.head).arg(++members[b.head]);
+        } else {
+            name = QString::number(++k);
+            bySeq[seq] = name;
+            headQty[seq] = b.values.qty;
+        }
+        out[name] = b;
+    }
+    return out;
 }
 
 // Tallies for the result line: once, lost and twice per kind of write.
@@ -1211,8 +1255,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                     }
                 }
                 const Line::Values shownNow{r.qty, r.type, r.tastes, r.surcharge};
-                if (r.kind == QLatin1String("C") || r.kind == QLatin1String("A")) l.follows = true;
-                if (!l.recorded || l.follows) {
+                if (!l.recorded) {
+                    // Every line comes from a command the judge recorded.
+                    ++editsLost;
+                    fault(QStringLiteral("%1 (%2) shows unsent on %3 as %4, and no command of the waiter's made it")
+                              .arg(remark, l.dish, v.desk, valuesText(shownNow)));
                     l.asked = shownNow;
                     l.recorded = true;
                 } else if (!sameValues(l.asked, shownNow)) {
@@ -1272,9 +1319,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 const auto [now, status] =
                     l.party.isEmpty() ? std::pair<QString, QString>() : partyNow(l.party);
                 const bool bills = status == QLatin1String("open") && billTables(now).contains(v.desk);
-                if (status == QLatin1String("cleared") || (l.droppedOrMoved && bills)) {
-                    // Its bill was cleared, or its table was and the bill's
-                    // other table does not show it either.
+                if (status == QLatin1String("cleared")) {
+                    // Its bill was cleared.
                     l.dropped = true;
                     l.droppedOrMoved = false;
                     ++tb.tally.dropped;
@@ -1307,13 +1353,14 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                     l.deleted = true;
                 }
             }
-        // Only a send the waiter asked for numbers lines.
+        // Only a send the waiter asked for numbers lines. (A return waiting
+        // to go is no line: its row carries the returned line's remark.)
         if (!asked && before.desk == v.desk) {
             QSet<QString> unnumbered, still;
             for (const Row& r : before.rows)
-                if (r.pending() && r.uid == QLatin1String("-1")) unnumbered.insert(r.remark);
+                if (r.pending() && r.qty >= 0 && r.uid == QLatin1String("-1")) unnumbered.insert(r.remark);
             for (const Row& r : v.rows)
-                if (r.pending() && r.uid == QLatin1String("-1")) still.insert(r.remark);
+                if (r.pending() && r.qty >= 0 && r.uid == QLatin1String("-1")) still.insert(r.remark);
             for (const QString& remark : unnumbered)
                 if (!still.contains(remark) && shown.contains(remark)) {
                     ++unaskedSends;
@@ -1763,32 +1810,67 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         ++t->ops["order"];
         return run(QStringLiteral("order %1 %2 %3 %4 %5").arg(dish).arg(qty).arg(taste).arg(type).arg(remark));
     };
+    // A member of a set or an add-on recorded from what made it: its head
+    // and its share of one portion of the head.
+    auto recordMember = [&](const QString& name, const QString& dish, const QString& head, double share,
+                            const Line::Values& values) -> Line& {
+        Line& m = lines[name] = newLine(dish, t->index, t->view.desk, partyHere());
+        m.recorded = true;
+        m.head = head;
+        m.share = share;
+        m.asked = values;
+        m.orderedAt = int(step);
+        return m;
+    };
+    // A set meal as the waiter chose it: one portion, served at once, no
+    // taste; its members the dishes of the menu's groups, each group's count
+    // for one portion.
     auto setMeal = [&] {
         const QString remark = QStringLiteral("S%1").arg(++lineNo);
         const QString dish = any(kSets);
         ++t->ops["set"];
         const qsizetype before = t->view.rows.size();
-        lines[remark] = newLine(dish, t->index, t->view.desk, partyHere());
-        lines[remark].orderedAt = int(step);
-        // Its components, not known before the answer shows them.
-        for (int c = 1; c <= 6; ++c) {
-            Line& component = lines[QStringLiteral("%1.%2").arg(remark).arg(c)] =
-                newLine({}, t->index, t->view.desk, partyHere());
-            component.deleted = true;
-            component.orderedAt = int(step);
+        const QStringList groups = serverdb::rows(
+            server.dbPath(), "SELECT components, count FROM set_group WHERE set_id = ? ORDER BY sort, id", {dish});
+        Line& head = lines[remark] = newLine(dish, t->index, t->view.desk, partyHere());
+        head.orderedAt = int(step);
+        head.recorded = true;
+        head.asked = {1, 0, QString(), 0};
+        for (int c = 1; c <= groups.size(); ++c) {
+            const double share = groups[c - 1].section(u'|', 1, 1).toDouble();
+            recordMember(QStringLiteral("%1.%2").arg(remark).arg(c), QString(), remark, share,
+                         {share, 0, QString(), 0});
         }
         const bool answered = run(QStringLiteral("set %1 %2").arg(dish, remark));
-        for (int c = 1; c <= 6; ++c) {
-            const QString r = QStringLiteral("%1.%2").arg(remark).arg(c);
-            bool there = false;
-            for (qsizetype i = before; i < t->view.rows.size(); ++i)
-                if (t->view.rows[i].remark == r) {
-                    lines[r].dish = t->view.rows[i].dish;
-                    lines[r].deleted = false;
-                    there = true;
-                }
-            if (!there) lines.erase(r);
+        bool shown = false;
+        for (qsizetype i = before; i < t->view.rows.size(); ++i)
+            shown = shown || t->view.rows[i].remark == remark;
+        if (!shown) {
+            for (auto& [name, l] : lines)
+                if (name == remark || name.startsWith(remark + u'.')) l.deleted = true;
+            return answered;
         }
+        for (int c = 1; c <= groups.size(); ++c) {
+            const QStringList g = groups[c - 1].split(u'|');
+            const QStringList offered = g.value(0).split(u',', Qt::SkipEmptyParts);
+            const QString name = QStringLiteral("%1.%2").arg(remark).arg(c);
+            QString shownDish;
+            for (qsizetype i = before; i < t->view.rows.size(); ++i)
+                if (t->view.rows[i].remark == name) shownDish = t->view.rows[i].dish;
+            Line& m = lines[name];
+            m.dish = offered.size() == 1 ? offered.first() : shownDish;
+            if (!offered.contains(shownDish)) {
+                ++editsLost;
+                fault(QStringLiteral("%1, a member of set %2 (%3) from its group of %4, shows as %5")
+                          .arg(name, remark, dish, offered.join(u','), shownDish.isEmpty() ? QStringLiteral("nothing") : shownDish));
+                m.deleted = true;
+            }
+        }
+        // A member the set's groups never made.
+        for (qsizetype i = before; i < t->view.rows.size(); ++i)
+            if (t->view.rows[i].remark.startsWith(remark + u'.') && !lines.count(t->view.rows[i].remark))
+                fault(QStringLiteral("%1 shows %2 in set %3, which its groups do not make")
+                          .arg(t->view.rows[i].remark, t->view.rows[i].dish, dish));
         return answered;
     };
     // In the middle of the other tablet's request nothing stops this one.
@@ -1841,6 +1923,15 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 on.tastes = toggled.tastes;
             l.mayBecome = {toggled, on};
         }
+        // A portion more or less on a head moves each member by its share.
+        const QString head = remarkOf(r);
+        if (what == QLatin1String("+") || what == QLatin1String("-"))
+            for (auto& [name, m] : lines)
+                if (!head.isEmpty() && m.head == head && m.tablet == t->index && !m.unsentGone()) {
+                    Line::Values moved = m.asked;
+                    moved.qty = m.share * next.qty;
+                    m.mayBecome = {moved};
+                }
         const bool answered = run(QStringLiteral("edit %1 %2").arg(row).arg(what));
         for (auto& [remark, each] : lines)
             each.mayBecome.clear();
@@ -1849,7 +1940,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     auto editAll = [&] {
         ++t->ops["edit all"];
         const QString what = any({QStringLiteral("hold"), QStringLiteral("serve"), QStringLiteral("taste=T22")});
-        for (int row : unsentRows()) {
+        // Every new line, a set's members too.
+        for (int row : rowsWhere([](const Row& r, const Line&) { return r.pending() && r.qty >= 0; })) {
             Line& l = lineAt(row);
             Line::Values next = l.asked, off = l.asked;
             if (what == QLatin1String("hold")) next.type = 1;
@@ -2388,12 +2480,22 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             std::sort(some.begin(), some.end());
             rows = some;
         }
+        // Each copied line, and the members that follow a head.
+        auto pasted = [](const Row& r) {
+            const bool orderable = r.type == 0 || r.type == 1 || r.type == 4;
+            return Line::Values{r.qty, orderable ? r.type : 0, r.tastes, 0};
+        };
         QList<Line::Values> copied;
+        QList<QList<std::pair<QString, Line::Values>>> copiedMembers;
         QStringList dishes, list;
         for (int row : rows) {
             const Row& r = t->view.rows[row];
-            const bool orderable = r.type == 0 || r.type == 1 || r.type == 4;
-            copied << Line::Values{r.qty, orderable ? r.type : 0, r.tastes, 0};
+            copied << pasted(r);
+            copiedMembers.append(QList<std::pair<QString, Line::Values>>());
+            for (int m = row + 1; m < t->view.rows.size() &&
+                                  (t->view.rows[m].kind == QLatin1String("C") || t->view.rows[m].kind == QLatin1String("A"));
+                 ++m)
+                copiedMembers.last().append(std::make_pair(t->view.rows[m].dish, pasted(t->view.rows[m])));
             dishes << r.dish;
             list << QString::number(row);
         }
@@ -2408,10 +2510,16 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         QStringList names;
         for (int k = 0; k < copied.size(); ++k) {
             names << QStringLiteral("%1.%2").arg(remark).arg(k + 1);
-            Line& l = lines[names.last()] = newLine(dishes[k], t->index, code, partyHere());
+            const QString head = names.last();
+            Line& l = lines[head] = newLine(dishes[k], t->index, code, partyHere());
             l.recorded = true;
             l.asked = copied[k];
             l.orderedAt = int(step);
+            for (int m = 0; m < copiedMembers[k].size(); ++m) {
+                const auto& [dish, values] = copiedMembers[k][m];
+                names << QStringLiteral("%1.%2").arg(head).arg(m + 1);
+                recordMember(names.last(), dish, head, copied[k].qty > 0 ? values.qty / copied[k].qty : 0, values);
+            }
         }
         const int me = t->index;
         beforeObserving[me] = [&lines, &step, remark, me](const View& v) {
@@ -2571,12 +2679,20 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const QString remark = im.remarks[me];
         const QString text = QStringLiteral("import %1 %2 %3").arg(id, code, remark);
         const QString who = t->view.user;
+        // The imported lines as the booking holds them.
+        const std::map<QString, BookedLine> booked = bookedLines(id.mid(1).toInt());
         auto named = [&] {
-            beforeObserving[me] = [&lines, &step, remark, me](const View& v) {
+            beforeObserving[me] = [&lines, &step, remark, me, booked](const View& v) {
                 for (const Row& r : v.rows)
                     if (r.remark.startsWith(remark + u'.') && !lines.count(r.remark)) {
-                        lines[r.remark] = newLine(r.dish, me, v.desk, v.open() ? v.bill : QString());
-                        lines[r.remark].orderedAt = int(step);
+                        Line& l = lines[r.remark] = newLine(r.dish, me, v.desk, v.open() ? v.bill : QString());
+                        l.orderedAt = int(step);
+                        const auto b = booked.find(r.remark.mid(remark.size() + 1));
+                        if (b == booked.end() || b->second.dish != r.dish) continue;
+                        l.recorded = true;
+                        l.asked = b->second.values;
+                        l.share = b->second.share;
+                        if (!b->second.head.isEmpty()) l.head = remark + u'.' + b->second.head;
                     }
             };
         };
@@ -3286,7 +3402,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             }
             continue;
         }
-        if (l.droppedOrMoved && l.serverId.isEmpty() && rows.isEmpty()) {
+        // Sent after its bill from a table a clear took off it: dropped only
+        // when the bill itself was cleared since.
+        if (l.droppedOrMoved && l.serverId.isEmpty() && rows.isEmpty() &&
+            partyNow(l.party).second == QLatin1String("cleared")) {
             ++t->tally.dropped;
             continue;
         }
