@@ -14,13 +14,21 @@
 // the login panel, changes, clears and joins tables, prints, gives
 // discounts, calls the waiter, imports reservations onto free tables,
 // pastes copied lines onto another table, changes the guest count, opens
-// the booked table from the map, chooses tables with the list open and
-// switches waiters. The second tablet's waiters open, order on, send to,
-// change, join, clear and import onto the tables the first one holds or
-// reads as free (and paste, count guests and open the booked table):
-// between the first one's commands, and in the middle of them (the first
-// tablet's relay holds the request that changes the table until the second
-// tablet has acted).
+// the booked table from the map, chooses tables with the list open,
+// switches waiters and clears one table of a bill joined over several. The
+// second tablet's waiters open, order on, send to, change, join, clear and
+// import onto the tables the first one holds or reads as free, and return,
+// give, print, give discounts, paste, count guests and open the booked
+// table: between the first one's commands, and in the middle of them (the
+// first tablet's relay holds the request that changes the table, returns,
+// prints or gives a discount until the second tablet has acted).
+// A second device under the first tablet's identifier (a raw client of the
+// test's, logged in as the same waiter) orders and returns under the
+// numbers the first tablet uses; the waiters' sessions expire; the server
+// is killed and started again on its database, idle and once it acted on a
+// request; a request arrives while the server's writer is held from
+// outside; and a tablet starts again with its kept answers aged out or
+// trimmed on the server, or without its keyring.
 // Both terminals are stopped with SIGKILL idle, in a run of saves, in a
 // request before and after the server acted, and before every file a job
 // writes, and started again on the same documents folder; now and then a
@@ -34,8 +42,11 @@
 // numbered it, on the bill of the party it was ordered for (or the bill
 // that party moved to or joined); an unsent line leaves its table only when
 // deleted, sent, moved with its party, or dropped because its party's bill
-// was cleared. A write the screen did not show is tried again, and the
-// server must hold each once; a write the server refused (another tablet
+// was cleared (a clear of one of its bill's tables while the bill stays open
+// at another drops nothing). A set's members, an import's lines and a
+// pasted line's values come from the set the waiter chose and the menu's
+// groups, the booking and the line copied, never from a screen. A write the
+// screen did not show is tried again, and the server must hold each once; a write the server refused (another tablet
 // changed the bill it named) is no write. At the end the network heals,
 // each tablet's waiter looks at every table and tries again what it does
 // not show, every table is sent and read once more on each tablet, and the
@@ -624,7 +635,7 @@ const QList<Planned> kRound = {
     {A, Op::Clear, Stop::WriterBusy},
     {A, Op::Send, Stop::WriterBusy},
     {A, Op::Clear, Stop::AfterServer, CutIn::None, 0, false, Damage::None, Answers::Aged},
-    {A, Op::Return, Stop::AfterServer, CutIn::None, 0, false, Damage::None, Answers::Trimmed},
+    {A, Op::Send, Stop::AfterServer, CutIn::None, 0, false, Damage::None, Answers::Trimmed},
     {A, Op::Change, Stop::AfterServer, CutIn::None, 0, false, Damage::None, Answers::Kept, true},
     // The second tablet's writes on sent lines and at the bill, a stop in a
     // run of saves, a clear of one table of a joined bill.
@@ -954,6 +965,9 @@ struct Tablet {
     std::mutex lock;
     std::condition_variable gate;
     QString stopOn, cutInOn; // guarded by lock
+    // The next request of this command meets this fault (guarded by lock).
+    QString faultOn;
+    Mode faultMode = Mode::Pass;
     int stopOccurrence = 0, seen = 0, cutInOccurrence = 1, cutInSeen = 0;
     bool gateReached = false, gateOpen = true;
 
@@ -1128,6 +1142,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                     if (!p->stopOn.isEmpty() && command == p->stopOn && ++p->seen == p->stopOccurrence) {
                         stopHere = true;
                         p->stopOn.clear();
+                    }
+                    if (!p->faultOn.isEmpty() && command == p->faultOn) {
+                        p->faultOn.clear();
+                        m = p->faultMode;
                     }
                     if (!p->cutInOn.isEmpty() && command == p->cutInOn && ++p->cutInSeen == p->cutInOccurrence) {
                         p->cutInOn.clear();
@@ -2067,11 +2085,13 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     // The bill a line ordered now is for: the one the tablet read.
     auto partyHere = [&] { return t->view.desk.isEmpty() ? QString() : t->view.bill; };
 
-    auto order = [&](QString dish = {}) {
+    QString deviceReturned; // the remark of the line this tablet returns one of while the device is logged in
+    auto order = [&](QString dish = {}, int qty = 0) {
         const QString remark = QStringLiteral("L%1").arg(++lineNo);
         if (dish.isEmpty()) dish = any(kDishes);
         const QString taste = any(kTastes);
-        const int qty = 1 + int(rng() % 3), type = chance(20) ? 1 : 0;
+        if (qty <= 0) qty = 1 + int(rng() % 3);
+        const int type = chance(20) ? 1 : 0;
         Line& l = lines[remark] = newLine(dish, t->index, t->view.desk, partyHere());
         l.recorded = true;
         l.asked = {double(qty), type, taste == QLatin1String("-") ? QString() : taste, 0};
@@ -2326,9 +2346,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         return true;
     };
     // Whatever write on a sent line the screen never showed goes again.
-    auto retryOpen = [&](int row) {
+    auto retryOpen = [&](int row, Stop stop = Stop::None) {
         const Line& l = lineAt(row);
-        return sentWrite({row}, l.open[t->index], {l.openValue[t->index]});
+        return sentWrite({row}, l.open[t->index], {l.openValue[t->index]}, stop);
     };
     // Sent lines a write may act on; one the screen never showed it on comes first.
     auto sentCandidates = [&](Line::Open kind) {
@@ -2365,7 +2385,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (lineAt(row).open[t->index] != Line::Open::None) {
             if (lineAt(row).returnWaits[t->index]) return true;
             ++t->ops["retry"];
-            return retryOpen(row);
+            return retryOpen(row, stop);
         }
         const Row& r = t->view.rows[row];
         // A second line for a whole return or a gift of several.
@@ -3305,9 +3325,15 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         case Op::JoinedClear:
             ok = ensureFree() && (!unsentRows().isEmpty() || order());
             break;
-        case Op::SecondDevice:
-            ok = !sentRows().isEmpty() || sentFor(Line::Open::Return, 1, {});
+        case Op::SecondDevice: {
+            // A sent line this tablet's waiter returns one of once the device
+            // logged in, and lines to send.
+            const QString dish = any({QStringLiteral("101"), QStringLiteral("601"), QStringLiteral("902")});
+            ok = order(dish, 3) && run(QStringLiteral("send"), true);
+            deviceReturned = QStringLiteral("L%1").arg(lineNo);
+            ok = ok && order(dish, 1) && order({}, 1);
             break;
+        }
         case Op::ExpireSessions:
             ok = !unsentRows().isEmpty() || order();
             break;
@@ -3345,19 +3371,46 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     };
 
     // A second device under this tablet's identifier (a copied data folder),
-    // its waiter logged in there too, from another address: it orders a
-    // line on this tablet's table under the number its login handed out,
-    // which this tablet may give its next line, or under the number of one of
-    // this tablet's lines still waiting for a confirmation (the same dish);
-    // and it returns one of a line under the number of one of this tablet's
-    // returns of it. A number the server holds for the other device's line or
-    // return is refused, naming the next free one; under that, the line is
-    // stored and the return booked, each once. The device's line is judged
-    // as this tablet's (its identifier's), sent from the start.
+    // its waiter logged in there too, from another address. This tablet first
+    // sends its unsent lines and loses the request or the reply, in turn, so
+    // they wait unconfirmed under their numbers. The device then orders on
+    // this tablet's table under the number and dish of one of those lines
+    // (else under the number its login handed out, which this tablet may give
+    // its next line), and returns one of a line under the number of this
+    // tablet's latest return of it. A number the server holds for the other
+    // device's line or return is refused, naming the next free one; under
+    // that, the line is stored and the return booked, each once; an "ok" for
+    // a line not stored or a return not booked is a fault. The device's line
+    // is judged as this tablet's (its identifier's), sent from the start.
+    int deviceSends = 0;
     auto secondDevice = [&]() -> bool {
         ++t->ops["second device"];
         const QString who = t->view.user, desk = t->view.desk, bill = t->view.bill, id = tabletId(*t);
         if (who.isEmpty() || bill.isEmpty()) return true;
+        static const QStringList kPlain = {"101", "103", "601", "701", "902"};
+        bool unsent = false;
+        for (const Row& r : t->view.rows)
+            unsent = unsent || (r.pending() && r.qty > 0 && r.kind == QLatin1String("-") && kPlain.contains(r.dish));
+        if (unsent) {
+            const Mode lost = deviceSends++ % 2 ? Mode::DropReply : Mode::DropRequest;
+            {
+                std::lock_guard<std::mutex> g(t->lock);
+                t->faultOn = QStringLiteral("adddish");
+                t->faultMode = lost;
+            }
+            const bool wasFaulty = t->faulty;
+            t->faulty = false;
+            trail << QStringLiteral("   (the send's %1 lost)")
+                         .arg(lost == Mode::DropReply ? QStringLiteral("reply") : QStringLiteral("request"));
+            const bool sent = run(QStringLiteral("send"), true);
+            t->faulty = wasFaulty;
+            {
+                std::lock_guard<std::mutex> g(t->lock);
+                t->faultOn.clear();
+            }
+            if (!sent) return false;
+            if (t->view.desk != desk || t->view.bill != bill) return true;
+        }
         freeWriter();
         WireClient d(server.port(), id);
         d.setSourceAddress(QStringLiteral("127.0.0.12"));
@@ -3367,11 +3420,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             trail << QStringLiteral("%1 %2: the second device's login refused: %3").arg(int(step)).arg(t->name, refusedLogin);
             return true;
         }
-        static const QStringList kPlain = {"101", "103", "601", "701", "902"};
         QString uid = QString::number(next), dish = any(kPlain);
         for (const Row& r : t->view.rows)
-            if (r.pending() && r.kind == QLatin1String("-") && isNumber(r.uid) && r.numberer == who &&
-                kPlain.contains(r.dish) && chance(50)) {
+            if (r.pending() && r.qty > 0 && r.kind == QLatin1String("-") && isNumber(r.uid) && r.numberer == who &&
+                kPlain.contains(r.dish)) {
                 uid = r.uid;
                 dish = r.dish;
                 break;
@@ -3411,18 +3463,30 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             l.qty = 1;
             l.parties.insert(bill);
         }
-        // The return: under the number of this tablet's latest return of a
-        // plain line of the bill, else a number of its own.
+        // This tablet returns one of a sent line now, under a number the
+        // device's login may have handed out too.
+        for (int row = 0; row < t->view.rows.size(); ++row)
+            if (remarkOf(t->view.rows[row]) == deviceReturned && plainSent(t->view.rows[row], lineAt(row)) &&
+                t->view.rows[row].state != 0 && t->view.rows[row].qty >= 2) {
+                if (!sentWrite({row}, Line::Open::Return, {1})) return false;
+                break;
+            }
+        if (t->view.desk != desk || t->view.bill != bill) return true;
+        // The device's return: under the number of this tablet's latest return
+        // of a plain line of the bill, else a number of its own.
         const QStringList mine = serverdb::rows(
             dbPath,
             "SELECT r.uid, r.line_id FROM line_return r JOIN line l ON l.id = r.line_id WHERE l.bill_id = ? AND "
             "r.terminal = ? AND r.waiter_id = ? AND r.uid_num IS NOT NULL AND l.head_id IS NULL AND l.is_set = 0 "
             "AND l.state IN (1, 3) AND l.qty >= 1 AND l.serve_type <> 7 ORDER BY r.id DESC LIMIT 1",
             {bill, id, who});
-        QString returnUid = QString::number(next + 1), lineId;
+        QString returnUid = QString::number(std::max(next, uid.toInt()) + 1), lineId;
         if (!mine.isEmpty()) {
-            returnUid = mine.first().section(u'|', 0, 0);
             lineId = mine.first().section(u'|', 1, 1);
+            // A number booked before the device's login is the tablet's own
+            // return asked again after a login, to the server; one booked
+            // since is the other device's.
+            if (mine.first().section(u'|', 0, 0).toLongLong() >= next) returnUid = mine.first().section(u'|', 0, 0);
         } else {
             lineId = sql("SELECT id FROM line WHERE bill_id = ? AND head_id IS NULL AND is_set = 0 AND state IN (1, 3) "
                          "AND qty >= 1 AND serve_type <> 7 ORDER BY id DESC LIMIT 1",
@@ -3744,7 +3808,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         // Each waiter whose lines may wait for a session the server ended
         // logs in once; the one who goes on, last.
         for (const QString& other : kWaiters[tb.index])
-            if (other != who) ASSERT_TRUE(logIn(other));
+            if (other != who) {
+                ASSERT_TRUE(logIn(other));
+            }
         until([&] { return t->view.user == who && t->view.mode == QLatin1String("w"); },
               [&] { return logIn(who); });
         bool offlineLeft = false;
