@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace Turns {
 
 inline double median(std::vector<double> v) {
@@ -34,6 +39,40 @@ double batch(int n, F& f) {
     return seconds / n;
 }
 
+// Runs this program again with the arguments, as a process of its own that
+// prints what its turn measured: every turn starts from a new process's
+// heap, so what one side's turn leaves (freed blocks that make the allocator
+// slow, pages kept) never meets the other side's. Answers the number the
+// process printed, or a negative value when it failed.
+inline double inProcess(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string self = "/proc/self/exe";
+    argv.push_back(self.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string printed;
+    char buf[256];
+    for (ssize_t n; spawned == 0 && (n = ::read(out[0], buf, sizeof buf)) > 0;) printed.append(buf, size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    try {
+        return std::stod(printed);
+    } catch (...) {
+        return -1;
+    }
+}
+
 struct Rounds {
     std::vector<double> subject, bare, ratio; // seconds per call, and their ratio, each round
 };
@@ -54,6 +93,29 @@ Rounds inTurns(int rounds, int n, S subject, B bare) {
         r.subject.push_back(s);
         r.bare.push_back(b);
         r.ratio.push_back(s / b);
+    }
+    return r;
+}
+
+// `rounds` rounds of one turn of each, where a turn answers its own measure
+// (seconds, or any cost); a negative measure is a failure and ends the rounds
+// (then fewer are given).
+template <typename S, typename B>
+Rounds alternate(int rounds, S subject, B bare) {
+    Rounds r;
+    for (int i = 0; i < rounds; ++i) {
+        double s, b;
+        if (i % 2 == 0) {
+            s = subject();
+            b = s < 0 ? -1 : bare();
+        } else {
+            b = bare();
+            s = b < 0 ? -1 : subject();
+        }
+        if (s < 0 || b < 0) break;
+        r.subject.push_back(s);
+        r.bare.push_back(b);
+        r.ratio.push_back(b > 0 ? s / b : 0);
     }
     return r;
 }

@@ -1,8 +1,10 @@
 // The screen notice beside a bare datagram of the same bytes to a local UDP
-// socket (socket, sendto, close), in the same run. "vs_bare" is the notice's
-// time over the bare send's: what a screen change pays for its notice.
+// socket (socket, sendto, close), taking turns in one loop. "vs_bare" is the
+// notice's time over the bare send's (the median of the rounds' ratios):
+// what a screen change pays for its notice.
 #include "LoopbackPeer.h"
 #include "NSServer.h"
+#include "Turns.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,42 +54,39 @@ Sink& sink() {
     return s;
 }
 
-double& bareNs() {
-    static double ns = 0;
-    return ns;
-}
-
-void BM_BareDatagram(benchmark::State& st) {
+// The notice and the bare send take turns in batches (bench/Turns.h).
+void BM_SendTV(benchmark::State& st) {
     QStringEncoder gb18030("GB18030");
     const QByteArray bytes = gb18030.encode(QStringLiteral("<%1:%2:%3>").arg(kScreen, kDesk, kDetail));
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(quint16(sink().port()));
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : st) {
-        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        ::sendto(fd, bytes.constData(), size_t(bytes.size()), MSG_DONTWAIT | MSG_NOSIGNAL,
-                 reinterpret_cast<const sockaddr*>(&to), sizeof to);
-        ::close(fd);
-    }
-    bareNs() = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-               double(st.iterations());
-}
-
-void BM_SendTV(benchmark::State& st) {
     NSServer::resetState();
     NSServer::setIP(QStringLiteral("127.0.0.1"));
     NSServer::setPort(sink().port());
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : st) NSServer::sendTV(kScreen, kDesk, kDetail);
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                      double(st.iterations());
-    if (bareNs() > 0) st.counters["vs_bare"] = ns / bareNs();
+    const auto notice = [] {
+        NSServer::sendTV(kScreen, kDesk, kDetail);
+        return 0;
+    };
+    const auto bare = [&] {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        const ssize_t sent = ::sendto(fd, bytes.constData(), size_t(bytes.size()), MSG_DONTWAIT | MSG_NOSIGNAL,
+                                      reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        ::close(fd);
+        return sent;
+    };
+    constexpr int kCalls = 200;
+    Turns::Rounds r;
+    for (auto _ : st) {
+        r = Turns::inTurns(int(st.range(0)), kCalls, notice, bare);
+        st.SetIterationTime(Turns::median(r.subject) * kCalls);
+    }
+    Turns::report(st, r);
 }
 
 } // namespace
 
-BENCHMARK(BM_BareDatagram)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SendTV)->Unit(benchmark::kMicrosecond);
+// Rounds (the argument) of 200 of each.
+BENCHMARK(BM_SendTV)->Arg(15)->ArgName("rounds")->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

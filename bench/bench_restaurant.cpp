@@ -175,35 +175,56 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Each tablet runs its setup (k = -1), then `pairsEach` pairs; the pair
-// function answers the milliseconds of its timed part.
-template <typename Pair>
-void runClients(int clients, int pairsEach, Pair pair, Result& out) {
+// Each tablet runs its setup (`between(c, 0)`), then `pairsEach` pairs in
+// segments of `segment`, with `between(c, k)` before pair k of each later
+// segment; the pair function answers the milliseconds of its timed part.
+// The clock runs only while the tablets run pairs: each segment starts when
+// every tablet is ready and ends when every one is done, and its `between`
+// parts (the bill's clearing and reopening) are not in the time.
+template <typename Pair, typename Between>
+void runClients(int clients, int pairsEach, int segment, Pair pair, Between between, Result& out) {
     std::mutex m;
-    std::atomic<int> ready{0};
-    std::atomic<bool> go{false};
+    std::condition_variable cv;
+    int ready = 0, done = 0, started = 0; // tablets ready for and done with the segment; segments started
     std::vector<std::thread> threads;
+    const int segments = (pairsEach + segment - 1) / segment;
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
             std::vector<double> mine;
-            pair(c, -1);
-            ++ready;
-            while (!go) std::this_thread::yield();
-            for (int k = 0; k < pairsEach; ++k) mine.push_back(pair(c, k));
+            for (int s = 0; s < segments; ++s) {
+                between(c, s * segment);
+                std::unique_lock<std::mutex> lk(m);
+                ++ready;
+                cv.notify_all();
+                cv.wait(lk, [&] { return started > s; });
+                lk.unlock();
+                for (int k = s * segment; k < std::min(pairsEach, (s + 1) * segment); ++k) mine.push_back(pair(c, k));
+                lk.lock();
+                ++done;
+                cv.notify_all();
+            }
             std::lock_guard<std::mutex> g(m);
             out.pairMs.insert(out.pairMs.end(), mine.begin(), mine.end());
         });
     }
-    while (ready < clients) std::this_thread::yield();
-    const auto start = Clock::now();
-    const double processorStart = processorSeconds();
-    const KernelCounts kernelStart = KernelCounts::now();
-    go = true;
+    for (int s = 0; s < segments; ++s) {
+        std::unique_lock<std::mutex> lk(m);
+        cv.wait(lk, [&] { return ready == clients; });
+        ready = 0;
+        done = 0;
+        const auto start = Clock::now();
+        const double processorStart = processorSeconds();
+        const KernelCounts kernelStart = KernelCounts::now();
+        ++started;
+        cv.notify_all();
+        cv.wait(lk, [&] { return done == clients; });
+        out.seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        out.processor += processorSeconds() - processorStart;
+        const KernelCounts kernelEnd = KernelCounts::now();
+        out.kernel.switches += kernelEnd.switches - kernelStart.switches;
+        out.kernel.faults += kernelEnd.faults - kernelStart.faults;
+    }
     for (std::thread& t : threads) t.join();
-    out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    out.processor = processorSeconds() - processorStart;
-    const KernelCounts kernelEnd = KernelCounts::now();
-    out.kernel = {kernelEnd.switches - kernelStart.switches, kernelEnd.faults - kernelStart.faults};
 }
 
 QString deskOf(int client) { return QStringLiteral("B%1").arg(client, 3, 10, QLatin1Char('0')); }
@@ -217,13 +238,19 @@ Result echoRound(const EchoServer& echo, int clients, bool longMode) {
     Result r;
     std::vector<std::unique_ptr<WireClient>> conns;
     for (int c = 0; c < clients; ++c) conns.push_back(std::make_unique<WireClient>(echo.port()));
-    runClients(clients, kTotalPairs / clients, [&](int c, int k) {
-        if (k < 0) return 0.0;
-        const auto t0 = Clock::now();
-        conns[size_t(c)]->exchange(order, longMode);
-        conns[size_t(c)]->exchange(reread, longMode);
-        return msSince(t0);
-    }, r);
+    runClients(
+        clients, kTotalPairs / clients, kLinesPerBill,
+        [&](int c, int) {
+            const auto t0 = Clock::now();
+            conns[size_t(c)]->exchange(order, longMode);
+            conns[size_t(c)]->exchange(reread, longMode);
+            return msSince(t0);
+        },
+        [&](int c, int k) {
+            // A kept connection is made before the clock runs, as the server's is.
+            if (k == 0 && longMode) conns[size_t(c)]->exchange(reread, true);
+        },
+        r);
     return r;
 }
 
@@ -247,28 +274,34 @@ bool serverRound(int clients, bool longMode, Result& r) {
     std::vector<QString> bills(static_cast<size_t>(clients));
     std::atomic<int> failures{0};
     for (int c = 0; c < clients; ++c) conns.push_back(tablets[size_t(c)].get());
+    // A kept connection stays open through the clearing and reopening, so
+    // the timed pairs that follow make none.
+    const auto keptIfLong = [&](const WireRequest& r) {
+        if (longMode) Xml::setAttr(r.data()->parent, "dnt", QStringLiteral("0"));
+        return r.bytes();
+    };
     auto reopen = [&](int c) {
         WireClient& w = *conns[size_t(c)];
         if (!bills[size_t(c)].isEmpty()) {
-            WireRequest clear = WireRequest::typed(800013, w.uid());
+            WireRequest clear = WireRequest::typed(800013, w.uid(), longMode);
             clear.set("waiterid", QStringLiteral("1001"));
             clear.set("deskid", deskOf(c));
             clear.set("consumeid", bills[size_t(c)]);
-            w.exchange(clear);
+            w.exchange(clear.bytes(), longMode);
         }
-        const QByteArray opened = w.exchange(openDeskRequest(w.uid(), deskOf(c), 2, QStringLiteral("1001")));
+        const QByteArray opened =
+            w.exchange(keptIfLong(openDeskRequest(w.uid(), deskOf(c), 2, QStringLiteral("1001"))), longMode);
         bills[size_t(c)] = Xml::childText(replyData(XMLDocument(opened)), "consumeid");
     };
     // Each tablet's requests, with the login's session, made ready when its
-    // bill is opened: the echo too sends bytes made beforehand. With a bill
-    // opened before the round (100 tablets) none is made while it runs.
+    // bill is opened: the echo too sends bytes made beforehand.
     const int pairsEach = kTotalPairs / clients;
     std::vector<std::vector<std::pair<QByteArray, QByteArray>>> requests(static_cast<size_t>(clients));
     auto prepare = [&](int c, int from) {
         WireClient& w = *conns[size_t(c)];
         std::vector<std::pair<QByteArray, QByteArray>>& mine = requests[size_t(c)];
         mine.resize(size_t(pairsEach));
-        for (int k = from; k < pairsEach && (k == from || k % kLinesPerBill != 0); ++k) {
+        for (int k = from; k < std::min(pairsEach, from + kLinesPerBill); ++k) {
             // Numbered as a tablet numbers its changes: the server keeps each
             // one's answer with the change.
             const QString number = QString::number(thisRun * 100000 + k);
@@ -280,26 +313,25 @@ bool serverRound(int clients, bool longMode, Result& r) {
                 updateMenuRequest(w.uid(), deskOf(c), bills[size_t(c)], QStringLiteral("1001"), longMode).bytes());
         }
     };
-    runClients(clients, pairsEach, [&](int c, int k) {
-        WireClient& w = *conns[size_t(c)];
-        if (k < 0) {
+    // A bill takes kLinesPerBill orders; the next segment of pairs starts on
+    // a table cleared and opened again, outside the time.
+    runClients(
+        clients, pairsEach, kLinesPerBill,
+        [&](int c, int k) {
+            WireClient& w = *conns[size_t(c)];
+            const auto& [order, reread] = requests[size_t(c)][size_t(k)];
+            const auto t0 = Clock::now();
+            const QByteArray a = w.exchange(order, longMode);
+            const QByteArray b = w.exchange(reread, longMode);
+            const double ms = msSince(t0);
+            if (a.isEmpty() || b.isEmpty() || WireClient::isError(a) || WireClient::isError(b)) ++failures;
+            return ms;
+        },
+        [&](int c, int k) {
             reopen(c);
-            prepare(c, 0);
-            return 0.0;
-        }
-        const auto& [order, reread] = requests[size_t(c)][size_t(k)];
-        const auto t0 = Clock::now();
-        const QByteArray a = w.exchange(order, longMode);
-        const QByteArray b = w.exchange(reread, longMode);
-        const double ms = msSince(t0);
-        if (a.isEmpty() || b.isEmpty() || WireClient::isError(a) || WireClient::isError(b)) ++failures;
-        if ((k + 1) % kLinesPerBill == 0 && k + 1 < pairsEach) {
-            w.closeConnection();
-            reopen(c);
-            prepare(c, k + 1);
-        }
-        return ms;
-    }, r);
+            prepare(c, k);
+        },
+        r);
     for (WireClient* w : conns) w->closeConnection();
     return failures == 0;
 }

@@ -1,8 +1,9 @@
 // Start-up of the terminal on a large menu (20,000 dishes, 500 categories,
 // 2,000 tastes and methods): from the delegate's state load until the root
 // window has painted its first frame, beside the bare menu build of the same
-// documents folder. "vs_bare" is the start-up's time over the menu build's,
-// both measured in the same iterations.
+// documents folder. The two take turns in one loop, each turn's freed memory
+// given back before the next, and "vs_bare" is the median of the rounds'
+// ratios of the start-up's time over the menu build's.
 //
 // The documents folder is kept between iterations. Its first start runs
 // before any measurement (reported as "cold_ms": it also pays the process's
@@ -18,6 +19,7 @@
 #include "OrvexPadForIpadAppDelegate.h"
 #include "ScreenSize.h"
 #include "SwitchViewController.h"
+#include "Turns.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +29,9 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -147,46 +152,64 @@ Folder& folder() {
     return f;
 }
 
-void BM_BareMenuLoad(benchmark::State& st) {
-    const Folder& f = folder();
-    QString error;
-    for (auto _ : st) st.SetIterationTime(bareLoad(f.doc, &error));
-    if (!error.isEmpty()) fail(st, error);
+// What a turn freed goes back to the system before the next turn, merged
+// first: neither side's turn allocates among the blocks the other left.
+void afterTurn() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
+// The start-up and the bare menu build take turns (bench/Turns.h), the one
+// first that went second the round before.
 void BM_StartToFirstFrame(benchmark::State& st) {
     const Folder& f = folder();
     if (!f.cold.error.isEmpty()) {
         fail(st, f.cold.error);
         return;
     }
-    double load = 0, frame = 0, bare = 0;
+    const int rounds = int(st.range(0));
+    double load = 0, frame = 0;
     QString error;
+    Turns::Rounds r;
     for (auto _ : st) {
-        const Start s = startOnce(f.doc);
-        if (!s.error.isEmpty()) {
-            fail(st, s.error);
-            break;
-        }
-        st.SetIterationTime(s.load + s.frame);
-        load += s.load;
-        frame += s.frame;
-        bare += bareLoad(f.doc, &error);
+        r = Turns::alternate(
+            rounds,
+            [&] {
+                const Start s = startOnce(f.doc);
+                afterTurn();
+                if (!s.error.isEmpty()) {
+                    error = s.error;
+                    return -1.0;
+                }
+                load += s.load;
+                frame += s.frame;
+                return s.load + s.frame;
+            },
+            [&] {
+                const double t = bareLoad(f.doc, &error);
+                afterTurn();
+                return error.isEmpty() ? t : -1.0;
+            });
+        double total = 0;
+        for (size_t i = 0; i < r.subject.size(); ++i) total += r.subject[i] + r.bare[i];
+        st.SetIterationTime(total);
     }
-    if (!error.isEmpty()) fail(st, error);
-    if (st.error_occurred() || st.iterations() == 0) return;
-    const double n = double(st.iterations());
+    if (!error.isEmpty() || int(r.ratio.size()) < rounds) {
+        fail(st, error.isEmpty() ? QStringLiteral("a start failed") : error);
+        return;
+    }
+    const double n = double(r.subject.size());
+    Turns::report(st, r);
     st.counters["state_load_ms"] = load * 1e3 / n;
     st.counters["first_frame_ms"] = frame * 1e3 / n;
-    st.counters["bare_ms"] = bare * 1e3 / n;
     st.counters["cold_ms"] = (f.cold.load + f.cold.frame) * 1e3;
-    st.counters["vs_bare"] = (load + frame) / bare;
 }
 
 } // namespace
 
-BENCHMARK(BM_BareMenuLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Rounds (the argument) of each.
+BENCHMARK(BM_StartToFirstFrame)->Arg(9)->ArgName("rounds")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     HeapPolicy::apply();

@@ -4,13 +4,16 @@
 // file, one after another, nothing written). "sync_vs_bare" is the sync's
 // time over the bare transfer's. The sync writes every file whole (temporary
 // file, rename) without a flush each and makes the files durable with
-// flushes of the filesystem before the version map names them, so a third
-// run adds those writes, one after another, to the bare
+// flushes of the filesystem before the version map names them (the data
+// files' while the pictures come, the pictures' every few megabytes while
+// more arrive, the last one while the menu is rebuilt), so a third run adds
+// those writes and flushes, one after another, to the bare
 // transfer: "sync_vs_bare_saved" is the sync over the network and the disk's
 // own cost. The fourth is the disk alone: the same files written whole from
-// memory and made durable the way the sync does (data files, their flush,
-// then the pictures through its writer thread, named by a version map that a
-// thread of its own flushes and writes while they arrive);
+// memory and made durable the way the sync does (data files, then the
+// pictures through its writer thread while the data files' flush runs, named
+// by a version map that a thread of its own flushes and writes while they
+// arrive);
 // "disk_alone_vs_bare" is its time over the bare transfer's, the share of
 // the ratio no network can hide. The four take turns in every round of one
 // benchmark loop, and each ratio is the median of the rounds' own. Each runs
@@ -35,6 +38,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -238,14 +242,15 @@ struct Bare {
     }
 };
 
-// The sync's writes and flushes without its network: the data files, their
-// flush, then the pictures through its writer under a version map.
+// The sync's writes and flushes without its network: the data files, then
+// the pictures through its writer under a version map while the data files'
+// flush runs.
 bool storeAlone(const QString& doc, const QByteArray& payload, const QList<qint64>& sizes, int mapped) {
     const qsizetype firstPicture = sizes.size() - mapped;
     FileBatch data(doc);
     for (qsizetype i = 0; i < firstPicture; ++i)
         if (!data.write(QStringLiteral("D%1.DAT").arg(i), payload.left(qsizetype(sizes[i])))) return false;
-    if (!data.sync()) return false;
+    std::future<bool> dataDurable = std::async(std::launch::async, [&data] { return data.sync(); });
     const QString pictures = doc + QStringLiteral("/caippic");
     if (!QDir().mkpath(pictures)) return false;
     FileBatch files(pictures);
@@ -264,7 +269,7 @@ bool storeAlone(const QString& doc, const QByteArray& payload, const QList<qint6
         if (ok) map.name(QStringLiteral("F%1.BMP").arg(i), QStringLiteral("1"));
     }
     fetched.join();
-    return ok && map.checkpoint();
+    return map.checkpoint() && dataDurable.get() && ok;
 }
 
 // The four take turns within each round, each round starting with the next

@@ -4,19 +4,18 @@
 // or a fling shows it: rows leave and enter a few at a time, the data
 // source places its kept tile views into fresh cells, every frame is
 // painted. BM_JumpOneScreen moves one screen in a single frame (all rows
-// new at once). "vs_bare" is the time per painted frame over the bare
-// paint's time per frame.
+// new at once). Each takes turns with the bare paint in one loop, and
+// "vs_bare" is the time per painted frame over the bare paint's time per
+// frame (the median of the rounds' ratios).
 #include "TableView.h"
 #include "TableViewCell.h"
+#include "Turns.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -67,83 +66,94 @@ struct Tiles : TableViewDataSource {
     }
 };
 
-std::map<std::string, double>& timings() {
-    static std::map<std::string, double> t;
-    return t;
-}
-
-// Times the loop; `frames` painted frames per iteration.
-template <typename Body>
-void timed(benchmark::State& st, const std::string& name, int frames, Body body) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : st) body();
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    if (st.iterations() == 0) return;
-    const double perFrame = ns / double(st.iterations()) / frames;
-    timings()[name] = perFrame;
-    st.counters["frame_us"] = perFrame / 1e3;
-    if (name != "bare" && timings().count("bare") && timings()["bare"] > 0)
-        st.counters["vs_bare"] = perFrame / timings()["bare"];
-}
-
 // The main loop's turn: the frame is painted, the cells that left go.
 void nextFrame() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void BM_BareTilePaint(benchmark::State& st) {
+// The baseline: one screen of the same tiles in a plain view, painted again
+// at each frame.
+struct BareScreen {
     QWidget screen;
-    screen.resize(kScreen);
-    auto tiles = makeTiles(kKeptRows * kTilesPerRow);
-    // The rows of a screen caught mid-scroll: half a row cut at the top.
-    const int rowsOnScreen = kScreen.height() / kRowHeight + 2;
-    for (int r = 0; r < rowsOnScreen; ++r)
-        for (int i = 0; i < kTilesPerRow; ++i) {
-            QLabel* tile = tiles[size_t(r * kTilesPerRow + i)].get();
-            tile->setParent(&screen);
-            tile->setGeometry(tileRect(i).translated(0, r * kRowHeight - kRowHeight / 2));
-        }
-    screen.show();
-    QCoreApplication::processEvents();
-    timed(st, "bare", 1, [&] {
+    std::vector<std::unique_ptr<QLabel>> tiles = makeTiles(kKeptRows * kTilesPerRow);
+    BareScreen() {
+        screen.resize(kScreen);
+        // The rows of a screen caught mid-scroll: half a row cut at the top.
+        const int rowsOnScreen = kScreen.height() / kRowHeight + 2;
+        for (int r = 0; r < rowsOnScreen; ++r)
+            for (int i = 0; i < kTilesPerRow; ++i) {
+                QLabel* tile = tiles[size_t(r * kTilesPerRow + i)].get();
+                tile->setParent(&screen);
+                tile->setGeometry(tileRect(i).translated(0, r * kRowHeight - kRowHeight / 2));
+            }
+        screen.show();
+        QCoreApplication::processEvents();
+    }
+    ~BareScreen() {
+        for (auto& t : tiles) t->setParent(nullptr);
+    }
+    int frame() {
         screen.update();
         nextFrame();
-    });
-    for (auto& t : tiles) t->setParent(nullptr);
-}
+        return 0;
+    }
+};
 
-void scrollBench(benchmark::State& st, const std::string& name, int frames) {
+// The subject: the list, moved on by one screen in `frames` painted frames.
+struct ScrollingList {
     Tiles source;
     QWidget screen;
-    screen.resize(kScreen);
-    TableView table(&screen);
-    table.setGeometry(QRect(QPoint(), kScreen));
-    table.setDataSource(&source);
-    screen.show();
-    QCoreApplication::processEvents();
-    const int last = table.contentHeight() - kScreen.height();
-    int y = 0;
-    timed(st, name, frames, [&] {
+    TableView table{&screen};
+    int y = 0, last = 0;
+    ScrollingList() {
+        screen.resize(kScreen);
+        table.setGeometry(QRect(QPoint(), kScreen));
+        table.setDataSource(&source);
+        screen.show();
+        QCoreApplication::processEvents();
+        last = table.contentHeight() - kScreen.height();
+    }
+    ~ScrollingList() { table.setDataSource(nullptr); }
+    int oneScreen(int frames) {
         if (y + kScreen.height() > last) y = 0;
         for (int f = 1; f <= frames; ++f) {
             table.setContentOffset(QPoint(0, y + kScreen.height() * f / frames));
             nextFrame();
         }
         y += kScreen.height();
-    });
-    st.counters["cells_on_screen"] = double(table.indexPathsForVisibleRows().size());
-    table.setDataSource(nullptr);
+        return frames;
+    }
+};
+
+// The list and the bare paint take turns (bench/Turns.h): batches of screens
+// moved and of bare frames; "vs_bare" compares their times per frame.
+void scrollBench(benchmark::State& st, int frames) {
+    BareScreen bare;
+    ScrollingList list;
+    constexpr int kCalls = 20;
+    Turns::Rounds r;
+    for (auto _ : st) {
+        r = Turns::inTurns(int(st.range(0)), kCalls, [&] { return list.oneScreen(frames); },
+                           [&] { return bare.frame(); });
+        for (size_t i = 0; i < r.subject.size(); ++i) {
+            r.subject[i] /= frames;
+            r.ratio[i] /= frames;
+        }
+        st.SetIterationTime(Turns::median(r.subject) * kCalls * frames);
+    }
+    Turns::report(st, r);
+    st.counters["cells_on_screen"] = double(list.table.indexPathsForVisibleRows().size());
 }
 
-void BM_ScrollOneScreen(benchmark::State& st) { scrollBench(st, "scroll", kFrames); }
-void BM_JumpOneScreen(benchmark::State& st) { scrollBench(st, "jump", 1); }
+void BM_ScrollOneScreen(benchmark::State& st) { scrollBench(st, kFrames); }
+void BM_JumpOneScreen(benchmark::State& st) { scrollBench(st, 1); }
 
 } // namespace
 
-BENCHMARK(BM_BareTilePaint)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScrollOneScreen)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_JumpOneScreen)->Unit(benchmark::kMicrosecond);
+// Rounds (the argument) of each; "us" and "bare_us" are per painted frame.
+BENCHMARK(BM_ScrollOneScreen)->Arg(15)->ArgName("rounds")->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JumpOneScreen)->Arg(15)->ArgName("rounds")->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -640,8 +640,7 @@ void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const Q
         // This tablet's returns of each line, "uid/waiter": one whose answer
         // was lost is known by them even when the tablet lost who numbered it.
         QHash<qint64, QStringList> returned;
-        Stmt ret = db.prepare("SELECT r.line_id, r.uid, r.waiter_id FROM line_return r JOIN line l ON l.id = r.line_id "
-                              "WHERE l.bill_id = ? AND r.terminal = ? AND r.uid_num IS NOT NULL ORDER BY r.id");
+        Stmt ret = db.prepare(kOwnReturnsQuery);
         ret.args(bill->id, terminal);
         while (ret.step())
             returned[ret.integer(0)] << ret.text(1) + u'/' + ret.text(2);

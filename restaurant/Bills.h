@@ -185,6 +185,12 @@ QString deskState(Db& db, const Desk& desk);
 // send was never confirmed is known as stored even once its bill has closed.
 void writeTableContents(Db& db, ReplyText& reply, const QString& deskId, const QString& terminal,
                         const QString& named = QString());
+// The returns of a bill's lines (?1) that a tablet (?2) booked under a
+// number, in the order booked: each line's id, the return's uid and waiter.
+// Found through the bill's lines: a table read must not read every return.
+inline constexpr char kOwnReturnsQuery[] =
+    "SELECT r.line_id, r.uid, r.waiter_id FROM line_return r JOIN line l ON l.id = r.line_id "
+    "WHERE l.bill_id = ? AND r.terminal = ? AND r.uid_num IS NOT NULL ORDER BY r.id";
 // The sold-out rows (<sellout><gds .../></sellout>).
 void writeSellout(Db& db, ReplyText& reply);
 

@@ -93,6 +93,7 @@ quint64 GroupCommit::enter() {
     while (m_busy || m_members >= kMaxGroup) {
         const quint32 seen = m_turnMoves.load(std::memory_order_relaxed);
         lk.unlock();
+        if (m_beforeSleep) m_beforeSleep(Sleep::ForTurn);
         m_turnMoves.wait(seen, std::memory_order_relaxed);
         lk.lock();
     }
@@ -151,6 +152,7 @@ void GroupCommit::awaitDecided(quint64 group) {
             std::lock_guard<std::mutex> g(m_mutex);
             if (decided(group)) return;
         }
+        if (m_beforeSleep) m_beforeSleep(Sleep::ForDecision);
         word.wait(seen, std::memory_order_acquire);
     }
 }

@@ -68,6 +68,13 @@ public:
     // The flush of a store in WAL mode: an fdatasync of its log file.
     static Flush walFlush(const QString& dbPath);
 
+    // Where a thread is about to sleep, the mutex let go: a change waiting
+    // for its turn at the connection, or for its group's decision.
+    enum class Sleep { ForTurn, ForDecision };
+    // Called at each such point, just before the sleep: lets a test hold a
+    // thread there while what should wake it happens. Set before any change.
+    void setBeforeSleep(std::function<void(Sleep)> hook) { m_beforeSleep = std::move(hook); }
+
 private:
     void run();
     void fail(quint64 group, bool diskFull);
@@ -107,5 +114,6 @@ private:
     quint64 m_decided = 0;             // the last group committed and flushed, or whose commit failed
     std::map<quint64, bool> m_failed;  // recent groups that failed: for want of room?
     bool m_stop = false;
+    std::function<void(Sleep)> m_beforeSleep;
     std::thread m_thread;
 };

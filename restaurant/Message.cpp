@@ -25,7 +25,9 @@ bool plainCommandName(const QString& s) {
 QString beyondLimits(const QByteArray& bytes, const DocumentLimits& limits) {
     // Read in any other encoding, the bytes counted here would not be the
     // markup the parser reads (a UTF-16 character may hold a quote's byte).
-    if (Xml::readEncoding(bytes).isEmpty())
+    // No text in those holds a NUL byte: one that does (UTF-16 without a
+    // declaration the scan reads) goes before anything copies it.
+    if (Xml::readEncoding(bytes).isEmpty() || std::memchr(bytes.constData(), 0, size_t(bytes.size())))
         return QStringLiteral("请求的编码无法识别（只收 UTF-8 或 GBK）");
     const char* p = bytes.constData();
     const qsizetype n = bytes.size();

@@ -1,9 +1,15 @@
 #include "RequestTree.h"
 
+#include <QByteArrayView>
+
 #include <libxml/parser.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <iconv.h>
 #include <new>
+#include <optional>
 
 namespace Xml {
 namespace {
@@ -80,10 +86,11 @@ char* putUtf8(char* out, unsigned v) {
 // document goes to libxml2.
 class DirectReader {
 public:
-    DirectReader(const char* p, qsizetype n, ReadNode* nodes, size_t nodeRoom, ReadAttr* attrs, size_t attrRoom,
-                 char* decoded)
-        : m_p(p), m_end(p + n), m_nodes(nodes), m_nodeRoom(nodeRoom), m_attrs(attrs), m_attrRoom(attrRoom),
-          m_out(decoded) {}
+    // `declared`: the text's declaration was read already (none is looked for).
+    DirectReader(const char* p, const char* end, ReadNode* nodes, size_t nodeRoom, ReadAttr* attrs, size_t attrRoom,
+                 char* decoded, bool declared, bool encodingNamed)
+        : m_p(p), m_end(end), m_nodes(nodes), m_nodeRoom(nodeRoom), m_attrs(attrs), m_attrRoom(attrRoom),
+          m_out(decoded), m_declared(declared), m_encodingNamed(encodingNamed) {}
 
     ReadNode* document();
 
@@ -126,6 +133,8 @@ private:
     const size_t m_attrRoom;
     size_t m_attrCount = 0;
     char* m_out;
+    const bool m_declared;
+    const bool m_encodingNamed;
     Open m_open[kMaxDepth];
     int m_depth = 0;
 };
@@ -242,6 +251,7 @@ bool DirectReader::startTag() {
     if (m_depth >= kMaxDepth) return false;
     ReadNode* e = newNode();
     if (!e || !name(e->name)) return false;
+    e->encodingNamed = m_encodingNamed;
     // Names that bind namespaces or are reserved are libxml2's to read.
     if (e->name.size() >= 3 && (e->name[0] | 0x20) == 'x' && (e->name[1] | 0x20) == 'm' && (e->name[2] | 0x20) == 'l')
         return false;
@@ -343,6 +353,7 @@ bool DirectReader::content() {
 
 ReadNode* DirectReader::document() {
     for (const std::string_view d : kDeclarations) {
+        if (m_declared) break;
         if (size_t(m_end - m_p) >= d.size() && std::memcmp(m_p, d.data(), d.size()) == 0) {
             m_p += d.size();
             break;
@@ -372,6 +383,55 @@ ReadNode* DirectReader::document() {
     }
     skipBlanks();
     return m_p == m_end ? root : nullptr;
+}
+
+// The length of the declaration a request declared GBK (GB2312, GB18030)
+// starts with, written as tablets write theirs, and the encoding it names as
+// XMLDocument() reads it; 0 for any other start.
+qsizetype gbkDeclaration(const QByteArray& bytes, QByteArray* encoding) {
+    constexpr std::string_view kHead = "<?xml version=\"1.0\" encoding=\"";
+    const std::string_view b(bytes.constData(), size_t(bytes.size()));
+    if (b.substr(0, kHead.size()) != kHead) return 0;
+    const size_t nameEnd = b.find('"', kHead.size());
+    if (nameEnd == std::string_view::npos || b.substr(nameEnd, 3) != "\"?>") return 0;
+    *encoding = readEncoding(bytes);
+    if (*encoding != "GBK" && *encoding != "GB2312" && *encoding != "GB18030") return 0;
+    return qsizetype(nameEnd + 3);
+}
+
+// The text after the declaration in UTF-8, converted by iconv as libxml2's
+// converter converts it; nothing when it does not convert whole (libxml2
+// judges that).
+std::optional<QByteArray> toUtf8(std::string_view text, const QByteArray& encoding) {
+    const iconv_t cd = iconv_open("UTF-8", encoding.constData());
+    if (cd == iconv_t(-1)) return std::nullopt;
+    // Room for the text and a byte more for each byte beyond ASCII (a
+    // character of two bytes makes three), more should that not do.
+    const qsizetype high = std::count_if(text.begin(), text.end(), [](char c) { return uchar(c) >= 0x80; });
+    QByteArray out(qsizetype(text.size()) + high + 16, Qt::Uninitialized);
+    qsizetype written = 0;
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    bool whole = false;
+    for (bool ending = false;;) {
+        char* to = out.data() + written;
+        size_t toLeft = size_t(out.size() - written);
+        // Once all is taken, the converter ends its output.
+        const size_t done = ending ? iconv(cd, nullptr, nullptr, &to, &toLeft) : iconv(cd, &in, &inLeft, &to, &toLeft);
+        const int why = errno;
+        written = to - out.constData();
+        if (done != size_t(-1)) {
+            if ((whole = ending)) break;
+            ending = true;
+            continue;
+        }
+        if (why != E2BIG) break;
+        out.resize(out.size() + qsizetype(inLeft) * 2 + 16);
+    }
+    iconv_close(cd);
+    if (!whole) return std::nullopt;
+    out.resize(written);
+    return out;
 }
 
 QString fromUtf8(std::string_view s) {
@@ -404,7 +464,9 @@ void ReadTree::clear() {
     m_source = QByteArray();
 }
 
-bool ReadTree::readDirect(const QByteArray& bytes) {
+bool ReadTree::readDirect(const QByteArray& bytes) { return readDirect(bytes, -1, false); }
+
+bool ReadTree::readDirect(const QByteArray& bytes, qsizetype declared, bool encodingNamed) {
     clear();
     if (bytes.size() > kMaxBytes) return false;
     const char* p = bytes.constData();
@@ -428,7 +490,8 @@ bool ReadTree::readDirect(const QByteArray& bytes) {
     auto* attrRoom = reinterpret_cast<ReadAttr*>(m_block.get() + nodes * sizeof(ReadNode));
     char* decoded = reinterpret_cast<char*>(m_block.get() + nodes * sizeof(ReadNode) + attrs * sizeof(ReadAttr));
     m_source = bytes;
-    DirectReader reader(m_source.constData(), n, nodeRoom, nodes, attrRoom, attrs, decoded);
+    DirectReader reader(m_source.constData() + std::max<qsizetype>(declared, 0), m_source.constData() + n, nodeRoom,
+                        nodes, attrRoom, attrs, decoded, declared >= 0, encodingNamed);
     m_root = reader.document();
     if (!m_root) clear();
     return m_root != nullptr;
@@ -492,7 +555,24 @@ void ReadTree::adopt(Doc doc) {
 }
 
 bool ReadTree::read(const QByteArray& bytes) {
-    if (readDirect(bytes)) return true;
+    // A request declared GBK is read directly, as XMLDocument() reads it:
+    // through libxml2's tree it costs the server several times the memory
+    // of the same request in UTF-8.
+    QByteArray encoding;
+    if (const qsizetype declaration = gbkDeclaration(bytes, &encoding)) {
+        // Tablets declare GBK and write UTF-8, which is read as UTF-8 (what
+        // QStringDecoder takes for UTF-8); any other text is converted.
+        if (encoding == "GBK" && bytes.startsWith("<?xml version=\"1.0\" encoding=\"GBK\"") &&
+            QByteArrayView(bytes).isValidUtf8()) {
+            if (readDirect(bytes, declaration, false)) return true;
+        } else if (const std::optional<QByteArray> utf8 =
+                       toUtf8(std::string_view(bytes.constData(), size_t(bytes.size())).substr(size_t(declaration)),
+                              encoding)) {
+            if (readDirect(*utf8, 0, true)) return true;
+        }
+    } else if (readDirect(bytes)) {
+        return true;
+    }
     adopt(XMLDocument(bytes, XML_PARSE_COMPACT));
     return m_root != nullptr;
 }

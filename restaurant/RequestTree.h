@@ -33,6 +33,10 @@ struct ReadNode {
     // read), which no reader sees.
     enum class Kind : std::uint8_t { Element, Text, Other };
     Kind kind = Kind::Element;
+    // Read from a text converted from the encoding its document named
+    // (GBK): libxml2 writes the other characters of its attribute values as
+    // they are, not as character references.
+    bool encodingNamed = false;
     std::uint32_t attrCount = 0;
     std::string_view name;  // an element's name as the tree names it
     std::string_view value; // a text's content (UTF-8)
@@ -62,6 +66,10 @@ public:
     bool parsedByLibxml() const { return static_cast<bool>(m_doc); }
 
 private:
+    // readDirect() from `declared` on, a declaration having been read up to
+    // there (-1: none, the text's own is looked for), of a text converted
+    // from a named encoding or not.
+    bool readDirect(const QByteArray& bytes, qsizetype declared, bool encodingNamed);
     void clear();
     ReadNode* copy(const xmlNode* n);
 

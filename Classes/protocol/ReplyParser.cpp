@@ -24,6 +24,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 const char* const kRoot = "quorvin";
@@ -305,12 +308,52 @@ QString record(const QString& reply) {
     return reply.left(end);
 }
 
+namespace {
+
+// The rows of a list reply read as a stream, as the tree gives them (the
+// rows of the root's first <data>, each with all the text inside it): the
+// tree of a sync's picture list costs more than the rest of reading it.
+class ListRows final : public XmlStream {
+public:
+    struct Row {
+        QString code, name, state;
+    };
+    std::vector<Row> rows;
+    bool hasData = false;
+
+    void startElement(const char* name, int depth, const XmlStartTag& tag) override {
+        if (depth == 0) {
+            m_rooted = std::strcmp(name, kRoot) == 0;
+        } else if (depth == 1) {
+            m_inData = m_rooted && !hasData && std::strcmp(name, "data") == 0;
+            hasData = hasData || m_inData;
+        } else if (depth == 2 && m_inData && std::strcmp(name, "row") == 0) {
+            m_inRow = true;
+            m_text.clear();
+            rows.push_back({tag.attr("code"), QString(), tag.attr("stat")});
+        }
+    }
+    void endElement(int depth) override {
+        if (depth == 1) m_inData = false;
+        if (depth != 2 || !m_inRow) return;
+        m_inRow = false;
+        rows.back().name = m_text.isEmpty() ? QString("") : QString::fromUtf8(m_text);
+    }
+    void text(const char* utf8, int size, int) override {
+        if (m_inRow) m_text.append(utf8, size);
+    }
+
+private:
+    bool m_rooted = false, m_inData = false, m_inRow = false;
+    QByteArray m_text;
+};
+
+} // namespace
+
 bool treeData(const QByteArray& reply, NSATreeClass& tree) {
-    const Xml::Doc doc = XMLDocument(reply);
-    const xmlNode* data = replyData(doc);
-    if (!data) return false;
-    for (const xmlNode* row : Xml::children(data, "row"))
-        tree.AddItem(Xml::attr(row, "code"), Xml::text(row), Xml::attr(row, "stat"));
+    ListRows list;
+    if (!XMLStream(reply, list) || !list.hasData) return false;
+    for (const ListRows::Row& r : list.rows) tree.AddItem(r.code, r.name, r.state);
     return true;
 }
 

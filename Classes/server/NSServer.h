@@ -10,6 +10,7 @@
 #include <QStringConverter>
 #include <QVariant>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -551,6 +552,9 @@ public:
     bool updateSys(const QVariant& sender = QVariant());
     // The dish pictures; NO at the first failure.
     bool ayncPic(const QVariant& sender = QVariant());
+    // The same, answered once the last flush of the pictures is done, which
+    // runs while the caller goes on.
+    static std::future<bool> fetchPictures();
     // The demo data: skins and movies, then the whole sync, with the screen
     // kept awake meanwhile.
     bool downloadCSH();

@@ -8,7 +8,9 @@
 // own, and when the step ends or fails, one flush makes them durable
 // together, and only then does the set's version map name them. So the map
 // never names a file that is not complete on disk, and a stopped run resumes
-// at most a few seconds' worth of files before where it stopped.
+// at most a few seconds' worth of files before where it stopped. The last
+// flush, after the last file came, runs while the caller goes on (the sync
+// rebuilds its menu meanwhile): the step's answer waits for it.
 
 #include "DurableVersionMap.h"
 #include "FileBatch.h"
@@ -26,6 +28,8 @@
 #include <QSet>
 
 #include <cstdlib>
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -82,11 +86,64 @@ struct Wanted {
     int position; // in the server's list, for the toast
 };
 
-bool mirror(const FileSet& set) {
+// The toast before each file ("...(%i/%i)\r\n%@": its place, the list's
+// length, its name), put together from the format's pieces, found once: the
+// formatter costs more per file than the file's request.
+class FileToast {
+public:
+    explicit FileToast(const char* format) : m_format(QString::fromUtf8(format)) {
+        qsizetype at = 0;
+        for (const char* mark : {"%i", "%i", "%@"}) {
+            const qsizetype found = m_format.indexOf(QLatin1String(mark), at);
+            if (found < 0) {
+                m_pieces.clear();
+                return;
+            }
+            m_pieces << m_format.mid(at, found - at);
+            at = found + 2;
+        }
+        m_pieces << m_format.mid(at);
+    }
+    QString operator()(int position, int count, const QString& name) const {
+        if (m_pieces.size() != 4) return TextUtil::formatArgs(m_format, position, count, name);
+        QString text;
+        text.reserve(m_format.size() + name.size() + 16);
+        text += m_pieces[0];
+        text += QString::number(position);
+        text += m_pieces[1];
+        text += QString::number(count);
+        text += m_pieces[2];
+        text += name;
+        text += m_pieces[3];
+        return text;
+    }
+
+private:
+    QString m_format;
+    QStringList m_pieces;
+};
+
+std::future<bool> answered(bool ok) {
+    std::promise<bool> p;
+    p.set_value(ok);
+    return p.get_future();
+}
+
+// A step's files and version map, kept until its last flush is done.
+struct DownloadStep {
+    FileBatch files;
+    DurableVersionMap map;
+    DownloadStep(const QString& folder, const QString& mapPath, const PropertyList::Dict& versions)
+        : files(folder), map(files, mapPath, versions) {}
+};
+
+// The set mirrored; the answer comes once the step's last flush is done,
+// which runs on a thread of its own from when the last file came.
+std::future<bool> mirror(const FileSet& set) {
     NSServer::showToast(QString::fromUtf8(set.listText));
     NSTcpPacket list(NSTcpPacket::kTreeData);
     std::shared_ptr<NSATreeClass> tree = std::make_shared<NSATreeClass>();
-    if (!list.sendPacketForTreeData(QString::fromLatin1(set.list), tree)) return false;
+    if (!list.sendPacketForTreeData(QString::fromLatin1(set.list), tree)) return answered(false);
 
     const QString folder = set.folder();
     const QString mapPath = folder + QStringLiteral("/") + QString::fromLatin1(set.map);
@@ -112,61 +169,66 @@ bool mirror(const FileSet& set) {
         wanted.append({name, version, size, i});
     }
 
-    FileBatch files(folder);
+    const auto step = std::make_shared<DownloadStep>(folder, mapPath, versions);
+    FileBatch& files = step->files;
+    DurableVersionMap& map = step->map;
     files.removeLeftovers();
-    // A map that cannot be written would let the next run fetch all again
-    // and later writes fail the same way: the step stops as for a file.
-    DurableVersionMap map(files, mapPath, versions);
     // The map stops naming every file about to be replaced before any new
     // one, not yet on disk, takes its place: those are fetched again anyway.
     for (const Wanted& w : wanted) map.remove(w.name);
-    if (!map.checkpoint()) return false;
+    // A map that cannot be written would let the next run fetch all again
+    // and later writes fail the same way: the step stops as for a file.
+    if (!map.checkpoint()) return answered(false);
 
     const QString kind = QString::fromLatin1(set.kind);
-    // Before the pool: the pool's jobs hand their files over until it stops.
-    FileWriter writer(files, wanted.size(), kWaitingBytes);
-    // One exchange for the whole set, however many connections serve it.
-    return NSTcpPacket::runExchange([&] {
-        FileFetchPool pool(
-            wanted.size(), kConnections, NSTcpPacket::kGetFile,
-            [&](qsizetype k) {
-                NSServer::showToast(TextUtil::formatArgs(QString::fromUtf8(set.fileText), wanted[k].position,
-                                                         count, wanted[k].name));
-            },
-            [&](qsizetype k, NSTcpPacket& get, NSTcpNet& tcp) {
-                const Wanted& w = wanted[k];
-                QByteArray bytes;
-                if (!get.fetchFile(tcp, w.name, w.size, kind, bytes, writer.spare(w.size))) return kNotFetched;
-                if (isServerReply(bytes)) return kNotAFile;
-                writer.add(k, w.name, std::move(bytes));
-                return kFetched;
-            });
-        map.startFlushing();
-        for (qsizetype k = 0; k < wanted.size(); ++k) {
-            int outcome = pool.outcome(k);
-            if (outcome == kFetched && !writer.written(k)) outcome = kNotWritten;
-            if (outcome != kFetched || map.failed()) {
-                pool.stop();
-                // Told like a file that did not arrive whole.
-                if (outcome == kNotAFile) NSServer::showToast(QString::fromUtf8(kFileNotReceived));
-                map.checkpoint();
-                return false;
+    const FileToast toast(set.fileText);
+    bool fetched = false;
+    {
+        // Before the pool: the pool's jobs hand their files over until it stops.
+        FileWriter writer(files, wanted.size(), kWaitingBytes);
+        // One exchange for the whole set, however many connections serve it.
+        fetched = NSTcpPacket::runExchange([&] {
+            FileFetchPool pool(
+                wanted.size(), kConnections, NSTcpPacket::kGetFile,
+                [&](qsizetype k) { NSServer::showToast(toast(wanted[k].position, count, wanted[k].name)); },
+                [&](qsizetype k, NSTcpPacket& get, NSTcpNet& tcp) {
+                    const Wanted& w = wanted[k];
+                    QByteArray bytes;
+                    if (!get.fetchFile(tcp, w.name, w.size, kind, bytes, writer.spare(w.size))) return kNotFetched;
+                    if (isServerReply(bytes)) return kNotAFile;
+                    writer.add(k, w.name, std::move(bytes));
+                    return kFetched;
+                });
+            map.startFlushing();
+            for (qsizetype k = 0; k < wanted.size(); ++k) {
+                int outcome = pool.outcome(k);
+                if (outcome == kFetched && !writer.written(k)) outcome = kNotWritten;
+                if (outcome != kFetched || map.failed()) {
+                    pool.stop();
+                    // Told like a file that did not arrive whole.
+                    if (outcome == kNotAFile) NSServer::showToast(QString::fromUtf8(kFileNotReceived));
+                    return false;
+                }
+                map.name(wanted[k].name, QString::number(wanted[k].version));
             }
-            map.name(wanted[k].name, QString::number(wanted[k].version));
-        }
-        pool.stop();
-        return map.checkpoint();
-    });
+            pool.stop();
+            return true;
+        });
+    }
+    // What was named so far is named on disk, also after a failure.
+    return std::async(std::launch::async, [step, fetched] { return step->map.checkpoint() && fetched; });
 }
 
 } // namespace
 
 bool NSServer::updateSys(const QVariant&) {
     createDir();
-    return mirror(kSkins) && mirror(kMovies);
+    return mirror(kSkins).get() && mirror(kMovies).get();
 }
 
-bool NSServer::ayncPic(const QVariant&) { return mirror(kPictures); }
+bool NSServer::ayncPic(const QVariant&) { return mirror(kPictures).get(); }
+
+std::future<bool> NSServer::fetchPictures() { return mirror(kPictures); }
 
 bool NSServer::downloadCSH() {
     ScreenHost* host = getRootController();

@@ -2,7 +2,7 @@
 // data file, the new-dish and recommended lists, the dish pictures, a new
 // menu database built from the new files and today's sold-out list. The
 // data files are written whole without a flush each and made durable
-// together before anything is built from them.
+// together, while the pictures come, before anything is built from them.
 
 #include "FileBatch.h"
 #include "NSATreeClass.h"
@@ -15,6 +15,7 @@
 
 #include <QStringEncoder>
 
+#include <future>
 #include <initializer_list>
 
 namespace {
@@ -48,7 +49,7 @@ const char* const kTreeSteps[][2] = {{"Dailynew", "Dailynew.dat"}, {"Recommend",
 
 } // namespace
 
-bool NSServer::ayncCaip(const QVariant& sender) {
+bool NSServer::ayncCaip(const QVariant&) {
     createDir();
     FileBatch files(getDataPath());
     files.removeLeftovers();
@@ -102,14 +103,16 @@ bool NSServer::ayncCaip(const QVariant& sender) {
         if (!tree.sendPacketForTreeData(QString::fromLatin1(name), rows)) return false;
         if (!store(QString::fromLatin1(file), tree.receiveMessage())) return false;
     }
-    if (!files.sync()) return false;
-
-    const bool pictures = ayncPic(sender);
+    // The data files reach the disk while the pictures come, and the menu is
+    // built from them while the pictures' last flush runs.
+    std::future<bool> dataDurable = std::async(std::launch::async, [&files] { return files.sync(); });
+    std::future<bool> pictures = fetchPictures();
+    if (!dataDurable.get()) return false;
     // The new files are complete: the screens see them from now on, even
     // when some pictures are still missing.
     loadCaipXml();
     // Today's sold-out dishes come with the data, so the menu marks them from
     // its first opening; without them the list held before stays.
     SoldOutRefresh::now();
-    return pictures;
+    return pictures.get();
 }

@@ -221,6 +221,35 @@ TEST_F(ReplyParsers, TreeRowsAreAppendedInReplyOrder) {
     EXPECT_EQ(empty.m_length, 1);
 }
 
+// The list's rows are read as a stream: they are the rows the reply's tree
+// holds, whatever else the reply holds.
+TEST_F(ReplyParsers, TreeRowsAreTheRowsOfTheRepliesTree) {
+    const QByteArray replies[] = {
+        "<quorvin><data><row code=\"A\">x<b>y</b>z<c/></row><row code=\"B\"><b>only inner</b></row></data></quorvin>",
+        "<quorvin><data><row code=\"A\"/><other><row code=\"deep\"/></other></data><data><row code=\"second\"/></data></quorvin>",
+        "<quorvin><head/><data>\n  <row code=\"A\" stat=\"1\">  spaced  </row>\n  <row code=\"B\">&lt;&#x4e2d;</row>\n</data></quorvin>",
+        "<quorvin><data><row code=\"A\"><![CDATA[<x>]]>1</row></data></quorvin>",
+        "<other><data><row code=\"A\"/></data></other>",
+        "<quorvin><row code=\"A\"/></quorvin>",
+        "<?xml version=\"1.0\" encoding=\"GBK\"?><quorvin><data><row code=\"\xB4\xF3\">\xD0\xA1</row></data></quorvin>",
+    };
+    for (const QByteArray& r : replies) {
+        NSATreeClass streamed, fromTree;
+        const bool read = ReplyParser::treeData(r, streamed);
+        const Xml::Doc doc = XMLDocument(r);
+        const xmlNode* root = Xml::root(doc);
+        const xmlNode* data = root && Xml::name(root) == "quorvin" ? Xml::child(root, "data") : nullptr;
+        EXPECT_EQ(read, data != nullptr) << r.constData();
+        for (const xmlNode* row : Xml::children(data, "row"))
+            fromTree.AddItem(Xml::attr(row, "code"), Xml::text(row), Xml::attr(row, "stat"));
+        EXPECT_EQ(streamed.m_code, fromTree.m_code) << r.constData();
+        EXPECT_EQ(streamed.m_name, fromTree.m_name) << r.constData();
+        EXPECT_EQ(streamed.m_state, fromTree.m_state) << r.constData();
+        for (int i = 1; i < fromTree.m_length; ++i)
+            EXPECT_EQ(streamed.m_name[i].isNull(), fromTree.m_name[i].isNull()) << r.constData();
+    }
+}
+
 TEST_F(ReplyParsers, ReservationListEntriesKeepMissingFieldsAbsent) {
     QList<NSDingDClass> list(1);
     const QByteArray r = "<quorvin><data><yud dwmc=\"星辰\" grmc=\"李\" lxdh=\"138\" ydsj=\"04-28 10:02\" "

@@ -7,8 +7,10 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -18,6 +20,61 @@
 #include <vector>
 
 namespace {
+
+// What a test waits for at most: a wake-up lost in the group commit fails
+// the test instead of hanging it until ctest's limit.
+constexpr auto kDeadline = std::chrono::minutes(2);
+
+// Runs the body on a thread of its own and answers whether it ended within
+// kDeadline. A body that did not is left behind with everything it holds
+// (its own locals, nothing of the caller's), so nothing it still uses is
+// destroyed under it.
+bool endsInTime(std::function<void()> body) {
+    struct Ended {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+    };
+    auto ended = std::make_shared<Ended>();
+    std::thread([ended, body = std::move(body)]() mutable {
+        {
+            const std::function<void()> run = std::move(body);
+            run();
+        }
+        std::lock_guard<std::mutex> g(ended->m);
+        ended->done = true;
+        ended->cv.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lk(ended->m);
+    return ended->cv.wait_for(lk, kDeadline, [&] { return ended->done; });
+}
+
+// A gate a thread stops at until the test opens it; each side's wait is
+// bounded by kDeadline.
+class Gate {
+public:
+    // The waiting side: tells that it arrived, then waits to be let through.
+    void stop() {
+        std::unique_lock<std::mutex> lk(m_m);
+        m_arrived = true;
+        m_cv.notify_all();
+        m_cv.wait_for(lk, kDeadline, [&] { return m_open; });
+    }
+    bool awaitArrival() {
+        std::unique_lock<std::mutex> lk(m_m);
+        return m_cv.wait_for(lk, kDeadline, [&] { return m_arrived; });
+    }
+    void open() {
+        std::lock_guard<std::mutex> g(m_m);
+        m_open = true;
+        m_cv.notify_all();
+    }
+
+private:
+    std::mutex m_m;
+    std::condition_variable m_cv;
+    bool m_arrived = false, m_open = false;
+};
 
 // A store of one table t: a connection to read it and a writer connection
 // whose flushes are left to the group commit.
@@ -49,8 +106,14 @@ protected:
         return s.step() ? s.text(0) : QString();
     }
 
+    // A failed test may leave a connection thread asleep for good (a lost
+    // wake-up): stopping the server would wait for it, so it is left running.
+    void TearDown() override {
+        if (HasFailure()) (void)server.release();
+    }
+
     // Waits until n changes queue for the writer connection.
-    bool queued(int n) { return server->store().writer().awaitWaitingChanges(n, std::chrono::minutes(2)); }
+    bool queued(int n) { return server->store().writer().awaitWaitingChanges(n, kDeadline); }
 
     QTemporaryDir dir;
     std::unique_ptr<RestaurantServer> server;
@@ -122,74 +185,77 @@ TEST_F(GroupCommitTest, ARefusedRequestFailsAloneAndTheRestOfItsGroupIsStored) {
 // group's changes already run on the writer connection; a failed flush fails
 // its group alone.
 TEST(GroupCommitFlush, TheNextGroupRunsWhileAGroupIsFlushedAndOnlyTheFlushMakesItDurable) {
-    QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/flush.db");
-    std::unique_ptr<Db> setup, writer;
-    ASSERT_NO_FATAL_FAILURE(openTable(path, setup, writer));
+    const auto body = [] {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/flush.db");
+        std::unique_ptr<Db> setup, writer;
+        ASSERT_NO_FATAL_FAILURE(openTable(path, setup, writer));
 
-    std::mutex m;
-    std::condition_variable cv;
-    int flushesStarted = 0, flushesLet = 0;
-    bool failNext = false;
-    GroupCommit commits(std::move(writer), [&] {
-        std::unique_lock<std::mutex> lk(m);
-        const int mine = ++flushesStarted;
-        cv.notify_all();
-        cv.wait(lk, [&] { return flushesLet >= mine; });
-        const bool ok = !failNext;
-        failNext = false;
-        return ok;
-    });
-    auto change = [&](int v) {
-        const quint64 group = commits.enter();
+        std::mutex m;
+        std::condition_variable cv;
+        int flushesStarted = 0, flushesLet = 0;
+        bool failNext = false;
+        GroupCommit commits(std::move(writer), [&] {
+            std::unique_lock<std::mutex> lk(m);
+            const int mine = ++flushesStarted;
+            cv.notify_all();
+            cv.wait(lk, [&] { return flushesLet >= mine; });
+            const bool ok = !failNext;
+            failNext = false;
+            return ok;
+        });
+        auto change = [&](int v) {
+            const quint64 group = commits.enter();
+            {
+                // Done with before the commit takes the connection.
+                Stmt s = commits.db().prepare("INSERT INTO t (v) VALUES (?)");
+                s.bind(1, v).run();
+            }
+            commits.leave();
+            return group;
+        };
+        auto awaitFlushStarted = [&](int n) {
+            std::unique_lock<std::mutex> lk(m);
+            cv.wait(lk, [&] { return flushesStarted >= n; });
+        };
+        auto letFlush = [&](bool fail = false) {
+            std::lock_guard<std::mutex> g(m);
+            failNext = fail;
+            ++flushesLet;
+            cv.notify_all();
+        };
+
+        const quint64 first = change(1);
+        awaitFlushStarted(1);
+        // Committed (another connection reads it) but not yet durable.
         {
-            // Done with before the commit takes the connection.
-            Stmt s = commits.db().prepare("INSERT INTO t (v) VALUES (?)");
-            s.bind(1, v).run();
+            Stmt count = setup->prepare("SELECT count(*) FROM t");
+            ASSERT_TRUE(count.step());
+            EXPECT_EQ(count.integer(0), 1);
         }
-        commits.leave();
-        return group;
+        EXPECT_LT(commits.lastDecidedGroup(), first);
+        auto firstDurable = std::async(std::launch::async, [&] { return commits.awaitDurable(first); });
+        // The writer connection is free during the flush: a change of the next group runs.
+        const quint64 second = change(2);
+        EXPECT_GT(second, first);
+        EXPECT_LT(commits.lastDecidedGroup(), first);
+
+        letFlush();
+        EXPECT_TRUE(firstDurable.get());
+        EXPECT_EQ(commits.lastDecidedGroup(), first);
+
+        // The second group's flush fails: its changes are told so, not the first's.
+        awaitFlushStarted(2);
+        letFlush(true);
+        EXPECT_FALSE(commits.awaitDurable(second));
+        EXPECT_TRUE(commits.awaitDurable(first));
+
+        const quint64 third = change(3);
+        awaitFlushStarted(3);
+        letFlush();
+        EXPECT_TRUE(commits.awaitDurable(third));
     };
-    auto awaitFlushStarted = [&](int n) {
-        std::unique_lock<std::mutex> lk(m);
-        cv.wait(lk, [&] { return flushesStarted >= n; });
-    };
-    auto letFlush = [&](bool fail = false) {
-        std::lock_guard<std::mutex> g(m);
-        failNext = fail;
-        ++flushesLet;
-        cv.notify_all();
-    };
-
-    const quint64 first = change(1);
-    awaitFlushStarted(1);
-    // Committed (another connection reads it) but not yet durable.
-    {
-        Stmt count = setup->prepare("SELECT count(*) FROM t");
-        ASSERT_TRUE(count.step());
-        EXPECT_EQ(count.integer(0), 1);
-    }
-    EXPECT_LT(commits.lastDecidedGroup(), first);
-    auto firstDurable = std::async(std::launch::async, [&] { return commits.awaitDurable(first); });
-    // The writer connection is free during the flush: a change of the next group runs.
-    const quint64 second = change(2);
-    EXPECT_GT(second, first);
-    EXPECT_LT(commits.lastDecidedGroup(), first);
-
-    letFlush();
-    EXPECT_TRUE(firstDurable.get());
-    EXPECT_EQ(commits.lastDecidedGroup(), first);
-
-    // The second group's flush fails: its changes are told so, not the first's.
-    awaitFlushStarted(2);
-    letFlush(true);
-    EXPECT_FALSE(commits.awaitDurable(second));
-    EXPECT_TRUE(commits.awaitDurable(first));
-
-    const quint64 third = change(3);
-    awaitFlushStarted(3);
-    letFlush();
-    EXPECT_TRUE(commits.awaitDurable(third));
+    EXPECT_TRUE(endsInTime(body)) << "not done within the deadline";
 }
 
 // Changes queued behind a held connection join its group until the group is
@@ -197,45 +263,102 @@ TEST(GroupCommitFlush, TheNextGroupRunsWhileAGroupIsFlushedAndOnlyTheFlushMakesI
 // one is woken in the end, whether let go by the change before it or by the
 // commit.
 TEST(GroupCommitFlush, AFullGroupCommitsAndTheChangesQueuedBehindItFormTheNext) {
-    constexpr int kGroupBound = 256;
-    constexpr int kChanges = kGroupBound + 60;
-    QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/full.db");
-    std::unique_ptr<Db> setup, writer;
-    ASSERT_NO_FATAL_FAILURE(openTable(path, setup, writer));
-    GroupCommit commits(std::move(writer), GroupCommit::walFlush(path));
+    const auto body = [] {
+        constexpr int kGroupBound = 256;
+        constexpr int kChanges = kGroupBound + 60;
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/full.db");
+        std::unique_ptr<Db> setup, writer;
+        ASSERT_NO_FATAL_FAILURE(openTable(path, setup, writer));
+        GroupCommit commits(std::move(writer), GroupCommit::walFlush(path));
 
-    const quint64 first = commits.enter();
-    std::vector<std::future<std::pair<quint64, bool>>> changes;
-    for (int v = 0; v < kChanges; ++v)
-        changes.push_back(std::async(std::launch::async, [&commits, v] {
-            const quint64 group = commits.enter();
-            {
-                // Done with before the connection goes to the next change.
-                Stmt s = commits.db().prepare("INSERT INTO t (v) VALUES (?)");
-                s.bind(1, v).run();
-            }
+        const quint64 first = commits.enter();
+        std::vector<std::future<std::pair<quint64, bool>>> changes;
+        for (int v = 0; v < kChanges; ++v)
+            changes.push_back(std::async(std::launch::async, [&commits, v] {
+                const quint64 group = commits.enter();
+                {
+                    // Done with before the connection goes to the next change.
+                    Stmt s = commits.db().prepare("INSERT INTO t (v) VALUES (?)");
+                    s.bind(1, v).run();
+                }
+                commits.leave();
+                return std::make_pair(group, commits.awaitDurable(group));
+            }));
+        EXPECT_TRUE(commits.awaitWaitingChanges(kChanges, kDeadline));
+        EXPECT_EQ(commits.waitingChanges(), kChanges);
+        commits.leave();
+
+        std::map<quint64, int> members;
+        for (auto& c : changes) {
+            const auto [group, durable] = c.get();
+            EXPECT_TRUE(durable);
+            ++members[group];
+        }
+        EXPECT_EQ(members[first] + 1, kGroupBound);
+        for (const auto& [group, n] : members) EXPECT_GE(group, first);
+        EXPECT_GT(members.size(), 1u);
+        Stmt count = setup->prepare("SELECT count(*) FROM t");
+        ASSERT_TRUE(count.step());
+        EXPECT_EQ(count.integer(0), kChanges);
+    };
+    EXPECT_TRUE(endsInTime(body)) << "not done within the deadline";
+}
+
+// A thread on its way to sleep has let go of the mutex but not yet slept:
+// what should wake it may come just then. Held there while the connection
+// is given back, a change must still get it; held there while its group is
+// decided, a waiter must still see the decision.
+TEST(GroupCommitFlush, AWakeUpThatComesBeforeTheSleepIsNotLost) {
+    const auto body = [] {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/pause.db");
+        std::unique_ptr<Db> setup, writer;
+        ASSERT_NO_FATAL_FAILURE(openTable(path, setup, writer));
+        Gate flushGate, turnPause, decisionPause;
+        std::atomic<bool> pauseTurn{true}, pauseDecision{true};
+        GroupCommit commits(std::move(writer), [&] {
+            flushGate.stop();
+            return true;
+        });
+        commits.setBeforeSleep([&](GroupCommit::Sleep s) {
+            if (s == GroupCommit::Sleep::ForTurn && pauseTurn.exchange(false)) turnPause.stop();
+            if (s == GroupCommit::Sleep::ForDecision && pauseDecision.exchange(false)) decisionPause.stop();
+        });
+        auto insert = [&](int v) {
+            Stmt s = commits.db().prepare("INSERT INTO t (v) VALUES (?)");
+            s.bind(1, v).run();
+        };
+
+        // The connection is given back while the next change is held on its way to sleep.
+        const quint64 group = commits.enter();
+        auto next = std::async(std::launch::async, [&] {
+            const quint64 joined = commits.enter();
+            insert(2);
             commits.leave();
-            return std::make_pair(group, commits.awaitDurable(group));
-        }));
-    EXPECT_TRUE(commits.awaitWaitingChanges(kChanges, std::chrono::minutes(2)));
-    EXPECT_EQ(commits.waitingChanges(), kChanges);
-    commits.leave();
+            return joined;
+        });
+        ASSERT_TRUE(turnPause.awaitArrival());
+        insert(1);
+        commits.leave();
+        turnPause.open();
+        EXPECT_EQ(next.get(), group);
 
-    std::map<quint64, int> members;
-    for (auto& c : changes) {
-        // The ceiling only bounds a hang.
-        ASSERT_EQ(c.wait_for(std::chrono::minutes(2)), std::future_status::ready);
-        const auto [group, durable] = c.get();
-        EXPECT_TRUE(durable);
-        ++members[group];
-    }
-    EXPECT_EQ(members[first] + 1, kGroupBound);
-    for (const auto& [group, n] : members) EXPECT_GE(group, first);
-    EXPECT_GT(members.size(), 1u);
-    Stmt count = setup->prepare("SELECT count(*) FROM t");
-    ASSERT_TRUE(count.step());
-    EXPECT_EQ(count.integer(0), kChanges);
+        // The group is decided while a waiter for it is held on its way to sleep.
+        auto durable = std::async(std::launch::async, [&] { return commits.awaitDurable(group); });
+        ASSERT_TRUE(decisionPause.awaitArrival());
+        ASSERT_TRUE(flushGate.awaitArrival());
+        flushGate.open();
+        // Decided now: asked from here, no sleep is needed.
+        EXPECT_TRUE(commits.awaitDurable(group));
+        decisionPause.open();
+        EXPECT_TRUE(durable.get());
+
+        Stmt count = setup->prepare("SELECT count(*) FROM t");
+        ASSERT_TRUE(count.step());
+        EXPECT_EQ(count.integer(0), 2);
+    };
+    EXPECT_TRUE(endsInTime(body)) << "a wake-up was lost: not done within the deadline";
 }
 
 // The flush of the real log: the store's commits reach the disk through it.

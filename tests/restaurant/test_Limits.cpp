@@ -119,8 +119,8 @@ TEST(Limits, ADocumentInAnotherEncodingIsRefusedBeforeItIsParsed) {
         QByteArray request;
         const char* reason;
     } const cases[] = {
-        {"UTF-16 declared, 50,000 attributes", utf16Request(50000), "格式错误"},
-        {"UTF-16 by a byte-order mark", utf16Request(50000, false), "格式错误"},
+        {"UTF-16 declared, 50,000 attributes", utf16Request(50000), "编码"},
+        {"UTF-16 by a byte-order mark", utf16Request(50000, false), "编码"},
         {"UTF-7, 30,000 attributes", utf7Request(30000), "编码"},
     };
     const double cpuBefore = server.cpuSeconds();

@@ -89,8 +89,20 @@ TEST(RequestTree, EveryFormGivesLibxml2sTree) {
         {"nested detail rows", doc("<detail><xiaofmx><uid>1</uid><qty>-1</qty><xiaofmxid>12</xiaofmxid></xiaofmx>"
                                    "<xiaofmx><uid>2</uid><qty>0</qty><xiaofmxid/></xiaofmx></detail>"), true},
         {"end tag with space", doc("<a>1</a  ><b x = \"1\" />"), true},
+        // Tablets declare GBK and write UTF-8; a text in GBK is read once
+        // converted, as libxml2 converts it.
         {"gbk declared", "<?xml version=\"1.0\" encoding=\"GBK\"?><quorvin><data><a x=\"大\">小</a></data></quorvin>",
-         false},
+         true},
+        {"gbk text", "<?xml version=\"1.0\" encoding=\"GBK\"?><quorvin><data><a x=\"\xB4\xF3&amp;\">\xD0\xA1</a></data></quorvin>",
+         true},
+        {"gb2312 text", "<?xml version=\"1.0\" encoding=\"GB2312\"?><quorvin><a x=\"\xB4\xF3\">\xD0\xA1</a></quorvin>", true},
+        {"gb18030 four bytes", "<?xml version=\"1.0\" encoding=\"gb18030\"?><quorvin><a x=\"\x94\x39\xFC\x36\"/></quorvin>",
+         true},
+        {"lower-case gbk, utf-8 text", "<?xml version=\"1.0\" encoding=\"gbk\"?><quorvin><a>\xE5\xA4\xA7\xE5\xA4\xA7</a></quorvin>",
+         true},
+        {"gbk cut inside a character", "<?xml version=\"1.0\" encoding=\"GBK\"?><quorvin><a>\xB4</a></quorvin>", false},
+        {"gbk text ending inside a character", "<?xml version=\"1.0\" encoding=\"GBK\"?><quorvin/>\xB4", false},
+        {"gbk in single quotes", "<?xml version='1.0' encoding='GBK'?><quorvin><a>\xD0\xA1</a></quorvin>", false},
         {"cdata", doc("<a><![CDATA[<x>&]]></a><b>1<![CDATA[2]]>3</b>"), false},
         {"comments", doc("<!--c--><a>1<!-- c -->2</a><b><!--c--></b>"), false},
         {"processing instructions", doc("<?pi x?><a><?pi?></a>"), false},
@@ -121,6 +133,9 @@ TEST(RequestTree, EveryFormGivesLibxml2sTree) {
         {"nul", QByteArray("<quorvin>\0</quorvin>", 20), false},
         {"deep", doc(QByteArray("<a>").repeated(210) + QByteArray("</a>").repeated(210)), false},
         {"long name", doc("<" + QByteArray(1200, 'n') + "/>"), false},
+        // A text before each tag: nearly two nodes for each "<".
+        {"more texts than end tags", doc("<a>" + QByteArray("t<b/>").repeated(300) + "u</a><c>1<d/>2<e/>3</c>"), true},
+        {"many more texts than end tags", doc("<a>" + QByteArray("&amp;<b/>").repeated(24000) + "</a>"), true},
         {"more tags than reserved for", doc(QByteArray("<a/>").repeated(50001)), false},
         {"tags just within", doc(QByteArray("<a/>").repeated(49000)), true},
         {"document type", kDecl + "<!DOCTYPE quorvin><quorvin/>", false},
@@ -137,7 +152,9 @@ TEST(RequestTree, EveryFormGivesLibxml2sTree) {
 TEST(RequestTree, CutAndSpoiltRequestsGiveLibxml2sTree) {
     const QList<QByteArray> requests = tabletRequests();
     const QByteArray samples[] = {requests.at(requests.size() - 4), requests.at(requests.size() - 3),
-                                  doc("<a x='1' y=\"&amp;&#20013;\"> <b>t&lt;</b>\n<c/> </a>")};
+                                  doc("<a x='1' y=\"&amp;&#20013;\"> <b>t&lt;</b>\n<c/> </a>"),
+                                  "<?xml version=\"1.0\" encoding=\"GBK\"?><quorvin><data><a x=\"\xB4\xF3&amp;\">"
+                                  "\xD0\xA1 <b/></a></data></quorvin>"};
     const char spoilers[] = {'<', '>', '&', '"', '\'', '=', '/', ' ', '\t', '\r', '\n', '\0', 'x', ';',
                              '#', '!', '?', ']', '-', ':', '\x7F', '\xFF', '\xE4', '\x80'};
     for (const QByteArray& r : samples) {

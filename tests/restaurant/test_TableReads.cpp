@@ -2,14 +2,20 @@
 // stored at that moment, however it changed since the server last answered
 // it (the server keeps the list between reads), and on each row the asking
 // tablet's own numbered returns of it.
+#include "Bills.h"
 #include "DbPeek.h"
+#include "Message.h"
 #include "Orders.h"
 #include "ServerSuite.h"
+#include "Store.h"
 #include "WireClient.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -185,6 +191,77 @@ TEST_F(TableReads, ARowNamesTheAskingTabletsNumberedReturnsOfIt) {
     }
     EXPECT_EQ(rows(*a), (QStringList{"40/1001,42/1001", "-", "-"}));
     EXPECT_EQ(rows(*b), (QStringList{"41/1001", "43/1001", "-"}));
+}
+
+// The server's own store, in this process, beside no server.
+class TableReadStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_pool = std::make_unique<StorePool>(m_dir.path() + QStringLiteral("/reads.db"), false, 2);
+        QString error;
+        ASSERT_TRUE(m_pool->init(false, &error)) << qPrintable(error);
+    }
+    StorePool& pool() { return *m_pool; }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<StorePool> m_pool;
+};
+
+// A table read looks for the asking tablet's returns of the bill's lines
+// through the lines' index and the returns' index by line: every return ever
+// booked is not read.
+TEST_F(TableReadStore, TheReturnsOfABillsLinesAreFoundThroughTheirIndexes) {
+    StorePool::Lease db = pool().acquire();
+    Stmt plan = db->prepare((QByteArray("EXPLAIN QUERY PLAN ") + Bills::kOwnReturnsQuery).constData());
+    QStringList steps;
+    while (plan.step()) steps << plan.text(3);
+    const QString all = steps.join(u'\n');
+    EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("SEARCH l USING (COVERING )?INDEX line_bill "))))
+        << qPrintable(all);
+    EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("SEARCH r USING (COVERING )?INDEX line_return_line "))))
+        << qPrintable(all);
+    for (const QString& step : steps) EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN"))) << qPrintable(all);
+}
+
+// A connection keeps the sold-out list it read with the list's version. A
+// change read inside its own transaction is not kept: rolled back at its
+// commit, the version it moved on to is taken again by the next change, and
+// a kept copy of the undone list would be answered for that one's.
+TEST_F(TableReadStore, ASoldOutChangeRolledBackAtItsCommitIsNeverAnsweredLater) {
+    StorePool::Lease reader = pool().acquire();
+    reader->exec("INSERT INTO category (id, name, parent_id) VALUES ('c', 'c', 'c');"
+                 "INSERT INTO dish (id, name, category_id) VALUES ('UNDONE', 'u', 'c'), ('KEPT', 'k', 'c')");
+    const auto list = [](Db& db, bool inReadTxn) {
+        ReplyText reply;
+        if (inReadTxn) {
+            ReadTxn txn(db);
+            Bills::writeSellout(db, reply);
+        } else {
+            Bills::writeSellout(db, reply);
+        }
+        return reply.bytes();
+    };
+    EXPECT_FALSE(list(*reader, true).contains("<gds"));
+
+    // On the same connection: a change puts a dish on the list, reads the
+    // list inside its transaction, and its commit fails.
+    reader->exec("BEGIN IMMEDIATE");
+    reader->exec("INSERT INTO sellout (dish_id, remaining) VALUES ('UNDONE', 0)");
+    EXPECT_TRUE(list(*reader, false).contains("UNDONE"));
+    sqlite3_commit_hook(reader->handle(), [](void*) { return 1; }, nullptr);
+    EXPECT_THROW(reader->exec("COMMIT"), DbError);
+    sqlite3_commit_hook(reader->handle(), nullptr, nullptr);
+    ASSERT_FALSE(reader->inTransaction());
+
+    // Another connection's change takes the same next version.
+    {
+        StorePool::Lease other = pool().acquire();
+        other->exec("INSERT INTO sellout (dish_id, remaining) VALUES ('KEPT', 0)");
+    }
+    const QByteArray after = list(*reader, true);
+    EXPECT_TRUE(after.contains("KEPT")) << after.constData();
+    EXPECT_FALSE(after.contains("UNDONE")) << after.constData();
 }
 
 } // namespace
