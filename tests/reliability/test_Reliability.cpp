@@ -2092,6 +2092,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const QString taste = any(kTastes);
         if (qty <= 0) qty = 1 + int(rng() % 3);
         const int type = chance(20) ? 1 : 0;
+        // A login the tablet asks for first reads the table without the line.
+        if (!goOn()) return false;
         Line& l = lines[remark] = newLine(dish, t->index, t->view.desk, partyHere());
         l.recorded = true;
         l.asked = {double(qty), type, taste == QLatin1String("-") ? QString() : taste, 0};
@@ -2118,6 +2120,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const QString remark = QStringLiteral("S%1").arg(++lineNo);
         const QString dish = any(kSets);
         ++t->ops["set"];
+        if (!goOn()) return false;
         const qsizetype before = t->view.rows.size();
         const QStringList groups = serverdb::rows(
             server.dbPath(), "SELECT components, count FROM set_group WHERE set_id = ? ORDER BY sort, id", {dish});
@@ -3306,7 +3309,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             break;
         case Op::Print:
         case Op::Discount:
-            ok = !sentRows().isEmpty() || sentFor(Line::Open::Return, 1, {});
+            // A bill with something to pay: an empty one opens no print panel.
+            ok = !rowsWhere([](const Row& r, const Line& l) {
+                      return !r.pending() && l.serverId == r.id && r.state != 4 && r.qty > 0;
+                  }).isEmpty() ||
+                 (order() && run(QStringLiteral("send"), true));
             break;
         case Op::Change:
         case Op::Import:
@@ -3838,8 +3845,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 if (l.tablet == tb.index && !l.unsentGone()) return true;
             return false;
         };
+        // The booked table too, once opened from the map and booked no more:
+        // a party joined there takes its unsent lines along.
+        QStringList sendTables = kTables;
+        if (!openings.empty() && bookedThere().isEmpty()) sendTables << reservedTable;
         for (int pass = 0; pass < 3 && (pass == 0 || waiting()); ++pass)
-            for (const QString& code : kTables) {
+            for (const QString& code : sendTables) {
                 until([&] { return t->view.desk == code && t->view.open(); },
                       [&] { return chooseTable(code); });
                 for (int row = 0; row < t->view.rows.size(); ++row)
