@@ -1,9 +1,9 @@
 // The server's reading of an order request as a tablet writes it (envelope,
 // parameters, every line's attributes, the walk of its children that its
-// fingerprint takes), through its own tree against through libxml2's and
-// its serialiser, which it used before, in turns: "vs_libxml2" is the time
-// of the one over the other's. Each call frees what it read, as a request
-// does when answered.
+// fingerprint takes), through its own tree against through libxml2's tree
+// and serialiser (the road of every request not written as tablets write
+// it), in turns: "vs_libxml2" is the time of the one over the other's.
+// Each call frees what it read, as a request does when answered.
 #include "Orders.h"
 #include "RequestTree.h"
 #include "Turns.h"

@@ -148,8 +148,9 @@ Answer open(Context& ctx, bool withDishes) {
         // Asked again by the tablet whose answer was lost: the same answer.
         // Another tablet that imports it would add its dishes a second time.
         // Its party may have moved on or been joined since: the answer names
-        // the bill it is on now. An import made before the importing tablet
-        // was recorded is this tablet's when it opened the bill.
+        // the bill it is on now. An import whose file names no importing
+        // tablet (a database older than that column) is this tablet's when
+        // it opened the bill.
         const Fate fate = fateOf(ctx.db(), QString::number(res.billId));
         const std::optional<Bill> first = findBill(ctx.db(), res.billId);
         const bool ours = res.arrivedBy == ctx.req.uid ||
