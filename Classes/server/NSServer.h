@@ -403,6 +403,8 @@ public:
     // tablet changed a value since the form showed it).
     bool changeDesk(const TableInfoChange& change, bool* refused = nullptr);
     // The guest count of the current table; the table itself is not changed.
+    // An answer lost is asked again under the request's number, then the
+    // server's word on it read: true only when the server holds the count.
     bool setDeskPeoples(int guests);
     // Moves the current table's bill to the target table; `refused`, when
     // given, tells whether the server answered NO.
