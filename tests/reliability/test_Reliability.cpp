@@ -3132,6 +3132,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             ++other.ops["between a lost answer and the retry"];
         }
         QString seated = cutInOpened;
+        // The bill the other tablet found at the table is the import's own
+        // when the first try reached the server after all (its writer held
+        // past the time limit): nobody else seated a party there.
+        if (!seated.isEmpty() && sql("SELECT IFNULL(bill_id, '') FROM reservation WHERE id = ?", {id}) == seated)
+            seated.clear();
         const bool wasFaulty = t->faulty;
         // Whether the tablet keeps the first try, to ask it again: a stop
         // before its first file leaves nothing, and the retry is a new import.
