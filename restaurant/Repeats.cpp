@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace Repeats {
@@ -209,16 +210,41 @@ qint64 Order::repeated(int row, const QString& uid, const LineMatch::Line& line,
     return 0;
 }
 
-bool returnedBefore(Db& db, const Key& key, qint64 lineId, double qty, const std::function<QString()>& dishName) {
+namespace {
+
+// The return booked under the key's number, and whether the session could
+// have booked it: its own, or one booked before its login.
+struct BookedReturn {
+    double qty = 0;
+    bool own = false;
+};
+std::optional<BookedReturn> bookedReturn(Db& db, const Key& key, qint64 uidNum, qint64 lineId,
+                                         const Session& session) {
+    Stmt s = db.prepare("SELECT qty, session IS NULL OR session = ? OR uid_num < ? FROM line_return "
+                        "WHERE waiter_id = ? AND terminal = ? AND uid_num = ? AND line_id = ?");
+    s.args(session.hash, session.nextLine, key.waiterId, key.terminal, uidNum, lineId);
+    if (!s.step()) return std::nullopt;
+    return BookedReturn{s.real(0), s.integer(1) != 0};
+}
+
+} // namespace
+
+bool returnTaken(Db& db, const Key& key, qint64 lineId, const Session& session) {
+    const qint64 uidNum = Bills::uidNumber(key.uid);
+    if (uidNum < 0) return false;
+    const std::optional<BookedReturn> booked = bookedReturn(db, key, uidNum, lineId, session);
+    return booked && !booked->own;
+}
+
+bool returnedBefore(Db& db, const Key& key, qint64 lineId, double qty, const std::function<QString()>& dishName,
+                    const Session& session) {
     const qint64 uidNum = lineNumber(key.uid, [&] { return dishName() + QStringLiteral(" 的退菜"); });
     if (uidNum < 0) return false;
-    Stmt s = db.prepare("SELECT qty FROM line_return WHERE waiter_id = ? AND terminal = ? AND uid_num = ? "
-                        "AND line_id = ?");
-    s.args(key.waiterId, key.terminal, uidNum, lineId);
-    if (!s.step()) return false;
-    if (std::abs(s.real(0) - qty) > kEpsilon)
+    const std::optional<BookedReturn> booked = bookedReturn(db, key, uidNum, lineId, session);
+    if (!booked || !booked->own) return false;
+    if (std::abs(booked->qty - qty) > kEpsilon)
         throw Refusal(QStringLiteral("%1 的退菜（单号 %2）上次退了 %3，这次是 %4：请刷新后再退")
-                          .arg(dishName(), key.uid, TextUtil::fmtNum(s.real(0)), TextUtil::fmtNum(qty)));
+                          .arg(dishName(), key.uid, TextUtil::fmtNum(booked->qty), TextUtil::fmtNum(qty)));
     return true;
 }
 

@@ -109,10 +109,25 @@ LineMatch::Line ordered(const Bills::NewLine& line);
 // repeat; the fields changed since (a gift, a weighing) are unknown.
 LineMatch::Line storedLine(Db& db, qint64 lineId);
 
-// Whether the return of `qty` of line `lineId` under `key` is booked already.
-// Throws a Refusal when it was booked with another quantity (`dishName` names
-// the line), or its number is beyond what a tablet makes.
-bool returnedBefore(Db& db, const Key& key, qint64 lineId, double qty, const std::function<QString()>& dishName);
+// The session a return request came in: its hash and the line number its
+// login handed out (Context).
+struct Session {
+    QString hash;
+    qint64 nextLine = 0;
+};
+
+// Whether the return of `qty` of line `lineId` under `key` is booked already
+// by this session, or before its login (a tablet that logged in again sends
+// its returns again). Throws a Refusal when it was booked with another
+// quantity (`dishName` names the line), or its number is beyond what a
+// tablet makes.
+bool returnedBefore(Db& db, const Key& key, qint64 lineId, double qty, const std::function<QString()>& dishName,
+                    const Session& session);
+// Whether another session of the waiter on this tablet booked a return of
+// the line under the key's number since this session's login: another
+// device under the tablet's identifier, whose return this one is not. The
+// request is refused (TakenNumbers) and the tablet numbers it anew.
+bool returnTaken(Db& db, const Key& key, qint64 lineId, const Session& session);
 
 // The next line number a waiter's login hands out: past every number the
 // waiter's stored lines and returns carry (none beyond what a tablet makes

@@ -348,6 +348,10 @@ inline constexpr const char* kUpgrades[] = {
     "  at          TEXT NOT NULL"
     ");"
     "CREATE INDEX desk_clear_at ON desk_clear (at);",
+    // 11: the session that booked each return: a return number is a repeat
+    // only of a return this session booked, or one booked before its login,
+    // as a line number is (Repeats::returnedBefore).
+    "ALTER TABLE line_return ADD COLUMN session TEXT;",
 };
 
 inline std::span<const char* const> upgrades() { return kUpgrades; }

@@ -97,6 +97,21 @@ void SendRoad::giveBack(NSDishClass& line) {
 
 void SendRoad::numberAnew(NSDishClass& line, const QString& uid) { line.m_struid = uid; }
 
+namespace {
+
+// A stored row and a line are one order when they differ at most in what a
+// return, a weighing, a gift or a hastening changes on the row.
+bool sameOrder(const LineMatch::Line& row, const LineMatch::Line& line) {
+    using F = LineMatch::Field;
+    for (const F f : LineMatch::differences(row, line))
+        if (f != F::Quantity && f != F::SecondQuantity && f != F::Weighed && f != F::ServeType &&
+            f != F::Surcharge && f != F::Price)
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool SendRoad::dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows, const DishMenuLookup& menu) {
     QList<const NSDishClass*> stored; // rows this tablet stored under a uid, each stands for one line
     for (const DishPtr& row : rows)
@@ -117,12 +132,15 @@ bool SendRoad::dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows, con
                line->m_fQuantity >= 0.0f;
     };
     const qsizetype before = lines.size();
-    // The row of the line's waiter, uid and dish.
+    // The row of the line's waiter, uid and dish, alike in what no later write
+    // changes: another device under this tablet's identifier may have stored
+    // a line of its own under the same waiter and uid.
     lines.removeIf([&](const DishPtr& line) {
         if (!waits(line) || !keepsItsNumber(*line)) return false;
+        const LineMatch::Line ordered = OrderRow::ordered(*line, menu);
         return take(*line, [&](const NSDishClass& row) {
             return row.m_strUserID == line->m_strUserID && row.m_strStoredUid == line->m_struid &&
-                   row.m_strCaipID() == line->m_strCaipID();
+                   row.m_strCaipID() == line->m_strCaipID() && sameOrder(OrderRow::held(row), ordered);
         });
     });
     // Nobody knows who numbered the line any more (its waiters file was lost):

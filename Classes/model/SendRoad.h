@@ -105,7 +105,9 @@ public:
     // row the server stored from this tablet under the line's waiter and uid
     // (the line's send went through, its reply was lost), so the line is that
     // row, shown and counted once. Takes such lines out of `lines` (order
-    // lines off the road), one for each row of `rows`: a line whose waiter
+    // lines off the road), one for each row of `rows`, alike in dish, tastes,
+    // unit and remark (another device under this tablet's identifier may hold
+    // the same waiter and uid for a line of its own): a line whose waiter
     // nobody knows any more (its waiters file was lost) is the row of its uid
     // and dish that equals it in every field a row shows. A line taken out
     // takes its row's state (it is sent), so whoever still holds it knows.

@@ -436,6 +436,8 @@ public:
     // tablet changed a value since the form showed it).
     bool changeDesk(const TableInfoChange& change, bool* refused = nullptr);
     // The guest count of the current table; the table itself is not changed.
+    // An answer lost is asked again under the request's number, then the
+    // server's word on it read: true only when the server holds the count.
     bool setDeskPeoples(int guests);
     // Moves the current table's bill to the target table; `refused`, when
     // given, tells whether the server answered NO.
@@ -490,8 +492,11 @@ public:
                  QString* refusal = nullptr, TakenNumbers* taken = nullptr);
     // Sends the table's lines in state 102 that return something.
     bool XDelDish(const NSDeskClass& desk);
-    // `refused`, when given, tells whether the server answered NO.
-    bool XDelDish(const NSDeskClass& desk, const QString& waiterId, bool* refused = nullptr);
+    // `refused`, when given, tells whether the server answered NO. `taken`
+    // receives the returns whose numbers were another device's (the refusal
+    // then shows no alert: the caller sends them again under new numbers).
+    bool XDelDish(const NSDeskClass& desk, const QString& waiterId, bool* refused = nullptr,
+                  TakenNumbers* taken = nullptr);
     // Reads the table's sent lines, guests and bill back, and the sold-out list.
     bool XRefreshDishList(NSDeskClass& desk);
     // The new quantity (as text) of a sent line of the table; `refused`,

@@ -31,6 +31,19 @@ bool acknowledged(const char* name) {
            packet.sendPacketForNone(true);
 }
 
+// The lines of a refused request whose numbers the server holds for
+// another device of this identifier.
+NSServer::TakenNumbers takenIn(NSTcpPacket& packet) {
+    NSServer::TakenNumbers taken;
+    if (!packet.refused()) return taken;
+    QStringEncoder encode(NSServer::getEnc());
+    const Xml::Doc reply = XMLDocument(encode(packet.receiveMessage()));
+    const xmlNode* data = Xml::child(Xml::root(reply), "data");
+    for (const xmlNode* t : Xml::children(data, "taken")) taken.lines.append({Xml::attr(t, "uid"), Xml::attr(t, "gds")});
+    taken.next = TextUtil::intValue(Xml::childText(data, "dishcount"));
+    return taken;
+}
+
 } // namespace
 
 bool NSServer::addDish(const NSDeskClass& desk) {
@@ -49,24 +62,20 @@ bool NSServer::addDish(const NSDeskClass& desk, const QString& waiterId, bool* r
     const bool done = packet.setAddDish(desk, waiterId, *getMenuLookup()) && packet.sendPacketForNone(true);
     if (refused) *refused = packet.refused();
     if (refusal) *refusal = packet.refusal();
-    if (taken) {
-        *taken = {};
-        if (packet.refused()) {
-            QStringEncoder encode(getEnc());
-            const Xml::Doc reply = XMLDocument(encode(packet.receiveMessage()));
-            const xmlNode* data = Xml::child(Xml::root(reply), "data");
-            for (const xmlNode* t : Xml::children(data, "taken"))
-                taken->lines.append({Xml::attr(t, "uid"), Xml::attr(t, "gds")});
-            taken->next = TextUtil::intValue(Xml::childText(data, "dishcount"));
-        }
-    }
+    if (taken) *taken = takenIn(packet);
     return done;
 }
 
-bool NSServer::XDelDish(const NSDeskClass& desk, const QString& waiterId, bool* refused) {
+bool NSServer::XDelDish(const NSDeskClass& desk, const QString& waiterId, bool* refused, TakenNumbers* taken) {
     NSTcpPacket packet(NSServer::link(), NSTcpPacket::kDelDish);
+    if (taken) packet.setTellsRefusal(true);
     const bool done = packet.setDelDish(desk, waiterId) && packet.sendPacketForDelCaip();
     if (refused) *refused = packet.refused();
+    if (taken) {
+        *taken = takenIn(packet);
+        // Any other refusal is the waiter's to read, as without `taken`.
+        if (packet.refused() && taken->lines.isEmpty()) messageIsError(packet.receiveMessage());
+    }
     return done;
 }
 

@@ -13,6 +13,7 @@
 #include "NSUserClass.h"
 #include "NSYuDingClass.h"
 #include "PartyLines.h"
+#include "RequestNumbers.h"
 #include "SendRoad.h"
 #include "ScreenHost.h"
 #include "TextUtil.h"
@@ -241,7 +242,32 @@ bool NSServer::changeDesk(const TableInfoChange& change, bool* refused) {
     return done;
 }
 
-bool NSServer::setDeskPeoples(int guests) { return deskSetPeoples(QString::number(guests), nullptr, nullptr); }
+bool NSServer::setDeskPeoples(int guests) {
+    const DeskPtr desk = getNowDesk();
+    const QString number = RequestNumbers::nextText();
+    const auto ask = [&](bool* refused) {
+        bool filled = false;
+        NSTcpPacket packet = custom("setdeskpeoples", QString::number(desk->m_iClientNum), QString::number(guests),
+                                    *desk, desk->m_strLinesBill, filled);
+        if (!filled || !packet.setRequest(number)) return false;
+        const bool done = packet.sendPacketForNone(true);
+        *refused = packet.refused();
+        return done;
+    };
+    bool refused = false;
+    if (ask(&refused)) return true;
+    if (refused || number.isEmpty()) return false;
+    // Asked again under its number: the server answers what it did.
+    if (ask(&refused)) return true;
+    if (refused) return false;
+    // Still unanswered: the server's word on the request, final from this
+    // read on (one arriving later under its number is refused).
+    NSDeskClass table;
+    table.m_strDeskID = desk->m_strDeskID;
+    table.m_strDeskName = desk->m_strDeskName;
+    QString outcome;
+    return readDesk(table, desk->m_strLinesBill, number, &outcome) && outcome == QLatin1String("done");
+}
 
 bool NSServer::XDeskChange(const NSDeskClass& target, bool* refused, const QString& request,
                            const std::optional<QString>& billRead) {

@@ -117,13 +117,13 @@ int OrderSender::mark(const DeskPtr& desk, int sendIndex, NSUserClass& user, QLi
 }
 
 bool OrderSender::numberAnew(const DeskPtr& desk, const QString& waiter, NSUserClass& user,
-                             const NSServer::TakenNumbers& taken) {
+                             const NSServer::TakenNumbers& taken, bool returns) {
     if (taken.lines.isEmpty()) return false;
     QList<DishPtr> onRoad, anew;
     for (const DishPtr& line : desk->m_DishList) {
         if (!line || !SendRoad::isOnTheRoad(*line)) continue;
         onRoad << line;
-        if (SendRoad::waiterOf(*line, user.m_strUserID) == waiter &&
+        if ((line->m_fQuantity < 0.0f) == returns && SendRoad::waiterOf(*line, user.m_strUserID) == waiter &&
             taken.lines.contains(std::pair(line->m_struid, line->m_strCaipID())))
             anew << line;
     }
@@ -251,7 +251,14 @@ bool OrderSender::sendReturns(const DeskPtr& desk, NSUserClass& user, bool* refu
     const QString now = user.m_strUserID;
     const bool booked = perWaiter(
         desk, now, [](const NSDishClass& l) { return l.m_fQuantity <= 0.0f; },
-        [&](const QString& w) { return NSServer().XDelDish(*desk, w == now ? NSServer::nowUserId() : w, refused); });
+        [&](const QString& w) {
+            const QString who = w == now ? NSServer::nowUserId() : w;
+            NSServer::TakenNumbers taken;
+            bool done = NSServer().XDelDish(*desk, who, refused, &taken);
+            // Numbers another device took: sent once more under new ones.
+            if (!done && numberAnew(desk, w, user, taken, true)) done = NSServer().XDelDish(*desk, who, refused);
+            return done;
+        });
     if (!booked) SendRoad::noConfirmation(returns);
     return booked;
 }

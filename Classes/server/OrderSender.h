@@ -102,13 +102,14 @@ public:
     static Reread updateMenu(const DeskPtr& desk);
 
 private:
-    // The order of `waiter` was refused because the server holds some of
-    // its lines' numbers for other lines (another device under this
-    // tablet's identifier): those lines take new numbers past the waiter's
+    // The order (or with `returns` the returns) of `waiter` was refused
+    // because the server holds some of its lines' numbers for other lines
+    // (another device under this tablet's identifier): those lines take new
+    // numbers past the waiter's
     // on the server (the user's count for the user's own), saved before
     // they go again. Answers whether any line took one.
     static bool numberAnew(const DeskPtr& desk, const QString& waiter, NSUserClass& user,
-                           const NSServer::TakenNumbers& taken);
+                           const NSServer::TakenNumbers& taken, bool returns = false);
     // Raises the user's line counter past the numbers of every line that
     // still waits for a confirmation, any waiter's, on this table or any
     // other (SendRoad::skipPast says why).

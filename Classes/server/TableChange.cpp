@@ -4,7 +4,21 @@
 #include "PartyLines.h"
 #include "RequestNumbers.h"
 
+#include "OrderRow.h"
+
+#include <algorithm>
 #include <utility>
+
+namespace {
+
+// The same unsent line in two files: one a cut-short save wrote twice.
+bool sameLine(const NSDishClass& a, const NSDishClass& b) {
+    const DishMenuLookup& menu = *NSServer::getMenuLookup();
+    return a.m_struid == b.m_struid && a.m_strUserID == b.m_strUserID && a.m_strRemark == b.m_strRemark &&
+           LineMatch::same(OrderRow::ordered(a, menu), OrderRow::ordered(b, menu));
+}
+
+} // namespace
 
 TableChange::Outcome TableChange::run(const NSDeskClass& target) {
     const DeskPtr now = NSServer::getNowDesk();
@@ -46,12 +60,22 @@ bool TableChange::finish(const TableJobs::Job& job, const QString& targetRoom) {
     DeskPtr reached = PartyLines::tableNamed(job.targetId, job.targetName);
     if (reached == left) reached = NSServer::savedDesk(job.targetId, job.targetName);
     if (!targetRoom.isEmpty()) reached->m_strResName = targetRoom;
-    // The target's file already holds the party's lines: a save of the
-    // change's files was cut short and its note lost. Swapped again, the
-    // lines would be under both tables; the table left keeps none of them.
+    // The target's file already holds lines of the party: a save of the
+    // change's files was cut short and its note lost, or lines of the party
+    // followed it there before (a table of its joined bill, left since).
+    // Swapped again, the lines would be under both tables: the table left
+    // gives the target those it does not hold yet.
     if (!current && reached->m_strLinesBill == job.bill && !job.bill.isEmpty() && !reached->m_DishList.isEmpty()) {
-        PartyLines::takeOut(*left, job.bill);
+        const QList<DishPtr> lines = PartyLines::takeOut(*left, job.bill);
+        const qsizetype held = reached->m_DishList.size();
+        for (const DishPtr& l : lines) {
+            const bool copied = std::any_of(reached->m_DishList.cbegin(), reached->m_DishList.cbegin() + held,
+                                            [&](const DishPtr& r) { return r && sameLine(*r, *l); });
+            if (!copied) reached->m_DishList.append(l);
+        }
+        reached->RenumberParentPos();
         QList<FilesTogether::Change> files = NSServer::filesOf(*left);
+        if (reached->m_DishList.size() != held) files << NSServer::filesOf(*reached);
         files << TableJobs::changed({}, {job});
         return NSServer::saveTogether(files);
     }

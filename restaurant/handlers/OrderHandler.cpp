@@ -282,15 +282,20 @@ qint64 applyReturn(Context& ctx, const StoredLine& l, double q, const QString& r
     Stmt u = ctx.db().prepare("UPDATE line SET qty = max(0, qty - ?1), "
                             "state = CASE WHEN qty - ?1 <= 1e-6 THEN 4 ELSE state END WHERE id = ?2");
     u.args(q, l.id).run();
-    Stmt r = ctx.db().prepare("INSERT INTO line_return (line_id, qty, reason, waiter_id, terminal, uid, uid_num, at) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    Stmt r = ctx.db().prepare("INSERT INTO line_return (line_id, qty, reason, waiter_id, terminal, uid, uid_num, at, "
+                            "session) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     r.bind(1, l.id).bind(2, q).bind(3, reason).bind(4, waiterId).bind(5, ctx.req.uid).bind(6, uid);
     const qint64 n = uidNumber(uid);
     if (n >= 0)
         r.bind(7, n);
     else
         r.bindNull(7);
-    r.bind(8, ctx.timestamp()).run();
+    r.bind(8, ctx.timestamp());
+    if (ctx.sessionHash().isEmpty())
+        r.bindNull(9);
+    else
+        r.bind(9, ctx.sessionHash());
+    r.run();
     const qint64 record = ctx.db().lastInsertId();
     if (l.state == Held) {
         if (auto dish = findDish(ctx.db(), l.dishId)) takeFromSellout(ctx.db(), *dish, -q);
@@ -591,6 +596,17 @@ Answer Handlers::delDish(Context& ctx) {
         const qint64 lineId = StrictNumber::recordId(idText, lineField(n, dishId, "菜品记录号"));
         if (-sent > Repeats::kEpsilon) toReturn << Row{x, -sent, lineId};
     }
+    // A number another device under this tablet's identifier booked a return
+    // of the line under: refused before anything is booked, so the tablet
+    // numbers those returns anew and sends them once.
+    const Repeats::Session session{ctx.sessionHash(), ctx.sessionNextLine()};
+    QList<Repeats::TakenNumbers::Row> taken;
+    for (const Row& r : std::as_const(toReturn)) {
+        const QString uid = Xml::childText(r.x, "uid");
+        if (Repeats::returnTaken(ctx.db(), {waiterId, ctx.req.uid, uid}, r.lineId, session))
+            taken << Repeats::TakenNumbers::Row{uid, Xml::childText(r.x, "dishid")};
+    }
+    if (!taken.isEmpty()) throw Repeats::TakenNumbers(taken, Repeats::nextLineNumber(ctx.db(), waiterId));
 
     QHash<qint64, double> held; // each line's quantity before this request
     const QHash<qint64, Money> addsBefore = addsOf(ctx.db(), bill);
@@ -624,7 +640,7 @@ Answer Handlers::delDish(Context& ctx) {
             const std::optional<Dish> dish = findDish(ctx.db(), line.dishId);
             return dish ? dish->name : line.dishId;
         };
-        if (Repeats::returnedBefore(ctx.db(), {waiterId, ctx.req.uid, uid}, line.id, q, dishName)) continue;
+        if (Repeats::returnedBefore(ctx.db(), {waiterId, ctx.req.uid, uid}, line.id, q, dishName, session)) continue;
         // The quantity the tablet showed when the waiter chose the return: a
         // line weighed, returned or given elsewhere since would be returned
         // from a quantity nobody saw, so the tablet reads the table first.

@@ -83,7 +83,9 @@
 //
 // Each command is answered with one line: a status ("ok ..." or "no WHY"),
 // then tab-separated the current table's id (empty offline), its state, "w"
-// or "g" (waiter or guest mode), the logged-in user, the bill id and the
+// or "g" (waiter or guest mode; "e" in waiter mode while the tablet holds no
+// live session of the user: the server ended it, or the keyring lost it, so
+// the user's next change asks for a login), the logged-in user, the bill id and the
 // guests, then one "|"-led
 // entry per row of the list as it shows them, tab-separated: remark, server
 // line id, dish, quantity, serving type, taste ids, state, uid, numbering
@@ -126,6 +128,7 @@
 #include "UIYuDingChooseViewController.h"
 #include "UIYuDingViewController.h"
 #include "VirtualButton.h"
+#include "WaiterSessions.h"
 #include "InterfaceOrientation.h"
 
 #include "CredentialStore.h"
@@ -354,10 +357,12 @@ FILE* g_answers = stdout;
 
 void answer(const QString& status) {
     const DeskPtr desk = NSServer::getNowDesk();
+    const QString user = NSServer::nowUserId();
+    const bool live = !user.isEmpty() && !WaiterSessions::token(user).isEmpty() && !WaiterSessions::ended(user);
     QStringList out{status,
                     desk->m_strDeskID,
                     desk->m_strDeskState,
-                    NSServer::isWaiterUser() ? QStringLiteral("w") : QStringLiteral("g"),
+                    !NSServer::isWaiterUser() ? QStringLiteral("g") : live ? QStringLiteral("w") : QStringLiteral("e"),
                     NSServer::getNowUser()->m_strUserID,
                     desk->m_strConsumeID,
                     QString::number(desk->m_iClientNum)};

@@ -22,6 +22,17 @@ DishPtr line(const char* dish, int state, const char* uid, const char* waiter, f
 
 constexpr int kNew = NSDishClass::kStateNew, kRoad = NSDishClass::kStateSending;
 
+DishPtr withRemark(DishPtr d, const char* remark) {
+    d->m_strRemark = QString::fromLatin1(remark);
+    return d;
+}
+
+DishPtr withTaste(DishPtr d, const char* taste) {
+    d->m_KouwArray = {QString::fromLatin1(taste)};
+    return d;
+}
+
+
 // What each stage lets the waiter do, and what the two files keep of it: a
 // line kept in neither file after a save is lost at a restart, one kept
 // without its waiter goes out under another and is stored twice.
@@ -106,6 +117,12 @@ TEST(SendRoad, AStoredRowStandsForThePendingLineThatWentUnderItsWaiterAndNumber)
         {"waiter unknown, another quantity", line("101", kNew, "17", "", 2.0f), false},
         {"another number", line("101", kNew, "18", "w1"), false},
         {"another dish", line("102", kNew, "17", "w1"), false},
+        // Returned or weighed since on the server: still the line.
+        {"same waiter and number, less left", line("101", kNew, "17", "w1", 3.0f), true},
+        // Another device under this tablet's identifier stored a line of its
+        // own under the waiter and number: this one never reached the server.
+        {"same waiter and number, another remark", withRemark(line("101", kNew, "17", "w1"), "L2"), false},
+        {"same waiter and number, another taste", withTaste(line("101", kNew, "17", "w1"), "T21"), false},
         {"on the road", line("101", kRoad, "17", "w1"), false},
         {"a return under the number", line("101", kNew, "17", "w1", -1.0f), false},
     };

@@ -707,6 +707,54 @@ TEST_F(TableJobsOnServer, AChangeWhoseNoteCannotBeReadIsNeverSwappedAgain) {
     NSServer::delSaveDish(target);
 }
 
+// The target of a table change already keeps unsent lines of the party (they
+// followed it there while that table was one of its joined bill's). A change
+// stopped before or while its files were written is finished at the start
+// with the table left's lines at the target, each line once: they are never
+// taken for copies of the target's.
+TEST_F(TableJobsOnServer, AChangeFinishedAtTheStartAddsTheLeftTablesLinesToThoseTheTargetKeptForTheParty) {
+    const QString from = desk->m_strDeskID, target = freeTable(), folder = NSServer::getDataPath();
+    NSDeskClass kept;
+    kept.m_strDeskID = kept.m_strDeskName = target;
+    kept.m_strLinesBill = desk->m_strConsumeID;
+    kept.m_DishList << line("102", 1);
+    kept.RenumberParentPos();
+    ASSERT_TRUE(NSServer::saveTogether(NSServer::filesOf(kept)));
+    orderUnsent({line("101", 1)});
+    QList<QMap<QString, QByteArray>> stops;
+    OfflineOrderFile::setBeforeSave([&](const QString& path, const QByteArray&) {
+        if (QFileInfo(path).absolutePath() == QFileInfo(folder).absoluteFilePath())
+            stops << changeFiles(folder, {from, target});
+    });
+    auto to = std::make_shared<NSDeskClass>();
+    to->m_strDeskID = to->m_strDeskName = target;
+    ASSERT_EQ(TableChange::run(*to), TableChange::Outcome::Done);
+    OfflineOrderFile::setBeforeSave({});
+    dismissAlerts();
+    // The first stop is before the request left.
+    ASSERT_GE(stops.size(), 2);
+    for (int i = 1; i < stops.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "stopped before write " << i);
+        for (const QString& name : changeFiles(folder, {from, target}).keys())
+            QFile::remove(folder + u'/' + name);
+        for (auto it = stops[i].cbegin(); it != stops[i].cend(); ++it)
+            ASSERT_TRUE(testutil::writeFile(folder + u'/' + it.key(), it.value()));
+        host.clear();
+        NSServer::setNowDesk(std::make_shared<NSDeskClass>()); // the start
+        NSServer::loadOutDesk();
+        EXPECT_TRUE(TableJobs::settle());
+        EXPECT_FALSE(TableJobs::anyUnderWay());
+        // Lines the note's writes left at the table the party left follow it
+        // at the next read of that table; none is dropped or kept twice.
+        QStringList kept = savedAt(from) + savedAt(target);
+        kept.sort();
+        EXPECT_EQ(kept, (QStringList{QStringLiteral("101"), QStringLiteral("102")})) << "each line once";
+        EXPECT_TRUE(savedAt(target).contains(QStringLiteral("101"))) << "the party's line at its table";
+        dismissAlerts();
+    }
+    NSServer::delSaveDish(target);
+}
+
 // A journal that cannot be read is kept aside with a word, and the jobs
 // after it are recorded as usual.
 TEST_F(TableJobsOnServer, AJournalThatCannotBeReadIsKeptAsideAndToldOf) {

@@ -47,7 +47,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <atomic>
 #include <mutex>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -366,6 +369,99 @@ TEST_F(TableOperations, GuestsAndAManualTotal) {
     EXPECT_EQ(list()->numViewController()->m_strNum(), QStringLiteral("88"));
     keypad(QStringLiteral("0"));
     EXPECT_EQ(money->text(), computed);
+}
+
+// A guest count whose answer is lost is asked again under its number, and
+// what the list shows is what the server holds: a count the server took is
+// never shown as not taken, nor one it never saw as taken.
+TEST_F(TableOperations, AGuestCountWhoseAnswerIsLostShowsWhatTheServerHolds) {
+    const DeskPtr desk = serverTable(QStringLiteral("A01"), 2);
+    LoopbackRelay relay(server.port());
+    NSServer::setPort(relay.port());
+    NSServer::link().connection()->close(); // the open connection goes to the server itself
+    std::mutex lock;
+    int losses = 0;
+    LoopbackRelay::Mode loss = LoopbackRelay::Mode::Pass;
+    // The server's one writer, held from outside as another program's long
+    // change would hold it: from the count's request until the terminal's
+    // next request, which it sends once it gave up on the first.
+    bool holdWriter = false;
+    sqlite3* writer = nullptr;
+    // The count's requests that reached the server, and those it answered.
+    std::atomic<int> reached{0}, answered{0};
+    auto releaseWriter = [&] {
+        if (!writer) return;
+        sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(writer);
+        writer = nullptr;
+    };
+    relay.setOnRequest([&](const QByteArray& r) {
+        std::lock_guard<std::mutex> g(lock);
+        releaseWriter();
+        // The count's request: the only one here that names a second value.
+        const QString count = element(r, "param2");
+        const bool ofCount = !count.isEmpty() && count != QStringLiteral("(missing)");
+        if (ofCount && std::exchange(holdWriter, false)) {
+            ASSERT_EQ(sqlite3_open(server.dbPath().toUtf8().constData(), &writer), SQLITE_OK);
+            sqlite3_busy_timeout(writer, 10000);
+            ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        const bool lose = losses > 0 && ofCount;
+        if (lose) --losses;
+        if (ofCount && !(lose && loss == LoopbackRelay::Mode::DropRequest)) ++reached;
+        relay.setMode(lose ? loss : LoopbackRelay::Mode::Pass);
+    });
+    relay.setOnReply([&](const QByteArray& r) {
+        const QString count = element(r, "param2");
+        if (!count.isEmpty() && count != QStringLiteral("(missing)")) ++answered;
+    });
+    const struct {
+        const char* what;
+        LoopbackRelay::Mode loss;
+        int losses;
+        const char* typed;
+        bool taken; // else whatever the server holds
+    } cases[] = {
+        {"the reply lost once", LoopbackRelay::Mode::DropReply, 1, "5", true},
+        {"the request lost twice", LoopbackRelay::Mode::DropRequest, 2, "7", false},
+        {"the reply lost twice", LoopbackRelay::Mode::DropReply, 2, "3", false},
+        // The server took it; the terminal gave up on its answer.
+        {"the reply held past the time limit", LoopbackRelay::Mode::Hold, 1, "4", true},
+        // The server takes it once the terminal has given up on it.
+        {"the writer busy past the time limit", LoopbackRelay::Mode::Pass, 0, "6", false},
+    };
+    const int limit = NSServer::getOutTime();
+    NSServer::setOutTime(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard<std::mutex> g(lock);
+            loss = c.loss;
+            losses = c.losses;
+            holdWriter = c.losses == 0;
+        }
+        list()->changeRens();
+        keypad(QString::fromLatin1(c.typed));
+        while (lastAlert()) {
+            lastAlert()->dismiss();
+            settle();
+        }
+        // Whatever the terminal gave up on has reached its end on the server.
+        {
+            std::lock_guard<std::mutex> g(lock);
+            releaseWriter();
+        }
+        ASSERT_TRUE(waitFor([&] { return answered.load() == reached.load(); }));
+        const QString held = bill(QStringLiteral("A01")).section(u'|', 0, 0);
+        if (c.taken) EXPECT_EQ(held, QString::fromLatin1(c.typed));
+        EXPECT_EQ(QString::number(desk->m_iClientNum), held) << "the list shows what the server holds";
+    }
+    {
+        std::lock_guard<std::mutex> g(lock);
+        releaseWriter();
+    }
+    relay.release();
+    NSServer::setOutTime(limit);
 }
 
 // ---- choosing and clearing ----

@@ -341,6 +341,46 @@ TEST_F(TwoTabletsOnServer, ALineWhoseNumberAnotherDeviceOfThisIdentifierTookGoes
     EXPECT_GT(NSServer::getNowUser()->m_iDishCount, uids[1].toInt()) << "the count goes on past it";
 }
 
+// The same for a return: the second device, the same waiter logged in there,
+// returned one of a line under the number this tablet gives its next return.
+// The server refuses this tablet's return of the same line under it instead
+// of taking it for a repeat and booking nothing; the tablet numbers the
+// return anew and it is booked once, without a word to the waiter.
+TEST_F(TwoTabletsOnServer, AReturnWhoseNumberAnotherDeviceOfThisIdentifierTookIsBookedOnceUnderANewOne) {
+    order({line("902", 3)});
+    const QString bill = desk->m_strConsumeID;
+    const QString lineId = serverdb::value(server->dbPath(), "SELECT id FROM line WHERE bill_id = ?", {bill});
+    ASSERT_FALSE(lineId.isEmpty());
+    WireClient copy(server->port(), NSServer::getMacAdr());
+    ASSERT_EQ(copy.login(QStringLiteral("1001"), QStringLiteral("1234")), 0);
+    const QString taken = QString::number(NSServer::getNowUser()->m_iDishCount);
+    ASSERT_FALSE(WireClient::isError(copy.exchange(delDishRequest(
+        copy.uid(), desk->m_strDeskID, bill, QStringLiteral("1001"),
+        {ReturnLine{lineId, taken, QStringLiteral("902"), QStringLiteral("-1"), QStringLiteral("R01")}}))));
+    // The waiter returns from the quantity the table holds now.
+    desk = serversteps::openTable(desk->m_strDeskID, 0);
+    screen->reloadData();
+    ASSERT_GE(rowOf("902"), 0);
+    ASSERT_EQ(desk->m_DishList[rowOf("902")]->m_fQuantity, 2.0f);
+    ASSERT_EQ(QString::number(NSServer::getNowUser()->m_iDishCount), taken);
+
+    tap(rowOf("902"), "deleteButton");
+    choose(QString::fromUtf8("客人取消"));
+    enter("1");
+    EXPECT_TRUE(allAlerts().isEmpty()) << qPrintable(allAlerts());
+    EXPECT_EQ(rowOfReturn(), -1) << "no return waits";
+    EXPECT_EQ(returns(), (QStringList{QStringLiteral("902 1.0 R01"), QStringLiteral("902 1.0 R01")}))
+        << "this tablet's return is booked too";
+    const QStringList uids = serverdb::rows(
+        server->dbPath(), "SELECT uid FROM line_return WHERE line_id = ? ORDER BY id", {lineId});
+    ASSERT_EQ(uids.size(), 2);
+    EXPECT_EQ(uids[0], taken);
+    EXPECT_GT(uids[1].toLongLong(), taken.toLongLong());
+    ASSERT_GE(rowOf("902"), 0);
+    EXPECT_EQ(desk->m_DishList[rowOf("902")]->m_fQuantity, 1.0f) << "the list shows both returns";
+    EXPECT_GT(NSServer::getNowUser()->m_iDishCount, uids[1].toInt()) << "the count goes on past it";
+}
+
 // A bill over two tables: this tablet clears the one it holds unsent lines
 // at. The server frees that table and the bill goes on at the other, so the
 // lines go there with it, and the waiter is told so, whether the clear's

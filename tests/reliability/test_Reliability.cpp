@@ -14,13 +14,21 @@
 // the login panel, changes, clears and joins tables, prints, gives
 // discounts, calls the waiter, imports reservations onto free tables,
 // pastes copied lines onto another table, changes the guest count, opens
-// the booked table from the map, chooses tables with the list open and
-// switches waiters. The second tablet's waiters open, order on, send to,
-// change, join, clear and import onto the tables the first one holds or
-// reads as free (and paste, count guests and open the booked table):
-// between the first one's commands, and in the middle of them (the first
-// tablet's relay holds the request that changes the table until the second
-// tablet has acted).
+// the booked table from the map, chooses tables with the list open,
+// switches waiters and clears one table of a bill joined over several. The
+// second tablet's waiters open, order on, send to, change, join, clear and
+// import onto the tables the first one holds or reads as free, and return,
+// give, print, give discounts, paste, count guests and open the booked
+// table: between the first one's commands, and in the middle of them (the
+// first tablet's relay holds the request that changes the table, returns,
+// prints or gives a discount until the second tablet has acted).
+// A second device under the first tablet's identifier (a raw client of the
+// test's, logged in as the same waiter) orders and returns under the
+// numbers the first tablet uses; the waiters' sessions expire; the server
+// is killed and started again on its database, idle and once it acted on a
+// request; a request arrives while the server's writer is held from
+// outside; and a tablet starts again with its kept answers aged out or
+// trimmed on the server, or without its keyring.
 // Both terminals are stopped with SIGKILL idle, in a run of saves, in a
 // request before and after the server acted, and before every file a job
 // writes, and started again on the same documents folder; now and then a
@@ -34,8 +42,11 @@
 // numbered it, on the bill of the party it was ordered for (or the bill
 // that party moved to or joined); an unsent line leaves its table only when
 // deleted, sent, moved with its party, or dropped because its party's bill
-// was cleared. A write the screen did not show is tried again, and the
-// server must hold each once; a write the server refused (another tablet
+// was cleared (a clear of one of its bill's tables while the bill stays open
+// at another drops nothing). A set's members, an import's lines and a
+// pasted line's values come from the set the waiter chose and the menu's
+// groups, the booking and the line copied, never from a screen. A write the
+// screen did not show is tried again, and the server must hold each once; a write the server refused (another tablet
 // changed the bill it named) is no write. At the end the network heals,
 // each tablet's waiter looks at every table and tries again what it does
 // not show, every table is sent and read once more on each tablet, and the
@@ -47,9 +58,11 @@
 // to reliability-<seed>.trail in the build folder.
 #include "LoopbackRelay.h"
 #include "NSEncDec.h"
+#include "Orders.h"
 #include "ServerDb.h"
 #include "ServerProcess.h"
 #include "TestSupport.h"
+#include "WireClient.h"
 #include "XMLDocument.h"
 
 #include <QDir>
@@ -427,6 +440,10 @@ enum class Op {
     Paste,
     Guests,
     OpenReserved,
+    JoinedClear,   // a bill over two tables or more, one of them cleared
+    SecondDevice,  // a device under the first tablet's identifier orders and returns
+    ExpireSessions, // the tablet's waiters' sessions idle past the server's time
+    ServerRestart, // the server killed and started again on its database
     Damage,
     KillInSave,
     KillBetweenFiles,
@@ -441,15 +458,31 @@ enum class Stop {
     AfterServer,  // when the server's reply to it reaches the relay: the server acted
     BeforeFile,   // before the K-th file the job writes
     EachFile,     // (the round) before each file the job writes, one run of it per file
+    ServerKilled, // the server killed once it acted on the request (its reply lost), and started again
+    WriterBusy,   // the request arrives while the server's writer is held from outside
 };
 // What the second tablet does while the first one's request that changes a
 // table waits at the relay: the first one read the table before it.
-enum class CutIn { None, OpensTable, ClearsTable, ReopensTable, ChangesTable, JoinsTable, ImportsSame };
+enum class CutIn {
+    None,
+    OpensTable,
+    ClearsTable,
+    ReopensTable,
+    ChangesTable,
+    JoinsTable,
+    ImportsSame,
+    ReturnsSame, // returns part of the line the first one returns
+    Discounts    // gives the bill a discount and prints its statement
+};
 // A file of the data folder damaged while the terminal is stopped (cut
 // short, garbage or a folder in its place): a table's order file, the
 // jobs' journal or the note that keeps several files together.
 enum class Damage { None, OrderFile, Journal, Note };
 const char* const kDamageWays[] = {"cut short", "garbage", "a folder in its place"};
+// What the server keeps of the stopped tablet's answers when the tablet
+// starts again: all; none (aged out, as days would take them); its newest
+// few (trimmed, as its bound of kept answers does after many requests).
+enum class Answers { Kept, Aged, Trimmed };
 struct Planned {
     int tablet = 0;
     Op op = Op::Order;
@@ -459,6 +492,9 @@ struct Planned {
     // The stop's start again finds the table's waiters file gone.
     bool waitersGone = false;
     Damage damage = Damage::None;
+    Answers answers = Answers::Kept;
+    // The stop's start again finds no session in the keyring.
+    bool keyringLost = false;
 };
 // The jobs that write several files or change a table, by the command of
 // the request that does it.
@@ -489,6 +525,14 @@ Job jobOf(Op op) {
         return Job::None;
     }
 }
+
+// The first tablet's operations the second one cuts into, and how.
+const std::pair<Op, CutIn> kCutIns[] = {
+    {Op::Change, CutIn::OpensTable},  {Op::Join, CutIn::OpensTable},     {Op::Import, CutIn::ImportsSame},
+    {Op::Import, CutIn::OpensTable},  {Op::Send, CutIn::ClearsTable},    {Op::Send, CutIn::ChangesTable},
+    {Op::Send, CutIn::JoinsTable},    {Op::Clear, CutIn::ReopensTable},  {Op::Return, CutIn::ReturnsSame},
+    {Op::Print, CutIn::Discounts},    {Op::Discount, CutIn::Discounts}};
+int cutKey(Op op, CutIn cut) { return int(op) * 16 + int(cut); }
 
 constexpr int A = 0, B = 1;
 const QList<Planned> kRound = {
@@ -542,6 +586,10 @@ const QList<Planned> kRound = {
     {A, Op::Send, Stop::None, CutIn::ChangesTable},
     {A, Op::Send, Stop::None, CutIn::JoinsTable},
     {A, Op::Clear, Stop::None, CutIn::ReopensTable},
+    {A, Op::Import, Stop::None, CutIn::OpensTable},
+    {A, Op::Return, Stop::None, CutIn::ReturnsSame},
+    {A, Op::Print, Stop::None, CutIn::Discounts},
+    {A, Op::Discount, Stop::None, CutIn::Discounts},
     // The first tablet's jobs stopped in their request and before each file.
     {A, Op::Change, Stop::AfterServer},
     {A, Op::Change, Stop::BeforeServer},
@@ -573,6 +621,30 @@ const QList<Planned> kRound = {
     {A, Op::Damage, Stop::None, CutIn::None, 0, false, Damage::OrderFile},
     {A, Op::Change, Stop::AfterServer, CutIn::None, 0, false, Damage::Journal},
     {A, Op::Change, Stop::BeforeFile, CutIn::None, 0, false, Damage::Note},
+    // A bill over several tables, one of them cleared; a second device
+    // under the first tablet's identifier; sessions that expire; the server
+    // killed idle and in a request once it acted, its writer held busy; the
+    // tablet's answers aged out or trimmed, and its keyring lost, at a start.
+    {A, Op::JoinedClear},
+    {A, Op::JoinedClear, Stop::AfterServer},
+    {A, Op::SecondDevice},
+    {A, Op::ExpireSessions},
+    {A, Op::ServerRestart},
+    {A, Op::Send, Stop::ServerKilled},
+    {A, Op::Return, Stop::ServerKilled},
+    {A, Op::Clear, Stop::WriterBusy},
+    {A, Op::Send, Stop::WriterBusy},
+    {A, Op::Clear, Stop::AfterServer, CutIn::None, 0, false, Damage::None, Answers::Aged},
+    {A, Op::Send, Stop::AfterServer, CutIn::None, 0, false, Damage::None, Answers::Trimmed},
+    {A, Op::Change, Stop::AfterServer, CutIn::None, 0, false, Damage::None, Answers::Kept, true},
+    // The second tablet's writes on sent lines and at the bill, a stop in a
+    // run of saves, a clear of one table of a joined bill.
+    {B, Op::Return, Stop::AfterServer},
+    {B, Op::Gift},
+    {B, Op::Print},
+    {B, Op::Discount, Stop::AfterServer},
+    {B, Op::KillInSave},
+    {B, Op::JoinedClear},
     {A, Op::Send, Stop::EachFile},
     {A, Op::Change, Stop::EachFile},
     {A, Op::Join, Stop::EachFile},
@@ -618,6 +690,10 @@ const QList<Op> kDeck[] = {
      Op::Paste,
      Op::Guests,
      Op::OpenReserved,
+     Op::JoinedClear,
+     Op::SecondDevice,
+     Op::ExpireSessions,
+     Op::ServerRestart,
      Op::Damage,
      Op::KillInSave,
      Op::KillBetweenFiles,
@@ -628,7 +704,8 @@ const QList<Op> kDeck[] = {
      Op::CutIn},
     {Op::OthersTable, Op::OthersTable, Op::Table, Op::Order, Op::Order, Op::Order, Op::Send, Op::Send,
      Op::Change, Op::Change, Op::Join, Op::Join, Op::Join, Op::Join, Op::Clear, Op::Import, Op::Import, Op::Import,
-     Op::Paste, Op::Guests, Op::OpenReserved, Op::Damage, Op::KillIdle},
+     Op::Paste, Op::Guests, Op::OpenReserved, Op::Damage, Op::KillIdle, Op::Return, Op::Gift, Op::Print,
+     Op::Discount, Op::JoinedClear, Op::KillInSave},
 };
 
 // What the waiter knows of one line, named by its remark.
@@ -653,10 +730,13 @@ struct Line {
     } unsent, sentAs; // last shown unsent; when first shown sent
     // The judge's record: what the waiter's commands made of the line while
     // it waits unsent (the order's quantity, taste and serving type, then
-    // each edit), never what a list showed. A line the menu makes (a set's
-    // head, a reservation's dish) starts from its first showing; a set's
-    // member or an add-on follows its head.
-    bool recorded = false, follows = false;
+    // each edit), never what a list showed. A set's head and its members
+    // start from the set the waiter chose and the menu's groups, a
+    // reservation's dishes from the booking, a pasted line from the line it
+    // copies; a member moves with its head's portions by its share.
+    bool recorded = false;
+    QString head;     // a set member's head (its remark)
+    double share = 0; // a member's quantity for one portion of its head
     Values asked;
     QList<Values> mayBecome; // what the edit under way may make of it; a refused edit leaves it as it was
     int orderedAt = -1;      // the step that ordered it
@@ -664,19 +744,27 @@ struct Line {
     bool deletedNumbered = false; // deleted while its send waited for a confirmation: the server may hold it
     bool dropped = false;        // its party's bill was cleared while it was unsent
     bool waitersLost = false;    // its waiters file was gone at a start while it waited numbered
-    bool droppedOrMoved = false; // its table was cleared while its bill stayed open at another
-    bool returnWaits = false;    // a return of it shows waiting to go: the waiter does not return it again
+    // Its table was cleared (or a clear stopped) while its bill stayed open
+    // at another: it goes there, never dropped while the bill is open.
+    bool droppedOrMoved = false;
+    // A return of it shows waiting to go on that tablet: its waiter does not
+    // return it again.
+    bool returnWaits[2] = {};
     bool damaged = false;        // a file that held it was damaged: not promised unless it shows again
     QString serverId; // once shown sent
     // What the server must hold of it from then on.
     double qty = 0;
     bool gifted = false, released = false;
-    int returns = 0;
-    double returned = 0;
+    int giftedBy = -1;
+    // Returns each tablet's screen showed booked, and how much they took.
+    int returns[2] = {};
+    double returned[2] = {};
     int hastens = 0, hastenTries = 0, weighs = 0, weighTries = 0, served = 0, servedTries = 0;
-    // A write the screen has not shown yet: tried again until it shows.
-    enum class Open { None, Weigh, Return, Gift, Hasten, Served } open = Open::None;
-    double openValue = 0;
+    // A write a tablet's screen has not shown yet: its waiter tries it again
+    // until it shows.
+    enum class Open { None, Weigh, Return, Gift, Hasten, Served };
+    Open open[2] = {Open::None, Open::None};
+    double openValue[2] = {};
     // The kinds of write tried once the network had healed, after the last stop.
     QSet<int> triedHealed;
     // As the latest answer showed it.
@@ -715,6 +803,45 @@ Line newLine(const QString& dish, int tablet, const QString& table, const QStrin
     return l;
 }
 
+// The lines an import of reservation `i` (kReservedDishes[i % 3]) makes, by
+// the remark the waiter gives each after the import's own ("1", "2", a set's
+// members "2.1", ...): what the booking holds, a serving type a waiter
+// gives, a member's share of its head.
+struct BookedLine {
+    QString dish, head;
+    double share = 0;
+    Line::Values values;
+};
+std::map<QString, BookedLine> bookedLines(int i) {
+    std::map<QString, BookedLine> out;
+    std::map<int, QString> bySeq; // seq -> remark of a head
+    std::map<int, double> headQty;
+    std::map<QString, int> members;
+    int k = 0;
+    const QStringList rows = QString::fromUtf8(kReservedDishes[i % 3]).split(u';');
+    for (int r = 0; r < rows.size(); ++r) {
+        QStringList f = rows[r].split(u',');
+        for (QString& x : f) x = x.trimmed().remove(u'\'');
+        const int seq = r + 1, parent = f.value(5).toInt();
+        const int type = f.value(3).toInt();
+        BookedLine b;
+        b.dish = f.value(0);
+        b.values = {f.value(1).toDouble(), type == 0 || type == 1 || type == 4 ? type : 0, f.value(2), 0};
+        QString name;
+        if (parent > 0 && bySeq.count(parent)) {
+            b.head = bySeq[parent];
+            b.share = b.values.qty / headQty[parent];
+            name = QStringLiteral("%1.%2").arg(b.head).arg(++members[b.head]);
+        } else {
+            name = QString::number(++k);
+            bySeq[seq] = name;
+            headQty[seq] = b.values.qty;
+        }
+        out[name] = b;
+    }
+    return out;
+}
+
 // Tallies for the result line: once, lost and twice per kind of write.
 struct Tally {
     int once = 0, lost = 0, twice = 0;
@@ -739,6 +866,7 @@ struct Tallies {
 struct Counted {
     int tries = 0, shown = 0;
     bool triedHealed = false;
+    int by = -1; // the tablet that tried it first
 };
 
 // A draw that depends only on its inputs: the relay's faults follow the
@@ -758,7 +886,56 @@ bool soldOutRefresh(const QString& command, const QByteArray& request) {
 }
 
 using Mode = LoopbackRelay::Mode;
-constexpr Mode kKinds[] = {Mode::DropRequest, Mode::DropReply, Mode::Delay, Mode::Close};
+// The relay's faults, and a request that arrives while the server's one
+// writer is busy (held by BusyWriter) past the tablet's time limit.
+constexpr Mode kKinds[] = {Mode::DropRequest, Mode::DropReply, Mode::Delay, Mode::Close, Mode::Pass};
+constexpr int kFaultKinds = int(std::size(kKinds));
+constexpr int kWriterBusy = 4;
+
+// The server's write lock, held from outside by a connection of the test's
+// own, as a long change of another program would hold it: taken when a
+// request of the acting tablet reaches the relay, released when that
+// tablet's next request arrives (it gave up on the first after its time
+// limit) or its command answers.
+class BusyWriter {
+public:
+    ~BusyWriter() { release(); }
+    bool hold(const QString& path) {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (m_db) return true;
+        if (sqlite3_open(path.toUtf8().constData(), &m_db) != SQLITE_OK) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            return false;
+        }
+        sqlite3_busy_timeout(m_db, 10000);
+        if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            return false;
+        }
+        ++m_holds;
+        return true;
+    }
+    // How often it was held.
+    int holds() const { return m_holds; }
+    void release() {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (!m_db) return;
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+    bool held() {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_db != nullptr;
+    }
+
+private:
+    std::mutex m_lock;
+    sqlite3* m_db = nullptr;
+    std::atomic<int> m_holds{0};
+};
 
 // One tablet: its terminal, its relay, what it showed last and what it did.
 struct Tablet {
@@ -777,13 +954,21 @@ struct Tablet {
     // is bad, a stop on the request of a command, and a request held until
     // the other tablet has acted.
     std::atomic<bool> faulty{false}, stopAfterServer{false}, stopOnReply{false}, stopped{false};
+    // The stop on the reply kills the server instead of the terminal; the
+    // stop on the request holds the writer busy instead.
+    std::atomic<bool> stopServer{false}, holdWriter{false};
+    // This tablet's request holds the writer busy until its next one.
+    std::atomic<bool> writerHeld{false};
     std::atomic<int> inStep{0}, faultCount{0};
-    std::atomic<int> faults[4] = {};
+    std::atomic<int> faults[kFaultKinds] = {};
     std::atomic<pid_t> pid{0};
     std::mutex lock;
     std::condition_variable gate;
     QString stopOn, cutInOn; // guarded by lock
-    int stopOccurrence = 0, seen = 0;
+    // The next request of this command meets this fault (guarded by lock).
+    QString faultOn;
+    Mode faultMode = Mode::Pass;
+    int stopOccurrence = 0, seen = 0, cutInOccurrence = 1, cutInSeen = 0;
     bool gateReached = false, gateOpen = true;
 
     ~Tablet() {
@@ -795,18 +980,22 @@ struct Tablet {
         gate.notify_all();
         relay.reset();
     }
-    void planStop(const QString& command, bool afterServer, int occurrence = 1) {
+    void planStop(const QString& command, Stop stop, int occurrence = 1) {
         std::lock_guard<std::mutex> g(lock);
         stopOn = command;
         stopOccurrence = occurrence;
         seen = 0;
-        stopAfterServer = afterServer;
+        stopAfterServer = stop == Stop::AfterServer || stop == Stop::ServerKilled;
+        stopServer = stop == Stop::ServerKilled;
+        holdWriter = stop == Stop::WriterBusy;
         stopped = false;
     }
     void clearStop() {
         std::lock_guard<std::mutex> g(lock);
         stopOn.clear();
         stopOnReply = false;
+        stopServer = false;
+        holdWriter = false;
     }
 };
 
@@ -918,6 +1107,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
 
     const QStringList watched = watchedRemarks();
     std::map<QString, QString> watchedAt[2];
+    // The server's write lock held from outside; the server killed by a stop
+    // on its reply, until the test has started it again.
+    BusyWriter busy;
+    const QString dbPath = server.dbPath();
+    std::atomic<pid_t> serverPid{server.pid()};
+    std::atomic<bool> serverDown{false};
     Tablet tablets[2];
     // The tablet that acts now: every command below goes to it.
     Tablet* t = &tablets[A];
@@ -934,10 +1129,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         tb.relay = std::make_unique<LoopbackRelay>(server.port());
         tb.relay->setDelayMs(kTimeLimitSeconds * 1000 + 500);
         Tablet* p = &tb;
-        tb.relay->setOnRequest([p, seed, &step](const QByteArray& request) {
+        tb.relay->setOnRequest([p, seed, &step, &busy, &dbPath](const QByteArray& request) {
             Mode m = Mode::Pass;
             const QString command = commandOf(request);
             if (!soldOutRefresh(command, request)) {
+                // The tablet gave up on the request the writer kept waiting.
+                if (p->writerHeld.exchange(false)) busy.release();
                 const int n = p->inStep++;
                 bool stopHere = false;
                 {
@@ -946,7 +1143,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                         stopHere = true;
                         p->stopOn.clear();
                     }
-                    if (!p->cutInOn.isEmpty() && command == p->cutInOn) {
+                    if (!p->faultOn.isEmpty() && command == p->faultOn) {
+                        p->faultOn.clear();
+                        m = p->faultMode;
+                    }
+                    if (!p->cutInOn.isEmpty() && command == p->cutInOn && ++p->cutInSeen == p->cutInOccurrence) {
                         p->cutInOn.clear();
                         p->gateReached = true;
                         p->gateOpen = false;
@@ -955,7 +1156,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 }
                 if (stopHere) {
                     p->stopped = true;
-                    if (p->stopAfterServer) {
+                    if (p->holdWriter) {
+                        if (busy.hold(dbPath)) p->writerHeld = true;
+                    } else if (p->stopAfterServer) {
                         m = Mode::DropReply;
                         p->stopOnReply = true;
                     } else {
@@ -965,15 +1168,22 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 } else if (p->faulty && int(mix(quint64(seed) << 32 ^ quint64(int(step)) << 12 ^ quint64(n) ^
                                                 quint64(p->index) << 48) %
                                             100) < kFaultPercent) {
-                    const int k = p->faultCount++ % 4;
+                    const int k = p->faultCount++ % kFaultKinds;
                     m = kKinds[k];
                     ++p->faults[k];
+                    if (k == kWriterBusy && busy.hold(dbPath)) p->writerHeld = true;
                 }
             }
             p->relay->setMode(m);
         });
-        tb.relay->setOnReply([p](const QByteArray&) {
-            if (p->stopOnReply.exchange(false) && p->pid > 0) ::kill(p->pid, SIGKILL);
+        tb.relay->setOnReply([p, &serverPid, &serverDown](const QByteArray&) {
+            if (!p->stopOnReply.exchange(false)) return;
+            if (p->stopServer) {
+                ::kill(serverPid, SIGKILL);
+                serverDown = true;
+            } else if (p->pid > 0) {
+                ::kill(p->pid, SIGKILL);
+            }
         });
     }
 
@@ -1038,6 +1248,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     struct Discount {
         QSet<QString> templates{QString()};
         QSet<int> amounts{0};
+        int by = -1; // the tablet that first printed or gave one
     };
     std::map<QString, Discount> discounts; // by bill
     // The most files each job wrote when nothing stopped it, and the files
@@ -1096,30 +1307,34 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
 
     // A write on a sent line that an answer shows has taken effect: the
     // waiter takes it as done and does not try it again.
-    auto settle = [&](Line& l, bool answeredOk) {
+    auto settle = [&](Line& l, int tb, bool answeredOk) {
         bool shown = false;
-        switch (l.open) {
+        const double openValue = l.openValue[tb];
+        switch (l.open[tb]) {
         // A weighing to the quantity the line already had shows only in
         // the label: the weighed quantity is no longer an estimate.
-        case Line::Open::Weigh: shown = same(l.shownQty, l.openValue) && !l.shownEstimate; break;
-        case Line::Open::Return: shown = l.shownQty <= l.qty - l.openValue + 1e-6; break;
+        case Line::Open::Weigh: shown = same(l.shownQty, openValue) && !l.shownEstimate; break;
+        case Line::Open::Return: shown = l.shownQty <= l.qty - openValue + 1e-6; break;
         case Line::Open::Gift: shown = l.shownType == 7; break;
         case Line::Open::Hasten: shown = answeredOk; break;
         case Line::Open::Served: shown = l.shownState == 3; break;
         case Line::Open::None: return;
         }
         if (!shown) return;
-        switch (l.open) {
+        switch (l.open[tb]) {
         case Line::Open::Weigh:
-            l.qty = l.openValue;
+            l.qty = openValue;
             ++l.weighs;
             break;
         case Line::Open::Return:
-            l.qty -= l.openValue;
-            ++l.returns;
-            l.returned += l.openValue;
+            l.qty -= openValue;
+            ++l.returns[tb];
+            l.returned[tb] += openValue;
             break;
-        case Line::Open::Gift: l.gifted = true; break;
+        case Line::Open::Gift:
+            if (!l.gifted) l.giftedBy = tb;
+            l.gifted = true;
+            break;
         case Line::Open::Hasten:
             ++l.hastens;
             // The first hastening of a held line sends it to the kitchen.
@@ -1128,8 +1343,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         case Line::Open::Served: ++l.served; break;
         case Line::Open::None: break;
         }
-        l.open = Line::Open::None;
-        l.returnWaits = false;
+        l.open[tb] = Line::Open::None;
+        l.returnWaits[tb] = false;
     };
 
     // Takes in what an answer of the tablet shows: numbers and their
@@ -1145,8 +1360,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             // A return waiting for its confirmation is no line of its own.
             if (r.pending() && r.qty < 0) {
                 for (auto& [remark, l] : lines)
-                    if (!r.id.isEmpty() && l.serverId == r.id && l.open == Line::Open::Return)
-                        l.returnWaits = true;
+                    if (!r.id.isEmpty() && l.serverId == r.id && l.open[tb.index] == Line::Open::Return)
+                        l.returnWaits[tb.index] = true;
                 continue;
             }
             // Reserved dishes a stop left without the remarks the import gives them.
@@ -1211,8 +1426,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                     }
                 }
                 const Line::Values shownNow{r.qty, r.type, r.tastes, r.surcharge};
-                if (r.kind == QLatin1String("C") || r.kind == QLatin1String("A")) l.follows = true;
-                if (!l.recorded || l.follows) {
+                if (!l.recorded) {
+                    // Every line comes from a command the judge recorded.
+                    ++editsLost;
+                    fault(QStringLiteral("%1 (%2) shows unsent on %3 as %4, and no command of the waiter's made it")
+                              .arg(remark, l.dish, v.desk, valuesText(shownNow)));
                     l.asked = shownNow;
                     l.recorded = true;
                 } else if (!sameValues(l.asked, shownNow)) {
@@ -1260,7 +1478,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             l.shownEstimate = r.qtyLabel.startsWith(QString::fromUtf8("约"));
             l.shownType = r.type;
             l.shownState = r.state;
-            if (l.open != Line::Open::Hasten) settle(l, false);
+            if (l.open[tb.index] != Line::Open::Hasten) settle(l, tb.index, false);
         }
         // The tablet's unsent lines leave a server table only when deleted
         // or sent, or with their party: to the table that holds its bill now,
@@ -1272,9 +1490,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 const auto [now, status] =
                     l.party.isEmpty() ? std::pair<QString, QString>() : partyNow(l.party);
                 const bool bills = status == QLatin1String("open") && billTables(now).contains(v.desk);
-                if (status == QLatin1String("cleared") || (l.droppedOrMoved && bills)) {
-                    // Its bill was cleared, or its table was and the bill's
-                    // other table does not show it either.
+                if (status == QLatin1String("cleared")) {
+                    // Its bill was cleared.
                     l.dropped = true;
                     l.droppedOrMoved = false;
                     ++tb.tally.dropped;
@@ -1307,13 +1524,14 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                     l.deleted = true;
                 }
             }
-        // Only a send the waiter asked for numbers lines.
+        // Only a send the waiter asked for numbers lines. (A return waiting
+        // to go is no line: its row carries the returned line's remark.)
         if (!asked && before.desk == v.desk) {
             QSet<QString> unnumbered, still;
             for (const Row& r : before.rows)
-                if (r.pending() && r.uid == QLatin1String("-1")) unnumbered.insert(r.remark);
+                if (r.pending() && r.qty >= 0 && r.uid == QLatin1String("-1")) unnumbered.insert(r.remark);
             for (const Row& r : v.rows)
-                if (r.pending() && r.uid == QLatin1String("-1")) still.insert(r.remark);
+                if (r.pending() && r.qty >= 0 && r.uid == QLatin1String("-1")) still.insert(r.remark);
             for (const QString& remark : unnumbered)
                 if (!still.contains(remark) && shown.contains(remark)) {
                     ++unaskedSends;
@@ -1325,7 +1543,13 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     // Takes in an answer to a command; what the screen shows done may first
     // change what the waiter expects to see (a table change).
     std::function<void(const View&)> beforeObserving[2];
+    // The writer held from outside goes free once the command answered.
+    auto freeWriter = [&] {
+        for (Tablet& tb : tablets) tb.writerHeld = false;
+        busy.release();
+    };
     auto take = [&](const QString& text, const QString& answer, bool asked) -> bool {
+        freeWriter();
         const std::optional<View> v = parseView(answer);
         if (!v) {
             fault(QStringLiteral("unreadable answer to %1: %2").arg(text, answer));
@@ -1354,8 +1578,21 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
 
     // Runs a command and takes in its answer; a command that may number
     // lines names the waiter that does.
+    // A waiter whose session the tablet no longer holds (the server ended
+    // it, or the keyring lost it) is asked to log in at the next act, and
+    // does: before the next command. (Set below.)
+    std::function<bool()> logInToGoOn;
+    bool loggingIn = false;
+    auto goOn = [&] {
+        if (loggingIn || !logInToGoOn || t->view.user.isEmpty() || t->view.mode != QLatin1String("e")) return true;
+        loggingIn = true;
+        const bool ok = logInToGoOn();
+        loggingIn = false;
+        return ok;
+    };
     auto run = [&](const QString& text, bool asked = false, const QString& sender = {},
                    bool numbers = false) -> bool {
+        if (!goOn()) return false;
         if (asked || numbers) sentBy(*t, t->view.desk, sender.isEmpty() ? t->view.user : sender);
         const std::optional<QString> a = t->terminal.command(text);
         if (!a) {
@@ -1367,6 +1604,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     // A command that changes nothing the list shows (a stop armed, the
     // time limit, the files written): its answer is not taken in.
     auto quietly = [&](const QString& text) -> std::optional<View> {
+        freeWriter();
         const std::optional<QString> a = t->terminal.command(text);
         if (!a) {
             trail << QStringLiteral("%1 %2: %3 (no answer)").arg(int(step)).arg(t->name, text);
@@ -1536,14 +1774,70 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                      .arg(int(step))
                      .arg(t->name, file, waiting.join(u' '));
     };
+    // What the server keeps of the stopped tablet's answers, and whether
+    // its keyring keeps the sessions, when it starts again: the round's
+    // plan, or chance after a stop once the server acted.
+    std::optional<Answers> answersNext;
+    std::optional<bool> keyringLostNext;
+    int answersAged = 0, answersTrimmed = 0, keyringsLost = 0;
+    auto tabletId = [&](const Tablet& tb) { return QStringLiteral("tablet-%1").arg(tb.name.toLower()); };
+    // As the server's own housekeeping would, days later or many requests on.
+    auto dropAnswers = [&](Answers a) {
+        if (a == Answers::Kept) return;
+        busy.release();
+        const QString id = tabletId(*t);
+        const QString query =
+            a == Answers::Aged
+                ? QStringLiteral("DELETE FROM request_outcome WHERE terminal = '%1'").arg(id)
+                : QStringLiteral("DELETE FROM request_outcome WHERE terminal = '%1' AND number < (SELECT number "
+                                 "FROM request_outcome WHERE terminal = '%1' ORDER BY number DESC LIMIT 1 OFFSET 2)")
+                      .arg(id);
+        const QString kept = sql("SELECT COUNT(*) FROM request_outcome WHERE terminal = ?", {id});
+        if (!serverdb::exec(dbPath, query.toUtf8().constData())) fault(QStringLiteral("could not age the answers"));
+        ++(a == Answers::Aged ? answersAged : answersTrimmed);
+        trail << QStringLiteral("%1 %2: the server's answers to it %3 (%4 kept before, %5 now)")
+                     .arg(int(step))
+                     .arg(t->name, a == Answers::Aged ? QStringLiteral("aged out") : QStringLiteral("trimmed"), kept,
+                          sql("SELECT COUNT(*) FROM request_outcome WHERE terminal = ?", {id}));
+    };
     auto restart = [&](const QString& how) {
         t->terminal.kill();
+        busy.release();
         ++t->kills;
         ++t->stops[how];
         trail << QStringLiteral("%1 %2: kill %3").arg(int(step)).arg(t->name, how);
         t->faulty = false;
         loseWaitersFile();
+        const bool acted = how == QLatin1String("after the server acted");
+        const int draw = int(rng() % 100);
+        dropAnswers(answersNext.value_or(acted && !plannedOnly && !healed
+                                             ? (draw < 10 ? Answers::Aged : draw < 20 ? Answers::Trimmed : Answers::Kept)
+                                             : Answers::Kept));
+        answersNext.reset();
+        if (keyringLostNext.value_or(!plannedOnly && !healed && draw % 10 == 3)) {
+            QFile::remove(t->doc + QStringLiteral("/test-keyring"));
+            ++keyringsLost;
+            trail << QStringLiteral("%1 %2: its keyring lost").arg(int(step)).arg(t->name);
+        }
+        keyringLostNext.reset();
         return startAgain();
+    };
+    // The server, killed, started again on its database; the relays go on
+    // to its new port.
+    int serverRestarts = 0;
+    auto startServerAgain = [&]() -> bool {
+        busy.release();
+        server.kill();
+        serverDown = false;
+        ++serverRestarts;
+        trail << QStringLiteral("%1 the server killed and started again").arg(int(step));
+        if (!server.start()) {
+            fault(QStringLiteral("the server did not start again: %1").arg(server.log().right(2000)));
+            return false;
+        }
+        serverPid = server.pid();
+        for (Tablet& tb : tablets) tb.relay->setServerPort(server.port());
+        return true;
     };
     auto restoreLimit = [&] {
         return quietly(QStringLiteral("limit %1").arg(healed ? kHealedTimeLimitSeconds : kTimeLimitSeconds))
@@ -1570,9 +1864,14 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         return run(QStringLiteral("table %1").arg(code));
     };
     auto logInAgain = [&](const QString& who) {
-        for (int i = 0; i < 5 && t->view.user != who; ++i)
+        for (int i = 0; i < 5 && (t->view.user != who || t->view.mode != QLatin1String("w")); ++i)
             if (!loginOnce(who)) return false;
         return true;
+    };
+    logInToGoOn = [&] {
+        const QString who = t->view.user;
+        trail << QStringLiteral("   (%1's session is gone: the waiter logs in to go on)").arg(who);
+        return logInAgain(who);
     };
     // After a send was stopped, its waiter looks at the table again before
     // anything else happens to it: which lines it numbered shows there.
@@ -1589,9 +1888,34 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     std::optional<bool> failed; // a command that neither answered nor was stopped
     auto runStopping = [&](const QString& text, Stop stop, const QString& request, bool asked = false,
                            const QString& sender = {}, const QString& how = {}, int occurrence = 1) -> bool {
+        if (!goOn()) return false;
         if (asked) sentBy(*t, t->view.desk, sender.isEmpty() ? t->view.user : sender);
+        // The terminal lives through these: the server is killed and started
+        // again, or the writer held, while it waits for its answer.
+        if (stop == Stop::ServerKilled || stop == Stop::WriterBusy) {
+            t->planStop(request, stop, occurrence);
+            std::optional<QString> a;
+            if (t->terminal.write(text))
+                a = t->terminal.readLine(kAnswerMs, [&] {
+                    if (serverDown) startServerAgain();
+                });
+            t->clearStop();
+            if (serverDown && !startServerAgain()) failed = true;
+            if (t->writerHeld.exchange(false)) busy.release();
+            if (t->stopped)
+                trail << QStringLiteral("   (%1 in its %2)")
+                             .arg(stop == Stop::ServerKilled ? QStringLiteral("the server killed once it acted")
+                                                             : QStringLiteral("the writer held busy"),
+                                  request);
+            if (!a) {
+                trail << QStringLiteral("%1 %2: %3 (no answer)").arg(int(step)).arg(t->name, text);
+                failed = true;
+                return false;
+            }
+            return take(text, *a, asked) || (failed = true, false);
+        }
         const bool inRequest = stop == Stop::BeforeServer || stop == Stop::AfterServer;
-        if (inRequest) t->planStop(request, stop == Stop::AfterServer, occurrence);
+        if (inRequest) t->planStop(request, stop, occurrence);
         const std::optional<QString> a = t->terminal.command(text);
         t->clearStop();
         if (a) return take(text, *a, asked) || (failed = true, false);
@@ -1643,11 +1967,13 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 if (!w) return false;
                 // Its first run says which files it writes on its way; a run
                 // that meets more (lines a departed party left) goes a rarer way.
-                if (!ranUnstopped[j]) {
+                // (The server killed or the writer held in its request sends
+                // it another way: not its usual one.)
+                if (!ranUnstopped[j] && (stop == Stop::None || !t->stopped)) {
                     filesOf[j] = w->status.section(u' ', 1, 1).toInt();
                     fileNamesOf[j] = w->status.section(u' ', 2).split(u',', Qt::SkipEmptyParts);
                 }
-                ranUnstopped[j] = true;
+                ranUnstopped[j] = ranUnstopped[j] || stop == Stop::None || !t->stopped;
                 trail << QStringLiteral("   the %1 wrote %2")
                              .arg(QString::fromLatin1(kJobNames[j]), w->status.section(u' ', 2));
             }
@@ -1665,24 +1991,32 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const int draw = int(rng() % 100);
         if (draw < 15) return Stop::AfterServer;
         if (draw < 23) return Stop::BeforeServer;
+        if (draw < 26) return Stop::ServerKilled;
+        if (draw < 29) return Stop::WriterBusy;
         if (draw < 45 && job != Job::None && filesOf[int(job)] > 0) return Stop::BeforeFile;
         return Stop::None;
     };
+    // A stop in a request: the terminal's before or after the server acted,
+    // now and then the server's once it acted.
     auto requestStop = [&](int percent) {
         if (healed || plannedOnly || !chance(percent)) return Stop::None;
-        return t->requestStops++ % 2 ? Stop::AfterServer : Stop::BeforeServer;
+        const int n = t->requestStops++;
+        return n % 5 == 4 ? Stop::ServerKilled : n % 2 ? Stop::AfterServer : Stop::BeforeServer;
     };
 
     // The other tablet acts while the request `request` of this tablet's
     // command waits at the relay: the command read the tables before it.
     auto runWithCutIn = [&](const QString& text, const QString& request, const std::function<bool()>& react,
-                            int kind, bool asked = false) -> bool {
+                            int kind, bool asked = false, int occurrence = 1) -> bool {
+        if (!goOn()) return false;
         Tablet& me = *t;
         Tablet& other = tablets[1 - me.index];
         if (!quietly(QStringLiteral("limit %1").arg(kCutInTimeLimitSeconds))) return false;
         {
             std::lock_guard<std::mutex> g(me.lock);
             me.cutInOn = request;
+            me.cutInOccurrence = occurrence;
+            me.cutInSeen = 0;
             me.gateReached = false;
         }
         if (asked) sentBy(me, me.view.desk, me.view.user);
@@ -1751,11 +2085,15 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     // The bill a line ordered now is for: the one the tablet read.
     auto partyHere = [&] { return t->view.desk.isEmpty() ? QString() : t->view.bill; };
 
-    auto order = [&](QString dish = {}) {
+    QString deviceReturned; // the remark of the line this tablet returns one of while the device is logged in
+    auto order = [&](QString dish = {}, int qty = 0) {
         const QString remark = QStringLiteral("L%1").arg(++lineNo);
         if (dish.isEmpty()) dish = any(kDishes);
         const QString taste = any(kTastes);
-        const int qty = 1 + int(rng() % 3), type = chance(20) ? 1 : 0;
+        if (qty <= 0) qty = 1 + int(rng() % 3);
+        const int type = chance(20) ? 1 : 0;
+        // A login the tablet asks for first reads the table without the line.
+        if (!goOn()) return false;
         Line& l = lines[remark] = newLine(dish, t->index, t->view.desk, partyHere());
         l.recorded = true;
         l.asked = {double(qty), type, taste == QLatin1String("-") ? QString() : taste, 0};
@@ -1763,32 +2101,68 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         ++t->ops["order"];
         return run(QStringLiteral("order %1 %2 %3 %4 %5").arg(dish).arg(qty).arg(taste).arg(type).arg(remark));
     };
+    // A member of a set or an add-on recorded from what made it: its head
+    // and its share of one portion of the head.
+    auto recordMember = [&](const QString& name, const QString& dish, const QString& head, double share,
+                            const Line::Values& values) -> Line& {
+        Line& m = lines[name] = newLine(dish, t->index, t->view.desk, partyHere());
+        m.recorded = true;
+        m.head = head;
+        m.share = share;
+        m.asked = values;
+        m.orderedAt = int(step);
+        return m;
+    };
+    // A set meal as the waiter chose it: one portion, served at once, no
+    // taste; its members the dishes of the menu's groups, each group's count
+    // for one portion.
     auto setMeal = [&] {
         const QString remark = QStringLiteral("S%1").arg(++lineNo);
         const QString dish = any(kSets);
         ++t->ops["set"];
+        if (!goOn()) return false;
         const qsizetype before = t->view.rows.size();
-        lines[remark] = newLine(dish, t->index, t->view.desk, partyHere());
-        lines[remark].orderedAt = int(step);
-        // Its components, not known before the answer shows them.
-        for (int c = 1; c <= 6; ++c) {
-            Line& component = lines[QStringLiteral("%1.%2").arg(remark).arg(c)] =
-                newLine({}, t->index, t->view.desk, partyHere());
-            component.deleted = true;
-            component.orderedAt = int(step);
+        const QStringList groups = serverdb::rows(
+            server.dbPath(), "SELECT components, count FROM set_group WHERE set_id = ? ORDER BY sort, id", {dish});
+        Line& head = lines[remark] = newLine(dish, t->index, t->view.desk, partyHere());
+        head.orderedAt = int(step);
+        head.recorded = true;
+        head.asked = {1, 0, QString(), 0};
+        for (int c = 1; c <= groups.size(); ++c) {
+            const double share = groups[c - 1].section(u'|', 1, 1).toDouble();
+            recordMember(QStringLiteral("%1.%2").arg(remark).arg(c), QString(), remark, share,
+                         {share, 0, QString(), 0});
         }
         const bool answered = run(QStringLiteral("set %1 %2").arg(dish, remark));
-        for (int c = 1; c <= 6; ++c) {
-            const QString r = QStringLiteral("%1.%2").arg(remark).arg(c);
-            bool there = false;
-            for (qsizetype i = before; i < t->view.rows.size(); ++i)
-                if (t->view.rows[i].remark == r) {
-                    lines[r].dish = t->view.rows[i].dish;
-                    lines[r].deleted = false;
-                    there = true;
-                }
-            if (!there) lines.erase(r);
+        bool shown = false;
+        for (qsizetype i = before; i < t->view.rows.size(); ++i)
+            shown = shown || t->view.rows[i].remark == remark;
+        if (!shown) {
+            for (auto& [name, l] : lines)
+                if (name == remark || name.startsWith(remark + u'.')) l.deleted = true;
+            return answered;
         }
+        for (int c = 1; c <= groups.size(); ++c) {
+            const QStringList g = groups[c - 1].split(u'|');
+            const QStringList offered = g.value(0).split(u',', Qt::SkipEmptyParts);
+            const QString name = QStringLiteral("%1.%2").arg(remark).arg(c);
+            QString shownDish;
+            for (qsizetype i = before; i < t->view.rows.size(); ++i)
+                if (t->view.rows[i].remark == name) shownDish = t->view.rows[i].dish;
+            Line& m = lines[name];
+            m.dish = offered.size() == 1 ? offered.first() : shownDish;
+            if (!offered.contains(shownDish)) {
+                ++editsLost;
+                fault(QStringLiteral("%1, a member of set %2 (%3) from its group of %4, shows as %5")
+                          .arg(name, remark, dish, offered.join(u','), shownDish.isEmpty() ? QStringLiteral("nothing") : shownDish));
+                m.deleted = true;
+            }
+        }
+        // A member the set's groups never made.
+        for (qsizetype i = before; i < t->view.rows.size(); ++i)
+            if (t->view.rows[i].remark.startsWith(remark + u'.') && !lines.count(t->view.rows[i].remark))
+                fault(QStringLiteral("%1 shows %2 in set %3, which its groups do not make")
+                          .arg(t->view.rows[i].remark, t->view.rows[i].dish, dish));
         return answered;
     };
     // In the middle of the other tablet's request nothing stops this one.
@@ -1806,6 +2180,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             const int draw = int(rng() % 100);
             stop = draw < 15 ? (t->requestStops++ % 2 ? Stop::AfterServer : Stop::BeforeServer)
                    : draw < 22 && filesOf[int(Job::Send)] > 0 ? Stop::BeforeFile
+                   : draw < 25                                ? Stop::ServerKilled
+                   : draw < 28                                ? Stop::WriterBusy
                                                               : Stop::None;
         }
         const QString who = t->view.user, code = t->view.desk;
@@ -1841,6 +2217,15 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 on.tastes = toggled.tastes;
             l.mayBecome = {toggled, on};
         }
+        // A portion more or less on a head moves each member by its share.
+        const QString head = remarkOf(r);
+        if (what == QLatin1String("+") || what == QLatin1String("-"))
+            for (auto& [name, m] : lines)
+                if (!head.isEmpty() && m.head == head && m.tablet == t->index && !m.unsentGone()) {
+                    Line::Values moved = m.asked;
+                    moved.qty = m.share * next.qty;
+                    m.mayBecome = {moved};
+                }
         const bool answered = run(QStringLiteral("edit %1 %2").arg(row).arg(what));
         for (auto& [remark, each] : lines)
             each.mayBecome.clear();
@@ -1849,7 +2234,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     auto editAll = [&] {
         ++t->ops["edit all"];
         const QString what = any({QStringLiteral("hold"), QStringLiteral("serve"), QStringLiteral("taste=T22")});
-        for (int row : unsentRows()) {
+        // Every new line, a set's members too.
+        for (int row : rowsWhere([](const Row& r, const Line&) { return r.pending() && r.qty >= 0; })) {
             Line& l = lineAt(row);
             Line::Values next = l.asked, off = l.asked;
             if (what == QLatin1String("hold")) next.type = 1;
@@ -1887,19 +2273,23 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             if (auto it = lines.find(remarkOf(r)); r.pending() && it != lines.end()) it->second.deleted = false;
         return true;
     };
+    // What the other tablet does in the middle of a request (set below): on
+    // a table, for a reservation or a line.
+    std::function<std::function<bool()>(CutIn, const QString&, const QString&)> reaction;
+    QString cutInOpened; // the bill the other tablet opened meanwhile
     // A write on sent lines (a weighing, a return, a gift, a hastening or a
     // mark as served of one line; a whole return or a gift of several):
     // tried, and tried again while the screen does not show it.
-    std::function<bool(const QList<int>&, Line::Open, const QList<double>&, bool, Stop)> tryWrite;
-    auto sentWrite = [&](const QList<int>& rows, Line::Open kind, const QList<double>& values, Stop stop = Stop::None) {
-        return tryWrite(rows, kind, values, true, stop);
-    };
-    tryWrite = [&](const QList<int>& rows, Line::Open kind, const QList<double>& values, bool again, Stop stop) -> bool {
+    std::function<bool(const QList<int>&, Line::Open, const QList<double>&, bool, Stop, CutIn)> tryWrite;
+    auto sentWrite = [&](const QList<int>& rows, Line::Open kind, const QList<double>& values, Stop stop = Stop::None,
+                         CutIn cut = CutIn::None) { return tryWrite(rows, kind, values, true, stop, cut); };
+    tryWrite = [&](const QList<int>& rows, Line::Open kind, const QList<double>& values, bool again, Stop stop,
+                   CutIn cut) -> bool {
         QStringList remarks, list;
         for (int i = 0; i < rows.size(); ++i) {
             Line& l = lineAt(rows[i]);
-            l.open = kind;
-            l.openValue = values[i];
+            l.open[t->index] = kind;
+            l.openValue[t->index] = values[i];
             l.weighTries += kind == Line::Open::Weigh;
             l.hastenTries += kind == Line::Open::Hasten;
             l.servedTries += kind == Line::Open::Served;
@@ -1933,28 +2323,35 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             break;
         case Line::Open::None: return true;
         }
-        if (stop == Stop::None) stop = requestStop(5);
-        if (stop != Stop::None) return runStopping(text, stop, request) || !failed;
-        if (!run(text)) return false;
+        if (cut != CutIn::None) {
+            // The other tablet acts on the same line while the request waits.
+            if (!runWithCutIn(text, request, reaction(cut, t->view.desk, remarks.first()), cutKey(Op::Return, cut)))
+                return !failed;
+        } else {
+            if (stop == Stop::None && !noStops) stop = requestStop(5);
+            if (stop != Stop::None) return runStopping(text, stop, request) || !failed;
+            if (!run(text)) return false;
+        }
         if (kind == Line::Open::Hasten)
             for (const QString& remark : remarks)
-                settle(lines[remark], t->view.ok());
+                settle(lines[remark], t->index, t->view.ok());
         // The list does not show it: the waiter tries again at once, on
         // what the list shows now.
-        if (again && !healed && lines[remarks.first()].open == kind && !lines[remarks.first()].returnWaits) {
+        const int me = t->index;
+        if (again && !healed && lines[remarks.first()].open[me] == kind && !lines[remarks.first()].returnWaits[me]) {
             for (int row = 0; row < t->view.rows.size(); ++row)
                 if (remarkOf(t->view.rows[row]) == remarks.first() && !t->view.rows[row].pending()) {
                     ++t->ops["retry"];
                     const Line& l = lines[remarks.first()];
-                    return tryWrite({row}, l.open, {l.openValue}, false, Stop::None);
+                    return tryWrite({row}, l.open[me], {l.openValue[me]}, false, Stop::None, CutIn::None);
                 }
         }
         return true;
     };
     // Whatever write on a sent line the screen never showed goes again.
-    auto retryOpen = [&](int row) {
+    auto retryOpen = [&](int row, Stop stop = Stop::None) {
         const Line& l = lineAt(row);
-        return sentWrite({row}, l.open, {l.openValue});
+        return sentWrite({row}, l.open[t->index], {l.openValue[t->index]}, stop);
     };
     // Sent lines a write may act on; one the screen never showed it on comes first.
     auto sentCandidates = [&](Line::Open kind) {
@@ -1962,7 +2359,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             if (!plainSent(r, l)) return false;
             // A given line is never weighed: the server refuses it.
             if (kind == Line::Open::Weigh && r.type == 7) return false;
-            if (l.open != Line::Open::None) return true;
+            // A write the other tablet's screen has yet to show is left to it.
+            if (l.open[1 - t->index] != Line::Open::None) return false;
+            if (l.open[t->index] != Line::Open::None) return true;
             switch (kind) {
             // Weighed once, while the list shows the quantity as an estimate.
             case Line::Open::Weigh: return r.qtyLabel.startsWith(QString::fromUtf8("约")) && r.state != 0;
@@ -1972,20 +2371,30 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             }
         });
     };
-    auto sentOp = [&](Line::Open kind, bool whole, Stop stop) {
-        const QList<int> candidates = sentCandidates(kind);
+    auto sentOp = [&](Line::Open kind, bool whole, Stop stop, CutIn cut = CutIn::None) {
+        QList<int> candidates = sentCandidates(kind);
+        // The other tablet returns part of the same line meanwhile: one that
+        // holds enough for both, with no write of this tablet's open.
+        if (cut != CutIn::None) {
+            QList<int> roomy = candidates;
+            roomy.removeIf([&](int row) {
+                return lineAt(row).open[t->index] != Line::Open::None || t->view.rows[row].qty < 2 ||
+                       t->view.rows[row].state == 0;
+            });
+            if (!roomy.isEmpty()) candidates = roomy;
+        }
         const int row = pick(candidates);
         if (row < 0) return true;
-        if (lineAt(row).open != Line::Open::None) {
-            if (lineAt(row).returnWaits) return true;
+        if (lineAt(row).open[t->index] != Line::Open::None) {
+            if (lineAt(row).returnWaits[t->index]) return true;
             ++t->ops["retry"];
-            return retryOpen(row);
+            return retryOpen(row, stop);
         }
         const Row& r = t->view.rows[row];
         // A second line for a whole return or a gift of several.
         int other = -1;
         for (int c : candidates)
-            if (c != row && lineAt(c).open == Line::Open::None && t->view.rows[c].state != 0) other = c;
+            if (c != row && lineAt(c).open[t->index] == Line::Open::None && t->view.rows[c].state != 0) other = c;
         switch (kind) {
         case Line::Open::Weigh:
             ++t->ops["weigh"];
@@ -1996,7 +2405,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 return sentWrite({row, other}, kind, {r.qty, t->view.rows[other].qty}, stop);
             }
             ++t->ops["return"];
-            return sentWrite({row}, kind, {r.state == 0 || r.qty <= 1 ? r.qty : 1.0}, stop);
+            return sentWrite({row}, kind, {r.state == 0 || r.qty <= 1 ? r.qty : 1.0}, stop, cut);
         case Line::Open::Gift:
             ++t->ops["gift"];
             if (other >= 0 && chance(30)) return sentWrite({row, other}, kind, {0, 0}, stop);
@@ -2035,9 +2444,6 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             if (code != t->view.desk && tableBill(code).isEmpty()) out << code;
         return out;
     };
-    // What the other tablet does in the middle of a request (set below).
-    std::function<std::function<bool()>(CutIn, const QString&, const QString&)> reaction;
-    QString cutInOpened; // the bill the other tablet opened meanwhile
 
     // A table change the screen showed done: the bill is on the new table.
     auto changeShown = [&](const QString& bill, const QString& from, const QString& to) {
@@ -2092,7 +2498,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const QString text = QStringLiteral("change %1").arg(to);
         expectSwap(bill, from, to);
         const bool answered = cut != CutIn::None ? runWithCutIn(text, QStringLiteral("changedesk"),
-                                                                reaction(cut, to, {}), int(cut))
+                                                                reaction(cut, to, {}), cutKey(Op::Change, cut))
                                                  : runJob(Job::Change, text, stop);
         if (answered) {
             if (t->view.ok()) {
@@ -2209,7 +2615,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (cut == CutIn::None) stop = jobStop(Job::Clear, stop);
         const bool answered = cut != CutIn::None
                                   ? runWithCutIn(QStringLiteral("clear"), QStringLiteral("cleardesk"),
-                                                 reaction(cut, table, {}), int(cut))
+                                                 reaction(cut, table, {}), cutKey(Op::Clear, cut))
                                   : runJob(Job::Clear, QStringLiteral("clear"), stop);
         if (answered) {
             if (t->view.ok()) {
@@ -2276,7 +2682,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const QString text = QStringLiteral("join %1").arg(other);
         cutInOpened.clear();
         const bool answered = cut != CutIn::None ? runWithCutIn(text, QStringLiteral("deskunion"),
-                                                                reaction(cut, other, {}), int(cut))
+                                                                reaction(cut, other, {}), cutKey(Op::Join, cut))
                                                  : runJob(Job::Join, text, stop);
         if (answered) {
             if (t->view.ok()) {
@@ -2313,23 +2719,30 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     };
     // A print: 1.0 s later, as the list prints. Opening the panel only reads
     // the bill's discount: the bill is judged to hold the one it had.
-    auto print = [&](const QString& kind, Stop stop) {
+    auto print = [&](const QString& kind, Stop stop, CutIn cut = CutIn::None) {
         const QString bill = t->view.bill;
         Counted& c = prints[{bill, kind}];
         ++c.tries;
+        if (c.by < 0) c.by = t->index;
         c.triedHealed = c.triedHealed || healed;
-        discounts[bill];
+        if (Discount& d = discounts[bill]; d.by < 0) d.by = t->index;
         ++t->ops[kind == QLatin1String("guest") ? "guest bill" : "statement"];
-        if (stop == Stop::None) stop = requestStop(10);
+        if (stop == Stop::None && !noStops) stop = requestStop(10);
         const QString request =
             kind == QLatin1String("guest") ? QStringLiteral("printalldish") : QStringLiteral("print");
-        if (!runStopping(QStringLiteral("print %1").arg(kind), stop, request)) return !failed;
+        const QString text = QStringLiteral("print %1").arg(kind);
+        // The other tablet changes the bill's discount after the panel read it.
+        const bool answered = cut != CutIn::None
+                                  ? runWithCutIn(text, request, reaction(cut, t->view.desk, {}), cutKey(Op::Print, cut))
+                                  : runStopping(text, stop, request);
+        if (!answered) return !failed;
         if (t->view.status == QLatin1String("ok statement")) {
             // A bill with nothing on it printed its statement instead.
             --c.tries;
             Counted& s = prints[{bill, QStringLiteral("statement")}];
             ++s.tries;
             ++s.shown;
+            if (s.by < 0) s.by = t->index;
         } else if (t->view.ok()) {
             ++c.shown;
         }
@@ -2337,24 +2750,32 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     };
     // A discount, and the statement printed with it; a panel that stays
     // open is cancelled, which withdraws the discount.
-    auto discount = [&](Stop stop) {
+    auto discount = [&](Stop stop, CutIn cut = CutIn::None) {
         const QString bill = t->view.bill, id = any(kDiscounts);
         const int amount = int(rng() % 20);
         Discount& d = discounts[bill];
         d.templates += {id, QString()};
         d.amounts += {0, amount};
+        if (d.by < 0) d.by = t->index;
         Counted& c = prints[{bill, QStringLiteral("statement")}];
         ++c.tries;
+        if (c.by < 0) c.by = t->index;
         c.triedHealed = c.triedHealed || healed;
         ++t->ops["discount"];
-        if (stop == Stop::None) stop = requestStop(10);
-        // The request that stores the amount: the third preview.
-        if (!runStopping(QStringLiteral("discount %1 %2").arg(id).arg(amount), stop,
-                         QStringLiteral("rebatexiaof"), false, {}, {}, 3))
-            return !failed;
+        if (stop == Stop::None && !noStops) stop = requestStop(10);
+        // The request that stores the amount: the third preview. The other
+        // tablet cuts in before the second, the template's: after the panel
+        // read the bill's discount.
+        const QString text = QStringLiteral("discount %1 %2").arg(id).arg(amount);
+        const bool answered =
+            cut != CutIn::None
+                ? runWithCutIn(text, QStringLiteral("rebatexiaof"), reaction(cut, t->view.desk, {}),
+                               cutKey(Op::Discount, cut), false, 2)
+                : runStopping(text, stop, QStringLiteral("rebatexiaof"), false, {}, {}, 3);
+        if (!answered) return !failed;
         // "ok": the preview shows the template and the field the amount typed
         // (a refused change leaves the field showing what the bill holds).
-        if (t->view.ok()) d = Discount{{id}, {amount}};
+        if (t->view.ok()) d = Discount{{id}, {amount}, d.by};
         if (t->view.status == QLatin1String("ok printed")) ++c.shown;
         return true;
     };
@@ -2388,12 +2809,22 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             std::sort(some.begin(), some.end());
             rows = some;
         }
+        // Each copied line, and the members that follow a head.
+        auto pasted = [](const Row& r) {
+            const bool orderable = r.type == 0 || r.type == 1 || r.type == 4;
+            return Line::Values{r.qty, orderable ? r.type : 0, r.tastes, 0};
+        };
         QList<Line::Values> copied;
+        QList<QList<std::pair<QString, Line::Values>>> copiedMembers;
         QStringList dishes, list;
         for (int row : rows) {
             const Row& r = t->view.rows[row];
-            const bool orderable = r.type == 0 || r.type == 1 || r.type == 4;
-            copied << Line::Values{r.qty, orderable ? r.type : 0, r.tastes, 0};
+            copied << pasted(r);
+            copiedMembers.append(QList<std::pair<QString, Line::Values>>());
+            for (int m = row + 1; m < t->view.rows.size() &&
+                                  (t->view.rows[m].kind == QLatin1String("C") || t->view.rows[m].kind == QLatin1String("A"));
+                 ++m)
+                copiedMembers.last().append(std::make_pair(t->view.rows[m].dish, pasted(t->view.rows[m])));
             dishes << r.dish;
             list << QString::number(row);
         }
@@ -2408,10 +2839,16 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         QStringList names;
         for (int k = 0; k < copied.size(); ++k) {
             names << QStringLiteral("%1.%2").arg(remark).arg(k + 1);
-            Line& l = lines[names.last()] = newLine(dishes[k], t->index, code, partyHere());
+            const QString head = names.last();
+            Line& l = lines[head] = newLine(dishes[k], t->index, code, partyHere());
             l.recorded = true;
             l.asked = copied[k];
             l.orderedAt = int(step);
+            for (int m = 0; m < copiedMembers[k].size(); ++m) {
+                const auto& [dish, values] = copiedMembers[k][m];
+                names << QStringLiteral("%1.%2").arg(head).arg(m + 1);
+                recordMember(names.last(), dish, head, copied[k].qty > 0 ? values.qty / copied[k].qty : 0, values);
+            }
         }
         const int me = t->index;
         beforeObserving[me] = [&lines, &step, remark, me](const View& v) {
@@ -2571,12 +3008,20 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const QString remark = im.remarks[me];
         const QString text = QStringLiteral("import %1 %2 %3").arg(id, code, remark);
         const QString who = t->view.user;
+        // The imported lines as the booking holds them.
+        const std::map<QString, BookedLine> booked = bookedLines(id.mid(1).toInt());
         auto named = [&] {
-            beforeObserving[me] = [&lines, &step, remark, me](const View& v) {
+            beforeObserving[me] = [&lines, &step, remark, me, booked](const View& v) {
                 for (const Row& r : v.rows)
                     if (r.remark.startsWith(remark + u'.') && !lines.count(r.remark)) {
-                        lines[r.remark] = newLine(r.dish, me, v.desk, v.open() ? v.bill : QString());
-                        lines[r.remark].orderedAt = int(step);
+                        Line& l = lines[r.remark] = newLine(r.dish, me, v.desk, v.open() ? v.bill : QString());
+                        l.orderedAt = int(step);
+                        const auto b = booked.find(r.remark.mid(remark.size() + 1));
+                        if (b == booked.end() || b->second.dish != r.dish) continue;
+                        l.recorded = true;
+                        l.asked = b->second.values;
+                        l.share = b->second.share;
+                        if (!b->second.head.isEmpty()) l.head = remark + u'.' + b->second.head;
                     }
             };
         };
@@ -2590,7 +3035,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         unnamedImport[me] = true;
         named();
         const bool answered = cut != CutIn::None ? runWithCutIn(text, QStringLiteral("yudopen2"),
-                                                                reaction(cut, code, id), int(cut))
+                                                                reaction(cut, code, id), cutKey(Op::Import, cut))
                                                  : runJob(Job::Import, text, stop);
         beforeObserving[me] = {};
         if (answered) {
@@ -2621,6 +3066,13 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             if (before && landed)
                 fault(QStringLiteral("reservation %1, imported on tablet %2, landed on tablet %3 as well")
                           .arg(id, tablets[im.shownBy].name, t->name));
+            // Onto a table read free that the other tablet opened meanwhile:
+            // refused, never onto that party's bill.
+            if (cut == CutIn::OpensTable && landed && !cutInOpened.isEmpty() &&
+                partyNow(t->view.bill).first == partyNow(cutInOpened).first)
+                fault(QStringLiteral("the import of %1 onto %2, read as free, landed on bill %3 that tablet %4 "
+                                     "opened meanwhile")
+                          .arg(id, code, cutInOpened, tablets[1 - t->index].name));
             unnamedImport[me] = false;
             return true;
         }
@@ -2680,6 +3132,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             ++other.ops["between a lost answer and the retry"];
         }
         QString seated = cutInOpened;
+        // The bill the other tablet found at the table is the import's own
+        // when the first try reached the server after all (its writer held
+        // past the time limit): nobody else seated a party there.
+        if (!seated.isEmpty() && sql("SELECT IFNULL(bill_id, '') FROM reservation WHERE id = ?", {id}) == seated)
+            seated.clear();
         const bool wasFaulty = t->faulty;
         // Whether the tablet keeps the first try, to ask it again: a stop
         // before its first file leaves nothing, and the retry is a new import.
@@ -2767,6 +3224,20 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             }
             case CutIn::ImportsSame:
                 return importReservation(Stop::None, reservation, code);
+            case CutIn::ReturnsSame: {
+                if (!chooseTable(code)) return false;
+                for (int row = 0; row < t->view.rows.size(); ++row) {
+                    const Row& r = t->view.rows[row];
+                    if (remarkOf(r) != reservation || !plainSent(r, lineAt(row)) || r.state == 0 || r.qty <= 0)
+                        continue;
+                    ++t->ops["return"];
+                    return sentWrite({row}, Line::Open::Return, {std::min(1.0, r.qty)});
+                }
+                return true;
+            }
+            case CutIn::Discounts:
+                if (!chooseTable(code)) return false;
+                return !opened() || sentRows().isEmpty() || discount(Stop::None);
             }
             return true;
         };
@@ -2775,7 +3246,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     auto sendCut = [&](CutIn cut) {
         ++t->ops["send"];
         return runWithCutIn(QStringLiteral("send"), QStringLiteral("adddish"),
-                            reaction(cut, t->view.desk, {}), int(cut), true);
+                            reaction(cut, t->view.desk, {}), cutKey(Op::Send, cut), true);
     };
     // A free table for a job that needs one: when every table is taken,
     // the waiter clears the first one that is not the current one.
@@ -2843,7 +3314,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             break;
         case Op::Print:
         case Op::Discount:
-            ok = !sentRows().isEmpty() || sentFor(Line::Open::Return, 1, {});
+            // A bill with something to pay: an empty one opens no print panel.
+            ok = !rowsWhere([](const Row& r, const Line& l) {
+                      return !r.pending() && l.serverId == r.id && r.state != 4 && r.qty > 0;
+                  }).isEmpty() ||
+                 (order() && run(QStringLiteral("send"), true));
             break;
         case Op::Change:
         case Op::Import:
@@ -2859,6 +3334,21 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         case Op::Join:
             ok = cut == CutIn::None || ensureFree();
             break;
+        case Op::JoinedClear:
+            ok = ensureFree() && (!unsentRows().isEmpty() || order());
+            break;
+        case Op::SecondDevice: {
+            // A sent line this tablet's waiter returns one of once the device
+            // logged in, and lines to send.
+            const QString dish = any({QStringLiteral("101"), QStringLiteral("601"), QStringLiteral("902")});
+            ok = order(dish, 3) && run(QStringLiteral("send"), true);
+            deviceReturned = QStringLiteral("L%1").arg(lineNo);
+            ok = ok && order(dish, 1) && order({}, 1);
+            break;
+        }
+        case Op::ExpireSessions:
+            ok = !unsentRows().isEmpty() || order();
+            break;
         default:
             break;
         }
@@ -2870,6 +3360,200 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             ok = !unsentRows().isEmpty() || order();
         t->faulty = wasFaulty;
         return ok;
+    };
+
+    // A bill over two tables or more: the waiter joins a free table into it
+    // when it holds only one, then clears one of its tables with a line
+    // waiting unsent there, which goes on to the bill's other table.
+    auto joinedClear = [&](Stop stop) {
+        ++t->ops["clear of a joined bill's table"];
+        const QString home = t->view.desk, bill = t->view.bill;
+        if (billTables(bill).size() < 2) {
+            const QStringList free = freeTables();
+            if (free.isEmpty()) return true;
+            if (!join(Stop::None, any(free))) return !failed;
+        }
+        const QStringList on = billTables(bill);
+        if (on.size() < 2 || partyNow(bill).second != QLatin1String("open")) return true;
+        const QString target = on.contains(home) && chance(50) ? home : on[int(rng() % on.size())];
+        if (t->view.desk != target && !chooseTable(target)) return false;
+        if (t->view.desk != target || !t->view.open() || t->view.bill != bill) return true;
+        if (unsentRows().isEmpty() && !order()) return false;
+        return clear(stop);
+    };
+
+    // A second device under this tablet's identifier (a copied data folder),
+    // its waiter logged in there too, from another address. This tablet first
+    // sends its unsent lines and loses the request or the reply, in turn, so
+    // they wait unconfirmed under their numbers. The device then orders on
+    // this tablet's table under the number and dish of one of those lines
+    // (else under the number its login handed out, which this tablet may give
+    // its next line), and returns one of a line under the number of this
+    // tablet's latest return of it. A number the server holds for the other
+    // device's line or return is refused, naming the next free one; under
+    // that, the line is stored and the return booked, each once; an "ok" for
+    // a line not stored or a return not booked is a fault. The device's line
+    // is judged as this tablet's (its identifier's), sent from the start.
+    int deviceSends = 0;
+    auto secondDevice = [&]() -> bool {
+        ++t->ops["second device"];
+        const QString who = t->view.user, desk = t->view.desk, bill = t->view.bill, id = tabletId(*t);
+        if (who.isEmpty() || bill.isEmpty()) return true;
+        static const QStringList kPlain = {"101", "103", "601", "701", "902"};
+        bool unsent = false;
+        for (const Row& r : t->view.rows)
+            unsent = unsent || (r.pending() && r.qty > 0 && r.kind == QLatin1String("-") && kPlain.contains(r.dish));
+        if (unsent) {
+            const Mode lost = deviceSends++ % 2 ? Mode::DropReply : Mode::DropRequest;
+            {
+                std::lock_guard<std::mutex> g(t->lock);
+                t->faultOn = QStringLiteral("adddish");
+                t->faultMode = lost;
+            }
+            const bool wasFaulty = t->faulty;
+            t->faulty = false;
+            trail << QStringLiteral("   (the send's %1 lost)")
+                         .arg(lost == Mode::DropReply ? QStringLiteral("reply") : QStringLiteral("request"));
+            const bool sent = run(QStringLiteral("send"), true);
+            t->faulty = wasFaulty;
+            {
+                std::lock_guard<std::mutex> g(t->lock);
+                t->faultOn.clear();
+            }
+            if (!sent) return false;
+            if (t->view.desk != desk || t->view.bill != bill) return true;
+        }
+        freeWriter();
+        WireClient d(server.port(), id);
+        d.setSourceAddress(QStringLiteral("127.0.0.12"));
+        int next = 0;
+        QString refusedLogin;
+        if (d.login(who, QStringLiteral("1234"), QStringLiteral("1"), &next, &refusedLogin) != 0) {
+            trail << QStringLiteral("%1 %2: the second device's login refused: %3").arg(int(step)).arg(t->name, refusedLogin);
+            return true;
+        }
+        QString uid = QString::number(next), dish = any(kPlain);
+        for (const Row& r : t->view.rows)
+            if (r.pending() && r.qty > 0 && r.kind == QLatin1String("-") && isNumber(r.uid) && r.numberer == who &&
+                kPlain.contains(r.dish)) {
+                uid = r.uid;
+                dish = r.dish;
+                break;
+            }
+        const QString remark = QStringLiteral("D%1").arg(++lineNo);
+        auto stored = [&] {
+            return serverdb::rows(dbPath, "SELECT id, uid FROM line WHERE remark = ?", {remark});
+        };
+        for (int i = 0; i < 3 && stored().isEmpty(); ++i) {
+            OrderLine row(uid, dish);
+            row.remark = remark;
+            const QByteArray reply = d.exchange(addDishRequest(id, desk, bill, who, {row}));
+            trail << QStringLiteral("%1 %2: the second device orders %3 (%4) under %5 on %6: %7")
+                         .arg(int(step))
+                         .arg(t->name, remark, dish, uid, desk,
+                              WireClient::isError(reply) ? WireClient::describe(reply) : QStringLiteral("ok"));
+            if (!WireClient::isError(reply)) {
+                if (stored().size() != 1)
+                    fault(QStringLiteral("the second device heard ok for %1 under %2, the server holds %3")
+                              .arg(remark, uid, stored().join(u' ')));
+                break;
+            }
+            const Xml::Doc answer = XMLDocument(reply);
+            const QString nextFree = Xml::childText(replyData(answer), "dishcount");
+            if (!Xml::child(replyData(answer), "taken") || nextFree.isEmpty()) break;
+            uid = nextFree;
+        }
+        const QStringList got = stored();
+        if (got.size() == 1) {
+            Line& l = lines[remark] = newLine(dish, t->index, desk, bill);
+            l.recorded = true;
+            l.asked = l.unsent = l.sentAs = {1, 0, QString(), 0};
+            l.orderedAt = int(step);
+            l.serverId = got.first().section(u'|', 0, 0);
+            l.uid = got.first().section(u'|', 1, 1);
+            l.numberer = who;
+            l.qty = 1;
+            l.parties.insert(bill);
+        }
+        // This tablet returns one of a sent line now, under a number the
+        // device's login may have handed out too.
+        for (int row = 0; row < t->view.rows.size(); ++row)
+            if (remarkOf(t->view.rows[row]) == deviceReturned && plainSent(t->view.rows[row], lineAt(row)) &&
+                t->view.rows[row].state != 0 && t->view.rows[row].qty >= 2) {
+                if (!sentWrite({row}, Line::Open::Return, {1})) return false;
+                break;
+            }
+        if (t->view.desk != desk || t->view.bill != bill) return true;
+        // The device's return: under the number of this tablet's latest return
+        // of a plain line of the bill, else a number of its own.
+        const QStringList mine = serverdb::rows(
+            dbPath,
+            "SELECT r.uid, r.line_id FROM line_return r JOIN line l ON l.id = r.line_id WHERE l.bill_id = ? AND "
+            "r.terminal = ? AND r.waiter_id = ? AND r.uid_num IS NOT NULL AND l.head_id IS NULL AND l.is_set = 0 "
+            "AND l.state IN (1, 3) AND l.qty >= 1 AND l.serve_type <> 7 ORDER BY r.id DESC LIMIT 1",
+            {bill, id, who});
+        QString returnUid = QString::number(std::max(next, uid.toInt()) + 1), lineId;
+        if (!mine.isEmpty()) {
+            lineId = mine.first().section(u'|', 1, 1);
+            // A number booked before the device's login is the tablet's own
+            // return asked again after a login, to the server; one booked
+            // since is the other device's.
+            if (mine.first().section(u'|', 0, 0).toLongLong() >= next) returnUid = mine.first().section(u'|', 0, 0);
+        } else {
+            lineId = sql("SELECT id FROM line WHERE bill_id = ? AND head_id IS NULL AND is_set = 0 AND state IN (1, 3) "
+                         "AND qty >= 1 AND serve_type <> 7 ORDER BY id DESC LIMIT 1",
+                         {bill});
+        }
+        Line* returned = nullptr;
+        for (auto& [name, l] : lines)
+            if (!lineId.isEmpty() && l.serverId == lineId && l.open[A] == Line::Open::None &&
+                l.open[B] == Line::Open::None && l.qty >= 1)
+                returned = &l;
+        if (!returned) return true;
+        const QString lineDish = sql("SELECT dish_id FROM line WHERE id = ?", {lineId});
+        auto booked = [&] { return sql("SELECT COUNT(*) FROM line_return WHERE line_id = ?", {lineId}).toInt(); };
+        const int before = booked();
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray reply = d.exchange(delDishRequest(
+                id, desk, bill, who, {ReturnLine{lineId, returnUid, lineDish, QStringLiteral("-1"), QStringLiteral("R01")}}));
+            trail << QStringLiteral("%1 %2: the second device returns 1 of line %3 under %4: %5")
+                         .arg(int(step))
+                         .arg(t->name, lineId, returnUid,
+                              WireClient::isError(reply) ? WireClient::describe(reply) : QStringLiteral("ok"));
+            if (!WireClient::isError(reply)) {
+                if (booked() != before + 1) {
+                    fault(QStringLiteral("the second device heard ok for a return of line %1 under %2, the server "
+                                         "booked %3")
+                              .arg(lineId, returnUid)
+                              .arg(booked() - before));
+                    break;
+                }
+                returned->qty -= 1;
+                ++returned->returns[A];
+                returned->returned[A] += 1;
+                break;
+            }
+            const Xml::Doc answer = XMLDocument(reply);
+            const QString nextFree = Xml::childText(replyData(answer), "dishcount");
+            if (!Xml::child(replyData(answer), "taken") || nextFree.isEmpty()) break;
+            returnUid = nextFree;
+        }
+        return true;
+    };
+
+    // The tablet's waiters' sessions idle past the server's time (their last
+    // change set back in its database); the waiter sends: the server refuses
+    // it for want of a session, the waiter logs in and goes on.
+    auto expireSessions = [&]() -> bool {
+        ++t->ops["sessions expired"];
+        freeWriter();
+        if (!serverdb::exec(dbPath, QStringLiteral("UPDATE session SET last_used = last_used - 50000 WHERE terminal = '%1'")
+                                        .arg(tabletId(*t))
+                                        .toUtf8()
+                                        .constData()))
+            fault(QStringLiteral("could not age the sessions"));
+        trail << QStringLiteral("%1 %2: its sessions expired").arg(int(step)).arg(t->name);
+        return run(QStringLiteral("send"), true);
     };
 
     // The first start of each tablet syncs the restaurant's data.
@@ -2919,6 +3603,13 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         t = &tablets[planned.tablet];
         plannedOnly = inRound;
         loseTableWaiters = inRound && planned.waitersGone;
+        if (inRound) {
+            answersNext = planned.answers;
+            keyringLostNext = planned.keyringLost;
+        } else {
+            answersNext.reset();
+            keyringLostNext.reset();
+        }
         for (Tablet& tb : tablets) {
             tb.inStep = 0;
             tb.faulty = false;
@@ -2942,12 +3633,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         CutIn cut = planned.cut;
         if (op == Op::CutIn) {
             // One of the first tablet's jobs, the second tablet in its middle.
-            static const std::pair<Op, CutIn> kCuts[] = {
-                {Op::Change, CutIn::OpensTable},  {Op::Join, CutIn::OpensTable},
-                {Op::Import, CutIn::ImportsSame}, {Op::Send, CutIn::ClearsTable},
-                {Op::Send, CutIn::ChangesTable},  {Op::Send, CutIn::JoinsTable},
-                {Op::Clear, CutIn::ReopensTable}};
-            std::tie(op, cut) = kCuts[rng() % std::size(kCuts)];
+            std::tie(op, cut) = kCutIns[rng() % std::size(kCutIns)];
         }
         // A damaged file: a table's order file after a stop while idle; the
         // journal or the note of a table change stopped after the server
@@ -2993,6 +3679,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 answered = sendCut(cut);
             else if (op == Op::Clear)
                 answered = clear(Stop::None, cut);
+            else if (op == Op::Return)
+                answered = sentOp(Line::Open::Return, false, Stop::None, cut);
+            else if (op == Op::Print)
+                answered = print(QStringLiteral("statement"), Stop::None, cut);
+            else if (op == Op::Discount)
+                answered = discount(Stop::None, cut);
         } else if (op == Op::Order)
             answered = order();
         else if (op == Op::Set) answered = setMeal();
@@ -3031,6 +3723,14 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         else if (op == Op::Paste) answered = paste(stop);
         else if (op == Op::Guests) answered = guestCount(stop);
         else if (op == Op::OpenReserved) answered = openReserved(stop);
+        else if (op == Op::JoinedClear) answered = joinedClear(stop);
+        else if (op == Op::SecondDevice) answered = secondDevice();
+        else if (op == Op::ExpireSessions) answered = expireSessions();
+        else if (op == Op::ServerRestart) {
+            ++t->ops["server restart"];
+            const QString code = t->view.desk;
+            answered = startServerAgain() && chooseTable(code);
+        }
         else if (op == Op::Damage) {
             ++t->ops["damaged file"];
             const QString who = t->view.user, code = t->view.desk;
@@ -3117,6 +3817,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     for (Tablet& tb : tablets) {
         t = &tb;
         const QString who = any(kWaiters[tb.index]);
+        // Each waiter whose lines may wait for a session the server ended
+        // logs in once; the one who goes on, last.
+        for (const QString& other : kWaiters[tb.index])
+            if (other != who) {
+                ASSERT_TRUE(logIn(other));
+            }
         until([&] { return t->view.user == who && t->view.mode == QLatin1String("w"); },
               [&] { return logIn(who); });
         bool offlineLeft = false;
@@ -3144,14 +3850,18 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 if (l.tablet == tb.index && !l.unsentGone()) return true;
             return false;
         };
+        // The booked table too, once opened from the map and booked no more:
+        // a party joined there takes its unsent lines along.
+        QStringList sendTables = kTables;
+        if (!openings.empty() && bookedThere().isEmpty()) sendTables << reservedTable;
         for (int pass = 0; pass < 3 && (pass == 0 || waiting()); ++pass)
-            for (const QString& code : kTables) {
+            for (const QString& code : sendTables) {
                 until([&] { return t->view.desk == code && t->view.open(); },
                       [&] { return chooseTable(code); });
                 for (int row = 0; row < t->view.rows.size(); ++row)
                     for (int i = 0;
-                         i < 5 && t->view.rows.size() > row && lineAt(row).open != Line::Open::None &&
-                         !lineAt(row).returnWaits && lineAt(row).serverId == t->view.rows[row].id;
+                         i < 5 && t->view.rows.size() > row && lineAt(row).open[tb.index] != Line::Open::None &&
+                         !lineAt(row).returnWaits[tb.index] && lineAt(row).serverId == t->view.rows[row].id;
                          ++i)
                         ASSERT_TRUE(retryOpen(row));
                 auto nonePending = [&] {
@@ -3286,7 +3996,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             }
             continue;
         }
-        if (l.droppedOrMoved && l.serverId.isEmpty() && rows.isEmpty()) {
+        // Sent after its bill from a table a clear took off it: dropped only
+        // when the bill itself was cleared since.
+        if (l.droppedOrMoved && l.serverId.isEmpty() && rows.isEmpty() &&
+            partyNow(l.party).second == QLatin1String("cleared")) {
             ++t->tally.dropped;
             continue;
         }
@@ -3333,13 +4046,31 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                           .arg(remark, l.dish, f[10], QStringList(l.parties.values()).join(u',')));
             }
         }
-        const int state = l.qty <= 1e-6 ? 4 : l.served > 0 ? 3 : (l.sentAs.type == 1 && !l.released ? 0 : 1);
+        // A write no screen showed done (its answer lost, its line gone from
+        // the screens since) may have been booked: the line as it then is
+        // counts too.
+        double qtyNow = l.qty;
+        bool giftNow = l.gifted;
+        for (Tablet& tb : tablets) {
+            const int k = tb.index;
+            if (l.open[k] == Line::Open::Return &&
+                sql("SELECT COUNT(*) FROM line_return WHERE line_id = ? AND terminal = ?", {f[0], tabletId(tb)}).toInt() ==
+                    l.returns[k] + 1)
+                qtyNow -= l.openValue[k];
+            else if (l.open[k] == Line::Open::Weigh &&
+                     sql("SELECT COUNT(*) FROM line_event WHERE line_id = ? AND kind = 'quantity'", {f[0]}).toInt() >
+                         l.weighs)
+                qtyNow = l.openValue[k];
+            else if (l.open[k] == Line::Open::Gift && f[6] == QLatin1String("7"))
+                giftNow = true;
+        }
+        const int state = qtyNow <= 1e-6 ? 4 : l.served > 0 ? 3 : (l.sentAs.type == 1 && !l.released ? 0 : 1);
         const QString expected =
             QStringLiteral("%1 by %2 uid %3 ordered x%4 now x%5 type %6 tastes '%7' surcharge %8 state %9")
                 .arg(l.dish, l.numberer, l.uid.isEmpty() ? f[3] : l.uid)
                 .arg(l.sentAs.qty)
-                .arg(l.qty)
-                .arg(l.gifted ? 7 : l.sentAs.type)
+                .arg(qtyNow)
+                .arg(giftNow ? 7 : l.sentAs.type)
                 .arg(l.sentAs.tastes)
                 .arg(l.sentAs.surcharge)
                 .arg(state);
@@ -3353,40 +4084,50 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         // A held line hastened may have been released by a try whose answer
         // was lost; a line marked served by a try whose answer was lost is.
         QString storedAsSeen = stored;
-        if (l.open == Line::Open::Hasten) storedAsSeen.replace(QLatin1String("state 1"), QLatin1String("state 0"));
-        if (l.open == Line::Open::Served && l.served == 0) storedAsSeen.replace(QLatin1String("state 3"), QStringLiteral("state %1").arg(state));
+        if (l.open[A] == Line::Open::Hasten) storedAsSeen.replace(QLatin1String("state 1"), QLatin1String("state 0"));
+        if (l.open[A] == Line::Open::Served && l.served == 0) storedAsSeen.replace(QLatin1String("state 3"), QStringLiteral("state %1").arg(state));
         if (stored != expected && storedAsSeen != expected)
             fault(QStringLiteral("%1: the waiter saw %2, the server holds %3").arg(remark, expected, stored));
 
         const QString id = f[0];
-        const QStringList returns = serverdb::rows(
-            server.dbPath(), "SELECT COUNT(*), IFNULL(SUM(qty), 0) FROM line_return WHERE line_id = ?", {id});
-        const QStringList r = returns.value(0).split(u'|');
-        const int booked = r.value(0).toInt();
-        const int wanted = l.returns + (l.open == Line::Open::Return ? 1 : 0);
-        if (wanted > 0 || booked > 0) {
-            if (booked == l.returns || (l.open == Line::Open::Return && booked == wanted))
-                writes.returns.once += booked;
-            if (booked < l.returns) writes.returns.lost += l.returns - booked;
-            if (booked > wanted) writes.returns.twice += booked - wanted;
-            if (booked < l.returns || booked > wanted)
-                fault(QStringLiteral("%1: %2 returns of %3 asked for, %4 booked (%5)")
+        // Each tablet's returns, booked under its identifier.
+        for (Tablet& tb : tablets) {
+            const int k = tb.index;
+            Tally& returnTally = tb.tally.returns;
+            const QStringList returns = serverdb::rows(
+                server.dbPath(), "SELECT COUNT(*), IFNULL(SUM(qty), 0) FROM line_return WHERE line_id = ? AND terminal = ?",
+                {id, QStringLiteral("tablet-%1").arg(tb.name.toLower())});
+            const QStringList r = returns.value(0).split(u'|');
+            const int booked = r.value(0).toInt();
+            const int wanted = l.returns[k] + (l.open[k] == Line::Open::Return ? 1 : 0);
+            if (wanted == 0 && booked == 0) continue;
+            if (booked == l.returns[k] || (l.open[k] == Line::Open::Return && booked == wanted))
+                returnTally.once += booked;
+            if (booked < l.returns[k]) returnTally.lost += l.returns[k] - booked;
+            if (booked > wanted) returnTally.twice += booked - wanted;
+            if (booked < l.returns[k] || booked > wanted)
+                fault(QStringLiteral("%1: %2 returns of %3 asked for on tablet %4, %5 booked (%6)")
                           .arg(remark)
-                          .arg(l.returns)
-                          .arg(l.returned)
+                          .arg(l.returns[k])
+                          .arg(l.returned[k])
+                          .arg(tb.name)
                           .arg(booked)
                           .arg(r.value(1)));
         }
         if (l.gifted || f[6] == QLatin1String("7") || !splits.isEmpty()) {
+            const bool tried = l.open[A] == Line::Open::Gift || l.open[B] == Line::Open::Gift;
+            Tally& giftTally =
+                tablets[l.giftedBy >= 0 ? l.giftedBy : l.open[B] == Line::Open::Gift ? B : A].tally.gifts;
             if (!splits.isEmpty()) {
-                ++writes.gifts.twice;
+                ++giftTally.twice;
                 fault(QStringLiteral("%1: a gift split it into %2").arg(remark, splits.join(u' ')));
-            } else if (f[6] == QLatin1String("7") && (l.gifted || l.open == Line::Open::Gift)) {
-                ++writes.gifts.once;
+            } else if (f[6] == QLatin1String("7") && (l.gifted || tried)) {
+                ++giftTally.once;
             } else if (l.gifted) {
-                ++writes.gifts.lost;
+                ++giftTally.lost;
+                fault(QStringLiteral("%1: a gift shown done is not on the server").arg(remark));
             } else {
-                ++writes.gifts.twice;
+                ++giftTally.twice;
                 fault(QStringLiteral("%1 given though nobody gave it").arg(remark));
             }
         }
@@ -3494,7 +4235,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     }
     t = &tablets[A];
     for (const auto& [key, c] : prints)
-        judge(writes.prints,
+        judge(tablets[std::max(c.by, 0)].tally.prints,
               sql("SELECT COUNT(*) FROM print_job WHERE bill_id = ? AND kind = ?", {key.first, key.second})
                   .toInt(),
               std::min(c.shown, 1), c.tries, c.triedHealed,
@@ -3507,10 +4248,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                                      "FROM bill WHERE id = ?",
                                      {bill})
                                      .split(u'|');
+        Tally& discountTally = tablets[std::max(d.by, 0)].tally.discounts;
         if (d.templates.contains(held.value(0)) && d.amounts.contains(held.value(1).toInt())) {
-            ++writes.discounts.once;
+            ++discountTally.once;
         } else {
-            ++writes.discounts.lost;
+            ++discountTally.lost;
             fault(QStringLiteral("bill %1 holds the discount %2 %3, the screen showed or the waiter tried %4 and %5")
                       .arg(bill, held.value(0), held.value(1), QStringList(d.templates.values()).join(u','))
                       .arg(d.amounts.size()));
@@ -3527,24 +4269,21 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                                                                  {"pastes", &tl.pastes},
                                                                  {"guest counts", &tl.guests},
                                                                  {"booked tables opened", &tl.openings}};
+        out.insert(out.begin() + 1, {{"returns", &tl.returns}, {"gifts", &tl.gifts}});
+        out.insert(out.end(), {{"prints", &tl.prints}, {"discounts", &tl.discounts}});
         if (index == A)
-            out.insert(out.begin() + 1, {{"returns", &tl.returns},
-                                         {"gifts", &tl.gifts},
-                                         {"weighings", &tl.weighings},
+            out.insert(out.begin() + 3, {{"weighings", &tl.weighings},
                                          {"hastenings", &tl.hastenings},
                                          {"marks as served", &tl.served},
-                                         {"prints", &tl.prints},
-                                         {"discounts", &tl.discounts},
                                          {"waiter calls", &tl.calls}});
         return out;
     };
     // The round reaches every kind of write and of stop: what a run leaves
     // out it could never catch.
     for (Tablet& tb : tablets) {
-        QStringList hows = {"idle", "after the server acted"};
+        QStringList hows = {"idle", "after the server acted", "in a save"};
         if (tb.index == A) {
-            hows << "in a save"
-                 << "before the files of a paste"
+            hows << "before the files of a paste"
                  << "between the waiters file and the order file"
                  << "after the order file"
                  << "before the server acted";
@@ -3566,9 +4305,19 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     }
     for (const Damage d : {Damage::OrderFile, Damage::Journal, Damage::Note})
         EXPECT_TRUE(damagesDone.count(int(d))) << "no damaged file of kind " << int(d);
-    for (const CutIn cut : {CutIn::OpensTable, CutIn::ClearsTable, CutIn::ReopensTable, CutIn::ChangesTable,
-                            CutIn::JoinsTable, CutIn::ImportsSame})
-        EXPECT_TRUE(cutInsReached.count(int(cut))) << "no cut-in of kind " << int(cut);
+    for (const auto& [op, cut] : kCutIns)
+        EXPECT_TRUE(cutInsReached.count(cutKey(op, cut)))
+            << "no cut-in of kind " << int(cut) << " into operation " << int(op);
+    EXPECT_GT(serverRestarts, 0) << "the server was never started again";
+    EXPECT_GT(answersAged, 0) << "no answers aged out";
+    EXPECT_GT(answersTrimmed, 0) << "no answers trimmed";
+    EXPECT_GT(keyringsLost, 0) << "no keyring lost";
+    EXPECT_GT(busy.holds(), 0) << "no request met a busy writer";
+    EXPECT_GT(tablets[A].ops["second device"], 0) << "no second device";
+    EXPECT_GT(tablets[A].ops["sessions expired"], 0) << "no session expired";
+    for (Tablet& tb : tablets)
+        EXPECT_GT(tb.ops["clear of a joined bill's table"], 0)
+            << "tablet " << qPrintable(tb.name) << ": no clear of a joined bill's table";
 
     QStringList perTablet;
     for (Tablet& tb : tablets) {
@@ -3583,16 +4332,17 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             << QStringLiteral(
                    "tablet %1: operations %2; faults %3 requests dropped, %4 replies dropped after the "
                    "server "
-                   "acted, %5 replies delayed past the time limit, %6 connections closed mid-reply; %7 kills "
-                   "(%8); %9 waiters files removed; ")
+                   "acted, %5 replies delayed past the time limit, %6 connections closed mid-reply, %7 "
+                   "requests that met a busy writer; %8 kills (%9); ")
                        .arg(tb.name, opText.join(QStringLiteral(", ")))
                        .arg(int(tb.faults[0]))
                        .arg(int(tb.faults[1]))
                        .arg(int(tb.faults[2]))
                        .arg(int(tb.faults[3]))
+                       .arg(int(tb.faults[kWriterBusy]))
                        .arg(tb.kills)
-                       .arg(stopText.join(QStringLiteral(", ")))
-                       .arg(waitersRemoved[tb.index]) +
+                       .arg(stopText.join(QStringLiteral(", "))) +
+                   QStringLiteral("%1 waiters files removed; ").arg(waitersRemoved[tb.index]) +
                    QStringLiteral(
                        "once/lost/twice: %1; not done (refused or not shown): %2 table changes, %3 "
                        "joins, %4 clears, %5 imports, %6 guest counts, %7 booked tables; unsent lines "
@@ -3626,7 +4376,14 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             .arg(wronglyBilled)
             .arg(closedUnseen)
             .arg(unreadableFiles)
-            .arg(damagedFiles);
+            .arg(damagedFiles) +
+        QStringLiteral("; the server started again %1 times, its writer held busy %2 times, a tablet's answers aged "
+                       "out %3 and trimmed %4 times, %5 keyrings lost")
+            .arg(serverRestarts)
+            .arg(busy.holds())
+            .arg(answersAged)
+            .arg(answersTrimmed)
+            .arg(keyringsLost);
     std::printf("%s\n", result.toUtf8().constData());
     trail.keep(result);
 }

@@ -310,6 +310,61 @@ TEST_F(RequestIdentity, TwoDevicesUnderOneIdentifierNeverTakeEachOthersLineNumbe
     EXPECT_EQ(linesOn(here), (QStringList{QStringLiteral("101 1.0"), QStringLiteral("951 2.0"), QStringLiteral("951 2.0")}));
 }
 
+// A return's number is its session's as a line's is: the second device's
+// return of the same line under the number the first device's return took
+// (both logins handed out the same count) is refused, naming the number and
+// the next free one, never answered "ok" as a repeat with nothing booked;
+// under the next number it is booked. The first device's own repeat, also
+// after it logged in again, stays a repeat.
+TEST_F(RequestIdentity, TwoDevicesUnderOneIdentifierNeverTakeEachOthersReturnNumbers) {
+    const QString copied = QStringLiteral("ipad-identity-returns");
+    const QString waiter = QStringLiteral("1003");
+    WireClient first(server->port(), copied), second(server->port(), copied);
+    second.setSourceAddress(QStringLiteral("127.0.0.11"));
+    int firstCount = 0, secondCount = 0;
+    ASSERT_EQ(first.login(waiter, QStringLiteral("1234"), QStringLiteral("1"), &firstCount), 0);
+    ASSERT_EQ(second.login(waiter, QStringLiteral("1234"), QStringLiteral("1"), &secondCount), 0);
+    ASSERT_EQ(firstCount, secondCount);
+    const QString bill = open(first, QStringLiteral("T01"), waiter);
+    ASSERT_FALSE(bill.isEmpty());
+    const QString n = QString::number(firstCount), r = QString::number(firstCount + 1);
+    ASSERT_EQ(identity::errorOf(first.exchange(addDishRequest(copied, QStringLiteral("T01"), bill, waiter,
+                                                              {OrderLine(n, QStringLiteral("101"), "3")}))),
+              QString(""));
+    const QString line = count(QStringLiteral("SELECT id FROM line WHERE bill_id = %1").arg(bill));
+    const auto giveBack = [&](WireClient& c, const QString& uid) {
+        return c.exchange(delDishRequest(copied, QStringLiteral("T01"), bill, waiter,
+                                         {ReturnLine{line, uid, QStringLiteral("101"), QStringLiteral("-1"),
+                                                     QStringLiteral("R01")}}));
+    };
+    const auto booked = [&] {
+        return count(QStringLiteral("SELECT count(*) || ' ' || ifnull(sum(qty), 0) FROM line_return WHERE line_id = %1")
+                         .arg(line));
+    };
+    ASSERT_EQ(identity::errorOf(giveBack(first, r)), QString(""));
+    ASSERT_EQ(booked(), QStringLiteral("1 1.0"));
+
+    const QByteArray refused = giveBack(second, r);
+    ASSERT_TRUE(WireClient::isError(refused)) << "taken for a repeat: " << refused.constData();
+    EXPECT_TRUE(WireClient::describe(refused).contains(QStringLiteral("单号 %1").arg(r)))
+        << qPrintable(WireClient::describe(refused));
+    const Xml::Doc reply = XMLDocument(refused);
+    const xmlNode* data = replyData(reply);
+    EXPECT_EQ(Xml::attr(Xml::child(data, "taken"), "uid"), r);
+    EXPECT_EQ(Xml::attr(Xml::child(data, "taken"), "gds"), QStringLiteral("101"));
+    const int next = Xml::childText(data, "dishcount").toInt();
+    EXPECT_GT(next, r.toInt());
+    EXPECT_EQ(booked(), QStringLiteral("1 1.0"));
+    ASSERT_EQ(identity::errorOf(giveBack(second, QString::number(next))), QString(""));
+    EXPECT_EQ(booked(), QStringLiteral("2 2.0"));
+
+    // The first device's own repeats are repeats, also after a new login.
+    EXPECT_EQ(identity::errorOf(giveBack(first, r)), QString(""));
+    ASSERT_EQ(first.login(waiter, QStringLiteral("1234")), 0);
+    EXPECT_EQ(identity::errorOf(giveBack(first, r)), QString(""));
+    EXPECT_EQ(booked(), QStringLiteral("2 2.0"));
+}
+
 // Line numbers are a tablet's count: beyond it (a count no tablet reaches, or
 // its top, where a tablet's count stays put) a line or return is refused,
 // saying so, and nothing is stored. A number beyond it that an older server
