@@ -79,6 +79,18 @@ bool TableChange::finish(const TableJobs::Job& job, const QString& targetRoom) {
         files << TableJobs::changed({}, {job});
         return NSServer::saveTogether(files);
     }
+    // Lines of the party the target kept (they followed it there from a table
+    // of its joined bill) go with the party, not to the table it left.
+    if (current && reached->m_strLinesBill == job.bill && !job.bill.isEmpty() && !reached->m_DishList.isEmpty()) {
+        const qsizetype held = left->m_DishList.size();
+        for (const DishPtr& l : std::as_const(reached->m_DishList)) {
+            const bool copied = std::any_of(left->m_DishList.cbegin(), left->m_DishList.cbegin() + held,
+                                            [&](const DishPtr& r) { return r && l && sameLine(*r, *l); });
+            if (l && !copied) left->m_DishList.append(l);
+        }
+        reached->m_DishList.clear();
+        left->RenumberParentPos();
+    }
     // The two tables change places: the party's record (the current table,
     // when it is the one left) takes the target's identity, and the target's
     // saved lines take the table left.

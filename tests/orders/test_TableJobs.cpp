@@ -755,6 +755,34 @@ TEST_F(TableJobsOnServer, AChangeFinishedAtTheStartAddsTheLeftTablesLinesToThose
     NSServer::delSaveDish(target);
 }
 
+// A change of the table in use brings along the party's lines the target
+// kept (they followed the party there from a table of its joined bill): the
+// waiter sees them at the party's new table, not at the table it left.
+TEST_F(TableJobsOnServer, AChangeBringsAlongTheLinesTheTargetKeptForTheParty) {
+    const QString from = desk->m_strDeskID, target = freeTable();
+    NSDeskClass kept;
+    kept.m_strDeskID = kept.m_strDeskName = target;
+    kept.m_strLinesBill = desk->m_strConsumeID;
+    kept.m_DishList << line("102", 1);
+    kept.RenumberParentPos();
+    ASSERT_TRUE(NSServer::saveTogether(NSServer::filesOf(kept)));
+    orderUnsent({line("101", 1)});
+    auto to = std::make_shared<NSDeskClass>();
+    to->m_strDeskID = to->m_strDeskName = target;
+    ASSERT_EQ(TableChange::run(*to), TableChange::Outcome::Done);
+    dismissAlerts();
+    QStringList shown;
+    for (const DishPtr& l : NSServer::getNowDesk()->m_DishList) shown << l->m_strCaipID();
+    shown.sort();
+    EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, target);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+    QStringList saved = savedAt(target);
+    saved.sort();
+    EXPECT_EQ(saved, shown) << "the party's table keeps both";
+    EXPECT_TRUE(savedAt(from).isEmpty()) << "nothing of the party at the table it left";
+    NSServer::delSaveDish(target);
+}
+
 // A journal that cannot be read is kept aside with a word, and the jobs
 // after it are recorded as usual.
 TEST_F(TableJobsOnServer, AJournalThatCannotBeReadIsKeptAsideAndToldOf) {
