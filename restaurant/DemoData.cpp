@@ -2,6 +2,7 @@
 
 #include "DemoArt.h"
 #include "DemoSkin.h"
+#include "DishFlags.h"
 #include "Password.h"
 #include "Store.h"
 #include "TextUtil.h"
@@ -14,8 +15,7 @@ namespace {
 
 using DemoArt::Style;
 
-// Flag word bits of a dish.
-enum : int { Set = 1, Custom = 2, VarQty = 4, MustMethod = 8, Decimal = 32, Discount = 64, AddOns = 128, Fixed = 256 };
+using namespace DishFlags;
 
 struct DishDef {
     const char* id;

@@ -1,11 +1,7 @@
 #include "StoreMenu.h"
 
+#include "DishFlags.h"
 #include "TextUtil.h"
-
-namespace {
-// Dish flags of the store, as the tablets read them too.
-enum : int { kSet = 1, kTypedIn = 2, kWeighed = 4, kMustMethod = 8, kAddOns = 128, kFixedSet = 256 };
-} // namespace
 
 MenuView::Dish StoreMenu::of(const Bills::Dish& d) {
     Dish out;
@@ -15,13 +11,13 @@ MenuView::Dish StoreMenu::of(const Bills::Dish& d) {
     out.price = d.price;
     out.methodIds = d.methods;
     out.methodPrices = d.methodPrices;
-    out.set = d.flags & kSet;
-    out.fixedSet = d.flags & kFixedSet;
-    out.addOns = d.flags & kAddOns;
-    out.weighed = d.flags & kWeighed;
-    out.mustMethod = d.flags & kMustMethod;
+    out.set = d.flags & DishFlags::Set;
+    out.fixedSet = d.flags & DishFlags::Fixed;
+    out.addOns = d.flags & DishFlags::AddOns;
+    out.weighed = d.flags & DishFlags::VarQty;
+    out.mustMethod = d.flags & DishFlags::MustMethod;
     out.marketPrice = d.marketPrice;
-    out.typedIn = d.flags & kTypedIn;
+    out.typedIn = d.flags & DishFlags::Custom;
     return out;
 }
 

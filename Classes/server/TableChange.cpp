@@ -18,6 +18,18 @@ bool sameLine(const NSDishClass& a, const NSDishClass& b) {
            LineMatch::same(OrderRow::ordered(a, menu), OrderRow::ordered(b, menu));
 }
 
+// Adds to `to` the lines it does not hold yet; whether any was added.
+bool addMissing(NSDeskClass& to, const QList<DishPtr>& lines) {
+    const qsizetype held = to.m_DishList.size();
+    for (const DishPtr& l : lines) {
+        const bool copied = std::any_of(to.m_DishList.cbegin(), to.m_DishList.cbegin() + held,
+                                        [&](const DishPtr& r) { return r && l && sameLine(*r, *l); });
+        if (l && !copied) to.m_DishList.append(l);
+    }
+    to.RenumberParentPos();
+    return to.m_DishList.size() != held;
+}
+
 } // namespace
 
 TableChange::Outcome TableChange::run(const NSDeskClass& target) {
@@ -65,32 +77,18 @@ bool TableChange::finish(const TableJobs::Job& job, const QString& targetRoom) {
     // followed it there before (a table of its joined bill, left since).
     // Swapped again, the lines would be under both tables: the table left
     // gives the target those it does not hold yet.
-    if (!current && reached->m_strLinesBill == job.bill && !job.bill.isEmpty() && !reached->m_DishList.isEmpty()) {
-        const QList<DishPtr> lines = PartyLines::takeOut(*left, job.bill);
-        const qsizetype held = reached->m_DishList.size();
-        for (const DishPtr& l : lines) {
-            const bool copied = std::any_of(reached->m_DishList.cbegin(), reached->m_DishList.cbegin() + held,
-                                            [&](const DishPtr& r) { return r && sameLine(*r, *l); });
-            if (!copied) reached->m_DishList.append(l);
-        }
-        reached->RenumberParentPos();
+    const bool partyAtTarget =
+        reached->m_strLinesBill == job.bill && !job.bill.isEmpty() && !reached->m_DishList.isEmpty();
+    if (!current && partyAtTarget) {
+        const bool added = addMissing(*reached, PartyLines::takeOut(*left, job.bill));
         QList<FilesTogether::Change> files = NSServer::filesOf(*left);
-        if (reached->m_DishList.size() != held) files << NSServer::filesOf(*reached);
+        if (added) files << NSServer::filesOf(*reached);
         files << TableJobs::changed({}, {job});
         return NSServer::saveTogether(files);
     }
-    // Lines of the party the target kept (they followed it there from a table
-    // of its joined bill) go with the party, not to the table it left.
-    if (current && reached->m_strLinesBill == job.bill && !job.bill.isEmpty() && !reached->m_DishList.isEmpty()) {
-        const qsizetype held = left->m_DishList.size();
-        for (const DishPtr& l : std::as_const(reached->m_DishList)) {
-            const bool copied = std::any_of(left->m_DishList.cbegin(), left->m_DishList.cbegin() + held,
-                                            [&](const DishPtr& r) { return r && l && sameLine(*r, *l); });
-            if (l && !copied) left->m_DishList.append(l);
-        }
-        reached->m_DishList.clear();
-        left->RenumberParentPos();
-    }
+    // With the party's record in hand, the lines the target kept for it go
+    // with it, not to the table it left.
+    if (current && partyAtTarget) addMissing(*left, std::exchange(reached->m_DishList, {}));
     // The two tables change places: the party's record (the current table,
     // when it is the one left) takes the target's identity, and the target's
     // saved lines take the table left.

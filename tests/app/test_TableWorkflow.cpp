@@ -133,6 +133,10 @@ protected:
         launch();
         for (AlertView* a : AlertView::openAlerts()) a->dismiss();
         stand(true);
+        logIn();
+    }
+    // Waiter 1001 logged in.
+    void logIn() {
         auto waiter = std::make_shared<NSUserClass>();
         waiter->m_strUserID = QStringLiteral("1001");
         waiter->m_strPassword = QStringLiteral("1234");
@@ -723,11 +727,7 @@ TEST_F(TableWorkflowTest, ARestartComesBackInGuestModeWithNoTableAndWithoutAKeyr
 
         // The waiter chooses the table again: its unsent line is back, and
         // its send asks for a login.
-        auto waiter = std::make_shared<NSUserClass>();
-        waiter->m_strUserID = QStringLiteral("1001");
-        waiter->m_strPassword = QStringLiteral("1234");
-        NSServer::setNowUser(waiter);
-        ASSERT_EQ(NSServer().login(*waiter), 0);
+        ASSERT_NO_FATAL_FAILURE(logIn());
         chooseTable(desk);
         ASSERT_EQ(NSServer::getNowDesk()->m_strDeskID, desk);
         ASSERT_EQ(NSServer::getNowDesk()->m_DishList.size(), 1);

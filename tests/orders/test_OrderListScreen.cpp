@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <functional>
+
 using namespace cmdtest;
 
 namespace {
@@ -35,6 +37,19 @@ protected:
     void SetUp() override {
         OrderListOnShell::SetUp();
         localTable();
+    }
+    // The list opened in each language and turned to each orientation, and
+    // looked at there: `look` is told the language and where it looks.
+    void inEveryLook(const std::function<void(const QString& language, const QString& where)>& look) {
+        for (const QString& language : testlang::all()) {
+            testlang::use(language);
+            open();
+            for (bool landscape : {true, false}) {
+                turn(landscape);
+                look(language, testlang::name(language) +
+                                   (landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait")));
+            }
+        }
     }
     void settle() { QTest::qWait(20); }
     QString text(int r, const char* name) {
@@ -252,22 +267,15 @@ TEST_F(OrderListScreen, EveryTextFitsAndATickTakesTheNumbersPlace) {
     fillEveryState();
     desk->m_DishList[0]->m_bisChoose = true;
     desk->m_DishList[0]->m_strKouw = QString::fromUtf8("不要香菜,少盐少油,多加葱,微辣,打包带走");
-    for (const QString& language : testlang::all()) {
-        testlang::use(language);
-        open();
-        for (bool landscape : {true, false}) {
-            turn(landscape);
-            const QString where = testlang::name(language) +
-                                  (landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait"));
-            langcheck::expectTidy(screen.get(), where);
-            for (int r : {0, 8}) {
-                EXPECT_TRUE(has(r, "tick")) << r;
-                auto* number = row(r)->findChild<QLabel*>(QStringLiteral("number"));
-                EXPECT_TRUE(!number || !number->isVisible()) << qPrintable(where) << " row " << r;
-            }
-            testutil::shot(root.get(), QStringLiteral("orders-layout"), testlang::name(language));
+    inEveryLook([&](const QString& language, const QString& where) {
+        langcheck::expectTidy(screen.get(), where);
+        for (int r : {0, 8}) {
+            EXPECT_TRUE(has(r, "tick")) << r;
+            auto* number = row(r)->findChild<QLabel*>(QStringLiteral("number"));
+            EXPECT_TRUE(!number || !number->isVisible()) << qPrintable(where) << " row " << r;
         }
-    }
+        testutil::shot(root.get(), QStringLiteral("orders-layout"), testlang::name(language));
+    });
 }
 
 // The bottom row's titles read whole in both languages and orientations:
@@ -275,28 +283,22 @@ TEST_F(OrderListScreen, EveryTextFitsAndATickTakesTheNumbersPlace) {
 // on two lines, "Waiter" at the row's size).
 TEST_F(OrderListScreen, TheBottomRowsTitlesReadWhole) {
     fillEveryState();
-    for (const QString& language : testlang::all()) {
-        testlang::use(language);
-        open();
-        for (bool landscape : {true, false}) {
-            turn(landscape);
-            const QString where = testlang::name(language) +
-                                  (landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait"));
-            for (QPushButton* b : {screen->bt_back, screen->bt_trun, screen->bt_otherFun, screen->bt_del,
-                                   screen->bt_call, screen->bt_giving, screen->bt_fwykr}) {
-                auto* fit = dynamic_cast<const TextFit::Shown*>(b);
-                ASSERT_TRUE(fit) << qPrintable(b->objectName());
-                b->ensurePolished();
-                const TextFit::Fitted f = fit->shownTexts().constFirst();
-                EXPECT_FALSE(f.cut) << qPrintable(where) << ": \"" << qPrintable(b->text()) << "\" is cut";
-                if (language == QLatin1String("ENGLISH.TXT"))
-                    EXPECT_EQ(f.font.pixelSize(), b->font().pixelSize())
-                        << qPrintable(where) << ": \"" << qPrintable(b->text()) << "\" is squeezed";
+    inEveryLook([&](const QString& language, const QString& where) {
+        for (QPushButton* b : {screen->bt_back, screen->bt_trun, screen->bt_otherFun, screen->bt_del,
+                               screen->bt_call, screen->bt_giving, screen->bt_fwykr}) {
+            auto* fit = dynamic_cast<const TextFit::Shown*>(b);
+            ASSERT_TRUE(fit) << qPrintable(b->objectName());
+            b->ensurePolished();
+            const TextFit::Fitted f = fit->shownTexts().constFirst();
+            EXPECT_FALSE(f.cut) << qPrintable(where) << ": \"" << qPrintable(b->text()) << "\" is cut";
+            if (language == QLatin1String("ENGLISH.TXT")) {
+                EXPECT_EQ(f.font.pixelSize(), b->font().pixelSize())
+                    << qPrintable(where) << ": \"" << qPrintable(b->text()) << "\" is squeezed";
             }
-            langcheck::expectTidy(screen.get(), where);
-            testutil::shot(root.get(), QStringLiteral("orders-layout"), testlang::name(language) + QStringLiteral("-buttons"));
         }
-    }
+        langcheck::expectTidy(screen.get(), where);
+        testutil::shot(root.get(), QStringLiteral("orders-layout"), testlang::name(language) + QStringLiteral("-buttons"));
+    });
 }
 
 // The captions over the list stand over their columns, in both languages
@@ -304,33 +306,26 @@ TEST_F(OrderListScreen, TheBottomRowsTitlesReadWhole) {
 TEST_F(OrderListScreen, EachCaptionStandsOverItsColumn) {
     fillEveryState();
     const char* columns[] = {"number", "name", "tastes", "quantity", "price", "state", "waiter", "time"};
-    for (const QString& language : testlang::all()) {
-        testlang::use(language);
-        open();
-        for (bool landscape : {true, false}) {
-            turn(landscape);
-            const QString where = testlang::name(language) +
-                                  (landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait"));
-            QList<layoutcheck::Run> captions;
-            QList<QWidget*> title = screen->tableTitle->findChildren<QWidget*>();
-            title.prepend(screen->tableTitle);
-            for (const QWidget* w : title)
-                if (layoutcheck::shown(w, root.get())) captions << layoutcheck::runsOf(w, root.get());
-            std::sort(captions.begin(), captions.end(),
-                      [](const auto& a, const auto& b) { return a.rect.left() < b.rect.left(); });
-            ASSERT_EQ(captions.size(), std::size(columns)) << qPrintable(where);
-            for (qsizetype i = 0; i < captions.size(); ++i) {
-                const QWidget* value = row(0)->findChild<QLabel*>(QString::fromLatin1(columns[i]));
-                ASSERT_TRUE(value) << columns[i];
-                const QRect column(value->mapTo(root.get(), QPoint(0, 0)), value->size());
-                EXPECT_TRUE(captions[i].rect.left() >= column.left() &&
-                            captions[i].rect.right() <= column.right())
-                    << qPrintable(where) << ": \"" << qPrintable(captions[i].text) << "\" stands at "
-                    << captions[i].rect.left() << ".." << captions[i].rect.right() << ", its column "
-                    << columns[i] << " at " << column.left() << ".." << column.right();
-            }
+    inEveryLook([&](const QString&, const QString& where) {
+        QList<layoutcheck::Run> captions;
+        QList<QWidget*> title = screen->tableTitle->findChildren<QWidget*>();
+        title.prepend(screen->tableTitle);
+        for (const QWidget* w : title)
+            if (layoutcheck::shown(w, root.get())) captions << layoutcheck::runsOf(w, root.get());
+        std::sort(captions.begin(), captions.end(),
+                  [](const auto& a, const auto& b) { return a.rect.left() < b.rect.left(); });
+        ASSERT_EQ(captions.size(), std::size(columns)) << qPrintable(where);
+        for (qsizetype i = 0; i < captions.size(); ++i) {
+            const QWidget* value = row(0)->findChild<QLabel*>(QString::fromLatin1(columns[i]));
+            ASSERT_TRUE(value) << columns[i];
+            const QRect column(value->mapTo(root.get(), QPoint(0, 0)), value->size());
+            EXPECT_TRUE(captions[i].rect.left() >= column.left() &&
+                        captions[i].rect.right() <= column.right())
+                << qPrintable(where) << ": \"" << qPrintable(captions[i].text) << "\" stands at "
+                << captions[i].rect.left() << ".." << captions[i].rect.right() << ", its column "
+                << columns[i] << " at " << column.left() << ".." << column.right();
         }
-    }
+    });
 }
 
 // Amounts of six digits and more (the keypads' largest price, 9999.99
@@ -357,24 +352,17 @@ TEST_F(OrderListScreen, LargeAmountsAreShownWhole) {
             if (f.cut) return true;
         return false;
     };
-    for (const QString& language : testlang::all()) {
-        testlang::use(language);
-        open();
-        for (bool landscape : {true, false}) {
-            turn(landscape);
-            const QString where = testlang::name(language) +
-                                  (landscape ? QStringLiteral(" landscape") : QStringLiteral(" portrait"));
-            for (int r = 0; r < int(std::size(lines)); ++r) {
-                auto* price = row(r)->findChild<QLabel*>(QStringLiteral("price"));
-                ASSERT_TRUE(price);
-                EXPECT_FALSE(cut(price)) << qPrintable(where) << ": " << qPrintable(price->text());
-            }
-            EXPECT_EQ(screen->lb_money->text(), desk->GetAllDishPrice().text());
-            EXPECT_FALSE(cut(screen->lb_money)) << qPrintable(where) << ": " << qPrintable(screen->lb_money->text());
-            langcheck::expectTidy(screen.get(), where);
-            testutil::shot(root.get(), QStringLiteral("orders-amounts"), testlang::name(language));
+    inEveryLook([&](const QString& language, const QString& where) {
+        for (int r = 0; r < int(std::size(lines)); ++r) {
+            auto* price = row(r)->findChild<QLabel*>(QStringLiteral("price"));
+            ASSERT_TRUE(price);
+            EXPECT_FALSE(cut(price)) << qPrintable(where) << ": " << qPrintable(price->text());
         }
-    }
+        EXPECT_EQ(screen->lb_money->text(), desk->GetAllDishPrice().text());
+        EXPECT_FALSE(cut(screen->lb_money)) << qPrintable(where) << ": " << qPrintable(screen->lb_money->text());
+        langcheck::expectTidy(screen.get(), where);
+        testutil::shot(root.get(), QStringLiteral("orders-amounts"), testlang::name(language));
+    });
 }
 
 TEST_F(OrderListScreen, AnUnsentLineCyclesItsServingTypeAndIsSaved) {

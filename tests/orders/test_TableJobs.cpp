@@ -647,6 +647,34 @@ QMap<QString, QByteArray> changeFiles(const QString& folder, const QStringList& 
     return out;
 }
 
+// A line of the party on `bill` that followed it to `target` from a table of
+// its joined bill, saved there.
+bool keptAt(const QString& target, const QString& bill, const DishPtr& line) {
+    NSDeskClass kept;
+    kept.m_strDeskID = kept.m_strDeskName = target;
+    kept.m_strLinesBill = bill;
+    kept.m_DishList << line;
+    kept.RenumberParentPos();
+    return NSServer::saveTogether(NSServer::filesOf(kept));
+}
+
+// The table in use changed from `from` to `target`; with `stops`, the
+// change's files as they stood before each save into the data folder.
+TableChange::Outcome changeTo(const QString& from, const QString& target,
+                              QList<QMap<QString, QByteArray>>* stops = nullptr) {
+    const QString folder = NSServer::getDataPath();
+    if (stops)
+        OfflineOrderFile::setBeforeSave([=](const QString& path, const QByteArray&) {
+            if (QFileInfo(path).absolutePath() == QFileInfo(folder).absoluteFilePath())
+                *stops << changeFiles(folder, {from, target});
+        });
+    auto to = std::make_shared<NSDeskClass>();
+    to->m_strDeskID = to->m_strDeskName = target;
+    const TableChange::Outcome outcome = TableChange::run(*to);
+    OfflineOrderFile::setBeforeSave({});
+    return outcome;
+}
+
 void removeDamaged(const QString& folder) {
     for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
         if (f.fileName().contains(QStringLiteral(".DAMAGED"))) {
@@ -664,14 +692,7 @@ TEST_F(TableJobsOnServer, AChangeWhoseNoteCannotBeReadIsNeverSwappedAgain) {
     const QString from = desk->m_strDeskID, target = freeTable(), folder = NSServer::getDataPath();
     orderUnsent({line("101", 1)});
     QList<QMap<QString, QByteArray>> stops;
-    OfflineOrderFile::setBeforeSave([&](const QString& path, const QByteArray&) {
-        if (QFileInfo(path).absolutePath() == QFileInfo(folder).absoluteFilePath())
-            stops << changeFiles(folder, {from, target});
-    });
-    auto to = std::make_shared<NSDeskClass>();
-    to->m_strDeskID = to->m_strDeskName = target;
-    ASSERT_EQ(TableChange::run(*to), TableChange::Outcome::Done);
-    OfflineOrderFile::setBeforeSave({});
+    ASSERT_EQ(changeTo(from, target, &stops), TableChange::Outcome::Done);
     dismissAlerts();
     ASSERT_EQ(savedAt(target), QStringList{QStringLiteral("101")});
     int damaged = 0;
@@ -714,22 +735,10 @@ TEST_F(TableJobsOnServer, AChangeWhoseNoteCannotBeReadIsNeverSwappedAgain) {
 // taken for copies of the target's.
 TEST_F(TableJobsOnServer, AChangeFinishedAtTheStartAddsTheLeftTablesLinesToThoseTheTargetKeptForTheParty) {
     const QString from = desk->m_strDeskID, target = freeTable(), folder = NSServer::getDataPath();
-    NSDeskClass kept;
-    kept.m_strDeskID = kept.m_strDeskName = target;
-    kept.m_strLinesBill = desk->m_strConsumeID;
-    kept.m_DishList << line("102", 1);
-    kept.RenumberParentPos();
-    ASSERT_TRUE(NSServer::saveTogether(NSServer::filesOf(kept)));
+    ASSERT_TRUE(keptAt(target, desk->m_strConsumeID, line("102", 1)));
     orderUnsent({line("101", 1)});
     QList<QMap<QString, QByteArray>> stops;
-    OfflineOrderFile::setBeforeSave([&](const QString& path, const QByteArray&) {
-        if (QFileInfo(path).absolutePath() == QFileInfo(folder).absoluteFilePath())
-            stops << changeFiles(folder, {from, target});
-    });
-    auto to = std::make_shared<NSDeskClass>();
-    to->m_strDeskID = to->m_strDeskName = target;
-    ASSERT_EQ(TableChange::run(*to), TableChange::Outcome::Done);
-    OfflineOrderFile::setBeforeSave({});
+    ASSERT_EQ(changeTo(from, target, &stops), TableChange::Outcome::Done);
     dismissAlerts();
     // The first stop is before the request left.
     ASSERT_GE(stops.size(), 2);
@@ -760,16 +769,9 @@ TEST_F(TableJobsOnServer, AChangeFinishedAtTheStartAddsTheLeftTablesLinesToThose
 // waiter sees them at the party's new table, not at the table it left.
 TEST_F(TableJobsOnServer, AChangeBringsAlongTheLinesTheTargetKeptForTheParty) {
     const QString from = desk->m_strDeskID, target = freeTable();
-    NSDeskClass kept;
-    kept.m_strDeskID = kept.m_strDeskName = target;
-    kept.m_strLinesBill = desk->m_strConsumeID;
-    kept.m_DishList << line("102", 1);
-    kept.RenumberParentPos();
-    ASSERT_TRUE(NSServer::saveTogether(NSServer::filesOf(kept)));
+    ASSERT_TRUE(keptAt(target, desk->m_strConsumeID, line("102", 1)));
     orderUnsent({line("101", 1)});
-    auto to = std::make_shared<NSDeskClass>();
-    to->m_strDeskID = to->m_strDeskName = target;
-    ASSERT_EQ(TableChange::run(*to), TableChange::Outcome::Done);
+    ASSERT_EQ(changeTo(from, target), TableChange::Outcome::Done);
     dismissAlerts();
     QStringList shown;
     for (const DishPtr& l : NSServer::getNowDesk()->m_DishList) shown << l->m_strCaipID();

@@ -7,7 +7,7 @@
 #include "Money.h"
 #include "NSEncDec.h"
 #include "Orders.h"
-#include "ServerSuite.h"
+#include "WaiterSuite.h"
 #include "WireClient.h"
 
 #include <QRegularExpression>
@@ -31,33 +31,13 @@ OrderLine asWeighed(OrderLine l) {
 
 } // namespace
 
-class MenuRule : public ServerSuite<> {
+class MenuRule : public WaiterSuite {
 protected:
-    MenuRule() {
+    MenuRule() : WaiterSuite("rule-") {
         // A crab at the day's price, sold by weight.
         dbExec(server->dbPath(), QStringLiteral("INSERT INTO dish (id, quick_code, name, unit, price, category_id, "
                                                 "market_price, flags) VALUES ('209', 'HX', '活蟹', '斤', '0', "
                                                 "'1020', 1, 4)"));
-    }
-    void SetUp() override {
-        c = std::make_unique<WireClient>(
-            server->port(),
-            QStringLiteral("rule-") +
-                QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        ASSERT_EQ(c->login(QStringLiteral("1001"), QStringLiteral("1234")), 0);
-    }
-    QString open(const char* desk) {
-        const QByteArray reply =
-            c->exchange(openDeskRequest(c->uid(), QString::fromLatin1(desk), 2, QStringLiteral("1001")));
-        EXPECT_FALSE(WireClient::isError(reply)) << qPrintable(WireClient::describe(reply));
-        return Xml::childText(replyData(XMLDocument(reply)), "consumeid");
-    }
-    static QString said(const QByteArray& reply) {
-        return WireClient::isError(reply) ? WireClient::describe(reply) : QString();
-    }
-    // The reply's text: "" when the order was taken.
-    QString order(const char* desk, const QString& bill, const QList<OrderLine>& lines) {
-        return said(c->exchange(addDishRequest(c->uid(), QString::fromLatin1(desk), bill, QStringLiteral("1001"), lines)));
     }
     WireRequest custom(const char* name, const QString& p1, const QString& p2, const char* desk, const QString& bill) {
         WireRequest r = WireRequest::custom(QString::fromLatin1(name), p1, p2, c->uid());
@@ -80,11 +60,6 @@ protected:
                                      "'/' || serve_type FROM line WHERE bill_id = %1 ORDER BY id")
                           .arg(bill),
                       1);
-    }
-    QString lineId(const QString& bill, const char* dish) const {
-        return dbValue(server->dbPath(), QStringLiteral("SELECT id FROM line WHERE bill_id = %1 AND dish_id = '%2' "
-                                                        "ORDER BY id LIMIT 1")
-                                             .arg(bill, QString::fromLatin1(dish)));
     }
     // The bill as the table map shows it ("2人 60元").
     QString billed(const char* desk) {
@@ -114,8 +89,6 @@ protected:
         }
         return rows;
     }
-
-    std::unique_ptr<WireClient> c;
 };
 
 // Weighed or not is the menu's: a line sent as weighed whose dish is sold

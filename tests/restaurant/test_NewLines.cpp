@@ -6,7 +6,7 @@
 // Tried by a client of the protocol that is not the terminal.
 #include "DbPeek.h"
 #include "Orders.h"
-#include "ServerSuite.h"
+#include "WaiterSuite.h"
 #include "WireClient.h"
 
 #include <gtest/gtest.h>
@@ -20,32 +20,13 @@ OrderLine served(OrderLine l, int type) {
 
 } // namespace
 
-class NewLines : public ServerSuite<> {
+class NewLines : public WaiterSuite {
 protected:
-    NewLines() {
+    NewLines() : WaiterSuite("new-") {
         // A set the menu gives no dishes of its own: it is ordered alone.
         dbExec(server->dbPath(),
                QStringLiteral("INSERT INTO dish (id, quick_code, name, unit, price, category_id, "
                               "flags) VALUES ('881', 'DCTC', '单点套餐', '套', '66', '50', 65)"));
-    }
-    void SetUp() override {
-        c = std::make_unique<WireClient>(
-            server->port(),
-            QStringLiteral("new-") +
-                QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        ASSERT_EQ(c->login(QStringLiteral("1001"), QStringLiteral("1234")), 0);
-    }
-    QString open(const char* desk) {
-        const QByteArray reply =
-            c->exchange(openDeskRequest(c->uid(), QString::fromLatin1(desk), 2, QStringLiteral("1001")));
-        EXPECT_FALSE(WireClient::isError(reply)) << qPrintable(WireClient::describe(reply));
-        return Xml::childText(replyData(XMLDocument(reply)), "consumeid");
-    }
-    // The reply's text: "" when the order was taken.
-    QString order(const char* desk, const QString& bill, const QList<OrderLine>& lines) {
-        const QByteArray reply = c->exchange(
-            addDishRequest(c->uid(), QString::fromLatin1(desk), bill, QStringLiteral("1001"), lines));
-        return WireClient::isError(reply) ? WireClient::describe(reply) : QString();
     }
     // "dish×qty@price^head dish /serving type" of the bill's lines.
     QStringList stored(const QString& bill) const {
@@ -57,13 +38,6 @@ protected:
                 .arg(bill),
             1);
     }
-    QString lineId(const QString& bill, const char* dish) const {
-        return dbValue(server->dbPath(),
-                       QStringLiteral("SELECT id FROM line WHERE bill_id = %1 AND dish_id = '%2'")
-                           .arg(bill, QString::fromLatin1(dish)));
-    }
-
-    std::unique_ptr<WireClient> c;
 };
 
 // What no waiter could have ordered is refused whole, the refusal naming
