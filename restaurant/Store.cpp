@@ -241,6 +241,22 @@ QByteArray Blob::read(qint64 offset, int length) {
 
 // ---------------------------------------------------------------- pool
 
+namespace {
+// The pool's connections read pages straight from a mapping of the file
+// rather than a system call each: a picture of 60 KB spans fifteen pages,
+// and on a virtual machine each call costs more than copying its page.
+std::unique_ptr<Db> openMapped(const QString& path, bool durable, QString* error) {
+    std::unique_ptr<Db> db = Db::open(path, durable, error);
+    if (!db) return db;
+    try {
+        db->exec("PRAGMA mmap_size=1073741824;");
+    } catch (const DbError&) {
+        // Reads through system calls are as right, only slower.
+    }
+    return db;
+}
+} // namespace
+
 StorePool::StorePool(QString path, bool durable, int size)
     : m_path(std::move(path)), m_durable(durable), m_size(size < 1 ? 1 : size) {}
 
@@ -249,7 +265,7 @@ StorePool::~StorePool() = default;
 bool StorePool::init(bool seedDemo, QString* error) { return init(seedDemo, error, Schema::upgrades()); }
 
 bool StorePool::init(bool seedDemo, QString* error, std::span<const char* const> upgrades) {
-    std::unique_ptr<Db> db = Db::open(m_path, m_durable, error);
+    std::unique_ptr<Db> db = openMapped(m_path, m_durable, error);
     if (!db) return false;
     const qint64 latest = 1 + qint64(upgrades.size());
     try {
@@ -321,7 +337,7 @@ StorePool::Lease StorePool::acquire() {
             ++m_open;
             lk.unlock();
             QString error;
-            std::unique_ptr<Db> db = Db::open(m_path, m_durable, &error);
+            std::unique_ptr<Db> db = openMapped(m_path, m_durable, &error);
             if (!db) {
                 lk.lock();
                 --m_open;
