@@ -2,8 +2,9 @@
 // a restaurant-server on loopback, into an empty documents folder each time,
 // beside a bare TCP transfer of the same bytes (one connection per stored
 // file, one after another, nothing written). "sync_vs_bare" is the sync's
-// time over the bare transfer's. The sync writes every file whole (temporary
-// file, rename) without a flush each and makes the files durable with
+// time over the bare transfer's. The sync writes every file whole (without a
+// name until complete; over an old file, through a temporary name and a
+// rename) without a flush each and makes the files durable with
 // flushes of the filesystem before the version map names them (the data
 // files' while the pictures come, the pictures' every few megabytes while
 // more arrive, the last one while the menu is rebuilt), so a third run adds

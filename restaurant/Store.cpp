@@ -241,6 +241,7 @@ QByteArray Blob::read(qint64 offset, int length) {
 
 // ---------------------------------------------------------------- pool
 
+
 StorePool::StorePool(QString path, bool durable, int size)
     : m_path(std::move(path)), m_durable(durable), m_size(size < 1 ? 1 : size) {}
 
@@ -249,7 +250,7 @@ StorePool::~StorePool() = default;
 bool StorePool::init(bool seedDemo, QString* error) { return init(seedDemo, error, Schema::upgrades()); }
 
 bool StorePool::init(bool seedDemo, QString* error, std::span<const char* const> upgrades) {
-    std::unique_ptr<Db> db = Db::open(m_path, m_durable, error);
+    std::unique_ptr<Db> db = open(Reads::Rows, error);
     if (!db) return false;
     const qint64 latest = 1 + qint64(upgrades.size());
     try {
@@ -305,43 +306,73 @@ bool StorePool::init(bool seedDemo, QString* error, std::span<const char* const>
                                              m_durable ? GroupCommit::walFlush(m_path) : GroupCommit::Flush());
     std::lock_guard<std::mutex> g(m_mutex);
     ++m_open;
-    m_free.push_back(std::move(db));
+    m_free[int(Reads::Rows)].push_back(std::move(db));
     return true;
 }
 
-StorePool::Lease StorePool::acquire() {
+std::unique_ptr<Db> StorePool::open(Reads reads, QString* error) const {
+    std::unique_ptr<Db> db = Db::open(m_path, m_durable, error);
+    if (db && reads == Reads::Files) {
+        // A picture of 60 KB spans fifteen pages, and on a virtual machine
+        // a system call costs more than copying its page.
+        try {
+            db->exec("PRAGMA mmap_size=1073741824;");
+        } catch (const DbError&) {
+            // Reads through system calls are as right, only slower.
+        }
+    }
+    return db;
+}
+
+StorePool::Lease StorePool::acquire(Reads reads) {
+    std::vector<std::unique_ptr<Db>>& mine = m_free[int(reads)];
+    std::vector<std::unique_ptr<Db>>& others = m_free[1 - int(reads)];
     std::unique_lock<std::mutex> lk(m_mutex);
     for (;;) {
-        if (!m_free.empty()) {
-            std::unique_ptr<Db> db = std::move(m_free.back());
-            m_free.pop_back();
-            return Lease(*this, std::move(db));
+        if (!mine.empty()) {
+            std::unique_ptr<Db> db = std::move(mine.back());
+            mine.pop_back();
+            return Lease(*this, std::move(db), reads);
+        }
+        std::unique_ptr<Db> makingWay;
+        if (m_open >= m_size && !others.empty()) {
+            makingWay = std::move(others.back());
+            others.pop_back();
+            --m_open;
         }
         if (m_open < m_size) {
             ++m_open;
             lk.unlock();
+            makingWay.reset();
             QString error;
-            std::unique_ptr<Db> db = Db::open(m_path, m_durable, &error);
+            std::unique_ptr<Db> db = open(reads, &error);
             if (!db) {
                 lk.lock();
                 --m_open;
-                m_cv.notify_one();
+                // Room for one more, of either kind.
+                m_cv[0].notify_one();
+                m_cv[1].notify_one();
                 throw DbError(error.toStdString());
             }
-            return Lease(*this, std::move(db));
+            return Lease(*this, std::move(db), reads);
         }
-        m_cv.wait(lk);
+        ++m_waiting[int(reads)];
+        m_cv[int(reads)].wait(lk);
+        --m_waiting[int(reads)];
     }
 }
 
-void StorePool::giveBack(std::unique_ptr<Db> db) {
+void StorePool::giveBack(std::unique_ptr<Db> db, Reads reads) {
     std::lock_guard<std::mutex> g(m_mutex);
-    m_free.push_back(std::move(db));
-    m_cv.notify_one();
+    m_free[int(reads)].push_back(std::move(db));
+    // A waiter of its own kind takes it; else one of the other kind closes
+    // it to open its own.
+    const int kind = m_waiting[int(reads)] > 0 ? int(reads) : 1 - int(reads);
+    if (m_waiting[kind] > 0) m_cv[kind].notify_one();
 }
 
 StorePool::Lease::~Lease() {
-    if (m_db) m_pool->giveBack(std::move(m_db));
+    if (m_db) m_pool->giveBack(std::move(m_db), m_reads);
 }
 
 // ---------------------------------------------------------------- transactions

@@ -161,9 +161,15 @@ public:
     // to schema k + 2) in place of the server's own.
     bool init(bool seedDemo, QString* error, std::span<const char* const> upgrades);
 
+    // What a connection mostly reads. A file's pages come through a mapping
+    // of the store (no system call per page); rows do not: every change moves
+    // the file's end, and each mapped connection would map it again.
+    enum class Reads { Rows, Files };
+
     class Lease {
     public:
-        Lease(StorePool& pool, std::unique_ptr<Db> db) : m_pool(&pool), m_db(std::move(db)) {}
+        Lease(StorePool& pool, std::unique_ptr<Db> db, Reads reads = Reads::Rows)
+            : m_pool(&pool), m_db(std::move(db)), m_reads(reads) {}
         Lease(Lease&&) = default;
         ~Lease();
         Db& operator*() const { return *m_db; }
@@ -172,23 +178,28 @@ public:
     private:
         StorePool* m_pool;
         std::unique_ptr<Db> m_db;
+        Reads m_reads;
     };
-    // Waits for a free connection (opening one while fewer than the pool size exist).
-    Lease acquire();
+    // Waits for a free connection (opening one while fewer than the pool size
+    // exist; at the size, a free one of the other kind makes way).
+    Lease acquire(Reads reads = Reads::Rows);
     // The writer connection; only after init() succeeded.
     GroupCommit& writer() { return *m_writer; }
     const QString& path() const { return m_path; }
 
 private:
-    void giveBack(std::unique_ptr<Db> db);
+    void giveBack(std::unique_ptr<Db> db, Reads reads);
+    std::unique_ptr<Db> open(Reads reads, QString* error) const;
 
     QString m_path;
     bool m_durable;
     int m_size;
     int m_open = 0;
-    std::vector<std::unique_ptr<Db>> m_free;
+    // By Reads: free connections, and the acquire() calls waiting.
+    std::vector<std::unique_ptr<Db>> m_free[2];
+    int m_waiting[2] = {0, 0};
     std::mutex m_mutex;
-    std::condition_variable m_cv;
+    std::condition_variable m_cv[2];
     std::unique_ptr<GroupCommit> m_writer;
 };
 

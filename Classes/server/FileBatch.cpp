@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,6 +21,33 @@ bool writeAll(int fd, const QByteArray& bytes) {
     }
     return true;
 }
+
+// A file without a name in `folder`, to be linked in once whole; -1 where the
+// filesystem cannot make one.
+int openUnnamed(const QByteArray& folder) {
+#ifdef O_TMPFILE
+    return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#else
+    (void)folder;
+    return -1;
+#endif
+}
+
+// Gives the unnamed file `fd` the name `path`; fails when the name is taken.
+bool link(int fd, const QByteArray& path) {
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, self, AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// The unnamed file `fd` takes the place of the file at `path` through the
+// temporary name `temp`, so the old file stays until the new one replaces it.
+bool replaceWith(int fd, const QByteArray& temp, const QByteArray& path) {
+    if (!link(fd, temp)) return false;
+    if (::rename(temp.constData(), path.constData()) == 0) return true;
+    ::unlink(temp.constData());
+    return false;
+}
 } // namespace
 
 FileBatch::FileBatch(QString folder) : m_folder(std::move(folder)) {}
@@ -31,15 +59,31 @@ void FileBatch::removeLeftovers() const {
 }
 
 bool FileBatch::write(const QString& name, const QByteArray& bytes) {
-    const QByteArray path = QFile::encodeName(m_folder + QLatin1Char('/') + name);
+    const QByteArray folder = QFile::encodeName(m_folder);
+    const QByteArray path = folder + '/' + QFile::encodeName(name);
     const QByteArray temp = path + kTempSuffix;
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, bytes);
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.constData(), path.constData()) != 0) {
-        ::unlink(temp.constData());
-        return false;
+    bool written = false;
+    // Written without a name and named once whole: a new file costs one entry
+    // in the folder instead of a temporary one, its rename and its removal,
+    // which on a folder of hundreds of pictures cost more than the bytes.
+    const int unnamed = openUnnamed(folder);
+    if (unnamed >= 0) {
+        bool whole = writeAll(unnamed, bytes);
+        written = whole && (link(unnamed, path) || (errno == EEXIST && replaceWith(unnamed, temp, path)));
+        whole = ::close(unnamed) == 0 && whole;
+        // A write that failed would fail again; a file that could not be
+        // named (no /proc) is written the plain way.
+        if (!whole) return false;
+    }
+    if (!written) {
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) return false;
+        const bool whole = writeAll(fd, bytes);
+        const bool closed = ::close(fd) == 0;
+        if (!whole || !closed || ::rename(temp.constData(), path.constData()) != 0) {
+            ::unlink(temp.constData());
+            return false;
+        }
     }
     // Bytes first: a sync() that counts the file also subtracts its bytes.
     m_pendingBytes += bytes.size();

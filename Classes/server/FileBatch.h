@@ -1,7 +1,9 @@
 #pragma once
-// Files of one folder written whole (a temporary file, then a rename) without
-// a flush each, and made durable together by one flush of their filesystem:
-// whatever names them (a version map) is written only after sync().
+// Files of one folder written whole (a file without a name, named once
+// complete; one taking the place of an old file goes through a temporary name
+// and a rename) without a flush each, and made durable together by one flush
+// of their filesystem: whatever names them (a version map) is written only
+// after sync().
 // write() may run on several threads at once, and beside sync().
 
 #include <QByteArray>

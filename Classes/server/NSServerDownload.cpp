@@ -53,9 +53,11 @@ constexpr const char* kFileNotReceived = "接收图片数据异常,请检查网�
 
 // A listed version this close to the stored one is the same file.
 constexpr qint64 kVersionSlack = 10;
-// Files fetched at once: enough to hide each request's round trip, few
-// enough not to crowd the server's connections.
-constexpr int kConnections = 4;
+// Files fetched at once: while one connection waits for its reply the other
+// carries a file, which hides each request's round trip; more only crowd a
+// tablet's few cores with threads that take turns, and the server's
+// connections.
+constexpr int kConnections = 2;
 // Fetched bytes that may wait for the writer: a few megabytes keep the
 // network busy while the disk takes its turn.
 constexpr qint64 kWaitingBytes = 8 * 1024 * 1024;

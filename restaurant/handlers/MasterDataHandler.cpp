@@ -231,7 +231,7 @@ public:
 
 private:
     bool open() {
-        m_lease.emplace(m_pool.acquire());
+        m_lease.emplace(m_pool.acquire(StorePool::Reads::Files));
         m_txn.emplace(**m_lease);
         // A file replaced meanwhile would arrive mixed: the client is cut off instead.
         Stmt s = (*m_lease)->prepare("SELECT length(data), version FROM file WHERE id = ?");
@@ -319,13 +319,15 @@ Answer Handlers::getFile(Context& ctx) {
     for (const FileSet& f : kFileSets)
         if (kind == QLatin1String(f.kind)) set = &f;
     if (!set || !TextUtil::isSafeFileName(name)) throw Refusal(QStringLiteral("没有文件 %1").arg(name));
-    Stmt s =
-        ctx.db().prepare("SELECT id, length(data), version FROM file WHERE kind = ? AND upper(name) = ?");
+    // One connection a request: the pool's last must not wait for itself.
+    ctx.releaseDb();
+    const StorePool::Lease files = ctx.pool.acquire(StorePool::Reads::Files);
+    Stmt s = files->prepare("SELECT id, length(data), version FROM file WHERE kind = ? AND upper(name) = ?");
     s.args(QString::fromLatin1(set->store), name);
     if (!s.step()) throw Refusal(QStringLiteral("没有文件 %1").arg(name));
     const qint64 id = s.integer(0), size = s.integer(1), version = s.integer(2);
     Answer a;
-    a.bytes = Blob(ctx.db(), "file", "data", id).read(0, int(std::min(size, kFilePiece)));
+    a.bytes = Blob(*files, "file", "data", id).read(0, int(std::min(size, kFilePiece)));
     if (QLatin1String(set->store) == QLatin1String("picture") && name.endsWith(QLatin1String(".BMP"))) {
         // Pictures travel with their first 1024 bytes enciphered under the tablet's identifier.
         const qsizetype n = std::min<qsizetype>(a.bytes.size(), 1024);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <future>
 #include <vector>
 
 namespace {
@@ -141,6 +142,50 @@ TEST(StoreBlobs, PartsReadThroughAnotherConnectionAreTheStoredBytes) {
         EXPECT_TRUE(readBack(id) == replaced) << "replaced, from the log";
         writer->exec("PRAGMA wal_checkpoint(TRUNCATE);");
         EXPECT_TRUE(readBack(id) == replaced) << "replaced, from the database file";
+    }
+}
+
+// Files are read through a mapping of the store, rows are not; a pool at its
+// size closes a free connection of the other kind to open the one asked for,
+// whether the asker came before or after it was given back; and a mapped
+// connection reads what another stored after the file grew.
+TEST(StorePoolKinds, AFreeConnectionOfTheOtherKindMakesWayAtThePoolsSize) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/r.db");
+    StorePool pool(path, false, 1);
+    QString error;
+    ASSERT_TRUE(pool.init(false, &error)) << qPrintable(error);
+    const auto mapped = [](const StorePool::Lease& l) {
+        Stmt s = l->prepare("PRAGMA mmap_size");
+        return s.step() && s.integer(0) > 0;
+    };
+    std::future<bool> files;
+    {
+        const StorePool::Lease rows = pool.acquire();
+        EXPECT_FALSE(mapped(rows));
+        files = std::async(std::launch::async, [&] { return mapped(pool.acquire(StorePool::Reads::Files)); });
+    }
+    EXPECT_TRUE(files.get());
+    EXPECT_FALSE(mapped(pool.acquire()));
+
+    std::unique_ptr<Db> writer = Db::open(path, false, &error);
+    ASSERT_TRUE(writer) << qPrintable(error);
+    writer->exec("CREATE TABLE t (id INTEGER PRIMARY KEY, data BLOB NOT NULL)");
+    for (const int size : {5000, 3000000}) {
+        SCOPED_TRACE(size);
+        Stmt add = writer->prepare("INSERT INTO t (data) VALUES (randomblob(?))");
+        add.bind(1, qint64(size));
+        add.run();
+        const qint64 id = writer->lastInsertId();
+        writer->exec("PRAGMA wal_checkpoint(TRUNCATE);");
+        Stmt s = writer->prepare("SELECT data FROM t WHERE id = ?");
+        s.bind(1, id);
+        ASSERT_TRUE(s.step());
+        const StorePool::Lease lease = pool.acquire(StorePool::Reads::Files);
+        ASSERT_TRUE(mapped(lease));
+        ReadTxn txn(*lease);
+        Blob blob(*lease, "t", "data", id);
+        EXPECT_TRUE(blob.read(0, int(blob.size())) == s.blob(0));
     }
 }
 
