@@ -34,7 +34,7 @@ int openUnnamed(const QByteArray& folder) {
 }
 
 // Gives the unnamed file `fd` the name `path`; fails when the name is taken.
-bool link(int fd, const QByteArray& path) {
+bool linkAs(int fd, const QByteArray& path) {
     char self[40];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
     return ::linkat(AT_FDCWD, self, AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0;
@@ -43,7 +43,7 @@ bool link(int fd, const QByteArray& path) {
 // The unnamed file `fd` takes the place of the file at `path` through the
 // temporary name `temp`, so the old file stays until the new one replaces it.
 bool replaceWith(int fd, const QByteArray& temp, const QByteArray& path) {
-    if (!link(fd, temp)) return false;
+    if (!linkAs(fd, temp)) return false;
     if (::rename(temp.constData(), path.constData()) == 0) return true;
     ::unlink(temp.constData());
     return false;
@@ -69,7 +69,7 @@ bool FileBatch::write(const QString& name, const QByteArray& bytes) {
     const int unnamed = openUnnamed(folder);
     if (unnamed >= 0) {
         bool whole = writeAll(unnamed, bytes);
-        written = whole && (link(unnamed, path) || (errno == EEXIST && replaceWith(unnamed, temp, path)));
+        written = whole && (linkAs(unnamed, path) || (errno == EEXIST && replaceWith(unnamed, temp, path)));
         whole = ::close(unnamed) == 0 && whole;
         // A write that failed would fail again; a file that could not be
         // named (no /proc) is written the plain way.

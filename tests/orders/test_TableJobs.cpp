@@ -675,6 +675,16 @@ TableChange::Outcome changeTo(const QString& from, const QString& target,
     return outcome;
 }
 
+// The data folder's files of the change between `tables` as they stood at
+// `stop`; false when one could not be written.
+bool putBack(const QString& folder, const QStringList& tables, const QMap<QString, QByteArray>& stop) {
+    for (const QString& name : changeFiles(folder, tables).keys())
+        QFile::remove(folder + u'/' + name);
+    for (auto it = stop.cbegin(); it != stop.cend(); ++it)
+        if (!testutil::writeFile(folder + u'/' + it.key(), it.value())) return false;
+    return true;
+}
+
 void removeDamaged(const QString& folder) {
     for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
         if (f.fileName().contains(QStringLiteral(".DAMAGED"))) {
@@ -699,10 +709,7 @@ TEST_F(TableJobsOnServer, AChangeWhoseNoteCannotBeReadIsNeverSwappedAgain) {
     // The first stop is before the request left.
     for (int i = 1; i < stops.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "stopped before write " << i);
-        for (const QString& name : changeFiles(folder, {from, target}).keys())
-            QFile::remove(folder + u'/' + name);
-        for (auto it = stops[i].cbegin(); it != stops[i].cend(); ++it)
-            ASSERT_TRUE(testutil::writeFile(folder + u'/' + it.key(), it.value()));
+        ASSERT_TRUE(putBack(folder, {from, target}, stops[i]));
         const bool withNote = stops[i].contains(FilesTogether::noteName());
         if (withNote) {
             ++damaged;
@@ -744,10 +751,7 @@ TEST_F(TableJobsOnServer, AChangeFinishedAtTheStartAddsTheLeftTablesLinesToThose
     ASSERT_GE(stops.size(), 2);
     for (int i = 1; i < stops.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "stopped before write " << i);
-        for (const QString& name : changeFiles(folder, {from, target}).keys())
-            QFile::remove(folder + u'/' + name);
-        for (auto it = stops[i].cbegin(); it != stops[i].cend(); ++it)
-            ASSERT_TRUE(testutil::writeFile(folder + u'/' + it.key(), it.value()));
+        ASSERT_TRUE(putBack(folder, {from, target}, stops[i]));
         host.clear();
         NSServer::setNowDesk(std::make_shared<NSDeskClass>()); // the start
         NSServer::loadOutDesk();
