@@ -13,8 +13,33 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#endif
 
 namespace {
+// A flush takes milliseconds: a change waiting for one goes straight to
+// sleep. std::atomic::wait would first yield the processor a few times,
+// and with a group of changes waiting, each yield is a context switch that
+// only delays the threads with work to do.
+void sleepOn(std::atomic<quint32>& word, quint32 seen) {
+#if defined(__linux__)
+    static_assert(sizeof(std::atomic<quint32>) == sizeof(quint32));
+    syscall(SYS_futex, reinterpret_cast<quint32*>(&word), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+#else
+    word.wait(seen, std::memory_order_acquire);
+#endif
+}
+
+void wakeAllOn(std::atomic<quint32>& word) {
+#if defined(__linux__)
+    syscall(SYS_futex, reinterpret_cast<quint32*>(&word), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+#else
+    word.notify_all();
+#endif
+}
+
 // A bound on a group, so a steady stream of changes still gets flushed.
 constexpr int kMaxGroup = 256;
 // Keys whose last touch is kept; beyond them the oldest are forgotten,
@@ -241,7 +266,7 @@ void GroupCommit::awaitDecided(quint64 group) {
             if (decided(group)) return;
         }
         if (m_beforeSleep) m_beforeSleep(Sleep::ForDecision);
-        word.wait(seen, std::memory_order_acquire);
+        sleepOn(word, seen);
     }
 }
 
@@ -251,7 +276,7 @@ void GroupCommit::abandonGroup(bool diskFull) {
     // An earlier group may still be flushing: this one is decided apart.
     fail(m_group, diskFull);
     wakeDecided(m_group);
-    m_done[m_group % 2].notify_all();
+    wakeAllOn(m_done[m_group % 2]);
     ++m_group;
     m_txnOpen = false;
     m_members = 0;
@@ -356,7 +381,7 @@ void GroupCommit::run() {
         wakeDecided(group);
         // Woken outside the mutex, which the next group's changes need.
         lk.unlock();
-        m_done[group % 2].notify_all();
+        wakeAllOn(m_done[group % 2]);
         lk.lock();
     }
 }

@@ -156,6 +156,7 @@ private:
     // read the decision without the mutex, unless some group ever failed: a
     // whole group wakes at once, and on a condition variable each would
     // queue for the mutex that the next group's changes pass through.
+    // Unlike a turn, a flush is long: they sleep without spinning first.
     std::atomic<quint32> m_done[2] = {0, 0};
     std::atomic<quint64> m_decidedUpTo{0}; // m_decided, for reading without the mutex
     std::atomic<bool> m_anyFailed{false};  // some group failed since the start
