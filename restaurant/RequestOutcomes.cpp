@@ -174,19 +174,21 @@ void store(Db& db, const Identity& id, const QByteArray& reply, bool refused, co
                           "stored_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
     put.args(id.terminal, id.number, id.command, QString::fromLatin1(id.fingerprint));
     put.bindBlob(5, reply).bind(6, refused ? 1 : 0).bind(7, timestamp).run();
-    // Bounded: the old go, and each tablet keeps its newest.
-    // Reading a time by its format costs more than the rest of the store:
-    // done once per second a thread stores in.
-    thread_local QString lastTimestamp, lastBefore;
-    if (timestamp != lastTimestamp) {
-        lastBefore = QDateTime::fromString(timestamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                         .addDays(-kKeepDays)
-                         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        lastTimestamp = timestamp;
+    // Bounded: the old go, and each tablet keeps its newest. Within one
+    // second nothing more grows old, so the old go once per second the
+    // connection stores in (which also spares reading a time by its format).
+    static const char kPrunedAt = 0;
+    std::shared_ptr<void>& kept = db.kept(&kPrunedAt);
+    if (!kept) kept = std::make_shared<QString>();
+    QString& prunedAt = *static_cast<QString*>(kept.get());
+    if (timestamp != prunedAt) {
+        const QString before = QDateTime::fromString(timestamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                   .addDays(-kKeepDays)
+                                   .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        Stmt old = db.prepare("DELETE FROM request_outcome WHERE stored_at < ?");
+        old.args(before).run();
+        prunedAt = timestamp;
     }
-    const QString& before = lastBefore;
-    Stmt old = db.prepare("DELETE FROM request_outcome WHERE stored_at < ?");
-    old.args(before).run();
     // Finding a tablet's oldest to keep walks past all it keeps, and this
     // runs in the one writer's turn of every change: done once its numbers
     // move into another block, not at each.

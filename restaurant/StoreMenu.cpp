@@ -57,9 +57,15 @@ QString StoreMenu::portionFactorText(Db& db, bool large) {
 }
 
 float StoreMenu::portionFactor(bool large) const {
-    std::optional<float>& f = m_factors[large ? 1 : 0];
-    if (!f) f = TextUtil::floatValue(portionFactorText(m_db, large));
-    return *f;
+    // A line's price asks for both: one read gives them.
+    if (!m_factors[large ? 1 : 0]) {
+        QString mid = QStringLiteral("2"), big = QStringLiteral("3");
+        Stmt s = m_db.prepare("SELECT key, value FROM setting WHERE key IN ('scale_mid', 'scale_large')");
+        while (s.step()) (s.text(0) == QLatin1String("scale_large") ? big : mid) = s.text(1);
+        m_factors[0] = TextUtil::floatValue(mid);
+        m_factors[1] = TextUtil::floatValue(big);
+    }
+    return *m_factors[large ? 1 : 0];
 }
 
 std::optional<MenuView::Entry> StoreMenu::entry(const QString& id) const {

@@ -18,6 +18,9 @@ public:
     // The factor of a medium (or large) portion the login gives the tablets.
     static QString portionFactorText(Db& db, bool large);
 
+    // A dish the request has read already: the rule reads it from here.
+    void remember(const Bills::Dish& d) const { m_dishes.insert(d.id, of(d)); }
+
     std::optional<Dish> dish(const QString& id) const override;
     std::optional<Dish> dishNamed(const QString& name) const override;
     QList<Unit> extraUnits(const QString& dishId) const override;

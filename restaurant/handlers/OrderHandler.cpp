@@ -400,6 +400,7 @@ std::unique_ptr<OrderDecision> decideOrder(Context& ctx, const QString& waiterId
         const bool isMember = Xml::hasAttr(row, "Exp") && !isSet;
         const bool isAddOn = Xml::attr(row, "AddOn") == QLatin1String("1");
         const std::optional<Dish> dish = findDish(ctx.db(), dishId);
+        if (dish) menu.remember(*dish);
         const QString dishName = dish ? dish->name : dishId;
         // Every number of every line is read whole before a line is skipped or stored.
         const double qty =
