@@ -192,13 +192,16 @@ TEST_F(Prices, ThePricesTheMenuGivesAreTaken) {
                            "501|碗|32|0.0", "505|个|4|0.0", "999|盘|12|0.0"}));
 }
 
-// The portions follow the factor the login gives the tablets.
+// Each portion follows its own factor the login gives the tablets.
 TEST_F(Prices, APortionFollowsTheLoginsFactor) {
     dbExec(server->dbPath(), QStringLiteral("UPDATE setting SET value = '1.8' WHERE key = 'scale_mid'"));
+    dbExec(server->dbPath(), QStringLiteral("UPDATE setting SET value = '2.5' WHERE key = 'scale_large'"));
     EXPECT_TRUE(order({priced("1", "304", "60", "中")}).contains(QStringLiteral("54")));
-    EXPECT_EQ(order({priced("2", "304", "54", "中")}), QString());
+    EXPECT_TRUE(order({priced("2", "304", "90", "大")}).contains(QStringLiteral("75")));
+    EXPECT_EQ(order({priced("3", "304", "54", "中"), priced("4", "304", "75", "大")}), QString());
     dbExec(server->dbPath(), QStringLiteral("UPDATE setting SET value = '2' WHERE key = 'scale_mid'"));
-    EXPECT_EQ(stored(), QStringList{"304|中|54|0.0"});
+    dbExec(server->dbPath(), QStringLiteral("UPDATE setting SET value = '3' WHERE key = 'scale_large'"));
+    EXPECT_EQ(stored(), (QStringList{"304|中|54|0.0", "304|大|75|0.0"}));
 }
 
 // A large sum reads whole in the reports, never in exponent form.
