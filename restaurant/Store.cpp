@@ -241,7 +241,6 @@ QByteArray Blob::read(qint64 offset, int length) {
 
 // ---------------------------------------------------------------- pool
 
-
 StorePool::StorePool(QString path, bool durable, int size)
     : m_path(std::move(path)), m_durable(durable), m_size(size < 1 ? 1 : size) {}
 

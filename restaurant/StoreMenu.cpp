@@ -52,18 +52,18 @@ QList<MenuView::Unit> StoreMenu::extraUnits(const QString& dishId) const {
 }
 
 // Without a setting, the tablets' own defaults.
-QString StoreMenu::portionFactorText(Db& db, bool large) {
-    return large ? db.setting("scale_large", QStringLiteral("3")) : db.setting("scale_mid", QStringLiteral("2"));
+StoreMenu::PortionFactors StoreMenu::portionFactorTexts(Db& db) {
+    PortionFactors out{QStringLiteral("2"), QStringLiteral("3")};
+    Stmt s = db.prepare("SELECT key, value FROM setting WHERE key IN ('scale_mid', 'scale_large')");
+    while (s.step()) (s.text(0) == QLatin1String("scale_large") ? out.large : out.mid) = s.text(1);
+    return out;
 }
 
 float StoreMenu::portionFactor(bool large) const {
-    // A line's price asks for both: one read gives them.
-    if (!m_factors[large ? 1 : 0]) {
-        QString mid = QStringLiteral("2"), big = QStringLiteral("3");
-        Stmt s = m_db.prepare("SELECT key, value FROM setting WHERE key IN ('scale_mid', 'scale_large')");
-        while (s.step()) (s.text(0) == QLatin1String("scale_large") ? big : mid) = s.text(1);
-        m_factors[0] = TextUtil::floatValue(mid);
-        m_factors[1] = TextUtil::floatValue(big);
+    if (!m_factors[0]) {
+        const PortionFactors f = portionFactorTexts(m_db);
+        m_factors[0] = TextUtil::floatValue(f.mid);
+        m_factors[1] = TextUtil::floatValue(f.large);
     }
     return *m_factors[large ? 1 : 0];
 }

@@ -15,8 +15,12 @@ public:
 
     // The dish as the rule reads it, from the bills' record of it.
     static Dish of(const Bills::Dish& d);
-    // The factor of a medium (or large) portion the login gives the tablets.
-    static QString portionFactorText(Db& db, bool large);
+    // The factors of a medium and a large portion the login gives the
+    // tablets, as the settings write them; one read gives both.
+    struct PortionFactors {
+        QString mid, large;
+    };
+    static PortionFactors portionFactorTexts(Db& db);
 
     // A dish the request has read already: the rule reads it from here.
     void remember(const Bills::Dish& d) const { m_dishes.insert(d.id, of(d)); }

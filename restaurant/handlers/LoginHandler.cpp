@@ -142,8 +142,9 @@ Answer Handlers::login(Context& ctx) {
     reply.add("waiterid", protectedId);
     reply.add("code", QString::number(code));
     reply.add("dishcount", QString::number(dishCount));
-    reply.add("ScaleMid", StoreMenu::portionFactorText(ctx.db(), false));
-    reply.add("ScaleLarge", StoreMenu::portionFactorText(ctx.db(), true));
+    const StoreMenu::PortionFactors portions = StoreMenu::portionFactorTexts(ctx.db());
+    reply.add("ScaleMid", portions.mid);
+    reply.add("ScaleLarge", portions.large);
     xmlNode* opt = reply.add("opt");
     Xml::setAttr(opt, "SendClose", ctx.db().setting("send_close", QStringLiteral("0")));
     Xml::setAttr(opt, "LongSocket", ctx.db().setting("long_socket", QStringLiteral("0")));
