@@ -866,7 +866,7 @@ struct Tallies {
 struct Counted {
     int tries = 0, shown = 0;
     bool triedHealed = false;
-    int by = -1; // the tablet that tried it first
+    unsigned by = 0; // a bit for each tablet that tried it
 };
 
 // A draw that depends only on its inputs: the relay's faults follow the
@@ -1248,7 +1248,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     struct Discount {
         QSet<QString> templates{QString()};
         QSet<int> amounts{0};
-        int by = -1; // the tablet that first printed or gave one
+        unsigned by = 0; // a bit for each tablet that printed or gave one
     };
     std::map<QString, Discount> discounts; // by bill
     // The most files each job wrote when nothing stopped it, and the files
@@ -2723,9 +2723,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const QString bill = t->view.bill;
         Counted& c = prints[{bill, kind}];
         ++c.tries;
-        if (c.by < 0) c.by = t->index;
+        c.by |= 1u << t->index;
         c.triedHealed = c.triedHealed || healed;
-        if (Discount& d = discounts[bill]; d.by < 0) d.by = t->index;
+        discounts[bill].by |= 1u << t->index;
         ++t->ops[kind == QLatin1String("guest") ? "guest bill" : "statement"];
         if (stop == Stop::None && !noStops) stop = requestStop(10);
         const QString request =
@@ -2742,7 +2742,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             Counted& s = prints[{bill, QStringLiteral("statement")}];
             ++s.tries;
             ++s.shown;
-            if (s.by < 0) s.by = t->index;
+            s.by |= 1u << t->index;
         } else if (t->view.ok()) {
             ++c.shown;
         }
@@ -2756,10 +2756,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         Discount& d = discounts[bill];
         d.templates += {id, QString()};
         d.amounts += {0, amount};
-        if (d.by < 0) d.by = t->index;
+        d.by |= 1u << t->index;
         Counted& c = prints[{bill, QStringLiteral("statement")}];
         ++c.tries;
-        if (c.by < 0) c.by = t->index;
+        c.by |= 1u << t->index;
         c.triedHealed = c.triedHealed || healed;
         ++t->ops["discount"];
         if (stop == Stop::None && !noStops) stop = requestStop(10);
@@ -4234,12 +4234,24 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         }
     }
     t = &tablets[A];
-    for (const auto& [key, c] : prints)
-        judge(tablets[std::max(c.by, 0)].tally.prints,
-              sql("SELECT COUNT(*) FROM print_job WHERE bill_id = ? AND kind = ?", {key.first, key.second})
-                  .toInt(),
-              std::min(c.shown, 1), c.tries, c.triedHealed,
-              QStringLiteral("a %1 of bill %2").arg(key.second, key.first));
+    // A print or a discount of a bill both tablets tried counts among the
+    // writes of each: either may be the one whose try stored it.
+    const auto credit = [&](unsigned by, Tally Tallies::*kind, const Tally& outcome) {
+        for (int i : {A, B})
+            if (by & (1u << i)) {
+                Tally& tl = tablets[i].tally.*kind;
+                tl.once += outcome.once;
+                tl.lost += outcome.lost;
+                tl.twice += outcome.twice;
+            }
+    };
+    for (const auto& [key, c] : prints) {
+        Tally outcome;
+        judge(outcome,
+              sql("SELECT COUNT(*) FROM print_job WHERE bill_id = ? AND kind = ?", {key.first, key.second}).toInt(),
+              std::min(c.shown, 1), c.tries, c.triedHealed, QStringLiteral("a %1 of bill %2").arg(key.second, key.first));
+        credit(c.by, &Tallies::prints, outcome);
+    }
     for (const auto& [table, c] : calls)
         judge(writes.calls, sql("SELECT COUNT(*) FROM waiter_call WHERE desk_id = ?", {table}).toInt(), 0,
               c.tries, c.triedHealed, QStringLiteral("a waiter call from %1").arg(table));
@@ -4248,7 +4260,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                                      "FROM bill WHERE id = ?",
                                      {bill})
                                      .split(u'|');
-        Tally& discountTally = tablets[std::max(d.by, 0)].tally.discounts;
+        Tally discountTally;
         if (d.templates.contains(held.value(0)) && d.amounts.contains(held.value(1).toInt())) {
             ++discountTally.once;
         } else {
@@ -4257,6 +4269,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                       .arg(bill, held.value(0), held.value(1), QStringList(d.templates.values()).join(u','))
                       .arg(d.amounts.size()));
         }
+        credit(d.by, &Tallies::discounts, discountTally);
     }
 
     // The writes each tablet makes, by kind.
