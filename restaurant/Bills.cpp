@@ -199,11 +199,11 @@ qint64 storeLine(Context& ctx, const NewLine& l) {
         s.bind(23, n);
     else
         s.bindNull(23);
-    // The session whose lines its numbers stand for (Repeats::Order).
-    if (ctx.sessionHash().isEmpty())
+    // The chain of sessions whose lines its numbers stand for (Repeats::Order).
+    if (ctx.sessionChain().isEmpty())
         s.bindNull(24);
     else
-        s.bind(24, ctx.sessionHash());
+        s.bind(24, ctx.sessionChain());
     s.run();
     return ctx.db().lastInsertId();
 }

@@ -148,6 +148,7 @@ void Context::requireLogin(const QString& staffId) {
         m_sessionStaff = staffId;
         m_sessionLastUsed = found.lastUsed;
         m_sessionNextLine = found.nextLine;
+        m_sessionChain = found.chain;
         loggedIn.touch(found.hash, seconds);
         return;
     case Sessions::State::Missing:

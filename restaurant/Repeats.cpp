@@ -131,9 +131,9 @@ LineMatch::Line storedLine(Db& db, qint64 lineId) {
     return l;
 }
 
-Order::Order(Db& db, qint64 billId, QString waiterId, QString terminal, QString session, qint64 sessionNextLine)
+Order::Order(Db& db, qint64 billId, QString waiterId, QString terminal, Session session)
     : m_db(db), m_billId(billId), m_waiterId(std::move(waiterId)), m_terminal(std::move(terminal)),
-      m_session(std::move(session)), m_sessionNextLine(sessionNextLine) {}
+      m_session(std::move(session)) {}
 
 void Order::name(int row, const QString& uid, const QString& dishId) {
     const qint64 uidNum = lineNumber(uid, [&] { return QStringLiteral("第 %1 行").arg(row + 1); });
@@ -149,7 +149,7 @@ void Order::name(int row, const QString& uid, const QString& dishId) {
     Stmt s = m_db.prepare(
         "SELECT id, dish_id = ?, session IS NULL OR session = ? OR uid_num < ? FROM line WHERE entered_by = ? "
         "AND terminal = ? AND uid_num = ?");
-    s.args(dishId, m_session, m_sessionNextLine, m_waiterId, m_terminal, uidNum);
+    s.args(dishId, m_session.chain, m_session.nextLine, m_waiterId, m_terminal, uidNum);
     qint64 found = 0;
     bool sameDish = false, another = false;
     while (s.step()) {
@@ -222,7 +222,7 @@ std::optional<BookedReturn> bookedReturn(Db& db, const Key& key, qint64 uidNum, 
                                          const Session& session) {
     Stmt s = db.prepare("SELECT qty, session IS NULL OR session = ? OR uid_num < ? FROM line_return "
                         "WHERE waiter_id = ? AND terminal = ? AND uid_num = ? AND line_id = ?");
-    s.args(session.hash, session.nextLine, key.waiterId, key.terminal, uidNum, lineId);
+    s.args(session.chain, session.nextLine, key.waiterId, key.terminal, uidNum, lineId);
     if (!s.step()) return std::nullopt;
     return BookedReturn{s.real(0), s.integer(1) != 0};
 }

@@ -54,22 +54,29 @@ struct Key {
     QString waiterId, terminal, uid;
 };
 
+// The session a request came in, as its lines are stored: its chain (the
+// sessions one tablet held for the waiter, each login naming the one
+// before) and the line number below which a stored line may be this
+// tablet's from before the chain's first login (Context).
+struct Session {
+    QString chain;
+    qint64 nextLine = 0;
+};
+
 // The rows of one order request ("adddish") and the stored lines they stand
 // for. Each stored line stands for one row at most: the line a numbered row
 // repeats, or the line a row stored, is never taken by a guessed repeat
 // (uid "-2") of the same request, nor by a second row.
 //
 // A numbered row repeats only a line of its own tablet that its session
-// could have sent: one the same session stored, or one stored before the
-// session's login (the tablet that logged in again sends its lines again).
-// A line another session stored since, under the same waiter, tablet
-// identifier and number, is another device's.
+// could have sent: one a session of its chain stored, or one stored under a
+// number below the chain's bound (the tablet that logged in again without
+// naming its session sends its lines again). A line another session stored
+// under the same waiter, tablet identifier and number, at or past that
+// bound, is another device's.
 class Order {
 public:
-    // `session` and `sessionNextLine`: the request's session and the first
-    // line number its login handed out (Context).
-    Order(Db& db, qint64 billId, QString waiterId, QString terminal, QString session = QString(),
-          qint64 sessionNextLine = 0);
+    Order(Db& db, qint64 billId, QString waiterId, QString terminal, Session session = {});
 
     // Every numbered row of the request, before any row is handled: the lines
     // they repeat are theirs from the start, whatever the rows' order. Throws
@@ -95,8 +102,8 @@ public:
 private:
     Db& m_db;
     qint64 m_billId;
-    QString m_waiterId, m_terminal, m_session;
-    qint64 m_sessionNextLine;
+    QString m_waiterId, m_terminal;
+    Session m_session;
     QList<TakenNumbers::Row> m_takenNumbers;
     QHash<int, qint64> m_ofRow; // numbered row -> the line stored under its key
     QSet<QString> m_numbers;    // uid and dish of each numbered row
@@ -109,22 +116,15 @@ LineMatch::Line ordered(const Bills::NewLine& line);
 // repeat; the fields changed since (a gift, a weighing) are unknown.
 LineMatch::Line storedLine(Db& db, qint64 lineId);
 
-// The session a return request came in: its hash and the line number its
-// login handed out (Context).
-struct Session {
-    QString hash;
-    qint64 nextLine = 0;
-};
-
 // Whether the return of `qty` of line `lineId` under `key` is booked already
-// by this session, or before its login (a tablet that logged in again sends
-// its returns again). Throws a Refusal when it was booked with another
+// by a session of this one's chain, or under a number below its bound (a
+// tablet that logged in again sends its returns again). Throws a Refusal when it was booked with another
 // quantity (`dishName` names the line), or its number is beyond what a
 // tablet makes.
 bool returnedBefore(Db& db, const Key& key, qint64 lineId, double qty, const std::function<QString()>& dishName,
                     const Session& session);
 // Whether another session of the waiter on this tablet booked a return of
-// the line under the key's number since this session's login: another
+// the line under the key's number, at or past the session's bound: another
 // device under the tablet's identifier, whose return this one is not. The
 // request is refused (TakenNumbers) and the tablet numbers it anew.
 bool returnTaken(Db& db, const Key& key, qint64 lineId, const Session& session);

@@ -352,6 +352,12 @@ inline constexpr const char* kUpgrades[] = {
     // only of a return this session booked, or one booked before its login,
     // as a line number is (Repeats::returnedBefore).
     "ALTER TABLE line_return ADD COLUMN session TEXT;",
+    // 12: the sessions one tablet held for a waiter, each login naming the
+    // one before, are one chain (its first session's hash, which a line or
+    // return stores as its `session`), and the line number below which a
+    // stored line may be that tablet's from before the chain's first login.
+    "ALTER TABLE session ADD COLUMN chain TEXT;"
+    "ALTER TABLE session ADD COLUMN boundary INTEGER;",
 };
 
 inline std::span<const char* const> upgrades() { return kUpgrades; }

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 #include <sys/random.h>
@@ -46,7 +47,26 @@ QString hashOf(const QString& token) {
 }
 
 Opened open(Db& db, const QString& terminal, const QString& staffId, const QString& address, const QString& since,
-            qint64 now, bool house, int idleSeconds, qint64 nextLine) {
+            qint64 now, bool house, int idleSeconds, qint64 nextLine, const QString& previousToken) {
+    Opened o;
+    o.token = newToken();
+    o.hash = hashOf(o.token);
+    // Read before the expired ones go: a tablet whose session expired logs in
+    // again naming it. Only a session's holder knows its token, so the lines
+    // its chain stored are this tablet's; one another session stored since
+    // the chain's first login is another device's, whatever this login hands
+    // out. A chain whose last session is gone starts anew.
+    QString chain = o.hash;
+    qint64 boundary = nextLine;
+    if (!previousToken.isEmpty()) {
+        Stmt p = db.prepare("SELECT IFNULL(chain, token_hash), IFNULL(boundary, next_line) FROM session "
+                            "WHERE token_hash = ? AND terminal = ? AND staff_id = ?");
+        p.args(hashOf(previousToken), terminal, staffId);
+        if (p.step()) {
+            chain = p.text(0);
+            boundary = std::min(boundary, p.integer(1));
+        }
+    }
     // Expired sessions go: the tablet's, and a few of any other tablet's, so
     // identifiers that never log in again leave none behind for long.
     Stmt expired = db.prepare("DELETE FROM session WHERE terminal = ? AND last_used < ?");
@@ -57,12 +77,9 @@ Opened open(Db& db, const QString& terminal, const QString& staffId, const QStri
     Stmt older = db.prepare("DELETE FROM session WHERE token_hash IN (SELECT token_hash FROM session "
                             "WHERE terminal = ? AND staff_id = ? ORDER BY last_used DESC LIMIT -1 OFFSET ?)");
     older.args(terminal, staffId, kPerWaiter - 1).run();
-    Opened o;
-    o.token = newToken();
-    o.hash = hashOf(o.token);
     Stmt s = db.prepare("INSERT INTO session (token_hash, terminal, staff_id, address, since, last_used, house, "
-                        "next_line) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    s.args(o.hash, terminal, staffId, address, since, now, house ? 1 : 0, nextLine).run();
+                        "next_line, chain, boundary) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    s.args(o.hash, terminal, staffId, address, since, now, house ? 1 : 0, nextLine, chain, boundary).run();
     return o;
 }
 
@@ -78,7 +95,8 @@ Found check(Db& db, const QString& terminal, const QString& staffId, const QStri
         lastToken = token;
     }
     const QString hash = lastHash;
-    Stmt s = db.prepare("SELECT s.terminal, s.staff_id, s.last_used, IFNULL(u.active, 0), s.next_line FROM session s "
+    Stmt s = db.prepare("SELECT s.terminal, s.staff_id, s.last_used, IFNULL(u.active, 0), "
+                        "IFNULL(s.boundary, s.next_line), IFNULL(s.chain, s.token_hash) FROM session s "
                         "LEFT JOIN staff u ON u.id = s.staff_id WHERE s.token_hash = ?");
     s.bind(1, hash);
     if (!s.step()) {
@@ -92,6 +110,7 @@ Found check(Db& db, const QString& terminal, const QString& staffId, const QStri
         f.hash = hash;
         f.lastUsed = s.integer(2);
         f.nextLine = s.integer(4);
+        f.chain = s.text(5);
     }
     return f;
 }

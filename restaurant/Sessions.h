@@ -35,11 +35,15 @@ struct Opened {
     QString token, hash;
 };
 // Opens a session of the waiter on the tablet, whose login hands out
-// `nextLine` as the waiter's next line number. Expired sessions of the
-// tablet go, and of the waiter's on it only the newest few stay. Runs
-// inside a write transaction.
+// `nextLine` as the waiter's next line number. `previousToken` is the
+// session the tablet held for the waiter before (live, ended or expired):
+// when it is one of this waiter's on this tablet, the new one joins its
+// chain.
+// Expired sessions of the tablet go, and of the waiter's on it only the
+// newest few stay. Runs inside a write transaction.
 Opened open(Db& db, const QString& terminal, const QString& staffId, const QString& address,
-            const QString& since, qint64 now, bool house, int idleSeconds, qint64 nextLine);
+            const QString& since, qint64 now, bool house, int idleSeconds, qint64 nextLine,
+            const QString& previousToken = QString());
 
 enum class State {
     Live,
@@ -52,7 +56,12 @@ struct Found {
     State state = State::Missing;
     QString hash;         // of a live session
     qint64 lastUsed = 0;  // its last change as read: it only ever moves on
-    qint64 nextLine = 0;  // the line number its login handed out
+    // The line number below which a stored line may be this tablet's from
+    // before the login: the one its chain's first login handed out.
+    qint64 nextLine = 0;
+    // Its chain: the hash of the chain's first session, which the lines and
+    // returns stored in any session of the chain carry.
+    QString chain;
 };
 Found check(Db& db, const QString& terminal, const QString& staffId, const QString& token, qint64 now,
             int idleSeconds);

@@ -47,6 +47,9 @@ int NSServer::login(NSUserClass& user, bool* answered) {
     NSTcpPacket packet(link(), NSTcpPacket::kLogin);
     if (!packet.setUser(user, getJtNO())) return -1;
     packet.addElement(QStringLiteral("openuid"), getDeviceId());
+    // The session this login follows: lines stored in it are this tablet's.
+    if (const QString before = WaiterSessions::previous(user.m_strUserID); !before.isEmpty())
+        packet.addElement(QStringLiteral("previoussession"), before);
     const std::optional<ReplyParser::Login> read = packet.sendPacketForLogin(user, getJtNO());
     if (answered) *answered = !packet.receiveMessage().isNull();
     if (!read) return -1;

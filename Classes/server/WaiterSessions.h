@@ -12,6 +12,11 @@
 // forgets the token, and the next act of that waiter asks for a login first
 // (AccessRules). Nothing else is lost: the lines stay where the refusal left
 // them and go out after the login, each once, as any refused send.
+//
+// The next login names the session it follows (`previoussession`): the
+// server then knows a line stored in it as this tablet's, and a line
+// another device under the same identifier stored meanwhile as that
+// device's, however the numbers fall.
 
 #include <QString>
 
@@ -25,9 +30,14 @@ public:
     static void end(const QString& waiterId);
     // The server ended it and the waiter has not logged in again since.
     static bool ended(const QString& waiterId);
+    // The session a new login of the waiter follows: the one held, else the
+    // last one the server ended; empty for none.
+    static QString previous(const QString& waiterId);
     // Forgets what this process read (tests; the store keeps its entries).
     static void reset();
 
-    // The credential store's name of a waiter's session.
+    // The credential store's name of a waiter's session, and of the last
+    // one the server ended.
     static QString secretName(const QString& waiterId);
+    static QString endedSecretName(const QString& waiterId);
 };

@@ -13,6 +13,7 @@
 
 #include "FilePieces.h"
 #include "Message.h"
+#include "Repeats.h"
 #include "Sessions.h"
 #include "Store.h"
 
@@ -61,11 +62,14 @@ public:
     // this staff member on this terminal (`session` in data). The change
     // then restarts the session's idle time.
     void requireLogin(const QString& staffId);
-    // The session requireLogin() found ("" before), and the first line
-    // number its login handed out: lines stored under the waiter's numbers
-    // below it may be this tablet's from before the login.
+    // The session requireLogin() found ("" before) and its chain, which the
+    // lines and returns it stores carry (Sessions::Found); with the line
+    // number below which a line under the waiter's numbers may be this
+    // tablet's from before the chain's first login, what its repeats are
+    // judged by (Repeats::Session).
     const QString& sessionHash() const { return m_sessionHash; }
-    qint64 sessionNextLine() const { return m_sessionNextLine; }
+    const QString& sessionChain() const { return m_sessionChain; }
+    Repeats::Session session() const { return {m_sessionChain, m_sessionNextLine}; }
     // Inside a change: its session's idle time starts again. A session
     // restarted this second needs no write (the time only ever moves on),
     // and most changes come so.
@@ -99,6 +103,7 @@ private:
     QString m_sessionStaff; // its waiter
     qint64 m_sessionLastUsed = 0; // its last change as the check read it
     qint64 m_sessionNextLine = 0;
+    QString m_sessionChain;
     std::optional<StorePool::Lease> m_lease;
     Db* m_writing = nullptr;
     WriteTxn* m_txn = nullptr; // the change m_writing belongs to

@@ -128,7 +128,7 @@ Answer Handlers::login(Context& ctx) {
         const qint64 now = ctx.seconds;
         dishCount = Repeats::nextLineNumber(ctx.db(), staff->id);
         session = Sessions::open(ctx.db(), ctx.req.uid, staff->id, ctx.req.address(), ctx.timestamp(), now, house,
-                                 ctx.config.sessionIdleSeconds, dishCount);
+                                 ctx.config.sessionIdleSeconds, dishCount, ctx.req.param("previoussession"));
         txn.commit();
         attempt->succeeded();
         if (house) ctx.loggedIn.add(session.hash, ctx.req.address(), now);

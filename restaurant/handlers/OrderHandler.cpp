@@ -291,10 +291,10 @@ qint64 applyReturn(Context& ctx, const StoredLine& l, double q, const QString& r
     else
         r.bindNull(7);
     r.bind(8, ctx.timestamp());
-    if (ctx.sessionHash().isEmpty())
+    if (ctx.sessionChain().isEmpty())
         r.bindNull(9);
     else
-        r.bind(9, ctx.sessionHash());
+        r.bind(9, ctx.sessionChain());
     r.run();
     const qint64 record = ctx.db().lastInsertId();
     if (l.state == Held) {
@@ -371,7 +371,7 @@ std::unique_ptr<OrderDecision> decideOrder(Context& ctx, const QString& waiterId
     decision->keys = {GroupCommit::billKey(b.id), GroupCommit::tabletKey(ctx.req.uid)};
     // The sold-out counts as this order takes from them.
     QHash<QString, std::optional<double>> left;
-    Repeats::Order order(ctx.db(), b.id, waiterId, ctx.req.uid, ctx.sessionHash(), ctx.sessionNextLine());
+    Repeats::Order order(ctx.db(), b.id, waiterId, ctx.req.uid, ctx.session());
     for (int i = 0; i < rows.size(); ++i)
         if (TextUtil::doubleValue(Xml::attr(rows[i], "qty")) > 0)
             order.name(i, Xml::attr(rows[i], "uid"), Xml::attr(rows[i], "gds"));
@@ -600,7 +600,7 @@ Answer Handlers::delDish(Context& ctx) {
     // A number another device under this tablet's identifier booked a return
     // of the line under: refused before anything is booked, so the tablet
     // numbers those returns anew and sends them once.
-    const Repeats::Session session{ctx.sessionHash(), ctx.sessionNextLine()};
+    const Repeats::Session session = ctx.session();
     QList<Repeats::TakenNumbers::Row> taken;
     for (const Row& r : std::as_const(toReturn)) {
         const QString uid = Xml::childText(r.x, "uid");

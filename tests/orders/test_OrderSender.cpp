@@ -398,6 +398,13 @@ TEST_F(OrderSendEndToEnd, AWaiterWhoseSessionEndedLogsInAgainAndSendsWhatItHeldE
     EXPECT_EQ(stored(), QStringList({"902 1.0 1001", "103 2.0 1001", "601 1.0 1001"}));
     EXPECT_EQ(desk->m_DishList.size(), 3);
     EXPECT_EQ(count(1), 3);
+    // The login named the ended session: the lines of both sessions are of
+    // one chain, this tablet's.
+    EXPECT_EQ(serverdb::value(server->dbPath(),
+                              "SELECT count(DISTINCT l.session) || ' ' || count(*) FROM line l JOIN session s "
+                              "ON s.chain = l.session AND s.chain <> s.token_hash WHERE l.terminal = ?",
+                              {NSServer::getMacAdr()}),
+              QStringLiteral("1 3"));
 }
 
 // Each line goes under the waiter who numbered it, so the sessions of

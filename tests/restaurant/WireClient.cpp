@@ -255,11 +255,21 @@ QByteArray WireClient::fetch(const QByteArray& request, qsizetype count, int tim
 
 int WireClient::login(const QString& userId, const QString& password, const QString& companyKey,
                       int* dishCount, QString* refused) {
+    return loginNaming(userId, password, companyKey, dishCount, refused, QString());
+}
+
+int WireClient::loginFollowing(const QString& userId, const QString& password, int* dishCount) {
+    return loginNaming(userId, password, QStringLiteral("1"), dishCount, nullptr, m_sessions.value(userId));
+}
+
+int WireClient::loginNaming(const QString& userId, const QString& password, const QString& companyKey,
+                            int* dishCount, QString* refused, const QString& previous) {
     WireRequest r = WireRequest::typed(820001, m_uid);
     r.set("waiterid", QString::fromLatin1(protectValue(userId, companyKey)));
     r.set("password", QString::fromLatin1(protectValue(password, companyKey)));
     r.set("maxdishid", QStringLiteral("-1"));
     r.add("openuid", QStringLiteral("device-") + m_uid);
+    if (!previous.isEmpty()) r.add("previoussession", previous);
     const QByteArray reply = exchange(r);
     if (refused) *refused = isError(reply) ? describe(reply) : QString();
     if (reply.isEmpty() || isError(reply)) return -1;

@@ -88,6 +88,9 @@ public:
     // whose message goes to *refused; an accepted one keeps its session.
     int login(const QString& userId, const QString& password, const QString& companyKey = QStringLiteral("1"),
               int* dishCount = nullptr, QString* refused = nullptr);
+    // A login as a tablet makes it again: it names the session it held for
+    // the waiter (`previoussession`).
+    int loginFollowing(const QString& userId, const QString& password, int* dishCount = nullptr);
     // A master-data table as its deciphered document (null when refused).
     Xml::Doc query(const QString& table, const QStringList& fields, const QString& menuId = QString(),
                    QByteArray* raw = nullptr);
@@ -97,6 +100,8 @@ public:
     static QString describe(const QByteArray& reply);
 
 private:
+    int loginNaming(const QString& userId, const QString& password, const QString& companyKey, int* dishCount,
+                    QString* refused, const QString& previous);
     int connectSocket(int timeoutMs);
 
     int m_port;

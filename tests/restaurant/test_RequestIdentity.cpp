@@ -310,6 +310,77 @@ TEST_F(RequestIdentity, TwoDevicesUnderOneIdentifierNeverTakeEachOthersLineNumbe
     EXPECT_EQ(linesOn(here), (QStringList{QStringLiteral("101 1.0"), QStringLiteral("951 2.0"), QStringLiteral("951 2.0")}));
 }
 
+// A tablet whose session expired logs in again with lines unconfirmed
+// under their numbers. When it names the session it held, a line stored
+// under one of those numbers in that session is its own (a repeat, stored
+// once), and one a second device under its identifier stored there meanwhile
+// is that device's: the tablet's line is refused as taken and stored under
+// a new number, never swallowed as a repeat nor refused as an edit for
+// good. A login that names none (its keyring lost) cannot tell the two:
+// the line stored since counts as the tablet's.
+TEST_F(RequestIdentity, ATabletLoggingInAgainTellsItsOwnLinesFromASecondDevicesByItsSession) {
+    const struct {
+        const char* name;
+        bool secondDevice; // else the tablet's own send stored the line (its reply lost)
+        bool follows;      // the new login names the session the tablet held
+        const char* qty;   // of the tablet's line; the stored one has 1
+        const char* heard; // "ok", "taken" or "differs"
+        int lines;         // on the bill after the tablet's send, and its resend under a new number
+    } cases[] = {
+        {"its own line, naming its session", false, true, "1", "ok", 1},
+        {"its own line, naming none", false, false, "1", "ok", 1},
+        {"a second device's line alike, naming its session", true, true, "1", "taken", 2},
+        {"a second device's line, naming its session", true, true, "2", "taken", 2},
+        {"a second device's line, naming none", true, false, "2", "differs", 1},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString copied = QStringLiteral("ipad-identity-again-%1").arg(++k);
+        const QString waiter = QStringLiteral("1002"), desk = QStringLiteral("V0%1").arg(k);
+        WireClient tablet(server->port(), copied), device(server->port(), copied);
+        device.setSourceAddress(QStringLiteral("127.0.0.13"));
+        int handed = 0;
+        ASSERT_EQ(tablet.login(waiter, QStringLiteral("1234"), QStringLiteral("1"), &handed), 0);
+        const QString bill = open(tablet, desk, waiter);
+        ASSERT_FALSE(bill.isEmpty());
+        const QString n = QString::number(handed);
+        const auto order = [&](WireClient& w, const QString& uid, const char* qty) {
+            return w.exchange(addDishRequest(copied, desk, bill, waiter, {OrderLine(uid, QStringLiteral("101"), qty)}));
+        };
+        if (c.secondDevice) {
+            // The tablet's send of line n never arrived; the device, logged in
+            // since, orders under the same number.
+            ASSERT_EQ(device.login(waiter, QStringLiteral("1234")), 0);
+            ASSERT_EQ(identity::errorOf(order(device, n, "1")), QString(""));
+        } else {
+            ASSERT_EQ(identity::errorOf(order(tablet, n, "1")), QString(""));
+        }
+        dbExec(db(), QStringLiteral("UPDATE session SET last_used = last_used - 50000 WHERE terminal = '%1'").arg(copied));
+        ASSERT_TRUE(identity::refusedForLogin(order(tablet, n, c.qty), waiter));
+        ASSERT_EQ(c.follows ? tablet.loginFollowing(waiter, QStringLiteral("1234"))
+                            : tablet.login(waiter, QStringLiteral("1234")),
+                  0);
+        const QByteArray reply = order(tablet, n, c.qty);
+        const Xml::Doc doc = XMLDocument(reply);
+        const xmlNode* taken = Xml::child(replyData(doc), "taken");
+        const QString heard = !WireClient::isError(reply) ? QStringLiteral("ok")
+                              : taken                      ? QStringLiteral("taken")
+                              : WireClient::describe(reply).contains(QStringLiteral("与上次不同"))
+                                  ? QStringLiteral("differs")
+                                  : WireClient::describe(reply);
+        EXPECT_EQ(heard, QString::fromLatin1(c.heard));
+        if (taken) {
+            EXPECT_EQ(Xml::attr(taken, "uid"), n);
+            const QString next = Xml::childText(replyData(doc), "dishcount");
+            EXPECT_GT(next.toInt(), handed);
+            EXPECT_EQ(identity::errorOf(order(tablet, next, c.qty)), QString(""));
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM line WHERE bill_id = %1").arg(bill)),
+                  QString::number(c.lines));
+    }
+}
+
 // A return's number is its session's as a line's is: the second device's
 // return of the same line under the number the first device's return took
 // (both logins handed out the same count) is refused, naming the number and
