@@ -2086,12 +2086,14 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     auto partyHere = [&] { return t->view.desk.isEmpty() ? QString() : t->view.bill; };
 
     QString deviceReturned; // the remark of the line this tablet returns one of while the device is logged in
-    auto order = [&](QString dish = {}, int qty = 0) {
+    // `type` -1: held one time in five, else served at once.
+    auto order = [&](QString dish = {}, int qty = 0, int type = -1) {
         const QString remark = QStringLiteral("L%1").arg(++lineNo);
         if (dish.isEmpty()) dish = any(kDishes);
         const QString taste = any(kTastes);
         if (qty <= 0) qty = 1 + int(rng() % 3);
-        const int type = chance(20) ? 1 : 0;
+        const int drawn = chance(20) ? 1 : 0;
+        if (type < 0) type = drawn;
         // A login the tablet asks for first reads the table without the line.
         if (!goOn()) return false;
         Line& l = lines[remark] = newLine(dish, t->index, t->view.desk, partyHere());
@@ -3273,10 +3275,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             bool& flag;
             ~Reset() { flag = false; }
         } reset{noStops};
+        // Served at once: a held line is no line to weigh, give or mark served.
         auto sentFor = [&](Line::Open kind, int wanted, const QString& dish) {
             for (int n = 0; n < 2 && sentCandidates(kind).size() < wanted; ++n) {
                 for (int k = 0; k < wanted; ++k)
-                    if (!order(dish)) return false;
+                    if (!order(dish, 0, 0)) return false;
                 if (!run(QStringLiteral("send"), true)) return false;
             }
             return true;
