@@ -118,9 +118,9 @@ LineMatch::Line storedLine(Db& db, qint64 lineId);
 
 // Whether the return of `qty` of line `lineId` under `key` is booked already
 // by a session of this one's chain, or under a number below its bound (a
-// tablet that logged in again sends its returns again). Throws a Refusal when it was booked with another
-// quantity (`dishName` names the line), or its number is beyond what a
-// tablet makes.
+// tablet that logged in again sends its returns again). Throws a Refusal
+// when it was booked with another quantity (`dishName` names the line), or
+// its number is beyond what a tablet makes.
 bool returnedBefore(Db& db, const Key& key, qint64 lineId, double qty, const std::function<QString()>& dishName,
                     const Session& session);
 // Whether another session of the waiter on this tablet booked a return of

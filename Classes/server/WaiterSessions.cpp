@@ -31,70 +31,63 @@ QString WaiterSessions::endedSecretName(const QString& waiterId) {
 
 namespace {
 
-QString endedToken(const QString& waiterId) {
+using Tokens = QHash<QString, QString> Held::*;
+
+// The waiter's token of that kind, asked of the store once per waiter and
+// process; "" for none.
+QString readToken(Tokens tokens, const QString& name, const QString& waiterId) {
     Held& h = held();
     {
         std::lock_guard<std::mutex> g(h.mutex);
-        const auto it = h.endedTokens.constFind(waiterId);
-        if (it != h.endedTokens.constEnd()) return *it;
+        const auto it = (h.*tokens).constFind(waiterId);
+        if (it != (h.*tokens).constEnd()) return *it;
     }
-    QString stored = NSServer::getCredentialStore()->readSecret(WaiterSessions::endedSecretName(waiterId));
+    QString stored = NSServer::getCredentialStore()->readSecret(name);
     if (stored.isNull()) stored = QString("");
     std::lock_guard<std::mutex> g(h.mutex);
-    h.endedTokens.insert(waiterId, stored);
+    (h.*tokens).insert(waiterId, stored);
     return stored;
 }
 
-void keepEnded(const QString& waiterId, const QString& token) {
+void writeToken(Tokens tokens, const QString& name, const QString& waiterId, const QString& token) {
     Held& h = held();
     {
         std::lock_guard<std::mutex> g(h.mutex);
-        h.endedTokens.insert(waiterId, token);
+        (h.*tokens).insert(waiterId, token.isNull() ? QString("") : token);
     }
-    NSServer::getCredentialStore()->writeSecret(WaiterSessions::endedSecretName(waiterId), token);
+    NSServer::getCredentialStore()->writeSecret(name, token);
+}
+
+QString endedToken(const QString& waiterId) {
+    return readToken(&Held::endedTokens, WaiterSessions::endedSecretName(waiterId), waiterId);
 }
 
 } // namespace
 
 QString WaiterSessions::token(const QString& waiterId) {
     if (waiterId.isEmpty()) return QString();
-    Held& h = held();
-    {
-        std::lock_guard<std::mutex> g(h.mutex);
-        const auto it = h.tokens.constFind(waiterId);
-        if (it != h.tokens.constEnd()) return *it;
-    }
-    // Asked of the store once per waiter and process.
-    QString stored = NSServer::getCredentialStore()->readSecret(secretName(waiterId));
-    if (stored.isNull()) stored = QString("");
-    std::lock_guard<std::mutex> g(h.mutex);
-    h.tokens.insert(waiterId, stored);
-    return stored;
+    return readToken(&Held::tokens, secretName(waiterId), waiterId);
 }
 
 void WaiterSessions::keep(const QString& waiterId, const QString& token) {
     if (waiterId.isEmpty()) return;
     // The next login follows this one.
-    if (!token.isEmpty() && !endedToken(waiterId).isEmpty()) keepEnded(waiterId, QString(""));
+    if (!token.isEmpty() && !endedToken(waiterId).isEmpty())
+        writeToken(&Held::endedTokens, endedSecretName(waiterId), waiterId, QString(""));
+    writeToken(&Held::tokens, secretName(waiterId), waiterId, token);
     Held& h = held();
-    {
-        std::lock_guard<std::mutex> g(h.mutex);
-        h.tokens.insert(waiterId, token.isNull() ? QString("") : token);
-        h.ended.remove(waiterId);
-    }
-    NSServer::getCredentialStore()->writeSecret(secretName(waiterId), token);
+    std::lock_guard<std::mutex> g(h.mutex);
+    h.ended.remove(waiterId);
 }
 
 void WaiterSessions::end(const QString& waiterId) {
     if (waiterId.isEmpty()) return;
-    if (const QString was = token(waiterId); !was.isEmpty()) keepEnded(waiterId, was);
+    if (const QString was = token(waiterId); !was.isEmpty())
+        writeToken(&Held::endedTokens, endedSecretName(waiterId), waiterId, was);
+    writeToken(&Held::tokens, secretName(waiterId), waiterId, QString());
     Held& h = held();
-    {
-        std::lock_guard<std::mutex> g(h.mutex);
-        h.tokens.insert(waiterId, QString(""));
-        h.ended.insert(waiterId);
-    }
-    NSServer::getCredentialStore()->writeSecret(secretName(waiterId), QString());
+    std::lock_guard<std::mutex> g(h.mutex);
+    h.ended.insert(waiterId);
 }
 
 bool WaiterSessions::ended(const QString& waiterId) {
