@@ -56,6 +56,7 @@ protected:
         const char* name;
         QByteArray request;
     };
+    static constexpr qint64 kFirstNumber = 6001;
     // The 15 kinds of change, as tablet `uid` sends them for waiter 1001 on
     // the open table A01 (bill `bill`, sent lines `lines`), in an order in
     // which each can be carried out.
@@ -91,26 +92,34 @@ protected:
         all.set("deskid", QStringLiteral("A01"));
         all.set("consumeid", bill);
         all.set("waiterid", kSessionWaiter);
+        // Each under a number of its own, as the tablet numbers its changes;
+        // a braced list is made in order.
+        qint64 next = kFirstNumber;
+        const auto numbered = [&](WireRequest r) {
+            r.add("request", QString::number(next++));
+            return r.bytes();
+        };
         return {
-            {"open", openDeskRequest(uid, QStringLiteral("A03"), 2, kSessionWaiter).bytes()},
-            {"order", addDishRequest(uid, QStringLiteral("A01"), bill, kSessionWaiter, {OrderLine("90", "101")}).bytes()},
-            {"return", delDishRequest(uid, QStringLiteral("A01"), bill, kSessionWaiter,
-                                      {ReturnLine{lines[0], "91", "101", "-1", "R01"}}).bytes()},
-            {"weighing", custom("modifyqty", lines[3], QStringLiteral("1.2")).bytes()},
-            {"gift", gift.bytes()},
-            {"discount", custom("rebatexiaof", QStringLiteral("D90"), QStringLiteral("10")).bytes()},
-            {"guest count", custom("setdeskpeoples", QStringLiteral("2"), QStringLiteral("7")).bytes()},
-            {"hasten", hasten.bytes()},
-            {"print", custom("print", QString(), QString()).bytes()},
-            {"print all", all.bytes()},
-            {"join", join.bytes()},
-            {"reservation opening", custom("yudopen", QStringLiteral("Y0001"), QStringLiteral("V01"),
-                                           QStringLiteral("V01"), QStringLiteral("Y0001")).bytes()},
-            {"reservation import", custom("yudopen2", QStringLiteral("Y0003"), QStringLiteral("A06"),
-                                          QStringLiteral("A06"), QStringLiteral("Y0003")).bytes()},
+            {"open", numbered(openDeskRequest(uid, QStringLiteral("A03"), 2, kSessionWaiter))},
+            {"order",
+             numbered(addDishRequest(uid, QStringLiteral("A01"), bill, kSessionWaiter, {OrderLine("90", "101")}))},
+            {"return", numbered(delDishRequest(uid, QStringLiteral("A01"), bill, kSessionWaiter,
+                                               {ReturnLine{lines[0], "91", "101", "-1", "R01"}}))},
+            {"weighing", numbered(custom("modifyqty", lines[3], QStringLiteral("1.2")))},
+            {"gift", numbered(std::move(gift))},
+            {"discount", numbered(custom("rebatexiaof", QStringLiteral("D90"), QStringLiteral("10")))},
+            {"guest count", numbered(custom("setdeskpeoples", QStringLiteral("2"), QStringLiteral("7")))},
+            {"hasten", numbered(std::move(hasten))},
+            {"print", numbered(custom("print", QString(), QString()))},
+            {"print all", numbered(std::move(all))},
+            {"join", numbered(std::move(join))},
+            {"reservation opening", numbered(custom("yudopen", QStringLiteral("Y0001"), QStringLiteral("V01"),
+                                                    QStringLiteral("V01"), QStringLiteral("Y0001")))},
+            {"reservation import", numbered(custom("yudopen2", QStringLiteral("Y0003"), QStringLiteral("A06"),
+                                                   QStringLiteral("A06"), QStringLiteral("Y0003")))},
             // Last, in this order: the table moves to A02 and is cleared there.
-            {"change", change.bytes()},
-            {"clear", clear.bytes()},
+            {"change", numbered(std::move(change))},
+            {"clear", numbered(std::move(clear))},
         };
     }
 };
@@ -159,6 +168,10 @@ TEST_F(ChangeSessions, NoChangeWithoutTheLoginsSessionOfThatWaiterOnThatTablet) 
                      {"a made-up token", forged}};
 
     const QString before = fingerprint(db);
+    const auto kept = [&] {
+        return dbValue(db, QStringLiteral("SELECT COUNT(*) FROM request_outcome WHERE terminal = '%1'").arg(uid)).toInt();
+    };
+    const int keptBefore = kept();
     for (const auto& s : strangers) {
         for (const Change& c : changes(uid, bill, lines)) {
             SCOPED_TRACE(std::string(s.who) + ": " + c.name);
@@ -166,8 +179,10 @@ TEST_F(ChangeSessions, NoChangeWithoutTheLoginsSessionOfThatWaiterOnThatTablet) 
         }
     }
     EXPECT_EQ(fingerprint(db), before);
+    EXPECT_EQ(kept(), keptBefore) << "a stranger's numbered change keeps no answer under the tablet's numbers";
 
-    // The tablet itself: none is refused for its session.
+    // The tablet itself: none is refused for its session, nor for a number
+    // a stranger named first.
     for (const Change& c : changes(uid, bill, lines)) {
         SCOPED_TRACE(c.name);
         const QByteArray reply = house.exchange(c.request);
@@ -176,6 +191,7 @@ TEST_F(ChangeSessions, NoChangeWithoutTheLoginsSessionOfThatWaiterOnThatTablet) 
         EXPECT_FALSE(WireClient::isError(reply)) << c.name << " " << qPrintable(WireClient::describe(reply));
     }
     EXPECT_NE(fingerprint(db), before);
+    EXPECT_EQ(kept(), keptBefore + int(changes(uid, bill, lines).size()));
     // Each session knows where it logged in from; no token is stored.
     EXPECT_EQ(dbValue(db, QStringLiteral("SELECT group_concat(DISTINCT address) FROM session")),
               QStringLiteral("127.0.0.1"));
