@@ -154,6 +154,21 @@ bool SendRoad::dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows, con
                    LineMatch::same(OrderRow::held(row), ordered);
         });
     });
+    // Returned, weighed or given since on the server, the row no longer
+    // equals it: still that line when it is the only row of its uid and
+    // dish alike in what no later write changes. Renumbered, it would be
+    // stored twice.
+    lines.removeIf([&](const DishPtr& line) {
+        if (!waits(line) || keepsItsNumber(*line)) return false;
+        const LineMatch::Line ordered = OrderRow::ordered(*line, menu);
+        const auto alike = [&](const NSDishClass& row) {
+            return row.m_strStoredUid == line->m_struid && row.m_strCaipID() == line->m_strCaipID() &&
+                   sameOrder(OrderRow::held(row), ordered);
+        };
+        if (std::count_if(stored.cbegin(), stored.cend(), [&](const NSDishClass* row) { return row && alike(*row); }) != 1)
+            return false;
+        return take(*line, alike);
+    });
     return lines.size() != before;
 }
 

@@ -109,7 +109,8 @@ public:
     // unit and remark (another device under this tablet's identifier may hold
     // the same waiter and uid for a line of its own): a line whose waiter
     // nobody knows any more (its waiters file was lost) is the row of its uid
-    // and dish that equals it in every field a row shows. A line taken out
+    // and dish that equals it in every field a row shows, or else the one
+    // such row alike in what no later write changes. A line taken out
     // takes its row's state (it is sent), so whoever still holds it knows.
     // Answers whether any went. The next save drops them from the files.
     // Taste texts are compared in `menu`'s words.

@@ -112,9 +112,11 @@ TEST(SendRoad, AStoredRowStandsForThePendingLineThatWentUnderItsWaiterAndNumber)
     } cases[] = {
         {"same waiter, number and dish", line("101", kNew, "17", "w1"), true},
         {"another waiter", line("101", kNew, "17", "w2"), false},
-        // Its waiters file was lost: the row equal in every field it shows.
+        // Its waiters file was lost: the row equal in every field it shows,
+        // or the one row returned or weighed since.
         {"waiter unknown, equal", line("101", kNew, "17", ""), true},
-        {"waiter unknown, another quantity", line("101", kNew, "17", "", 2.0f), false},
+        {"waiter unknown, less left", line("101", kNew, "17", "", 2.0f), true},
+        {"waiter unknown, another remark", withRemark(line("101", kNew, "17", ""), "L2"), false},
         {"another number", line("101", kNew, "18", "w1"), false},
         {"another dish", line("102", kNew, "17", "w1"), false},
         // Returned or weighed since on the server: still the line.
@@ -136,6 +138,14 @@ TEST(SendRoad, AStoredRowStandsForThePendingLineThatWentUnderItsWaiterAndNumber)
     QList<DishPtr> twice{line("101", kNew, "17", "w1"), line("101", kNew, "17", "w1")};
     EXPECT_TRUE(SendRoad::dropStored(twice, {row}, DishMenuLookup::none()));
     EXPECT_EQ(twice.size(), 1) << "one row, one line";
+    // Two waiters' rows under the number, neither equal: nobody can say
+    // which it is, so it is none of them.
+    const DishPtr second = line("101", 1, "", "w2", 3.0f);
+    second->m_strStoredUid = QStringLiteral("17");
+    QList<DishPtr> unknown{line("101", kNew, "17", "", 2.0f)};
+    EXPECT_FALSE(SendRoad::dropStored(unknown, {row, second}, DishMenuLookup::none()));
+    QList<DishPtr> equal{line("101", kNew, "17", "", 3.0f)};
+    EXPECT_TRUE(SendRoad::dropStored(equal, {row, second}, DishMenuLookup::none())) << "the one equal row";
     const DishPtr othersRow = line("101", 1, "", "w1"); // stored by another tablet: no number named
     QList<DishPtr> mine{line("101", kNew, "17", "w1")};
     EXPECT_FALSE(SendRoad::dropStored(mine, {othersRow}, DishMenuLookup::none()));
