@@ -32,7 +32,21 @@ TableClear::Outcome TableClear::run(OrderSender::Reread* read) {
         if (read) *read = OrderSender::updateMenu(now);
         return Outcome::Refused;
     }
-    const Outcome outcome = ask(*now, seen);
+    // A clear of this bill whose answer never came is finished first, from
+    // what the server holds: done, the waiter hears it done, not refused for
+    // the bill it closed itself.
+    std::optional<Outcome> finished;
+    for (const TableJobs::Job& j : TableJobs::jobs()) {
+        if (j.kind != TableJobs::Job::Clear || j.deskId != now->m_strDeskID || j.bill != seen) continue;
+        // Unread (no session, no answer), the new clear asks and says why.
+        const std::optional<TableJobs::Seen> s = TableJobs::look(j);
+        if (!s) break;
+        if (!TableJobs::finish(j, *s)) return Outcome::Unknown;
+        using Request = TableJobs::Seen::Request;
+        if (s->request != Request::Untold ? s->request == Request::Done : s->here != j.bill) finished = Outcome::Done;
+        break;
+    }
+    const Outcome outcome = finished ? *finished : ask(*now, seen);
     switch (outcome) {
     case Outcome::Done:
         // The party has left: what it took off goes with it.

@@ -447,6 +447,25 @@ TEST_F(TableJobsOnServer, AClearAfterAnotherTabletMovedThePartyIsRefusedAndKeeps
     NSServer::delSaveDish(to);
 }
 
+// A clear whose answers and the read after them were all lost stays under
+// way. Pressed again, it is finished from what the server says of its
+// request: the server cleared, so the waiter hears it done, where a new
+// clear would be refused for the bill the first one closed.
+TEST_F(TableJobsOnServer, AClearPressedAgainAfterItsAnswersWereLostIsDoneWhenTheServerCleared) {
+    const QString table = desk->m_strDeskID;
+    decide = [](const QByteArray&) { return LoopbackRelay::Mode::DropReply; };
+    EXPECT_EQ(TableClear::run(), TableClear::Outcome::Unknown);
+    decide = nullptr;
+    relay->setMode(LoopbackRelay::Mode::Pass);
+    dismissAlerts();
+    ASSERT_TRUE(TableJobs::anyUnderWay());
+    ASSERT_TRUE(billAt(table).isEmpty()) << "the server cleared";
+    EXPECT_EQ(TableClear::run(), TableClear::Outcome::Done) << qPrintable(alertMessages().join(u'|'));
+    EXPECT_FALSE(TableJobs::anyUnderWay());
+    EXPECT_TRUE(NSServer::getNowDesk()->m_strDeskID.isEmpty()) << "the next party's table";
+    dismissAlerts();
+}
+
 // A join whose answer was lost: asked again under its number, the server
 // answers that it joined, and the tablet says so.
 TEST_F(TableJobsOnServer, AJoinWhoseAnswerIsLostIsDoneWhenTheServerJoined) {
