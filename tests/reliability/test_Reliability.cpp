@@ -1491,7 +1491,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                     l.party.isEmpty() ? std::pair<QString, QString>() : partyNow(l.party);
                 const bool bills = status == QLatin1String("open") && billTables(now).contains(v.desk);
                 if (status == QLatin1String("cleared")) {
-                    // Its bill was cleared.
+                    // Its bill was cleared, and the tablet said so naming the line.
+                    clearedSeen.insert(now);
                     l.dropped = true;
                     l.droppedOrMoved = false;
                     ++tb.tally.dropped;
@@ -2626,10 +2627,14 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             }
             ++t->tally.clearsNotDone;
             if (cut != CutIn::None || t->view.desk != table || t->view.bill != bill) return !failed;
-            heldBefore = !bill.isEmpty() && billTables(bill).contains(table);
+            // Pressed again, the clear may finish the first, whose answer
+            // never came: the bill was there for that one.
+            heldBefore = heldBefore || (!bill.isEmpty() && billTables(bill).contains(table));
             if (!run(QStringLiteral("clear"))) return false;
             if (t->view.ok())
                 clearShown(bill, table, heldBefore, true);
+            else if (t->view.desk == table && !t->view.open())
+                clearShown(bill, table, heldBefore, false);
             else
                 ++t->tally.clearsNotDone;
             return true;
@@ -2649,7 +2654,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             return true;
         }
         if (t->view.desk != table || t->view.bill != bill) return true;
-        heldBefore = !bill.isEmpty() && billTables(bill).contains(table);
+        heldBefore = heldBefore || (!bill.isEmpty() && billTables(bill).contains(table));
         if (!run(QStringLiteral("clear"))) return false;
         if (t->view.ok())
             clearShown(bill, table, heldBefore, true);
@@ -4068,9 +4073,18 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 giftNow = true;
         }
         const int state = qtyNow <= 1e-6 ? 4 : l.served > 0 ? 3 : (l.sentAs.type == 1 && !l.released ? 0 : 1);
+        // The number the waiter last saw, unless the second device's line
+        // holds it: the server refused it as taken, and the tablet sent the
+        // line once more under a new one.
+        QString uidSeen = l.uid.isEmpty() ? f[3] : l.uid;
+        if (uidSeen != f[3] &&
+            sql("SELECT COUNT(*) FROM line WHERE terminal = ? AND entered_by = ? AND uid = ? AND remark LIKE 'D%'",
+                {tabletId(tablets[l.tablet]), l.numberer, uidSeen})
+                    .toInt() > 0)
+            uidSeen = f[3];
         const QString expected =
             QStringLiteral("%1 by %2 uid %3 ordered x%4 now x%5 type %6 tastes '%7' surcharge %8 state %9")
-                .arg(l.dish, l.numberer, l.uid.isEmpty() ? f[3] : l.uid)
+                .arg(l.dish, l.numberer, uidSeen)
                 .arg(l.sentAs.qty)
                 .arg(qtyNow)
                 .arg(giftNow ? 7 : l.sentAs.type)
