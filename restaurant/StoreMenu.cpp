@@ -54,8 +54,14 @@ QList<MenuView::Unit> StoreMenu::extraUnits(const QString& dishId) const {
 // Without a setting, the tablets' own defaults.
 StoreMenu::PortionFactors StoreMenu::portionFactorTexts(Db& db) {
     PortionFactors out{QStringLiteral("2"), QStringLiteral("3")};
-    Stmt s = db.prepare("SELECT key, value FROM setting WHERE key IN ('scale_mid', 'scale_large')");
-    while (s.step()) (s.text(0) == QLatin1String("scale_large") ? out.large : out.mid) = s.text(1);
+    // Two lookups by key: a list after IN is built into a table of its own
+    // at every run, which cost an order more than the rest of the menu's reads.
+    Stmt s = db.prepare("SELECT (SELECT value FROM setting WHERE key = 'scale_mid'), "
+                        "(SELECT value FROM setting WHERE key = 'scale_large')");
+    if (s.step()) {
+        if (!s.isNull(0)) out.mid = s.text(0);
+        if (!s.isNull(1)) out.large = s.text(1);
+    }
     return out;
 }
 
