@@ -54,8 +54,8 @@ QList<MenuView::Unit> StoreMenu::extraUnits(const QString& dishId) const {
 // Without a setting, the tablets' own defaults.
 StoreMenu::PortionFactors StoreMenu::portionFactorTexts(Db& db) {
     PortionFactors out{QStringLiteral("2"), QStringLiteral("3")};
-    // Two lookups by key: a list after IN is built into a table of its own
-    // at every run, which cost an order more than the rest of the menu's reads.
+    // Two lookups by key: SQLite builds a list after IN into a temporary
+    // table at every run, and every order reads these.
     Stmt s = db.prepare("SELECT (SELECT value FROM setting WHERE key = 'scale_mid'), "
                         "(SELECT value FROM setting WHERE key = 'scale_large')");
     if (s.step()) {

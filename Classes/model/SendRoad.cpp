@@ -165,8 +165,9 @@ bool SendRoad::dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows, con
             return row.m_strStoredUid == line->m_struid && row.m_strCaipID() == line->m_strCaipID() &&
                    sameOrder(OrderRow::held(row), ordered);
         };
-        if (std::count_if(stored.cbegin(), stored.cend(), [&](const NSDishClass* row) { return row && alike(*row); }) != 1)
-            return false;
+        const auto rowsAlike =
+            std::count_if(stored.cbegin(), stored.cend(), [&](const NSDishClass* row) { return row && alike(*row); });
+        if (rowsAlike != 1) return false;
         return take(*line, alike);
     });
     return lines.size() != before;
