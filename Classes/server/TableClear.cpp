@@ -10,6 +10,17 @@
 
 #include <algorithm>
 
+namespace {
+
+// Whether the server carried out a clear whose answer was lost: as it says
+// of the request, else as the table shows (the bill gone from it).
+bool doneBy(const TableJobs::Job& job, const TableJobs::Seen& seen) {
+    using Request = TableJobs::Seen::Request;
+    return seen.request != Request::Untold ? seen.request == Request::Done : seen.here != job.bill;
+}
+
+} // namespace
+
 TableClear::Outcome TableClear::run(OrderSender::Reread* read) {
     const DeskPtr now = NSServer::getNowDesk();
     if (now->m_strDeskID.isEmpty()) return Outcome::Refused;
@@ -42,8 +53,7 @@ TableClear::Outcome TableClear::run(OrderSender::Reread* read) {
         const std::optional<TableJobs::Seen> s = TableJobs::look(j);
         if (!s) break;
         if (!TableJobs::finish(j, *s)) return Outcome::Unknown;
-        using Request = TableJobs::Seen::Request;
-        if (s->request != Request::Untold ? s->request == Request::Done : s->here != j.bill) finished = Outcome::Done;
+        if (doneBy(j, *s)) finished = Outcome::Done;
         break;
     }
     const Outcome outcome = finished ? *finished : ask(*now, seen);
@@ -91,11 +101,8 @@ TableClear::Outcome TableClear::ask(const NSDeskClass& now, const QString& billS
     case TableJobs::Asked::Refused:
         return Outcome::Refused;
     case TableJobs::Asked::Settled:
-        // The answer was lost; the server tells what became of the request,
-        // else the table tells whether the server closed the bill.
-        if (asked.seen->request != TableJobs::Seen::Request::Untold)
-            return asked.seen->request == TableJobs::Seen::Request::Done ? Outcome::Done : Outcome::Refused;
-        return asked.seen->here == job.bill ? Outcome::Refused : Outcome::Done;
+        // The answer was lost.
+        return doneBy(job, *asked.seen) ? Outcome::Done : Outcome::Refused;
     case TableJobs::Asked::Unreached:
         break;
     }

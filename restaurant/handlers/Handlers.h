@@ -62,12 +62,11 @@ public:
     // this staff member on this terminal (`session` in data). The change
     // then restarts the session's idle time.
     void requireLogin(const QString& staffId);
-    // The session requireLogin() found ("" before) and its chain, which the
+    // The chain of the session requireLogin() found ("" before), which the
     // lines and returns it stores carry (Sessions::Found); with the line
     // number below which a line under the waiter's numbers may be this
     // tablet's from before the chain's first login, what its repeats are
     // judged by (Repeats::Session).
-    const QString& sessionHash() const { return m_sessionHash; }
     const QString& sessionChain() const { return m_sessionChain; }
     Repeats::Session session() const { return {m_sessionChain, m_sessionNextLine}; }
     // Inside a change: its session's idle time starts again. A session

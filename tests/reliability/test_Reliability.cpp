@@ -2093,6 +2093,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (dish.isEmpty()) dish = any(kDishes);
         const QString taste = any(kTastes);
         if (qty <= 0) qty = 1 + int(rng() % 3);
+        // Drawn whatever the caller asks, so a seed's later draws stay as they were.
         const int drawn = chance(20) ? 1 : 0;
         if (type < 0) type = drawn;
         // A login the tablet asks for first reads the table without the line.
