@@ -1354,8 +1354,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         Tablet& tb = *t;
         QSet<QString> shown;
         // A table that shows a bill holds it (an import's answer may show the
-        // table free with the bill the import opened).
-        const bool billed = !v.desk.isEmpty() && !v.bill.isEmpty();
+        // table free with the bill the import opened). A free table chosen
+        // from a stale map keeps the bill the map named: no party of its own.
+        const bool billed = !v.desk.isEmpty() && !v.bill.isEmpty() &&
+                            (v.deskState != QLatin1String("1") || tableBill(v.desk) == v.bill);
         for (const Row& r : v.rows) {
             // A return waiting for its confirmation is no line of its own.
             if (r.pending() && r.qty < 0) {
@@ -1762,12 +1764,22 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const QString file = planned.isEmpty() ? files[int(rng() % files.size())] : planned;
         QString table = file.left(file.size() - int(qstrlen(".ATD.WAITERS")));
         if (table == QLatin1String("OUTDESK")) table.clear();
+        // A line may wait in the order file of a table it no longer shows on
+        // (another table of its bill showed it stored): it loses its waiter too.
+        QSet<QString> held;
+        {
+            const QString orderFile = file.left(file.size() - int(qstrlen(".WAITERS")));
+            QFile f(t->doc + QStringLiteral("/data/") + orderFile);
+            if (f.open(QIODevice::ReadOnly))
+                for (const HeldLine& h : linesHeld(f.readAll(), orderFile))
+                    if (h.where == orderFile) held.insert(h.remark);
+        }
         QFile::remove(t->doc + QStringLiteral("/data/") + file);
         ++waitersRemoved[t->index];
         QStringList waiting;
         for (auto& [remark, l] : lines)
-            if (l.tablet == t->index && (l.table == table || l.table.isEmpty()) && !l.unsentGone() &&
-                isNumber(l.uid)) {
+            if (l.tablet == t->index && isNumber(l.uid) &&
+                (held.contains(remark) || ((l.table == table || l.table.isEmpty()) && !l.unsentGone()))) {
                 l.waitersLost = true;
                 waiting << remark;
             }
@@ -3853,10 +3865,18 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 ASSERT_TRUE(openReserved(Stop::None));
             }
         // A party's lines may reach a table the waiter looked at already
-        // (sent after it went there): another round of the tables then.
+        // (sent after it went there): another round of the tables then. A
+        // line judged gone with a damaged file may have had a copy elsewhere.
         auto waiting = [&] {
+            QSet<QString> held;
+            for (const QFileInfo& f : QDir(t->doc + QStringLiteral("/data")).entryInfoList(QDir::Files)) {
+                if (f.fileName().contains(QLatin1String(".DAMAGED"))) continue;
+                QFile file(f.filePath());
+                if (file.open(QIODevice::ReadOnly))
+                    for (const HeldLine& h : linesHeld(file.readAll(), f.fileName())) held.insert(h.remark);
+            }
             for (const auto& [remark, l] : lines)
-                if (l.tablet == tb.index && !l.unsentGone()) return true;
+                if (l.tablet == tb.index && (!l.unsentGone() || (l.damaged && held.contains(remark)))) return true;
             return false;
         };
         // The booked table too, once opened from the map and booked no more:
