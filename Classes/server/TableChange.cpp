@@ -79,7 +79,11 @@ bool TableChange::finish(const TableJobs::Job& job, const QString& targetRoom) {
     // gives the target those it does not hold yet.
     const bool partyAtTarget =
         reached->m_strLinesBill == job.bill && !job.bill.isEmpty() && !reached->m_DishList.isEmpty();
-    if (!current && partyAtTarget) {
+    // The table left holds the party no more: the move was made already (the
+    // change pressed again went through) and the next party may sit there.
+    // Nothing is swapped; what of the party is still there joins it.
+    const bool leftHoldsParty = left->m_strLinesBill == job.bill;
+    if (!leftHoldsParty || (!current && partyAtTarget)) {
         const bool added = addMissing(*reached, PartyLines::takeOut(*left, job.bill));
         QList<FilesTogether::Change> files = NSServer::filesOf(*left);
         if (added) files << NSServer::filesOf(*reached);

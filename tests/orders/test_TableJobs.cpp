@@ -808,6 +808,46 @@ TEST_F(TableJobsOnServer, AChangeBringsAlongTheLinesTheTargetKeptForTheParty) {
     NSServer::delSaveDish(target);
 }
 
+// A change pressed again after every answer of the first was lost goes
+// through as a repeat; the first, still under way, is settled later, once
+// the next party sits at the table left: it finds the move made and leaves
+// both parties' lines where they are.
+TEST_F(TableJobsOnServer, AChangePressedAgainIsNotMadeTwiceWhenTheFirstSettlesLater) {
+    const QString from = desk->m_strDeskID, bill = desk->m_strConsumeID, target = freeTable();
+    orderUnsent({line("101", 1)});
+    decide = [](const QByteArray&) { return LoopbackRelay::Mode::DropReply; };
+    EXPECT_EQ(changeTo(from, target), TableChange::Outcome::Unknown);
+    decide = nullptr;
+    relay->setMode(LoopbackRelay::Mode::Pass);
+    dismissAlerts();
+    ASSERT_EQ(billAt(target), bill) << "the server moved the bill";
+    ASSERT_EQ(changeTo(from, target), TableChange::Outcome::Done);
+    dismissAlerts();
+    ASSERT_TRUE(TableJobs::anyUnderWay()) << "the first change";
+    EXPECT_EQ(savedAt(target), QStringList{QStringLiteral("101")});
+
+    const QString next = otherOpens(from);
+    ASSERT_FALSE(next.isEmpty());
+    auto seated = std::make_shared<NSDeskClass>();
+    seated->m_strDeskID = seated->m_strDeskName = from;
+    ASSERT_TRUE(NSServer().XDeskDetail(*seated));
+    NSServer::setNowDesk(seated);
+    desk = seated;
+    orderUnsent({line("102", 1)});
+
+    EXPECT_TRUE(TableJobs::settle());
+    dismissAlerts();
+    EXPECT_FALSE(TableJobs::anyUnderWay());
+    EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, from);
+    EXPECT_EQ(pendingOf(NSServer::getNowDesk()), QStringList{QStringLiteral("102")}) << "the next party's own";
+    EXPECT_EQ(savedAt(from), QStringList{QStringLiteral("102")});
+    EXPECT_EQ(NSServer::savedLinesBill(from), next);
+    EXPECT_EQ(savedAt(target), QStringList{QStringLiteral("101")}) << "the first party's, at its bill's table";
+    EXPECT_EQ(NSServer::savedLinesBill(target), bill);
+    NSServer::delSaveDish(target);
+    NSServer::delSaveDish(from);
+}
+
 // A journal that cannot be read is kept aside with a word, and the jobs
 // after it are recorded as usual.
 TEST_F(TableJobsOnServer, AJournalThatCannotBeReadIsKeptAsideAndToldOf) {

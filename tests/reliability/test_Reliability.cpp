@@ -4103,9 +4103,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 {tabletId(tablets[l.tablet]), l.numberer, uidSeen})
                     .toInt() > 0)
             uidSeen = f[3];
+        // Its waiters file lost, the line went under whichever waiter sent it.
+        const QString numberer = l.waitersLost && kWaiters[l.tablet].contains(f[2]) ? f[2] : l.numberer;
         const QString expected =
             QStringLiteral("%1 by %2 uid %3 ordered x%4 now x%5 type %6 tastes '%7' surcharge %8 state %9")
-                .arg(l.dish, l.numberer, uidSeen)
+                .arg(l.dish, numberer, uidSeen)
                 .arg(l.sentAs.qty)
                 .arg(qtyNow)
                 .arg(giftNow ? 7 : l.sentAs.type)
