@@ -67,6 +67,14 @@ TableChange::Outcome TableChange::run(const NSDeskClass& target) {
 }
 
 bool TableChange::finish(const TableJobs::Job& job, const QString& targetRoom) {
+    // The same move asked before, its answer lost, is made by this one: left
+    // under way, it would swap the tables again once the next party sits at
+    // the table left.
+    QList<TableJobs::Job> done{job};
+    for (const TableJobs::Job& j : TableJobs::jobs())
+        if (j.kind == job.kind && j.deskId == job.deskId && j.bill == job.bill && j.targetId == job.targetId &&
+            !(j == job))
+            done << j;
     const DeskPtr left = PartyLines::tableNamed(job.deskId, job.deskName);
     const bool current = left == NSServer::getNowDesk();
     DeskPtr reached = PartyLines::tableNamed(job.targetId, job.targetName);
@@ -79,15 +87,11 @@ bool TableChange::finish(const TableJobs::Job& job, const QString& targetRoom) {
     // gives the target those it does not hold yet.
     const bool partyAtTarget =
         reached->m_strLinesBill == job.bill && !job.bill.isEmpty() && !reached->m_DishList.isEmpty();
-    // The table left holds the party no more: the move was made already (the
-    // change pressed again went through) and the next party may sit there.
-    // Nothing is swapped; what of the party is still there joins it.
-    const bool leftHoldsParty = left->m_strLinesBill == job.bill;
-    if (!leftHoldsParty || (!current && partyAtTarget)) {
+    if (!current && partyAtTarget) {
         const bool added = addMissing(*reached, PartyLines::takeOut(*left, job.bill));
         QList<FilesTogether::Change> files = NSServer::filesOf(*left);
         if (added) files << NSServer::filesOf(*reached);
-        files << TableJobs::changed({}, {job});
+        files << TableJobs::changed({}, done);
         return NSServer::saveTogether(files);
     }
     // With the party's record in hand, the lines the target kept for it go
@@ -103,7 +107,7 @@ bool TableChange::finish(const TableJobs::Job& job, const QString& targetRoom) {
     // as long as the process that holds the party's table).
     if (current) NSServer::swapRubbishs(job.deskId, job.targetId);
     QList<FilesTogether::Change> files = NSServer::filesOf(*left);
-    files << NSServer::filesOf(*reached) << TableJobs::changed({}, {job});
+    files << NSServer::filesOf(*reached) << TableJobs::changed({}, done);
     return NSServer::saveTogether(files);
 }
 

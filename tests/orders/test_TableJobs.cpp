@@ -809,9 +809,8 @@ TEST_F(TableJobsOnServer, AChangeBringsAlongTheLinesTheTargetKeptForTheParty) {
 }
 
 // A change pressed again after every answer of the first was lost goes
-// through as a repeat; the first, still under way, is settled later, once
-// the next party sits at the table left: it finds the move made and leaves
-// both parties' lines where they are.
+// through as a repeat, and the first ends with it: settled later, once the
+// next party sits at the table left, it would swap the tables again.
 TEST_F(TableJobsOnServer, AChangePressedAgainIsNotMadeTwiceWhenTheFirstSettlesLater) {
     const QString from = desk->m_strDeskID, bill = desk->m_strConsumeID, target = freeTable();
     orderUnsent({line("101", 1)});
@@ -823,7 +822,7 @@ TEST_F(TableJobsOnServer, AChangePressedAgainIsNotMadeTwiceWhenTheFirstSettlesLa
     ASSERT_EQ(billAt(target), bill) << "the server moved the bill";
     ASSERT_EQ(changeTo(from, target), TableChange::Outcome::Done);
     dismissAlerts();
-    ASSERT_TRUE(TableJobs::anyUnderWay()) << "the first change";
+    EXPECT_FALSE(TableJobs::anyUnderWay()) << "the first change ended with the second";
     EXPECT_EQ(savedAt(target), QStringList{QStringLiteral("101")});
 
     const QString next = otherOpens(from);
@@ -837,7 +836,6 @@ TEST_F(TableJobsOnServer, AChangePressedAgainIsNotMadeTwiceWhenTheFirstSettlesLa
 
     EXPECT_TRUE(TableJobs::settle());
     dismissAlerts();
-    EXPECT_FALSE(TableJobs::anyUnderWay());
     EXPECT_EQ(NSServer::getNowDesk()->m_strDeskID, from);
     EXPECT_EQ(pendingOf(NSServer::getNowDesk()), QStringList{QStringLiteral("102")}) << "the next party's own";
     EXPECT_EQ(savedAt(from), QStringList{QStringLiteral("102")});
