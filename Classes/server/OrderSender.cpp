@@ -269,14 +269,19 @@ OrderSender::Reread OrderSender::updateMenu(const DeskPtr& desk) {
                              [](const DishPtr& l) { return l && SendRoad::keptInOrderFile(*l); });
     };
     const auto keptBefore = kept();
+    const QString partyBefore = desk->m_strLinesBill;
     // The server's rows carry no names: a dish no menu of the tablet knows
     // keeps the name its line showed.
     QHash<QString, QString> shown;
     for (const DishPtr& line : desk->m_DishList)
         if (line && !line->m_strCaipName.isEmpty()) shown.insert(line->m_strCaipID(), line->m_strCaipName);
     if (!NSServer().XRefreshDishList(*desk)) return Reread::Failed;
-    // Lines the re-read settled (SendRoad::settleByRows) leave the files.
-    if (kept() < keptBefore) NSServer::saveSelectDish(desk);
+    // Lines the re-read settled (SendRoad::settleByRows) leave the files. A
+    // party whose bill was joined into another is that bill's in its file
+    // too: a clear or change settled from the file names the bill it is now.
+    const bool joined = !partyBefore.isEmpty() && !desk->m_strLinesBill.isEmpty() &&
+                        desk->m_strLinesBill != partyBefore && kept() > 0;
+    if (kept() < keptBefore || joined) NSServer::saveSelectDish(desk);
     desk->OrderDish();
     const std::shared_ptr<NSCaipDBClass> db = NSServer::getCaipDB();
     if (!db) return Reread::UnknownDish;

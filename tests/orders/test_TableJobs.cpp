@@ -302,15 +302,16 @@ TEST_F(TableJobsOnServer, AJobEndsAsTheServerSaysItsRequestWentWhateverTheTableS
 // for a clear stopped after the server acted: the next start sends them where
 // the bill is, never to the table's next party.
 TEST_F(TableJobsOnServer, AClearStoppedAfterTheServerActedTakesTheLinesTheTableKeptForItsBill) {
-    enum class Opened { JoinedIntoAnother, ByTheOtherTablet, HereWithNoReadAfter };
+    enum class Opened { JoinedIntoAnother, JoinedSeenByAReread, ByTheOtherTablet, HereWithNoReadAfter };
     const struct {
         const char* name;
-        Opened how; // the second two: ordered on the table read free
+        Opened how; // the last two: ordered on the table read free
     } cases[] = {{"the party's bill joined into another's", Opened::JoinedIntoAnother},
+                 {"the party's bill joined into another's, seen by a send's re-read", Opened::JoinedSeenByAReread},
                  {"ordered on the table read free, opened by the other tablet", Opened::ByTheOtherTablet},
                  {"ordered on the table read free, opened here", Opened::HereWithNoReadAfter}};
     for (const auto& c : cases) {
-        const bool joined = c.how == Opened::JoinedIntoAnother;
+        const bool joined = c.how == Opened::JoinedIntoAnother || c.how == Opened::JoinedSeenByAReread;
         SCOPED_TRACE(c.name);
         const QString table = desk->m_strDeskID, there = freeTable();
         QString bill;
@@ -338,7 +339,10 @@ TEST_F(TableJobsOnServer, AClearStoppedAfterTheServerActedTakesTheLinesTheTableK
             }
         }
         ASSERT_FALSE(bill.isEmpty());
-        if (c.how != Opened::HereWithNoReadAfter) {
+        if (c.how == Opened::JoinedSeenByAReread) {
+            ASSERT_EQ(OrderSender::updateMenu(desk), OrderSender::Reread::Done);
+            ASSERT_EQ(desk->m_strLinesBill, bill);
+        } else if (c.how != Opened::HereWithNoReadAfter) {
             // A start: the table read anew, as choosing it does.
             auto read = std::make_shared<NSDeskClass>();
             read->m_strDeskID = read->m_strDeskName = table;
