@@ -903,6 +903,7 @@ public:
     bool hold(const QString& path) {
         std::lock_guard<std::mutex> g(m_lock);
         if (m_db) return true;
+        if (m_paused) return false;
         if (sqlite3_open(path.toUtf8().constData(), &m_db) != SQLITE_OK) {
             sqlite3_close(m_db);
             m_db = nullptr;
@@ -930,9 +931,16 @@ public:
         std::lock_guard<std::mutex> g(m_lock);
         return m_db != nullptr;
     }
+    // While the server starts, no request holds the writer: a relay's retry
+    // would keep the new server's first transaction from ever beginning.
+    void pause(bool paused) {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_paused = paused;
+    }
 
 private:
     std::mutex m_lock;
+    bool m_paused = false;
     sqlite3* m_db = nullptr;
     std::atomic<int> m_holds{0};
 };
@@ -1839,12 +1847,15 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     // to its new port.
     int serverRestarts = 0;
     auto startServerAgain = [&]() -> bool {
+        busy.pause(true);
         busy.release();
         server.kill();
         serverDown = false;
         ++serverRestarts;
         trail << QStringLiteral("%1 the server killed and started again").arg(int(step));
-        if (!server.start()) {
+        const bool started = server.start();
+        busy.pause(false);
+        if (!started) {
             fault(QStringLiteral("the server did not start again: %1").arg(server.log().right(2000)));
             return false;
         }
