@@ -173,28 +173,29 @@ bool SendRoad::dropStored(QList<DishPtr>& lines, const QList<DishPtr>& rows, con
     return lines.size() != before;
 }
 
-bool SendRoad::dropStrandedReturns(QList<DishPtr>& lines, const QList<DishPtr>& rows) {
-    QHash<QString, float> left;             // server line id -> quantity the table shows
-    QHash<QString, QStringList> booked;     // server line id -> this tablet's returns of it
-    for (const DishPtr& row : rows)
-        if (row && !isPending(*row) && !row->m_strXfmxID.isEmpty()) {
-            left.insert(row->m_strXfmxID, row->m_fQuantity);
-            booked.insert(row->m_strXfmxID, row->m_storedReturns);
-        }
+bool SendRoad::returnWent(const NSDishClass& line, const QList<DishPtr>& rows) {
     // A return whose answer was lost and whose waiter nobody knows any more
     // (its waiters file was lost) cannot be asked again as a repeat: when the
-    // row names its uid among this tablet's returns, it went. Numbered anew
-    // it would be booked twice. (One whose waiter is known is asked again.)
-    auto went = [&](const NSDishClass& line) {
-        if (!isLineNumber(line.m_struid) || !line.m_strUserID.isEmpty()) return false;
-        for (const QString& r : booked.value(line.m_strXfmxID))
-            if (r.startsWith(line.m_struid + u'/')) return true;
+    // row names its uid among this tablet's returns, it went. Sent under
+    // another waiter it would be booked twice. (One whose waiter is known is
+    // asked again.)
+    if (!isPending(line) || line.m_fQuantity >= 0.0f || !isLineNumber(line.m_struid) || !line.m_strUserID.isEmpty())
         return false;
-    };
+    for (const DishPtr& row : rows)
+        if (row && !isPending(*row) && row->m_strXfmxID == line.m_strXfmxID)
+            for (const QString& r : row->m_storedReturns)
+                if (r.startsWith(line.m_struid + u'/')) return true;
+    return false;
+}
+
+bool SendRoad::dropStrandedReturns(QList<DishPtr>& lines, const QList<DishPtr>& rows) {
+    QHash<QString, float> left; // server line id -> quantity the table shows
+    for (const DishPtr& row : rows)
+        if (row && !isPending(*row) && !row->m_strXfmxID.isEmpty()) left.insert(row->m_strXfmxID, row->m_fQuantity);
     const qsizetype before = lines.size();
     lines.removeIf([&](const DishPtr& line) {
         if (!line || !keptInOrderFile(*line) || line->m_fQuantity >= 0.0f) return false;
-        if (went(*line)) return true;
+        if (returnWent(*line, rows)) return true;
         const auto row = left.constFind(line->m_strXfmxID);
         return row == left.cend() || *row + 1e-4f < -line->m_fQuantity;
     });

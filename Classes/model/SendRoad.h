@@ -123,6 +123,9 @@ public:
     // return whose waiter is no longer known when its row names its uid among
     // this tablet's returns.
     static bool dropStrandedReturns(QList<DishPtr>& lines, const QList<DishPtr>& rows);
+    // That last case alone: a pending return whose waiter is no longer known
+    // and whose row names its uid among this tablet's returns went already.
+    static bool returnWent(const NSDishClass& line, const QList<DishPtr>& rows);
     // Both of the above, after every read of the table: answers whether a
     // line went.
     static bool settleByRows(QList<DishPtr>& lines, const QList<DishPtr>& rows, const DishMenuLookup& menu);

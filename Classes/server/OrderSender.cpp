@@ -103,7 +103,10 @@ bool OrderSender::sendsSomething(const NSDeskClass& desk, int sendIndex) {
 }
 
 int OrderSender::mark(const DeskPtr& desk, int sendIndex, NSUserClass& user, QList<DishPtr>* numbered) {
-    const QList<DishPtr> marked = chosen(*desk, sendIndex);
+    QList<DishPtr> marked = chosen(*desk, sendIndex);
+    // Guessed under this waiter, a return that went under another would be
+    // booked twice: it stays off the road, and the returns drop it.
+    marked.removeIf([&](const DishPtr& l) { return SendRoad::returnWent(*l, desk->m_DishList); });
     if (marked.isEmpty()) return 0;
     // The uids reach the disk before the request can reach the server.
     skipUnconfirmed(*desk, user);
@@ -236,6 +239,13 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
 
 bool OrderSender::sendReturns(const DeskPtr& desk, NSUserClass& user, bool* refused) {
     if (refused) *refused = false;
+    // What went already under a waiter nobody knows any more leaves before
+    // the rest is numbered under this one.
+    const QList<DishPtr> rows = desk->m_DishList;
+    if (desk->m_DishList.removeIf([&](const DishPtr& l) { return l && SendRoad::returnWent(*l, rows); }) > 0) {
+        desk->RenumberParentPos();
+        NSServer::saveSelectDish(desk);
+    }
     QList<DishPtr> returns;
     for (const DishPtr& line : desk->m_DishList)
         if (line && SendRoad::isPending(*line) && line->m_fQuantity < 0.0f) returns << line;

@@ -4,6 +4,7 @@
 #include "CommandTestData.h"
 #include "LoopbackRelay.h"
 #include "OfflineOrderFile.h"
+#include "LineReturns.h"
 #include "OrderSender.h"
 #include "SendRoad.h"
 #include "TableJobs.h"
@@ -462,6 +463,49 @@ TEST_F(OrderSendEndToEnd, AReturnWhoseReplyIsLostSurvivesAReReadAndIsBookedOnce)
               QStringLiteral("1"))
         << "booked once";
     EXPECT_EQ(stored(), QStringList({"902 2.0 1001", "103 1.0 1001", "601 1.0 1001"}));
+}
+
+// A return whose reply was lost waits while the table's rows list it among
+// this tablet's returns; then who numbered it is lost (its waiters file),
+// and another waiter goes on: by the next return, or by a send. The rows
+// say it went: it is not sent again under that waiter, which the server
+// would take for a second return.
+TEST_F(OrderSendEndToEnd, AReturnWhoseWaiterIsLostIsNotSentAgainUnderAnotherWhenTheRowsShowItBooked) {
+    append(desk, {line("902", 3), line("103", 3)});
+    ASSERT_EQ(send(), Outcome::Sent);
+    auto returnLost = [&](int row) {
+        DishPtr ret = line(qPrintable(desk->m_DishList[row]->m_strCaipID()), -1);
+        ret->m_strXfmxID = desk->m_DishList[row]->m_strXfmxID;
+        ret->m_strRemark = QStringLiteral("0%1").arg(row + 1);
+        append(desk, {ret});
+        relay->setOnRequest([&](const QByteArray& request) {
+            if (request.contains("<xiaofmx>")) relay->setMode(LoopbackRelay::Mode::DropReply);
+        });
+        NSServer::setOutTime(kDroppedOutTime);
+        EXPECT_EQ(send(), Outcome::ReturnsFailed);
+        relay->setOnRequest({});
+        pass();
+        EXPECT_EQ(OrderSender::updateMenu(desk), OrderSender::Reread::Done);
+        EXPECT_TRUE(desk->m_DishList.contains(ret)) << "its waiter known, it waits to be asked again";
+        ret->m_strUserID.clear(); // as an order file read without its waiters file gives it
+        return ret;
+    };
+    const DishPtr first = returnLost(0);
+    serversteps::logIn("1002");
+    EXPECT_TRUE(LineReturns::waitingAgain().isEmpty()) << "the next return finds none waiting";
+    EXPECT_FALSE(desk->m_DishList.contains(first));
+
+    serversteps::logIn("1001");
+    const DishPtr second = returnLost(1);
+    serversteps::logIn("1002");
+    append(desk, {line("601", 1)});
+    ASSERT_EQ(send(), Outcome::Sent);
+    EXPECT_FALSE(desk->m_DishList.contains(second));
+    EXPECT_EQ(serverdb::value(server->dbPath(), "SELECT count(*) FROM line_return WHERE terminal = ?",
+                              {NSServer::getMacAdr()}),
+              QStringLiteral("2"))
+        << "each booked once";
+    EXPECT_EQ(stored(), QStringList({"902 2.0 1001", "103 2.0 1001", "601 1.0 1002"}));
 }
 
 // A return that never reached the server waits on the table; its line then
