@@ -116,13 +116,8 @@ QList<DishPtr> LineReturns::waitingAgain() {
     // Returns held in a follow job for this party are waiting here too.
     PartyLines::takeWaiting(*desk);
     bringBillReturns(*desk);
-    // Brought from a file whose waiters file was lost, a return the rows show
-    // booked went already: sent under this waiter it would be booked twice.
-    const QList<DishPtr> rows = desk->m_DishList;
-    if (desk->m_DishList.removeIf([&](const DishPtr& l) { return l && SendRoad::returnWent(*l, rows); }) > 0) {
-        desk->RenumberParentPos();
-        NSServer::saveSelectDish(desk);
-    }
+    // Brought from a file whose waiters file was lost, one may have gone already.
+    OrderSender::dropReturnsThatWent(desk);
     const bool waiting = std::any_of(desk->m_DishList.cbegin(), desk->m_DishList.cend(), [](const DishPtr& l) {
         return l && l->m_fQuantity < 0.0f && l->isUnconfirmed();
     });

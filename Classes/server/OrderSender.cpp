@@ -237,15 +237,16 @@ OrderSender::Outcome OrderSender::transmit(const DeskPtr& desk, NSUserClass& use
     return read == Reread::UnknownDish ? Outcome::UnknownDish : Outcome::Sent;
 }
 
+void OrderSender::dropReturnsThatWent(const DeskPtr& desk) {
+    const QList<DishPtr> rows = desk->m_DishList;
+    if (desk->m_DishList.removeIf([&](const DishPtr& l) { return l && SendRoad::returnWent(*l, rows); }) == 0) return;
+    desk->RenumberParentPos();
+    NSServer::saveSelectDish(desk);
+}
+
 bool OrderSender::sendReturns(const DeskPtr& desk, NSUserClass& user, bool* refused) {
     if (refused) *refused = false;
-    // What went already under a waiter nobody knows any more leaves before
-    // the rest is numbered under this one.
-    const QList<DishPtr> rows = desk->m_DishList;
-    if (desk->m_DishList.removeIf([&](const DishPtr& l) { return l && SendRoad::returnWent(*l, rows); }) > 0) {
-        desk->RenumberParentPos();
-        NSServer::saveSelectDish(desk);
-    }
+    dropReturnsThatWent(desk);
     QList<DishPtr> returns;
     for (const DishPtr& line : desk->m_DishList)
         if (line && SendRoad::isPending(*line) && line->m_fQuantity < 0.0f) returns << line;

@@ -95,6 +95,10 @@ public:
     // new, numbered, when no acknowledgement comes. Answers whether the server
     // acknowledged them; `refused`, when given, whether it answered NO.
     static bool sendReturns(const DeskPtr& desk, NSUserClass& user, bool* refused = nullptr);
+    // Takes off the table, and its file, the waiting returns its rows show
+    // went under a waiter nobody knows any more (SendRoad::returnWent):
+    // numbered under the sender, the server would book them a second time.
+    static void dropReturnsThatWent(const DeskPtr& desk);
 
     // Reads the table's sent lines back and completes them from the menus
     // (NSCaipDBClass::GetCaipFromAnyMenu): UnknownDish when a dish is on
