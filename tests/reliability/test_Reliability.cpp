@@ -2736,7 +2736,8 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         }
         if (failed) return false;
         if (!logInAgain(who) || !run(QStringLiteral("look %1").arg(other))) return false;
-        if (t->view.desk == other && t->view.bill == bill) {
+        // Asked from a table read free, there was no bill to join it to.
+        if (!bill.isEmpty() && t->view.desk == other && t->view.bill == bill) {
             joinShown(bill, other);
             return true;
         }
