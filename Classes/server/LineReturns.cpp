@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -21,11 +22,16 @@ bool isWaitingReturn(const DishPtr& l) { return l && l->m_fQuantity < 0.0f && Se
 // tablet keeps a waiting return in the order file of the table it was made
 // at, or of the one its party's unsent lines followed it to. A return asked
 // at another table of the bill must find it, or the line is returned once per
-// table. The bill's waiting returns come to the current table, written with
-// the files they leave in one step.
+// table. That file may still name the party's bill before another tablet
+// joined it into this one: a return of a line this table lists is this
+// bill's wherever it waits. The bill's waiting returns come to the current
+// table, written with the files they leave in one step.
 void bringBillReturns(NSDeskClass& desk) {
     const QString bill = desk.m_strLinesBill;
     if (bill.isEmpty() || desk.m_strDeskID.isEmpty()) return;
+    QSet<QString> listed; // the server's records of the lines the table shows
+    for (const DishPtr& l : std::as_const(desk.m_DishList))
+        if (l && !SendRoad::isPending(*l) && !l->m_strXfmxID.isEmpty()) listed.insert(l->m_strXfmxID);
     const QString own = QFileInfo(NSServer::deskFilePath(desk.m_strDeskID)).fileName();
     const QString offline = QFileInfo(NSServer::outDeskPath()).fileName();
     QList<DeskPtr> left;
@@ -35,11 +41,13 @@ void bringBillReturns(NSDeskClass& desk) {
     for (const QString& name : names) {
         if (name == own || name == offline) continue;
         const QString id = name.chopped(4);
-        if (NSServer::savedLinesBill(id) != bill) continue;
+        // A return is made on a sent line, so its file names a party.
+        const QString party = NSServer::savedLinesBill(id);
+        if (party.isEmpty() || (party != bill && listed.isEmpty())) continue;
         const DeskPtr other = NSServer::savedDesk(id);
         QList<DishPtr> returns;
         for (const DishPtr& l : std::as_const(other->m_DishList))
-            if (isWaitingReturn(l)) returns << l;
+            if (isWaitingReturn(l) && (party == bill || listed.contains(l->m_strXfmxID))) returns << l;
         if (returns.isEmpty()) continue;
         other->m_DishList.removeIf([&](const DishPtr& l) { return returns.contains(l); });
         other->RenumberParentPos();

@@ -654,3 +654,74 @@ TEST_F(TwoTabletsOnServer, ALineTheServerStoredIsNeverAnnouncedAsUnsent) {
         if (k.moved) NSServer::delSaveDish(to);
     }
 }
+
+// A return waits at a table whose party another tablet then joins into the
+// bill of a second table: the order file it waits in still names the party's
+// bill before the join. At the second table the list shows the line, and the
+// waiter returns it again: the waiting return goes first, under its number,
+// and the line is returned once.
+TEST_F(TwoTabletsOnServer, AReturnWaitingForAPartyJoinedMeanwhileIsBookedOnceAtTheBillItJoined) {
+    const struct Case {
+        const char* name;
+        LoopbackRelay::Mode lost;
+    } cases[] = {
+        {"the return never reached the server", LoopbackRelay::Mode::DropRequest},
+        {"the server booked it and the reply was lost", LoopbackRelay::Mode::DropReply},
+    };
+    bool first = true;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!first) freshTable();
+        first = false;
+        const QString home = desk->m_strDeskID, bill = desk->m_strConsumeID;
+        const QString there = freeTable();
+        ASSERT_FALSE(there.isEmpty());
+        desk = serversteps::openTable(there, 2);
+        screen->reloadData();
+        const QString party = desk->m_strConsumeID;
+        ASSERT_FALSE(party.isEmpty());
+        order({line("902", 3)});
+        ASSERT_GE(rowOf("902"), 0);
+        bool returned = false;
+        decide = [&](const QByteArray& r) {
+            if (!returned && r.contains("<qty>-")) {
+                returned = true;
+                return k.lost;
+            }
+            return returned ? LoopbackRelay::Mode::DropRequest : LoopbackRelay::Mode::Pass;
+        };
+        tap(rowOf("902"), "deleteButton");
+        choose(QString::fromUtf8("客人取消"));
+        enter("1");
+        decide = {};
+        relay->setMode(LoopbackRelay::Mode::Pass);
+        dismissAlerts();
+        ASSERT_GE(rowOfReturn(), 0) << "the return waits at the party's table";
+
+        WireRequest join = WireRequest::custom(QStringLiteral("deskunion"), there, bill, other->uid());
+        join.setCustom(QStringLiteral("1002"), party, QString(""));
+        const QByteArray reply = other->exchange(join);
+        ASSERT_FALSE(WireClient::isError(reply)) << qPrintable(WireClient::describe(reply));
+        ASSERT_EQ(billAt(there), bill);
+
+        desk = serversteps::openTable(home, 0);
+        screen->reloadData();
+        ASSERT_EQ(rowOfReturn(), -1) << "nothing waits at the second table's own list";
+        ASSERT_GE(rowOf("902"), 0) << "the joined party's line shows on the bill";
+        tap(rowOf("902"), "deleteButton");
+        if (screen->selectViewController()) {
+            choose(QString::fromUtf8("客人取消"));
+            enter("1");
+        }
+        EXPECT_EQ(alertMessages(), QStringList{words("returnsagain")});
+        dismissAlerts();
+        EXPECT_EQ(serverdb::rows(server->dbPath(),
+                                 "SELECT l.dish_id || ' ' || r.qty || ' ' || r.reason FROM line_return r "
+                                 "JOIN line l ON l.id = r.line_id WHERE l.bill_id IN (?, ?) ORDER BY r.id",
+                                 {bill, party}),
+                  QStringList({"902 1.0 R01"}))
+            << "booked once";
+        EXPECT_EQ(rowOfReturn(), -1);
+        EXPECT_TRUE(pendingOf(NSServer::savedDesk(there)).isEmpty()) << "the return left the party's old order file";
+    }
+}
