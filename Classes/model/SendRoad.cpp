@@ -207,8 +207,9 @@ bool SendRoad::settleByRows(QList<DishPtr>& lines, const QList<DishPtr>& rows, c
     return dropStrandedReturns(lines, rows) || stored;
 }
 
-void SendRoad::onTableChosen(NSDeskClass& desk, bool sendAwaiting, bool guessRepeats, const DishMenuLookup& menu) {
+bool SendRoad::onTableChosen(NSDeskClass& desk, bool sendAwaiting, bool guessRepeats, const DishMenuLookup& menu) {
     QSet<const NSDishClass*> guessed; // sent lines a guess stands for already
+    bool changed = false;
     for (const DishPtr& line : desk.m_DishList) {
         if (!isPending(*line)) continue;
         if (line->m_struid == QLatin1String(kNoUid)) continue;
@@ -216,6 +217,7 @@ void SendRoad::onTableChosen(NSDeskClass& desk, bool sendAwaiting, bool guessRep
         if (keepsItsNumber(*line)) continue;
         if (!sendAwaiting) {
             line->m_struid = QString::fromLatin1(kNoUid);
+            changed = true;
         } else if (guessRepeats) {
             const LineMatch::Line ordered = OrderRow::ordered(*line, menu);
             for (const DishPtr& sent : desk.m_DishList) {
@@ -224,9 +226,11 @@ void SendRoad::onTableChosen(NSDeskClass& desk, bool sendAwaiting, bool guessRep
                     LineMatch::same(OrderRow::held(*sent), ordered)) {
                     line->m_struid = QString::fromLatin1(kRepeatGuess);
                     guessed.insert(sent.get());
+                    changed = true;
                     break;
                 }
             }
         }
     }
+    return changed;
 }

@@ -137,5 +137,7 @@ public:
     // line of the same dish and cooking methods, equal in every field the
     // table reply shows (OrderRow, LineMatch), that no other guess took; it
     // keeps its uid otherwise. Taste texts are compared in `menu`'s words.
-    static void onTableChosen(NSDeskClass& desk, bool sendAwaiting, bool guessRepeats, const DishMenuLookup& menu);
+    // Answers whether a line changed: the caller writes the order file, or
+    // the next read of it would bring the old number back.
+    static bool onTableChosen(NSDeskClass& desk, bool sendAwaiting, bool guessRepeats, const DishMenuLookup& menu);
 };

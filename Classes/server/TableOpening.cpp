@@ -30,7 +30,8 @@ DeskPtr TableOpening::choose(NSATreeClass& map, int p, bool sendAwaiting, bool g
     DeskPtr desk = fromMap(map, p);
     if (!NSServer().XDeskDetail(*desk)) return nullptr;
     NSServer::setNowDesk(desk);
-    SendRoad::onTableChosen(*desk, sendAwaiting, guessRepeats, *NSServer::getMenuLookup());
+    if (SendRoad::onTableChosen(*desk, sendAwaiting, guessRepeats, *NSServer::getMenuLookup()))
+        NSServer::saveSelectDish();
     if (p < map.m_state.size() && map.m_state[p] != desk->m_strDeskState) map.m_state[p] = desk->m_strDeskState;
     return desk;
 }

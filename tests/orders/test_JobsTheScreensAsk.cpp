@@ -168,6 +168,35 @@ TEST_F(JobsTheScreensAsk, AChosenTableIsReadAndOpensOnlyWhenTheServerOpensIt) {
     dismissAlerts();
 }
 
+// A line whose send went unconfirmed and whose numbering waiter is no longer
+// known (its waiters file was lost) loses its number when the table is chosen
+// without sending what waits. Its order file says so at once: a later read
+// that takes the lines from the file (an import, the table chosen again) must
+// not bring the old number back, which the next send would use under whoever
+// sends it.
+TEST_F(JobsTheScreensAsk, ANumberTheTableChoiceForgetsIsForgottenInTheOrderFileToo) {
+    DishPtr unconfirmed = line("101", 1);
+    unconfirmed->m_struid = QStringLiteral("9001");
+    orderUnsent({unconfirmed});
+    ASSERT_TRUE(SendRoad::isUnconfirmed(*unconfirmed));
+    int p = -1;
+    const auto map = mapOf(desk->m_strDeskID, DeskState::kOpen, &p);
+    const DeskPtr chosen = TableOpening::choose(*map, p, false, false);
+    ASSERT_TRUE(chosen);
+    const auto uids = [](const NSDeskClass& d) {
+        QStringList out;
+        for (const DishPtr& l : d.m_DishList)
+            if (SendRoad::isPending(*l)) out << l->m_struid;
+        return out;
+    };
+    EXPECT_EQ(uids(*chosen), QStringList{QStringLiteral("-1")});
+    const DeskPtr again = TableOpening::choose(*map, p, true, false);
+    ASSERT_TRUE(again);
+    ASSERT_NE(again, chosen);
+    EXPECT_EQ(uids(*again), QStringList{QStringLiteral("-1")}) << "the order file keeps the number forgotten";
+    dismissAlerts();
+}
+
 namespace {
 
 // The request carries no parameter holding `id` (a reservation's).
