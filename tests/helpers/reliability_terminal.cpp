@@ -699,7 +699,8 @@ QString nameNew(const QString& remark) {
     int n = 0, member = 0;
     QString head;
     for (const DishPtr& l : desk->m_DishList) {
-        if (!l || !l->m_strRemark.isEmpty() || l->m_iState != NSDishClass::kStateNew) continue;
+        // A return waiting to go is no dish of the import, whatever its remark.
+        if (!l || !l->m_strRemark.isEmpty() || l->m_iState != NSDishClass::kStateNew || l->m_fQuantity < 0.0f) continue;
         if (l->m_bisExp && !l->m_bisSet && !head.isEmpty()) {
             l->m_strRemark = QStringLiteral("%1.%2").arg(head).arg(++member);
             continue;
