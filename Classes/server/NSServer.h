@@ -229,9 +229,9 @@ public:
     // Makes the table current; a server table (id not "") that was not
     // current already takes the unsent lines saved for it.
     static void setNowDesk(DeskPtr desk);
-    // Makes a table current again as it is, without taking its saved lines:
-    // for a table that was current before and holds them already (a choice
-    // taken back).
+    // Makes a table current again as it is, without taking again the saved
+    // lines it holds already: for a table that was current before (a choice
+    // taken back). Lines its file gained meanwhile join it.
     static void restoreNowDesk(DeskPtr desk);
     // The current user; an empty one when nobody has logged in.
     static std::shared_ptr<NSUserClass> getNowUser();

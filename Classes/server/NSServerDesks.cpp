@@ -5,6 +5,7 @@
 #include "NSLangueManager.h"
 #include "NSServer.h"
 #include "NSUserClass.h"
+#include "PartyLines.h"
 #include "TableOrder.h"
 
 DeskPtr NSServer::getNowDesk() {
@@ -28,7 +29,10 @@ void NSServer::setNowDesk(DeskPtr desk) {
     if (s.nowDesk && !s.nowDesk->m_strDeskID.isEmpty()) loadNowDesk();
 }
 
-void NSServer::restoreNowDesk(DeskPtr desk) { s.nowDesk = std::move(desk); }
+void NSServer::restoreNowDesk(DeskPtr desk) {
+    s.nowDesk = std::move(desk);
+    if (s.nowDesk) PartyLines::takeSaved(*s.nowDesk);
+}
 
 std::shared_ptr<NSUserClass> NSServer::getNowUser() {
     if (!s.user) s.user = std::make_shared<NSUserClass>();

@@ -3,6 +3,7 @@
 #include "NSDishClass.h"
 #include "LanguageText.h"
 #include "NSServer.h"
+#include "OrderRow.h"
 #include "ScreenHost.h"
 #include "SendRoad.h"
 #include "TextUtil.h"
@@ -47,6 +48,36 @@ DeskPtr tableNamed(const QString& id, const QString& name) {
     const DeskPtr now = NSServer::getNowDesk();
     if (now && !id.isEmpty() && now->m_strDeskID == id) return now;
     return NSServer::savedDesk(id, name);
+}
+
+bool sameLine(const NSDishClass& a, const NSDishClass& b) {
+    // Without a menu (none synced yet) tastes compare by their ids alone.
+    const std::shared_ptr<const DishMenuLookup> lookup = NSServer::getMenuLookup();
+    const DishMenuLookup& menu = lookup ? *lookup : DishMenuLookup::none();
+    return a.m_struid == b.m_struid && a.m_strUserID == b.m_strUserID && a.m_strRemark == b.m_strRemark &&
+           LineMatch::same(OrderRow::ordered(a, menu), OrderRow::ordered(b, menu));
+}
+
+void takeSaved(NSDeskClass& desk) {
+    if (desk.m_strDeskID.isEmpty()) return;
+    const DeskPtr saved = NSServer::savedDesk(desk.m_strDeskID, desk.m_strDeskName);
+    if (saved->m_strLinesBill != desk.m_strLinesBill) return;
+    // Each saved line stands for one of the table's: two equal lines are two.
+    QList<const NSDishClass*> held;
+    bool added = false;
+    for (const DishPtr& l : std::as_const(saved->m_DishList)) {
+        if (!l || !SendRoad::isPending(*l)) continue;
+        const auto same = std::find_if(desk.m_DishList.cbegin(), desk.m_DishList.cend(), [&](const DishPtr& r) {
+            return r && SendRoad::isPending(*r) && !held.contains(r.get()) && sameLine(*r, *l);
+        });
+        if (same != desk.m_DishList.cend()) {
+            held << same->get();
+            continue;
+        }
+        desk.m_DishList.append(l);
+        added = true;
+    }
+    if (added) desk.RenumberParentPos();
 }
 
 QList<DishPtr> takeOut(NSDeskClass& table, const QString& bill) {

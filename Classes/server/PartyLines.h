@@ -63,6 +63,16 @@ QList<DishPtr> takeOut(NSDeskClass& table, const QString& bill);
 // is that one, else its saved lines.
 DeskPtr tableNamed(const QString& id, const QString& name);
 
+// The same unsent line twice (in two files, or a file and a table).
+bool sameLine(const NSDishClass& a, const NSDishClass& b);
+
+// A table made current again as it was (a choice taken back, an import
+// that went elsewhere) takes the unsent lines of its party that its order
+// file gained meanwhile: a party's lines that followed it there while
+// another table was current. The next save of the table would write the
+// file without them.
+void takeSaved(NSDeskClass& desk);
+
 // The names of the lines, for the waiter: each dish once per line, members
 // of a group left out (their head names them).
 QString namesOf(const QList<DishPtr>& lines);

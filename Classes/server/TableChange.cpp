@@ -4,26 +4,18 @@
 #include "PartyLines.h"
 #include "RequestNumbers.h"
 
-#include "OrderRow.h"
-
 #include <algorithm>
 #include <utility>
 
 namespace {
 
-// The same unsent line in two files: one a cut-short save wrote twice.
-bool sameLine(const NSDishClass& a, const NSDishClass& b) {
-    const DishMenuLookup& menu = *NSServer::getMenuLookup();
-    return a.m_struid == b.m_struid && a.m_strUserID == b.m_strUserID && a.m_strRemark == b.m_strRemark &&
-           LineMatch::same(OrderRow::ordered(a, menu), OrderRow::ordered(b, menu));
-}
-
-// Adds to `to` the lines it does not hold yet; whether any was added.
+// Adds to `to` the lines it does not hold yet (one a cut-short save wrote in
+// both files); whether any was added.
 bool addMissing(NSDeskClass& to, const QList<DishPtr>& lines) {
     const qsizetype held = to.m_DishList.size();
     for (const DishPtr& l : lines) {
         const bool copied = std::any_of(to.m_DishList.cbegin(), to.m_DishList.cbegin() + held,
-                                        [&](const DishPtr& r) { return r && l && sameLine(*r, *l); });
+                                        [&](const DishPtr& r) { return r && l && PartyLines::sameLine(*r, *l); });
         if (l && !copied) to.m_DishList.append(l);
     }
     to.RenumberParentPos();

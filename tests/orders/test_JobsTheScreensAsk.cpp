@@ -197,6 +197,43 @@ TEST_F(JobsTheScreensAsk, ANumberTheTableChoiceForgetsIsForgottenInTheOrderFileT
     dismissAlerts();
 }
 
+// The waiter looks at another table of the bill and takes the choice back.
+// That table's read found it cleared by another tablet, so the party's unsent
+// line ordered there followed the party to the table the waiter came from,
+// into its order file. The table taken back shows the line, and a save of it
+// keeps it in the file.
+TEST_F(JobsTheScreensAsk, ATableTakenBackHoldsTheLinesThatFollowedItsPartyThereMeanwhile) {
+    const QString home = desk->m_strDeskID, bill = desk->m_strLinesBill;
+    const QString there = freeTable();
+    ASSERT_FALSE(there.isEmpty());
+    WireRequest join = WireRequest::custom(QStringLiteral("deskunion"), there, bill, other->uid());
+    join.setCustom(QStringLiteral("1002"), QString(""), QStringLiteral("2"));
+    ASSERT_EQ(otherSays(join), QString(""));
+    desk = serversteps::openTable(there, 0);
+    ASSERT_EQ(desk->m_strLinesBill, bill);
+    orderUnsent({line("101", 1)});
+    desk = serversteps::openTable(home, 0);
+    const DeskPtr previous = NSServer::getNowDesk();
+    ASSERT_TRUE(pendingOf(*previous).isEmpty());
+
+    WireRequest clear = WireRequest::typed(800013, other->uid());
+    clear.set("waiterid", QStringLiteral("1002"));
+    clear.set("deskid", there);
+    clear.set("deskstate", DeskState::kOpen);
+    clear.set("consumeid", bill);
+    ASSERT_EQ(otherSays(clear), QString(""));
+    int p = -1;
+    const auto map = mapOf(there, DeskState::kOpen, &p);
+    ASSERT_TRUE(TableOpening::choose(*map, p, false, true));
+    dismissAlerts();
+    NSServer::restoreNowDesk(previous);
+    EXPECT_EQ(pendingOf(*previous), QStringList{QStringLiteral("101")}) << "the line that followed the party";
+    NSServer::saveSelectDish();
+    EXPECT_EQ(pendingOf(*NSServer::savedDesk(home)), QStringList{QStringLiteral("101")}) << "and its file keeps it";
+    NSServer::restoreNowDesk(previous);
+    EXPECT_EQ(pendingOf(*previous), QStringList{QStringLiteral("101")}) << "taken once";
+}
+
 namespace {
 
 // The request carries no parameter holding `id` (a reservation's).
