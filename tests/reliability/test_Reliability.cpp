@@ -3899,10 +3899,13 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             for (const QString& code : sendTables) {
                 until([&] { return t->view.desk == code && t->view.open(); },
                       [&] { return chooseTable(code); });
+                // A line returned whole since offers no write to try again:
+                // what was open on it may have landed or not.
                 for (int row = 0; row < t->view.rows.size(); ++row)
                     for (int i = 0;
                          i < 5 && t->view.rows.size() > row && lineAt(row).open[tb.index] != Line::Open::None &&
-                         !lineAt(row).returnWaits[tb.index] && lineAt(row).serverId == t->view.rows[row].id;
+                         !lineAt(row).returnWaits[tb.index] && lineAt(row).serverId == t->view.rows[row].id &&
+                         t->view.rows[row].qty > 0;
                          ++i)
                         ASSERT_TRUE(retryOpen(row));
                 auto nonePending = [&] {
