@@ -1424,8 +1424,13 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                 }
                 if (isNumber(r.uid)) {
                     if (l.uid != r.uid) {
+                        // Numbered anew under its own waiter (the server took
+                        // its number for another device's line): still that
+                        // waiter's, whoever pressed the send.
+                        const bool sameWaiter = !l.uid.isEmpty() && !l.numberer.isEmpty() && r.numberer == l.numberer;
                         l.uid = r.uid;
-                        l.numberer = l.mayNumber.contains(r.numberer) ? r.numberer : tb.lastSendWaiter[v.desk];
+                        l.numberer = sameWaiter || l.mayNumber.contains(r.numberer) ? r.numberer
+                                                                                     : tb.lastSendWaiter[v.desk];
                         l.mayNumber.clear();
                     }
                     // Without its waiters file the tablet may not know who
