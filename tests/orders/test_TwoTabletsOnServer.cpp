@@ -38,6 +38,43 @@ protected:
         clear.set("consumeid", bill);
         ASSERT_EQ(otherSays(clear), QString(""));
     }
+    // How a return goes unanswered: its request lost, or its reply after the
+    // server booked it; the requests after it are lost too, the read with them.
+    struct LostReturn {
+        const char* name;
+        LoopbackRelay::Mode lost;
+    };
+    static constexpr LostReturn kLostReturns[] = {
+        {"the return never reached the server", LoopbackRelay::Mode::DropRequest},
+        {"the server booked it and the reply was lost", LoopbackRelay::Mode::DropReply},
+    };
+    // The waiter returns one of the dish at the current table, unanswered as
+    // `lost` says; then the network heals.
+    void returnOneUnanswered(const char* dish, LoopbackRelay::Mode lost) {
+        bool returned = false;
+        decide = [&](const QByteArray& r) {
+            if (!returned && r.contains("<qty>-")) {
+                returned = true;
+                return lost;
+            }
+            return returned ? LoopbackRelay::Mode::DropRequest : LoopbackRelay::Mode::Pass;
+        };
+        tap(rowOf(dish), "deleteButton");
+        choose(QString::fromUtf8("客人取消"));
+        enter("1");
+        decide = {};
+        relay->setMode(LoopbackRelay::Mode::Pass);
+        dismissAlerts();
+    }
+    // The waiter returns one of the dish again (a waiting return goes first,
+    // without asking for a reason).
+    void returnOneAgain(const char* dish) {
+        tap(rowOf(dish), "deleteButton");
+        if (screen->selectViewController()) {
+            choose(QString::fromUtf8("客人取消"));
+            enter("1");
+        }
+    }
     // Every alert shown so far, the screen's and the core's.
     QString allAlerts() { return (alertMessages() + host.alerts()).join(u'|'); }
     // A free table this tablet reads and orders `dish` on while it is free:
@@ -246,15 +283,8 @@ TEST_F(TwoTabletsOnServer, LinesOfAJoinedPartyStayWhenTheBillTheyJoinedBringsIts
 // with the notice, as it does on its own table; the line is returned once,
 // and a send at the joined table afterwards books nothing more.
 TEST_F(TwoTabletsOnServer, AReturnWaitingAtOneTableOfABillIsBookedOnceWhereverTheWaiterStands) {
-    const struct Case {
-        const char* name;
-        LoopbackRelay::Mode lost;
-    } cases[] = {
-        {"the return never reached the server", LoopbackRelay::Mode::DropRequest},
-        {"the server booked it and the reply was lost", LoopbackRelay::Mode::DropReply},
-    };
     bool first = true;
-    for (const Case& k : cases) {
+    for (const LostReturn& k : kLostReturns) {
         SCOPED_TRACE(k.name);
         if (!first) freshTable();
         first = false;
@@ -271,30 +301,13 @@ TEST_F(TwoTabletsOnServer, AReturnWaitingAtOneTableOfABillIsBookedOnceWhereverTh
         desk = serversteps::openTable(there, 0);
         screen->reloadData();
         ASSERT_GE(rowOf("902"), 0) << "the bill's lines show at the joined table";
-        bool returned = false;
-        decide = [&](const QByteArray& r) {
-            if (!returned && r.contains("<qty>-")) {
-                returned = true;
-                return k.lost;
-            }
-            return returned ? LoopbackRelay::Mode::DropRequest : LoopbackRelay::Mode::Pass;
-        };
-        tap(rowOf("902"), "deleteButton");
-        choose(QString::fromUtf8("客人取消"));
-        enter("1");
-        decide = {};
-        relay->setMode(LoopbackRelay::Mode::Pass);
-        dismissAlerts();
+        returnOneUnanswered("902", k.lost);
         ASSERT_GE(rowOfReturn(), 0) << "the return waits at the joined table";
 
         desk = serversteps::openTable(home, 0);
         screen->reloadData();
         ASSERT_EQ(rowOfReturn(), -1) << "nothing waits at the first table's own list";
-        tap(rowOf("902"), "deleteButton");
-        if (screen->selectViewController()) {
-            choose(QString::fromUtf8("客人取消"));
-            enter("1");
-        }
+        returnOneAgain("902");
         EXPECT_EQ(alertMessages(), QStringList{words("returnsagain")});
         dismissAlerts();
         EXPECT_EQ(returns(), QStringList({"902 1.0 R01"})) << "booked once";
@@ -661,15 +674,8 @@ TEST_F(TwoTabletsOnServer, ALineTheServerStoredIsNeverAnnouncedAsUnsent) {
 // waiter returns it again: the waiting return goes first, under its number,
 // and the line is returned once.
 TEST_F(TwoTabletsOnServer, AReturnWaitingForAPartyJoinedMeanwhileIsBookedOnceAtTheBillItJoined) {
-    const struct Case {
-        const char* name;
-        LoopbackRelay::Mode lost;
-    } cases[] = {
-        {"the return never reached the server", LoopbackRelay::Mode::DropRequest},
-        {"the server booked it and the reply was lost", LoopbackRelay::Mode::DropReply},
-    };
     bool first = true;
-    for (const Case& k : cases) {
+    for (const LostReturn& k : kLostReturns) {
         SCOPED_TRACE(k.name);
         if (!first) freshTable();
         first = false;
@@ -682,20 +688,7 @@ TEST_F(TwoTabletsOnServer, AReturnWaitingForAPartyJoinedMeanwhileIsBookedOnceAtT
         ASSERT_FALSE(party.isEmpty());
         order({line("902", 3)});
         ASSERT_GE(rowOf("902"), 0);
-        bool returned = false;
-        decide = [&](const QByteArray& r) {
-            if (!returned && r.contains("<qty>-")) {
-                returned = true;
-                return k.lost;
-            }
-            return returned ? LoopbackRelay::Mode::DropRequest : LoopbackRelay::Mode::Pass;
-        };
-        tap(rowOf("902"), "deleteButton");
-        choose(QString::fromUtf8("客人取消"));
-        enter("1");
-        decide = {};
-        relay->setMode(LoopbackRelay::Mode::Pass);
-        dismissAlerts();
+        returnOneUnanswered("902", k.lost);
         ASSERT_GE(rowOfReturn(), 0) << "the return waits at the party's table";
 
         WireRequest join = WireRequest::custom(QStringLiteral("deskunion"), there, bill, other->uid());
@@ -708,11 +701,7 @@ TEST_F(TwoTabletsOnServer, AReturnWaitingForAPartyJoinedMeanwhileIsBookedOnceAtT
         screen->reloadData();
         ASSERT_EQ(rowOfReturn(), -1) << "nothing waits at the second table's own list";
         ASSERT_GE(rowOf("902"), 0) << "the joined party's line shows on the bill";
-        tap(rowOf("902"), "deleteButton");
-        if (screen->selectViewController()) {
-            choose(QString::fromUtf8("客人取消"));
-            enter("1");
-        }
+        returnOneAgain("902");
         EXPECT_EQ(alertMessages(), QStringList{words("returnsagain")});
         dismissAlerts();
         EXPECT_EQ(serverdb::rows(server->dbPath(),
