@@ -50,6 +50,8 @@ DeskPtr tableNamed(const QString& id, const QString& name) {
     return NSServer::savedDesk(id, name);
 }
 
+namespace {
+
 bool sameLine(const NSDishClass& a, const NSDishClass& b) {
     // Without a menu (none synced yet) tastes compare by their ids alone.
     const std::shared_ptr<const DishMenuLookup> lookup = NSServer::getMenuLookup();
@@ -58,26 +60,32 @@ bool sameLine(const NSDishClass& a, const NSDishClass& b) {
            LineMatch::same(OrderRow::ordered(a, menu), OrderRow::ordered(b, menu));
 }
 
+} // namespace
+
+bool addMissing(NSDeskClass& to, const QList<DishPtr>& lines) {
+    const qsizetype held = to.m_DishList.size();
+    QList<const NSDishClass*> matched;
+    for (const DishPtr& l : lines) {
+        if (!l) continue;
+        const auto end = to.m_DishList.cbegin() + held;
+        const auto same = std::find_if(to.m_DishList.cbegin(), end, [&](const DishPtr& r) {
+            return r && !matched.contains(r.get()) && sameLine(*r, *l);
+        });
+        if (same != end) matched << same->get();
+        else to.m_DishList.append(l);
+    }
+    to.RenumberParentPos();
+    return to.m_DishList.size() != held;
+}
+
 void takeSaved(NSDeskClass& desk) {
     if (desk.m_strDeskID.isEmpty()) return;
     const DeskPtr saved = NSServer::savedDesk(desk.m_strDeskID, desk.m_strDeskName);
     if (saved->m_strLinesBill != desk.m_strLinesBill) return;
-    // Each saved line stands for one of the table's: two equal lines are two.
-    QList<const NSDishClass*> held;
-    bool added = false;
-    for (const DishPtr& l : std::as_const(saved->m_DishList)) {
-        if (!l || !SendRoad::isPending(*l)) continue;
-        const auto same = std::find_if(desk.m_DishList.cbegin(), desk.m_DishList.cend(), [&](const DishPtr& r) {
-            return r && SendRoad::isPending(*r) && !held.contains(r.get()) && sameLine(*r, *l);
-        });
-        if (same != desk.m_DishList.cend()) {
-            held << same->get();
-            continue;
-        }
-        desk.m_DishList.append(l);
-        added = true;
-    }
-    if (added) desk.RenumberParentPos();
+    QList<DishPtr> unsent;
+    for (const DishPtr& l : std::as_const(saved->m_DishList))
+        if (l && SendRoad::isPending(*l)) unsent << l;
+    addMissing(desk, unsent);
 }
 
 QList<DishPtr> takeOut(NSDeskClass& table, const QString& bill) {

@@ -63,8 +63,10 @@ QList<DishPtr> takeOut(NSDeskClass& table, const QString& bill);
 // is that one, else its saved lines.
 DeskPtr tableNamed(const QString& id, const QString& name);
 
-// The same unsent line twice (in two files, or a file and a table).
-bool sameLine(const NSDishClass& a, const NSDishClass& b);
+// Adds to the table the lines it does not hold yet (a line in two files,
+// or in a file and the table); each line it holds stands for one, so two
+// equal lines stay two. Whether any was added.
+bool addMissing(NSDeskClass& to, const QList<DishPtr>& lines);
 
 // A table made current again as it was (a choice taken back, an import
 // that went elsewhere) takes the unsent lines of its party that its order

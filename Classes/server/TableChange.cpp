@@ -4,25 +4,7 @@
 #include "PartyLines.h"
 #include "RequestNumbers.h"
 
-#include <algorithm>
 #include <utility>
-
-namespace {
-
-// Adds to `to` the lines it does not hold yet (one a cut-short save wrote in
-// both files); whether any was added.
-bool addMissing(NSDeskClass& to, const QList<DishPtr>& lines) {
-    const qsizetype held = to.m_DishList.size();
-    for (const DishPtr& l : lines) {
-        const bool copied = std::any_of(to.m_DishList.cbegin(), to.m_DishList.cbegin() + held,
-                                        [&](const DishPtr& r) { return r && l && PartyLines::sameLine(*r, *l); });
-        if (l && !copied) to.m_DishList.append(l);
-    }
-    to.RenumberParentPos();
-    return to.m_DishList.size() != held;
-}
-
-} // namespace
 
 TableChange::Outcome TableChange::run(const NSDeskClass& target) {
     const DeskPtr now = NSServer::getNowDesk();
@@ -80,7 +62,7 @@ bool TableChange::finish(const TableJobs::Job& job, const QString& targetRoom) {
     const bool partyAtTarget =
         reached->m_strLinesBill == job.bill && !job.bill.isEmpty() && !reached->m_DishList.isEmpty();
     if (!current && partyAtTarget) {
-        const bool added = addMissing(*reached, PartyLines::takeOut(*left, job.bill));
+        const bool added = PartyLines::addMissing(*reached, PartyLines::takeOut(*left, job.bill));
         QList<FilesTogether::Change> files = NSServer::filesOf(*left);
         if (added) files << NSServer::filesOf(*reached);
         files << TableJobs::changed({}, done);
@@ -88,7 +70,7 @@ bool TableChange::finish(const TableJobs::Job& job, const QString& targetRoom) {
     }
     // With the party's record in hand, the lines the target kept for it go
     // with it, not to the table it left.
-    if (current && partyAtTarget) addMissing(*left, std::exchange(reached->m_DishList, {}));
+    if (current && partyAtTarget) PartyLines::addMissing(*left, std::exchange(reached->m_DishList, {}));
     // The two tables change places: the party's record (the current table,
     // when it is the one left) takes the target's identity, and the target's
     // saved lines take the table left.
