@@ -144,31 +144,20 @@ void Order::name(int row, const QString& uid, const QString& dishId) {
     if (m_numbers.contains(number))
         throw Refusal(QStringLiteral("单号 %1 在这次送单中出现了两次，未能收下：请重新送单").arg(uid));
     m_numbers.insert(number);
-    // The line of the same dish, else the first: chosen here, since an
-    // ORDER BY would cost SQLite a sorter for every order's row.
-    Stmt s = m_db.prepare(
-        "SELECT id, dish_id = ?, session IS NULL OR session = ? OR uid_num < ? FROM line WHERE entered_by = ? "
-        "AND terminal = ? AND uid_num = ?");
-    s.args(dishId, m_session.chain, m_session.nextLine, m_waiterId, m_terminal, uidNum);
-    qint64 found = 0;
-    bool sameDish = false, another = false;
-    while (s.step()) {
-        // A line another session stored since its login: another device's.
-        if (s.integer(2) == 0) {
-            another = true;
-            continue;
-        }
-        const qint64 id = s.integer(0);
-        const bool same = s.integer(1) != 0;
-        if (!found || (same && !sameDish) || (same == sameDish && id < found)) {
-            found = id;
-            sameDish = same;
-        }
-    }
-    if (!found) {
-        if (another) m_takenNumbers << TakenNumbers::Row{uid, dishId};
+    // A line is its waiter, tablet, number and dish, as the store's unique
+    // key says: a line of another dish under the number is another line (a
+    // tablet sending a line whose numbering waiter it lost guesses the
+    // sender, whose own number it may be).
+    Stmt s = m_db.prepare("SELECT id, session IS NULL OR session = ? OR uid_num < ? FROM line WHERE entered_by = ? "
+                          "AND terminal = ? AND uid_num = ? AND dish_id = ?");
+    s.args(m_session.chain, m_session.nextLine, m_waiterId, m_terminal, uidNum, dishId);
+    if (!s.step()) return;
+    // A line another session stored since its login: another device's.
+    if (s.integer(1) == 0) {
+        m_takenNumbers << TakenNumbers::Row{uid, dishId};
         return;
     }
+    const qint64 found = s.integer(0);
     m_ofRow.insert(row, found);
     m_taken.insert(found);
 }

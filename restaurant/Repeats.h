@@ -88,8 +88,8 @@ public:
     void refuseTaken() const;
 
     // The id of the line row `row` repeats, 0 for a new line. A numbered row
-    // repeats the line stored under its key, preferring one of the same dish,
-    // and must equal it (throws a Refusal that names the line and what
+    // repeats the line stored under its key (its dish included) and must
+    // equal it (throws a Refusal that names the line and what
     // differs). A row of the guessed uid "-2" repeats the first line of the
     // bill this tablet sent under a number or a guess that equals it and no
     // other row stands for; the waiter is not compared, since the tablet

@@ -18,6 +18,7 @@
 #include "TableView.h"
 #include "TableViewCell.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <atomic>
@@ -214,6 +215,59 @@ TEST_F(GuestModeSend, AReplyLostUnderOneWaiterIsTakenUpUnderTheNextWithoutAnyLin
     for (int r = 0; r < 3; ++r)
         EXPECT_EQ(rowText(r, "state"), langText("dishwait")) << r;
     EXPECT_FALSE(QFileInfo::exists(NSServer::deskFilePath(code) + QStringLiteral(".WAITERS")));
+}
+
+// 1001 has stored lines at A09. After a restart, 1002's send of a line at
+// A08 never reaches the server, under a number of 1002's own count that is
+// also one of 1001's lines, and the file that says who numbered it is lost. 1001's next send at
+// A08 carries it under 1001 with that number: it is a line of its own,
+// stored once beside 1001's line of that number, and nothing is refused.
+TEST_F(GuestModeSend, ALineWhoseNumberingWaiterIsLostIsStoredOnceUnderTheSenderWhoseNumberItIs) {
+    NSServer::setIsWaiterUser(false);
+    LoopbackRelay relay(server.port());
+    NSServer::setPort(relay.port());
+    NSServer::link().connection()->close(); // the open connection goes to the server itself
+    auto sendAs = [&](const char* waiter) {
+        list()->findChild<QPushButton*>(QStringLiteral("bt_send"))->click();
+        settle();
+        loginAs(QString::fromLatin1(waiter), QStringLiteral("1234"));
+        settle();
+        const QString said = lastAlert() ? lastAlert()->message() : QString();
+        dismissAll();
+        return said;
+    };
+    const QString lostAt = QStringLiteral("A08"), other = QStringLiteral("A09");
+    serverTable(other, 2)->m_DishList = {guestLine("902", 1), guestLine("601", 1)};
+    openList();
+    sendAs("1001");
+    const QStringList first{"902 1.0 1001", "601 1.0 1001"};
+    ASSERT_EQ(stored(other), first);
+    const QStringList numbers = serverdb::rows(server.dbPath(), "SELECT uid FROM line");
+
+    NSServer::restoreNowDesk(nullptr);
+    serverTable(lostAt, 2)->m_DishList = {guestLine("103", 2)};
+    list()->reloadData();
+    // Started anew: the next login's count is the server's for its waiter.
+    NSServer::setNowUser(std::make_shared<NSUserClass>());
+    relay.setOnRequest([&](const QByteArray& request) {
+        relay.setMode(request.contains("gds=") ? LoopbackRelay::Mode::DropRequest : LoopbackRelay::Mode::Pass);
+    });
+    sendAs("1002");
+    relay.setOnRequest(nullptr);
+    relay.setMode(LoopbackRelay::Mode::Pass);
+    const DishPtr lost = NSServer::getNowDesk()->m_DishList.value(0);
+    ASSERT_TRUE(lost && lost->isUnconfirmed());
+    ASSERT_TRUE(numbers.contains(lost->m_struid)) << "1002's count gave one of 1001's numbers";
+    ASSERT_TRUE(QFile::remove(NSServer::deskFilePath(lostAt) + QStringLiteral(".WAITERS")));
+
+    NSServer::restoreNowDesk(nullptr);
+    serverTable(lostAt, 0);
+    list()->reloadData();
+    ASSERT_EQ(NSServer::getNowDesk()->m_DishList.size(), 1);
+    EXPECT_EQ(sendAs("1001"), QString());
+    EXPECT_EQ(stored(lostAt), QStringList{"103 2.0 1001"});
+    EXPECT_EQ(stored(other), first);
+    EXPECT_EQ(NSServer::getNowDesk()->m_DishList.size(), 1) << "the line shown once";
 }
 
 // One ticked line sent from its row on an offline table: the send waits for

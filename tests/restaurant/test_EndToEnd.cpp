@@ -794,7 +794,7 @@ TEST_F(EndToEnd, ATableReadNamesTheUidsOfTheAskingTabletsOwnRowsOnly) {
     EXPECT_EQ(uids(*b), "- - 7");
 }
 
-// A repeat (the same waiter, tablet and line uid) is the line stored before:
+// A repeat (the same waiter, tablet, line uid and dish) is the line stored before:
 // sent unchanged it stores nothing; changed in any field the line carries it
 // is refused, naming the line, and nothing of the request is stored.
 TEST_F(EndToEnd, ARepeatThatDiffersFromTheStoredLineIsRefusedNamingIt) {
@@ -836,7 +836,6 @@ TEST_F(EndToEnd, ARepeatThatDiffersFromTheStoredLineIsRefusedNamingIt) {
          "口味"},
         {"surcharge", Stored, [](OrderLine& l) { l.addAmount = QStringLiteral("5"); }, "加价"},
         {"unit", Duck, [](OrderLine& l) { l.unit = QStringLiteral("半只"); }, "单位"},
-        {"dish", Stored, [](OrderLine& l) { l.dish = QStringLiteral("103"); }, "菜品"},
         {"remark", Stored, [](OrderLine& l) { l.remark = QStringLiteral("不要葱"); }, "备注"},
         {"second quantity", Stored, [](OrderLine& l) { l.qty2 = QStringLiteral("2"); }, "第二数量"},
         {"weighed", Stored, [](OrderLine& l) { l.varQty = true; }, "称重"},
@@ -869,6 +868,19 @@ TEST_F(EndToEnd, ARepeatThatDiffersFromTheStoredLineIsRefusedNamingIt) {
     good(*c, weigh);
     good(*c, send(stored, fish, duck));
     EXPECT_EQ(table(*c, QStringLiteral("A04")).rows.size(), 4);
+
+    // A line is its dish too: another dish under a stored number is a line of
+    // its own (a tablet that lost who numbered a line sends it under the
+    // sender, whose own number it may be), and it repeats as one.
+    OrderLine otherDish = stored;
+    otherDish.dish = QStringLiteral("103");
+    good(*c, send(otherDish, fish, duck));
+    good(*c, send(otherDish, fish, duck));
+    EXPECT_EQ(table(*c, QStringLiteral("A04")).rows.size(), 5);
+    OrderLine otherChanged = otherDish;
+    otherChanged.qty = QStringLiteral("2");
+    EXPECT_TRUE(refusal(*c, send(otherChanged, fish, duck)).contains(QStringLiteral("数量")));
+    EXPECT_EQ(table(*c, QStringLiteral("A04")).rows.size(), 5);
 
     // A return goes again under its number with the quantity it had.
     const WireRequest back = delDishRequest(uid, QStringLiteral("A04"), bill, QStringLiteral("1001"),
