@@ -14,6 +14,10 @@ namespace {
 // Sessions of one waiter on one tablet kept at most: enough for logins whose
 // replies were lost, never a pile.
 constexpr int kPerWaiter = 4;
+// How long an expired session is kept for its chain: a tablet that logs in
+// again naming it, after days switched off, still tells its own lines from
+// a second device's. Nothing else reads an expired session.
+constexpr qint64 kChainKeptSeconds = 30 * 24 * 3600;
 
 } // namespace
 
@@ -67,13 +71,13 @@ Opened open(Db& db, const QString& terminal, const QString& staffId, const QStri
             boundary = std::min(boundary, p.integer(1));
         }
     }
-    // Expired sessions go: the tablet's, and a few of any other tablet's, so
-    // identifiers that never log in again leave none behind for long.
-    Stmt expired = db.prepare("DELETE FROM session WHERE terminal = ? AND last_used < ?");
-    expired.args(terminal, now - idleSeconds).run();
+    // An expired session goes once its chain is kept no longer, a few at each
+    // login, so identifiers that never log in again leave none behind for
+    // good. Taken at another waiter's login or tablet's, it would break the
+    // chain of a tablet that names it later.
     Stmt others = db.prepare("DELETE FROM session WHERE token_hash IN (SELECT token_hash FROM session "
                              "WHERE last_used < ? ORDER BY last_used LIMIT 8)");
-    others.bind(1, now - idleSeconds).run();
+    others.bind(1, now - idleSeconds - kChainKeptSeconds).run();
     Stmt older = db.prepare("DELETE FROM session WHERE token_hash IN (SELECT token_hash FROM session "
                             "WHERE terminal = ? AND staff_id = ? ORDER BY last_used DESC LIMIT -1 OFFSET ?)");
     older.args(terminal, staffId, kPerWaiter - 1).run();

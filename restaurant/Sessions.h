@@ -38,8 +38,8 @@ struct Opened {
 // `nextLine` as the waiter's next line number. `previousToken` is the
 // session the tablet held for the waiter before (live, ended or expired):
 // when it is one of this waiter's on this tablet, the new one joins its
-// chain. Expired sessions of the tablet go, and of the waiter's on it only
-// the newest few stay. Runs inside a write transaction.
+// chain. Of the waiter's sessions on the tablet only the newest few stay,
+// and a few sessions expired a month go. Runs inside a write transaction.
 Opened open(Db& db, const QString& terminal, const QString& staffId, const QString& address,
             const QString& since, qint64 now, bool house, int idleSeconds, qint64 nextLine,
             const QString& previousToken = QString());

@@ -326,12 +326,14 @@ TEST_F(RequestIdentity, ATabletLoggingInAgainTellsItsOwnLinesFromASecondDevicesB
         const char* qty;   // of the tablet's line; the stored one has 1
         const char* heard; // "ok", "taken" or "differs"
         int lines;         // on the bill after the tablet's send, and its resend under a new number
+        bool othersFirst = false; // another waiter on the tablet, and another tablet, log in before it
     } cases[] = {
         {"its own line, naming its session", false, true, "1", "ok", 1},
         {"its own line, naming none", false, false, "1", "ok", 1},
         {"a second device's line alike, naming its session", true, true, "1", "taken", 2},
         {"a second device's line, naming its session", true, true, "2", "taken", 2},
         {"a second device's line, naming none", true, false, "2", "differs", 1},
+        {"a second device's line, naming its session after others' logins", true, true, "2", "taken", 2, true},
     };
     int k = 0;
     for (const auto& c : cases) {
@@ -358,6 +360,12 @@ TEST_F(RequestIdentity, ATabletLoggingInAgainTellsItsOwnLinesFromASecondDevicesB
         }
         dbExec(db(), QStringLiteral("UPDATE session SET last_used = last_used - 50000 WHERE terminal = '%1'").arg(copied));
         ASSERT_TRUE(identity::refusedForLogin(order(tablet, n, c.qty), waiter));
+        if (c.othersFirst) {
+            // The expired session still names its chain.
+            WireClient otherWaiter(server->port(), copied), otherTablet(server->port(), copied + QStringLiteral("-b"));
+            ASSERT_EQ(otherWaiter.login(QStringLiteral("1001"), QStringLiteral("1234")), 0);
+            ASSERT_EQ(otherTablet.login(waiter, QStringLiteral("1234")), 0);
+        }
         ASSERT_EQ(c.follows ? tablet.loginFollowing(waiter, QStringLiteral("1234"))
                             : tablet.login(waiter, QStringLiteral("1234")),
                   0);

@@ -284,11 +284,18 @@ TEST(SessionStore, TheIdleTimeIsAnOptionAndARestartEndsNoSession) {
     EXPECT_TRUE(refusedForSession(aged, QStringLiteral("1002"))) << aged.constData();
     EXPECT_EQ(dbValue(server.dbPath(), QStringLiteral("SELECT IFNULL(bill_id, 'free') FROM desk WHERE id = 'K3'")),
               QStringLiteral("free"));
-    // Any login takes expired sessions away, also other tablets'.
+    // An expired session is kept a month for its chain; then any login takes
+    // it away, also another tablet's.
+    const auto kept1002 = [&] {
+        return dbValue(server.dbPath(), QStringLiteral("SELECT COUNT(*) FROM session WHERE staff_id = '1002'"));
+    };
     WireClient elsewhere(server.port(), QStringLiteral("another-ipad"));
     ASSERT_EQ(elsewhere.login(kSessionWaiter, QStringLiteral("1234")), 0);
-    EXPECT_EQ(dbValue(server.dbPath(), QStringLiteral("SELECT COUNT(*) FROM session WHERE staff_id = '1002'")),
-              QStringLiteral("0"));
+    EXPECT_EQ(kept1002(), QStringLiteral("1"));
+    dbExec(server.dbPath(),
+           QStringLiteral("UPDATE session SET last_used = last_used - 31 * 86400 WHERE staff_id = '1002'"));
+    ASSERT_EQ(elsewhere.login(kSessionWaiter, QStringLiteral("1234")), 0);
+    EXPECT_EQ(kept1002(), QStringLiteral("0"));
 
     // The token itself is nowhere in the store's files.
     for (const QString& name : QDir(server.folder()).entryList(QDir::Files)) {
