@@ -1790,9 +1790,13 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         QFile::remove(t->doc + QStringLiteral("/data/") + file);
         ++waitersRemoved[t->index];
         QStringList waiting;
+        // A send stopped after writing the order file numbered lines no
+        // screen showed numbered yet: those it may have numbered lose their
+        // waiter too.
         for (auto& [remark, l] : lines)
-            if (l.tablet == t->index && isNumber(l.uid) &&
-                (held.contains(remark) || ((l.table == table || l.table.isEmpty()) && !l.unsentGone()))) {
+            if (l.tablet == t->index &&
+                ((held.contains(remark) && (isNumber(l.uid) || !l.mayNumber.isEmpty())) ||
+                 (isNumber(l.uid) && (l.table == table || l.table.isEmpty()) && !l.unsentGone()))) {
                 l.waitersLost = true;
                 waiting << remark;
             }
