@@ -1248,6 +1248,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     std::map<QString, Import> imports; // by reservation
     bool unnamedImport[2] = {};        // an import stopped before it named its lines
     QSet<QString> clearedSeen;         // bills a screen showed cleared
+    // The bill a tablet's waiter pressed clear for at a table, until a
+    // screen of that tablet shows the table again.
+    std::map<QString, QString> clearPressed[2];
     QSet<QString> joinRead;            // bills a join read on the table it joined
     std::map<std::pair<QString, QString>, Counted> prints; // by bill and kind
     std::map<QString, Counted> calls;                      // by table
@@ -1494,6 +1497,14 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             l.shownType = r.type;
             l.shownState = r.state;
             if (l.open[tb.index] != Line::Open::Hasten) settle(l, tb.index, false);
+        }
+        // A clear its screen never showed done, the table shown since without
+        // that bill: the waiter who pressed it sees the table cleared.
+        if (const auto pressed = clearPressed[tb.index].find(v.desk);
+            pressed != clearPressed[tb.index].end() && v.bill != pressed->second) {
+            if (sql("SELECT status FROM bill WHERE id = ?", {pressed->second}) == QLatin1String("cleared"))
+                clearedSeen.insert(pressed->second);
+            clearPressed[tb.index].erase(pressed);
         }
         // The tablet's unsent lines leave a server table only when deleted
         // or sent, or with their party: to the table that holds its bill now,
@@ -2648,6 +2659,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const QString table = t->view.desk, bill = t->view.bill, who = t->view.user;
         bool heldBefore = !bill.isEmpty() && billTables(bill).contains(table);
         ++t->ops["clear"];
+        if (!bill.isEmpty()) clearPressed[t->index][table] = bill;
         if (cut == CutIn::None) stop = jobStop(Job::Clear, stop);
         const bool answered = cut != CutIn::None
                                   ? runWithCutIn(QStringLiteral("clear"), QStringLiteral("cleardesk"),
