@@ -219,9 +219,10 @@ TEST_F(GuestModeSend, AReplyLostUnderOneWaiterIsTakenUpUnderTheNextWithoutAnyLin
 
 // 1001 has stored lines at A09. After a restart, 1002's send of a line at
 // A08 never reaches the server, under a number of 1002's own count that is
-// also one of 1001's lines, and the file that says who numbered it is lost. 1001's next send at
-// A08 carries it under 1001 with that number: it is a line of its own,
-// stored once beside 1001's line of that number, and nothing is refused.
+// also one of 1001's lines, and the file that says who numbered it is lost.
+// 1001's next send at A08 carries it under 1001 with that number: it is a
+// line of its own, stored once beside 1001's line of that number, and
+// nothing is refused.
 TEST_F(GuestModeSend, ALineWhoseNumberingWaiterIsLostIsStoredOnceUnderTheSenderWhoseNumberItIs) {
     NSServer::setIsWaiterUser(false);
     LoopbackRelay relay(server.port());
