@@ -1229,6 +1229,17 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             if (l.tablet == tb.index && l.table == desk && l.uid.isEmpty() && !l.unsentGone()) l.mayNumber.insert(who);
     };
     std::map<QString, QString> remarkOfServerId;
+    // The server table whose order file holds a line unsent, "" for none.
+    auto heldAt = [&](const Tablet& tb, const QString& remark) {
+        for (const QString& code : kTables) {
+            const QString name = code + QStringLiteral(".ATD");
+            QFile file(tb.doc + QStringLiteral("/data/") + name);
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            for (const HeldLine& h : linesHeld(file.readAll(), name))
+                if (h.remark == remark && h.where == name) return code;
+        }
+        return QString();
+    };
     bool healed = false;
     // The round stops only where it plans to.
     bool plannedOnly = false;
@@ -1542,6 +1553,17 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                         l.table = others.contains(named) ? named : others.first();
                         trail << QStringLiteral("   %1 (%2) is not on %3: looked for on %4, another table of bill %5")
                                      .arg(remark, l.dish, v.desk, l.table, now);
+                        continue;
+                    }
+                    // Parked in the file of a table its party left (a table
+                    // change swaps what such a file holds): it follows the
+                    // party when that table is read.
+                    const QString parked = heldAt(tb, remark);
+                    if (!parked.isEmpty() && parked != v.desk) {
+                        l.table = parked;
+                        l.notAt.clear();
+                        trail << QStringLiteral("   %1 (%2) is not on %3: held in %4's file")
+                                     .arg(remark, l.dish, v.desk, parked);
                         continue;
                     }
                     ++vanished;
