@@ -182,14 +182,21 @@ QStringList watchedRemarks() {
     return QString::fromLocal8Bit(qgetenv("ORVEX_RELIABILITY_WATCH")).split(u',', Qt::SkipEmptyParts);
 }
 
-QString whereHeld(const QString& dataDir, const QString& remark) {
-    QStringList places;
+// Every place a tablet's files hold a line.
+QList<HeldLine> holding(const QString& dataDir, const QString& remark) {
+    QList<HeldLine> out;
     for (const QFileInfo& f : QDir(dataDir).entryInfoList(QDir::Files, QDir::Name)) {
         QFile file(f.filePath());
         if (!file.open(QIODevice::ReadOnly)) continue;
         for (const HeldLine& h : linesHeld(file.readAll(), f.fileName()))
-            if (h.remark == remark) places << QStringLiteral("%1[%2]").arg(h.where, h.party);
+            if (h.remark == remark) out << h;
     }
+    return out;
+}
+
+QString whereHeld(const QString& dataDir, const QString& remark) {
+    QStringList places;
+    for (const HeldLine& h : holding(dataDir, remark)) places << QStringLiteral("%1[%2]").arg(h.where, h.party);
     return places.isEmpty() ? QStringLiteral("nowhere") : places.join(u' ');
 }
 
@@ -1231,13 +1238,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     std::map<QString, QString> remarkOfServerId;
     // The server table whose order file holds a line unsent, "" for none.
     auto heldAt = [&](const Tablet& tb, const QString& remark) {
-        for (const QString& code : kTables) {
-            const QString name = code + QStringLiteral(".ATD");
-            QFile file(tb.doc + QStringLiteral("/data/") + name);
-            if (!file.open(QIODevice::ReadOnly)) continue;
-            for (const HeldLine& h : linesHeld(file.readAll(), name))
-                if (h.remark == remark && h.where == name) return code;
-        }
+        for (const HeldLine& h : holding(tb.doc + QStringLiteral("/data"), remark))
+            if (h.where.endsWith(QLatin1String(".ATD")) && kTables.contains(h.where.chopped(4)))
+                return h.where.chopped(4);
         return QString();
     };
     bool healed = false;
