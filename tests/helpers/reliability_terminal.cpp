@@ -71,6 +71,8 @@
 //                              that stays is left)
 //   said                       the damaged-file alerts shown since the last "said" (also
 //                              those of the start): "ok N TEXT / TEXT ..."
+//   refused                    the alerts of a send refused as an edit of a line the server
+//                              holds, shown since the last "refused": "ok N TEXT / TEXT ..."
 //   lines                      nothing but the answer
 //   save N                     saves the current table N times
 //   crash side|shrink|off      stops the process in the next save that adds waiters
@@ -622,11 +624,15 @@ QString openReserved(const QString& code) {
     return isOpen() ? QStringLiteral("ok") : QStringLiteral("no open");
 }
 
-// The damaged-file alerts shown, for "said".
-QStringList g_said;
+// The damaged-file alerts shown, for "said", and the sends refused as an
+// edit of a line the server holds, for "refused".
+QStringList g_said, g_refused;
 void noteSaid() {
-    for (AlertView* a : AlertView::openAlerts())
+    for (AlertView* a : AlertView::openAlerts()) {
         if (a->message().contains(QLatin1String(".DAMAGED")) && !g_said.contains(a->message())) g_said << a->message();
+        if (a->message().contains(QStringLiteral("请删除这道菜后重新点菜")) && !g_refused.contains(a->message()))
+            g_refused << a->message();
+    }
 }
 
 // The reservation search, left as a waiter leaves it: the view, then the search.
@@ -1047,6 +1053,12 @@ QString run(const QStringList& w) {
         g_said.clear();
         return out.simplified();
     }
+    if (c == QLatin1String("refused") && w.size() == 1) {
+        noteSaid();
+        const QString out = QStringLiteral("ok %1 %2").arg(g_refused.size()).arg(g_refused.join(QStringLiteral(" / ")));
+        g_refused.clear();
+        return out.simplified();
+    }
     if (c == QLatin1String("lines")) return QStringLiteral("ok");
     if (c == QLatin1String("save") && w.size() == 2) {
         for (int i = arg(1).toInt(); i > 0; --i) NSServer::saveSelectDish();
@@ -1129,12 +1141,14 @@ int main(int argc, char** argv) {
         const QStringList w = QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts);
         if (w.isEmpty()) continue;
         if (w[0] == QLatin1String("quit")) break;
-        if (w[0] != QLatin1String("written")) g_written.clear();
+        // Asking what was written or refused leaves what the command before wrote.
+        const bool asking = w[0] == QLatin1String("written") || w[0] == QLatin1String("refused");
+        if (!asking) g_written.clear();
         const QString status = run(w);
         noteSaid();
         closeAll();
         if (list() && !root()->isShown(list())) openList();
-        if (w[0] != QLatin1String("written")) g_writtenBefore = g_written;
+        if (!asking) g_writtenBefore = g_written;
         answer(status);
     }
     g_app.reset();

@@ -94,6 +94,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <vector>
 #include <thread>
 #include <utility>
@@ -1600,6 +1601,33 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         for (Tablet& tb : tablets) tb.writerHeld = false;
         busy.release();
     };
+    // The numbers the second device stored a line under, by tablet, each
+    // with its waiter, and how many keyrings the tablet had lost by then.
+    // Once it loses one more, a line of its own under such a number may be
+    // refused at every send as an edit of the device's line (the limit the
+    // README names); the waiter does as the refusal says and deletes it
+    // (`refusedLine`, the line's remark), before the tablet's next step.
+    // Before that loss the server must tell the two: a refusal is a fault.
+    std::map<std::pair<QString, QString>, int> deviceTook[2];
+    int keyringsGone[2] = {0, 0};
+    QString refusedLine[2];
+    auto noteRefused = [&] {
+        const std::optional<QString> a = t->terminal.command(QStringLiteral("refused"));
+        if (!a) return;
+        static const QRegularExpression kNumber(QStringLiteral("单号 (\\d+)）上次送单已收到"));
+        for (auto m = kNumber.globalMatch(a->section(u'\t', 0, 0)); m.hasNext();) {
+            const QString uid = m.next().captured(1);
+            for (const Row& r : t->view.rows)
+                if (const auto took = deviceTook[t->index].find({r.numberer, uid});
+                    r.pending() && r.uid == uid && took != deviceTook[t->index].end() &&
+                    keyringsGone[t->index] > took->second) {
+                    refusedLine[t->index] = remarkOf(r);
+                    trail << QStringLiteral("   (refused as the second device's line under %1's %2: the waiter "
+                                            "deletes %3)")
+                                 .arg(r.numberer, uid, refusedLine[t->index]);
+                }
+        }
+    };
     auto take = [&](const QString& text, const QString& answer, bool asked) -> bool {
         freeWriter();
         const std::optional<View> v = parseView(answer);
@@ -1619,6 +1647,10 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         const View before = t->view;
         t->view = *v;
         observe(before, t->view, asked);
+        if (!deviceTook[t->index].empty() &&
+            (text.startsWith(QLatin1String("send")) || text.startsWith(QLatin1String("tsend")) ||
+             text.startsWith(QLatin1String("gsend"))))
+            noteRefused();
         for (const QString& remark : watched) {
             QString& last = watchedAt[t->index][remark];
             const QString now = whereHeld(t->doc + QStringLiteral("/data"), remark);
@@ -1883,6 +1915,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (keyringLostNext.value_or(!plannedOnly && !healed && draw % 10 == 3)) {
             QFile::remove(t->doc + QStringLiteral("/test-keyring"));
             ++keyringsLost;
+            ++keyringsGone[t->index];
             trail << QStringLiteral("%1 %2: its keyring lost").arg(int(step)).arg(t->name);
         }
         keyringLostNext.reset();
@@ -2327,9 +2360,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             each.mayBecome.clear();
         return answered;
     };
-    auto deleteLine = [&] {
-        const int row = pick(unsentRows());
-        if (row < 0) return true;
+    auto deleteRow = [&](int row) {
         const QString remark = remarkOf(t->view.rows[row]);
         ++t->ops["delete"];
         // The line goes, a set with its components; what stays shown was not deleted.
@@ -2343,6 +2374,18 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         if (!run(QStringLiteral("delete %1").arg(row))) return false;
         for (const Row& r : t->view.rows)
             if (auto it = lines.find(remarkOf(r)); r.pending() && it != lines.end()) it->second.deleted = false;
+        return true;
+    };
+    auto deleteLine = [&] {
+        const int row = pick(unsentRows());
+        return row < 0 || deleteRow(row);
+    };
+    // The line a refusal named, deleted where the list shows it unsent; a
+    // line elsewhere waits for its next refusal.
+    auto deleteRefused = [&] {
+        const QString remark = std::exchange(refusedLine[t->index], {});
+        for (int row = 0; !remark.isEmpty() && row < t->view.rows.size(); ++row)
+            if (t->view.rows[row].pending() && remarkOf(t->view.rows[row]) == remark) return deleteRow(row);
         return true;
     };
     // What the other tablet does in the middle of a request (set below): on
@@ -3544,6 +3587,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         }
         const QStringList got = stored();
         if (got.size() == 1) {
+            deviceTook[t->index][{who, got.first().section(u'|', 1, 1)}] = keyringsGone[t->index];
             Line& l = lines[remark] = newLine(dish, t->index, desk, bill);
             l.recorded = true;
             l.asked = l.unsent = l.sentAs = {1, 0, QString(), 0};
@@ -3707,6 +3751,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             }
         }
         if (t->view.user.isEmpty() || !kTables.contains(t->view.desk) || !t->view.open()) continue;
+        ASSERT_TRUE(deleteRefused());
         Op op = planned.op;
         Stop stop = planned.stop;
         CutIn cut = planned.cut;
@@ -3959,7 +4004,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
                         if (r.pending()) return false;
                     return true;
                 };
-                until(nonePending, [&] { return run(QStringLiteral("send"), true); });
+                until(nonePending, [&] { return deleteRefused() && run(QStringLiteral("send"), true); });
                 if (tb.index != A) continue;
                 for (const QString& kind : {QStringLiteral("statement"), QStringLiteral("guest")}) {
                     const auto it = prints.find({t->view.bill, kind});
