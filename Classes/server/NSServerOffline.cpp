@@ -103,12 +103,16 @@ QList<FilesTogether::Change> NSServer::filesOf(const NSDeskClass& desk) {
     if (path.isEmpty()) return files;
     const QString name = QFileInfo(path).fileName();
     const QString side = QFileInfo(NumberingWaiters::pathFor(path)).fileName();
-    const QList<NumberingWaiters::Entry> waiters = NumberingWaiters::entriesOf(desk);
-    if (!waiters.isEmpty())
-        files << FilesTogether::Change{side, NumberingWaiters::write(waiters)};
-    else if (QFileInfo(NumberingWaiters::pathFor(path)).isFile())
-        files << FilesTogether::Change{side, std::nullopt};
+    // As a save of the one table: should the note be lost after a stop among
+    // these files, every numbered line of the order file left still has its
+    // waiter beside it.
+    const NumberingWaiters::SideWrites waiters = NumberingWaiters::sideWrites(path, desk);
+    if (waiters.before) files << FilesTogether::Change{side, NumberingWaiters::write(*waiters.before)};
     files << FilesTogether::Change{name, OfflineOrderFile::writeTable(desk)};
+    if (waiters.after)
+        files << FilesTogether::Change{side, waiters.after->isEmpty()
+                                                 ? std::nullopt
+                                                 : std::optional<QByteArray>(NumberingWaiters::write(*waiters.after))};
     return files;
 }
 

@@ -58,21 +58,29 @@ QList<Entry> read(const QByteArray& bytes) {
     return out;
 }
 
-bool saveWithOrderFile(const QString& orderFilePath, const QByteArray& orderFile, const NSDeskClass& desk) {
+SideWrites sideWrites(const QString& orderFilePath, const NSDeskClass& desk) {
     const QString side = pathFor(orderFilePath);
     const QList<Entry> now = entriesOf(desk);
     const bool sideExists = QFileInfo(side).isFile();
-    if (now.isEmpty() && !sideExists) return OfflineOrderFile::save(orderFilePath, orderFile);
-
+    if (now.isEmpty() && !sideExists) return {};
     const QList<Entry> before = sideExists ? readFile(side) : QList<Entry>();
     QList<Entry> both = before;
     for (const Entry& e : now)
         if (!both.contains(e)) both << e;
-    if (both != before && !OfflineOrderFile::save(side, write(both))) return false;
+    SideWrites w;
+    if (both != before) w.before = both;
+    if (now != both || now.isEmpty()) w.after = now;
+    return w;
+}
+
+bool saveWithOrderFile(const QString& orderFilePath, const QByteArray& orderFile, const NSDeskClass& desk) {
+    const QString side = pathFor(orderFilePath);
+    const SideWrites w = sideWrites(orderFilePath, desk);
+    if (w.before && !OfflineOrderFile::save(side, write(*w.before))) return false;
     if (!OfflineOrderFile::save(orderFilePath, orderFile)) return false;
-    if (now == both) return true;
-    if (now.isEmpty()) return QFile::remove(side);
-    return OfflineOrderFile::save(side, write(now));
+    if (!w.after) return true;
+    if (w.after->isEmpty()) return QFile::remove(side);
+    return OfflineOrderFile::save(side, write(*w.after));
 }
 
 void apply(const QString& orderFilePath, NSDeskClass& desk, qsizetype from) {

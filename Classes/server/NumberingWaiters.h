@@ -16,6 +16,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace NumberingWaiters {
 
 struct Entry {
@@ -33,6 +35,14 @@ QList<Entry> entriesOf(const NSDeskClass& desk);
 QByteArray write(const QList<Entry>& entries);
 // The entries of a document; none for bytes that are not one.
 QList<Entry> read(const QByteArray& bytes);
+
+// What the side file must hold around a save of the table's order file:
+// `before` (written first: the entries on disk and the new ones) and `after`
+// (written last: the new ones; empty, the file goes). Unset: no write then.
+struct SideWrites {
+    std::optional<QList<Entry>> before, after;
+};
+SideWrites sideWrites(const QString& orderFilePath, const NSDeskClass& desk);
 
 // Saves the order file's bytes and the side file in the order above.
 bool saveWithOrderFile(const QString& orderFilePath, const QByteArray& orderFile, const NSDeskClass& desk);

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -53,81 +54,95 @@ std::optional<QByteArray> contentOf(const QString& path) {
 } // namespace
 
 // Lines are numbered by two waiters, confirmed and deleted while the table is
-// saved again and again; a kill may come before any file of a save is
+// saved again and again, alone or among the files of a move (written as one,
+// with a note a stop may lose); a kill may come before any file of a save is
 // replaced. Loaded from what each such moment leaves, every numbered line
 // finds the waiter that numbered it.
 TEST_F(NumberingWaitersTest, AKillAtAnyMomentOfASaveLeavesEveryNumberedLineItsWaiter) {
-    const DeskPtr t = desk(QStringLiteral("A01"));
-    const QString orderFile = NSServer::deskFilePath(t->m_strDeskID);
-    const QString sideFile = NumberingWaiters::pathFor(orderFile);
-    std::map<QString, QString> waiterOf; // by remark, once numbered
-    QList<OnDisk> moments;
-    QStringList writes;
-    OfflineOrderFile::setBeforeSave([&](const QString& path, const QByteArray&) {
-        writes << QFileInfo(path).fileName();
-        moments << OnDisk{contentOf(orderFile), contentOf(sideFile)};
-    });
-
-    const DishPtr l1 = fresh("101", "L1"), l2 = fresh("103", "L2"), l3 = fresh("101", "L3"), l4 = fresh("103", "L4");
-    auto numbered = [&](const DishPtr& l, const char* uid, const char* waiter) {
-        number(l, uid, waiter);
-        waiterOf[l->m_strRemark] = l->m_strUserID;
+    const struct {
+        const char* road;
+        const char* desk;
+        std::function<void(const DeskPtr&)> save;
+    } roads[] = {
+        {"alone", "A01", [](const DeskPtr& t) { NSServer::saveSelectDish(t); }},
+        {"with a move", "A02", [](const DeskPtr& t) { ASSERT_TRUE(NSServer::saveTogether(NSServer::filesOf(*t))); }},
     };
-    const std::function<void()> steps[] = {
-        [&] { t->m_DishList = {l1, l2}; },
-        // The same uid under two waiters, for two dishes.
-        [&] { numbered(l1, "5", "1001"), numbered(l2, "5", "1002"); },
-        [&] {
-            t->m_DishList << l3;
-            numbered(l3, "7", "1002");
-            l2->m_iState = 1; // confirmed
-        },
-        [&] {
-            t->m_DishList.removeOne(l1); // deleted while unconfirmed
-            t->m_DishList << l4;
-            numbered(l4, "6", "1001");
-        },
-        [&] { l3->m_iState = l4->m_iState = 1; },
-    };
-    for (const auto& step : steps) {
-        const qsizetype before = writes.size();
-        step();
-        NSServer::saveSelectDish(t);
-        ASSERT_GT(writes.size(), before);
-        moments << OnDisk{contentOf(orderFile), contentOf(sideFile)};
-        if (writes.size() - before > 1 && writes[before].endsWith(QLatin1String(".WAITERS"))) {
-            EXPECT_TRUE(writes[before + 1].endsWith(QLatin1String(".ATD")))
-                << "new entries reach the disk before the order file that numbers their lines";
-        }
-    }
-    EXPECT_TRUE(writes.contains(QStringLiteral("A01.ATD.WAITERS"))) << qPrintable(writes.join(u' '));
-    EXPECT_FALSE(QFile::exists(sideFile)) << "nothing left unconfirmed, nothing beside the order file";
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        const DeskPtr t = desk(QString::fromLatin1(road.desk));
+        const QString orderFile = NSServer::deskFilePath(t->m_strDeskID);
+        const QString sideFile = NumberingWaiters::pathFor(orderFile);
+        std::map<QString, QString> waiterOf; // by remark, once numbered
+        QList<OnDisk> moments;
+        QStringList writes;
+        OfflineOrderFile::setBeforeSave([&](const QString& path, const QByteArray&) {
+            writes << QFileInfo(path).fileName();
+            moments << OnDisk{contentOf(orderFile), contentOf(sideFile)};
+        });
 
-    const QString replay = docPath() + QStringLiteral("/replay");
-    ASSERT_TRUE(QDir().mkpath(replay));
-    const QString replayOrder = replay + QStringLiteral("/A01.ATD");
-    int checked = 0;
-    for (qsizetype m = 0; m < moments.size(); ++m) {
-        SCOPED_TRACE(m);
-        const OnDisk& at = moments[m];
-        if (!at.order) continue;
-        QFile::remove(replayOrder);
-        QFile::remove(NumberingWaiters::pathFor(replayOrder));
-        ASSERT_TRUE(testutil::writeFile(replayOrder, *at.order));
-        if (at.side) {
-            ASSERT_TRUE(testutil::writeFile(NumberingWaiters::pathFor(replayOrder), *at.side));
+        const DishPtr l1 = fresh("101", "L1"), l2 = fresh("103", "L2"), l3 = fresh("101", "L3"),
+                      l4 = fresh("103", "L4");
+        auto numbered = [&](const DishPtr& l, const char* uid, const char* waiter) {
+            number(l, uid, waiter);
+            waiterOf[l->m_strRemark] = l->m_strUserID;
+        };
+        const std::function<void()> steps[] = {
+            [&] { t->m_DishList = {l1, l2}; },
+            // The same uid under two waiters, for two dishes.
+            [&] { numbered(l1, "5", "1001"), numbered(l2, "5", "1002"); },
+            [&] {
+                t->m_DishList << l3;
+                numbered(l3, "7", "1002");
+                l2->m_iState = 1; // confirmed
+            },
+            [&] {
+                t->m_DishList.removeOne(l1); // deleted while unconfirmed
+                t->m_DishList << l4;
+                numbered(l4, "6", "1001");
+            },
+            [&] { l3->m_iState = l4->m_iState = 1; },
+        };
+        for (const auto& step : steps) {
+            const qsizetype before = writes.size();
+            step();
+            road.save(t);
+            ASSERT_GT(writes.size(), before);
+            moments << OnDisk{contentOf(orderFile), contentOf(sideFile)};
+            if (writes.size() - before > 1 && writes[before].endsWith(QLatin1String(".WAITERS"))) {
+                EXPECT_TRUE(writes[before + 1].endsWith(QLatin1String(".ATD")))
+                    << "new entries reach the disk before the order file that numbers their lines";
+            }
         }
-        NSDeskClass loaded;
-        loaded.m_strDeskID = t->m_strDeskID;
-        ASSERT_TRUE(OfflineOrderFile::readInto(*at.order, loaded));
-        NumberingWaiters::apply(replayOrder, loaded, 0);
-        for (const DishPtr& l : loaded.m_DishList) {
-            if (l->m_struid == QLatin1String("-1")) continue;
-            ++checked;
-            EXPECT_EQ(l->m_strUserID, waiterOf[l->m_strRemark]) << qPrintable(l->m_strRemark);
+        OfflineOrderFile::setBeforeSave({});
+        EXPECT_TRUE(writes.contains(t->m_strDeskID + QStringLiteral(".ATD.WAITERS"))) << qPrintable(writes.join(u' '));
+        EXPECT_FALSE(QFile::exists(sideFile)) << "nothing left unconfirmed, nothing beside the order file";
+
+        const QString replay = docPath() + QStringLiteral("/replay");
+        ASSERT_TRUE(QDir().mkpath(replay));
+        const QString replayOrder = replay + u'/' + t->m_strDeskID + QStringLiteral(".ATD");
+        int checked = 0;
+        for (qsizetype m = 0; m < moments.size(); ++m) {
+            SCOPED_TRACE(m);
+            const OnDisk& at = moments[m];
+            if (!at.order) continue;
+            QFile::remove(replayOrder);
+            QFile::remove(NumberingWaiters::pathFor(replayOrder));
+            ASSERT_TRUE(testutil::writeFile(replayOrder, *at.order));
+            if (at.side) {
+                ASSERT_TRUE(testutil::writeFile(NumberingWaiters::pathFor(replayOrder), *at.side));
+            }
+            NSDeskClass loaded;
+            loaded.m_strDeskID = t->m_strDeskID;
+            ASSERT_TRUE(OfflineOrderFile::readInto(*at.order, loaded));
+            NumberingWaiters::apply(replayOrder, loaded, 0);
+            for (const DishPtr& l : loaded.m_DishList) {
+                if (l->m_struid == QLatin1String("-1")) continue;
+                ++checked;
+                EXPECT_EQ(l->m_strUserID, waiterOf[l->m_strRemark]) << qPrintable(l->m_strRemark);
+            }
         }
+        EXPECT_GT(checked, 4);
     }
-    EXPECT_GT(checked, 4);
 }
 
 // Which lines an entry hands its waiter to: the uid and the dish must both
