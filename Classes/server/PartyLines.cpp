@@ -3,11 +3,14 @@
 #include "NSDishClass.h"
 #include "LanguageText.h"
 #include "NSServer.h"
+#include "NumberingWaiters.h"
+#include "OfflineOrderFile.h"
 #include "OrderRow.h"
 #include "ScreenHost.h"
 #include "SendRoad.h"
 #include "TextUtil.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -154,7 +157,28 @@ bool placeUnsent(const QString& fromId, const QString& fromName, const QString& 
     case NSDeskClass::BillFate::Open:
         break;
     }
-    const DeskPtr target = tableNamed(fate.deskId, fate.deskName);
+    DeskPtr target = tableNamed(fate.deskId, fate.deskName);
+    // Back at the very table it left (its bill was joined into the one there
+    // now): read again from its file, not written yet, that table holds the
+    // lines still. It is what `files` writes for it.
+    if (target->m_strDeskID == fromId && target != NSServer::getNowDesk()) {
+        const QString path = NSServer::deskFilePath(fromId);
+        const QString name = QFileInfo(path).fileName();
+        const FilesTogether::Change* written = nullptr;
+        for (const FilesTogether::Change& c : files)
+            if (c.name == name) written = &c;
+        if (written) {
+            auto left = std::make_shared<NSDeskClass>();
+            left->m_strDeskID = target->m_strDeskID;
+            left->m_strDeskName = target->m_strDeskName;
+            QString party;
+            if (!written->bytes || OfflineOrderFile::readInto(*written->bytes, *left, &party)) {
+                NumberingWaiters::apply(path, *left, 0);
+                left->m_strLinesBill = party;
+                target = left;
+            }
+        }
+    }
     // Lines ordered there on the table read free are for the next party this
     // tablet reads there; a party that came by a change or a join, unseen,
     // must not take them along when it goes on. Its own lines wait for the
