@@ -1670,7 +1670,11 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
     auto goOn = [&] {
         if (loggingIn || !logInToGoOn || t->view.user.isEmpty() || t->view.mode != QLatin1String("e")) return true;
         loggingIn = true;
+        // What the command it goes on to names first in its answer (an
+        // import's lines) is that command's, not the login's.
+        auto named = std::exchange(beforeObserving[t->index], {});
         const bool ok = logInToGoOn();
+        beforeObserving[t->index] = std::move(named);
         loggingIn = false;
         return ok;
     };
