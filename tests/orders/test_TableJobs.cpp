@@ -377,29 +377,35 @@ TEST_F(TableJobsOnServer, AClearStoppedAfterTheServerActedTakesTheLinesTheTableK
 }
 
 // The other tablet joins this table's bill into its own while this tablet's
-// clear of the old bill is under way, and the tablet stops before it hears
-// of it. Settled at the start, the old bill's fate is the table itself: the
-// party's unsent lines stay there, each once.
-TEST_F(TableJobsOnServer, AClearOfABillJoinedIntoAnotherAtItsOwnTableLeavesItsLinesThereOnce) {
-    const QString table = desk->m_strDeskID, old = desk->m_strConsumeID, there = freeTable();
-    orderUnsent({line("101", 1), line("102", 1)});
-    const QString bill = otherOpens(there, 2);
-    ASSERT_FALSE(bill.isEmpty());
-    ASSERT_EQ(otherSays(otherCustom("deskunion", table, bill, old, QString(""))), QString(""));
-    ASSERT_EQ(billAt(table), bill);
-    TableJobs::Job job;
-    job.kind = TableJobs::Job::Clear;
-    job.deskId = job.deskName = table;
-    job.bill = old;
-    ASSERT_TRUE(TableJobs::begin(job));
-    NSServer::setNowDesk(std::make_shared<NSDeskClass>());
-    ASSERT_TRUE(TableJobs::settle());
-    EXPECT_FALSE(TableJobs::anyUnderWay());
-    QStringList kept = savedAt(table) + savedAt(there);
-    kept.sort();
-    EXPECT_EQ(kept, (QStringList{QStringLiteral("101"), QStringLiteral("102")})) << "each line once";
-    dismissAlerts();
-    NSServer::delSaveDish(there);
+// clear or change of the old bill is under way, and the tablet stops before
+// it hears of it. Settled at the start, the old bill's fate is the table
+// itself: the party's unsent lines stay there, each once.
+TEST_F(TableJobsOnServer, AJobWhoseBillWasJoinedIntoTheOneAtItsOwnTableLeavesItsLinesThereOnce) {
+    for (const TableJobs::Job::Kind kind : {TableJobs::Job::Clear, TableJobs::Job::Change}) {
+        SCOPED_TRACE(kind == TableJobs::Job::Clear ? "a clear" : "a change");
+        const QString table = desk->m_strDeskID, old = desk->m_strConsumeID, there = freeTable();
+        orderUnsent({line("101", 1), line("102", 1)});
+        const QString bill = otherOpens(there, 2);
+        ASSERT_FALSE(bill.isEmpty());
+        ASSERT_EQ(otherSays(otherCustom("deskunion", table, bill, old, QString(""))), QString(""));
+        ASSERT_EQ(billAt(table), bill);
+        TableJobs::Job job;
+        job.kind = kind;
+        job.deskId = job.deskName = table;
+        job.bill = old;
+        if (kind == TableJobs::Job::Change) job.targetId = job.targetName = freeTable();
+        ASSERT_TRUE(TableJobs::begin(job));
+        NSServer::setNowDesk(std::make_shared<NSDeskClass>());
+        ASSERT_TRUE(TableJobs::settle());
+        EXPECT_FALSE(TableJobs::anyUnderWay());
+        QStringList kept = savedAt(table) + savedAt(there);
+        kept.sort();
+        EXPECT_EQ(kept, (QStringList{QStringLiteral("101"), QStringLiteral("102")})) << "each line once";
+        dismissAlerts();
+        NSServer::delSaveDish(table);
+        NSServer::delSaveDish(there);
+        freshTable();
+    }
 }
 
 // A line ordered on a table read free, after another tablet cleared it; the
