@@ -4292,9 +4292,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             judge(writes.hastenings, hastened, l.hastens, l.hastenTries,
                   l.triedHealed.contains(int(Line::Open::Hasten)), remark + QStringLiteral(": a hastening"));
         const int weighed = events("'quantity'");
+        // A line given since takes no weighing: tried again, the server
+        // refuses it ("…已赠送，不能再称重改数量"), which is no write.
         if (l.weighTries > 0 || weighed > 0)
             judge(writes.weighings, weighed, std::min(l.weighs, 1), l.weighTries,
-                  l.triedHealed.contains(int(Line::Open::Weigh)), remark + QStringLiteral(": a weighing"));
+                  l.triedHealed.contains(int(Line::Open::Weigh)) && f[6] != QLatin1String("7"),
+                  remark + QStringLiteral(": a weighing"));
         const int served = events("'serve'");
         if (l.servedTries > 0 || served > 0)
             judge(writes.served, served, std::min(l.served, 1), l.servedTries,
