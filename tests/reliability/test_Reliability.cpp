@@ -2801,6 +2801,12 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
         // The bill the join reads on the other table: the only one it may take.
         const QString read = tableBill(other);
         if (!read.isEmpty()) joinRead.insert(read);
+        // A join asked again reads the table anew: since the first read, the
+        // tablet's start may have finished a job or an import that seated a
+        // party there, which the waiter saw with the look.
+        auto readAgain = [&] {
+            if (const QString now = tableBill(other); !now.isEmpty()) joinRead.insert(now);
+        };
         ++t->ops["join"];
         if (cut == CutIn::None) stop = jobStop(Job::Join, stop);
         const QString text = QStringLiteral("join %1").arg(other);
@@ -2819,8 +2825,9 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             }
             ++t->tally.joinsNotDone;
             // Not shown: the waiter tries again at once, while the table holds the bill it read.
-            if (cut != CutIn::None || t->view.desk != table || t->view.bill != bill || !run(text))
-                return !failed;
+            if (cut != CutIn::None || t->view.desk != table || t->view.bill != bill) return !failed;
+            readAgain();
+            if (!run(text)) return false;
             if (t->view.ok())
                 joinShown(bill, other);
             else
@@ -2835,6 +2842,7 @@ TEST(Reliability, EveryWriteOfTwoTabletsTakesEffectOnceWhateverTheNetworkAndCras
             return true;
         }
         if (!chooseTable(table) || t->view.bill != bill) return !failed;
+        readAgain();
         if (!run(text)) return false;
         if (t->view.ok())
             joinShown(bill, other);
