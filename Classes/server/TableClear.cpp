@@ -113,7 +113,10 @@ bool TableClear::settle(const TableJobs::Job& job, const QString& here, const NS
     // The server never closed it.
     if (here == job.bill) return TableJobs::end(job);
     const DeskPtr table = PartyLines::tableNamed(job.deskId, job.deskName);
+    // A file that names a party seated since keeps it: its lines, named
+    // nobody's, would go to whoever sits down next.
+    const bool ours = table->m_strLinesBill == job.bill;
     const QList<DishPtr> lines = PartyLines::takeOut(*table, job.bill);
-    table->m_strLinesBill = QString("");
+    if (ours) table->m_strLinesBill = QString("");
     return PartyLines::place(job.deskId, job.deskName, job.bill, lines, fate, NSServer::filesOf(*table), {job});
 }

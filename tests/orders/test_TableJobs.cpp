@@ -1004,6 +1004,39 @@ TEST_F(TableJobsOnServer, AJobSettledByReadingTakesItsOwnBillsFateNotTheNewParty
     }
 }
 
+// A clear stopped after the server acted; another tablet seats a new party
+// at the table and this tablet orders for it. Settled later, the clear takes
+// only its own bill's lines: the file still names the new party, so its
+// lines go with it should it move, and never to whoever sits down next.
+TEST_F(TableJobsOnServer, AClearSettledLaterLeavesTheTableFileToThePartySeatedSince) {
+    const QString table = desk->m_strDeskID, bill = desk->m_strConsumeID;
+    TableJobs::Job job;
+    job.kind = TableJobs::Job::Clear;
+    job.deskId = job.deskName = table;
+    job.bill = bill;
+    job.request = RequestNumbers::nextText();
+    ASSERT_TRUE(TableJobs::begin(job));
+    bool refused = false;
+    ASSERT_TRUE(NSServer().clearDesk(&refused, job.request));
+    const QString seated = otherOpens(table, 3);
+    ASSERT_FALSE(seated.isEmpty());
+    const auto read = std::make_shared<NSDeskClass>();
+    read->m_strDeskID = read->m_strDeskName = table;
+    read->m_strLinesBill = read->m_strConsumeID = seated;
+    read->m_DishList << line("102", 1);
+    NSServer::saveSelectDish(read);
+    ASSERT_EQ(NSServer::savedLinesBill(table), seated);
+
+    NSServer::setNowDesk(std::make_shared<NSDeskClass>()); // the start
+    ASSERT_TRUE(TableJobs::settle());
+    EXPECT_FALSE(TableJobs::anyUnderWay());
+    EXPECT_EQ(savedAt(table), QStringList{QStringLiteral("102")});
+    EXPECT_EQ(NSServer::savedLinesBill(table), seated) << "the new party's lines";
+    dismissAlerts();
+    NSServer::delSaveDish(table);
+    freshTable();
+}
+
 // A job that cannot be finished now (the file of the table its party is at
 // cannot be written: the save's note keeps the lines for the next start)
 // holds up none of the jobs after it.
