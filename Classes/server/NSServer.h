@@ -298,6 +298,10 @@ public:
     // A table's saved lines as they lie on disk, nothing settled: for a table
     // no screen shows. `linesBill` receives whose lines they are.
     static DeskPtr savedDesk(const QString& deskId, const QString& deskName = QString());
+    // Reads a table's order file from `bytes` (those at `path`, or about to
+    // be written there) into `desk`, with its waiters and whose lines they
+    // are; false for bytes that are no order file.
+    static bool readSavedInto(const QString& path, const QByteArray& bytes, NSDeskClass& desk);
     // The bill a table's order file says its lines were ordered for.
     static QString savedLinesBill(const QString& deskId);
     // Appends the table's saved lines. After a read of the table, saved lines

@@ -145,14 +145,16 @@ DeskPtr NSServer::savedDesk(const QString& deskId, const QString& deskName) {
         keepDamagedOrderFile(path);
         return desk;
     }
-    QString party;
-    if (OfflineOrderFile::readInto(dataReadFromFile(path), *desk, &party)) {
-        NumberingWaiters::apply(path, *desk, 0);
-        desk->m_strLinesBill = party;
-    } else {
-        keepDamagedOrderFile(path);
-    }
+    if (!readSavedInto(path, dataReadFromFile(path), *desk)) keepDamagedOrderFile(path);
     return desk;
+}
+
+bool NSServer::readSavedInto(const QString& path, const QByteArray& bytes, NSDeskClass& desk) {
+    QString party;
+    if (!OfflineOrderFile::readInto(bytes, desk, &party)) return false;
+    NumberingWaiters::apply(path, desk, 0);
+    desk.m_strLinesBill = party;
+    return true;
 }
 
 QString NSServer::savedLinesBill(const QString& deskId) {

@@ -3,8 +3,6 @@
 #include "NSDishClass.h"
 #include "LanguageText.h"
 #include "NSServer.h"
-#include "NumberingWaiters.h"
-#include "OfflineOrderFile.h"
 #include "OrderRow.h"
 #include "ScreenHost.h"
 #include "SendRoad.h"
@@ -171,12 +169,7 @@ bool placeUnsent(const QString& fromId, const QString& fromName, const QString& 
             auto left = std::make_shared<NSDeskClass>();
             left->m_strDeskID = target->m_strDeskID;
             left->m_strDeskName = target->m_strDeskName;
-            QString party;
-            if (!written->bytes || OfflineOrderFile::readInto(*written->bytes, *left, &party)) {
-                NumberingWaiters::apply(path, *left, 0);
-                left->m_strLinesBill = party;
-                target = left;
-            }
+            if (!written->bytes || NSServer::readSavedInto(path, *written->bytes, *left)) target = left;
         }
     }
     // Lines ordered there on the table read free are for the next party this
